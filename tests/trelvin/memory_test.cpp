@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "qMemory.h"
+
+using namespace qSh;
+
+namespace {
+
+// Records the order of purges; may unregister itself while purging.
+class RecordingHandler : public qLowMemHandler {
+ public:
+  RecordingHandler(std::vector<int>& log, int id, bool frees) : log_(log), id_(id), frees_(frees) {}
+  bool purge() override {
+    log_.push_back(id_);
+    return frees_ && log_.size() < 4;
+  }
+
+ private:
+  std::vector<int>& log_;
+  int id_;
+  bool frees_;
+};
+
+class SelfRemovingHandler : public qLowMemHandler {
+ public:
+  explicit SelfRemovingHandler(std::vector<int>& log) : log_(log) {}
+  bool purge() override {
+    log_.push_back(0);
+    delete this;
+    return false;
+  }
+
+ private:
+  std::vector<int>& log_;
+};
+
+// More than any allocator can give, so every request fails.
+constexpr std::size_t kImpossible = SIZE_MAX / 2;
+
+}  // namespace
+
+TEST(Memory, FreeAcceptsNullAndEitherName) {
+  qMemory::free(nullptr);
+  qMemory::freeA(nullptr);
+  void* a = qMemory::mallocA(32);
+  void* b = qMemory::malloc(32);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  qMemory::free(a);
+  qMemory::freeA(b);
+}
+
+TEST(Memory, NewestHandlerIsAskedFirstAndFailureEndsAfterOnePass) {
+  std::vector<int> log;
+  RecordingHandler older(log, 1, false);
+  RecordingHandler newer(log, 2, false);
+  EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
+  EXPECT_EQ(log, (std::vector<int>{2, 1}));
+}
+
+TEST(Memory, RetriesWhileHandlersFreeSomething) {
+  std::vector<int> log;
+  RecordingHandler h(log, 1, true);
+  EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
+  EXPECT_EQ(log.size(), 4u);  // three passes that freed, one that did not
+}
+
+TEST(Memory, HandlerMayUnregisterItselfDuringPurge) {
+  std::vector<int> log;
+  RecordingHandler last(log, 1, false);
+  new SelfRemovingHandler(log);
+  EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
+  EXPECT_EQ(log, (std::vector<int>{0, 1}));
+  log.clear();
+  EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
+  EXPECT_EQ(log, (std::vector<int>{1}));
+}

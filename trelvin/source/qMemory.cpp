@@ -1,0 +1,44 @@
+#include "qMemory.h"
+
+#include <cstdlib>
+
+namespace qSh {
+
+qLowMemHandler* qMemory::lmHandlers = nullptr;
+
+void* qMemory::malloc(std::size_t size) {
+  for (;;) {
+    // A zero-byte request still yields a distinct block that free accepts.
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    bool freedAny = false;
+    for (qLowMemHandler* h = lmHandlers; h;) {
+      qLowMemHandler* following = h->next;  // the handler may unregister itself
+      freedAny = h->purge() || freedAny;
+      h = following;
+    }
+    if (!freedAny) return nullptr;
+  }
+}
+
+void qMemory::free(void* block) { std::free(block); }
+
+qLowMemHandler::qLowMemHandler() { addLowMemHandler(); }
+
+qLowMemHandler::~qLowMemHandler() { removeLowMemHandler(); }
+
+void qLowMemHandler::addLowMemHandler() {
+  next = qMemory::lmHandlers;
+  qMemory::lmHandlers = this;
+}
+
+void qLowMemHandler::removeLowMemHandler() {
+  for (qLowMemHandler** link = &qMemory::lmHandlers; *link; link = &(*link)->next) {
+    if (*link == this) {
+      *link = next;
+      next = nullptr;
+      return;
+    }
+  }
+}
+
+}  // namespace qSh
