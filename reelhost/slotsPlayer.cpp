@@ -1,0 +1,179 @@
+#include "slotsPlayer.h"
+
+#include <limits>
+
+#include "bankroll.h"
+
+namespace reelhostNS {
+
+namespace {
+
+constexpr char kGuestPrefix[] = "Guest~";
+constexpr char kPlaceholderName[] = "ploxe";
+constexpr uint32_t kMaxStoredCredits = 99'999;
+
+bool isDisplaySize(uint32_t value) {
+  return value == 0 || value == 0x31 || value == 0x36 || value == 0x38;
+}
+
+}  // namespace
+
+SlotsPlayer::SlotsPlayer(std::string name, PlayerDatabaseFile const* database)
+    : userName_(std::move(name)), database_(database) {
+  setDefaults();
+  load();
+}
+
+SlotsPlayer::~SlotsPlayer() { save(); }
+
+void SlotsPlayer::setDefaults() {
+  bankroll = 2'500'000;
+  credits = 400;
+  coinValue = 100;
+  spinCount = 1;
+  lastMachineId = 0;
+  displaySize = 0;
+  optionBits = 7;
+  optionChoice = 1;
+  forcedOutcomes = false;
+  optionFlagC = true;
+  optionFlagA = true;
+  optionFlagB = false;
+  linesBet = 1;
+  betPerLineSetting = 1;
+  clientValueA = 0;
+  clientValueB = 0;
+}
+
+bool SlotsPlayer::isValidCoinValue(uint32_t value) {
+  switch (value) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+    case 25: case 50: case 100: case 500: case 1000: case 2000: case 5000: case 10000:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SlotsPlayer::hasStoredRecord() const {
+  return database_ != nullptr && PlayerDatabaseFile::isStorableName(userName_) &&
+         userName_.rfind(kGuestPrefix, 0) != 0 && userName_ != kPlaceholderName;
+}
+
+void SlotsPlayer::apply(StoredPlayer const& stored) {
+  PlayerValues const& v = stored.values;
+  BankrollHalves halves = splitBankroll(bankroll);
+  if (v[pvBankrollLow] > 0) halves.low = v[pvBankrollLow];
+  // The high half travels in messages as a signed 32-bit value.
+  if (v[pvBankrollHigh] > 0 && v[pvBankrollHigh] <= uint32_t(std::numeric_limits<int32_t>::max()))
+    halves.high = v[pvBankrollHigh];
+  bankroll = joinBankroll(halves.low, halves.high);
+  if (v[pvCredits] >= 1 && v[pvCredits] <= kMaxStoredCredits) credits = int32_t(v[pvCredits]);
+  if (isValidCoinValue(v[pvCoinValue])) coinValue = v[pvCoinValue];
+  forcedOutcomes = v[pvForcedOutcomes] != 0;
+  if (v[pvMachineId] > 0) lastMachineId = v[pvMachineId];
+  if (isDisplaySize(v[pvDisplaySize])) displaySize = v[pvDisplaySize];
+  spinCount = v[pvSpinCount];
+  if (v[pvOptionBits] <= 15) optionBits = uint16_t(v[pvOptionBits]);
+  if (v[pvOptionChoice] <= 2) optionChoice = uint16_t(v[pvOptionChoice]);
+  optionFlagA = v[pvOptionFlagA] != 0;
+  optionFlagB = v[pvOptionFlagB] != 0;
+  if (v[pvLinesBet] >= 1) linesBet = v[pvLinesBet];
+  if (v[pvBetPerLine] >= 1) betPerLineSetting = v[pvBetPerLine];
+  if (v[pvClientValueA] != 0) clientValueA = v[pvClientValueA];
+  if (v[pvClientValueB] != 0) clientValueB = v[pvClientValueB];
+  if (stored.hasOptionFlagC) optionFlagC = v[pvOptionFlagC] != 0;
+  // Credits are part of the bankroll: credits it cannot cover are dropped.
+  if (int64_t(credits) * coinValue > bankroll) credits = 0;
+}
+
+StoredPlayer SlotsPlayer::toStored() const {
+  StoredPlayer stored;
+  stored.name = userName_;
+  BankrollHalves halves = splitBankroll(bankroll);
+  PlayerValues& v = stored.values;
+  v[pvBankrollLow] = halves.low;
+  v[pvBankrollHigh] = halves.high;
+  v[pvCredits] = uint32_t(credits);
+  v[pvCoinValue] = coinValue;
+  v[pvForcedOutcomes] = forcedOutcomes;
+  v[pvMachineId] = currentMachineId();
+  v[pvDisplaySize] = displaySize;
+  v[pvSpinCount] = spinCount;
+  v[pvOptionBits] = optionBits;
+  v[pvOptionChoice] = optionChoice;
+  v[pvOptionFlagA] = optionFlagA;
+  v[pvOptionFlagB] = optionFlagB;
+  v[pvLinesBet] = linesBet;
+  v[pvBetPerLine] = betPerLineSetting;
+  v[pvClientValueA] = clientValueA;
+  v[pvClientValueB] = clientValueB;
+  v[pvOptionFlagC] = optionFlagC;
+  return stored;
+}
+
+bool SlotsPlayer::load() {
+  if (!hasStoredRecord()) return false;
+  std::optional<StoredPlayer> stored = database_->find(userName_);
+  if (!stored) return false;
+  apply(*stored);
+  return true;
+}
+
+bool SlotsPlayer::save() {
+  if (!hasStoredRecord()) return false;
+  if (!database_->store(toStored())) return false;
+  changed_ = false;
+  return true;
+}
+
+bool SlotsPlayer::saveIfChanged() { return changed_ && save(); }
+
+bool SlotsPlayer::setCredits(int32_t n) {
+  if (n < 0 || int64_t(n) * coinValue > bankroll) return false;
+  credits = n;
+  changed_ = true;
+  return true;
+}
+
+bool SlotsPlayer::adjustCredits(int64_t n) {
+  int64_t newCredits = int64_t(credits) + n;
+  int64_t value = n * int64_t(coinValue);
+  if (n < 0 && (newCredits < 0 || bankroll + value < 0)) return false;
+  if (newCredits > std::numeric_limits<int32_t>::max()) {
+    // The meter cannot show more: the win still belongs to the player.
+    addToBankroll(value);
+    return true;
+  }
+  credits = int32_t(newCredits);
+  addCentsSaturating(bankroll, value);
+  changed_ = true;
+  return true;
+}
+
+void SlotsPlayer::addToBankroll(int64_t amount) {
+  addCentsSaturating(bankroll, amount);
+  if (bankroll < 0) bankroll = 0;
+  changed_ = true;
+}
+
+void SlotsPlayer::setBankrollHalves(uint32_t low, uint32_t high) {
+  bankroll = joinBankroll(low, high);
+  changed_ = true;
+}
+
+bool SlotsPlayer::setCoinValue(uint32_t value) {
+  if (!isValidCoinValue(value)) return false;
+  coinValue = value;
+  changed_ = true;
+  return true;
+}
+
+bool SlotsPlayer::canPay(int64_t bet) const {
+  return bet >= 0 && bet <= credits && bet * int64_t(coinValue) <= bankroll;
+}
+
+uint32_t SlotsPlayer::bankrollLow() const { return splitBankroll(bankroll).low; }
+uint32_t SlotsPlayer::bankrollHigh() const { return splitBankroll(bankroll).high; }
+
+}  // namespace reelhostNS

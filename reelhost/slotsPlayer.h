@@ -1,0 +1,90 @@
+#pragma once
+// The game server's record of one player: money (the bankroll in cents and
+// the credit meter of the current machine, whose value is part of the
+// bankroll), the coin value, the client's settings, and the record's place
+// in the player database file.
+
+#include <cstdint>
+#include <string>
+
+#include "playerDatabase.h"
+
+namespace reelhostNS {
+
+class SlotsPlayer {
+ public:
+  // Loads the stored record of the name from database (which may be null:
+  // nothing is then loaded or saved).
+  SlotsPlayer(std::string name, PlayerDatabaseFile const* database);
+  SlotsPlayer(SlotsPlayer const&) = delete;
+  SlotsPlayer& operator=(SlotsPlayer const&) = delete;
+  // Saves the record.
+  virtual ~SlotsPlayer();
+
+  std::string const& userName() const { return userName_; }
+
+  void setDefaults();
+  bool load();
+  bool save();
+  // Saves when money or settings changed since the last save. The server
+  // calls it once a second, so a crash loses at most the last second.
+  bool saveIfChanged();
+
+  // Credits the bankroll cannot cover, and negative credits, are refused.
+  bool setCredits(int32_t n);
+  // credits += n, the bankroll moving by n x coinValue with them. Refused
+  // (false, nothing changes) when credits or the bankroll would go below 0
+  // or the credits would leave the 32-bit range.
+  bool adjustCredits(int64_t n);
+  // The bankroll grows by amount cents (never below 0); credits unchanged.
+  void addToBankroll(int64_t amount);
+  // Replaces one half of the bankroll, as the client's state message does.
+  void setBankrollHalves(uint32_t low, uint32_t high);
+  // Only the coin values a stored record may hold are accepted.
+  bool setCoinValue(uint32_t value);
+  static bool isValidCoinValue(uint32_t value);
+
+  // Whether the player can pay a bet of that many credits.
+  bool canPay(int64_t credits) const;
+
+  uint32_t bankrollLow() const;
+  uint32_t bankrollHigh() const;
+
+  // The game fields, with the defaults of a new player.
+  int64_t bankroll = 2'500'000;  // cents
+  int32_t credits = 400;
+  uint32_t coinValue = 100;       // cents per credit
+  uint32_t spinCount = 1;
+  uint32_t lastMachineId = 0;
+  uint32_t displaySize = 0;
+  uint16_t optionBits = 7;
+  uint16_t optionChoice = 1;
+  bool forcedOutcomes = false;
+  bool optionFlagC = true;
+  bool optionFlagA = true;
+  bool optionFlagB = false;
+  uint32_t linesBet = 1;
+  uint32_t betPerLineSetting = 1;
+  uint32_t clientValueA = 0;
+  uint32_t clientValueB = 0;
+
+  // Marks the record as needing a save (settings changed by a message).
+  void markChanged() { changed_ = true; }
+
+ protected:
+  // The id of the machine in use, stored with the record.
+  virtual uint32_t currentMachineId() const { return 0; }
+
+ private:
+  // Guests and the placeholder users made for refused connections have no
+  // lasting identity: their records are neither loaded nor stored.
+  bool hasStoredRecord() const;
+  void apply(StoredPlayer const& stored);
+  StoredPlayer toStored() const;
+
+  std::string userName_;
+  PlayerDatabaseFile const* database_;
+  bool changed_ = false;
+};
+
+}  // namespace reelhostNS
