@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libjpeg-dev libvorbis-dev libogg-dev libspeex-dev
+  zlib1g-dev libpng-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb
