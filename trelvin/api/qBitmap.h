@@ -1,0 +1,152 @@
+#pragma once
+// The framework's one picture type: a rectangle of pixels in one of three
+// formats, with an optional 8-bit alpha plane, a palette for the 8-bit
+// format, and the drawing state the drawing operations read (clip, font,
+// line style, text colours, pen).
+//
+// Pixel formats are named by their byte count: 1 is an index into the
+// palette, 2 is RGB555 with bit 15 meaning fully transparent, 4 is a
+// 0xAARRGGBB word. A bitmap has alpha when it is a 32-bit bitmap with its
+// alpha-valid flag set, or an 8-bit or 16-bit bitmap with an alpha map.
+// Every drawing operation works inside the drawing area: the clip rectangle
+// when it has a positive size, cut to the bounds.
+
+#include <cstdint>
+#include <vector>
+
+#include "qColor.h"
+#include "qGeometry.h"
+#include "qThing.h"
+
+namespace qSh {
+
+class qAlphaMap;
+class qFont;
+class qLnStyle;
+class qPal8;
+
+class qBitmap : public qThing {
+ public:
+  enum pixelFormat : int32_t { pf8Bit = 1, pf16Bit = 2, pf32Bit = 4 };
+
+  // Each form returns null when memory runs out.
+  // New pixels filled with the colour; the palette (may be null) becomes
+  // the bitmap's own and is deleted with it.
+  static qBitmap* create(qSize<short> const& size, qColorSpec color, pixelFormat format,
+                         qPal8* palette);
+  // Takes over pixels from qMemory::malloc (null: new zero-filled pixels).
+  // The alpha map is attached (one reference taken) for formats 1 and 2
+  // only; a 32-bit bitmap starts without valid alpha.
+  static qBitmap* create(qSize<short> const& size, pixelFormat format, qPal8* palette,
+                         void* pixels, qAlphaMap* alpha);
+  // A copy of the pixels; the alpha map is copied when copyAlpha is set,
+  // else shared.
+  static qBitmap* create(qBitmap const& source, bool copyAlpha = false);
+
+  ~qBitmap() override;
+
+  void use() { ++refCount_; }
+  // Deletes the bitmap when the last reference goes; returns the remaining count.
+  int release();
+
+  pixelFormat getFormat() const { return format_; }
+  qSize<short> getSize() const { return size_; }
+  int getPitch() const { return pitch_; }
+  // The own palette, else the application palette.
+  qPal8* getPalette() const;
+  qAlphaMap* getAlphaMap() const { return alphaMap_; }
+  // The alpha map's bytes when the bitmap has alpha and a map, else null.
+  uint8_t* getAlphaData() const;
+  // Whether the bitmap has alpha.
+  bool isAlphaValid() const;
+  void setAlphaValid(bool valid) { alphaValid_ = valid; }
+  void setCopyAsIs(bool copyAsIs) { copyAsIs_ = copyAsIs; }
+  bool getCopyAsIs() const { return copyAsIs_; }
+
+  // Drawing state.
+  qRect<short> getClip() const { return clip_; }
+  void setClip(qRect<short> const& clip) { clip_ = clip; }
+  // Saves the clip and sets the new one as it is (no intersection).
+  void pushClip(qRect<short> const& clip);
+  // Restores the last saved clip; with nothing saved, clears the clip.
+  void popClip();
+  // The drawing area: the clip cut to the bounds, or the bounds.
+  qRect<short> drawingArea() const;
+
+  qFont* getFont() const { return font_; }
+  void setFont(qFont* font);
+  void pushFont(qFont* font);
+  void popFont();
+  qLnStyle* getLnStyle() const { return lnStyle_; }
+  void setLnStyle(qLnStyle* style);
+  void pushLnStyle(qLnStyle* style);
+  void popLnStyle();
+
+  qColorSpec getTextColor() const { return textColor_; }
+  qColorSpec getTextBGColor() const { return textBGColor_; }
+  qColorSpec setTextColor(qColorSpec color);
+  qColorSpec setTextBGColor(qColorSpec color);
+
+  qPoint<short> getPenPos() const { return pen_; }
+  void setPenPos(qPoint<short> const& pen);
+  qPoint<short> movePenPos(short dx, short dy);
+  int32_t getPenXFixed() const { return penXFixed_; }
+  int32_t getPenYFixed() const { return penYFixed_; }
+  uint32_t getKernPredecessor() const { return kernPredecessor_; }
+
+  // Attaches a map of the bitmap's own size (others are ignored); a null
+  // map detaches the current one and clears alpha-valid.
+  static void setAlphaMap(qBitmap* bitmap, qAlphaMap* map);
+  // Scales every alpha byte by the factor (rounded, at most 255); without a
+  // map, attaches one filled with the scaled 255. Negative factors do nothing.
+  void adjustAlpha(double factor);
+
+  // Pixel access. getData does not lock; every write goes between
+  // lockData and unlockData.
+  virtual uint8_t* getData() const { return data_; }
+  virtual uint8_t* lockData() = 0;
+  virtual void unlockData() = 0;
+  bool isLocked() const { return locked_; }
+
+  // Fills the rectangle, blending by the colour's alpha.
+  virtual void fill(qColorSpec color, qRect<short> const& rect);
+  // The colour at a point inside the bitmap (no check).
+  virtual qColorSpec getPixel(qPoint<short> const& point) const;
+  // Writes or blends one pixel inside the drawing area.
+  virtual void setPixel(qPoint<short> const& point, qColorSpec color);
+
+ protected:
+  qBitmap(qSize<short> const& size, pixelFormat format, qPal8* palette, uint8_t* pixels);
+
+  void lock();
+  void unlock();
+  // Drops the alpha map and clears alpha-valid.
+  void appUpdate();
+
+ private:
+  pixelFormat format_;
+  qSize<short> size_;
+  uint32_t pitch_;
+  uint8_t* data_;
+  qAlphaMap* alphaMap_ = nullptr;
+  bool alphaValid_ = true;
+  int refCount_ = 1;
+  qPal8* palette_;
+  bool locked_ = false;
+  bool copyAsIs_ = true;
+  qRect<short> clip_;
+  qFont* font_ = nullptr;
+  qLnStyle* lnStyle_ = nullptr;
+  qColorSpec textColor_{0xFF000000u};
+  qColorSpec textBGColor_{};
+  qPoint<short> pen_;
+  int32_t penXFixed_ = 0;
+  int32_t penYFixed_ = 0;
+  uint32_t kernPredecessor_ = 0;
+  std::vector<qFont*> fontStack_;
+  std::vector<qLnStyle*> lnStyleStack_;
+  std::vector<qRect<short>> clipStack_;
+  uint8_t lockCount_ = 0;
+};
+
+}  // namespace qSh

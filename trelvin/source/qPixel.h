@@ -1,0 +1,87 @@
+#pragma once
+// Blend rules and channel helpers shared by the pixel code. S is the
+// source or pen channel, D the destination channel, w the weight (source
+// alpha, colour alpha or coverage) and t the destination alpha.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "qBitmap.h"
+#include "qColor.h"
+#include "qPal8.h"
+
+namespace qSh::pixel {
+
+// D + ((S - D) * w >> 8), the shift keeping the sign.
+constexpr int lerpA(int s, int d, int w) { return d + (((s - d) * w) >> 8); }
+constexpr int lerpB(int s, int d, int w) { return (s * w + d * (255 - w)) >> 8; }
+constexpr int over(int s, int d, int w, int t) { return (s * w + d * t - ((w * d * t) >> 8)) >> 8; }
+// The destination alpha after blending weight w over alpha t.
+constexpr int overAlpha(int t, int w) { return std::min(255, t + w - (t * w) / 256); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+constexpr Rgb from555(uint16_t v) { return {(v >> 10) & 31, (v >> 5) & 31, v & 31}; }
+constexpr uint16_t to555(Rgb c) { return static_cast<uint16_t>(c.r << 10 | c.g << 5 | c.b); }
+constexpr Rgb from32(uint32_t v) { return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)}; }
+constexpr uint32_t to32(Rgb c, int alpha) {
+  return uint32_t(alpha) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+}
+constexpr Rgb from32(qColorSpec c) { return from32(c.getRGB()); }
+// A colour's channels reduced to five bits.
+constexpr Rgb fiveBit(qColorSpec c) { return from555(c.getRGB555()); }
+
+template <typename Op>
+constexpr Rgb combine(Rgb s, Rgb d, Op op) {
+  return {op(s.r, d.r), op(s.g, d.g), op(s.b, d.b)};
+}
+constexpr Rgb lerpA(Rgb s, Rgb d, int w) {
+  return combine(s, d, [w](int a, int b) { return lerpA(a, b, w); });
+}
+constexpr Rgb lerpB(Rgb s, Rgb d, int w) {
+  return combine(s, d, [w](int a, int b) { return lerpB(a, b, w); });
+}
+constexpr Rgb over(Rgb s, Rgb d, int w, int t) {
+  return combine(s, d, [w, t](int a, int b) { return over(a, b, w, t); });
+}
+
+// RGB444 code of a 5-bit colour (drops each channel's lowest bit) and of
+// an 8-bit one (keeps the top four bits).
+constexpr int code444From5(Rgb c) { return (c.r >> 1) << 8 | (c.g >> 1) << 4 | (c.b >> 1); }
+constexpr int code444From8(Rgb c) { return (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4); }
+
+// Holds a bitmap's pixels locked for one drawing operation.
+class PixelLock {
+ public:
+  explicit PixelLock(qBitmap& bitmap) : bitmap_(bitmap), data_(bitmap.lockData()) {}
+  ~PixelLock() { bitmap_.unlockData(); }
+  PixelLock(PixelLock const&) = delete;
+  PixelLock& operator=(PixelLock const&) = delete;
+  uint8_t* data() const { return data_; }
+
+ private:
+  qBitmap& bitmap_;
+  uint8_t* data_;
+};
+
+// Reduces colours to a palette: the plain nearest-colour lookup, or error
+// diffusion along a row whose state lives in the palette's lookup block.
+class Ditherer {
+ public:
+  explicit Ditherer(qPal8& palette) : lut_(*palette.internalGetRgb2ix()) {}
+  // Every row, and every run of skipped pixels, starts from fresh seeds.
+  void reseed();
+  uint8_t plain(int code444) const { return lut_.index[code444]; }
+  // A colour with 8-bit channels.
+  uint8_t dither(Rgb c);
+  uint8_t dither5(Rgb c) { return dither({c.r << 3, c.g << 3, c.b << 3}); }
+  // The colours of the palette, as the lookup saw them.
+  qColorSpec const* colors() const { return lut_.colors; }
+
+ private:
+  qPalLookup& lut_;
+};
+
+}  // namespace qSh::pixel
