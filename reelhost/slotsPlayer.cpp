@@ -19,7 +19,10 @@ bool isDisplaySize(uint32_t value) {
 }  // namespace
 
 SlotsPlayer::SlotsPlayer(std::string name, PlayerDatabaseFile const* database)
-    : userName_(std::move(name)), database_(database) {
+    : SlotsPlayer(name, name, database) {}
+
+SlotsPlayer::SlotsPlayer(std::string name, std::string key, PlayerDatabaseFile const* database)
+    : key(std::move(key)), userName_(std::move(name)), database_(database) {
   setDefaults();
   load();
 }

@@ -9,13 +9,19 @@
 
 #include "playerDatabase.h"
 
+class Connection3;
+
 namespace reelhostNS {
+
+struct SlotsGroup;
 
 class SlotsPlayer {
  public:
   // Loads the stored record of the name from database (which may be null:
-  // nothing is then loaded or saved).
+  // nothing is then loaded or saved). The key is the screen name by which
+  // the user is found.
   SlotsPlayer(std::string name, PlayerDatabaseFile const* database);
+  SlotsPlayer(std::string name, std::string key, PlayerDatabaseFile const* database);
   SlotsPlayer(SlotsPlayer const&) = delete;
   SlotsPlayer& operator=(SlotsPlayer const&) = delete;
   // Saves the record.
@@ -70,6 +76,32 @@ class SlotsPlayer {
 
   // Marks the record as needing a save (settings changed by a message).
   void markChanged() { changed_ = true; }
+
+  // The user part: who the player is, where its messages go, and its
+  // login state (flag bits below).
+  std::string key;
+  std::string normalizedKey;  // set by the registry
+  Connection3* connection = nullptr;
+  unsigned long routingId = 0;
+  SlotsGroup* group = nullptr;
+  uint32_t flags = 0;
+  uint32_t deadline = 0;  // ms of the millisecond clock; 0 = none
+  std::string address;
+  std::string seatWithUserName;
+  std::string seatWithGroupName;
+  std::string lobbyGroupName;
+
+  static constexpr uint32_t kPingPending = 0x1;
+  static constexpr uint32_t kAwaitingSeatInfo = 0x2;
+  static constexpr uint32_t kAwaitingUser = 0x4;
+  static constexpr uint32_t kAwaitingDatabase = 0x8;
+  static constexpr uint32_t kDisconnectPending = 0x10;
+  static constexpr uint32_t kSquelched = 0x20;
+  static constexpr uint32_t kHostRights = 0x40;
+  static constexpr uint32_t kProxy = 0x20000000;
+  static constexpr uint32_t kLoggedIn = 0x80000000;
+  static constexpr uint32_t kNotReadyMask = 0x2000001E;
+  bool isReady() const { return (flags & kNotReadyMask) == 0; }
 
  protected:
   // The id of the machine in use, stored with the record.

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "playerRegistry.h"
+#include "slotsPlayer.h"
+
+using namespace reelhostNS;
+
+namespace {
+
+Connection3* fakeConnection(uintptr_t n) { return reinterpret_cast<Connection3*>(n * 16); }
+
+SlotsPlayer* addUser(PlayerRegistry& registry, std::string name, uintptr_t conn, unsigned long route,
+                     uint32_t deadline = 0) {
+  auto player = std::make_unique<SlotsPlayer>(name, nullptr);
+  player->connection = conn ? fakeConnection(conn) : nullptr;
+  player->routingId = route;
+  player->deadline = deadline;
+  return registry.add(std::move(player));
+}
+
+}  // namespace
+
+TEST(PlayerRegistry, ScreenNamesDecideWhetherSpacesCount) {
+  PlayerRegistry on(true), off(false);
+  SlotsPlayer* a = addUser(on, "Lucky Seven", 1, 0);
+  SlotsPlayer* b = addUser(off, "Lucky Seven", 1, 0);
+  EXPECT_EQ(on.findByName("luckyseven"), a);
+  EXPECT_EQ(on.findByName("LUCKY SEVEN"), a);
+  EXPECT_EQ(off.findByName("luckyseven"), nullptr);
+  EXPECT_EQ(off.findByName("LUCKY SEVEN"), b);
+}
+
+TEST(PlayerRegistry, ConnectionLookUpsPreferRoutedUsers) {
+  PlayerRegistry registry(false);
+  SlotsPlayer* own = addUser(registry, "proxy", 1, 0);
+  EXPECT_EQ(registry.findByConnection(fakeConnection(1)), own);
+  SlotsPlayer* routed = addUser(registry, "routed", 1, 7);
+  EXPECT_EQ(registry.findByConnection(fakeConnection(1)), routed);
+  EXPECT_EQ(registry.findByRoute(fakeConnection(1), 0), own);
+  EXPECT_EQ(registry.findByRoute(fakeConnection(1), 8), nullptr);
+  EXPECT_EQ(registry.findByConnection(fakeConnection(2)), nullptr);
+}
+
+TEST(PlayerRegistry, DeadlinePassSurvivesRemovalsAndTheClockWrap) {
+  PlayerRegistry registry(false);
+  SlotsPlayer* first = addUser(registry, "first", 1, 0, 0xFFFFFFF0u);  // due just before the wrap
+  SlotsPlayer* second = addUser(registry, "second", 2, 0, 5);
+  SlotsPlayer* later = addUser(registry, "later", 3, 0, 500);
+  std::vector<std::string> expired;
+  registry.runDeadlines(10, [&](SlotsPlayer* player) {
+    expired.push_back(player->userName());
+    if (player == first) registry.remove(second);  // a callback may remove other users
+    else registry.remove(player);
+  });
+  EXPECT_EQ(expired, std::vector<std::string>{"first"});
+  EXPECT_TRUE(registry.contains(first));
+  EXPECT_EQ(first->deadline, 0u);
+  EXPECT_TRUE(registry.contains(later));
+  EXPECT_EQ(registry.users().size(), 2u);
+}
+
+TEST(PlayerRegistry, GroupsKeepMembersInJoiningOrder) {
+  PlayerRegistry registry(false);
+  SlotsPlayer* a = addUser(registry, "a", 1, 0);
+  SlotsPlayer* b = addUser(registry, "b", 2, 0);
+  SlotsGroup* main = registry.createGroup("Slots Players Main Group", "", false, "a", "id1");
+  SlotsGroup* other = registry.createGroup("b's New Group", "", true, "b", "id2");
+  registry.join(a, main);
+  registry.join(b, main);
+  EXPECT_EQ(registry.findGroup("slots players main group"), main);
+  EXPECT_EQ(registry.findGroupById("id2"), other);
+  registry.join(b, other);  // joining leaves the previous group
+  EXPECT_EQ(main->members, std::vector<SlotsPlayer*>{a});
+  registry.remove(a);
+  EXPECT_TRUE(main->members.empty());
+  EXPECT_EQ(b->group, other);
+}
