@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "qCtl.h"
 #include "qError.h"
 #include "qThing.h"
 
@@ -23,9 +24,11 @@ class Stubborn : public qThing {
   int deleteCalls = 0;
 };
 
+// The live objects a test made: the standard themes exist from the start.
 std::vector<qThing*> liveThings() {
   std::vector<qThing*> all;
-  for (qThing* t = qThing::findFirst(nullptr); t; t = qThing::findNext(t, nullptr)) all.push_back(t);
+  for (qThing* t = qThing::findFirst(nullptr); t; t = qThing::findNext(t, nullptr))
+    if (t != qCtl::stdTheme && t != qCtl::stdImgTheme) all.push_back(t);
   return all;
 }
 
@@ -47,8 +50,8 @@ TEST(Thing, GlobalListKeepsOrderAndLastThing) {
   delete c;
   EXPECT_EQ(qThing::lastThing, a);
   delete a;
-  EXPECT_EQ(qThing::allThings, nullptr);
-  EXPECT_EQ(qThing::lastThing, nullptr);
+  EXPECT_TRUE(liveThings().empty());
+  EXPECT_EQ(qThing::lastThing, qCtl::stdImgTheme);
 }
 
 TEST(Thing, FindByKeyAndDeleteAll) {

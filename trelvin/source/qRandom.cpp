@@ -1,5 +1,7 @@
 #include "qRandom.h"
 
+#include "qTimer.h"
+
 namespace qSh {
 
 namespace {
@@ -19,6 +21,13 @@ int32_t usableState(int32_t seed) {
 
 qRandom::qRandom(uint32_t seed) : state_(usableState(static_cast<int32_t>(seed))) {
   setInternalType(itRandom);
+}
+
+qRandom::qRandom() : qRandom(qTimer::getCurTime()) {}
+
+qRandom& qRandom::shared() {
+  static qRandom* instance = new qRandom;
+  return *instance;
 }
 
 int32_t qRandom::rand(uint32_t n) {

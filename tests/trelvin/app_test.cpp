@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.h"
+#include "qError.h"
+#include "qEvent.h"
+#include "qRandom.h"
+#include "qTimer.h"
+
+using namespace qSh;
+
+namespace {
+
+std::vector<std::string>* trace = nullptr;
+
+class Step : public qCycleKiller {
+ public:
+  explicit Step(std::function<void()> action) : action_(std::move(action)) {}
+  void onIdle() override { action_(); }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+TEST(App, OnlyOneApplicationPerProcess) {
+  qApp::internalInitQShell();
+  EXPECT_EQ(qApp::app->getInternalType(), itApp);
+  qApp::internalTermQShell();
+  // Also once the first one is gone.
+  try {
+    qApp::internalInitQShell();
+    FAIL();
+  } catch (qShellError const& e) {
+    EXPECT_STREQ(e.getMessage(), "Attempt to create a process, not allowed!");
+    EXPECT_TRUE(e.fatalError());
+  }
+}
+
+TEST(App, PlatformServicesNeedTheSetUp) {
+  qApp::internalInitQShell();
+  std::string text;
+  EXPECT_THROW(qApp::app->internalGetSys(), qShellError);
+  EXPECT_THROW(qApp::app->GetClipboard(text), qShellError);
+  EXPECT_THROW(qRandom::nextValue(0), qShellError);
+  EXPECT_FALSE(qApp::app->isAppActive());
+  EXPECT_STREQ(qApp::app->stdEOL(), "\n");
+  EXPECT_EQ(qApp::app->getDoubleClickTime(), 0u);
+  qApp::internalTermQShell();
+}
+
+TEST_F(AppTest, PassRunsDeferredCallsThenEventsThenIdleProcedures) {
+  std::vector<std::string> order;
+  trace = &order;
+  struct Handler : qEvHandler {
+    bool onAppEvent(qAppEvent const&) override {
+      trace->push_back("event");
+      return true;
+    }
+  } handler;
+  qEvent::addHandler(handler);
+  Step idle([] { trace->push_back("idle"); });
+  app().addIdleProc(&idle);
+  int slot = qApp::allocSIRQ([] { trace->push_back("deferred"); });
+  qEvent::postEvent(new qAppEvent(1, nullptr));
+  qApp::triggerSIRQ(slot);
+  EXPECT_TRUE(app().handleEvent());
+  EXPECT_EQ(order, (std::vector<std::string>{"deferred", "event", "idle"}));
+  qApp::freeSIRQ(slot);
+}
+
+TEST_F(AppTest, SoftInterruptsRunInIndexOrderAndRetriggerWithinThePass) {
+  std::vector<std::string> order;
+  trace = &order;
+  static int first = -1;
+  static int runs = 0;
+  first = qApp::allocSIRQ([] {
+    trace->push_back("first");
+    if (++runs < 3) qApp::triggerSIRQ(first);
+  });
+  int second = qApp::allocSIRQ([] { trace->push_back("second"); });
+  qApp::triggerSIRQ(second);
+  qApp::triggerSIRQ(first);
+  Step keepPolling([] {});
+  app().addIdleProc(&keepPolling);
+  app().handleEvent();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "first"}));
+
+  // Freeing a pending slot drops its call; a free slot cannot be triggered.
+  order.clear();
+  qApp::triggerSIRQ(second);
+  qApp::freeSIRQ(second);
+  qApp::triggerSIRQ(second);
+  qApp::triggerSIRQ(-1);
+  qApp::triggerSIRQ(16);
+  app().handleEvent();
+  EXPECT_TRUE(order.empty());
+
+  int taken = 1;  // "first" holds one slot
+  while (qApp::allocSIRQ([] {}) >= 0) ++taken;
+  EXPECT_EQ(taken, 16);
+}
+
+TEST_F(AppTest, BlockedPassWaitsWithoutWorkAndWakesAtOnce) {
+  // Nothing to do: the pass blocks inside the platform's wait, using no CPU,
+  // and has not finished; a triggered deferred call ends the wait.
+  std::vector<std::string> order;
+  trace = &order;
+  int slot = qApp::allocSIRQ([] { trace->push_back("deferred"); });
+  bool finished = false;
+  std::thread loop([&] {
+    app().handleEvent();
+    finished = true;
+  });
+  platform().waitUntilBlocked();
+  EXPECT_TRUE(order.empty());
+  qApp::triggerSIRQ(slot);
+  loop.join();
+  EXPECT_TRUE(finished);
+  // The call runs at the start of the next pass.
+  Step keepPolling([] {});
+  app().addIdleProc(&keepPolling);
+  app().handleEvent();
+  EXPECT_EQ(order, (std::vector<std::string>{"deferred"}));
+}
+
+TEST_F(AppTest, NestedPassNeverBlocks) {
+  struct Handler : qEvHandler {
+    bool onAppEvent(qAppEvent const&) override {
+      // A modal loop: nothing is queued and no idle procedure runs.
+      return qApp::app->handleEvent();
+    }
+  } handler;
+  qEvent::addHandler(handler);
+  qEvent::postEvent(new qAppEvent(1, nullptr));
+  EXPECT_TRUE(app().handleEvent());
+}
+
+TEST_F(AppTest, ShutdownEndsTheLoopAfterThePass) {
+  int passes = 0;
+  Step idle([&] {
+    if (++passes == 3) qApp::app->shutdown(5);
+  });
+  app().addIdleProc(&idle);
+  while (app().handleEvent()) {
+  }
+  EXPECT_EQ(passes, 3);
+  EXPECT_EQ(qApp::getExitValue(), 5);
+  EXPECT_FALSE(app().handleEvent());
+}
+
+TEST_F(AppTest, ArgumentsAreStoredUntilTermination) {
+  std::string const* first = app().addArgString("-server");
+  app().addArgString("7");
+  EXPECT_EQ(*first, "-server");
+  EXPECT_EQ(app().getArgCount(), 2);
+  EXPECT_EQ(*app().getArg(1), "7");
+  EXPECT_EQ(app().getArg(-1), nullptr);
+  EXPECT_EQ(app().getArg(2), nullptr);
+  app().internalTerminate();
+  app().internalTerminate();  // a second call does nothing
+  EXPECT_EQ(app().addArgString("late"), nullptr);
+  EXPECT_EQ(app().getArgCount(), 0);
+}
+
+TEST_F(AppTest, SpeedFromRate) {
+  struct Case {
+    uint64_t rate;
+    unsigned long speed;
+  };
+  for (Case c : {Case{0, 100}, Case{50'000, 100}, Case{50'001, 1000}, Case{2'000'000, 40'000}})
+    EXPECT_EQ(qApp::speedFromRate(c.rate), c.speed) << c.rate;
+  EXPECT_GE(app().relSpeed(), 100u);
+}
+
+TEST_F(AppTest, PassThroughsReachThePlatform) {
+  std::string text = "unchanged";
+  EXPECT_FALSE(app().GetClipboard(text));
+  EXPECT_EQ(text, "unchanged");
+  app().SetClipboard("two\nlines");
+  EXPECT_TRUE(app().GetClipboard(text));
+  EXPECT_EQ(text, "two\nlines");
+  app().beep();
+  EXPECT_EQ(platform().beepCount(), 1);
+  platform().setAppActive(false);
+  EXPECT_FALSE(app().isAppActive());
+  app().forceAppActive();
+  EXPECT_TRUE(app().isAppActive());
+  EXPECT_FALSE(app().checkPriorInstance(false));
+  uint16_t words[] = {0x1234};
+  app().intelSwapWords(words, 1);
+  EXPECT_EQ(words[0], 0x1234);  // this host is little-endian already
+  qEvent::postEvent(new qAppEvent(1, nullptr));
+  app().fatalDialog("Something broke");
+  EXPECT_EQ(platform().lastFatal(), "Something broke");
+  EXPECT_FALSE(qEvent::eventsQueued());  // flushed, not delivered
+}
+
+TEST_F(AppTest, SharedRandomGenerator) {
+  qRandom::setSeed(42);
+  EXPECT_EQ(qRandom::curSeed(), 42);
+  EXPECT_EQ(qRandom::nextValue(0), 705894);
+  platform().setCurTime(12345);
+  EXPECT_EQ(qRandom().getSeed(), 12345);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The one application object of a process and its main loop. A program
+// calls, in this order: internalInitQShell; internalSetAppModule; handleEvent
+// until it returns false; internalTerminate; internalTermQShell. Modules
+// loaded into the program's process use the same object through qApp::app.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qThing.h"
+
+namespace qSh {
+
+class qCycleKiller;
+class qModule;
+class sysIFace;
+
+class qApp : public qThing {
+ public:
+  static qApp* app;
+  static sysIFace* sys;
+  static int exValue;
+  static bool created;  // never reset: a process makes one application only
+
+  qApp(qApp const&) = delete;
+  qApp& operator=(qApp const&) = delete;
+  ~qApp() override;
+
+  static void internalInitQShell();
+  static void internalTermQShell();
+  // Binds the program's own module and makes the platform interface.
+  void internalSetAppModule(qModule* module, bool consoleApp);
+  // Takes away what the program used, in order; a second call does nothing.
+  void internalTerminate();
+
+  // One pass of the main loop: deferred calls, one pump step, the idle
+  // procedures. False once shutdown was asked for.
+  bool handleEvent();
+  void shutdown(int exitValue);
+  static int getExitValue() { return exValue; }
+
+  // Deferred calls that the next pass runs, sixteen slots.
+  static int allocSIRQ(void (*callback)());
+  static void triggerSIRQ(int index);
+  static void freeSIRQ(int index);
+
+  // Idle procedures, called once per pass in registration order.
+  void addIdleProc(qCycleKiller* proc);
+  void removeIdle(qCycleKiller* proc);
+
+  // Stored copies of the program's arguments.
+  std::string const* addArgString(char const* arg);
+  std::string const* getArg(int index) const;
+  int getArgCount() const;
+
+  qModule* getAppModule() const { return appModule_; }
+  bool isConsoleApp() const { return consoleApp_; }
+  unsigned long relSpeed() const { return relSpeed_; }
+  void calcSysSpeed();
+  // 100 for a slow machine, up to 50,000 rounds per millisecond; above
+  // that, the rate divided by 50.
+  static unsigned long speedFromRate(uint64_t roundsPerMillisecond);
+
+  // The platform interface; throws when there is none.
+  sysIFace& internalGetSys() const { return requireSys(); }
+  static sysIFace& requireSys();
+
+  // Pass-through operations to the platform interface.
+  void SetClipboard(std::string const& text);
+  bool GetClipboard(std::string& text);
+  unsigned long getDoubleClickTime();
+  void beep();
+  void forceAppActive();
+  bool isAppActive();
+  bool checkPriorInstance(bool activate);
+  char const* stdEOL();
+  void intelSwapWords(uint16_t* words, int count);
+  void intelSwapLongs(uint32_t* longs, int count);
+  void fatalDialog(char const* text) const;
+  void handleFatal(char const* text) const { fatalDialog(text); }
+
+  // The allocator every deliverable shares.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+ private:
+  qApp();
+  void weAreIdle();
+  void runSoftInterrupts();
+
+  bool consoleApp_ = false;
+  bool quitRequested_ = false;
+  unsigned long relSpeed_ = 0;
+  qModule* appModule_ = nullptr;
+  std::vector<qCycleKiller*> idleList_;
+  bool idleChanged_ = false;  // the running idle procedure was removed
+  std::unique_ptr<std::vector<std::unique_ptr<std::string>>> args_;
+};
+
+}  // namespace qSh

@@ -1,0 +1,104 @@
+#pragma once
+// The platform interface: everything the portable framework needs of the
+// operating system that is not files, drawing or sound. The application owns
+// exactly one (qApp::sys), made for the backend chosen for the run.
+//
+// The timer queues and the shape of a pump step are the same on every
+// platform and live here; a backend supplies the clock, its message queue
+// (take one message, block for the next, wake) and the desktop services.
+// The platform's "system timer" is simply a due time that the backend's
+// blocking wait ends at.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "qEvent.h"
+#include "qTimer.h"
+
+namespace qSh {
+
+class sysIFace : public qCycleKiller {
+ public:
+  enum waitMode { neverBlock = 0, idleWorkPending = 1, mayBlock = 2 };
+
+  ~sysIFace() override;
+
+  // The backend for this run: headless when KESTOVAR_BACKEND is "headless",
+  // or when it is unset and there is no display.
+  static sysIFace* create();
+  static bool headlessChosen();
+
+  // Services the loop-timer queue; registered as an idle procedure while
+  // that queue holds timers.
+  void onIdle() override;
+
+  virtual void setClipboard(std::string const& text) = 0;
+  // False, leaving text unchanged, when the clipboard holds no text.
+  virtual bool getClipboard(std::string& text) = 0;
+  // Milliseconds of a monotonic 32-bit clock that wraps around.
+  virtual uint32_t getCurTime() = 0;
+  virtual char const* stdEOL() const { return "\n"; }
+
+  // Timer queues.
+  void scheduleSysTimer(std::optional<uint32_t> due);
+  void addTimer(qTimer* timer, bool onLoop);
+  void removeTimer(qTimer* timer);
+
+  // One step of the message pump: at most one platform message, then every
+  // queued framework event. Only mayBlock may wait, and only when nothing
+  // was handled. True when anything was handled.
+  bool pumpStep(int waitMode);
+  // Makes a blocked pump step return; callable from any thread.
+  virtual void wake() = 0;
+  // Whether the program has a window whose message queue can block; without
+  // one (a console program, or before the display opens) nothing blocks and
+  // every timer is polled on the loop queue.
+  virtual bool windowOpen() const = 0;
+
+  // The fatal-error message box; never throws.
+  virtual void showFatal(char const* text) = 0;
+  virtual void forceAppActive() = 0;
+  virtual bool isAppActive() = 0;
+  virtual void beep() = 0;
+  virtual bool isKeyDown(qKbdEvent::qVirtkey key) = 0;
+  virtual uint32_t getDoubleClickTime() = 0;
+  // Whether another instance of the program runs; activate brings it forward.
+  virtual bool findPriorInstance(bool activate) = 0;
+
+  // Between little-endian and host order.
+  static void intelSwapWords(uint16_t* words, int count);
+  static void intelSwapLongs(uint32_t* longs, int count);
+
+ protected:
+  // Sets qApp::sys at once, so that what the backend makes can use it.
+  sysIFace();
+
+  // Takes at most one waiting platform message, without waiting, and
+  // dispatches it; false when none was waiting.
+  virtual bool handleOneMessage() = 0;
+  // Blocks until a platform message waits, wake is called, or the system
+  // timer (when armed) is due.
+  virtual void waitForMessage() = 0;
+
+  bool sysTimerArmed() const { return sysTimerArmed_; }
+  uint32_t sysTimerDue() const { return sysTimerDue_; }
+
+ private:
+  void serviceQueue(qTimer* const& head);
+  std::optional<uint32_t> nextDue(qTimer* head);
+  bool fireSysTimerIfDue();
+  static bool unlink(qTimer*& head, qTimer* timer);
+
+  qTimer* sysQueue_ = nullptr;
+  qTimer* loopQueue_ = nullptr;
+  std::optional<uint32_t> loopDue_;
+  // What the system timer was last set for; unknown at first and while it
+  // fires, so that the next schedule always takes effect.
+  bool scheduleKnown_ = false;
+  std::optional<uint32_t> scheduledDue_;
+  bool sysTimerArmed_ = false;
+  uint32_t sysTimerDue_ = 0;
+};
+
+}  // namespace qSh

@@ -1,0 +1,74 @@
+#pragma once
+// The platform without a window or a sound device, for tests and for runs
+// without a display. Its clock stands still until it is driven; its message
+// queue holds scripted messages (any callable) and wake-ups; the clipboard,
+// the held keys and the fatal message live in memory for tests to read.
+// Driving the clock, posting messages and wake may come from any thread.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "sysIFace.h"
+
+namespace qSh {
+
+class headlessIFace : public sysIFace {
+ public:
+  headlessIFace() = default;
+
+  // The driven clock.
+  uint32_t getCurTime() override;
+  void setCurTime(uint32_t now);
+  void advanceTime(uint32_t milliseconds);
+
+  // Queues one platform message; the pump step that takes it calls it.
+  void postMessage(std::function<void()> message);
+  void wake() override;
+  // Returns once a pump step is blocked waiting for a message.
+  void waitUntilBlocked();
+  bool windowOpen() const override;
+
+  void setClipboard(std::string const& text) override;
+  bool getClipboard(std::string& text) override;
+  void showFatal(char const* text) override;
+  std::string const& lastFatal() const { return lastFatal_; }
+  void forceAppActive() override { active_ = true; }
+  bool isAppActive() override { return active_; }
+  void setAppActive(bool active) { active_ = active; }
+  void beep() override { ++beeps_; }
+  int beepCount() const { return beeps_; }
+  bool isKeyDown(qKbdEvent::qVirtkey key) override;
+  void setKeyDown(qKbdEvent::qVirtkey key, bool down);
+  uint32_t getDoubleClickTime() override { return kDoubleClickTime; }
+  bool findPriorInstance(bool) override { return false; }
+
+ protected:
+  bool handleOneMessage() override;
+  void waitForMessage() override;
+
+ private:
+  static constexpr uint32_t kDoubleClickTime = 500;
+
+  bool sysTimerDueLocked() const;
+
+  // Guards the clock, the message queue and the blocked flag, which other
+  // threads reach.
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  uint32_t now_ = 0;
+  std::deque<std::function<void()>> messages_;
+  bool blocked_ = false;
+
+  std::optional<std::string> clipboard_;
+  std::set<qKbdEvent::qVirtkey> keysDown_;
+  std::string lastFatal_;
+  bool active_ = true;
+  int beeps_ = 0;
+};
+
+}  // namespace qSh

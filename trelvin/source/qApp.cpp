@@ -1,0 +1,243 @@
+#include "qApp.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <new>
+
+#include "qError.h"
+#include "qEvent.h"
+#include "qMemory.h"
+#include "qRandom.h"
+#include "qTimer.h"
+#include "sysIFace.h"
+
+namespace qSh {
+
+qApp* qApp::app = nullptr;
+sysIFace* qApp::sys = nullptr;
+int qApp::exValue = 0;
+bool qApp::created = false;
+
+namespace {
+
+// The main loop's own state, which has no accessor.
+int nestingDepth = 0;
+bool sirqPending = false;
+
+enum class sirqState { free, allocated, pending };
+struct softInterrupt {
+  sirqState state = sirqState::free;
+  void (*callback)() = nullptr;
+};
+std::array<softInterrupt, 16> sirqTable;
+
+bool validSIRQ(int index) { return index >= 0 && index < static_cast<int>(sirqTable.size()); }
+
+}  // namespace
+
+void* qApp::operator new(std::size_t size) {
+  if (void* block = qMemory::malloc(size)) return block;
+  throw std::bad_alloc();
+}
+
+void qApp::operator delete(void* block) { qMemory::free(block); }
+
+qApp::qApp() {
+  setInternalType(itApp);
+  if (created)
+    throw qShellError("Attempt to create a process, not allowed!", 0, "source/qApp", __LINE__,
+                      true);
+  args_ = std::make_unique<std::vector<std::unique_ptr<std::string>>>();
+  created = true;
+}
+
+qApp::~qApp() {
+  internalTerminate();
+  delete sys;
+  sys = nullptr;
+  idleList_.clear();
+}
+
+void qApp::internalInitQShell() {
+  app = new qApp;
+  qEvent::internalInit();
+}
+
+void qApp::internalTermQShell() {
+  delete app;
+  app = nullptr;
+}
+
+void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
+  consoleApp_ = consoleApp;
+  appModule_ = module;
+  if (!sys) sys = sysIFace::create();
+  qRandom::nextValue(0);  // seeds the shared generator from the clock
+  calcSysSpeed();
+}
+
+void qApp::internalTerminate() {
+  args_.reset();
+  qEvent::internalTerm();
+}
+
+sysIFace& qApp::requireSys() {
+  if (!sys) throw qShellError("No system interface!", 0, "api/qApp", __LINE__, true);
+  return *sys;
+}
+
+// Restores the depth also when an exception leaves the pass.
+struct nestingGuard {
+  nestingGuard() { ++nestingDepth; }
+  ~nestingGuard() { --nestingDepth; }
+};
+
+bool qApp::handleEvent() {
+  nestingGuard nesting;
+  runSoftInterrupts();
+  int waitMode = sysIFace::mayBlock;
+  if (nestingDepth > 1)
+    waitMode = sysIFace::neverBlock;
+  else if (!idleList_.empty() || qEvent::eventsQueued())
+    waitMode = sysIFace::idleWorkPending;
+  requireSys().pumpStep(waitMode);
+  weAreIdle();
+  return !quitRequested_;
+}
+
+void qApp::shutdown(int exitValue) {
+  exValue = exitValue;
+  quitRequested_ = true;
+}
+
+// A callback that triggers a slot sets the pending flag again, so the walk
+// repeats until a whole walk triggers nothing.
+void qApp::runSoftInterrupts() {
+  while (sirqPending) {
+    sirqPending = false;
+    for (softInterrupt& slot : sirqTable) {
+      if (slot.state != sirqState::pending) continue;
+      slot.state = sirqState::allocated;
+      slot.callback();
+    }
+  }
+}
+
+int qApp::allocSIRQ(void (*callback)()) {
+  for (std::size_t i = 0; i < sirqTable.size(); ++i) {
+    if (sirqTable[i].state != sirqState::free) continue;
+    sirqTable[i] = {sirqState::allocated, callback};
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A free slot has no callback to run, so triggering it does nothing.
+void qApp::triggerSIRQ(int index) {
+  if (!validSIRQ(index) || sirqTable[index].state == sirqState::free) return;
+  sirqTable[index].state = sirqState::pending;
+  sirqPending = true;
+  if (sys) sys->wake();
+}
+
+void qApp::freeSIRQ(int index) {
+  if (validSIRQ(index)) sirqTable[index] = {};
+}
+
+void qApp::addIdleProc(qCycleKiller* proc) {
+  if (std::find(idleList_.begin(), idleList_.end(), proc) == idleList_.end())
+    idleList_.push_back(proc);
+}
+
+void qApp::removeIdle(qCycleKiller* proc) {
+  if (proc->running_) {
+    idleChanged_ = true;
+    proc->running_ = false;
+  }
+  std::erase(idleList_, proc);
+}
+
+// A procedure added during the pass runs later in the same pass; one that
+// removes (or deletes) itself ends the pass.
+void qApp::weAreIdle() {
+  idleChanged_ = false;
+  for (std::size_t i = 0; i < idleList_.size();) {
+    qCycleKiller* proc = idleList_[i];
+    proc->running_ = true;
+    proc->onIdle();
+    if (idleChanged_) return;
+    proc->running_ = false;
+    // Procedures before it may have gone meanwhile: go on after its place now.
+    auto at = std::find(idleList_.begin(), idleList_.end(), proc);
+    i = static_cast<std::size_t>(at - idleList_.begin()) + 1;
+  }
+}
+
+std::string const* qApp::addArgString(char const* arg) {
+  if (!args_ || !arg) return nullptr;
+  args_->push_back(std::make_unique<std::string>(arg));
+  return args_->back().get();
+}
+
+std::string const* qApp::getArg(int index) const {
+  if (!args_ || index < 0 || index >= getArgCount()) return nullptr;
+  return (*args_)[static_cast<std::size_t>(index)].get();
+}
+
+int qApp::getArgCount() const { return args_ ? static_cast<int>(args_->size()) : 0; }
+
+unsigned long qApp::speedFromRate(uint64_t roundsPerMillisecond) {
+  constexpr uint64_t kSlowMachine = 50'000;
+  if (roundsPerMillisecond <= kSlowMachine) return 100;
+  return static_cast<unsigned long>(roundsPerMillisecond / 50);
+}
+
+// A fixed work loop timed with the monotonic clock. An unprivileged process
+// cannot raise its own priority here, so it runs at the priority it has.
+void qApp::calcSysSpeed() {
+  constexpr uint64_t kRounds = 2'000'000;
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  volatile uint32_t counter = 7;
+  for (uint64_t i = 0; i < kRounds; ++i) counter = counter * 2;
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+  uint64_t milliseconds = std::max<uint64_t>(1, static_cast<uint64_t>(elapsed.count()));
+  relSpeed_ = speedFromRate(kRounds / milliseconds);
+}
+
+void qApp::SetClipboard(std::string const& text) { requireSys().setClipboard(text); }
+
+bool qApp::GetClipboard(std::string& text) { return requireSys().getClipboard(text); }
+
+unsigned long qApp::getDoubleClickTime() { return sys ? sys->getDoubleClickTime() : 0; }
+
+void qApp::beep() {
+  if (sys) sys->beep();
+}
+
+void qApp::forceAppActive() {
+  if (sys) sys->forceAppActive();
+}
+
+bool qApp::isAppActive() { return sys && sys->isAppActive(); }
+
+bool qApp::checkPriorInstance(bool activate) { return sys && sys->findPriorInstance(activate); }
+
+char const* qApp::stdEOL() { return sys ? sys->stdEOL() : "\n"; }
+
+void qApp::intelSwapWords(uint16_t* words, int count) {
+  requireSys();
+  sysIFace::intelSwapWords(words, count);
+}
+
+void qApp::intelSwapLongs(uint32_t* longs, int count) {
+  requireSys();
+  sysIFace::intelSwapLongs(longs, count);
+}
+
+void qApp::fatalDialog(char const* text) const {
+  if (sys) sys->showFatal(text);
+}
+
+}  // namespace qSh
