@@ -68,6 +68,18 @@ TEST(Memory, RetriesWhileHandlersFreeSomething) {
   EXPECT_EQ(log.size(), 4u);  // three passes that freed, one that did not
 }
 
+TEST(Memory, RetriesAreBoundedWhenAHandlerAlwaysReportsSuccess) {
+  struct Boaster : qLowMemHandler {
+    int purges = 0;
+    bool purge() override {
+      ++purges;
+      return true;
+    }
+  } boaster;
+  EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
+  EXPECT_EQ(boaster.purges, 64);
+}
+
 TEST(Memory, HandlerMayUnregisterItselfDuringPurge) {
   std::vector<int> log;
   RecordingHandler last(log, 1, false);

@@ -34,6 +34,12 @@ std::array<softInterrupt, 16> sirqTable;
 
 bool validSIRQ(int index) { return index >= 0 && index < static_cast<int>(sirqTable.size()); }
 
+// Restores the depth also when an exception leaves the pass.
+struct nestingGuard {
+  nestingGuard() { ++nestingDepth; }
+  ~nestingGuard() { --nestingDepth; }
+};
+
 }  // namespace
 
 void* qApp::operator new(std::size_t size) {
@@ -86,12 +92,6 @@ sysIFace& qApp::requireSys() {
   if (!sys) throw qShellError("No system interface!", 0, "api/qApp", __LINE__, true);
   return *sys;
 }
-
-// Restores the depth also when an exception leaves the pass.
-struct nestingGuard {
-  nestingGuard() { ++nestingDepth; }
-  ~nestingGuard() { --nestingDepth; }
-};
 
 bool qApp::handleEvent() {
   nestingGuard nesting;

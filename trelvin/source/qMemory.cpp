@@ -6,10 +6,17 @@ namespace qSh {
 
 qLowMemHandler* qMemory::lmHandlers = nullptr;
 
+namespace {
+// A handler that keeps reporting success without freeing enough would
+// otherwise keep a failing request retrying for good.
+constexpr int kMaxPurgePasses = 64;
+}
+
 void* qMemory::malloc(std::size_t size) {
-  for (;;) {
+  for (int pass = 0;; ++pass) {
     // A zero-byte request still yields a distinct block that free accepts.
     if (void* block = std::malloc(size ? size : 1)) return block;
+    if (pass == kMaxPurgePasses) return nullptr;
     bool freedAny = false;
     for (qLowMemHandler* h = lmHandlers; h;) {
       qLowMemHandler* following = h->next;  // the handler may unregister itself
