@@ -1,0 +1,79 @@
+#pragma once
+// The codec object every program hands to its connections: it turns a record
+// and its message id into message bytes, and message bytes back into an id
+// and a decoded record. Each deliverable builds its factories over its own id
+// table and refuses every id that the table does not carry.
+//
+//   MessageFactory* factory = new MessageFactory(reelhostMessages());
+//
+// Records are declared in messageRecords.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "codecRuntime.h"
+
+// One record layout: its in-memory size and alignment and its encoder and
+// decoder (null for a layout without fields).
+struct CodecLayout {
+  uint32_t recordSize;
+  uint32_t recordAlign;
+  void (*encode)(CodecWriter& w, const unsigned char* record);
+  void (*decode)(CodecReader& r, DecodeArena& a, unsigned char* record);
+};
+
+struct CodecIdEntry {
+  uint32_t id;
+  uint32_t startCapacity;  // 0: the arena's default of 1024 bytes
+  const CodecLayout* layout;
+};
+
+// The ids a deliverable carries, sorted by id.
+struct CodecIdTable {
+  const char* deliverable;
+  const CodecIdEntry* entries;
+  std::size_t count;
+
+  // The entry of an id, or null when the deliverable does not carry it.
+  const CodecIdEntry* find(uint32_t id) const;
+};
+
+// The id tables, one per deliverable; each lives in its own library
+// (codec_reelhost, codec_reelface, codec_hallhost3, codec_lobby).
+const CodecIdTable& reelhostMessages();
+const CodecIdTable& reelfaceMessages();
+const CodecIdTable& hallhost3Messages();
+const CodecIdTable& lobbyMessages();
+
+// The encode dispatcher: a new encoded message (free it with
+// codecFreeString), or null for an id the table does not carry or when the
+// record cannot be encoded.
+std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id);
+// The decode dispatcher: the decoded block (free it with
+// qSh::qMemory::freeA), or null. *id receives the id as soon as it is read,
+// so it is set for a refused id too, and left alone for a wrong magic.
+// Throws tag_codecFailure for an oversized or negative request.
+void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id);
+
+class MessageFactory {
+ public:
+  explicit MessageFactory(const CodecIdTable& ids) : ids(ids) {}
+  MessageFactory(const MessageFactory&) = delete;
+  MessageFactory& operator=(const MessageFactory&) = delete;
+  virtual ~MessageFactory() = default;
+
+  // Slot 0: the encoded message, owned by the caller, or null.
+  virtual std::string* encode(void* msg, int id);
+  // Slot 1: the decoded block, owned by the caller, or null; never throws.
+  virtual void* decode(std::string* raw, int* id);
+
+  const CodecIdTable& carried() const { return ids; }
+
+  // Factories live in qSh::qMemory like everything handed across modules.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+ private:
+  const CodecIdTable& ids;
+};

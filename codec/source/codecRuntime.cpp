@@ -1,0 +1,158 @@
+#include "codecRuntime.h"
+
+#include <algorithm>
+#include <new>
+
+#include "qMemory.h"
+
+void* codecAlloc(std::size_t size) { return qSh::qMemory::mallocA(size); }
+
+void codecFree(const void* block) { qSh::qMemory::freeA(const_cast<void*>(block)); }
+
+void codecFreeBlock(unsigned char** block) {
+  if (*block) {
+    codecFree(*block);
+    *block = nullptr;
+  }
+}
+
+std::string* codecNewString(const void* bytes, std::size_t size) {
+  void* memory = qSh::qMemory::malloc(sizeof(std::string));
+  if (!memory) return nullptr;
+  try {
+    return new (memory) std::string(static_cast<const char*>(bytes), size);
+  } catch (const std::bad_alloc&) {
+    qSh::qMemory::free(memory);
+    return nullptr;
+  }
+}
+
+void codecFreeString(std::string* bytes) {
+  if (!bytes) return;
+  bytes->~basic_string();
+  qSh::qMemory::free(bytes);
+}
+
+// The block grows by at least its own size, so that a long message is not
+// copied over and over; the first growth (1024 to 2048) is the same as a
+// fixed step of 1024 would give.
+bool writerReserve(CodecWriter& w, std::size_t count) {
+  if (w.failed) return false;
+  if (!w.owned) {
+    w.owned = static_cast<unsigned char*>(codecAlloc(std::max(kWriterFirstBlock, count)));
+    if (!w.owned) {
+      w.failed = true;
+      return false;
+    }
+    w.size = std::max(kWriterFirstBlock, count);
+    w.position = 0;
+    return true;
+  }
+  std::size_t needed = w.position + count;
+  if (needed <= w.size) return true;
+  std::size_t capacity = w.size + std::max(kWriterFirstBlock, w.size);
+  if (capacity < needed) capacity = needed + kWriterFirstBlock;
+  auto* grown = static_cast<unsigned char*>(codecAlloc(capacity));
+  if (!grown) {
+    w.failed = true;
+    return false;
+  }
+  std::memcpy(grown, w.owned, w.position);
+  codecFree(w.owned);
+  w.owned = grown;
+  w.size = capacity;
+  return true;
+}
+
+bool codecWriteString(CodecWriter& w, const char* text) {
+  std::size_t length = text ? std::strlen(text) : 0;
+  // The 16-bit length must also leave room for the terminator.
+  if (length > 65534) {
+    w.failed = true;
+    return false;
+  }
+  return codecWriteU16(w, static_cast<uint16_t>(length)) &&
+         codecWriteBytes(w, text ? text : "", length) && codecWriteByte(w, 0);
+}
+
+std::string* writerToString(const CodecWriter& w) {
+  if (w.owned) return codecNewString(w.owned, w.position);
+  if (w.borrowed) return codecNewString(w.borrowed, w.size);
+  return nullptr;
+}
+
+bool readerAttach(CodecReader& r, const std::string* bytes) {
+  codecFreeBlock(&r.owned);
+  r.borrowed = bytes ? reinterpret_cast<const unsigned char*>(bytes->data()) : nullptr;
+  r.size = bytes ? bytes->size() : 0;
+  r.position = 0;
+  return r.borrowed != nullptr;
+}
+
+namespace {
+
+[[noreturn]] void failArena(DecodeArena& a) {
+  codecFreeBlock(&a.base);
+  a.used = 0;
+  a.capacity = 0;
+  throw tag_codecFailure{};
+}
+
+std::size_t alignUp(std::size_t offset, std::size_t align) {
+  return (offset + align - 1) & ~(align - 1);
+}
+
+}  // namespace
+
+unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
+                          uint32_t startCapacity) {
+  if (size > kArenaRequestLimit) failArena(a);
+  const auto request = static_cast<std::size_t>(size);
+
+  if (!a.base) {
+    std::size_t capacity = startCapacity ? startCapacity : 1024;
+    if (capacity < request) capacity = request + 512;
+    a.base = static_cast<unsigned char*>(codecAlloc(capacity));
+    if (!a.base) failArena(a);
+    a.capacity = capacity;
+    a.used = request;
+    return a.base;
+  }
+
+  const std::size_t start = alignUp(a.used, align);
+  const std::size_t newUsed = start + request;
+  if (newUsed <= a.capacity) {
+    a.used = newUsed;
+    return a.base + start;
+  }
+
+  // Too small: regrow (at least doubling, so a decode restarts only a few
+  // times) and have the caller decode the whole message again.
+  std::size_t capacity = a.capacity + std::max<std::size_t>(1024, a.capacity);
+  if (capacity < newUsed) capacity = newUsed + 512;
+  if (capacity > kArenaBlockLimit) failArena(a);
+  codecFreeBlock(&a.base);
+  a.used = 0;
+  a.capacity = 0;
+  a.base = static_cast<unsigned char*>(codecAlloc(capacity));
+  if (!a.base) failArena(a);
+  a.capacity = capacity;
+  throw tag_codecError{};
+}
+
+void* arenaDetach(DecodeArena& a) {
+  if (!a.base || a.used == 0) return nullptr;
+  void* block = a.base;
+  a.base = nullptr;
+  a.used = 0;
+  a.capacity = 0;
+  return block;
+}
+
+const char* codecReadString(CodecReader& r, DecodeArena& a) {
+  const std::size_t length = codecReadU16(r);
+  unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
+  codecReadBytes(r, copy, length + 1);
+  copy[length] = 0;
+  return reinterpret_cast<const char*>(copy);
+}
