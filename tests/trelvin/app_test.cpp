@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,6 +29,15 @@ class Step : public qCycleKiller {
  private:
   std::function<void()> action_;
 };
+
+// The scheduler state letter of one of this process's threads.
+char schedulerState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t afterName = line.rfind(')');
+  return afterName + 2 < line.size() ? line[afterName + 2] : '?';
+}
 
 }  // namespace
 
@@ -112,12 +125,22 @@ TEST_F(AppTest, BlockedPassWaitsWithoutWorkAndWakesAtOnce) {
   std::vector<std::string> order;
   trace = &order;
   int slot = qApp::allocSIRQ([] { trace->push_back("deferred"); });
-  bool finished = false;
+  std::atomic<bool> finished = false;
+  std::atomic<pid_t> loopThread = 0;
   std::thread loop([&] {
+    loopThread = gettid();
     app().handleEvent();
     finished = true;
   });
   platform().waitUntilBlocked();
+  // The kernel reports the blocked thread as sleeping, not running.
+  bool sleeping = false;
+  for (int look = 0; look < 100'000 && !sleeping; ++look) {
+    sleeping = schedulerState(loopThread) == 'S';
+    if (!sleeping) std::this_thread::yield();
+  }
+  EXPECT_TRUE(sleeping);
+  EXPECT_FALSE(finished);
   EXPECT_TRUE(order.empty());
   qApp::triggerSIRQ(slot);
   loop.join();
