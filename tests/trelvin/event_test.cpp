@@ -103,6 +103,16 @@ TEST_F(EventTest, NestedDeliverySkipsHandlersStillRunning) {
   EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "inner"}));
 }
 
+TEST_F(EventTest, PostedEventDeliveredAtOnceLeavesTheQueue) {
+  Recorder a("A", log);
+  qEvent::addHandler(a);
+  auto* event = new qAppEvent(1, nullptr);
+  qEvent::postEvent(event);
+  qEvent::internalDispatch(event);
+  EXPECT_EQ(log, (std::vector<std::string>{"A"}));
+  EXPECT_FALSE(qEvent::eventsQueued());
+}
+
 TEST_F(EventTest, RemoveFirstOnlyLeavesOneOfTwoEntries) {
   Recorder a("A", log);
   qEvent::addHandler(a);

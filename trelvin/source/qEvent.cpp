@@ -112,10 +112,13 @@ void qEvent::internalDispatch(qEvent const& event) {
   for (qEvHandler* handler : *hQueue) handler->entered_ = false;
 }
 
+// A posted event delivered this way leaves the queue first, so that the
+// queue never holds it once it is deleted.
 void qEvent::internalDispatch(qEvent* event) {
-  internalDispatch(*event);
+  if (event->queued_ && evQueue) std::erase(*evQueue, event);
   event->queued_ = false;
-  delete event;
+  std::unique_ptr<qEvent> owned(event);
+  internalDispatch(*event);
 }
 
 bool qEvent::internalDispatch() {
