@@ -108,6 +108,23 @@ class qBitmap : public qThing {
   virtual void unlockData() = 0;
   bool isLocked() const { return locked_; }
 
+  // Composites the source rectangle at sourcePoint onto this bitmap at
+  // destPoint, converting formats and honouring transparency and alpha on
+  // both sides. Clipped to both bitmaps and to the drawing area.
+  virtual void copyFrom(qBitmap const& source, qPoint<short> const& sourcePoint,
+                        qPoint<short> const& destPoint, qSize<short> const& size);
+  // Covers the rectangle with copies of the whole source; phase is the
+  // source pixel shown at the rectangle's top-left.
+  virtual void tileCopy(qBitmap const& source, qRect<short> const& rect,
+                        qPoint<short> const& phase);
+  // Copies raw pixel values between bitmaps of one format; alpha planes
+  // are not touched.
+  virtual void copyPixels(qBitmap const& source, qPoint<short> const& sourcePoint,
+                          qPoint<short> const& destPoint, qSize<short> const& size);
+  // Paints the colour with the coverage of the map's bytes, the map's
+  // sourcePoint landing at destPoint.
+  virtual void fill(qColorSpec color, qAlphaMap const& coverage, qPoint<short> const& sourcePoint,
+                    qPoint<short> const& destPoint, qSize<short> const& size);
   // Fills the rectangle, blending by the colour's alpha.
   virtual void fill(qColorSpec color, qRect<short> const& rect);
   // The colour at a point inside the bitmap (no check).

@@ -71,8 +71,9 @@ class PixelLock {
 class Ditherer {
  public:
   explicit Ditherer(qPal8& palette) : lut_(*palette.internalGetRgb2ix()) {}
-  // Every row, and every run of skipped pixels, starts from fresh seeds.
-  void reseed();
+  // Every row, and every run of skipped pixels, starts from fresh seeds,
+  // drawn from the shared generator when the first pixel is dithered.
+  void reseed() { seedPending_ = true; }
   uint8_t plain(int code444) const { return lut_.index[code444]; }
   // A colour with 8-bit channels.
   uint8_t dither(Rgb c);
@@ -82,6 +83,7 @@ class Ditherer {
 
  private:
   qPalLookup& lut_;
+  bool seedPending_ = true;
 };
 
 }  // namespace qSh::pixel

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "qAlphaMap.h"
+#include "qBitmap.h"
+#include "qError.h"
+#include "qMemory.h"
+#include "qPal8.h"
+
+using namespace qSh;
+
+namespace {
+
+using Format = qBitmap::pixelFormat;
+
+// A palette whose entry i has red i, green 0, blue 255 - i, so that every
+// index survives the RGB444 lookup of its own colour's code when i is a
+// multiple of 17; entry 0 is transparent.
+qPal8* rampPalette() {
+  std::vector<qColorSpec> colors(256);
+  for (int i = 0; i < 256; ++i) colors[i] = qColorSpec(uint8_t(i), 0, uint8_t(255 - i), 255);
+  colors[0] = 0u;
+  return qPal8::create(colors.data(), false);
+}
+
+// A one-row bitmap of the given raw pixel values, with an alpha plane when
+// alpha is given (for 32-bit bitmaps: alpha-valid set, the plane ignored).
+qBitmap* rowBitmap(Format format, std::vector<uint32_t> const& values,
+                   std::vector<uint8_t> const* alpha = nullptr) {
+  auto width = static_cast<short>(values.size());
+  auto* pixels = static_cast<uint8_t*>(qMemory::malloc(values.size() * format));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    uint32_t v = values[i];
+    std::memcpy(pixels + i * format, &v, format);  // little-endian: the low bytes
+  }
+  qAlphaMap* map = alpha && format != qBitmap::pf32Bit ? new qAlphaMap({width, 1}, alpha->data()) : nullptr;
+  qBitmap* bm = qBitmap::create({width, 1}, format, format == qBitmap::pf8Bit ? rampPalette() : nullptr,
+                                pixels, map);
+  if (map) map->release();
+  if (format == qBitmap::pf32Bit) bm->setAlphaValid(alpha != nullptr);
+  return bm;
+}
+
+uint32_t rawPixel(qBitmap const* bm, int x, int y = 0) {
+  uint32_t v = 0;
+  std::memcpy(&v, bm->getData() + y * bm->getPitch() + x * bm->getFormat(), bm->getFormat());
+  return v;
+}
+
+void copyRow(qBitmap* dst, qBitmap* src) {
+  dst->copyFrom(*src, {0, 0}, {0, 0}, src->getSize());
+}
+
+// Raw values of one colour in each format, with the ramp palette's index.
+uint32_t inFormat(Format f, uint32_t index, uint16_t rgb555, uint32_t argb) {
+  return f == qBitmap::pf8Bit ? index : f == qBitmap::pf16Bit ? rgb555 : argb;
+}
+
+struct FormatPair {
+  Format dst, src;
+};
+
+std::vector<FormatPair> allPairs() {
+  std::vector<FormatPair> pairs;
+  for (Format d : {qBitmap::pf8Bit, qBitmap::pf16Bit, qBitmap::pf32Bit})
+    for (Format s : {qBitmap::pf8Bit, qBitmap::pf16Bit, qBitmap::pf32Bit}) pairs.push_back({d, s});
+  return pairs;
+}
+
+}  // namespace
+
+TEST(CopyFrom, TransparentAndAlphaZeroPixelsNeverArriveInAnyPair) {
+  for (FormatPair pair : allPairs()) {
+    SCOPED_TRACE(testing::Message() << "dst " << pair.dst << " src " << pair.src);
+    // Source: transparent (or alpha 0) everywhere except the last pixel,
+    // which is opaque white-ish (ramp index 255 = red 255, blue 0).
+    uint32_t clear = inFormat(pair.src, 0, 0x8000, 0x00FF00FFu);
+    uint32_t red = inFormat(pair.src, 255, 0x7C00, 0xFFFF0000u);
+    std::vector<uint32_t> values = {clear, clear, clear, red};
+    for (bool withAlpha : {false, true}) {
+      // Without alpha, a 32-bit source is never transparent, and a
+      // transparent palette entry does reach 32-bit pixels.
+      if (!withAlpha && (pair.src == qBitmap::pf32Bit ||
+                         (pair.dst == qBitmap::pf32Bit && pair.src == qBitmap::pf8Bit)))
+        continue;
+      std::vector<uint8_t> alpha = {0, 0, 0, 255};
+      qBitmap* src = rowBitmap(pair.src, values, withAlpha ? &alpha : nullptr);
+      // The ramp palette's entry 17: red 17, blue 238.
+      uint32_t blue = inFormat(pair.dst, 17, 0x001D, 0xFF1100EEu);
+      std::vector<uint8_t> dstAlpha(4, 77);
+      qBitmap* dst = rowBitmap(pair.dst, {blue, blue, blue, blue}, &dstAlpha);
+      copyRow(dst, src);
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(rawPixel(dst, x), blue) << x;
+      if (pair.dst != qBitmap::pf32Bit) {
+        EXPECT_EQ(dst->getAlphaData()[0], 77);
+        EXPECT_EQ(dst->getAlphaData()[3], 255);
+      }
+      // Red arrives; the 8-bit ramp's nearest entry is red 248, blue 7.
+      qColorSpec last = dst->getPixel({3, 0});
+      EXPECT_GE(last.getRed(), 248);
+      EXPECT_LE(last.getBlue(), 7);
+      dst->release();
+      src->release();
+    }
+  }
+}
+
+TEST(CopyFrom, ThirtyTwoBitSourceWithOneClearPixelConvertsTheRest) {
+  for (Format dstFormat : {qBitmap::pf8Bit, qBitmap::pf16Bit, qBitmap::pf32Bit}) {
+    std::vector<uint32_t> values(9, 0xFFFF0000u);
+    values[4] = 0x00FF0000u;
+    std::vector<uint8_t> alpha(9, 255);
+    qBitmap* src = rowBitmap(qBitmap::pf32Bit, values, &alpha);
+    qBitmap* dst = rowBitmap(dstFormat, std::vector<uint32_t>(9, inFormat(dstFormat, 17, 0x001D, 0xFF1100EEu)));
+    copyRow(dst, src);
+    for (int x = 0; x < 9; ++x)
+      EXPECT_EQ(dst->getPixel({short(x), 0}).getRed() >= 248, x != 4) << dstFormat << " " << x;
+    dst->release();
+    src->release();
+  }
+}
+
+TEST(CopyFrom, BlendRulesPerPair) {
+  struct Case {
+    char const* what;
+    Format dst, src;
+    uint32_t dstValue, srcValue;
+    int dstAlpha, srcAlpha;  // -1: none; for 32-bit, in the pixel's top byte
+    uint32_t expected;
+    int expectedAlpha;  // -1: not checked
+  };
+  Case const cases[] = {
+      // lerp A with the top byte 0 on a 32-bit destination without alpha.
+      {"32<-32 lerp A", qBitmap::pf32Bit, qBitmap::pf32Bit, 0xFF0000FFu, 0x80FF0000u, -1, 0, 0x007F007Fu, -1},
+      {"32<-32 whole", qBitmap::pf32Bit, qBitmap::pf32Bit, 0xFF0000FFu, 0xFF123456u, -1, 0, 0x00123456u, -1},
+      {"32<-32 no alpha", qBitmap::pf32Bit, qBitmap::pf32Bit, 0x0u, 0x00123456u, -1, -1, 0xFF123456u, -1},
+      {"32<-32 opaque dst", qBitmap::pf32Bit, qBitmap::pf32Bit, 0xFF0000FFu, 0x80FF0000u, 0, 0, 0xFF7F007Fu, -1},
+      {"32<-32 clear dst", qBitmap::pf32Bit, qBitmap::pf32Bit, 0x000000FFu, 0x80FF0000u, 0, 0, 0x80FF0000u, -1},
+      // over: (255*128 + 0 - 0) >> 8 = 127 red; blue (0 + 255*64 - (128*255*64 >> 8)) >> 8 = 31;
+      // alpha min(255, 64 + 128 - 64*128/256) = 160.
+      {"32<-32 over", qBitmap::pf32Bit, qBitmap::pf32Bit, 0x400000FFu, 0x80FF0000u, 0, 0, 0xA07F001Fu, -1},
+      {"32<-16 key", qBitmap::pf32Bit, qBitmap::pf16Bit, 0xFF0000FFu, 0x7C00u, -1, -1, 0xFFFF0000u, -1},
+      {"32<-16 lerp A", qBitmap::pf32Bit, qBitmap::pf16Bit, 0xFF0000FFu, 0x7C00u, -1, 128, 0x007F007Fu, -1},
+      {"32<-8 entry as stored", qBitmap::pf32Bit, qBitmap::pf8Bit, 0xFF000000u, 0u, -1, 255, 0x00000000u, -1},
+      {"32<-8 opaque", qBitmap::pf32Bit, qBitmap::pf8Bit, 0x0u, 0u, -1, -1, 0xFF000000u, -1},
+      // 16-bit: 5-bit channels. Red 31 over blue 31 at 128: 15 each.
+      {"16<-16 lerp A", qBitmap::pf16Bit, qBitmap::pf16Bit, 0x001Fu, 0x7C00u, -1, 128, 0x3C0Fu, -1},
+      {"16<-16 key", qBitmap::pf16Bit, qBitmap::pf16Bit, 0x001Fu, 0xFC00u, -1, -1, 0x001Fu, -1},
+      {"16<-16 clear dst", qBitmap::pf16Bit, qBitmap::pf16Bit, 0x001Fu, 0x7C00u, 0, 128, 0x7C00u, 128},
+      // over at t=64, w=128: red (31*128)>>8 = 15, blue (31*64 - (128*31*64>>8))>>8 = 3;
+      // alpha 64 + 128 - ((64*128 + 255) >> 8) = 160.
+      {"16<-16 over", qBitmap::pf16Bit, qBitmap::pf16Bit, 0x001Fu, 0x7C00u, 64, 128, 0x3C03u, 160},
+      {"16<-32 opaque", qBitmap::pf16Bit, qBitmap::pf32Bit, 0x0u, 0x00FF0000u, -1, -1, 0x7C00u, -1},
+      // 8-bit blends in 8 bits from 32-bit sources: red 127, blue 127 + ... from ramp 17.
+      {"16<-32 lerp A", qBitmap::pf16Bit, qBitmap::pf32Bit, 0x001Fu, 0x80FF0000u, -1, 0, 0x3C0Fu, -1},
+      {"16<-8 key", qBitmap::pf16Bit, qBitmap::pf8Bit, 0x1234u, 0u, -1, -1, 0x1234u, -1},
+      {"16<-8 entry", qBitmap::pf16Bit, qBitmap::pf8Bit, 0x1234u, 255u, -1, -1, 0x7C00u, -1},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto alphaOf = [](Format f, int a) -> std::vector<uint8_t> const* {
+      static std::vector<uint8_t> planes[2];
+      static int which = 0;
+      if (a < 0 || f == qBitmap::pf32Bit) return a < 0 ? nullptr : &planes[0];
+      planes[++which % 2] = {static_cast<uint8_t>(a)};
+      return &planes[which % 2];
+    };
+    uint32_t srcValue = c.srcValue;
+    if (c.src == qBitmap::pf32Bit && c.srcAlpha >= 0 && c.srcAlpha != 0) srcValue |= uint32_t(c.srcAlpha) << 24;
+    qBitmap* src = rowBitmap(c.src, {srcValue}, alphaOf(c.src, c.srcAlpha));
+    qBitmap* dst = rowBitmap(c.dst, {c.dstValue}, alphaOf(c.dst, c.dstAlpha));
+    copyRow(dst, src);
+    EXPECT_EQ(rawPixel(dst, 0), c.expected);
+    if (c.expectedAlpha >= 0) {
+      ASSERT_NE(dst->getAlphaData(), nullptr);
+      EXPECT_EQ(dst->getAlphaData()[0], c.expectedAlpha);
+    }
+    dst->release();
+    src->release();
+  }
+}
+
+TEST(CopyFrom, VectorBlendMatchesTheScalarRule) {
+  std::mt19937 random(7);
+  for (int width : {1, 3, 8, 13, 37}) {
+    std::vector<uint32_t> src(width), dst(width);
+    for (int x = 0; x < width; ++x) {
+      uint32_t alphaPick = random() % 4;
+      uint32_t alpha = alphaPick == 0 ? 0 : alphaPick == 1 ? 255 : random() % 256;
+      src[x] = (random() & 0xFFFFFF) | alpha << 24;
+      dst[x] = random();
+    }
+    std::vector<uint8_t> alpha(width, 0);
+    qBitmap* s = rowBitmap(qBitmap::pf32Bit, src, &alpha);
+    qBitmap* d = rowBitmap(qBitmap::pf32Bit, dst);
+    copyRow(d, s);
+    for (int x = 0; x < width; ++x) {
+      int w = int(src[x] >> 24);
+      uint32_t expected;
+      if (w == 0) {
+        expected = dst[x];
+      } else if (w == 255) {
+        expected = src[x] & 0xFFFFFF;
+      } else {
+        expected = 0;
+        for (int shift : {0, 8, 16}) {
+          int sc = int(src[x] >> shift & 255), dc = int(dst[x] >> shift & 255);
+          expected |= uint32_t(dc + (((sc - dc) * w) >> 8)) << shift;
+        }
+      }
+      EXPECT_EQ(rawPixel(d, x), expected) << width << " " << x;
+    }
+    d->release();
+    s->release();
+  }
+}
+
+TEST(CopyFrom, EightBitThroughTheLookup) {
+  // Two entries with one RGB444 code come out as the lower index.
+  std::vector<qColorSpec> colors(256, qColorSpec(0xFF000000u));
+  colors[3] = 0xFF204060u;
+  colors[9] = 0xFF214161u;
+  qPal8* palette = qPal8::create(colors.data(), false);
+  qBitmap* src = qBitmap::create({2, 1}, qBitmap::pf8Bit, palette, nullptr, nullptr);
+  src->getData()[0] = 9;
+  src->getData()[1] = 3;
+  qBitmap* dst = qBitmap::create({2, 1}, 0xFF000000u, qBitmap::pf8Bit, qPal8::create(*palette, false));
+  copyRow(dst, src);
+  EXPECT_EQ(rawPixel(dst, 0), 3u);
+  EXPECT_EQ(rawPixel(dst, 1), 3u);
+  dst->release();
+  src->release();
+}
+
+TEST(CopyFrom, ClippingOfPointsAndAreas) {
+  std::vector<uint32_t> values;
+  for (uint32_t i = 0; i < 10; ++i) values.push_back(0xFF000000u | i);
+  qBitmap* src = rowBitmap(qBitmap::pf32Bit, values);
+  qBitmap* dst = rowBitmap(qBitmap::pf32Bit, std::vector<uint32_t>(10, 0xEEEEEEEEu));
+  dst->copyFrom(*src, {0, 0}, {-5, 0}, {10, 1});
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(rawPixel(dst, x), 0xFF000000u | (x + 5));
+  EXPECT_EQ(rawPixel(dst, 5), 0xEEEEEEEEu);
+  dst->copyFrom(*src, {-3, 0}, {0, 0}, {10, 1});
+  EXPECT_EQ(rawPixel(dst, 3), 0xFF000000u);
+  // Far outside, empty clips, negative sizes: nothing happens.
+  dst->copyFrom(*src, {0, 0}, {30000, 30000}, {10, 1});
+  dst->copyFrom(*src, {30000, 0}, {0, 0}, {10, 1});
+  dst->copyFrom(*src, {0, 0}, {0, 0}, {-10, 1});
+  dst->fill(0xFFEEEEEEu, {0, 0, 10, 1});
+  dst->setClip({7, 0, 2, 1});
+  dst->copyFrom(*src, {0, 0}, {0, 0}, {10, 1});
+  EXPECT_EQ(rawPixel(dst, 6), 0xFFEEEEEEu);
+  EXPECT_EQ(rawPixel(dst, 7), 0xFF000007u);
+  EXPECT_EQ(rawPixel(dst, 9), 0xFFEEEEEEu);
+  dst->release();
+  src->release();
+}
+
+TEST(TileCopy, RepeatsTheSourceFromThePhase) {
+  std::vector<uint32_t> values;
+  for (uint32_t i = 0; i < 10; ++i) values.push_back(0xFF000000u | i);
+  qBitmap* tile = rowBitmap(qBitmap::pf32Bit, values);
+  qBitmap* dst = qBitmap::create({30, 2}, 0u, qBitmap::pf32Bit, nullptr);
+  dst->tileCopy(*tile, {0, 0, 25, 1}, {0, 0});
+  for (int x = 0; x < 25; ++x) EXPECT_EQ(rawPixel(dst, x) & 0xFF, uint32_t(x % 10)) << x;
+  EXPECT_EQ(rawPixel(dst, 25), 0u);
+  dst->tileCopy(*tile, {0, 1, 12, 1}, {7, 0});
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(rawPixel(dst, x, 1) & 0xFF, uint32_t((x + 7) % 10)) << x;
+  // The clip cuts the rectangle; the phase follows the cut.
+  dst->setClip({3, 0, 5, 2});
+  dst->tileCopy(*tile, {0, 1, 12, 1}, {0, 0});
+  EXPECT_EQ(rawPixel(dst, 3, 1) & 0xFF, 3u);
+  EXPECT_EQ(dst->getClip(), qRect<short>(3, 0, 5, 2));
+  // A tile of size 0 and an empty rectangle draw nothing and end.
+  qBitmap* empty = qBitmap::create({0, 0}, 0u, qBitmap::pf32Bit, nullptr);
+  dst->tileCopy(*empty, {0, 0, 25, 2}, {0, 0});
+  dst->tileCopy(*tile, {0, 0, 0, 0}, {0, 0});
+  empty->release();
+  dst->release();
+  tile->release();
+}
+
+TEST(CopyPixels, RawAndFormatChecked) {
+  qBitmap* src = rowBitmap(qBitmap::pf16Bit, {0x8000, 0x1234, 0xFFFF});
+  qBitmap* dst = rowBitmap(qBitmap::pf16Bit, {0, 0, 0});
+  dst->copyPixels(*src, {0, 0}, {0, 0}, {3, 1});
+  EXPECT_EQ(rawPixel(dst, 0), 0x8000u);
+  EXPECT_EQ(rawPixel(dst, 2), 0xFFFFu);
+  qBitmap* wide = rowBitmap(qBitmap::pf32Bit, {0, 0, 0});
+  try {
+    wide->copyPixels(*src, {0, 0}, {0, 0}, {3, 1});
+    FAIL();
+  } catch (qShellError const& e) {
+    EXPECT_STREQ(e.getMessage(), "Bitmap copy error -- mismatched bitmaps!");
+    EXPECT_EQ(e.getCode(), 2);
+  }
+  wide->release();
+  dst->release();
+  src->release();
+}
+
+TEST(Fill, ThroughACoverageMap) {
+  uint8_t coverage[4] = {0, 255, 128, 255};
+  qAlphaMap map({2, 2}, coverage);
+  qBitmap* b32 = qBitmap::create({3, 3}, 0xFF0000FFu, qBitmap::pf32Bit, nullptr);
+  // The map's (0, 0) lands at (1, 1); map bytes outside the map are never read.
+  b32->fill(0xFFFF0000u, map, {0, 0}, {1, 1}, {5, 5});
+  EXPECT_EQ(rawPixel(b32, 1, 1), 0xFF0000FFu);  // weight 0
+  // Weight (255 * 255) >> 8 = 254: lerp B, red (255 * 254) >> 8 = 253, blue (255 * 1) >> 8 = 0.
+  EXPECT_EQ(rawPixel(b32, 2, 1), 0xFFFD0000u);
+  // Weight 127: red (255 * 127) >> 8 = 126, blue (255 * 128) >> 8 = 127.
+  EXPECT_EQ(rawPixel(b32, 1, 2), 0xFF7E007Fu);
+  b32->fill(0xFFFF0000u, map, {0, 0}, {-1, -1}, {2, 2});
+  EXPECT_EQ(rawPixel(b32, 0, 0), 0xFFFD0000u);
+  b32->release();
+
+  qBitmap* b16 = qBitmap::create({2, 1}, 0xFF0000FFu, qBitmap::pf16Bit, nullptr);
+  b16->fill(0xFFFF0000u, map, {0, 1}, {0, 0}, {2, 1});
+  // Without an alpha map: lerp A on 5 bits, weight 127: red 15, blue 31 - 16 = 15.
+  EXPECT_EQ(rawPixel(b16, 0), 0x3C0Fu);
+  b16->release();
+}

@@ -1,0 +1,44 @@
+// The AVX2 build of the row blend; this file alone is compiled for AVX2
+// and runs only where the processor has it.
+
+#include "qBlendRow.h"
+
+namespace qSh {
+
+namespace {
+
+struct Avx2 {
+  using V = __m256i;
+  static constexpr int lanes = 8;
+  static V load(void const* p) { return _mm256_loadu_si256(static_cast<V const*>(p)); }
+  static void store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
+  static V set16(short v) { return _mm256_set1_epi16(v); }
+  static V set32(int v) { return _mm256_set1_epi32(v); }
+  static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static V srl16(V a, int n) { return _mm256_srli_epi16(a, n); }
+  static V srl32(V a, int n) { return _mm256_srli_epi32(a, n); }
+  static V sll32(V a, int n) { return _mm256_slli_epi32(a, n); }
+  static V cmpeq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+  static V zero() { return _mm256_setzero_si256(); }
+  // Within each 128-bit half, as the blend needs: pixels keep their lanes.
+  static V unpacklo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+  static V unpackhi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+  static V unpacklo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+  static V unpackhi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+  static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  static V and_(V a, V b) { return _mm256_and_si256(a, b); }
+  static V andnot(V a, V b) { return _mm256_andnot_si256(a, b); }
+  static V or_(V a, V b) { return _mm256_or_si256(a, b); }
+  static int movemask(V a) { return _mm256_movemask_epi8(a); }
+  static constexpr int allOnes = -1;
+};
+
+}  // namespace
+
+void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count) {
+  blendRowVector<Avx2>(dst, src, count);
+}
+
+}  // namespace qSh

@@ -1,0 +1,52 @@
+#include "qBlendSimd.h"
+
+#include "qBlendRow.h"
+
+namespace qSh {
+
+void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count);
+
+namespace {
+
+struct Sse2 {
+  using V = __m128i;
+  static constexpr int lanes = 4;
+  static V load(void const* p) { return _mm_loadu_si128(static_cast<V const*>(p)); }
+  static void store(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
+  static V set16(short v) { return _mm_set1_epi16(v); }
+  static V set32(int v) { return _mm_set1_epi32(v); }
+  static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V srl16(V a, int n) { return _mm_srli_epi16(a, n); }
+  static V srl32(V a, int n) { return _mm_srli_epi32(a, n); }
+  static V sll32(V a, int n) { return _mm_slli_epi32(a, n); }
+  static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+  static V zero() { return _mm_setzero_si128(); }
+  static V unpacklo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+  static V unpackhi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+  static V unpacklo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+  static V unpackhi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+  static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
+  static V and_(V a, V b) { return _mm_and_si128(a, b); }
+  static V andnot(V a, V b) { return _mm_andnot_si128(a, b); }
+  static V or_(V a, V b) { return _mm_or_si128(a, b); }
+  static int movemask(V a) { return _mm_movemask_epi8(a); }
+  static constexpr int allOnes = 0xFFFF;
+};
+
+bool haveAvx2() {
+  static bool const have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+}  // namespace
+
+void blendRowLerpA(uint32_t* dst, uint32_t const* src, int count) {
+  if (haveAvx2())
+    blendRowLerpAAvx2(dst, src, count);
+  else
+    blendRowVector<Sse2>(dst, src, count);
+}
+
+}  // namespace qSh

@@ -1,0 +1,303 @@
+// The nine pixel conversions of copyFrom. Every routine walks the clipped
+// rectangle row by row, left to right, and treats each source pixel in one
+// of three ways: skipped (alpha 0, or transparent in a source without
+// alpha), replaced (the source colour in the destination's form, the
+// destination alpha taking the source alpha) or blended: lerp A when the
+// destination is opaque or has no alpha, over otherwise. A destination
+// pixel of alpha 0 is replaced, not blended.
+//
+// 8-bit and 16-bit destinations blend 5-bit channels, except from 32-bit
+// sources, which blend 8-bit channels like every 32-bit destination.
+
+#include "qBmpConvert.h"
+
+#include <cstring>
+
+#include "qBlendSimd.h"
+#include "qPal8.h"
+#include "qPixel.h"
+
+namespace qSh {
+
+using namespace pixel;
+
+namespace {
+
+template <typename T>
+T load(uint8_t const* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+void store(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// One source pixel as the conversions see it.
+struct SourcePixel {
+  Rgb c;         // channels, 8-bit when Eight, else 5-bit
+  int w;         // weight: the source alpha, 255 without alpha
+  uint32_t raw;  // the index, RGB555 value or colour word as stored
+};
+
+// Reads source pixels of one format; false means the pixel is skipped.
+template <int Src, bool Eight>
+class SourceReader {
+ public:
+  SourceReader(BlitJob const& job, bool skipTransparentEntries)
+      : job_(job), skipTransparent_(skipTransparentEntries) {
+    if constexpr (Src == 1) {
+      pal16_ = job.srcPalette->getIx2rgb16();
+      pal32_ = job.srcPalette->getIx2rgb32();
+    }
+  }
+
+  bool read(uint8_t const* row, uint8_t const* alphaRow, int x, SourcePixel& p) const {
+    if constexpr (Src == 1) {
+      uint8_t index = row[x];
+      p.raw = index;
+      p.c = Eight ? from32(pal32_[index]) : from555(pal16_[index]);
+      return weigh(alphaRow, x, p, skipTransparent_ && (pal16_[index] & 0x8000));
+    } else if constexpr (Src == 2) {
+      auto v = load<uint16_t>(row + 2 * x);
+      p.raw = v;
+      p.c = Eight ? from32(qColorSpec::colorFromRGB555(v, 255)) : from555(v);
+      return weigh(alphaRow, x, p, v & 0x8000);
+    } else {
+      auto v = load<uint32_t>(row + 4 * x);
+      p.raw = v;
+      p.c = from32(v);
+      p.w = job_.srcAlpha32 ? int(v >> 24) : 255;
+      return p.w != 0;
+    }
+  }
+
+  qColorSpec const* palette32() const { return pal32_; }
+
+ private:
+  // With an alpha plane the weight is its byte; without, transparent
+  // pixels are skipped and the rest are whole.
+  static bool weigh(uint8_t const* alphaRow, int x, SourcePixel& p, bool transparent) {
+    if (alphaRow) {
+      p.w = alphaRow[x];
+      return p.w != 0;
+    }
+    p.w = 255;
+    return !transparent;
+  }
+
+  BlitJob const& job_;
+  bool skipTransparent_;
+  uint16_t const* pal16_ = nullptr;
+  qColorSpec const* pal32_ = nullptr;
+};
+
+// Walks the rows, handing each non-skipped pixel to the writer. The writer
+// is told when a run of skipped pixels has just ended.
+template <typename Reader, typename StartRow, typename Write>
+void walk(BlitJob const& job, Reader const& reader, StartRow startRow, Write write) {
+  for (int y = 0; y < job.height; ++y) {
+    uint8_t const* src = job.src + y * job.srcPitch;
+    uint8_t* dst = job.dst + y * job.dstPitch;
+    uint8_t const* srcAlpha = job.srcAlpha ? job.srcAlpha + y * job.srcAlphaPitch : nullptr;
+    uint8_t* dstAlpha = job.dstAlpha ? job.dstAlpha + y * job.dstAlphaPitch : nullptr;
+    startRow();
+    bool skipped = false;
+    for (int x = 0; x < job.width; ++x) {
+      SourcePixel p;
+      if (!reader.read(src, srcAlpha, x, p)) {
+        skipped = true;
+        continue;
+      }
+      write(dst, dstAlpha, x, p, skipped);
+      skipped = false;
+    }
+  }
+}
+
+template <int Src>
+void copyTo8(BlitJob const& job) {
+  constexpr bool eight = Src == 4;
+  SourceReader<Src, eight> reader(job, true);
+  qPal8& palette = *job.dstPalette;
+  uint16_t const* dst16 = palette.getIx2rgb16();
+  qColorSpec const* dst32 = palette.getIx2rgb32();
+  Ditherer reduce(palette);
+  auto toIndex = [&reduce](Rgb c, bool dither) -> uint8_t {
+    if (dither) return eight ? reduce.dither(c) : reduce.dither5(c);
+    return reduce.plain(eight ? code444From8(c) : code444From5(c));
+  };
+  walk(job, reader, [&reduce] { reduce.reseed(); },
+       [&](uint8_t* dst, uint8_t* dstAlpha, int x, SourcePixel const& p, bool afterSkip) {
+         if (afterSkip) reduce.reseed();
+         int t = dstAlpha ? dstAlpha[x] : 255;
+         if (p.w == 255 || t == 0) {
+           dst[x] = toIndex(p.c, !job.copyAsIs);
+           if (dstAlpha) dstAlpha[x] = static_cast<uint8_t>(p.w);
+           return;
+         }
+         Rgb d = eight ? from32(dst32[dst[x]]) : from555(dst16[dst[x]]);
+         Rgb v;
+         if (t == 255) {
+           v = lerpA(p.c, d, p.w);
+         } else {
+           v = over(p.c, d, p.w, t);
+           dstAlpha[x] = static_cast<uint8_t>(overAlpha(t, p.w));
+         }
+         dst[x] = toIndex(v, !job.copyAsIs || p.w < 64);
+       });
+}
+
+template <int Src>
+void copyTo16(BlitJob const& job) {
+  constexpr bool eight = Src == 4;
+  SourceReader<Src, eight> reader(job, true);
+  uint16_t const* src16 = Src == 1 ? job.srcPalette->getIx2rgb16() : nullptr;
+  walk(job, reader, [] {},
+       [&](uint8_t* dst, uint8_t* dstAlpha, int x, SourcePixel const& p, bool) {
+         int t = dstAlpha ? dstAlpha[x] : 255;
+         if (p.w == 255 || t == 0) {
+           uint16_t v = Src == 1 ? src16[p.raw]
+                        : Src == 2 ? static_cast<uint16_t>(p.raw)
+                                   : to555({p.c.r >> 3, p.c.g >> 3, p.c.b >> 3});
+           store(dst + 2 * x, v);
+           if (dstAlpha) dstAlpha[x] = static_cast<uint8_t>(p.w);
+           return;
+         }
+         auto old = load<uint16_t>(dst + 2 * x);
+         Rgb d = eight ? from32(qColorSpec::colorFromRGB555(old, 255)) : from555(old);
+         Rgb v;
+         if (t == 255) {
+           v = lerpA(p.c, d, p.w);
+         } else {
+           v = over(p.c, d, p.w, t);
+           dstAlpha[x] = static_cast<uint8_t>(
+               Src == 2 ? t + p.w - ((t * p.w + 255) >> 8) : overAlpha(t, p.w));
+         }
+         store(dst + 2 * x, eight ? to555({v.r >> 3, v.g >> 3, v.b >> 3}) : to555(v));
+       });
+}
+
+template <int Src>
+void copyTo32(BlitJob const& job) {
+  // Transparent palette entries reach a 32-bit destination.
+  SourceReader<Src, true> reader(job, false);
+  qColorSpec const* pal32 = reader.palette32();
+  bool srcAlpha = job.srcHasAlpha();
+  // The colour that replaces a pixel, by the rules of each source format.
+  auto replacement = [&](SourcePixel const& p) -> uint32_t {
+    if constexpr (Src == 1) {
+      uint32_t c = pal32[p.raw].getRGB();
+      if (!srcAlpha) return c | 0xFF000000u;
+      return job.dstAlpha32 ? (c & 0xFFFFFFu) | uint32_t(p.w) << 24 : c;
+    } else if constexpr (Src == 2) {
+      return qColorSpec::colorFromRGB555(static_cast<uint16_t>(p.raw),
+                                         job.dstAlpha32 ? static_cast<uint8_t>(p.w) : 255)
+          .getRGB();
+    } else {
+      if (!srcAlpha) return p.raw | 0xFF000000u;
+      return job.dstAlpha32 ? p.raw : p.raw & 0xFFFFFFu;
+    }
+  };
+  walk(job, reader, [] {},
+       [&](uint8_t* dst, uint8_t*, int x, SourcePixel const& p, bool) {
+         auto old = load<uint32_t>(dst + 4 * x);
+         int t = job.dstAlpha32 ? int(old >> 24) : 255;
+         if (p.w == 255 || t == 0) {
+           store(dst + 4 * x, replacement(p));
+           return;
+         }
+         Rgb d = from32(old);
+         uint32_t v;
+         if (!job.dstAlpha32)
+           v = to32(lerpA(p.c, d, p.w), 0);
+         else if (t == 255)
+           v = to32(lerpA(p.c, d, p.w), 255);
+         else
+           v = to32(over(p.c, d, p.w, t), overAlpha(t, p.w));
+         store(dst + 4 * x, v);
+       });
+}
+
+// Row routines for the pairs the display composites most, producing the
+// same pixels as the general routines above.
+
+// 32 <- 32, source without alpha: every word, made opaque.
+void opaque32to32(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y) {
+    auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
+    auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < job.width; ++x) dst[x] = src[x] | 0xFF000000u;
+  }
+}
+
+// 16 <- 16, neither side with alpha: every pixel without bit 15.
+void keyed16to16(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y) {
+    auto const* src = reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch);
+    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < job.width; ++x) dst[x] = (src[x] & 0x8000) ? dst[x] : src[x];
+  }
+}
+
+// 32 <- 16, source without alpha: bit-15 pixels skipped, the others widened.
+void keyed16to32(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y) {
+    auto const* src = reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch);
+    auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < job.width; ++x) {
+      uint32_t v = src[x];
+      uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+      uint32_t wide = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
+      dst[x] = (v & 0x8000) ? dst[x] : wide;
+    }
+  }
+}
+
+// 16 <- 32, source without alpha, destination without alpha map.
+void opaque32to16(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y) {
+    auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
+    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < job.width; ++x) {
+      uint32_t v = src[x];
+      dst[x] = static_cast<uint16_t>((v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
+    }
+  }
+}
+
+// 32 <- 32 with per-pixel source alpha onto a destination without alpha.
+void alpha32to32(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y)
+    blendRowLerpA(reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch),
+                  reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
+}
+
+}  // namespace
+
+void convertPixels(BlitJob const& job) {
+  bool srcAlpha = job.srcHasAlpha(), dstAlpha = job.dstHasAlpha();
+  switch (job.dstFormat * 8 + job.srcFormat) {
+    case 1 * 8 + 1: return copyTo8<1>(job);
+    case 1 * 8 + 2: return copyTo8<2>(job);
+    case 1 * 8 + 4: return copyTo8<4>(job);
+    case 2 * 8 + 1: return copyTo16<1>(job);
+    case 2 * 8 + 2:
+      if (!srcAlpha && !dstAlpha) return keyed16to16(job);
+      return copyTo16<2>(job);
+    case 2 * 8 + 4:
+      if (!srcAlpha && !dstAlpha) return opaque32to16(job);
+      return copyTo16<4>(job);
+    case 4 * 8 + 1: return copyTo32<1>(job);
+    case 4 * 8 + 2:
+      if (!srcAlpha) return keyed16to32(job);
+      return copyTo32<2>(job);
+    case 4 * 8 + 4:
+      if (!srcAlpha) return opaque32to32(job);
+      if (!dstAlpha) return alpha32to32(job);
+      return copyTo32<4>(job);
+  }
+}
+
+}  // namespace qSh
