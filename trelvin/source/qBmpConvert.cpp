@@ -221,32 +221,37 @@ void copyTo32(BlitJob const& job) {
 }
 
 // Row routines for the pairs the display composites most, producing the
-// same pixels as the general routines above.
+// same pixels as the general routines above. The width is read into a
+// local first: as a field it could alias the pixel stores, which would
+// keep the loops from being vectorised.
 
 // 32 <- 32, source without alpha: every word, made opaque.
 void opaque32to32(BlitJob const& job) {
+  int const width = job.width;
   for (int y = 0; y < job.height; ++y) {
     auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
     auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < job.width; ++x) dst[x] = src[x] | 0xFF000000u;
+    for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
   }
 }
 
 // 16 <- 16, neither side with alpha: every pixel without bit 15.
 void keyed16to16(BlitJob const& job) {
+  int const width = job.width;
   for (int y = 0; y < job.height; ++y) {
     auto const* src = reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch);
     auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < job.width; ++x) dst[x] = (src[x] & 0x8000) ? dst[x] : src[x];
+    for (int x = 0; x < width; ++x) dst[x] = (src[x] & 0x8000) ? dst[x] : src[x];
   }
 }
 
 // 32 <- 16, source without alpha: bit-15 pixels skipped, the others widened.
 void keyed16to32(BlitJob const& job) {
+  int const width = job.width;
   for (int y = 0; y < job.height; ++y) {
     auto const* src = reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch);
     auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < job.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       uint32_t v = src[x];
       uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
       uint32_t wide = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
@@ -257,12 +262,40 @@ void keyed16to32(BlitJob const& job) {
 
 // 16 <- 32, source without alpha, destination without alpha map.
 void opaque32to16(BlitJob const& job) {
+  int const width = job.width;
   for (int y = 0; y < job.height; ++y) {
     auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
     auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < job.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       uint32_t v = src[x];
       dst[x] = static_cast<uint16_t>((v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
+    }
+  }
+}
+
+// 32 <- 8, source without alpha: the palette colour, opaque.
+void opaque8to32(BlitJob const& job) {
+  int const width = job.width;
+  uint32_t table[256];
+  qColorSpec const* colors = job.srcPalette->getIx2rgb32();
+  for (int i = 0; i < 256; ++i) table[i] = colors[i].getRGB() | 0xFF000000u;
+  for (int y = 0; y < job.height; ++y) {
+    uint8_t const* src = job.src + y * job.srcPitch;
+    auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < width; ++x) dst[x] = table[src[x]];
+  }
+}
+
+// 16 <- 8, neither side with alpha: the RGB555 entry unless it is transparent.
+void keyed8to16(BlitJob const& job) {
+  int const width = job.width;
+  uint16_t const* table = job.srcPalette->getIx2rgb16();
+  for (int y = 0; y < job.height; ++y) {
+    uint8_t const* src = job.src + y * job.srcPitch;
+    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
+    for (int x = 0; x < width; ++x) {
+      uint16_t v = table[src[x]];
+      if (!(v & 0x8000)) dst[x] = v;
     }
   }
 }
@@ -282,14 +315,18 @@ void convertPixels(BlitJob const& job) {
     case 1 * 8 + 1: return copyTo8<1>(job);
     case 1 * 8 + 2: return copyTo8<2>(job);
     case 1 * 8 + 4: return copyTo8<4>(job);
-    case 2 * 8 + 1: return copyTo16<1>(job);
+    case 2 * 8 + 1:
+      if (!srcAlpha && !dstAlpha) return keyed8to16(job);
+      return copyTo16<1>(job);
     case 2 * 8 + 2:
       if (!srcAlpha && !dstAlpha) return keyed16to16(job);
       return copyTo16<2>(job);
     case 2 * 8 + 4:
       if (!srcAlpha && !dstAlpha) return opaque32to16(job);
       return copyTo16<4>(job);
-    case 4 * 8 + 1: return copyTo32<1>(job);
+    case 4 * 8 + 1:
+      if (!srcAlpha) return opaque8to32(job);
+      return copyTo32<1>(job);
     case 4 * 8 + 2:
       if (!srcAlpha) return keyed16to32(job);
       return copyTo32<2>(job);
