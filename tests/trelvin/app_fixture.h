@@ -1,22 +1,41 @@
 #pragma once
 // A complete application on the headless platform, made afresh for a test
-// (each test runs in its own process).
+// (each test runs in its own process). Its preference and support folders
+// lie in a fresh temporary folder, removed afterwards.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "headlessIFace.h"
 #include "qApp.h"
+#include "qModule.h"
 
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trelvin-XXXXXX").string();
+    userRoot_ = ::mkdtemp(pattern.data());
+    ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     qSh::qApp::internalInitQShell();
-    qSh::qApp::app->internalSetAppModule(nullptr, false);
+    programModule_ = qSh::qModule::createForProgram();
+    qSh::qApp::app->internalSetAppModule(programModule_, false);
   }
   void TearDown() override {
     qSh::qApp::app->internalTerminate();
+    programModule_->release();
     qSh::qApp::internalTermQShell();
+    std::error_code ignored;
+    std::filesystem::remove_all(userRoot_, ignored);
   }
   static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
   static qSh::qApp& app() { return *qSh::qApp::app; }
+  // The root that stands in for the home folder.
+  std::filesystem::path const& userRoot() const { return userRoot_; }
+
+ private:
+  std::filesystem::path userRoot_;
+  qSh::qModule* programModule_ = nullptr;
 };

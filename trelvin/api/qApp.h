@@ -14,6 +14,9 @@
 namespace qSh {
 
 class qCycleKiller;
+class qDir;
+class qFileSystem;
+class qIniFile;
 class qModule;
 class sysIFace;
 
@@ -21,6 +24,7 @@ class qApp : public qThing {
  public:
   static qApp* app;
   static sysIFace* sys;
+  static qFileSystem* fileSystem;
   static int exValue;
   static bool created;  // never reset: a process makes one application only
 
@@ -56,6 +60,45 @@ class qApp : public qThing {
   int getArgCount() const;
 
   qModule* getAppModule() const { return appModule_; }
+  // The framework library's own module.
+  qModule* getqShell() const { return frameworkModule_; }
+  // The program module's plain name; empty before internalSetAppModule.
+  std::string const& getAppName() const { return appName_; }
+
+  // Directories; each throws until internalSetAppModule has set it.
+  qDir const& getAppDir() const;
+  qDir const& getPrefsDir() const;
+  qDir const& getAppSupportDir() const;
+  // Replace the directories (the caller keeps ownership of the new ones).
+  void setPrefsDir(qDir const* dir);
+  void setAppSupportDir(qDir const* dir);
+  qFileSystem& getFileSystem() const;
+
+  // Where relative names are looked for: the preference directory, the
+  // application-support directory, the application directory, then what
+  // the program adds.
+  void addSearchDirectory(qDir const& dir);
+  void removeSearchDirectory(qDir const& dir);
+  std::vector<qDir*> const& getAppSearchPath() const { return searchPath_; }
+
+  // The application's preference file, "<name>.pref", opened on first use.
+  qIniFile& getAppPrefsX();
+  qIniFile* getAppPrefs() const { return prefs_.get(); }
+  int getProfileInt(char const* section, char const* key, int defaultValue);
+  int getProfileNum(char const* section, char const* key, int defaultValue);
+  char const* getProfileString(char const* section, char const* key, char const* defaultValue);
+  void setProfileInt(char const* section, char const* key, int value);
+  void setProfileString(char const* section, char const* key, char const* value);
+
+  // Log lines go to the platform interface's log file; it starts off.
+  void writeLog(char const* format, ...) __attribute__((format(printf, 2, 3)));
+  void hexDumpLog(unsigned char const* data, int length);
+  void enableLogging(bool on);
+
+  std::string getLocalUser();
+  // Opens a URL, opens an existing file, or starts a program; false when
+  // that fails, never an exception.
+  bool launchExternalProgram(char const* path, char const* args);
   bool isConsoleApp() const { return consoleApp_; }
   unsigned long relSpeed() const { return relSpeed_; }
   void calcSysSpeed();
@@ -88,6 +131,13 @@ class qApp : public qThing {
  private:
   qApp();
   void weAreIdle();
+  // The file side of construction, internalSetAppModule, internalTerminate
+  // and destruction.
+  void openFileSystem();
+  void setUpDirectories(qModule* module);
+  void closePreferencesAndSearchPath();
+  void closeFileSystem();
+  void releaseFrameworkModule();
   void runSoftInterrupts();
 
   bool consoleApp_ = false;
@@ -97,6 +147,16 @@ class qApp : public qThing {
   std::vector<qCycleKiller*> idleList_;
   bool idleChanged_ = false;  // the running idle procedure was removed
   std::unique_ptr<std::vector<std::unique_ptr<std::string>>> args_;
+  qModule* frameworkModule_ = nullptr;
+  std::string appName_;
+  std::unique_ptr<qDir> appDir_;
+  qDir const* prefsDir_ = nullptr;
+  qDir const* appSupportDir_ = nullptr;
+  // The directories the file system made, which the application owns.
+  std::unique_ptr<qDir const> madePrefsDir_;
+  std::unique_ptr<qDir const> madeAppSupportDir_;
+  std::vector<qDir*> searchPath_;  // owned copies
+  std::unique_ptr<qIniFile> prefs_;
 };
 
 }  // namespace qSh

@@ -10,10 +10,13 @@
 // blocking wait ends at.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qEvent.h"
+#include "qFile.h"
 #include "qTimer.h"
 
 namespace qSh {
@@ -66,6 +69,24 @@ class sysIFace : public qCycleKiller {
   // Whether another instance of the program runs; activate brings it forward.
   virtual bool findPriorInstance(bool activate) = 0;
 
+  // Desktop services, the same for every backend on this platform. Programs
+  // start with an argument vector, never through a shell; the arguments
+  // text is split at blanks, and double quotes keep blanks inside one
+  // argument. A path that is not an existing file is refused.
+  virtual bool openURL(char const* url);
+  // Runs the file when it is a program, else opens it with the desktop's
+  // handler (which takes no arguments).
+  virtual bool openFile(qFSEntry const& file, char const* args);
+  virtual bool runProgram(char const* path, char const* args);
+  virtual std::string getLocalUser();
+
+  // The log file "<app>.log" in the preference directory, or "<app>1.log"
+  // to "<app>9.log" while other instances hold the names before. Each run
+  // starts with a line of 30 hyphens; each line has a local time stamp.
+  // Lines are dropped while logging is off, as it is at first.
+  virtual void logLine(char const* text);
+  void setLogging(bool on);
+
   // Between little-endian and host order.
   static void intelSwapWords(uint16_t* words, int count);
   static void intelSwapLongs(uint32_t* longs, int count);
@@ -82,6 +103,9 @@ class sysIFace : public qCycleKiller {
   virtual void waitForMessage() = 0;
 
   bool sysTimerArmed() const { return sysTimerArmed_; }
+  // The clipboard holds CR LF line ends; the framework's text has LF.
+  static std::string toClipboardText(std::string const& text);
+  static std::string fromClipboardText(std::string const& text);
   uint32_t sysTimerDue() const { return sysTimerDue_; }
 
  private:
@@ -89,6 +113,10 @@ class sysIFace : public qCycleKiller {
   std::optional<uint32_t> nextDue(qTimer* head);
   bool fireSysTimerIfDue();
   static bool unlink(qTimer*& head, qTimer* timer);
+  static std::vector<std::string> splitArguments(char const* args);
+  bool spawn(std::vector<std::string> const& argv, bool searchPath, std::string const& folder);
+  void reapChildren();
+  void openLog();
 
   qTimer* sysQueue_ = nullptr;
   qTimer* loopQueue_ = nullptr;
@@ -99,6 +127,10 @@ class sysIFace : public qCycleKiller {
   std::optional<uint32_t> scheduledDue_;
   bool sysTimerArmed_ = false;
   uint32_t sysTimerDue_ = 0;
+
+  bool loggingOff_ = true;
+  std::unique_ptr<qOutputFile> logFile_;
+  std::vector<int> children_;  // started programs not yet collected
 };
 
 }  // namespace qSh

@@ -7,6 +7,8 @@
 
 #include "qError.h"
 #include "qEvent.h"
+#include "qFileSystem.h"
+#include "qIniFile.h"
 #include "qMemory.h"
 #include "qRandom.h"
 #include "qTimer.h"
@@ -55,14 +57,17 @@ qApp::qApp() {
     throw qShellError("Attempt to create a process, not allowed!", 0, "source/qApp", __LINE__,
                       true);
   args_ = std::make_unique<std::vector<std::unique_ptr<std::string>>>();
+  openFileSystem();
   created = true;
 }
 
 qApp::~qApp() {
   internalTerminate();
+  closeFileSystem();
   delete sys;
   sys = nullptr;
   idleList_.clear();
+  releaseFrameworkModule();
 }
 
 void qApp::internalInitQShell() {
@@ -78,12 +83,14 @@ void qApp::internalTermQShell() {
 void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
   consoleApp_ = consoleApp;
   appModule_ = module;
+  setUpDirectories(module);
   if (!sys) sys = sysIFace::create();
   qRandom::nextValue(0);  // seeds the shared generator from the clock
   calcSysSpeed();
 }
 
 void qApp::internalTerminate() {
+  closePreferencesAndSearchPath();
   args_.reset();
   qEvent::internalTerm();
 }

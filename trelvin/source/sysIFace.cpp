@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/headless/headlessIFace.h"
+#include "platform/sdl/sdlIFace.h"
 #include "qApp.h"
 #include "qError.h"
 
@@ -35,7 +36,11 @@ bool sysIFace::headlessChosen() {
 
 sysIFace* sysIFace::create() {
   if (headlessChosen()) return new headlessIFace;
-  throw qShellError("No display backend available!", 0, "source/sysIFace", __LINE__, true);
+  try {
+    return new sdlIFace;
+  } catch (qError const&) {
+    return new headlessIFace;  // a display was named but cannot be reached
+  }
 }
 
 void sysIFace::intelSwapWords(uint16_t* words, int count) {

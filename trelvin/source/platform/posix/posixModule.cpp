@@ -1,0 +1,231 @@
+// Modules over the dynamic loader. A module is opened with RTLD_NOW |
+// RTLD_LOCAL from the module folder, the folder of the framework library
+// itself. The framework library keeps the linker's "lib" prefix, so the
+// name "trelvin" stands for that file; every other module is <name>.so.
+
+#include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "nativeCase.h"
+#include "qError.h"
+#include "qFile.h"
+#include "qFileSystem.h"
+#include "sysModule.h"
+
+namespace qSh {
+
+namespace {
+
+constexpr char kSource[] = "source\\platform\\posix\\posixModule";
+constexpr char kFrameworkName[] = "trelvin";
+constexpr std::size_t kMaxStringLength = 254;
+
+// The loaded object that holds the code or data at address.
+void const* linkMapOf(void const* address) {
+  Dl_info info;
+  void* extra = nullptr;
+  if (!::dladdr1(address, &info, &extra, RTLD_DL_LINKMAP)) return nullptr;
+  return extra;
+}
+
+void const* linkMapOfHandle(void* handle) {
+  link_map* map = nullptr;
+  if (!handle || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  return map;
+}
+
+std::string frameworkLibraryPath() {
+  Dl_info info;
+  if (!::dladdr(reinterpret_cast<void const*>(&frameworkLibraryPath), &info) || !info.dli_fname)
+    return {};
+  char resolved[PATH_MAX];
+  return ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+}
+
+std::string moduleFolder() {
+  std::string library = frameworkLibraryPath();
+  return library.substr(0, library.rfind('/'));
+}
+
+bool endsWithIgnoringCase(std::string const& text, char const* suffix) {
+  std::size_t n = std::strlen(suffix);
+  return text.size() >= n && ::strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+// Only a plain name reaches the loader, wherever it came from.
+void checkModuleName(std::string const& name) {
+  if (endsWithIgnoringCase(name, ".so") || endsWithIgnoringCase(name, ".dll"))
+    throw qShellError("Application Module load requested with OS-dependency!", 42, kSource,
+                      __LINE__, true);
+  if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+    std::string message = "Module name must be a plain name: " + name;
+    throw qShellError(message.c_str(), 0, kSource, __LINE__, false);
+  }
+}
+
+std::string modulePath(std::string const& name) {
+  if (::strcasecmp(name.c_str(), kFrameworkName) == 0) return frameworkLibraryPath();
+  return resolveNativeCase(moduleFolder() + "/" + name + ".so");
+}
+
+bool isRegularFile(std::string const& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+class resourceRegistry {
+ public:
+  static resourceRegistry& instance() {
+    static resourceRegistry registry;
+    return registry;
+  }
+  void add(qModuleResources const* resources) { list_.push_back(resources); }
+  void remove(qModuleResources const* resources) { std::erase(list_, resources); }
+  std::vector<qModuleResources const*> const& all() const { return list_; }
+
+ private:
+  std::vector<qModuleResources const*> list_;
+};
+
+class posixModule : public qModule {
+ public:
+  // A library loaded by plain name.
+  explicit posixModule(char const* name) {
+    std::string plain = name;
+    checkModuleName(plain);
+    std::string path = modulePath(plain);
+    handle_ = isRegularFile(path) ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!handle_) throw qShellError("Module Not Found", 0, kSource, __LINE__, false);
+    setPath(path);
+  }
+
+  // The running program.
+  posixModule() {
+    handle_ = ::dlopen(nullptr, RTLD_NOW);
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    setPath(length > 0 ? std::string(path, length) : std::string());
+  }
+
+  ~posixModule() override { unload(); }
+
+  void* getEntryPoint(char const* name) override {
+    if (!handle_ || !name) return nullptr;
+    void* address = ::dlsym(handle_, name);
+    // dlsym also searches the module's dependencies; only its own export counts.
+    if (!address || linkMapOf(address) != linkMapOfHandle(handle_)) return nullptr;
+    return address;
+  }
+
+  qDir* getModuleDirectory() override {
+    return folder_.empty() ? nullptr : new qDir(folder_.c_str());
+  }
+
+  std::string getModuleName() override {
+    if (name_.empty()) return {};
+    if (extension_.empty() || extension_[0] == '.') return name_;
+    return name_ + "." + extension_;
+  }
+
+  qVersion getVersion() override {
+    qModuleResources const* resources = ownResources();
+    return resources && !folder_.empty() ? resources->getVersion() : qVersion{};
+  }
+
+  std::string loadString(short id) override {
+    qModuleResource const* resource = findResource(resStringTable, id);
+    if (!resource) return {};
+    auto const* text = static_cast<char const*>(resource->data);
+    std::size_t length = std::find(text, text + resource->size, '\0') - text;
+    return std::string(text, std::min(length, kMaxStringLength));
+  }
+
+  char const* getPlainName() override { return name_.c_str(); }
+
+  qIMemFile* loadResource(qShellResType type, short id) override {
+    qModuleResource const* resource = findResource(type, id);
+    return resource ? new qIMemFile(resource->data, resource->size, false) : nullptr;
+  }
+
+  void unload() override {
+    if (handle_) ::dlclose(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  void setPath(std::string const& path) {
+    std::size_t slash = path.rfind('/');
+    folder_ = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (folder_.empty() && slash == 0) folder_ = "/";
+    std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::size_t dot = file.rfind('.');
+    name_ = file.substr(0, dot);
+    extension_ = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+    if (::strcasecmp(name_.c_str(), "libtrelvin") == 0) name_ = kFrameworkName;
+  }
+
+  qModuleResources const* ownResources() const {
+    void const* map = linkMapOfHandle(handle_);
+    return map ? qModuleResources::find(map) : nullptr;
+  }
+
+  qModuleResource const* findResource(qShellResType type, short id) const {
+    qModuleResources const* resources = ownResources();
+    return resources ? resources->findResource(type, id) : nullptr;
+  }
+
+  void* handle_ = nullptr;
+  std::string folder_;
+  std::string name_;
+  std::string extension_;
+};
+
+}  // namespace
+
+// ---- platform side of qModule ----
+
+qModule* sysModule::open(char const* name) { return new posixModule(name); }
+
+bool sysModule::fileExists(char const* name) {
+  try {
+    checkModuleName(name);
+  } catch (qError const&) {
+    return false;
+  }
+  return isRegularFile(modulePath(name));
+}
+
+qModule* qModule::createForProgram() { return new posixModule(); }
+
+// ---- qModuleResources ----
+
+qModuleResources::qModuleResources(qModuleResource const* table, std::size_t count,
+                                   qModule::qVersion version)
+    : linkMap_(linkMapOf(this)), table_(table), count_(count), version_(version) {
+  resourceRegistry::instance().add(this);
+}
+
+qModuleResources::~qModuleResources() { resourceRegistry::instance().remove(this); }
+
+qModuleResources const* qModuleResources::find(void const* linkMap) {
+  for (qModuleResources const* resources : resourceRegistry::instance().all())
+    if (resources->linkMap_ == linkMap) return resources;
+  return nullptr;
+}
+
+qModuleResource const* qModuleResources::findResource(qModule::qShellResType type,
+                                                      short id) const {
+  for (std::size_t i = 0; i < count_; ++i)
+    if (table_[i].type == type && table_[i].id == id) return &table_[i];
+  return nullptr;
+}
+
+}  // namespace qSh

@@ -1,0 +1,150 @@
+#include "sdlIFace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+#include "qApp.h"
+#include "qError.h"
+#include "qEvent.h"
+#include "qFile.h"
+#include "qFileSystem.h"
+
+namespace qSh {
+
+namespace {
+
+// The SDL scancode for each framework key number; SDL_SCANCODE_UNKNOWN
+// where there is none.
+std::array<SDL_Scancode, 99> const& keyTable() {
+  static std::array<SDL_Scancode, 99> const table = [] {
+    std::array<SDL_Scancode, 99> t{};
+    t.fill(SDL_SCANCODE_UNKNOWN);
+    t[1] = SDL_SCANCODE_BACKSPACE;  t[2] = SDL_SCANCODE_TAB;      t[3] = SDL_SCANCODE_RETURN;
+    t[4] = SDL_SCANCODE_LSHIFT;     t[5] = SDL_SCANCODE_LCTRL;    t[6] = SDL_SCANCODE_LALT;
+    t[7] = SDL_SCANCODE_PAUSE;      t[8] = SDL_SCANCODE_CAPSLOCK; t[9] = SDL_SCANCODE_ESCAPE;
+    t[10] = SDL_SCANCODE_SPACE;     t[11] = SDL_SCANCODE_PAGEUP;  t[12] = SDL_SCANCODE_PAGEDOWN;
+    t[13] = SDL_SCANCODE_END;       t[14] = SDL_SCANCODE_HOME;    t[15] = SDL_SCANCODE_LEFT;
+    t[16] = SDL_SCANCODE_UP;        t[17] = SDL_SCANCODE_RIGHT;   t[18] = SDL_SCANCODE_DOWN;
+    t[19] = SDL_SCANCODE_INSERT;    t[20] = SDL_SCANCODE_DELETE;  t[21] = SDL_SCANCODE_LGUI;
+    t[22] = SDL_SCANCODE_RGUI;
+    t[23] = SDL_SCANCODE_KP_0;
+    for (int i = 1; i <= 9; ++i) t[23 + i] = static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1);
+    t[33] = SDL_SCANCODE_KP_MULTIPLY; t[34] = SDL_SCANCODE_KP_PLUS; t[35] = SDL_SCANCODE_KP_MINUS;
+    t[36] = SDL_SCANCODE_KP_PERIOD;   t[37] = SDL_SCANCODE_KP_DIVIDE;
+    for (int i = 0; i < 12; ++i) t[38 + i] = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i);
+    t[50] = SDL_SCANCODE_NUMLOCKCLEAR; t[51] = SDL_SCANCODE_SCROLLLOCK;
+    t[52] = SDL_SCANCODE_0;
+    for (int i = 1; i <= 9; ++i) t[52 + i] = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1);
+    for (int i = 0; i < 26; ++i) t[62 + i] = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
+    t[88] = SDL_SCANCODE_SEMICOLON;  t[89] = SDL_SCANCODE_APOSTROPHE; t[90] = SDL_SCANCODE_COMMA;
+    t[91] = SDL_SCANCODE_PERIOD;     t[92] = SDL_SCANCODE_SLASH;  t[93] = SDL_SCANCODE_LEFTBRACKET;
+    t[94] = SDL_SCANCODE_NONUSBACKSLASH; t[95] = SDL_SCANCODE_BACKSLASH; t[96] = SDL_SCANCODE_GRAVE;
+    t[97] = SDL_SCANCODE_MINUS;      t[98] = SDL_SCANCODE_EQUALS;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+sdlIFace::sdlIFace() {
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
+    throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
+  wakeEvent_ = SDL_RegisterEvents(1);
+}
+
+sdlIFace::~sdlIFace() {
+  if (instanceLock_ >= 0) ::close(instanceLock_);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
+}
+
+uint32_t sdlIFace::getCurTime() {
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  // Truncated to 32 bits: the millisecond clock wraps like the original's.
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + now.tv_nsec / 1000000);
+}
+
+void sdlIFace::wake() {
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+bool sdlIFace::windowOpen() const { return !(qApp::app && qApp::app->isConsoleApp()); }
+
+bool sdlIFace::handleOneMessage() {
+  SDL_Event event;
+  if (!SDL_PollEvent(&event)) return false;
+  // A wake-up only ends the wait; window events are the display's.
+  return true;
+}
+
+void sdlIFace::waitForMessage() {
+  int timeout = -1;
+  if (sysTimerArmed()) timeout = std::max<int32_t>(0, static_cast<int32_t>(sysTimerDue() - getCurTime()));
+  // With no event structure SDL leaves the event queued for the next step.
+  SDL_WaitEventTimeout(nullptr, timeout);
+}
+
+void sdlIFace::setClipboard(std::string const& text) {
+  SDL_SetClipboardText(toClipboardText(text).c_str());
+}
+
+bool sdlIFace::getClipboard(std::string& text) {
+  if (!SDL_HasClipboardText()) return false;
+  char* clip = SDL_GetClipboardText();
+  if (!clip) return false;
+  text = fromClipboardText(clip);
+  SDL_free(clip);
+  return true;
+}
+
+void sdlIFace::showFatal(char const* text) {
+  try {
+    qEvent::internalFlush();
+    while (pumpStep(neverBlock)) {
+    }
+  } catch (...) {
+    // The box is shown whatever the preparations did.
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "We're sorry...", text ? text : "", nullptr);
+}
+
+bool sdlIFace::isKeyDown(qKbdEvent::qVirtkey key) {
+  auto const& table = keyTable();
+  auto index = static_cast<std::size_t>(key);
+  if (index >= table.size() || table[index] == SDL_SCANCODE_UNKNOWN) return false;
+  int count = 0;
+  Uint8 const* state = SDL_GetKeyboardState(&count);
+  return state && table[index] < count && state[table[index]];
+}
+
+bool sdlIFace::findPriorInstance(bool) {
+  if (instanceLock_ >= 0) return false;
+  if (!qApp::app) return false;
+  std::string path;
+  try {
+    qFile lock((qApp::app->getAppName() + ".instance").c_str());
+    path = qApp::fileSystem->toNativePath(lock.getFullPath());
+  } catch (qError const&) {
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    instanceLock_ = fd;  // held until the end: later instances find this one
+    return false;
+  }
+  int error = errno;
+  ::close(fd);
+  return error == EWOULDBLOCK;
+}
+
+}  // namespace qSh
