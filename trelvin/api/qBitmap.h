@@ -28,6 +28,8 @@ class qPal8;
 class qBitmap : public qThing {
  public:
   enum pixelFormat : int32_t { pf8Bit = 1, pf16Bit = 2, pf32Bit = 4 };
+  // Bevel kinds of frame3D.
+  enum frameType : int32_t { sunken = 0, raised = 1, etched = 2, bump = 3 };
 
   // Each form returns null when memory runs out.
   // New pixels filled with the colour; the palette (may be null) becomes
@@ -127,6 +129,26 @@ class qBitmap : public qThing {
                     qPoint<short> const& destPoint, qSize<short> const& size);
   // Fills the rectangle, blending by the colour's alpha.
   virtual void fill(qColorSpec color, qRect<short> const& rect);
+  // Lines and shapes, drawn with the current line style (solid, one pixel,
+  // opaque black without one). A pattern is eight on/off flags walked one
+  // per pixel position along the line.
+  // Pixels from x1 toward x2, x2 excluded, thickness rows around y.
+  virtual void hLine(int y, int x1, int x2, qColorSpec color, int thickness, bool const* pattern);
+  virtual void vLine(int x, int y1, int y2, qColorSpec color, int thickness, bool const* pattern);
+  // Sets the pen to p1, then lineTo p2.
+  virtual void drawLine(qPoint<short> const& p1, qPoint<short> const& p2);
+  // From the pen to p, anti-aliased when slanted; the pen moves to p.
+  virtual void lineTo(qPoint<short> const& p);
+  // A fill colour with alpha above 0 fills first; null means no fill.
+  virtual void drawRect(qRect<short> const& rect, qColorSpec const* fill);
+  virtual void ellipse(qRect<short> const& bounds, qColorSpec const* fill);
+  virtual void drawPoly(int count, qPoint<short> const* points, qColorSpec const* fill);
+  // A bevel frame inside the rectangle, then the fill when its alpha is not 0.
+  void frame3D(qRect<short> const& rect, qColorSpec base, frameType type, qColorSpec fill);
+  // The width of each kind's frame: 3 for sunken and raised, 2 for etched
+  // and bump, 0 otherwise.
+  static qInset<short> frame3DInset(int type);
+
   // The colour at a point inside the bitmap (no check).
   virtual qColorSpec getPixel(qPoint<short> const& point) const;
   // Writes or blends one pixel inside the drawing area.
@@ -137,6 +159,10 @@ class qBitmap : public qThing {
 
   void lock();
   void unlock();
+  // One pen spot of width x height at (x, y) when pattern[index mod 8] is
+  // on. A value whose top byte is 0 is a raw pixel value, else a colour.
+  void plotPixel(int x, int y, uint32_t value, int width, int height, bool const* pattern,
+                 int index);
   // Drops the alpha map and clears alpha-valid.
   void appUpdate();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "qBitmap.h"
 #include "qColor.h"
@@ -84,6 +85,52 @@ class Ditherer {
  private:
   qPalLookup& lut_;
   bool seedPending_ = true;
+};
+
+// How a drawing operation blends a colour of partial weight into a pixel.
+struct BlendRules {
+  // Over pixels of alpha 255: lerp B, else lerp A.
+  bool lerpBOverOpaque;
+  // 8-bit results go through error diffusion, else the plain lookup.
+  bool ditherEight;
+  // A 16-bit pixel without alpha map counts as alpha 0 when bit 15 is set
+  // (else as 255).
+  bool keyBitIsAlpha;
+  // Where a 32-bit pixel's alpha comes from: its top byte when alpha is
+  // valid, else 255 (and it ends at 255); its top byte always; or 255
+  // always, the pixel ending at 255.
+  enum Alpha32 { validAlpha, topByte, opaque } alpha32;
+};
+
+// The locked pixels of one bitmap, written one at a time by the drawing
+// primitives and text.
+class PixelTarget {
+ public:
+  PixelTarget(qBitmap& bitmap, uint8_t* data);
+
+  bool ready() const { return format_ != qBitmap::pf8Bit || palette_; }
+  void startRun() {
+    if (reduce_) reduce_->reseed();
+  }
+  // The colour as a pixel value of this bitmap's format.
+  uint32_t rawValue(qColorSpec c) const;
+  // Writes a pixel value; the alpha byte of an alpha map becomes 255.
+  void writeRaw(int x, int y, uint32_t value);
+  // Blends the colour with weight w (1 to 255) by the rules.
+  void blend(int x, int y, qColorSpec c, int w, BlendRules const& rules);
+
+ private:
+  uint8_t* at(int x, int y) const { return data_ + std::size_t(y) * pitch_ + std::size_t(x) * format_; }
+
+  qBitmap::pixelFormat format_;
+  uint8_t* data_;
+  std::size_t pitch_;
+  uint8_t* alpha_;
+  std::size_t alphaPitch_;
+  bool alphaValid_;
+  qPal8* palette_;
+  uint16_t const* rgb16_ = nullptr;
+  std::optional<Ditherer> reduce_;
 };
 
 }  // namespace qSh::pixel
