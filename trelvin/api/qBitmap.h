@@ -28,6 +28,7 @@ class qPal8;
 class qBitmap : public qThing {
  public:
   enum pixelFormat : int32_t { pf8Bit = 1, pf16Bit = 2, pf32Bit = 4 };
+  enum TJustify : int32_t { justLeft = 0, justCenter = 1, justRight = 2 };
   // Bevel kinds of frame3D.
   enum frameType : int32_t { sunken = 0, raised = 1, etched = 2, bump = 3 };
 
@@ -149,6 +150,16 @@ class qBitmap : public qThing {
   // and bump, 0 otherwise.
   static qInset<short> frame3DInset(int type);
 
+  // Text with the current font (the application's default font when there
+  // is none) and text colours; flags are qFont's text flags. Draws at the
+  // pen, whose top-left is the top of the line, and advances it.
+  virtual qPoint<short> textOut(char const* text, unsigned long flags);
+  // Lays the text out in the rectangle's width and draws it line by line
+  // from its top; the pen is left where it was. With measureOnly nothing is
+  // drawn and the rectangle becomes the text's bounding box.
+  virtual void textOut(char const* text, qRect<short>& rect, TJustify justify, bool measureOnly,
+                       unsigned long flags);
+
   // The colour at a point inside the bitmap (no check).
   virtual qColorSpec getPixel(qPoint<short> const& point) const;
   // Writes or blends one pixel inside the drawing area.
@@ -167,6 +178,12 @@ class qBitmap : public qThing {
   void appUpdate();
 
  private:
+  // The current font, or the application's default font made current.
+  qFont* textFont();
+  // Draws n bytes of bitmap-font text at a point in the text colour and
+  // returns the width drawn.
+  int drawBitmapText(qPoint<short> const& at, char const* text, int n, unsigned long flags);
+
   pixelFormat format_;
   qSize<short> size_;
   uint32_t pitch_;
