@@ -1,0 +1,47 @@
+// suitcase-tool: list, extract and pack suitcase archives.
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "archiveTool.h"
+#include "qError.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: suitcase-tool list ARCHIVE\n"
+               "       suitcase-tool extract [--raw] ARCHIVE INDEX OUTPUT\n"
+               "       suitcase-tool pack MANIFEST ARCHIVE\n"
+               "Pictures are extracted as PNG, sounds as WAV, other items as their data;\n"
+               "--raw extracts any item's data as stored. The manifest format is\n"
+               "described in tools/suitcase/archiveTool.h.\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  try {
+    suitcaseTool::application framework;
+    if (command == "list" && argc == 3) {
+      suitcaseTool::list(argv[2], std::cout);
+    } else if (command == "extract" && (argc == 5 || argc == 6)) {
+      bool raw = argc == 6;
+      if (raw && std::string(argv[2]) != "--raw") return usage();
+      suitcaseTool::extract(argv[2 + raw], std::stoi(argv[3 + raw]), argv[4 + raw], raw);
+    } else if (command == "pack" && argc == 4) {
+      suitcaseTool::pack(argv[2], argv[3]);
+    } else {
+      return usage();
+    }
+  } catch (std::exception const& e) {
+    std::cerr << "suitcase-tool: " << e.what() << "\n";
+    return 1;
+  } catch (qSh::qError const& e) {
+    std::cerr << "suitcase-tool: " << e.getMessage() << "\n";
+    return 1;
+  }
+  return 0;
+}
