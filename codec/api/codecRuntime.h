@@ -41,9 +41,6 @@ void codecFreeString(std::string* bytes);
 
 // Largest single request the decode arena serves.
 inline constexpr uint64_t kArenaRequestLimit = 0x500000;
-// Largest block a decode may grow to: no decoded message comes close, and it
-// bounds what a hostile message can make the receiver allocate.
-inline constexpr std::size_t kArenaBlockLimit = 0x2000000;
 // The writer's first block; it grows by at least as much each time.
 inline constexpr std::size_t kWriterFirstBlock = 1024;
 
@@ -188,9 +185,9 @@ inline uint64_t codecReadU64(CodecReader& r) {
 // `size` fresh bytes of the arena's block at an offset aligned to `align` (a
 // power of two). The start capacity is used by the first request of an empty
 // arena only. Throws tag_codecFailure for a request above kArenaRequestLimit
-// (a negative count, taken as unsigned, is one), for a block that would pass
-// kArenaBlockLimit, or when no memory is left; throws tag_codecError after
-// regrowing the block when the request does not fit.
+// (a negative count, taken as unsigned, is one) or when no memory is left;
+// throws tag_codecError after regrowing the block when the request does not
+// fit.
 unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
                           uint32_t startCapacity);
 

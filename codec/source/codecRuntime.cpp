@@ -126,11 +126,11 @@ unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
     return a.base + start;
   }
 
-  // Too small: regrow (at least doubling, so a decode restarts only a few
-  // times) and have the caller decode the whole message again.
+  // Too small: regrow and have the caller decode the whole message again.
+  // The block at least doubles, so that a message of many small strings
+  // restarts a few times rather than once per kilobyte.
   std::size_t capacity = a.capacity + std::max<std::size_t>(1024, a.capacity);
   if (capacity < newUsed) capacity = newUsed + 512;
-  if (capacity > kArenaBlockLimit) failArena(a);
   codecFreeBlock(&a.base);
   a.used = 0;
   a.capacity = 0;

@@ -1,0 +1,174 @@
+// Walks every message id of the table: a message filled with varied values
+// decodes in every deliverable that carries it and encodes back to the same
+// bytes; every other deliverable refuses it; every cut-short copy decodes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "MessageFactory.h"
+#include "codecShapes.h"
+#include "qMemory.h"
+
+namespace {
+
+// Wire bytes for a shape (see codecShapes.h), with counts of 0 to 3 and
+// texts of up to 7 letters.
+class Filler {
+ public:
+  explicit Filler(unsigned seed) : random(seed) {}
+
+  std::string fill(const char* shape) {
+    out.clear();
+    const char* end = walk(shape);
+    EXPECT_EQ(*end, '\0') << shape;
+    return out;
+  }
+
+ private:
+  std::mt19937 random;
+  std::string out;
+
+  void put(uint64_t value, int width) {
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
+  }
+
+  static int width(char kind) {
+    switch (kind) {
+      case 'b': case 'B': return 1;
+      case 'h': case 'H': return 2;
+      case 'w': case 'W': return 4;
+      case 'q': return 8;
+    }
+    ADD_FAILURE() << "unknown kind " << kind;
+    return 0;
+  }
+
+  // Emits one element and returns the position after it.
+  const char* element(const char* at) {
+    if (*at == '{') {
+      at = walk(at + 1);
+      return at + 1;  // past '}'
+    }
+    if (*at >= '0' && *at <= '9') {
+      char* open;
+      long n = std::strtol(at, &open, 10);
+      const char* close = nullptr;
+      for (long i = 0; i < n; ++i) close = walk(open + 1);
+      return close + 1;  // past ')'
+    }
+    if (*at == 's') {
+      std::size_t length = random() % 8;
+      put(length, 2);
+      for (std::size_t i = 0; i < length; ++i) out += static_cast<char>('a' + random() % 26);
+      out += '\0';
+    } else if (*at == 'b') {
+      out += static_cast<char>(random() % 2);
+    } else {
+      put((uint64_t{random()} << 32) | random(), width(*at));
+    }
+    return at + 1;
+  }
+
+  // Skips one element without emitting it.
+  static const char* skip(const char* at) {
+    int depth = 0;
+    do {
+      if (*at == '{' || *at == '(' || *at == '[') ++depth;
+      if (*at == '}' || *at == ')' || *at == ']') --depth;
+      ++at;
+    } while (depth > 0 || (at[-1] >= '0' && at[-1] <= '9'));
+    return at;
+  }
+
+  // Emits fields until the end of the record; returns where it stopped.
+  const char* walk(const char* at) {
+    while (*at && *at != '}' && *at != ')' && *at != ']') {
+      if (at[1] == '[') {
+        int count = static_cast<int>(random() % 4);
+        put(count, width(*at));
+        const char* inner = at + 2;
+        const char* after = inner;
+        if (count == 0) {
+          after = skip(inner);
+        } else {
+          for (int i = 0; i < count; ++i) after = element(inner);
+        }
+        at = after + 1;  // past ']'
+      } else {
+        at = element(at);
+      }
+    }
+    return at;
+  }
+};
+
+std::string head(uint32_t id) {
+  std::string bytes = "tKvR";
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(id >> shift);
+  return bytes;
+}
+
+bool carries(const CodecShape& shape, const char* deliverable) {
+  std::string list = std::string(" ") + shape.carriers + " ";
+  return list.find(std::string(" ") + deliverable + " ") != std::string::npos;
+}
+
+const CodecIdTable* const kTables[] = {&reelhostMessages(), &reelfaceMessages(),
+                                       &hallhost3Messages(), &lobbyMessages()};
+
+TEST(EveryMessage, RoundTripsByteForByteWhereCarriedAndIsRefusedElsewhere) {
+  ASSERT_EQ(kCodecShapeCount, 294u);
+  for (const CodecIdTable* table : kTables) {
+    MessageFactory factory(*table);
+    std::size_t carried = 0;
+    for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+      const CodecShape& shape = kCodecShapes[s];
+      const bool expected = carries(shape, table->deliverable);
+      carried += expected;
+      for (unsigned seed = 0; seed < 4; ++seed) {
+        std::string raw = head(shape.id) + Filler(seed * 1000 + shape.id).fill(shape.shape);
+        int id = -1;
+        void* block = factory.decode(&raw, &id);
+        EXPECT_EQ(id, static_cast<int>(shape.id));
+        if (!expected) {
+          EXPECT_EQ(block, nullptr) << table->deliverable << " carries " << shape.name;
+          break;
+        }
+        ASSERT_NE(block, nullptr) << table->deliverable << " refuses " << shape.name;
+        std::string* again = factory.encode(block, id);
+        ASSERT_NE(again, nullptr) << shape.name;
+        EXPECT_EQ(*again, raw) << table->deliverable << " " << shape.name << " seed " << seed;
+        codecFreeString(again);
+        qSh::qMemory::freeA(block);
+      }
+    }
+    EXPECT_EQ(carried, table->count) << table->deliverable;
+  }
+}
+
+TEST(EveryMessage, DecodesEveryCutShortCopy) {
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    const CodecShape& shape = kCodecShapes[s];
+    const CodecIdTable* table = nullptr;
+    for (const CodecIdTable* candidate : kTables) {
+      if (!table && carries(shape, candidate->deliverable)) table = candidate;
+    }
+    ASSERT_NE(table, nullptr) << shape.name;
+    MessageFactory factory(*table);
+    const std::string raw = head(shape.id) + Filler(shape.id).fill(shape.shape);
+    // Every cut in the first bytes, then a sample: the two largest ids start
+    // with a megabyte block each.
+    for (std::size_t length = 8; length < raw.size(); length += length < 160 ? 1 : 13) {
+      std::string cut = raw.substr(0, length);
+      int id = 0;
+      void* block = factory.decode(&cut, &id);
+      EXPECT_NE(block, nullptr) << shape.name << " cut at " << length;
+      qSh::qMemory::freeA(block);
+    }
+  }
+}
+
+}  // namespace
