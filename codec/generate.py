@@ -8,7 +8,8 @@ Writes into OUTDIR:
   codecTable_<d>.cpp       for each deliverable d: the encoders and decoders
                            of the layouts it carries and its id table
   codecShapes.cpp          the wire shape of every id, for the tests
-With --corpus, also writes one valid message per id into DIR (fuzz seeds).
+With --corpus, also writes one valid message per id into DIR: the seeds of
+the decoder's fuzz target in fuzz/corpus/codec_decode/ are made this way.
 
 Records with the same field kinds share one layout: one encoder and one
 decoder, written against the first such record and reaching the fields of
@@ -415,7 +416,10 @@ def table_source(deliverable, messages):
         out.extend(encoder(layout))
         out.extend(decoder(layout))
         out.append("")
+    message_layouts = {msg.record.layout for msg in carried}
     for layout in layouts:
+        if layout not in message_layouts:
+            continue
         c = layout.canonical
         functions = (f"encode{layout.name}, decode{layout.name}" if c.fields
                      else "nullptr, nullptr")
