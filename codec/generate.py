@@ -25,15 +25,15 @@ DELIVERABLES = ["reelhost", "reelface", "hallhost3", "lobby"]
 
 # kind: (C++ type, writer, reader, shape letter)
 PRIMITIVES = {
-    "bool": ("bool", "codecWriteBool(w, codecLoad<bool>({p}))", "codecReadBool(r)", "b"),
-    "byte": ("uint8_t", "codecWriteU8(w, codecLoad<uint8_t>({p}))", "codecReadU8(r)", "B"),
-    "u16": ("uint16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "codecReadU16(r)", "h"),
-    "i16": ("int16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "codecReadI16(r)", "H"),
-    "u32": ("uint32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "codecReadU32(r)", "w"),
-    "i32": ("int32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "codecReadI32(r)", "W"),
-    "u64": ("uint64_t", "codecWriteU64(w, codecLoad<uint64_t>({p}))", "codecReadU64(r)", "q"),
+    "bool": ("bool", "codecWriteBool(w, codecLoad<bool>({p}))", "takeBool(d, size, pos)", "b"),
+    "byte": ("uint8_t", "codecWriteU8(w, codecLoad<uint8_t>({p}))", "takeU8(d, size, pos)", "B"),
+    "u16": ("uint16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "takeU16(d, size, pos)", "h"),
+    "i16": ("int16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "takeI16(d, size, pos)", "H"),
+    "u32": ("uint32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "takeU32(d, size, pos)", "w"),
+    "i32": ("int32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "takeI32(d, size, pos)", "W"),
+    "u64": ("uint64_t", "codecWriteU64(w, codecLoad<uint64_t>({p}))", "takeU64(d, size, pos)", "q"),
     "string": ("const char*", "codecWriteString(w, codecLoad<const char*>({p}))",
-               "codecReadString(r, a)", "s"),
+               "takeString(d, size, pos, a)", "s"),
 }
 COUNT_KINDS = {"u16", "i16", "u32", "i32"}
 # How a count field is read as the signed element count.
@@ -264,66 +264,112 @@ def encode_element(f, at):
 
 def decode_element(f, at):
     if f.record:
-        return f"decode{f.record.layout.name}(r, a, {at});"
+        return f"pos = decode{f.record.layout.name}(d, size, pos, a, {at});"
     return f"codecStore<{PRIMITIVES[f.kind][0]}>({at}, {PRIMITIVES[f.kind][2]});"
 
 
+# Wire width and in-memory load of the fixed-width kinds.
+FIXED_WIDTH = {
+    "bool": (1, "codecLoad<bool>({p}) ? 1u : 0u"),
+    "byte": (1, "codecLoad<uint8_t>({p})"),
+    "u16": (2, "codecLoad<uint16_t>({p})"), "i16": (2, "codecLoad<uint16_t>({p})"),
+    "u32": (4, "codecLoad<uint32_t>({p})"), "i32": (4, "codecLoad<uint32_t>({p})"),
+    "u64": (8, "codecLoad<uint64_t>({p})"),
+}
+
+
+def put(kind, at):
+    width, load = FIXED_WIDTH[kind]
+    return f"o = putBigEndian<{width}>(o, {load.format(p=at)});"
+
+
 def encoder(layout):
+    """Fixed-width fields are written in runs: one claim on the writer, then
+    plain stores; strings, arrays and nested records go one by one."""
     c = layout.canonical
     out = [f"void encode{layout.name}(CodecWriter& w, const unsigned char* p) {{"]
+    run, run_bytes = [], 0
+
+    def flush():
+        nonlocal run, run_bytes
+        if run:
+            out.append(f"  if (unsigned char* o = writerClaim(w, {run_bytes})) {{")
+            out.extend(f"    {line}" for line in run)
+            out.append("  }")
+        run, run_bytes = [], 0
+
     for index, f in enumerate(c.fields):
         at = f"p + offsetof({c.name}, {f.name})"
         size = f"sizeof({element_type(f)})"
-        if f.fixed:
-            out.append(f"  for (std::size_t i = 0; i < {f.fixed}; ++i) "
-                       f"{encode_element(f, f'{at} + i * {size}')}")
-        elif f.count:
-            counter = c.fields[index - 1]
-            n = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
-            out.append("  {")
-            out.append(f"    const int64_t n = {n};")
-            out.append(f"    const auto* e = codecLoad<const unsigned char*>({at});")
-            out.append("    if (n > 0 && !e) w.failed = true;")
-            if f.kind == "byte":
-                out.append("    else if (n > 0) codecWriteBytes(w, e, static_cast<std::size_t>(n));")
-            else:
-                out.append(f"    else for (int64_t i = 0; i < n; ++i) "
-                           f"{encode_element(f, f'e + i * {size}')}")
-            out.append("  }")
+        fixed_width = f.kind in FIXED_WIDTH
+        if fixed_width and f.fixed:
+            run.append(f"for (std::size_t i = 0; i < {f.fixed}; ++i) {put(f.kind, f'{at} + i * {size}')}")
+            run_bytes += f.fixed * FIXED_WIDTH[f.kind][0]
+        elif fixed_width and not f.count:
+            run.append(put(f.kind, at))
+            run_bytes += FIXED_WIDTH[f.kind][0]
         else:
-            out.append(f"  {encode_element(f, at)}")
+            flush()
+            if f.fixed:
+                out.append(f"  for (std::size_t i = 0; i < {f.fixed}; ++i) "
+                           f"{encode_element(f, f'{at} + i * {size}')}")
+            elif f.count:
+                counter = c.fields[index - 1]
+                count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
+                out.append("  {")
+                out.append(f"    const int64_t count = {count};")
+                out.append(f"    const auto* e = codecLoad<const unsigned char*>({at});")
+                out.append("    if (count > 0 && !e) {")
+                out.append("      w.failed = true;")
+                out.append("    } else if (count > 0) {")
+                if f.kind == "byte":
+                    out.append("      codecWriteBytes(w, e, static_cast<std::size_t>(count));")
+                elif fixed_width:
+                    width = FIXED_WIDTH[f.kind][0]
+                    out.append(f"      unsigned char* o = writerClaim(w, static_cast<std::size_t>(count) * {width});")
+                    out.append(f"      for (int64_t i = 0; o && i < count; ++i) {put(f.kind, f'e + i * {size}')}")
+                else:
+                    out.append(f"      for (int64_t i = 0; i < count; ++i) "
+                               f"{encode_element(f, f'e + i * {size}')}")
+                out.append("    }")
+                out.append("  }")
+            else:
+                out.append(f"  {encode_element(f, at)}")
+    flush()
     out.append("}")
     return out
 
 
 def decoder(layout):
     c = layout.canonical
-    out = [f"void decode{layout.name}(CodecReader& r, [[maybe_unused]] DecodeArena& a, "
-           f"unsigned char* p) {{"]
+    out = [f"std::size_t decode{layout.name}(const unsigned char* d, std::size_t size, "
+           f"std::size_t pos,",
+           "                       [[maybe_unused]] DecodeArena& a, unsigned char* p) {"]
     for index, f in enumerate(c.fields):
         at = f"p + offsetof({c.name}, {f.name})"
         etype = element_type(f)
-        size = f"sizeof({etype})"
+        esize = f"sizeof({etype})"
         if f.fixed:
             out.append(f"  for (std::size_t i = 0; i < {f.fixed}; ++i) "
-                       f"{decode_element(f, f'{at} + i * {size}')}")
+                       f"{decode_element(f, f'{at} + i * {esize}')}")
         elif f.count:
             counter = c.fields[index - 1]
-            n = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
+            count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
             out.append("  {")
-            out.append(f"    const int64_t n = {n};")
-            out.append(f"    unsigned char* e = arenaAllocArray(a, n, {size}, alignof({etype}));")
+            out.append(f"    const int64_t count = {count};")
+            out.append(f"    unsigned char* e = arenaAllocArray(a, count, {esize}, alignof({etype}));")
             out.append(f"    codecStore<unsigned char*>({at}, e);")
             if f.kind == "byte":
-                out.append("    if (n > 0) codecReadBytes(r, e, static_cast<std::size_t>(n));")
+                out.append("    if (count > 0) takeBytes(d, size, pos, e, static_cast<std::size_t>(count));")
             else:
                 if f.record:
-                    out.append(f"    if (n > 0) std::memset(e, 0, static_cast<std::size_t>(n) * {size});")
-                out.append(f"    for (int64_t i = 0; i < n; ++i) "
-                           f"{decode_element(f, f'e + i * {size}')}")
+                    out.append(f"    if (count > 0) std::memset(e, 0, static_cast<std::size_t>(count) * {esize});")
+                out.append(f"    for (int64_t i = 0; i < count; ++i) "
+                           f"{decode_element(f, f'e + i * {esize}')}")
             out.append("  }")
         else:
             out.append(f"  {decode_element(f, at)}")
+    out.append("  return pos;")
     out.append("}")
     return out
 

@@ -20,7 +20,10 @@ struct CodecLayout {
   uint32_t recordSize;
   uint32_t recordAlign;
   void (*encode)(CodecWriter& w, const unsigned char* record);
-  void (*decode)(CodecReader& r, DecodeArena& a, unsigned char* record);
+  // Decodes the record from the bytes at `position`; returns the position
+  // after it.
+  std::size_t (*decode)(const unsigned char* data, std::size_t size, std::size_t position,
+                        DecodeArena& a, unsigned char* record);
 };
 
 struct CodecIdEntry {

@@ -127,15 +127,49 @@ inline bool codecWriteU64(CodecWriter& w, uint64_t value) {
          codecWriteU32(w, static_cast<uint32_t>(value));
 }
 
+// Claims room for `count` more bytes: the address to store them at, or null
+// (and `failed` set) when there is no memory.
+inline unsigned char* writerClaim(CodecWriter& w, std::size_t count) {
+  w.borrowed = nullptr;
+  if (w.size - w.position < count && !writerReserve(w, count)) return nullptr;
+  unsigned char* at = w.owned + w.position;
+  w.position += count;
+  return at;
+}
+
+// Stores `value` as `Width` big-endian bytes; returns the address after them.
+template <int Width>
+inline unsigned char* putBigEndian(unsigned char* at, uint64_t value) {
+  for (int i = 0; i < Width; ++i) at[i] = static_cast<unsigned char>(value >> (8 * (Width - 1 - i)));
+  return at + Width;
+}
+
 // The u16 length, the characters and a NUL. A null pointer is written as the
-// empty string; a string too long for the u16 length fails the encode.
-bool codecWriteString(CodecWriter& w, const char* text);
+// empty string; a string too long for the u16 length (which must also count
+// the NUL) fails the encode.
+inline bool codecWriteString(CodecWriter& w, const char* text) {
+  const std::size_t length = text ? std::strlen(text) : 0;
+  if (length > 65534) {
+    w.failed = true;
+    return false;
+  }
+  unsigned char* at = writerClaim(w, length + 3);
+  if (!at) return false;
+  at = putBigEndian<2>(at, length);
+  if (length) std::memcpy(at, text, length);
+  at[length] = 0;
+  return true;
+}
 
 // A new encoded message holding the written bytes (or the borrowed ones when
 // nothing was written); null when there is nothing or no memory.
 std::string* writerToString(const CodecWriter& w);
 
 // ---- reading ---------------------------------------------------------------
+//
+// The generated decoders read through a cursor of three plain values (the
+// bytes, their count and the position) that stays in registers; the
+// codecRead* functions are the same operations on a CodecReader.
 
 // Points the reader at the string's bytes, from the start. False for null.
 bool readerAttach(CodecReader& r, const std::string* bytes);
@@ -144,43 +178,70 @@ inline const unsigned char* readerData(const CodecReader& r) {
   return r.borrowed ? r.borrowed : r.owned;
 }
 
-inline uint8_t codecReadByte(CodecReader& r) {
-  if (r.position < r.size) return readerData(r)[r.position++];
-  return 0;
+// The next `Width` bytes as a big-endian number; bytes past the end read as
+// zeros and leave the position at the end.
+template <int Width>
+inline uint64_t takeBigEndian(const unsigned char* data, std::size_t size, std::size_t& position) {
+  uint64_t value = 0;
+  if (size - position >= Width) {
+    for (int i = 0; i < Width; ++i) value = (value << 8) | data[position + i];
+    position += Width;
+    return value;
+  }
+  for (int i = 0; i < Width; ++i) value = (value << 8) | (position < size ? data[position++] : 0);
+  return value;
 }
 
 // Copies the next `count` bytes; those past the end read as zeros.
-inline void codecReadBytes(CodecReader& r, void* to, std::size_t count) {
-  std::size_t available = r.position < r.size ? r.size - r.position : 0;
+inline void takeBytes(const unsigned char* data, std::size_t size, std::size_t& position, void* to,
+                      std::size_t count) {
+  std::size_t available = size - position;
   std::size_t taken = count < available ? count : available;
-  if (taken) std::memcpy(to, readerData(r) + r.position, taken);
+  if (taken) std::memcpy(to, data + position, taken);
   if (taken < count) std::memset(static_cast<unsigned char*>(to) + taken, 0, count - taken);
-  r.position += taken;
+  position += taken;
 }
 
-inline bool codecReadBool(CodecReader& r) { return codecReadByte(r) != 0; }
+inline bool takeBool(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return takeBigEndian<1>(d, n, at) != 0;
+}
+inline uint8_t takeU8(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return static_cast<uint8_t>(takeBigEndian<1>(d, n, at));
+}
+inline uint16_t takeU16(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return static_cast<uint16_t>(takeBigEndian<2>(d, n, at));
+}
+inline int16_t takeI16(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return static_cast<int16_t>(takeBigEndian<2>(d, n, at));
+}
+inline uint32_t takeU32(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return static_cast<uint32_t>(takeBigEndian<4>(d, n, at));
+}
+inline int32_t takeI32(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return static_cast<int32_t>(takeBigEndian<4>(d, n, at));
+}
+inline uint64_t takeU64(const unsigned char* d, std::size_t n, std::size_t& at) {
+  return takeBigEndian<8>(d, n, at);
+}
+
+inline uint8_t codecReadByte(CodecReader& r) { return takeU8(readerData(r), r.size, r.position); }
+inline void codecReadBytes(CodecReader& r, void* to, std::size_t count) {
+  takeBytes(readerData(r), r.size, r.position, to, count);
+}
+inline bool codecReadBool(CodecReader& r) { return takeBool(readerData(r), r.size, r.position); }
 inline uint8_t codecReadU8(CodecReader& r) { return codecReadByte(r); }
-
-inline uint16_t codecReadU16(CodecReader& r) {
-  unsigned char b[2];
-  codecReadBytes(r, b, 2);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-inline int16_t codecReadI16(CodecReader& r) { return static_cast<int16_t>(codecReadU16(r)); }
-
-inline uint32_t codecReadU32(CodecReader& r) {
-  unsigned char b[4];
-  codecReadBytes(r, b, 4);
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-}
-inline int32_t codecReadI32(CodecReader& r) { return static_cast<int32_t>(codecReadU32(r)); }
-
-inline uint64_t codecReadU64(CodecReader& r) {
-  uint64_t high = codecReadU32(r);
-  return (high << 32) | codecReadU32(r);
-}
+inline uint16_t codecReadU16(CodecReader& r) { return takeU16(readerData(r), r.size, r.position); }
+inline int16_t codecReadI16(CodecReader& r) { return takeI16(readerData(r), r.size, r.position); }
+inline uint32_t codecReadU32(CodecReader& r) { return takeU32(readerData(r), r.size, r.position); }
+inline int32_t codecReadI32(CodecReader& r) { return takeI32(readerData(r), r.size, r.position); }
+inline uint64_t codecReadU64(CodecReader& r) { return takeU64(readerData(r), r.size, r.position); }
 
 // ---- the decode arena ----------------------------------------------------
+
+// What arenaAlloc does when the request is not simply the next slice of the
+// block: the first block, the limit, a regrowth.
+unsigned char* arenaAllocSlow(DecodeArena& a, uint64_t size, std::size_t align,
+                              uint32_t startCapacity);
 
 // `size` fresh bytes of the arena's block at an offset aligned to `align` (a
 // power of two). The start capacity is used by the first request of an empty
@@ -188,8 +249,18 @@ inline uint64_t codecReadU64(CodecReader& r) {
 // (a negative count, taken as unsigned, is one) or when no memory is left;
 // throws tag_codecError after regrowing the block when the request does not
 // fit.
-unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
-                          uint32_t startCapacity);
+inline unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
+                                 uint32_t startCapacity) {
+  if (a.base && size <= kArenaRequestLimit) {
+    const std::size_t start = (a.used + align - 1) & ~(align - 1);
+    const std::size_t newUsed = start + static_cast<std::size_t>(size);
+    if (newUsed <= a.capacity) {
+      a.used = newUsed;
+      return a.base + start;
+    }
+  }
+  return arenaAllocSlow(a, size, align, startCapacity);
+}
 
 // The block, leaving the arena empty; null (arena unchanged) when the arena
 // has no block or handed out nothing.
@@ -197,7 +268,18 @@ void* arenaDetach(DecodeArena& a);
 
 // Takes a NUL-terminated copy of the next string from the arena. The copy
 // always ends with a NUL, whatever the sender put in the last byte.
-const char* codecReadString(CodecReader& r, DecodeArena& a);
+inline const char* takeString(const unsigned char* data, std::size_t size, std::size_t& position,
+                              DecodeArena& a) {
+  const std::size_t length = takeU16(data, size, position);
+  unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
+  takeBytes(data, size, position, copy, length + 1);
+  copy[length] = 0;
+  return reinterpret_cast<const char*>(copy);
+}
+
+inline const char* codecReadString(CodecReader& r, DecodeArena& a) {
+  return takeString(readerData(r), r.size, r.position, a);
+}
 
 // An array of `count` elements from the arena; count is the signed value of
 // the count field, so a negative count fails the decode.

@@ -46,7 +46,9 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
       unsigned char* record =
           arenaAlloc(arena, layout.recordSize, layout.recordAlign, entry->startCapacity);
       std::memset(record, 0, layout.recordSize);
-      if (layout.decode) layout.decode(r, arena, record);
+      if (layout.decode) {
+        r.position = layout.decode(readerData(r), r.size, r.position, arena, record);
+      }
       return arenaDetach(arena);
     } catch (const tag_codecError&) {
       // The arena has grown: decode again from the first field.

@@ -64,17 +64,6 @@ bool writerReserve(CodecWriter& w, std::size_t count) {
   return true;
 }
 
-bool codecWriteString(CodecWriter& w, const char* text) {
-  std::size_t length = text ? std::strlen(text) : 0;
-  // The 16-bit length must also leave room for the terminator.
-  if (length > 65534) {
-    w.failed = true;
-    return false;
-  }
-  return codecWriteU16(w, static_cast<uint16_t>(length)) &&
-         codecWriteBytes(w, text ? text : "", length) && codecWriteByte(w, 0);
-}
-
 std::string* writerToString(const CodecWriter& w) {
   if (w.owned) return codecNewString(w.owned, w.position);
   if (w.borrowed) return codecNewString(w.borrowed, w.size);
@@ -104,8 +93,8 @@ std::size_t alignUp(std::size_t offset, std::size_t align) {
 
 }  // namespace
 
-unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
-                          uint32_t startCapacity) {
+unsigned char* arenaAllocSlow(DecodeArena& a, uint64_t size, std::size_t align,
+                              uint32_t startCapacity) {
   if (size > kArenaRequestLimit) failArena(a);
   const auto request = static_cast<std::size_t>(size);
 
@@ -147,12 +136,4 @@ void* arenaDetach(DecodeArena& a) {
   a.used = 0;
   a.capacity = 0;
   return block;
-}
-
-const char* codecReadString(CodecReader& r, DecodeArena& a) {
-  const std::size_t length = codecReadU16(r);
-  unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
-  codecReadBytes(r, copy, length + 1);
-  copy[length] = 0;
-  return reinterpret_cast<const char*>(copy);
 }
