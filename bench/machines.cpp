@@ -1,0 +1,111 @@
+// Machine models: evaluations per second per family of classic models, the
+// exact enumeration of every classic model at every bet, and the cost of a
+// spin beside the Park-Miller draws it cannot avoid.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "groupOneData.h"
+#include "groupOneModels.h"
+#include "qMemory.h"
+
+using namespace reelhostNS;
+using namespace reelhostNS::groupOne;
+
+namespace {
+
+struct RandomScope {
+  RandomScope() { startMachineRandom(20261214); }
+  ~RandomScope() { stopMachineRandom(); }
+};
+
+Window windowAt(const ReelStop* strips, int a, int b, int c) {
+  Window w{};
+  int stops[3] = {a, b, c};
+  for (int r = 0; r < 3; ++r) {
+    auto at = [&](int s) { return strips[r * kReelStops + (s + kReelStops) % kReelStops].symbolBits; };
+    w.rows[kStopRow][r] = at(stops[r]);
+    w.rows[kRowAbove][r] = at(stops[r] - 1);
+    w.rows[kRowBelow][r] = at(stops[r] + 1);
+  }
+  return w;
+}
+
+// One family per shape of pay rules; the argument is the model id.
+void BM_EvaluateFamily(benchmark::State& state) {
+  RandomScope random;
+  uint32_t id = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<SlotsMachine> machine(newGroupOneModel(id));
+  SpinRecord record{};
+  evaluationContext.coinsBet = fullBet(*findModel(id));
+  int stop = 0;
+  for (auto _ : state) {
+    record.stops[0] = static_cast<int16_t>(stop % 22);
+    record.stops[1] = static_cast<int16_t>(stop / 22 % 22);
+    record.stops[2] = static_cast<int16_t>(stop / 484 % 22);
+    stop = (stop + 1) % 10648;
+    machine->evaluate(&record);
+    benchmark::DoNotOptimize(evaluationContext.totalWin);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateFamily)
+    ->ArgName("model")
+    ->Arg(1001)   // moving symbol and substituting wild
+    ->Arg(1005)   // kinds counted with a doubling wild
+    ->Arg(1004)   // rule list
+    ->Arg(1021)   // wilds read as the best symbol
+    ->Arg(1028)   // classic body with a multiplying wild
+    ->Arg(1031)   // colour tables opened by coins
+    ->Arg(1041)   // wild reels
+    ->Arg(1047)   // five lines
+    ->Arg(1050);  // nine lines
+
+// Every classic model at every bet, all 22^3 stop triples.
+void BM_EnumerateAllModels(benchmark::State& state) {
+  for (auto _ : state) {
+    double paid = 0;
+    for (const ModelEntry& m : kModels) {
+      const ReelStop* strips = stripsOf(m);
+      PayBody body = payBodyFor(m.id);
+      for (int a = 0; a < kReelStops; ++a)
+        for (int b = 0; b < kReelStops; ++b)
+          for (int c = 0; c < kReelStops; ++c) {
+            Window w = windowAt(strips, a, b, c);
+            double weight = double(strips[a].weight) * strips[kReelStops + b].weight * strips[2 * kReelStops + c].weight;
+            for (uint32_t coins = 1; coins <= fullBet(m); ++coins) paid += weight * body(w, coins).credits;
+          }
+    }
+    benchmark::DoNotOptimize(paid);
+  }
+}
+BENCHMARK(BM_EnumerateAllModels)->Unit(benchmark::kMillisecond);
+
+void BM_Spin(benchmark::State& state) {
+  RandomScope random;
+  std::unique_ptr<SlotsMachine> machine(newGroupOneModel(1001));
+  bool forced = state.range(0) != 0;
+  int32_t spinCount = 1;
+  for (auto _ : state) {
+    SpinRecord* record = machine->spin(forced, &spinCount);
+    benchmark::DoNotOptimize(record);
+    qSh::qMemory::free(record);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Spin)->ArgName("forced")->Arg(0)->Arg(1);
+
+// The draws a three-reel spin cannot avoid: twenty values and three stops.
+void BM_SpinDraws(benchmark::State& state) {
+  RandomScope random;
+  for (auto _ : state) {
+    for (int i = 0; i < 23; ++i) benchmark::DoNotOptimize(machineRandom->rand(i < 20 ? 0 : 72));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpinDraws);
+
+}  // namespace
+
+BENCHMARK_MAIN();

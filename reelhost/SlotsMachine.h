@@ -1,0 +1,118 @@
+#pragma once
+// The base of every machine model: reel strips, forced-outcome tables, the
+// spin that draws a record ahead of play, and the helpers that the models'
+// pay rules and layouts share. The play handler and a model exchange the bet
+// and the result through the one EvaluationContext.
+
+#include <cstdint>
+
+#include "machineData.h"
+#include "messageRecords.h"
+#include "qRandom.h"
+
+namespace reelhostNS {
+
+// The evaluation state shared by the play handler and the models. Only one
+// evaluation runs at a time.
+struct EvaluationContext {
+  uint32_t coinsBet;
+  uint32_t linesPlayed;
+  uint32_t betPerLine;
+  uint32_t totalWin;
+  uint32_t topAwardHit;
+  uint32_t progressiveHit;
+  uint32_t progressiveAmount;
+  uint32_t freeSpinsWon;
+  uint32_t featureValue;
+  uint32_t featureFlag;
+  uint32_t featureCount;
+  uint32_t requestBonus;
+  uint32_t reelChoice;
+  uint32_t featureWords[5];
+  uint32_t symbolGrid[3][5];  // row 0 the stop, row 1 the stop - 1, row 2 the stop + 1
+  uint32_t lineWins[15];
+  uint32_t spinRandoms[15];
+  uint32_t featurePositions[5];
+  uint8_t lineWinDetails[300];
+};
+
+extern EvaluationContext evaluationContext;
+
+// The one generator of all machine draws, created by the server object.
+extern qSh::qRandom* machineRandom;
+
+// A Park-Miller state must lie in 1..2^31-2: 0 and 2^31-1 freeze the
+// generator. Seeds outside that range are folded into it.
+uint32_t validMachineSeed(uint32_t seed);
+// Creates (or re-seeds) machineRandom with validMachineSeed(seed).
+void startMachineRandom(uint32_t seed);
+void stopMachineRandom();
+
+// Seconds of the calendar clock, the unit of the progressive clocks.
+uint32_t currentTime();
+
+class SlotsMachine {
+ public:
+  SlotsMachine();
+  SlotsMachine(SlotsMachine const&) = delete;
+  SlotsMachine& operator=(SlotsMachine const&) = delete;
+  virtual ~SlotsMachine();
+
+  // A new layout record owned by the caller (freeMachineLayout).
+  virtual MachineLayout* buildLayout(uint32_t cachedLayoutVersion) = 0;
+  // A new zero-filled record from qMemory::malloc, owned by the caller;
+  // null when it cannot be allocated.
+  virtual SpinRecord* spin(bool forcedOutcomes, int32_t* spinCount);
+  // Turns the record's stops into symbols and writes the result into
+  // evaluationContext.
+  virtual void evaluate(const SpinRecord* record) = 0;
+  virtual void resetProgressiveClock() {}
+  virtual uint32_t getProgressiveClock() { return currentTime(); }
+  virtual uint32_t getProgressiveBase() { return 0; }
+  virtual void selectReelSet(int /*set*/) {}
+
+  // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
+  uint32_t symbolAt(int reel, int stop) const;
+  int pickWeightedStop(int reel);
+  int pickStopShowing(int reel, const uint32_t* masks, uint32_t* shown);
+  int findWinCombo(const uint32_t* masks) const;
+  void stopsForWinCombo(int index, SpinRecord* record);
+  void forceWinCategory(int category, SpinRecord* record);
+  void countWinCategories();
+  // Sets the record's stops to show the preset row, reel by reel.
+  void forcePresetRow(int row, SpinRecord* record);
+
+  uint32_t machineId = 0;
+  const ReelStop* strips = nullptr;
+  uint16_t reelCount = 0;
+  const uint32_t* reelLengths = nullptr;
+  uint32_t stripStride = 0;
+  uint16_t maxBet = 0;
+  uint16_t lineCount = 0;
+  const uint32_t* presetTable = nullptr;  // presetRows rows of reelCount masks
+  uint32_t presetRows = 0;
+  const WinCombo* winCombos = nullptr;
+  uint32_t winComboCount = 0;
+  uint32_t combosPerCategory[4] = {};
+  double topPay = 0;
+  uint32_t comboSymbolMask = 0xFFFFFFFF;
+  uint32_t freeSpinCount = 0;
+
+ private:
+  int stopForRule(int reel, int stop, uint32_t rule);
+};
+
+// 2 for pay >= 50, 3 for 10 <= pay < 50, 4 below.
+int payCategory(double pay);
+// The picture of the first entry whose bits equal symbolBits exactly; 0xFFFF when none does.
+uint16_t pictureForSymbol(uint32_t symbolBits, const SymbolPicture* table, int count);
+// One bit of mask, avoiding the bits of used where possible, chosen at random.
+uint32_t pickOneSymbol(uint32_t mask, uint32_t used);
+bool reelMasksMatch(const uint32_t* masks, const WinCombo* combo, int reelCount);
+// The weighted-pick search of the bonus code: keys[i * stride], ascending.
+const uint16_t* stridedUpperBound(const uint16_t* keys, int count, int stride, int16_t key);
+int bitCount(uint32_t bits);
+int lowestBitIndex(uint32_t bits);
+void freeMachineLayout(MachineLayout* layout);
+
+}  // namespace reelhostNS

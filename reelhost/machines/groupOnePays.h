@@ -1,0 +1,33 @@
+#pragma once
+// Pay rules of the classic three-reel models (ids 1001-1050 and their
+// re-skins). Every rule body is a pure function of the nine visible symbols
+// and the coins bet, so the same code serves evaluate, the return-to-player
+// enumeration and the reel designer.
+
+#include <cstdint>
+
+namespace reelhostNS::groupOne {
+
+// Visible symbols: rows[0] the stop row, rows[1] the stop - 1, rows[2] the
+// stop + 1; index [row][reel].
+enum Row : int { kStopRow = 0, kRowAbove = 1, kRowBelow = 2 };
+struct Window {
+  uint32_t rows[3][3];
+};
+
+struct Win {
+  uint32_t credits = 0;
+  bool topAward = false;
+};
+
+// coins: the coins bet, which on the multi-line models is the lines played.
+using PayBody = Win (*)(const Window& window, uint32_t coins);
+
+// The rule body of a model id (the models that share a body return the same
+// function); null for an id outside group one.
+PayBody payBodyFor(uint32_t modelId);
+
+// Pay lines of the multi-line models: the row read on each reel.
+extern const Row kPayLines[9][3];
+
+}  // namespace reelhostNS::groupOne

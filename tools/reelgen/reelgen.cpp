@@ -1,0 +1,531 @@
+// Designs the reel strips and forced-outcome tables of the classic
+// three-reel models and writes them as C++ tables.
+//
+//   reelgen <output.cpp>          writes the tables
+//   reelgen --check <tables.cpp>  fails when the checked-in tables differ
+//
+// For every strip table: places the symbols (blanks on the even stops, the
+// given stops where they are given), then moves weight between the stops of
+// each reel until the return to player of every model that runs on the
+// strips, at every coin count, sits near the middle of 0.88-0.98. For every
+// forced-outcome table: keeps the given rows and fills the others with rows
+// every outcome of which (every start stop and random draw of the forcing
+// rule, on the strips of every model sharing the table) lands a win of the
+// row's category. Fails loudly when a constraint cannot be met.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "design.h"
+#include "groupOnePays.h"
+#include "groupOneTable.h"
+
+using namespace reelhostNS::groupOne;
+
+namespace reelgen {
+namespace {
+
+constexpr int N = kReelStops;
+constexpr double kTargetReturn = 0.935;
+constexpr double kLowestReturn = 0.885;
+constexpr double kHighestReturn = 0.975;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "reelgen: %s\n", what.c_str());
+  std::exit(1);
+}
+
+struct Strips {
+  uint32_t symbols[3][N] = {};
+  int weights[3][N] = {};
+  bool pinned[3][N] = {};
+};
+
+// A small deterministic generator, so that the output does not depend on
+// the standard library's distributions.
+struct Lcg {
+  uint32_t state;
+  uint32_t next(uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  }
+};
+
+Window windowAt(const Strips& s, int a, int b, int c) {
+  Window w{};
+  int stops[3] = {a, b, c};
+  for (int r = 0; r < 3; ++r) {
+    w.rows[kStopRow][r] = s.symbols[r][stops[r]];
+    w.rows[kRowAbove][r] = s.symbols[r][(stops[r] + N - 1) % N];
+    w.rows[kRowBelow][r] = s.symbols[r][(stops[r] + 1) % N];
+  }
+  return w;
+}
+
+// ---------------------------------------------------------------------------
+// Placement
+
+void placeSymbols(const StripDesign& d, Strips& s) {
+  Lcg lcg{d.id * 2654435761u};
+  for (int r = 0; r < 3; ++r) {
+    std::vector<uint32_t> odd;
+    std::vector<uint32_t> even;
+    for (const SymbolCount& c : d.symbols)
+      for (int i = 0; i < c.perReel[r]; ++i) ((c.symbol & d.evenSymbols) ? even : odd).push_back(c.symbol);
+    std::vector<bool> taken(N, false);
+    for (const PinnedStop& p : d.pins) {
+      if (p.reel != r) continue;
+      s.symbols[r][p.stop] = p.symbol;
+      s.weights[r][p.stop] = p.weight;
+      s.pinned[r][p.stop] = true;
+      taken[p.stop] = true;
+      auto& pool = p.stop % 2 ? odd : even;
+      auto it = std::find(pool.begin(), pool.end(), p.symbol);
+      if (it != pool.end()) pool.erase(it);
+    }
+    auto fill = [&](int parity, std::vector<uint32_t>& pool) {
+      std::vector<int> free;
+      for (int stop = parity; stop < N; stop += 2)
+        if (!taken[stop]) free.push_back(stop);
+      if (pool.size() > free.size()) fail("too many symbols for reel " + std::to_string(r) + " of " + std::to_string(d.id));
+      while (pool.size() < free.size()) pool.push_back(kBlank);
+      for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[lcg.next(static_cast<uint32_t>(i))]);
+      for (size_t i = 0; i < free.size(); ++i) {
+        s.symbols[r][free[i]] = pool[i];
+        taken[free[i]] = true;
+      }
+    };
+    fill(1, odd);
+    fill(0, even);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Weights
+
+struct WeightBounds {
+  int low[3][N];
+  int high[3][N];
+};
+
+WeightBounds boundsFor(const StripDesign& d, Strips& s) {
+  WeightBounds b{};
+  for (int r = 0; r < 3; ++r)
+    for (int stop = 0; stop < N; ++stop) {
+      uint32_t sym = s.symbols[r][stop];
+      int lo = 1, hi = sym == kBlank ? 22 : 10;
+      if (sym & d.rareSymbols) hi = 2;
+      if (sym & d.unitSymbols) hi = 1;
+      if (s.pinned[r][stop]) lo = hi = s.weights[r][stop];
+      b.low[r][stop] = lo;
+      b.high[r][stop] = hi;
+    }
+  return b;
+}
+
+// False when the symbols' starting weight leaves the blanks too little or too much.
+bool initialWeights(const StripDesign& d, Strips& s, const WeightBounds& b, int symbolWeight) {
+  for (int r = 0; r < 3; ++r) {
+    int used = 0;
+    std::vector<int> blanks;
+    for (int stop = 0; stop < N; ++stop) {
+      if (s.pinned[r][stop]) {
+        used += s.weights[r][stop];
+        continue;
+      }
+      if (s.symbols[r][stop] == kBlank) {
+        blanks.push_back(stop);
+        continue;
+      }
+      s.weights[r][stop] = std::min(symbolWeight, b.high[r][stop]);
+      used += s.weights[r][stop];
+    }
+    int left = d.total - used;
+    if (blanks.empty() || left < static_cast<int>(blanks.size()) || left > 22 * static_cast<int>(blanks.size()))
+      return false;
+    for (size_t i = 0; i < blanks.size(); ++i) {
+      int share = left / static_cast<int>(blanks.size() - i);
+      s.weights[r][blanks[i]] = share;
+      left -= share;
+    }
+  }
+  return true;
+}
+
+// Pay per unit bet of every stop triple, for one model at one bet.
+struct PayTable {
+  uint32_t model;
+  uint32_t coins;
+  std::vector<float> pay;  // [a * N * N + b * N + c]
+};
+
+std::vector<PayTable> payTables(const Strips& s, uint32_t stripsId) {
+  std::vector<PayTable> tables;
+  for (const ModelEntry& m : kModels) {
+    if (m.stripsOf != stripsId) continue;
+    PayBody body = payBodyFor(m.id);
+    for (uint32_t coins = 1; coins <= fullBet(m); ++coins) {
+      PayTable t{m.id, coins, std::vector<float>(N * N * N)};
+      for (int a = 0; a < N; ++a)
+        for (int b = 0; b < N; ++b)
+          for (int c = 0; c < N; ++c)
+            t.pay[(a * N + b) * N + c] = static_cast<float>(body(windowAt(s, a, b, c), coins).credits) / coins;
+      tables.push_back(std::move(t));
+    }
+  }
+  return tables;
+}
+
+double returnOf(const PayTable& t, const Strips& s, int total) {
+  double sum = 0;
+  for (int a = 0; a < N; ++a)
+    for (int b = 0; b < N; ++b) {
+      double wab = static_cast<double>(s.weights[0][a]) * s.weights[1][b];
+      const float* row = &t.pay[(a * N + b) * N];
+      for (int c = 0; c < N; ++c) sum += wab * s.weights[2][c] * row[c];
+    }
+  return sum / (static_cast<double>(total) * total * total);
+}
+
+// The contribution of each stop of one reel, the other reels weighted.
+void marginal(const PayTable& t, const Strips& s, int reel, double out[N]) {
+  for (int i = 0; i < N; ++i) out[i] = 0;
+  for (int a = 0; a < N; ++a)
+    for (int b = 0; b < N; ++b)
+      for (int c = 0; c < N; ++c) {
+        float p = t.pay[(a * N + b) * N + c];
+        if (p == 0) continue;
+        int stops[3] = {a, b, c};
+        double w = 1;
+        for (int r = 0; r < 3; ++r)
+          if (r != reel) w *= s.weights[r][stops[r]];
+        out[stops[reel]] += w * p;
+      }
+}
+
+double penalty(const std::vector<double>& returns) {
+  double p = 0;
+  for (double r : returns) {
+    double d = r - kTargetReturn;
+    p += d * d;
+    if (r < kLowestReturn || r > kHighestReturn) p += 1.0;
+  }
+  return p;
+}
+
+// Steepest descent, one unit of weight at a time; returns the final penalty.
+double descend(const StripDesign& d, Strips& s, const WeightBounds& b, const std::vector<PayTable>& tables) {
+  const double cube = static_cast<double>(d.total) * d.total * d.total;
+  std::vector<double> returns(tables.size());
+  for (size_t k = 0; k < tables.size(); ++k) returns[k] = returnOf(tables[k], s, d.total);
+  double current = penalty(returns);
+  std::vector<std::array<double, N>> m(tables.size());
+  for (int round = 0; round < 4000; ++round) {
+    bool improved = false;
+    for (int reel = 0; reel < 3; ++reel) {
+      for (size_t k = 0; k < tables.size(); ++k) marginal(tables[k], s, reel, m[k].data());
+      double best = current;
+      int bestFrom = -1, bestTo = -1;
+      std::vector<double> trial(tables.size());
+      for (int from = 0; from < N; ++from) {
+        if (s.weights[reel][from] <= b.low[reel][from]) continue;
+        for (int to = 0; to < N; ++to) {
+          if (to == from || s.weights[reel][to] >= b.high[reel][to]) continue;
+          for (size_t k = 0; k < tables.size(); ++k) trial[k] = returns[k] + (m[k][to] - m[k][from]) / cube;
+          double p = penalty(trial);
+          if (p < best - 1e-12) {
+            best = p;
+            bestFrom = from;
+            bestTo = to;
+          }
+        }
+      }
+      if (bestFrom < 0) continue;
+      for (size_t k = 0; k < tables.size(); ++k) returns[k] += (m[k][bestTo] - m[k][bestFrom]) / cube;
+      --s.weights[reel][bestFrom];
+      ++s.weights[reel][bestTo];
+      current = best;
+      improved = true;
+    }
+    if (!improved) break;
+  }
+  return current;
+}
+
+// Descends from several starting points (symbols light to heavy) and keeps
+// the best: a strip heavy in blanks can be a local optimum far from the
+// target when three blanks pay.
+void optimiseWeights(const StripDesign& d, Strips& s, const WeightBounds& b, const std::vector<PayTable>& tables) {
+  Strips best = s;
+  double bestPenalty = 1e300;
+  for (int symbolWeight = 1; symbolWeight <= 6; ++symbolWeight) {
+    Strips trial = s;
+    if (!initialWeights(d, trial, b, symbolWeight)) continue;
+    double p = descend(d, trial, b, tables);
+    if (p < bestPenalty) {
+      bestPenalty = p;
+      best = trial;
+    }
+  }
+  if (bestPenalty == 1e300) fail("the reel totals of " + std::to_string(d.id) + " cannot be met");
+  s = best;
+  bool inRange = true;
+  for (size_t k = 0; k < tables.size(); ++k) {
+    double r = returnOf(tables[k], s, d.total);
+    std::printf("  model %u, bet %u: return %.4f\n", tables[k].model, tables[k].coins, r);
+    inRange = inRange && r >= kLowestReturn && r <= kHighestReturn;
+  }
+  if (!inRange) {
+    for (int r = 0; r < 3; ++r) {
+      for (int stop = 0; stop < N; ++stop) std::fprintf(stderr, " %X/%d", s.symbols[r][stop], s.weights[r][stop]);
+      std::fprintf(stderr, "\n");
+    }
+  }
+  if (!inRange) fail("a return of the models on strips " + std::to_string(d.id) + " is out of range");
+}
+
+// ---------------------------------------------------------------------------
+// Forced outcomes: every stop triple that a row can produce, exactly as the
+// base class forces it (each start stop, each draw of the "around" rule).
+
+struct ReelResult {
+  int stop;
+  uint32_t shown;
+};
+
+std::vector<ReelResult> reelResults(const Strips& s, int reel, const uint32_t* masks, uint32_t shown) {
+  uint32_t mask = masks[reel];
+  if (mask == 0) {
+    for (int j = reel - 1; j >= 0; --j) {
+      if (masks[j] == 0) continue;
+      uint32_t fresh = masks[j] & ~shown;
+      mask = fresh ? fresh : masks[j];
+      break;
+    }
+  }
+  uint32_t rule = mask & 0xE0000000;
+  uint32_t symbols = mask & ~0xE0000000u;
+  auto sym = [&](int stop) { return s.symbols[reel][((stop % N) + N) % N]; };
+  auto qualifies = [&](int stop) { return (sym(stop) & symbols) != 0; };
+  std::set<std::pair<int, uint32_t>> seen;
+  for (int start = 0; start < N; ++start) {
+    int found = -1;
+    for (int k = 0; k < N && found < 0; ++k) {
+      int st = (start + k) % N;
+      if (!qualifies(st)) continue;
+      if (rule == 0xC0000000 && !(qualifies(st - 1) && qualifies(st + 1))) continue;
+      found = st;
+    }
+    if (found < 0) {
+      seen.insert({start, shown | sym(start)});
+      continue;
+    }
+    uint32_t after = shown | sym(found);
+    if (rule == 0x80000000) seen.insert({(found + N - 1) % N, after});
+    else if (rule == 0x40000000) seen.insert({(found + 1) % N, after});
+    else if (rule == 0x20000000)
+      for (int d = -1; d <= 1; ++d) seen.insert({(found + d + N) % N, after});
+    else seen.insert({found, after});
+  }
+  std::vector<ReelResult> out;
+  for (auto& [stop, sh] : seen) out.push_back({stop, sh});
+  return out;
+}
+
+std::set<std::array<int, 3>> rowOutcomes(const Strips& s, const uint32_t* masks) {
+  std::set<std::array<int, 3>> out;
+  for (const ReelResult& r0 : reelResults(s, 0, masks, 0))
+    for (const ReelResult& r1 : reelResults(s, 1, masks, r0.shown))
+      for (const ReelResult& r2 : reelResults(s, 2, masks, r1.shown)) out.insert({r0.stop, r1.stop, r2.stop});
+  return out;
+}
+
+int categoryOf(const ModelEntry& m, const Window& w) {
+  Win win = payBodyFor(m.id)(w, fullBet(m));
+  if (win.topAward) return 1;
+  if (win.credits == 0) return 0;
+  double perUnit = static_cast<double>(win.credits) / fullBet(m);
+  return perUnit >= 50 ? 2 : perUnit >= 10 ? 3 : 4;
+}
+
+// The categories that a row lands on every model sharing the table.
+std::set<int> rowCategories(const std::vector<const ModelEntry*>& members, const std::map<uint32_t, Strips>& strips,
+                            const uint32_t* masks) {
+  std::set<int> cats;
+  for (const ModelEntry* m : members) {
+    const Strips& s = strips.at(m->stripsOf);
+    for (const auto& o : rowOutcomes(s, masks)) cats.insert(categoryOf(*m, windowAt(s, o[0], o[1], o[2])));
+  }
+  return cats;
+}
+
+int categoryOfRow(int row) { return row == 0 ? 1 : row <= 33 ? 2 : row <= 66 ? 3 : 4; }
+
+std::vector<uint32_t> designPresets(const PresetDesign& d, const std::map<uint32_t, Strips>& strips) {
+  std::vector<const ModelEntry*> members;
+  for (const ModelEntry& m : kModels)
+    if (m.presetsOf == d.id) members.push_back(&m);
+  int rows = static_cast<int>(members.front()->presetRows);
+  std::vector<uint32_t> table(rows * 3, 0);
+  std::vector<bool> filled(rows, false);
+
+  for (const GivenRow& g : d.given) {
+    std::set<int> cats = rowCategories(members, strips, g.masks);
+    int want = categoryOfRow(g.row);
+    // A given row must always win, at least in its category.
+    if (cats.count(0) || *cats.rbegin() > want)
+      fail("given row " + std::to_string(g.row) + " of " + std::to_string(d.id) + " misses its category");
+    if (cats.size() > 1 || *cats.begin() != want)
+      std::printf("  given row %d of %u also lands a better category\n", g.row, d.id);
+    std::copy(g.masks, g.masks + 3, &table[g.row * 3]);
+    filled[g.row] = true;
+  }
+
+  // Candidates: one symbol per reel, on the stop or just off it.
+  uint32_t symbols = kBlank;
+  for (const ModelEntry* m : members)
+    for (int r = 0; r < 3; ++r)
+      for (int stop = 0; stop < N; ++stop) symbols |= strips.at(m->stripsOf).symbols[r][stop];
+  std::vector<uint32_t> bits;
+  for (uint32_t b = 1; b; b <<= 1)
+    if (symbols & b) bits.push_back(b);
+  std::vector<std::array<uint32_t, 3>> candidates;
+  for (uint32_t a : bits)
+    for (uint32_t b : bits)
+      for (uint32_t c : bits) candidates.push_back({a, b, c});
+  for (uint32_t a : bits)
+    for (uint32_t rule : {0x80000000u, 0x40000000u}) candidates.push_back({a | rule, a | rule, a | rule});
+
+  std::map<int, std::vector<std::array<uint32_t, 3>>> exact;
+  for (const auto& c : candidates) {
+    std::set<int> cats = rowCategories(members, strips, c.data());
+    if (cats.size() == 1 && *cats.begin() > 0) exact[*cats.begin()].push_back(c);
+  }
+  for (int cat = 1; cat <= 4; ++cat) {
+    std::vector<int> open;
+    for (int row = 0; row < rows; ++row)
+      if (!filled[row] && categoryOfRow(row) == cat) open.push_back(row);
+    if (open.empty()) continue;
+    const auto& pool = exact[cat];
+    if (pool.empty()) fail("no row of category " + std::to_string(cat) + " lands on " + std::to_string(d.id));
+    // Spread the picks over the whole pool, so that the forced wins vary.
+    for (size_t i = 0; i < open.size(); ++i) {
+      const auto& pick = pool[(i * pool.size()) / open.size()];
+      std::copy(pick.begin(), pick.end(), &table[open[i] * 3]);
+    }
+    std::printf("  presets %u: category %d, %zu rows from %zu candidates\n", d.id, cat, open.size(), pool.size());
+  }
+  return table;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+std::string hex(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", v);
+  return buf;
+}
+
+void writeOutput(const char* path, const std::map<uint32_t, Strips>& strips,
+                 const std::map<uint32_t, std::vector<uint32_t>>& presets) {
+  FILE* f = std::fopen(path, "w");
+  if (!f) fail(std::string("cannot write ") + path);
+  std::fprintf(f,
+               "// Generated by tools/reelgen from tools/reelgen/design.cpp: edit the design and\n"
+               "// run the generator again (the reelgen target) rather than editing these tables.\n\n"
+               "#include \"groupOneData.h\"\n\n"
+               "namespace reelhostNS::groupOne {\n\nnamespace {\n\n");
+  for (const auto& [id, s] : strips) {
+    std::fprintf(f, "// symbol bits, weight, cumulative weight; reels 0, 1, 2\nconst ReelStop kStrips%u[%d] = {\n",
+                 id, 3 * N);
+    for (int r = 0; r < 3; ++r) {
+      int cumulative = 0;
+      for (int stop = 0; stop < N; ++stop) {
+        cumulative += s.weights[r][stop];
+        if (cumulative >= 32768) fail("cumulative weight too large");
+        std::fprintf(f, "    {%s, %d, %d},\n", hex(s.symbols[r][stop]).c_str(), s.weights[r][stop], cumulative);
+      }
+    }
+    std::fprintf(f, "};\n\n");
+  }
+  for (const auto& [id, rows] : presets) {
+    std::fprintf(f, "const uint32_t kPresets%u[%zu] = {\n", id, rows.size());
+    for (size_t i = 0; i < rows.size(); i += 3)
+      std::fprintf(f, "    %s, %s, %s,  // %zu\n", hex(rows[i]).c_str(), hex(rows[i + 1]).c_str(),
+                   hex(rows[i + 2]).c_str(), i / 3);
+    std::fprintf(f, "};\n\n");
+  }
+  std::fprintf(f, "}  // namespace\n\nconst StripTable kStripTables[kStripTableCount] = {\n");
+  for (const auto& [id, s] : strips) std::fprintf(f, "    {%u, kStrips%u},\n", id, id);
+  std::fprintf(f, "};\n\nconst PresetTable kPresetTables[kPresetTableCount] = {\n");
+  for (const auto& [id, rows] : presets) std::fprintf(f, "    {%u, kPresets%u},\n", id, id);
+  std::fprintf(f, "};\n\n}  // namespace reelhostNS::groupOne\n");
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace reelgen
+
+bool sameFiles(const std::string& a, const std::string& b) {
+  auto read = [](const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+    }
+    return text;
+  };
+  std::string first = read(a);
+  return !first.empty() && first == read(b);
+}
+
+int main(int argc, char** argv) {
+  using namespace reelgen;
+  bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: reelgen <output.cpp> | reelgen --check <tables.cpp>\n");
+    return 2;
+  }
+  std::string output = check ? "" : argv[1];
+  std::map<uint32_t, Strips> strips;
+  for (const StripDesign& d : stripDesigns()) {
+    std::printf("strips %u\n", d.id);
+    Strips s;
+    placeSymbols(d, s);
+    WeightBounds b = boundsFor(d, s);
+    optimiseWeights(d, s, b, payTables(s, d.id));
+    strips[d.id] = s;
+  }
+  std::map<uint32_t, std::vector<uint32_t>> presets;
+  for (const PresetDesign& d : presetDesigns()) {
+    std::printf("presets %u\n", d.id);
+    presets[d.id] = designPresets(d, strips);
+  }
+  if (!check) {
+    writeOutput(output.c_str(), strips, presets);
+    return 0;
+  }
+  // Never write into the source tree when checking.
+  char temp[] = "/tmp/reelgen-XXXXXX";
+  int fd = mkstemp(temp);
+  if (fd < 0) fail("cannot create a temporary file");
+  close(fd);
+  writeOutput(temp, strips, presets);
+  bool same = sameFiles(temp, argv[2]);
+  std::remove(temp);
+  if (!same) fail(std::string(argv[2]) + " differs from what the design gives: run the generator again");
+  std::printf("the checked-in tables match the design\n");
+  return 0;
+}
