@@ -66,17 +66,33 @@ int startStop(const SlotsMachine& machine, int reel) {
 
 // ---------------------------------------------------------------------------
 // Pictures: the symbol with bit number k shows picture 5 + k (2 + k on the
-// re-skins); the look-alikes of 1019, 1020 and 8104 share the pictures of
-// the symbols they stand for, and their 0x20 has none.
+// re-skins); the blank has none. On 1019, 1020 and 8104 the look-alikes
+// 0x40-0x400 show the pictures of 0x1-0x10, and 0x20 has none.
 
-uint16_t pictureOf(uint32_t id, bool reskin, uint32_t symbolBits) {
-  if (symbolBits == kBlankSymbol || symbolBits == 0) return 0xFFFF;
-  int bit = lowestBitIndex(symbolBits);
-  if (id == 1019 || id == 1020 || id == 8104) {
-    if (symbolBits == 0x20) return 0xFFFF;
-    if (symbolBits >= 0x40) bit -= 6;
+constexpr int kPictureCount = 14;
+using PictureTable = std::array<SymbolPicture, kPictureCount>;
+
+constexpr PictureTable pictureTable(uint16_t first, bool lookAlikes) {
+  PictureTable table{};
+  table[0] = {kBlankSymbol, 0xFFFF};
+  for (int k = 0; k < kPictureCount - 1; ++k) {
+    uint16_t picture = static_cast<uint16_t>(first + k);
+    if (lookAlikes && k == 5) picture = 0xFFFF;
+    if (lookAlikes && k >= 6) picture = static_cast<uint16_t>(first + k - 6);
+    table[k + 1] = {1u << k, picture};
   }
-  return static_cast<uint16_t>((reskin ? 2 : 5) + bit);
+  return table;
+}
+
+constexpr PictureTable kPictures = pictureTable(5, false);
+constexpr PictureTable kReskinPictures = pictureTable(2, false);
+constexpr PictureTable kLookAlikePictures = pictureTable(5, true);
+constexpr PictureTable kReskinLookAlikePictures = pictureTable(2, true);
+
+const PictureTable& picturesOf(const ModelEntry& m) {
+  bool lookAlikes = m.stripsOf == 1019 || m.stripsOf == 1020;
+  if (m.reskin) return lookAlikes ? kReskinLookAlikePictures : kReskinPictures;
+  return lookAlikes ? kLookAlikePictures : kPictures;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,6 +341,7 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& m
   layout->layoutWord8 = 6;
 
   std::array<int16_t, 3> heights = stopHeights(model);
+  const PictureTable& pictures = picturesOf(model);
   for (int reel = 0; reel < 3; ++reel) {
     ReelLayout& r = reels[reel];
     r = reelHead(model, reel);
@@ -335,7 +352,7 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& m
       stops[reel][s] = ReelStopLayout{heights[0],
                                       heights[1],
                                       heights[2],
-                                      static_cast<int16_t>(pictureOf(model.id, model.reskin, stop.symbolBits)),
+                                      static_cast<int16_t>(pictureForSymbol(stop.symbolBits, pictures.data(), kPictureCount)),
                                       static_cast<int32_t>(stop.symbolBits),
                                       static_cast<int16_t>(stop.weight)};
     }

@@ -36,6 +36,23 @@ int reelTotalOf(uint32_t id) {
   return 72;
 }
 
+// The symbol bits each model's strips may use.
+uint32_t symbolsOf(uint32_t id) {
+  struct Symbols {
+    uint32_t bits;
+    std::initializer_list<uint32_t> ids;
+  };
+  for (const Symbols& s : {Symbols{0x7F, {1004, 1009, 1010, 1012, 1016, 1021, 1028, 1035, 1036, 1048, 8103, 8105, 9002}},
+                           Symbols{0x1F, {1007, 1008, 1013, 1033, 1034, 1039, 1041, 1042, 1049, 1050, 8108, 8109, 8110,
+                                          9005, 9006}},
+                           Symbols{0xFFF & ~0x80u, {1005, 1006, 1015, 8101}}, Symbols{0xFF, {1011}},
+                           Symbols{0x1FF, {1022, 1023, 8106}}, Symbols{0x7FF, {1019, 1020, 8104}},
+                           Symbols{0x1FFF, {1017, 1018}}})
+    for (uint32_t m : s.ids)
+      if (m == id) return s.bits;
+  return 0x3F;
+}
+
 // Blanks on the even stops and symbols on the odd ones, but for the
 // models that place 0x20 between blanks or blanks side by side.
 bool alternates(uint32_t id) {
@@ -83,7 +100,7 @@ TEST_F(GroupOneTest, StripsKeepTheirConstraints) {
         EXPECT_GE(stop.weight, 1) << e.id;
         EXPECT_EQ(stop.cumulativeWeight, sum) << e.id;
         EXPECT_EQ(bitCount(stop.symbolBits), 1) << e.id;
-        EXPECT_EQ(stop.symbolBits & kPositionRuleMask, 0u) << e.id;
+        EXPECT_EQ(stop.symbolBits & ~(symbolsOf(e.id) | B), 0u) << e.id << " reel " << reel << " stop " << s;
         if (stop.symbolBits == B) {
           EXPECT_LE(stop.weight, 22) << e.id;
         }
