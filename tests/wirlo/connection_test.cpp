@@ -1,0 +1,240 @@
+// Connecting, disconnecting, and server modules loaded and unloaded by name.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Connection_SA.h"
+#include "net_test.h"
+
+using Events = std::vector<std::string>;
+
+namespace {
+
+constexpr char const* serverName = "wirlotest";
+
+class ConnectionTest : public NetTest {
+ protected:
+  // A client connected to the test server, both sides told.
+  Connection3* connectClient(Recorder& client) {
+    Connection3* conn = Connection3::newConnection();
+    conn->setUserName("player");
+    conn->setPassword("secret");
+    conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+    advanceClock(1);
+    return conn;
+  }
+};
+
+TEST_F(ConnectionTest, ConnectLoadsServerAndTellsServerSideFirst) {
+  Recorder client("client");
+  Connection3* conn = Connection3::newConnection();
+  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+  EXPECT_EQ(probe().entries, 1);
+  EXPECT_EQ(timeline(), Events{}) << "nobody is told inside connect";
+  advanceClock(1);
+  EXPECT_EQ(timeline(), (Events{"server connect localhost", "client connect -"}));
+  EXPECT_EQ(client.lastConnected, conn);
+  EXPECT_TRUE(conn->isConnectionSafe());
+  delete conn;
+}
+
+TEST_F(ConnectionTest, SecondClientFindsTheListenerAndGetsItsOwnServerSide) {
+  Recorder first("first"), second("second");
+  Connection3* a = connectClient(first);
+  Connection3* b = connectClient(second);
+  EXPECT_EQ(probe().entries, 1);
+  EXPECT_EQ(probe().acceptedSinceLoad, 2);
+  delete a;
+  delete b;
+}
+
+struct FailedConnect {
+  char const* label;
+  char const* name;
+  bool listenOnEntry;
+};
+
+void PrintTo(FailedConnect const& failed, std::ostream* out) { *out << '"' << failed.name << '"'; }
+
+class FailedConnectTest : public ConnectionTest,
+                          public ::testing::WithParamInterface<FailedConnect> {};
+
+TEST_P(FailedConnectTest, ReportsCodeTwoOneMillisecondLater) {
+  probe().listenOnEntry = GetParam().listenOnEntry;
+  Recorder client("client");
+  Connection3* conn = Connection3::newConnection();
+  conn->connect(GetParam().name, &client, &factory, &client, Connection3::connDefault, 0);
+  EXPECT_EQ(timeline(), Events{});
+  advanceClock(1);
+  EXPECT_EQ(timeline(), Events{"client failed 2"});
+  advanceClock(5);
+  EXPECT_EQ(timeline(), Events{"client failed 2"});
+  EXPECT_FALSE(sendText(conn, "hello"));
+  delete conn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FailedConnectTest,
+    ::testing::Values(FailedConnect{"NoModule", "nosuchserver", true},
+                      FailedConnect{"NoEntryPoint", "wirlonoentry", true},
+                      FailedConnect{"EntryPointDoesNotListen", "wirlotest", false},
+                      FailedConnect{"Folder", "../bin/wirlotest", true},
+                      FailedConnect{"Extension", "wirlotest.so", true},
+                      FailedConnect{"DotDot", "..", true}, FailedConnect{"Empty", "", true}),
+    [](auto const& info) { return std::string(info.param.label); });
+
+TEST_F(ConnectionTest, ModuleThatDidNotListenIsReleasedAndLoadsAgain) {
+  probe().listenOnEntry = false;
+  Recorder client("client");
+  Connection3* conn = Connection3::newConnection();
+  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+  advanceClock(1);
+  probe().listenOnEntry = true;
+  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+  advanceClock(1);
+  EXPECT_EQ(probe().entries, 2);
+  EXPECT_EQ(probe().acceptedSinceLoad, 1);
+  delete conn;
+}
+
+TEST_F(ConnectionTest, DisconnectInFirstMillisecondTellsOnlyTheServer) {
+  Recorder client("client");
+  Connection3* conn = Connection3::newConnection();
+  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+  conn->disconnect(0);
+  EXPECT_EQ(timeline(), Events{"server disconnect"});
+  advanceClock(3);
+  EXPECT_EQ(timeline(), Events{"server disconnect"});
+  delete conn;
+}
+
+TEST_F(ConnectionTest, DestroyingEitherEndTellsTheOther) {
+  Recorder client("client");
+  Connection3* conn = connectClient(client);
+  timeline().clear();
+  delete conn;
+  EXPECT_EQ(timeline(), Events{"server disconnect"});
+
+  Recorder second("second");
+  Connection3* other = connectClient(second);
+  timeline().clear();
+  sendRaw(other, "drop");  // the server deletes its side
+  advanceClock(2);
+  EXPECT_EQ(timeline(), (Events{"server string drop", "second disconnect"}));
+  EXPECT_FALSE(sendText(other, "anyone?"));
+  delete other;
+}
+
+TEST_F(ConnectionTest, LastClientReportUnloadsRightAfterTheNotification) {
+  probe().lastClientReport = "WIRLOTEST";  // matched without regard to case
+  Recorder client("client");
+  Connection3* conn = connectClient(client);
+  conn->disconnect(0);
+  EXPECT_EQ(probe().cleanups, 1);
+  EXPECT_FALSE(probe().cleanupInsideHandler);
+  delete conn;
+}
+
+TEST_F(ConnectionTest, ReportOutsideANotificationDoesNothing) {
+  Recorder client("client");
+  Connection3* conn = connectClient(client);
+  qNetUtils::clientsDisconnected(serverName);
+  probe().lastClientReport = "someoneelse";
+  delete conn;
+  EXPECT_EQ(probe().cleanups, 0);
+}
+
+TEST_F(ConnectionTest, ReloadedModuleStartsWithFreshState) {
+  probe().lastClientReport = serverName;
+  Recorder client("client");
+  Connection3* conn = connectClient(client);
+  Connection3* second = connectClient(client);
+  EXPECT_EQ(probe().acceptedSinceLoad, 2);
+  delete conn;
+  delete second;
+  EXPECT_EQ(probe().cleanups, 1);
+
+  conn = connectClient(client);
+  EXPECT_EQ(probe().entries, 2);
+  EXPECT_EQ(probe().acceptedSinceLoad, 1);
+  delete conn;
+  EXPECT_EQ(probe().cleanups, 2);
+}
+
+// The server drops one client from inside its own message handler; that
+// client's owner then closes the server's last other client, and the
+// server reports its last client gone while its handler is still running.
+TEST_F(ConnectionTest, UnloadWaitsUntilModuleCodeHasLeftTheStack) {
+  probe().lastClientReport = serverName;
+  Recorder dropped("dropped"), other("other");
+  Connection3* first = connectClient(dropped);
+  Connection3* second = connectClient(other);
+  dropped.afterDisconnect = [&](Connection3*) { second->disconnect(0); };
+  sendRaw(first, "drop");
+  advanceClock(2);
+  EXPECT_EQ(probe().cleanups, 1);
+  EXPECT_FALSE(probe().cleanupInsideHandler);
+  delete first;
+  delete second;
+}
+
+TEST_F(ConnectionTest, CleanupEndsEveryLoadedServerAndAllowsALaterLoad) {
+  Recorder client("client");
+  Connection3* conn = connectClient(client);
+  timeline().clear();
+  Cleanup();
+  EXPECT_EQ(probe().cleanups, 1);
+  EXPECT_EQ(timeline(), Events{"client disconnect"});
+  EXPECT_FALSE(sendText(conn, "after cleanup"));
+  delete conn;
+
+  conn = connectClient(client);
+  EXPECT_EQ(probe().entries, 2);
+  delete conn;
+}
+
+TEST_F(ConnectionTest, ListeningUnderATakenNameRebindsTheHolder) {
+  Recorder firstServer("first"), secondServer("second"), client("client");
+  Connection3* holder = Connection3::newConnection();
+  Connection3* latecomer = Connection3::newConnection();
+  holder->listen("local", &firstServer, Connection3::connDefault, &factory, &firstServer);
+  latecomer->listen("local", &secondServer, Connection3::connDefault, &factory, &secondServer);
+  Connection3* conn = Connection3::newConnection();
+  conn->connect("local", &client, &factory, &client, Connection3::connDefault, 0);
+  advanceClock(1);
+  EXPECT_EQ(timeline(), (Events{"second connect localhost", "client connect -"}));
+
+  timeline().clear();
+  delete holder;  // ends the listening and its accepted connections
+  EXPECT_EQ(timeline(), Events{"client disconnect"});
+  delete secondServer.lastConnected;
+  delete latecomer;
+  delete conn;
+}
+
+TEST_F(ConnectionTest, ServerSideConnectionDescribesItself) {
+  Recorder server("server"), client("client");
+  Connection_SA listener;
+  listener.listen("local", &server, Connection3::connDefault, &factory, &server);
+  Connection3* conn = Connection3::newConnection();
+  conn->connect("local", &client, &factory, &client, Connection3::connDefault, 0);
+  advanceClock(1);
+  auto* accepted = static_cast<Connection_SA*>(server.lastConnected);
+  EXPECT_TRUE(accepted->needsNotification());
+  EXPECT_FALSE(static_cast<Connection_SA*>(conn)->needsNotification());
+  char address[10];
+  accepted->getIPAddress(address);
+  EXPECT_STREQ(address, "127.0.0.1");
+  EXPECT_TRUE(accepted->isConnectionSafe());
+  delete accepted;
+  delete conn;
+}
+
+TEST_F(ConnectionTest, CredentialsKeepAtMost255Characters) {
+  Connection_SA conn;
+  conn.setUserName(std::string(300, 'x').c_str());
+  EXPECT_EQ(std::string(conn.getUserName()), std::string(255, 'x'));
+}
+
+}  // namespace

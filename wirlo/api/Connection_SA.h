@@ -1,0 +1,75 @@
+#pragma once
+// The in-process transport: a server listens under a name inside this
+// process, a client connects to that name, and the two connections are
+// paired. When nobody listens under the name yet, the server module of that
+// name is loaded. Every notification and every message reaches its listener
+// later, from a framework timer, never inside the call that caused it.
+
+#include <cstdint>
+#include <string>
+
+#include "Connection3.h"
+
+namespace wirlo {
+class ConnectionTimer;
+class MessageTimer;
+class SuccessNotifyTimer;
+class FailureNotifyTimer;
+}  // namespace wirlo
+
+class WIRLO_API Connection_SA : public Connection3 {
+ public:
+  Connection_SA();
+  ~Connection_SA() override;
+
+  void listen(const char* name, ConnectionListener3* connListener, CONN_TYPE type,
+              MessageFactory* factory, MessageListener3* msgListener) override;
+  void connect(const char* name, ConnectionListener3* connListener, MessageFactory* factory,
+               MessageListener3* msgListener, CONN_TYPE type, unsigned int unused) override;
+  void reconnect(const char* name) override;
+  void disconnect(unsigned long routingId) override;
+  void registerMessageFactory(MessageFactory* factory) override;
+  bool sendMessage(int id, void* record, unsigned long routingId) override;
+  bool sendMessage(int id, void* record) override;
+  bool sendMessage(std::string* bytes, unsigned long routingId, bool owned) override;
+  bool sendMessage(std::string* bytes, bool owned) override;
+  void setMessageListener(MessageListener3* msgListener) override;
+  bool isConnectionSafe() override;
+  void setUserName(const char* name) override;
+  void setPassword(const char* password) override;
+
+  // Writes "127.0.0.1" and its NUL (10 bytes).
+  void getIPAddress(char* out);
+  // Set on a server-side connection that connect created.
+  bool needsNotification() const { return needsNotification_; }
+  // Records that the server has been told of that connection.
+  void setNotified(bool notified) { notified_ = notified; }
+
+  const char* getUserName() const { return userName_; }
+
+ private:
+  friend class wirlo::ConnectionTimer;
+  friend class wirlo::MessageTimer;
+  friend class wirlo::SuccessNotifyTimer;
+  friend class wirlo::FailureNotifyTimer;
+  friend void ::Cleanup();
+
+  Connection_SA* startServer(std::string const& name);
+  void failConnect(ConnectionListener3* connListener);
+  void cancelTimers();
+  void disconnectAcceptedClients();
+  void tellPeersGone();
+  void enqueueMessage(std::string* bytes);
+  void deliverDueMessages(uint32_t now);
+  void decryptMessage(std::string* bytes);
+  void tellConnected();
+
+  Connection_SA* peer_ = nullptr;
+  wirlo::MessageTimer* messageTimer_ = nullptr;
+  wirlo::SuccessNotifyTimer* successTimer_ = nullptr;
+  bool needsNotification_ = false;
+  bool notified_ = false;
+  // Tells this connection apart from a later one at the same address, so a
+  // timer never acts on a connection that replaced its own.
+  uint64_t serial_ = 0;
+};

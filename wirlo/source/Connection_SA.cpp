@@ -1,0 +1,309 @@
+#include "Connection_SA.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "MessageFactory.h"
+#include "codecRuntime.h"
+#include "NetState.h"
+#include "NetTimers.h"
+#include "qMemory.h"
+#include "qModule.h"
+#include "qRandom.h"
+
+using namespace wirlo;
+
+namespace {
+
+void copyCredential(char* field, const char* text) {
+  if (!text) text = "";
+  std::size_t length = std::min(std::strlen(text), Connection3::maxCredentialLength);
+  std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+struct ByteStringDeleter {
+  void operator()(std::string* bytes) const { codecFreeString(bytes); }
+};
+using OwnedBytes = std::unique_ptr<std::string, ByteStringDeleter>;
+
+}  // namespace
+
+Connection_SA::Connection_SA() : serial_(++net().lastSerial) {
+  net().liveConnections.push_back(this);
+}
+
+Connection_SA::~Connection_SA() {
+  peer_ = nullptr;  // a connection being destroyed is told nothing
+  cancelTimers();
+  disconnectAcceptedClients();
+  auto& registry = net().listenerRegistry;
+  std::erase_if(registry, [this](RegistryEntry const& entry) { return entry.conn == this; });
+  tellPeersGone();
+  std::erase(net().liveConnections, this);
+  net().pendingMessages.dropAll(this);
+}
+
+void Connection_SA::listen(const char* name, ConnectionListener3* connListener, CONN_TYPE,
+                           MessageFactory* factory, MessageListener3* msgListener) {
+  if (!name || !*name) return;
+  Connection_SA* holder = findListener(name);
+  if (!holder) {
+    net().listenerRegistry.push_back({this, nullptr, name});
+    holder = this;
+  }
+  holder->connListener_ = connListener;
+  holder->msgListener_ = msgListener;
+  holder->factory_ = factory;
+}
+
+void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
+                            MessageFactory* factory, MessageListener3* msgListener, CONN_TYPE,
+                            unsigned int) {
+  // A connection that outlived Cleanup is left alone: no timer may point
+  // at it any more.
+  if (!isLive(this)) return;
+  // A connection pairs with one server at a time: a second connect first
+  // leaves the current pairing.
+  if (peer_) disconnect(0);
+  std::string serverName = name ? name : "";
+  Connection_SA* listener = serverName.empty() ? nullptr : findListener(serverName);
+  if (!listener) listener = startServer(serverName);
+  if (!listener) return failConnect(connListener);
+
+  Connection_SA* accepted = new Connection_SA;
+  if (!accepted) return failConnect(connListener);
+  connListener_ = connListener;
+  msgListener_ = msgListener;
+  factory_ = factory;
+  accepted->connListener_ = listener->connListener_;
+  accepted->msgListener_ = listener->msgListener_;
+  accepted->factory_ = listener->factory_;
+  accepted->needsNotification_ = true;
+  net().listenerRegistry.push_back({accepted, listener, std::string()});
+  peer_ = accepted;
+  accepted->peer_ = this;
+  successTimer_ = new SuccessNotifyTimer(this);
+}
+
+// Loads the server module of that name and lets it start listening; returns
+// its listening connection, or null.
+Connection_SA* Connection_SA::startServer(std::string const& name) {
+  if (!isPlainModuleName(name)) return nullptr;
+  qSh::qModule* module = qSh::qModule::load(name.c_str());
+  if (!module) return nullptr;
+  auto entry = reinterpret_cast<ServerEntryPointFn>(module->getEntryPoint("serverEntryPoint"));
+  if (entry) {
+    ServerEntryBlock block{0, name.c_str(), 0};
+    callOut([&] { entry(&block); });
+  }
+  Connection_SA* listener = entry ? findListener(name) : nullptr;
+  if (!listener) {
+    module->release();
+    return nullptr;
+  }
+  net().loadedServerModules.push_back({module, name});
+  return listener;
+}
+
+void Connection_SA::failConnect(ConnectionListener3* connListener) {
+  connListener_ = connListener;
+  new FailureNotifyTimer(this, 2);
+}
+
+void Connection_SA::reconnect(const char*) {}
+
+void Connection_SA::registerMessageFactory(MessageFactory*) {}
+
+void Connection_SA::disconnect(unsigned long) {
+  uint64_t serial = serial_;
+  peer_ = nullptr;
+  cancelTimers();
+  disconnectAcceptedClients();
+  for (RegistryEntry& entry : net().listenerRegistry) {
+    if (entry.conn == this) entry.name.clear();
+  }
+  tellPeersGone();
+  // A listener may have destroyed this connection meanwhile.
+  if (!isLive(this) || serial_ != serial) return;
+  net().pendingMessages.dropAll(this);
+  connListener_ = nullptr;
+  // The server never heard of this connection, so nobody owns it.
+  if (needsNotification_ && !notified_) delete this;
+}
+
+void Connection_SA::cancelTimers() {
+  if (messageTimer_) messageTimer_->cancel();
+  messageTimer_ = nullptr;
+  // Nothing is left to tell once the connection is unpaired; a pending
+  // success notice would otherwise pop on a later pairing as well.
+  if (successTimer_) successTimer_->cancel();
+  successTimer_ = nullptr;
+}
+
+// The clients this connection accepted as a listener lose their server.
+void Connection_SA::disconnectAcceptedClients() {
+  auto& registry = net().listenerRegistry;
+  for (;;) {
+    auto owned = std::find_if(registry.begin(), registry.end(),
+                              [this](RegistryEntry const& entry) { return entry.owner == this; });
+    if (owned == registry.end()) return;
+    owned->owner = nullptr;
+    // May delete the accepted connection and its entry: search afresh.
+    owned->conn->disconnect(0);
+  }
+}
+
+// Every connection paired with this one loses its peer; those with a
+// listener are told, one call at a time.
+void Connection_SA::tellPeersGone() {
+  NetState& state = net();
+  for (;;) {
+    auto paired = std::find_if(state.liveConnections.begin(), state.liveConnections.end(),
+                               [this](Connection_SA* conn) { return conn->peer_ == this; });
+    if (paired == state.liveConnections.end()) return;
+    Connection_SA* conn = *paired;
+    conn->peer_ = nullptr;
+    if (!conn->connListener_) continue;
+    if (conn->needsNotification_) conn->notified_ = true;
+    ConnectionListener3* listener = conn->connListener_;
+    callOut([&] {
+      NotificationScope inside;
+      listener->onDisconnect(0, conn, 0);
+    });
+  }
+}
+
+bool Connection_SA::sendMessage(int id, void* record, unsigned long) {
+  return sendMessage(id, record);
+}
+
+bool Connection_SA::sendMessage(int id, void* record) {
+  if (!factory_) return false;
+  std::string* bytes = factory_->encode(record, id);
+  if (!bytes) return false;
+  logOutStream(id, bytes->data(), static_cast<int>(bytes->size()));
+  return sendMessage(bytes, true);
+}
+
+bool Connection_SA::sendMessage(std::string* bytes, unsigned long, bool owned) {
+  return sendMessage(bytes, owned);
+}
+
+bool Connection_SA::sendMessage(std::string* bytes, bool owned) {
+  OwnedBytes queued(owned ? bytes : nullptr);
+  if (!bytes || !peer_) return false;
+  if (!owned) queued.reset(codecNewString(bytes->data(), bytes->size()));
+  if (!queued) return false;
+  peer_->enqueueMessage(queued.release());
+  return true;
+}
+
+void Connection_SA::enqueueMessage(std::string* bytes) {
+  uint32_t delay = 1 + static_cast<uint32_t>(qSh::qRandom::nextValue(2));
+  uint32_t now = qSh::qTimer::getCurTime();
+  net().pendingMessages.append(this, bytes, now + delay);
+  if (!messageTimer_) messageTimer_ = new MessageTimer(delay, this);
+}
+
+void Connection_SA::deliverDueMessages(uint32_t now) {
+  uint64_t serial = serial_;
+  PendingQueue& queue = net().pendingMessages;
+  while (PendingMessage const* next = queue.first(this)) {
+    int32_t wait = static_cast<int32_t>(next->due - now);
+    if (wait > 0) {
+      if (!messageTimer_) messageTimer_ = new MessageTimer(static_cast<uint32_t>(wait), this);
+      return;
+    }
+    decryptMessage(queue.takeFirst(this));
+    // A connection that disconnected meanwhile has no entries left; one that
+    // was destroyed must not be touched.
+    if (!isLive(this) || serial_ != serial) return;
+  }
+}
+
+void Connection_SA::decryptMessage(std::string* raw) {
+  OwnedBytes bytes(raw);
+  int id = 0;
+  void* record = factory_ ? factory_->decode(bytes.get(), &id) : nullptr;
+  int length = static_cast<int>(bytes->size());
+  MessageListener3* listener = msgListener_;
+  if (record) {
+    logInStream(id, bytes->data(), length);
+    bool release = !listener || callOut([&] { return listener->onMessage(id, record, this, 0); });
+    if (release) qSh::qMemory::freeA(record);
+  } else {
+    logInStream(0, bytes->data(), length);
+    if (listener) callOut([&] { listener->onStringMessage(bytes.get(), this, 0); });
+  }
+}
+
+void Connection_SA::setMessageListener(MessageListener3* msgListener) {
+  msgListener_ = msgListener;
+}
+
+bool Connection_SA::isConnectionSafe() { return true; }
+
+void Connection_SA::setUserName(const char* name) { copyCredential(userName_, name); }
+
+void Connection_SA::setPassword(const char* password) { copyCredential(password_, password); }
+
+void Connection_SA::getIPAddress(char* out) { std::memcpy(out, "127.0.0.1", 10); }
+
+// The server side hears of the new connection first, then the client, and
+// the client only while it is still paired: a server that turned the
+// connection down at once has already told it of the disconnect.
+void Connection_SA::tellConnected() {
+  uint64_t serial = serial_;
+  if (Connection_SA* server = peer_; server && server->connListener_) {
+    if (server->needsNotification_) server->notified_ = true;
+    std::string address = "localhost";
+    ConnectionListener3* listener = server->connListener_;
+    callOut([&] { listener->onConnect(server, 0, &address); });
+    if (!isLive(this) || serial_ != serial) return;
+  }
+  successTimer_ = nullptr;
+  if (needsNotification_) notified_ = true;
+  if (peer_ && connListener_) {
+    ConnectionListener3* listener = connListener_;
+    callOut([&] { listener->onConnect(this, 0, nullptr); });
+  }
+}
+
+void qNetUtils::clientsDisconnected(const char* serverName) {
+  NetState& state = net();
+  if (!serverName || state.notificationDepth == 0 || state.cleaningUp) return;
+  for (ServerModule& module : state.loadedServerModules) {
+    if (strcasecmp(module.name.c_str(), serverName) == 0) {
+      module.unloadRequested = true;
+      return;
+    }
+  }
+}
+
+extern "C" void Cleanup() {
+  NetState& state = net();
+  state.cleaningUp = true;
+  while (!state.loadedServerModules.empty()) {
+    qSh::qModule* module = state.loadedServerModules.front().module;
+    state.loadedServerModules.erase(state.loadedServerModules.begin());
+    if (auto cleanup = reinterpret_cast<ServerCleanupEntryFn>(
+            module->getEntryPoint("serverCleanupEntry"))) {
+      CallOutScope scope;
+      cleanup();
+    }
+    module->release();
+  }
+  // Connections that outlive this keep nothing that points into the
+  // library's state: no timer, no peer, no place in any list.
+  for (Connection_SA* conn : state.liveConnections) {
+    conn->cancelTimers();
+    conn->peer_ = nullptr;
+  }
+  state.liveConnections.clear();
+  state.listenerRegistry.clear();
+  state.pendingMessages.clear();
+  state.cleaningUp = false;
+}

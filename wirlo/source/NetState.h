@@ -1,0 +1,122 @@
+#pragma once
+// The library's process-wide state and the helpers that walk it. Everything
+// runs on the user-interface thread; nothing here is locked.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "Connection_SA.h"
+
+namespace qSh {
+class qModule;
+}
+
+namespace wirlo {
+
+// A listening connection has a name and no owner; a server-side connection
+// made by connect has no name and is owned by the listener that accepted it.
+struct RegistryEntry {
+  Connection_SA* conn;
+  Connection_SA* owner;
+  std::string name;  // empty once the connection no longer listens
+};
+
+// A server module that connect loaded; each entry holds one reference.
+struct ServerModule {
+  qSh::qModule* module;
+  std::string name;            // the name the client connected to
+  bool unloadRequested = false;  // its server reported its last client gone
+};
+
+struct PendingMessage {
+  std::string* bytes;  // owned until delivered or dropped
+  uint32_t due;        // millisecond clock value, wraps
+};
+
+// The messages waiting for delivery. Each connection takes its own messages
+// in the order they were queued and never looks at anyone else's, so a long
+// backlog for other connections costs a delivery nothing.
+class PendingQueue {
+ public:
+  void append(Connection_SA* target, std::string* bytes, uint32_t due);
+  // The oldest message for the target, or null.
+  PendingMessage const* first(Connection_SA* target) const;
+  // Removes the oldest message for the target and hands its bytes over.
+  std::string* takeFirst(Connection_SA* target);
+  // Frees every message for the target.
+  void dropAll(Connection_SA* target);
+  // Frees every message.
+  void clear();
+  std::size_t size() const;
+
+ private:
+  std::unordered_map<Connection_SA*, std::deque<PendingMessage>> byTarget_;
+  std::size_t size_ = 0;
+};
+
+struct NetState {
+  std::vector<Connection_SA*> liveConnections;  // in construction order
+  std::vector<RegistryEntry> listenerRegistry;
+  std::vector<ServerModule> loadedServerModules;
+  PendingQueue pendingMessages;
+  bool cleaningUp = false;
+  int notificationDepth = 0;  // disconnect notifications now on the stack
+  int callOutDepth = 0;       // calls into listener or module code now on the stack
+  uint64_t lastSerial = 0;
+};
+
+NetState& net();
+
+bool isLive(Connection_SA const* conn);
+Connection_SA* findListener(std::string const& name);
+// True for a name a module may be loaded by: no folder, no "..", no extension.
+bool isPlainModuleName(std::string const& name);
+
+// Unloads the modules whose servers reported their last client gone. It
+// waits while any listener or module code is still on the call stack, so a
+// module is never unloaded under its own feet.
+void unloadRequestedModules();
+
+class CallOutScope {
+ public:
+  CallOutScope() { ++net().callOutDepth; }
+  ~CallOutScope() { --net().callOutDepth; }
+  CallOutScope(CallOutScope const&) = delete;
+  CallOutScope& operator=(CallOutScope const&) = delete;
+};
+
+// Marks the time a disconnect notification runs: only then may a server
+// report that its last client has gone.
+class NotificationScope {
+ public:
+  NotificationScope() { ++net().notificationDepth; }
+  ~NotificationScope() { --net().notificationDepth; }
+  NotificationScope(NotificationScope const&) = delete;
+  NotificationScope& operator=(NotificationScope const&) = delete;
+};
+
+// Runs a call into listener or module code, then any unload that had to
+// wait for that code to leave the stack.
+template <typename Call>
+auto callOut(Call&& call) {
+  if constexpr (std::is_void_v<decltype(call())>) {
+    {
+      CallOutScope scope;
+      call();
+    }
+    unloadRequestedModules();
+  } else {
+    auto result = [&] {
+      CallOutScope scope;
+      return call();
+    }();
+    unloadRequestedModules();
+    return result;
+  }
+}
+
+}  // namespace wirlo
