@@ -2,6 +2,7 @@
 // baseline that copies the same bytes into one freshly allocated block.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,7 +42,11 @@ struct Messages {
     for (int i = 0; i < 5; ++i) spin.stops[i] = static_cast<int16_t>(3 * i);
     for (int i = 0; i < 20; ++i) spin.randoms[i] = 16807 * (i + 1);
 
-    for (int i = 0; i < 239; ++i) titles.push_back("Machine " + std::to_string(1001 + i) + " Deluxe");
+    for (int i = 0; i < 239; ++i) {
+      char title[40];
+      std::snprintf(title, sizeof title, "Machine %d Deluxe", 1001 + i);
+      titles.emplace_back(title);
+    }
     for (int i = 0; i < 239; ++i) groups.push_back({"classic", "Three Reel Classics", 0, 0});
     for (int i = 0; i < 239; ++i) {
       rows.push_back({static_cast<uint32_t>(1001 + i), "n1001", titles[i].c_str(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,9 @@ TEST(SlotsRecords, CatalogOfAllRowsDecodesInItsFirstBlock) {
   std::vector<MachineCatalogEntry> rows(239);
   std::vector<std::string> titles(239);
   for (int i = 0; i < 239; ++i) {
-    titles[i] = "Machine number " + std::to_string(1001 + i) + " with a long title";
+    char title[48];
+    std::snprintf(title, sizeof title, "Machine number %d with a long title", 1001 + i);
+    titles[i] = title;
     groups[i] = MachineGroupEntry{"classic", "Three Reel Classics", 0, 0};
     rows[i] = MachineCatalogEntry{static_cast<uint32_t>(1001 + i), "n1001", titles[i].c_str(),
                                   static_cast<uint16_t>(i), 1, &groups[i]};
