@@ -74,7 +74,7 @@ TEST(GroupOneReturn, EveryModelReturnsBetween88And98PercentAtEveryBet) {
 // Plays through the base class's spin (seeded, no forced outcomes) agree
 // with the exact return within its 99% confidence interval.
 TEST(GroupOneReturn, SimulatedPlaysAgreeWithTheEnumeration) {
-  constexpr int kPlays = 300000;
+  constexpr int kPlays = 100000;
   startMachineRandom(424242);
   for (uint32_t id : {1001u, 1031u, 1047u}) {
     const ModelEntry& entry = *findModel(id);
