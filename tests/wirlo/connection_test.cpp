@@ -6,6 +6,7 @@
 
 #include "Connection_SA.h"
 #include "net_test.h"
+#include "qModule.h"
 
 using Events = std::vector<std::string>;
 
@@ -37,6 +38,25 @@ TEST_F(ConnectionTest, ConnectLoadsServerAndTellsServerSideFirst) {
   EXPECT_EQ(client.lastConnected, conn);
   EXPECT_TRUE(conn->isConnectionSafe());
   delete conn;
+}
+
+// The lobby's way in: the library loaded by name, its two exports looked up.
+TEST_F(ConnectionTest, LibraryLoadedByNameServesThroughItsExports) {
+  qSh::qModule* library = qSh::qModule::load("wirlo");
+  ASSERT_NE(library, nullptr);
+  auto makeConnection = reinterpret_cast<NewConnection3Fn>(library->getEntryPoint("newConnection3"));
+  auto cleanup = reinterpret_cast<CleanupFn>(library->getEntryPoint("Cleanup"));
+  ASSERT_NE(makeConnection, nullptr);
+  ASSERT_NE(cleanup, nullptr);
+  Recorder client("client");
+  Connection3* conn = makeConnection();
+  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+  advanceClock(1);
+  EXPECT_EQ(timeline(), (Events{"server connect localhost", "client connect -"}));
+  cleanup();
+  EXPECT_EQ(probe().cleanups, 1);
+  delete conn;
+  library->release();
 }
 
 TEST_F(ConnectionTest, SecondClientFindsTheListenerAndGetsItsOwnServerSide) {
