@@ -166,6 +166,11 @@ struct PayTable {
   uint32_t model;
   uint32_t coins;
   std::vector<float> pay;  // [a * N * N + b * N + c]
+  struct Paid {
+    uint8_t stops[3];
+    float pay;
+  };
+  std::vector<Paid> paid;  // the triples that pay, in the order of pay
 };
 
 std::vector<PayTable> payTables(const Strips& s, uint32_t stripsId) {
@@ -174,11 +179,15 @@ std::vector<PayTable> payTables(const Strips& s, uint32_t stripsId) {
     if (m.stripsOf != stripsId) continue;
     PayBody body = payBodyFor(m.id);
     for (uint32_t coins = 1; coins <= fullBet(m); ++coins) {
-      PayTable t{m.id, coins, std::vector<float>(N * N * N)};
+      PayTable t{m.id, coins, std::vector<float>(N * N * N), {}};
       for (int a = 0; a < N; ++a)
         for (int b = 0; b < N; ++b)
           for (int c = 0; c < N; ++c)
             t.pay[(a * N + b) * N + c] = static_cast<float>(body(windowAt(s, a, b, c), coins).credits) / coins;
+      for (int i = 0; i < N * N * N; ++i)
+        if (t.pay[i] != 0)
+          t.paid.push_back({{static_cast<uint8_t>(i / (N * N)), static_cast<uint8_t>(i / N % N), static_cast<uint8_t>(i % N)},
+                            t.pay[i]});
       tables.push_back(std::move(t));
     }
   }
@@ -199,17 +208,12 @@ double returnOf(const PayTable& t, const Strips& s, int total) {
 // The contribution of each stop of one reel, the other reels weighted.
 void marginal(const PayTable& t, const Strips& s, int reel, double out[N]) {
   for (int i = 0; i < N; ++i) out[i] = 0;
-  for (int a = 0; a < N; ++a)
-    for (int b = 0; b < N; ++b)
-      for (int c = 0; c < N; ++c) {
-        float p = t.pay[(a * N + b) * N + c];
-        if (p == 0) continue;
-        int stops[3] = {a, b, c};
-        double w = 1;
-        for (int r = 0; r < 3; ++r)
-          if (r != reel) w *= s.weights[r][stops[r]];
-        out[stops[reel]] += w * p;
-      }
+  for (const PayTable::Paid& p : t.paid) {
+    double w = 1;
+    for (int r = 0; r < 3; ++r)
+      if (r != reel) w *= s.weights[r][p.stops[r]];
+    out[p.stops[reel]] += w * p.pay;
+  }
 }
 
 double penalty(const std::vector<double>& returns) {
