@@ -69,16 +69,19 @@ TEST(SuitcaseTool, PacksListsAndExtracts) {
             "picture32 pic.png   # with its alpha\n"
             "dialog dialog.bin\n"
             "data dialog.bin 19\n"
-            "shared 0\n");
+            "shared 0\n"
+            "bitmapfont pic.png 1 0 1 2\n");
   suitcaseTool::pack(dir / "items.txt", dir / "out.sui");
 
   std::ostringstream listing;
   suitcaseTool::list(dir / "out.sui", listing);
   std::string text = listing.str();
-  EXPECT_NE(text.find("version 9, 6 entries"), std::string::npos) << text;
+  EXPECT_NE(text.find("version 9, 7 entries"), std::string::npos) << text;
+  // The font strip is the picture's alpha again: both name one alpha entry.
+  EXPECT_NE(text.find("    5  7 font                    0x0         6"), std::string::npos) << text;
   EXPECT_NE(text.find("image16Bit"), std::string::npos);
   EXPECT_NE(text.find("shares entry 0"), std::string::npos);
-  EXPECT_NE(text.find("    5  2 alphaMap"), std::string::npos) << text;
+  EXPECT_NE(text.find("    6  2 alphaMap"), std::string::npos) << text;
 
   suitcaseTool::extract(dir / "out.sui", 1, dir / "deep.png", false);
   EXPECT_EQ(readPng(dir / "deep.png"), picture);

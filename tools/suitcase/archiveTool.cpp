@@ -18,6 +18,7 @@
 #include "qColor.h"
 #include "qError.h"
 #include "qFile.h"
+#include "qFont.h"
 #include "qMemory.h"
 #include "qPal8.h"
 #include "qSuitCase.h"
@@ -133,11 +134,34 @@ constexpr Named kRawItems[] = {
 struct Holdings {
   std::vector<qBitmap*> bitmaps;
   std::vector<qAlphaMap*> maps;
+  std::vector<qFont*> fonts;
   ~Holdings() {
     for (qBitmap* b : bitmaps) b->release();
     for (qAlphaMap* m : maps) m->release();
+    for (qFont* f : fonts) f->release();
   }
 };
+
+// The glyph strip and its edges: the first edge 0, one more edge than glyphs.
+qFont* bitmapFont(fs::path const& stripPath, std::istringstream& words) {
+  int baseline = 0;
+  if (!(words >> baseline)) failWith("bitmapfont needs a baseline and the glyph edges");
+  std::vector<int> edges;
+  for (int edge; words >> edge;) edges.push_back(edge);
+  qAlphaMap* strip = alphaOf(readPng(stripPath));
+  bool ordered = edges.size() >= 2 && edges.size() <= 0x10000;
+  for (size_t i = 0; i < edges.size() && ordered; ++i)
+    ordered = edges[i] >= (i ? edges[i - 1] : 0) && edges[i] <= strip->getSize().width();
+  if (!ordered) {
+    strip->release();
+    failWith("glyph edges must rise within the strip's width");
+  }
+  auto* table = static_cast<uint16_t*>(qMemory::malloc(edges.size() * sizeof(uint16_t)));
+  for (size_t i = 0; i < edges.size(); ++i) table[i] = uint16_t(edges[i]);
+  auto* font = new qFont(strip, uint16_t(edges.size() - 1), uint16_t(baseline), table);
+  strip->release();
+  return font;
+}
 
 void packLine(qSuitCasePacker& packer, Holdings& held, std::istringstream& words, std::string const& word,
               fs::path const& folder) {
@@ -166,6 +190,9 @@ void packLine(qSuitCasePacker& packer, Holdings& held, std::istringstream& words
       alpha = held.maps.back();
     }
     packer.addShared(index, alpha);
+  } else if (word == "bitmapfont") {
+    held.fonts.push_back(bitmapFont(path, words));
+    packer.add(held.fonts.back());
   } else if (word == "truetype") {
     int points = 12, face = 0;
     words >> points >> face;

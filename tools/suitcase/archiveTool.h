@@ -13,6 +13,7 @@
 //   shared INDEX [MASK.png]     picture entry that uses entry INDEX, with its own mask
 //   wav FILE.wav | ogg FILE.ogg | speex FILE    sounds (Speex in the item layout)
 //   truetype FILE.ttf POINTS [FACE]             TrueType font
+//   bitmapfont STRIP.png BASELINE EDGE...       bitmap font: glyph strip and glyph edges
 //   palette FILE                1024 bytes: 256 entries of red, green, blue, unused
 //   dialog FILE | menu FILE | page FILE | theme FILE | identifiers FILE | qsa FILE
 //   data FILE [TYPE]            data item, stored type 4 unless TYPE is given

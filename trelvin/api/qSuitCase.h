@@ -131,6 +131,8 @@ class qSuitCasePacker : public qThing {
 
   // The archive version written in the trailer; 0 writes none.
   void setVersion(uint32_t version);
+  // The output file's folder (null once the archive is written).
+  qDir const* getBasePath() const;
 
   int add(qBitmap* bitmap);     // 8, 16 or 32 bits; its alpha map is stored as an alpha entry
   void add(qAlphaMap* map);     // its index follows all other entries

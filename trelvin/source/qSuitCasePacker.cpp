@@ -125,6 +125,8 @@ qSuitCasePacker::~qSuitCasePacker() {
 
 void qSuitCasePacker::setVersion(uint32_t version) { version_ = version; }
 
+qDir const* qSuitCasePacker::getBasePath() const { return output_ ? output_->getBasePath() : nullptr; }
+
 int qSuitCasePacker::addEntry(tocEntry::scObjType type, uint16_t width, uint16_t height, qThing* object,
                               Bytes payload) {
   auto* p = new pending;
