@@ -2,6 +2,7 @@
 
 #include "qAlphaMap.h"
 #include "qColor.h"
+#include "qFile.h"
 #include "qLnStyle.h"
 #include "qPal8.h"
 
@@ -172,4 +173,32 @@ TEST(AlphaMapAndLineStyle, ReferencesAndContents) {
             (std::vector<bool>{true, true, false, false, true, true, false, false}));
   EXPECT_EQ(qLnStyle::pattern(17), qLnStyle::pattern(qLnStyle::solid));
   EXPECT_EQ(style->release(), 0);
+}
+
+TEST(Palette, ReadFromAStream) {
+  uint8_t bytes[1024];
+  for (int i = 0; i < 256; ++i) {
+    bytes[4 * i] = uint8_t(i);
+    bytes[4 * i + 1] = 1;
+    bytes[4 * i + 2] = uint8_t(255 - i);
+    bytes[4 * i + 3] = 99;  // padding, not used
+  }
+  qIMemFile all(bytes, sizeof bytes, false);
+  qPal8* plain = qPal8::create(all, false);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->getColor(0), qColorSpec(0xFF0001FFu));
+  EXPECT_EQ(plain->getColor(200), qColorSpec(200, 1, 55, 255));
+  EXPECT_TRUE(all.atEOF());
+  delete plain;
+
+  qIMemFile reserved(bytes, sizeof bytes, false);
+  qPal8* system = qPal8::create(reserved, true);
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->getColor(10), qColorSpec(10, 1, 245, 255));
+  EXPECT_EQ(system->getColor(244), qColorSpec(244, 1, 11, 255));
+  EXPECT_EQ(reserved.getCurrentPosition(), 1024 - 40);
+  delete system;
+
+  qIMemFile shortStream(bytes, 1000, false);
+  EXPECT_EQ(qPal8::create(shortStream, false), nullptr);
 }

@@ -15,6 +15,8 @@
 
 namespace qSh {
 
+class qDataInput;
+
 struct qPalLookup {
   uint8_t index[4096];      // nearest entry for every RGB444 code
   qColorSpec colors[256];   // the palette's colours when the block was built
@@ -31,6 +33,10 @@ class qPal8 : public qThing {
   static qPal8* create(qPal8& source, bool system);
   static qPal8* create(uint16_t const* rgb555, bool system);    // 256 values
   static qPal8* create(qColorSpec const* colors, bool system);  // 256 colours
+  // 256 entries of red, green, blue and a padding byte; a system palette
+  // skips entries 0-9 and reads 236 entries, leaving the last ten unread.
+  // Null as well when the stream ends early.
+  static qPal8* create(qDataInput& stream, bool system);
 
   ~qPal8() override;
 

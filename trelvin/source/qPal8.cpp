@@ -1,5 +1,7 @@
 #include "qPal8.h"
 
+#include "qFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -48,6 +50,17 @@ class qMemPal final : public qPal8 {
   void copyColors(qColorSpec const* colors) {
     ix2rgb32_.reset(new qColorSpec[256]);
     std::copy_n(colors, 256, ix2rgb32_.get());
+  }
+  bool readStream(qDataInput& stream) {
+    uint8_t bytes[1024];
+    int first = system_ ? kFirstFree : 0, count = system_ ? 236 : 256;
+    if (system_ && stream.readBytes(bytes, 4 * kFirstFree) != 4 * kFirstFree) return false;
+    if (stream.readBytes(bytes, 4 * count) != 4 * count) return false;
+    makePlatformFrom([&bytes, first](int i) {
+      uint8_t const* entry = bytes + 4 * (i - first);
+      return qColorSpec(entry[0], entry[1], entry[2], 255);
+    });
+    return true;
   }
   void copyPlatform(qMemPal& source) {
     source.ensurePlatform();
@@ -109,17 +122,19 @@ class qMemPal final : public qPal8 {
   bool platformMade_ = false;
 };
 
+// Fill returns false when the palette cannot be made.
 template <typename Fill>
 qPal8* makePalette(bool system, Fill fill) {
   auto* palette = new (std::nothrow) qMemPal(system);
   if (!palette) return nullptr;
+  bool made = false;
   try {
-    fill(*palette);
+    made = fill(*palette);
   } catch (std::bad_alloc const&) {
-    delete palette;
-    return nullptr;
   }
-  return palette;
+  if (made) return palette;
+  delete palette;
+  return nullptr;
 }
 
 }  // namespace
@@ -129,7 +144,10 @@ qPal8::qPal8(bool system) : system_(system) { setInternalType(itPal8); }
 qPal8::~qPal8() = default;
 
 qPal8* qPal8::create(bool system) {
-  return makePalette(system, [](qMemPal& p) { p.makeDefault(); });
+  return makePalette(system, [](qMemPal& p) {
+    p.makeDefault();
+    return true;
+  });
 }
 
 qPal8* qPal8::create(qPal8& source, bool system) {
@@ -142,15 +160,26 @@ qPal8* qPal8::create(qPal8& source, bool system) {
       p.copyPlatform(*platform);
     else
       p.copyColors(source.getColors().data());
+    return true;
   });
 }
 
 qPal8* qPal8::create(uint16_t const* rgb555, bool system) {
-  return makePalette(system, [rgb555](qMemPal& p) { p.copyRgb555(rgb555); });
+  return makePalette(system, [rgb555](qMemPal& p) {
+    p.copyRgb555(rgb555);
+    return true;
+  });
 }
 
 qPal8* qPal8::create(qColorSpec const* colors, bool system) {
-  return makePalette(system, [colors](qMemPal& p) { p.copyColors(colors); });
+  return makePalette(system, [colors](qMemPal& p) {
+    p.copyColors(colors);
+    return true;
+  });
+}
+
+qPal8* qPal8::create(qDataInput& stream, bool system) {
+  return makePalette(system, [&stream](qMemPal& p) { return p.readStream(stream); });
 }
 
 bool qPal8::validIndex(int index) const {
