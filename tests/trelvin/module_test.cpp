@@ -92,6 +92,10 @@ TEST_F(ModuleTest, ResourcesAndVersionAreCompiledIn) {
   EXPECT_EQ(std::string(signature, 4), "SuIt");
   EXPECT_EQ(module->loadResource(qModule::resSuitcase, 32), nullptr);
   EXPECT_EQ(module->loadResource(qModule::resDialog, 31), nullptr);
+  // A second table, made by the build from a file.
+  std::unique_ptr<qIMemFile> dialog(module->loadResource(qModule::resDialog, 12));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->readLine(), "a dialog layout compiled in from a file");
   EXPECT_EQ(module->loadString(7), "hello from the test module");
   EXPECT_EQ(module->loadString(8), "");
   qModule::qVersion version = module->getVersion();

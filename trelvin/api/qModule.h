@@ -83,9 +83,10 @@ struct qModuleResource {
   uint32_t size;
 };
 
-// The table of a module's resources and its version. A module defines one
-// object of this class at namespace scope; it registers the table for the
-// module whose code holds the object.
+// A table of a module's resources and its version. A module defines such
+// objects at namespace scope (kestovar_module_resources makes one from
+// files); each registers its table for the loaded object whose code holds
+// it. A module may have several tables; the first non-zero version counts.
 class qModuleResources {
  public:
   qModuleResources(qModuleResource const* table, std::size_t count, qModule::qVersion version);
@@ -93,10 +94,10 @@ class qModuleResources {
   qModuleResources(qModuleResources const&) = delete;
   qModuleResources& operator=(qModuleResources const&) = delete;
 
-  // The registered table of the loaded object, or null.
-  static qModuleResources const* find(void const* linkMap);
-  qModuleResource const* findResource(qModule::qShellResType type, short id) const;
-  qModule::qVersion getVersion() const { return version_; }
+  // Look-ups among the tables of one loaded object (its link map).
+  static qModuleResource const* findResource(void const* linkMap, qModule::qShellResType type,
+                                             short id);
+  static qModule::qVersion findVersion(void const* linkMap);
 
  private:
   void const* linkMap_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nativeCase.h"
+#include "qApp.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qFileSystem.h"
@@ -103,7 +104,11 @@ class posixModule : public qModule {
     checkModuleName(plain);
     std::string path = modulePath(plain);
     handle_ = isRegularFile(path) ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!handle_) throw qShellError("Module Not Found", 0, kSource, __LINE__, false);
+    if (!handle_) {
+      char const* reason = ::dlerror();
+      if (qApp::app) qApp::app->writeLog("Module %s not loaded: %s", name, reason ? reason : path.c_str());
+      throw qShellError("Module Not Found", 0, kSource, __LINE__, false);
+    }
     setPath(path);
   }
 
@@ -136,8 +141,8 @@ class posixModule : public qModule {
   }
 
   qVersion getVersion() override {
-    qModuleResources const* resources = ownResources();
-    return resources && !folder_.empty() ? resources->getVersion() : qVersion{};
+    void const* map = linkMapOfHandle(handle_);
+    return map && !folder_.empty() ? qModuleResources::findVersion(map) : qVersion{};
   }
 
   std::string loadString(short id) override {
@@ -172,14 +177,9 @@ class posixModule : public qModule {
     if (::strcasecmp(name_.c_str(), "libtrelvin") == 0) name_ = kFrameworkName;
   }
 
-  qModuleResources const* ownResources() const {
-    void const* map = linkMapOfHandle(handle_);
-    return map ? qModuleResources::find(map) : nullptr;
-  }
-
   qModuleResource const* findResource(qShellResType type, short id) const {
-    qModuleResources const* resources = ownResources();
-    return resources ? resources->findResource(type, id) : nullptr;
+    void const* map = linkMapOfHandle(handle_);
+    return map ? qModuleResources::findResource(map, type, id) : nullptr;
   }
 
   void* handle_ = nullptr;
@@ -215,17 +215,24 @@ qModuleResources::qModuleResources(qModuleResource const* table, std::size_t cou
 
 qModuleResources::~qModuleResources() { resourceRegistry::instance().remove(this); }
 
-qModuleResources const* qModuleResources::find(void const* linkMap) {
-  for (qModuleResources const* resources : resourceRegistry::instance().all())
-    if (resources->linkMap_ == linkMap) return resources;
+qModuleResource const* qModuleResources::findResource(void const* linkMap,
+                                                      qModule::qShellResType type, short id) {
+  for (qModuleResources const* resources : resourceRegistry::instance().all()) {
+    if (resources->linkMap_ != linkMap) continue;
+    for (std::size_t i = 0; i < resources->count_; ++i) {
+      qModuleResource const& row = resources->table_[i];
+      if (row.type == type && row.id == id) return &row;
+    }
+  }
   return nullptr;
 }
 
-qModuleResource const* qModuleResources::findResource(qModule::qShellResType type,
-                                                      short id) const {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (table_[i].type == type && table_[i].id == id) return &table_[i];
-  return nullptr;
+qModule::qVersion qModuleResources::findVersion(void const* linkMap) {
+  for (qModuleResources const* resources : resourceRegistry::instance().all()) {
+    qModule::qVersion const& v = resources->version_;
+    if (resources->linkMap_ == linkMap && (v.major || v.minor || v.third)) return v;
+  }
+  return {};
 }
 
 }  // namespace qSh
