@@ -52,13 +52,6 @@ std::optional<Bet> checkBet(uint32_t machineId, PlayWords const& words, uint16_t
 // Debits a checked bet; stores the line settings of a line bet.
 void debitBet(SlotsPlayer& player, Bet const& bet);
 
-struct PlayResult {
-  uint32_t win = 0;  // credits
-  bool topAward = false;
-  bool playedFreeSpins = false;
-  bool progressiveHit = false;
-  uint32_t progressiveAmount = 0;  // cents
-};
 
 // Wins below 2500 credits go to the credit meter (and with it the
 // bankroll); larger wins and top awards go to the bankroll alone, unless

@@ -69,6 +69,8 @@ SlotsPlayer* PlayerRegistry::findByConnection(Connection3* connection) const {
 
 SlotsPlayer* PlayerRegistry::findByName(std::string_view name) const {
   std::string wanted = normalize(name);
+  // Guests and placeholders have no screen name: an empty one names nobody.
+  if (wanted.empty()) return nullptr;
   for (auto const& p : users_)
     if (strcasecmp(p->normalizedKey.c_str(), wanted.c_str()) == 0) return p.get();
   return nullptr;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "slotsPlayer.h"
+
 class Connection3;
 
 namespace reelhostNS {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "SlotsMachine.h"
 #include "bankroll.h"
 
 namespace reelhostNS {

@@ -5,15 +5,31 @@
 // in the player database file.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "messageRecords.h"
 #include "playerDatabase.h"
 
 class Connection3;
 
 namespace reelhostNS {
 
+class PlayerRegistry;
+class SlotsMachine;
 struct SlotsGroup;
+
+// What a play won, as the payment sees it.
+struct PlayResult {
+  uint32_t win = 0;  // credits
+  bool topAward = false;
+  bool playedFreeSpins = false;
+  bool progressiveHit = false;
+  uint32_t progressiveAmount = 0;  // cents
+};
+
 
 class SlotsPlayer {
  public:
@@ -74,6 +90,29 @@ class SlotsPlayer {
   uint32_t clientValueA = 0;
   uint32_t clientValueB = 0;
 
+  // The machine and the spin records sent ahead of play.
+  std::unique_ptr<SlotsMachine> currentMachine;
+  uint32_t spinSequence = 0;
+  std::deque<SpinRecord> spinQueue;
+
+  // Replaces the machine by a new object of the model.
+  void createMachine(uint32_t machineId);
+  // Draws a record with the machine, stamps and queues a copy; the caller
+  // sends it and frees it with qMemory::free. Null without memory.
+  SpinRecord* queueSpinRecord();
+  void drawAndSendSpinRecord();
+  // Empties the queue and draws, queues and sends count records.
+  void refillSpinQueue(int count);
+  // One play command: keeps the queue one ahead, takes the oldest record,
+  // checks and debits the bet, evaluates and pays. Nothing when the player
+  // has no machine or the bet is refused.
+  std::optional<PlayResult> play(const int32_t* args, int count);
+  // The same, and on a progressive hit the news to the winner and to every
+  // other player at the same model.
+  void playAndAnnounce(PlayerRegistry& registry, const int32_t* args, int count);
+  // Sends a message to the player's connection; false without one.
+  bool send(int id, void* record);
+
   // Marks the record as needing a save (settings changed by a message).
   void markChanged() { changed_ = true; }
 
@@ -105,13 +144,14 @@ class SlotsPlayer {
 
  protected:
   // The id of the machine in use, stored with the record.
-  virtual uint32_t currentMachineId() const { return 0; }
+  uint32_t currentMachineId() const;
 
  private:
   // Guests and the placeholder users made for refused connections have no
   // lasting identity: their records are neither loaded nor stored.
   bool hasStoredRecord() const;
   void apply(StoredPlayer const& stored);
+  bool takeOldestSpinRecord(SpinRecord& out);
   StoredPlayer toStored() const;
 
   std::string userName_;

@@ -1,0 +1,174 @@
+#include "gameHandler.h"
+
+#include <vector>
+
+#include "Connection3.h"
+#include "SlotsMachine.h"
+#include "machineCatalog.h"
+#include "messageRecords.h"
+#include "playerRegistry.h"
+#include "server.h"
+#include "slotsPlayer.h"
+
+namespace reelhostNS {
+
+namespace {
+
+// State message mask bits.
+constexpr uint32_t kStateRequest = 0x80000000;
+constexpr uint32_t kStateValues = 0x40000000;
+enum StateBit : int {
+  sbForcedOutcomes = 0, sbCoinValue, sbCredits, sbBankroll, sbMachineId, sbDisplaySize, sbOptionBits,
+  sbOptionChoice, sbOptionFlagA, sbOptionFlagB, sbLinesBet, sbBetPerLine, sbClientValueA, sbClientValueB,
+  sbOptionFlagC
+};
+bool has(uint32_t mask, int bit) { return (mask >> bit) & 1u; }
+
+int refillCountFor(uint32_t requestedId) {
+  if (requestedId == 2014) return 20;
+  if (requestedId == 7002) return 60;
+  return 10;
+}
+
+void selectMachine(SlotsPlayer& player, SlotsSelectMachine const& msg) {
+  player.createMachine(msg.machineId);
+  if (!player.currentMachine) return;
+  MachineLayout* layout = player.currentMachine->buildLayout(msg.cachedLayoutVersion);
+  if (!layout) return;
+  player.send(msgid::SlotsMachineLayout, layout);
+  freeMachineLayout(layout);
+  player.refillSpinQueue(refillCountFor(msg.machineId));
+}
+
+void runCommand(Server& server, SlotsPlayer& player, SlotsPlayerCommand const& msg) {
+  if (msg.count < 1 || !msg.args) return;
+  auto word = [&](int i) { return i < msg.count ? msg.args[i] : 0; };
+  switch (word(0)) {
+    case 101:
+      player.setCredits(word(1));
+      return;
+    case 102:
+      // Only a debit: a client-chosen credit would create money.
+      if (word(1) <= 0) player.adjustCredits(word(1));
+      return;
+    case 103:
+      if (!player.currentMachine) return;
+      player.spinQueue.clear();
+      player.currentMachine->selectReelSet(word(1));
+      player.refillSpinQueue(10);
+      return;
+    case 110:
+      if (player.currentMachine) player.playAndAnnounce(server.registry(), msg.args, msg.count);
+      return;
+    case 140:
+      if (player.currentMachine && word(1) != 0) player.refillSpinQueue(10);
+      return;
+    default:
+      // 120 to 139 drive the bonus features of models this server does not build.
+      return;
+  }
+}
+
+void answerStateRequest(SlotsPlayer& player, SlotsPlayerState reply) {
+  uint32_t mask = reply.fieldMask;
+  reply.fieldMask = (mask & ~kStateRequest) | kStateValues;
+  if (has(mask, sbOptionFlagC)) reply.optionFlagC = player.optionFlagC;
+  if (has(mask, sbForcedOutcomes)) reply.forcedOutcomes = player.forcedOutcomes;
+  if (has(mask, sbClientValueA)) reply.clientValueA = int16_t(player.clientValueA);
+  if (has(mask, sbClientValueB)) reply.clientValueB = int16_t(player.clientValueB);
+  if (has(mask, sbCoinValue)) reply.coinValue = int32_t(player.coinValue);
+  if (has(mask, sbCredits)) reply.credits = player.credits;
+  if (has(mask, sbBankroll)) {
+    reply.bankrollLow = int32_t(player.bankrollLow());
+    reply.bankrollHigh = int32_t(player.bankrollHigh());
+  }
+  if (has(mask, sbMachineId)) reply.lastMachineId = int16_t(player.lastMachineId);
+  if (has(mask, sbDisplaySize)) reply.displaySize = int16_t(player.displaySize);
+  if (has(mask, sbOptionBits)) reply.optionBits = int16_t(player.optionBits);
+  if (has(mask, sbOptionChoice)) reply.optionChoice = int16_t(player.optionChoice);
+  if (has(mask, sbOptionFlagA)) reply.optionFlagA = player.optionFlagA;
+  if (has(mask, sbOptionFlagB)) reply.optionFlagB = player.optionFlagB;
+  if (has(mask, sbLinesBet)) reply.linesBet = int32_t(player.linesBet);
+  if (has(mask, sbBetPerLine)) reply.betPerLineSetting = int32_t(player.betPerLineSetting);
+  reply.text1 = "";
+  reply.text2 = "";
+  player.send(msgid::SlotsPlayerState, &reply);
+}
+
+// Values the client sets; each must be one a stored record may hold.
+void applyStateValues(SlotsPlayer& player, SlotsPlayerState const& msg) {
+  uint32_t mask = msg.fieldMask;
+  for (int bit : {0, 3, 2, 1, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
+    if (!has(mask, bit)) continue;
+    switch (bit) {
+      case sbForcedOutcomes: player.forcedOutcomes = msg.forcedOutcomes != 0; break;
+      case sbBankroll:
+        if (msg.bankrollLow >= 0 && msg.bankrollHigh >= 0)
+          player.setBankrollHalves(uint32_t(msg.bankrollLow), uint32_t(msg.bankrollHigh));
+        break;
+      case sbCredits: player.setCredits(msg.credits); break;
+      case sbCoinValue: if (msg.coinValue > 0) player.setCoinValue(uint32_t(msg.coinValue)); break;
+      case sbMachineId: player.lastMachineId = uint32_t(int32_t(msg.lastMachineId)); break;
+      case sbDisplaySize: {
+        uint32_t size = uint32_t(int32_t(msg.displaySize));
+        if (size == 0 || size == 0x31 || size == 0x36 || size == 0x38) player.displaySize = size;
+        break;
+      }
+      case sbOptionBits: if (uint16_t(msg.optionBits) <= 15) player.optionBits = uint16_t(msg.optionBits); break;
+      case sbOptionChoice: if (uint16_t(msg.optionChoice) <= 2) player.optionChoice = uint16_t(msg.optionChoice); break;
+      case sbOptionFlagA: player.optionFlagA = msg.optionFlagA != 0; break;
+      case sbOptionFlagB: player.optionFlagB = msg.optionFlagB; break;
+      case sbClientValueA: player.clientValueA = uint32_t(int32_t(msg.clientValueA)); break;
+      case sbClientValueB: player.clientValueB = uint32_t(int32_t(msg.clientValueB)); break;
+      case sbOptionFlagC: player.optionFlagC = msg.optionFlagC != 0; break;
+    }
+  }
+  player.markChanged();
+  uint32_t stateId = uint32_t(int32_t(msg.lastMachineId));
+  if (has(mask, sbForcedOutcomes) && player.currentMachine && player.currentMachine->machineId == stateId)
+    player.refillSpinQueue(stateId == 2014 ? 20 : 10);
+}
+
+}  // namespace
+
+void sendMachineCatalog(Connection3* conn, unsigned long routingId) {
+  std::vector<CatalogRow> const& rows = machineCatalog();
+  std::vector<MachineGroupEntry> groups(rows.size());
+  std::vector<MachineCatalogEntry> entries(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    groups[i] = {rows[i].code.c_str(), rows[i].groupName, 0, 0};
+    entries[i] = {rows[i].machineId, rows[i].code.c_str(), rows[i].title.c_str(), rows[i].flags, 1, &groups[i]};
+  }
+  SlotsCatalog catalog{uint16_t(entries.size()), entries.data()};
+  conn->sendMessage(msgid::SlotsCatalog, &catalog, routingId);
+}
+
+bool handleGameMessage(Server& server, int id, void* message, unsigned long routingId, Connection3* conn) {
+  if (id == msgid::SlotsCatalogRequest) {
+    sendMachineCatalog(conn, routingId);
+    return true;
+  }
+  SlotsPlayer* player = server.registry().findByRoute(conn, routingId);
+  if (!player) return true;
+  switch (id) {
+    case msgid::SlotsSelectMachine:
+      selectMachine(*player, *static_cast<SlotsSelectMachine*>(message));
+      break;
+    case msgid::SlotsPlayerCommand:
+      runCommand(server, *player, *static_cast<SlotsPlayerCommand*>(message));
+      break;
+    case msgid::SlotsPlayerState: {
+      auto* state = static_cast<SlotsPlayerState*>(message);
+      if (state->fieldMask & kStateRequest)
+        answerStateRequest(*player, *state);
+      else if (state->fieldMask & kStateValues)
+        applyStateValues(*player, *state);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace reelhostNS

@@ -1,0 +1,19 @@
+#include "machineFactory.h"
+
+#include "SlotsMachine.h"
+#include "groupOneModels.h"
+
+namespace reelhostNS {
+
+namespace {
+
+constexpr uint32_t kFallbackModel = 1001;
+
+}  // namespace
+
+SlotsMachine* newMachine(uint32_t machineId) {
+  if (SlotsMachine* machine = newGroupOneModel(machineId)) return machine;
+  return newGroupOneModel(kFallbackModel);
+}
+
+}  // namespace reelhostNS

@@ -1,0 +1,602 @@
+#include "server.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "qApp.h"
+#include "qFileSystem.h"
+#include "qIniFile.h"
+
+#include "MessageFactory.h"
+#include "dbListener.h"
+#include "gameHandler.h"
+#include "messageRecords.h"
+#include "progressiveClocks.h"
+#include "SlotsMachine.h"
+#include "serverLog.h"
+#include "slotsPlayer.h"
+
+namespace reelhostNS {
+
+Server* theServer = nullptr;
+
+namespace {
+
+constexpr uint32_t kLoginTimeMs = 10000;
+constexpr uint32_t kRefuseTimeMs = 5000;
+constexpr uint32_t kNoticeTimeMs = 30000;
+constexpr uint32_t kSeatInfoTimeMs = 5000;
+constexpr uint32_t kKickTimeMs = 10000;
+constexpr uint32_t kExtendedWaitMs = 90000;
+constexpr uint32_t kPingIntervalMs = 300000;
+constexpr uint32_t kPingAnswerMs = 20000;
+constexpr uint32_t kVersionCheckMs = 5000;
+constexpr char kPlaceholderName[] = "ploxe";
+constexpr char kProxyIdentification[] = "ZEBRAHOOD";  // 9 letters and the NUL
+
+uint32_t nowMs() { return qSh::qTimer::getCurTime(); }
+
+// A deadline of 0 means none, so a computed deadline never is 0.
+uint32_t deadlineIn(uint32_t ms) {
+  uint32_t due = nowMs() + ms;
+  return due == 0 ? 1 : due;
+}
+
+bool hasCome(uint32_t time, uint32_t now) { return time != 0 && int32_t(time - now) <= 0; }
+
+const char* text(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+class Server::HeartbeatTimer : public qSh::qTimer {
+ public:
+  HeartbeatTimer() : qTimer(1000, true, nullptr) {}
+  void timerPopped(uint32_t now) override {
+    if (!theServer) return;
+    try {
+      theServer->heartbeat(now);
+    } catch (...) {
+      // A failed pass must not stop the heartbeat.
+    }
+  }
+};
+
+class Server::VersionCheckTimer : public qSh::qTimer {
+ public:
+  VersionCheckTimer(Connection3* conn, unsigned long routingId)
+      : qTimer(kVersionCheckMs, false, conn), routingId_(routingId) {}
+  void timerPopped(uint32_t) override {
+    if (theServer) theServer->versionCheckExpired(static_cast<Connection3*>(getUserData()), routingId_);
+  }
+
+ private:
+  unsigned long routingId_;
+};
+
+ServerOptions moduleServerOptions() {
+  ServerOptions options;
+  qSh::qApp& app = *qSh::qApp::app;
+  options.listenName = app.getProfileString("Name", "reelhost", "reelhost");
+  options.listenPassword = app.getProfileString("reelhost", "listenPassword", "FernMoss");
+  options.dataFolder = app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath()) + "/reeldata";
+  // A fixed seed makes a run repeatable (the test client uses it).
+  const char* seed = std::getenv("KESTOVAR_REELHOST_SEED");
+  options.randomSeed = seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : qSh::qTimer::getCurTime();
+  try {
+    qSh::qIniFile screenNames("screennames.pref");
+    options.screenNamesOn = screenNames.getInt("screennames", "screennames", 0) != 0;
+  } catch (...) {
+    options.screenNamesOn = false;
+  }
+  return options;
+}
+
+Server::Server(ServerOptions options)
+    : options_(std::move(options)),
+      database_(options_.dataFolder + "/vantrelslots.db"),
+      registry_(options_.screenNamesOn) {
+  try {
+    listener_ = Connection3::newConnection();
+    if (!listener_) throw std::bad_alloc();
+    listener_->setUserName("#");
+    listener_->setPassword(options_.listenPassword.c_str());
+    addConnection(listener_);
+    factory_ = new MessageFactory(reelhostMessages());
+    listener_->listen(options_.listenName.c_str(), this, Connection3::connDefault, factory_, this);
+    heartbeat_ = new HeartbeatTimer();
+    dbLink_ = std::make_unique<DbListener>();
+  } catch (...) {
+    release();
+    throw;
+  }
+  startMachineRandom(options_.randomSeed);
+  loadProgressiveClocks(options_.dataFolder + "/csljp.dat", currentTime());
+  theServer = this;
+}
+
+Server::~Server() {
+  if (theServer == this) theServer = nullptr;
+  release();
+  stopMachineRandom();
+}
+
+void Server::release() {
+  if (heartbeat_) heartbeat_->cancel();
+  heartbeat_ = nullptr;
+  // Peers are told as their connections go; players are saved as they go.
+  while (!connections_.empty()) removeConnection(connections_.back());
+  registry_.removeAll();
+  flushProgressiveClocks();
+  dbLink_.reset();
+  delete factory_;
+  factory_ = nullptr;
+}
+
+// --- connections -----------------------------------------------------------
+
+bool Server::ownsConnection(Connection3* conn) const {
+  return std::find(connections_.begin(), connections_.end(), conn) != connections_.end();
+}
+
+void Server::addConnection(Connection3* conn) { connections_.push_back(conn); }
+
+void Server::removeConnection(Connection3* conn) {
+  auto it = std::find(connections_.begin(), connections_.end(), conn);
+  if (it == connections_.end()) return;
+  connections_.erase(it);
+  versionCheckPending_.erase(conn);
+  versionMessages_.erase(conn);
+  if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
+  conn->disconnect(0);
+  delete conn;
+}
+
+void Server::sendText(Connection3* conn, std::string const& message) {
+  if (!conn) return;
+  std::string bytes = message;
+  conn->sendMessage(&bytes, false);
+}
+
+void Server::drop(Connection3* conn, unsigned long routingId) {
+  conn->disconnect(routingId);
+  onDisconnect(0, conn, routingId);
+}
+
+SlotsPlayer* Server::createPlayer(std::string name, std::string key, Connection3* conn, unsigned long routingId) {
+  auto player = std::make_unique<SlotsPlayer>(std::move(name), std::move(key), &database_);
+  player->connection = conn;
+  player->routingId = routingId;
+  return registry_.add(std::move(player));
+}
+
+void Server::removePlayer(SlotsPlayer* player, bool counted) {
+  leaveGroup(player, false);
+  if (counted && userCount_ > 0) --userCount_;
+  registry_.remove(player);
+}
+
+void Server::refuse(Connection3* conn, unsigned long routingId, std::string const& message) {
+  if (!conn) return;
+  SlotsNoticeText notice{message.c_str(), true};
+  conn->sendMessage(msgid::SlotsNoticeText, &notice, routingId);
+  SlotsPlayer* placeholder = createPlayer(kPlaceholderName, kPlaceholderName, conn, routingId);
+  (void)placeholder;
+  ++userCount_;
+  if (SlotsPlayer* found = registry_.findByRoute(conn, routingId)) {
+    found->flags |= SlotsPlayer::kDisconnectPending;
+    found->deadline = deadlineIn(kRefuseTimeMs);
+  }
+}
+
+void Server::notifyAndDrop(SlotsPlayer* player, std::string const& message) {
+  if (!player->connection) return;
+  SlotsNoticeText notice{message.c_str(), true};
+  player->connection->sendMessage(msgid::SlotsNoticeText, &notice, player->routingId);
+  player->flags |= SlotsPlayer::kDisconnectPending;
+  player->deadline = deadlineIn(kNoticeTimeMs);
+  quietLeave(player);
+}
+
+void Server::onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) {
+  if (routingId == 0) {
+    addConnection(conn);
+  } else {
+    SlotsPlayer* own = registry_.findByRoute(conn, 0);
+    if (!own || !(own->flags & SlotsPlayer::kProxy)) {
+      serverLog("Dropping a malicious user impersonating a proxy");
+      drop(conn, 0);
+      return;
+    }
+  }
+  SlotsPlayer* placeholder = createPlayer("", "", conn, routingId);
+  ++userCount_;
+  placeholder->flags = SlotsPlayer::kDisconnectPending;
+  placeholder->deadline = deadlineIn(kLoginTimeMs);
+  if (remoteAddress) placeholder->address = *remoteAddress;
+  versionCheckPending_[conn] = true;
+  versionMessages_[conn] = 0;
+}
+
+void Server::onConnectFailed(int) {}
+
+void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
+  if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
+  serverConsole("** reelhost: Connection was dropped!\n");
+  SlotsPlayer* player = registry_.findByRoute(conn, routingId);
+  bool wasProxy = false;
+  if (!player) {
+    serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));
+  } else {
+    wasProxy = (player->flags & SlotsPlayer::kProxy) != 0;
+    removePlayer(player, !wasProxy);
+    if (userCount_ == 0) qNetUtils::clientsDisconnected(options_.listenName.c_str());
+  }
+  if (routingId != 0) return;
+  if (wasProxy) {
+    int dropped = 0;
+    for (SlotsPlayer* other : registry_.users()) {
+      if (!registry_.contains(other) || other->connection != conn) continue;
+      removePlayer(other, true);
+      ++dropped;
+    }
+    if (dropped > 0) serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
+  }
+  removeConnection(conn);
+}
+
+void Server::onStringMessage(std::string* bytes, Connection3* conn, unsigned long routingId) {
+  if (!bytes) return;
+  bool isProxyName = bytes->size() >= sizeof kProxyIdentification &&
+                     std::memcmp(bytes->data(), kProxyIdentification, sizeof kProxyIdentification) == 0;
+  if (isProxyName && routingId == 0) {
+    if (conn->isConnectionSafe()) {
+      if (SlotsPlayer* own = registry_.findByRoute(conn, 0)) {
+        if (!(own->flags & SlotsPlayer::kProxy) && userCount_ > 0) --userCount_;
+        own->flags = SlotsPlayer::kProxy;
+      }
+    } else {
+      drop(conn, 0);
+      serverConsole("** reelhost: got %s from unsafe connection!\n", kProxyIdentification);
+    }
+    return;
+  }
+  serverConsole("** reelhost: Got an unexpected string message \"%s\"!\n", bytes->c_str());
+}
+
+// --- messages --------------------------------------------------------------
+
+bool Server::onMessage(int id, void* record, Connection3* conn, unsigned long routingId) {
+  switch (id) {
+    case msgid::HostSquelch:
+    case msgid::HostKick:
+    case msgid::HostSystemChat:
+    case msgid::HostPrivateText:
+    case msgid::HostCommandResult:
+    case msgid::HostExtendWait:
+      // Only the lobby server, over the connection of its seat requests, may send these.
+      if (conn == lobbyConnection_ && conn->isConnectionSafe()) onHostMessage(id, record, conn);
+      return true;
+    case msgid::LobbyUserInfo:
+      onLobbyUserInfo(conn, routingId, *static_cast<LobbyUserInfo*>(record));
+      return true;
+    case msgid::SlotsPing:
+      if (SlotsPlayer* player = registry_.findByRoute(conn, routingId)) player->flags &= ~SlotsPlayer::kPingPending;
+      return true;
+    case msgid::SlotsUser:
+      onUser(conn, routingId, static_cast<SlotsUser*>(record)->userName);
+      return true;
+    case msgid::SlotsUser3:
+      onUser3(conn, routingId, *static_cast<SlotsUser3*>(record));
+      return true;
+    case msgid::SlotsMsg8004: {
+      auto* msg = static_cast<SlotsMsg8004*>(record);
+      SlotsPlayer* player = registry_.findByRoute(conn, routingId);
+      if (player && player->userName() == text(msg->userName) && dbLink_)
+        dbLink_->requestUser(player->userName(), msg->value);
+      return true;
+    }
+    case msgid::SlotsChat:
+      onChat(conn, routingId, *static_cast<SlotsChat*>(record));
+      return true;
+    case msgid::SlotsGroupChat:
+      onGroupChat(conn, *static_cast<SlotsGroupChat*>(record));
+      return true;
+    case msgid::SlotsProtocolVersion:
+      onProtocolVersion(conn, routingId, static_cast<SlotsProtocolVersion*>(record)->protocolVersion);
+      return true;
+    case msgid::SlotsGroupRequest: {
+      auto* msg = static_cast<SlotsGroupRequest*>(record);
+      onGroupRequest(conn, routingId, text(msg->groupName), text(msg->text));
+      return true;
+    }
+    case msgid::SlotsShowAbout:
+      return true;  // the about box needs the UI toolkit
+    default:
+      return handleGameMessage(*this, id, record, routingId, conn);
+  }
+}
+
+// --- logins ----------------------------------------------------------------
+
+void Server::removePlaceholder(Connection3* conn, unsigned long routingId) {
+  SlotsPlayer* current = registry_.findByRoute(conn, routingId);
+  if (current && current->userName().empty()) removePlayer(current, true);
+}
+
+void Server::onUser(Connection3* conn, unsigned long routingId, const char* rawName) {
+  std::string name = text(rawName);
+  removePlaceholder(conn, routingId);
+  SlotsPlayer* player = registry_.findByName(name);
+  if (!player) {
+    player = createPlayer(name, name, conn, routingId);
+    ++userCount_;
+    player->flags = SlotsPlayer::kAwaitingSeatInfo;
+    player->deadline = deadlineIn(kSeatInfoTimeMs);
+  } else if (!player->connection) {
+    player->connection = conn;
+    player->routingId = routingId;
+    player->flags &= ~(SlotsPlayer::kDisconnectPending | SlotsPlayer::kAwaitingUser);
+  } else if (player->connection != conn || player->routingId != routingId) {
+    refuse(conn, routingId, "You cannot connect to the same game server twice");
+    return;
+  }
+  userConnects(player);
+}
+
+std::string Server::nextGuestName() {
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    if (++guestCounter_ == 0) guestCounter_ = 1;
+    std::string candidate = "Guest~" + std::to_string(guestCounter_);
+    if (attempt == 2) serverLog("WARNING: Guest name creation failed once.");
+    if (!registry_.findByName(candidate)) return candidate;
+  }
+  return {};
+}
+
+void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 const& msg) {
+  std::string userName = text(msg.userName);
+  std::string screenName = text(msg.screenName);
+  serverLog("Got a USER3 message from \"%s\".", userName.c_str());
+  removePlaceholder(conn, routingId);
+  SlotsPlayer* player = registry_.findByName(screenName);
+  if (!player) {
+    std::string name;
+    if (screenName.empty()) {
+      name = nextGuestName();
+      if (name.empty()) {
+        serverLog("ERROR: Guest add failed.");
+        refuse(conn, routingId, "Fatal Server Error: Unable to add guest user.");
+        return;
+      }
+    } else if (!registry_.findByName(userName)) {
+      name = userName;
+    }
+    serverLog("Creating new user for %s group %s", name.c_str(), text(msg.groupName));
+    player = createPlayer(name, screenName, conn, routingId);
+    player->seatWithUserName = text(msg.groupName);
+    player->seatWithGroupName = text(msg.seatText);
+    serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->key.c_str(),
+              player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
+    ++userCount_;
+    if (!player->key.empty()) {
+      player->flags = SlotsPlayer::kAwaitingSeatInfo;
+      player->deadline = deadlineIn(kSeatInfoTimeMs);
+    }
+  }
+  userConnects(player);
+}
+
+void Server::userConnects(SlotsPlayer* player) {
+  if (player->flags & SlotsPlayer::kDisconnectPending) return;
+  player->flags &= ~SlotsPlayer::kAwaitingUser;
+  if (player->isReady()) completeLogin(player);
+}
+
+bool Server::isGameClientConnection(Connection3* conn) const {
+  for (SlotsPlayer* player : registry_.users())
+    if (player->connection == conn && !player->userName().empty()) return true;
+  return false;
+}
+
+void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg) {
+  // Seat requests come from the lobby server only: never over a connection
+  // on which a player logged in.
+  if (!conn->isConnectionSafe() || isGameClientConnection(conn)) {
+    drop(conn, 0);
+    return;
+  }
+  lobbyConnection_ = conn;
+  serverLog("onLobbyUserInfo()");
+  serverLog("    seatWithUserName:'%s'", text(msg.seatWithUserName));
+  serverLog("    seatWithGroupName:'%s'", text(msg.seatWithGroupName));
+  serverLog("    lobbyGroupName:'%s'", text(msg.lobbyGroupName));
+  serverLog("    playerCount:%d", int(msg.playerCount));
+  for (int i = 0; i < msg.playerCount; ++i) serverLog("        playername:'%s'", text(msg.players[i].playername));
+  if (msg.reservationID && *msg.reservationID)
+    serverLog("    reservationID:'%s'", msg.reservationID);
+  else
+    serverLog("    NO reservationID");
+  serverLog("    privateGame:%d", int(msg.privateGame));
+  if (msg.owner && *msg.owner)
+    serverLog("    owner:'%s'", msg.owner);
+  else
+    serverLog("    no owner");
+  serverLog("    joiner:%d", int(msg.joiner));
+  serverLog("    practice:%d", int(msg.practice));
+  if (msg.playerCount == 0) return;
+
+  for (int i = 0; i < msg.playerCount; ++i) {
+    LobbyUserInfoPlayer const& entry = msg.players[i];
+    std::string name = text(entry.playername);
+    std::string address = text(entry.address);
+    SlotsPlayer* existing = registry_.findByName(name);
+    if (existing && !existing->connection) {
+      removePlayer(existing, true);
+      serverLog("Warning - LUI name collision half connected");
+      existing = nullptr;
+    }
+    if (!existing) {
+      SlotsPlayer* player = createPlayer(name, name, nullptr, 0);
+      ++userCount_;
+      player->flags = entry.host ? SlotsPlayer::kAwaitingUser | SlotsPlayer::kHostRights
+                      : entry.squelched ? SlotsPlayer::kAwaitingUser | SlotsPlayer::kSquelched
+                                        : SlotsPlayer::kAwaitingUser;
+      player->address = address;
+    } else if (existing->flags & SlotsPlayer::kDisconnectPending) {
+      serverLog("Warning - LUI name collision disconnecting");
+    } else if (existing->address == address) {
+      if (entry.host)
+        existing->flags |= SlotsPlayer::kHostRights;
+      else if (entry.squelched)
+        existing->flags |= SlotsPlayer::kSquelched;
+      existing->flags &= ~SlotsPlayer::kAwaitingSeatInfo;
+    }
+  }
+  HostRequestDone done{msg.requestKey};
+  conn->sendMessage(msgid::HostRequestDone, &done, routingId);
+}
+
+void Server::onProtocolVersion(Connection3* conn, unsigned long routingId, int version) {
+  uint32_t& count = versionMessages_[conn];
+  if (++count > 2) return;
+  if (version >= lowestProtocol_ && version <= highestProtocol_) {
+    versionCheckPending_[conn] = false;
+  } else if (version < lowestProtocol_) {
+    refuse(conn, routingId, "You have very old version of Slots, please Update it.");
+  } else if (count == 1) {
+    SlotsProtocolVersion answer{int16_t(highestProtocol_)};
+    conn->sendMessage(msgid::SlotsProtocolVersion, &answer);
+    new VersionCheckTimer(conn, routingId);
+  }
+}
+
+void Server::versionCheckExpired(Connection3* conn, unsigned long routingId) {
+  if (!ownsConnection(conn) || !versionCheckPending_[conn]) return;
+  refuse(conn, routingId, "Protocol of your program doesn't match with server.");
+}
+
+void Server::onHostMessage(int id, void* record, Connection3* conn) {
+  (void)conn;
+  switch (id) {
+    case msgid::HostSquelch: {
+      auto* msg = static_cast<HostSquelch*>(record);
+      SlotsPlayer* player = registry_.findByName(text(msg->userName));
+      if (!player) return;
+      if (msg->on) {
+        sendText(player->connection,
+                 "You have been squelched, which means that you will no longer be able to chat.\n"
+                 "If you think this is incorrect, please send a message to " + options_.supportAddress + ".");
+        player->flags |= SlotsPlayer::kSquelched;
+      } else {
+        sendText(player->connection,
+                 "You have been un-squelched, which means that you will again be able to chat.");
+        player->flags &= ~SlotsPlayer::kSquelched;
+      }
+      return;
+    }
+    case msgid::HostKick: {
+      SlotsPlayer* player = registry_.findByName(text(static_cast<HostKick*>(record)->userName));
+      if (!player) return;
+      sendText(player->connection,
+               "You have been kicked off of this system.\nYou will be disconnected in five seconds.\n"
+               "If you think this is incorrect, please send a message to " + options_.supportAddress + ".");
+      player->flags = SlotsPlayer::kDisconnectPending;
+      player->deadline = deadlineIn(kKickTimeMs);
+      return;
+    }
+    case msgid::HostSystemChat:
+      distributeChat(nullptr, text(static_cast<HostSystemChat*>(record)->text));
+      return;
+    case msgid::HostPrivateText: {
+      auto* msg = static_cast<HostPrivateText*>(record);
+      SlotsPlayer* player = registry_.findByName(text(msg->from));
+      if (!player || !player->connection) return;
+      std::string sender = std::string(text(msg->to)) + " (private)";
+      SlotsChat chat{2, 0, sender.c_str(), text(msg->text)};
+      player->connection->sendMessage(msgid::SlotsChat, &chat, player->routingId);
+      return;
+    }
+    case msgid::HostCommandResult: {
+      auto* msg = static_cast<HostCommandResult*>(record);
+      SlotsPlayer* player = registry_.findByName(text(msg->userName));
+      if (!player || !player->connection) return;
+      sendText(player->connection, std::string("The server has processed your SYSOP command. The result was \"") +
+                                       text(msg->result) + "\".");
+      return;
+    }
+    case msgid::HostExtendWait: {
+      SlotsPlayer* player = registry_.findByName(text(static_cast<HostExtendWait*>(record)->userName));
+      if (player && (player->flags & SlotsPlayer::kAwaitingUser)) player->deadline = deadlineIn(kExtendedWaitMs);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// --- heartbeat -------------------------------------------------------------
+
+void Server::heartbeat(uint32_t now) {
+  pingCheck(now);
+  for (SlotsPlayer* player : registry_.users()) player->saveIfChanged();
+  flushProgressiveClocks();
+}
+
+void Server::pingCheck(uint32_t now) {
+  bool skip = nextPingTime_ != 0 && !hasCome(nextPingTime_, now) && (pingDeadline_ == 0 || !hasCome(pingDeadline_, now));
+  if (!skip) {
+    bool deadlineCame = false, pinged = false;
+    for (SlotsPlayer* player : registry_.users()) {
+      if (!registry_.contains(player) || !player->isReady()) continue;
+      if (hasCome(pingDeadline_, now) && (player->flags & SlotsPlayer::kPingPending) && player->connection) {
+        serverConsole("** reelhost: Ping never received - %s\n", player->userName().c_str());
+        deadlineCame = true;
+        drop(player->connection, player->routingId);
+        if (!registry_.contains(player)) continue;
+      }
+      if ((nextPingTime_ == 0 || hasCome(nextPingTime_, now)) && player->connection) {
+        player->flags |= SlotsPlayer::kPingPending;
+        SlotsPing ping{pingCounter_++, now};
+        player->connection->sendMessage(msgid::SlotsPing, &ping, player->routingId);
+        pinged = true;
+      }
+    }
+    if (pinged) {
+      nextPingTime_ = now + kPingIntervalMs;
+      pingDeadline_ = now + kPingAnswerMs;
+    } else if (deadlineCame) {
+      pingDeadline_ = 0;
+    }
+  }
+  registry_.runDeadlines(now, [this](SlotsPlayer* player) { userTimerExpired(player); });
+}
+
+void Server::userTimerExpired(SlotsPlayer* player) {
+  std::string name = player->userName();
+  serverConsole("** reelhost: Timed out \"%s\" databit=%X routingID=%d\n", name.c_str(), player->flags,
+                int(player->routingId));
+  if (player->flags & SlotsPlayer::kDisconnectPending) {
+    serverConsole("** reelhost: Disconnect Pending timed out - %s databit=%X\n", name.c_str(), player->flags);
+    if (player->connection)
+      drop(player->connection, player->routingId);
+    else
+      removePlayer(player, true);
+    return;
+  }
+  if (player->flags & SlotsPlayer::kAwaitingDatabase) {
+    serverConsole("** reelhost: Timed out waiting for db data - %s databit=%X\n", name.c_str(), player->flags);
+    player->flags &= ~SlotsPlayer::kAwaitingDatabase;
+  }
+  if (player->flags & SlotsPlayer::kAwaitingSeatInfo) {
+    serverConsole("** reelhost: Timed out waiting for lobby info - %s databit=%X\n", name.c_str(), player->flags);
+    player->flags &= ~SlotsPlayer::kAwaitingSeatInfo;
+  }
+  if (player->flags & SlotsPlayer::kAwaitingUser) {
+    notifyAndDrop(player, "Fatal Client Error - reelhost never received a USER connection message.");
+    serverConsole("** reelhost: Fatal Client Error - Server never received a USER connection message.\n");
+  }
+}
+
+}  // namespace reelhostNS

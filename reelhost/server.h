@@ -1,0 +1,140 @@
+#pragma once
+// The game server object: it listens under its name, keeps the players and
+// their groups, answers logins, pings, the version check, chat and the
+// lobby server's host messages itself, and hands the game messages to the
+// game message handler. One exists while the module is loaded.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Connection3.h"
+#include "messageRecords.h"
+#include "playerDatabase.h"
+#include "playerRegistry.h"
+#include "dbListener.h"
+#include "qTimer.h"
+
+class MessageFactory;
+
+namespace reelhostNS {
+
+class DbListener;
+class SlotsPlayer;
+
+struct ServerOptions {
+  std::string listenName = "reelhost";
+  // The folder of the player database and the progressive clock file.
+  std::string dataFolder = "reeldata";
+  uint32_t randomSeed = 1;
+  bool screenNamesOn = false;
+  // Where the squelch and kick notices tell players to write.
+  std::string supportAddress = "support@kestovar.example";
+  // The password of the listening connection: a setting, not a constant.
+  std::string listenPassword = "FernMoss";
+};
+
+// The options a loaded module runs with: its preferences and the clock.
+ServerOptions moduleServerOptions();
+
+class Server : public MessageListener3, public ConnectionListener3 {
+ public:
+  explicit Server(ServerOptions options);
+  Server(Server const&) = delete;
+  Server& operator=(Server const&) = delete;
+  virtual ~Server();
+
+  // MessageListener3
+  bool onMessage(int id, void* record, Connection3* conn, unsigned long routingId) override;
+  void onStringMessage(std::string* bytes, Connection3* conn, unsigned long routingId) override;
+  // ConnectionListener3
+  void onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) override;
+  void onConnectFailed(int code) override;
+  void onDisconnect(int reason, Connection3* conn, unsigned long routingId) override;
+
+  // The heartbeat: pings, deadlines, and saving what changed.
+  void heartbeat(uint32_t now);
+  void versionCheckExpired(Connection3* conn, unsigned long routingId);
+  // A user's deadline passed.
+  void userTimerExpired(SlotsPlayer* player);
+
+  PlayerRegistry& registry() { return registry_; }
+  PlayerDatabaseFile const& database() const { return database_; }
+  Connection3* listeningConnection() const { return listener_; }
+  bool ownsConnection(Connection3* conn) const;
+  uint32_t userCount() const { return userCount_; }
+  DbListener const& databaseLink() const { return *dbLink_; }
+
+  // Sends a raw text to a connection (no routing id).
+  void sendText(Connection3* conn, std::string const& text);
+
+ private:
+  friend class GameMessageHandler;
+
+  void release();
+
+  // Connections and users.
+  void addConnection(Connection3* conn);
+  void removeConnection(Connection3* conn);
+  void drop(Connection3* conn, unsigned long routingId);
+  void refuse(Connection3* conn, unsigned long routingId, std::string const& text);
+  void notifyAndDrop(SlotsPlayer* player, std::string const& text);
+  SlotsPlayer* createPlayer(std::string name, std::string key, Connection3* conn, unsigned long routingId);
+  void removePlayer(SlotsPlayer* player, bool counted);
+  void removePlaceholder(Connection3* conn, unsigned long routingId);
+
+  // Logins and the protocol.
+  void onUser(Connection3* conn, unsigned long routingId, const char* name);
+  void onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 const& msg);
+  void userConnects(SlotsPlayer* player);
+  void onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg);
+  void onProtocolVersion(Connection3* conn, unsigned long routingId, int version);
+  void onHostMessage(int id, void* record, Connection3* conn);
+  void pingCheck(uint32_t now);
+  std::string nextGuestName();
+
+  // Groups and chat.
+  std::string uniqueGroupId(std::string const& ownerName);
+  SlotsGroup* createGroup(std::string const& owner, std::string const& groupId, std::string const& name,
+                          bool userGroup);
+  void quietLeave(SlotsPlayer* player);
+  void leaveGroup(SlotsPlayer* player, bool tell);
+  void joinGroup(SlotsPlayer* player, SlotsGroup* group);
+  void announceMembers(SlotsPlayer* player, SlotsGroup* group);
+  void completeLogin(SlotsPlayer* player);
+  void onGroupRequest(Connection3* conn, unsigned long routingId, const char* name, const char* text);
+  void onChat(Connection3* conn, unsigned long routingId, SlotsChat const& msg);
+  void distributeChat(Connection3* conn, const char* text);
+  void onGroupChat(Connection3* conn, SlotsGroupChat const& msg);
+  bool reachable(SlotsPlayer const* player) const;
+  bool isGameClientConnection(Connection3* conn) const;
+
+  class HeartbeatTimer;
+  class VersionCheckTimer;
+
+  ServerOptions options_;
+  PlayerDatabaseFile database_;
+  PlayerRegistry registry_;
+  Connection3* listener_ = nullptr;
+  Connection3* lobbyConnection_ = nullptr;
+  MessageFactory* factory_ = nullptr;
+  std::vector<Connection3*> connections_;
+  uint32_t userCount_ = 0;
+  HeartbeatTimer* heartbeat_ = nullptr;
+  uint32_t pingDeadline_ = 0;
+  uint32_t nextPingTime_ = 0;
+  uint32_t pingCounter_ = 1;
+  uint32_t guestCounter_ = 1;
+  std::unique_ptr<DbListener> dbLink_;
+  uint8_t highestProtocol_ = 1;
+  uint8_t lowestProtocol_ = 1;
+  std::map<Connection3*, bool> versionCheckPending_;
+  std::map<Connection3*, uint32_t> versionMessages_;
+};
+
+// The module's one server, or null.
+extern Server* theServer;
+
+}  // namespace reelhostNS

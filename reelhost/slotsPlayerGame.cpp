@@ -1,0 +1,140 @@
+// The game side of a player: its machine, the spin records drawn ahead of
+// play, and the play command.
+
+#include "slotsPlayer.h"
+
+#include "Connection3.h"
+#include "SlotsMachine.h"
+#include "machineFactory.h"
+#include "playRules.h"
+#include "playerRegistry.h"
+#include "qMemory.h"
+
+namespace reelhostNS {
+
+bool SlotsPlayer::send(int id, void* record) {
+  return connection != nullptr && connection->sendMessage(id, record, routingId);
+}
+
+void SlotsPlayer::createMachine(uint32_t machineId) {
+  currentMachine.reset();
+  currentMachine.reset(newMachine(machineId));
+}
+
+uint32_t SlotsPlayer::currentMachineId() const {
+  return currentMachine ? currentMachine->machineId : 0;
+}
+
+SpinRecord* SlotsPlayer::queueSpinRecord() {
+  int32_t count = int32_t(spinCount);
+  SpinRecord* record = currentMachine->spin(forcedOutcomes, &count);
+  if (!record) return nullptr;
+  record->sequence = int32_t(spinSequence++);
+  spinQueue.push_back(*record);
+  return record;
+}
+
+void SlotsPlayer::drawAndSendSpinRecord() {
+  SpinRecord* record = queueSpinRecord();
+  if (!record) return;
+  send(8023, record);
+  qSh::qMemory::free(record);
+}
+
+void SlotsPlayer::refillSpinQueue(int count) {
+  spinQueue.clear();
+  for (int i = 0; i < count; ++i) drawAndSendSpinRecord();
+}
+
+bool SlotsPlayer::takeOldestSpinRecord(SpinRecord& out) {
+  if (spinQueue.empty()) return false;
+  out = spinQueue.front();
+  spinQueue.pop_front();
+  return true;
+}
+
+namespace {
+
+// The context fields of a checked bet. Client words that would choose a
+// free play, a multiplier or a win bonus are not copied: no model here
+// grants them.
+void applyBet(EvaluationContext& context, Bet const& bet, PlayWords const& words) {
+  switch (bet.rule) {
+    case BetRule::coins:
+    case BetRule::coinsFreeWithFlag:
+    case BetRule::coinsWinMultiplier:
+      context.coinsBet = bet.coins;
+      break;
+    case BetRule::coinsAsLines:
+      context.linesPlayed = bet.coins;
+      break;
+    case BetRule::coinsAsBetPerLine:
+      context.betPerLine = bet.coins;
+      break;
+    default:
+      context.betPerLine = bet.betPerLine;
+      context.linesPlayed = bet.lines;
+      break;
+  }
+  context.featureFlag = 0;
+  if (bet.rule == BetRule::linesReelChoice) context.reelChoice = uint32_t(words.w[4]);
+  if (bet.rule == BetRule::linesRequestBonus) context.requestBonus = uint32_t(words.w[4]);
+}
+
+}  // namespace
+
+std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
+  if (!currentMachine) return std::nullopt;
+  drawAndSendSpinRecord();
+  SpinRecord record{};
+  if (!takeOldestSpinRecord(record)) return std::nullopt;
+
+  SlotsMachine& machine = *currentMachine;
+  PlayWords words = PlayWords::from(args, count);
+  std::optional<Bet> bet = checkBet(machine.machineId, words, machine.maxBet, machine.lineCount, *this);
+  if (!bet) return std::nullopt;  // refused: nothing debited, nothing played
+
+  EvaluationContext& context = evaluationContext;
+  applyBet(context, *bet, words);
+  debitBet(*this, *bet);
+  context.totalWin = 0;
+  context.topAwardHit = 0;
+  context.progressiveHit = 0;
+  machine.evaluate(&record);
+  ++spinCount;
+
+  PlayResult result;
+  result.win = context.totalWin;
+  result.topAward = context.topAwardHit != 0;
+  result.progressiveHit = context.progressiveHit != 0;
+  result.progressiveAmount = result.progressiveHit ? context.progressiveAmount : 0;
+  payWin(*this, result);
+  return result;
+}
+
+void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args, int count) {
+  std::optional<PlayResult> result = play(args, count);
+  if (!result || !result->progressiveHit) return;
+  SlotsMachine& machine = *currentMachine;
+  int16_t modelId = int16_t(machine.machineId);
+  int32_t base = int32_t(machine.getProgressiveBase());
+
+  SlotsPlayerState state{};
+  state.fieldMask = 0x40000008;  // bankroll values
+  state.bankrollLow = int32_t(bankrollLow());
+  state.bankrollHigh = int32_t(bankrollHigh());
+  state.text1 = "";
+  state.text2 = "";
+  send(msgid::SlotsPlayerState, &state);
+  SlotsProgressiveValue value{modelId, 0, base, int32_t(result->progressiveAmount)};
+  send(msgid::SlotsProgressiveValue, &value);
+
+  std::string winner = userName().substr(0, 255);
+  SlotsJackpotHit news{modelId, base, winner.c_str()};
+  for (SlotsPlayer* other : registry.users())
+    if (other != this && other->connection && other->currentMachine &&
+        other->currentMachine->machineId == machine.machineId)
+      other->send(msgid::SlotsJackpotHit, &news);
+}
+
+}  // namespace reelhostNS

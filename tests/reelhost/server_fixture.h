@@ -1,0 +1,144 @@
+#pragma once
+// A game server on the headless application, with in-process clients that
+// keep every message they receive, and a clock the test drives.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Connection3.h"
+#include "MessageFactory.h"
+#include "headlessIFace.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qMemory.h"
+#include "qTimer.h"
+#include "server.h"
+#include "testFolder.h"
+
+struct Received {
+  int id;
+  void* record;  // kept: freed by the client
+  std::string text;  // for raw text messages
+};
+
+class TestClient : public ConnectionListener3, public MessageListener3 {
+ public:
+  explicit TestClient(MessageFactory& factory) : factory_(factory) {}
+  ~TestClient() {
+    clear();
+    if (conn) {
+      conn->disconnect(0);
+      delete conn;
+    }
+  }
+
+  void connect(const char* serverName = "reelhost") {
+    conn = Connection3::newConnection();
+    conn->connect(serverName, this, &factory_, this, Connection3::connDefault, 0);
+  }
+
+  void onConnect(Connection3*, unsigned long, std::string*) override { connected = true; }
+  void onConnectFailed(int) override { failed = true; }
+  void onDisconnect(int, Connection3*, unsigned long) override { disconnected = true; }
+  bool onMessage(int id, void* record, Connection3*, unsigned long) override {
+    got.push_back({id, record, {}});
+    return false;
+  }
+  void onStringMessage(std::string* bytes, Connection3*, unsigned long) override {
+    got.push_back({-1, nullptr, *bytes});
+  }
+
+  template <typename T>
+  bool send(int id, T record) { return conn->sendMessage(id, &record); }
+
+  std::vector<int> ids() const {
+    std::vector<int> list;
+    for (Received const& r : got) list.push_back(r.id);
+    return list;
+  }
+  int count(int id) const {
+    int n = 0;
+    for (Received const& r : got) n += r.id == id;
+    return n;
+  }
+  template <typename T>
+  T const* last(int id) const {
+    for (auto it = got.rbegin(); it != got.rend(); ++it)
+      if (it->id == id) return static_cast<T const*>(it->record);
+    return nullptr;
+  }
+  void clear() {
+    for (Received& r : got) qSh::qMemory::freeA(r.record);
+    got.clear();
+  }
+
+  Connection3* conn = nullptr;
+  bool connected = false, failed = false, disconnected = false;
+  std::vector<Received> got;
+
+ private:
+  MessageFactory& factory_;
+};
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qSh::qApp::internalInitQShell();
+    qSh::qApp::app->internalSetAppModule(nullptr, false);
+    qSh::qApp::app->addIdleProc(&busy_);
+    platform().setCurTime(1000);
+  }
+  void TearDown() override {
+    clients_.clear();
+    delete reelhostNS::theServer;
+    qSh::qApp::app->removeIdle(&busy_);
+    qSh::qApp::app->internalTerminate();
+    qSh::qApp::internalTermQShell();
+  }
+
+  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+
+  void startServer(uint32_t seed = 4242) {
+    reelhostNS::ServerOptions options;
+    options.dataFolder = folder.file("reeldata");
+    options.randomSeed = seed;
+    new reelhostNS::Server(options);
+  }
+  reelhostNS::Server& server() { return *reelhostNS::theServer; }
+
+  // Moves the clock on by ms in steps of step ms, running what comes due.
+  void advance(uint32_t ms, uint32_t step = 1) {
+    for (uint32_t done = 0; done < ms; done += step) {
+      platform().advanceTime(step);
+      qSh::qApp::app->handleEvent();
+    }
+  }
+
+  TestClient& newClient() {
+    clients_.push_back(std::make_unique<TestClient>(factory));
+    clients_.back()->connect();
+    advance(5);
+    return *clients_.back();
+  }
+  // A client that logged in with USER and waited out the seat information.
+  TestClient& loggedIn(const char* name) {
+    TestClient& client = newClient();
+    SlotsUser user{0, name};
+    client.send(msgid::SlotsUser, user);
+    advance(5);
+    return client;
+  }
+
+  TestFolder folder;
+  MessageFactory factory{reelhostMessages()};
+
+ private:
+  class BusyIdle : public qSh::qCycleKiller {
+   public:
+    void onIdle() override {}
+  } busy_;
+  std::vector<std::unique_ptr<TestClient>> clients_;
+};

@@ -1,0 +1,174 @@
+#include "SlotsMachine.h"
+#include "server_fixture.h"
+#include "slotsPlayer.h"
+
+using namespace reelhostNS;
+
+class GroupTest : public ServerTest {};
+
+TEST_F(GroupTest, LargeGroupsListMembersFiftyAtATime) {
+  startServer();
+  std::vector<TestClient*> clients;
+  for (int i = 0; i < 120; ++i) {
+    TestClient& client = newClient();
+    SlotsUser3 user3{};
+    user3.userName = "";
+    user3.screenName = "";
+    client.send(msgid::SlotsUser3, user3);
+    clients.push_back(&client);
+  }
+  advance(5);
+  TestClient& last = *clients.back();
+  std::vector<int> listSizes;
+  for (Received const& r : last.got)
+    if (r.id == msgid::SlotsUserList) listSizes.push_back(static_cast<SlotsUserList*>(r.record)->count);
+  EXPECT_EQ(listSizes, (std::vector<int>{50, 50, 20, 50, 50, 20}));
+}
+
+TEST_F(GroupTest, OwnerLeavingHandsTheGroupOn) {
+  startServer();
+  TestClient& owner = newClient();
+  SlotsUser3 guest3{};
+  guest3.userName = "";
+  guest3.screenName = "";
+  owner.send(msgid::SlotsUser3, guest3);
+  advance(5);
+  TestClient& second = newClient();
+  second.send(msgid::SlotsUser3, guest3);
+  TestClient& third = newClient();
+  third.send(msgid::SlotsUser3, guest3);
+  advance(5);
+  second.clear();
+  third.clear();
+  owner.conn->disconnect(0);
+  advance(5);
+  EXPECT_EQ(second.ids(), (std::vector<int>{msgid::SlotsUserLeft, msgid::SlotsGroupInfo}));
+  EXPECT_EQ(third.ids(), (std::vector<int>{msgid::SlotsUserLeft, msgid::SlotsGroupInfo}));
+  EXPECT_STREQ(second.last<SlotsGroupInfo>(msgid::SlotsGroupInfo)->groupName, "Guest~3");
+  EXPECT_TRUE(second.last<SlotsGroupInfo>(msgid::SlotsGroupInfo)->isOwner);
+  EXPECT_FALSE(third.last<SlotsGroupInfo>(msgid::SlotsGroupInfo)->isOwner);
+}
+
+TEST_F(GroupTest, ChatReachesTheGroupButNotFromSquelchedOrCommandLines) {
+  startServer();
+  SlotsUser3 guest3{};
+  guest3.userName = "";
+  guest3.screenName = "";
+  TestClient& a = newClient();
+  a.send(msgid::SlotsUser3, guest3);
+  TestClient& b = newClient();
+  b.send(msgid::SlotsUser3, guest3);
+  advance(5);
+  a.clear();
+  b.clear();
+  a.send(msgid::SlotsChat, SlotsChat{0, 0, "ignored", "hello"});
+  advance(5);
+  ASSERT_EQ(b.count(msgid::SlotsChat), 1);
+  EXPECT_STREQ(b.last<SlotsChat>(msgid::SlotsChat)->sender, "Guest~2");
+  EXPECT_STREQ(b.last<SlotsChat>(msgid::SlotsChat)->text, "hello");
+  EXPECT_EQ(a.count(msgid::SlotsChat), 1);  // the sender hears itself
+
+  b.clear();
+  a.send(msgid::SlotsChat, SlotsChat{0, 0, "", "/kick Guest~3"});  // no host rights
+  advance(5);
+  EXPECT_EQ(b.count(msgid::SlotsChat), 0);
+
+  for (SlotsPlayer* player : server().registry().users())
+    if (player->userName() == "Guest~2") player->flags |= SlotsPlayer::kSquelched;
+  a.send(msgid::SlotsChat, SlotsChat{0, 0, "", "still here?"});
+  advance(5);
+  EXPECT_EQ(b.count(msgid::SlotsChat), 0);
+}
+
+TEST_F(GroupTest, GameStateAndCommands) {
+  startServer();
+  TestClient& client = loggedIn("hank");
+  client.send(msgid::SlotsSelectMachine, SlotsSelectMachine{1005, 0});
+  advance(5);
+  SlotsPlayer* player = server().registry().findByName("hank");
+  ASSERT_TRUE(player && player->currentMachine);
+
+  struct Step { SlotsPlayerState state; int records; };
+  SlotsPlayerState forcedHere{};
+  forcedHere.fieldMask = 0x40000001;
+  forcedHere.forcedOutcomes = 1;
+  forcedHere.lastMachineId = 1005;
+  SlotsPlayerState forcedElsewhere = forcedHere;
+  forcedElsewhere.forcedOutcomes = 0;
+  forcedElsewhere.lastMachineId = 1006;
+  for (Step step : {Step{forcedHere, 10}, Step{forcedElsewhere, 0}}) {
+    client.clear();
+    client.send(msgid::SlotsPlayerState, step.state);
+    advance(5);
+    EXPECT_EQ(client.count(msgid::SlotsSpinRecord), step.records);
+    EXPECT_EQ(player->forcedOutcomes, step.state.forcedOutcomes != 0);
+  }
+
+  // Invalid values change nothing; valid ones are taken.
+  SlotsPlayerState values{};
+  values.fieldMask = 0x4000000E;  // coin value, credits, bankroll
+  values.coinValue = 30;
+  values.credits = -5;
+  values.bankrollLow = -1;
+  values.bankrollHigh = 0;
+  int64_t bankroll = player->bankroll;
+  client.send(msgid::SlotsPlayerState, values);
+  advance(5);
+  EXPECT_EQ(player->coinValue, 100u);
+  EXPECT_EQ(player->credits, 400);
+  EXPECT_EQ(player->bankroll, bankroll);
+  values.coinValue = 25;
+  values.credits = 1000;
+  values.bankrollLow = 500'000;
+  client.send(msgid::SlotsPlayerState, values);
+  advance(5);
+  EXPECT_EQ(player->coinValue, 25u);
+  EXPECT_EQ(player->credits, 1000);
+  EXPECT_EQ(player->bankroll, 500'000);
+
+  struct Command { std::vector<int32_t> args; int records; int32_t credits; };
+  for (Command c : {Command{{140, 0}, 0, 1000}, Command{{140, 1}, 10, 1000}, Command{{101, 20'001}, 0, 1000},
+                    Command{{101, 600}, 0, 600}, Command{{102, 50}, 0, 600}, Command{{102, -50}, 0, 550},
+                    Command{{102, -551}, 0, 550}}) {
+    client.clear();
+    client.send(msgid::SlotsPlayerCommand, SlotsPlayerCommand{int16_t(c.args.size()), c.args.data()});
+    advance(5);
+    EXPECT_EQ(client.count(msgid::SlotsSpinRecord), c.records) << c.args[0];
+    EXPECT_EQ(player->credits, c.credits) << c.args[0] << " " << c.args[1];
+  }
+}
+
+TEST_F(GroupTest, DatabaseRequestsQueueAndSeatRequestsWithoutPlayersStayUnanswered) {
+  startServer();
+  TestClient& client = loggedIn("ivy");
+  for (int i = 0; i < 3; ++i) client.send(msgid::SlotsMsg8004, SlotsMsg8004{"ivy", 7});
+  client.send(msgid::SlotsMsg8004, SlotsMsg8004{"somebody else", 7});
+  advance(5);
+  EXPECT_EQ(server().databaseLink().queuedRequests(), 3u);
+
+  TestClient& lobby = newClient();
+  LobbyUserInfo empty{};
+  empty.requestKey = 5;
+  lobby.send(msgid::LobbyUserInfo, empty);
+  advance(5);
+  EXPECT_EQ(lobby.count(msgid::HostRequestDone), 0);
+}
+
+TEST_F(GroupTest, UnansweredPingsDropThePlayer) {
+  startServer();
+  SlotsUser3 guest3{};
+  guest3.userName = "";
+  guest3.screenName = "";
+  TestClient& answers = newClient();
+  answers.send(msgid::SlotsUser3, guest3);
+  TestClient& silent = newClient();
+  silent.send(msgid::SlotsUser3, guest3);
+  advance(1000, 10);  // the first heartbeat pings every ready player
+  auto const* ping = answers.last<SlotsPing>(msgid::SlotsPing);
+  ASSERT_NE(ping, nullptr);
+  ASSERT_NE(silent.last<SlotsPing>(msgid::SlotsPing), nullptr);
+  answers.send(msgid::SlotsPing, *ping);
+  advance(21000, 10);
+  EXPECT_FALSE(answers.disconnected);
+  EXPECT_TRUE(silent.disconnected);
+}

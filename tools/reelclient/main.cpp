@@ -1,0 +1,215 @@
+// reelclient: a headless game client for checking the game server from a
+// shell. It loads the networking library, connects to the game server as
+// the game client does, logs in, fetches the catalogue, chooses a machine,
+// plays a number of spins at one bet and prints a summary as key=value
+// lines.
+//
+//   reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]
+//              [--seed S] [--user-root DIR]
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Connection3.h"
+#include "MessageFactory.h"
+#include "headlessIFace.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qModule.h"
+#include "qTimer.h"
+
+namespace {
+
+struct Options {
+  std::string name = "reelclient";
+  uint32_t machine = 1001;
+  int32_t bet = 1;
+  int spins = 100;
+  const char* seed = nullptr;
+  const char* userRoot = nullptr;
+};
+
+constexpr uint32_t kStateMask = 0x8000000E;  // coin value, credits, bankroll
+// Simulated milliseconds the whole run may take before it gives up.
+constexpr uint32_t kTimeLimitMs = 3'600'000;
+
+bool parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    if (arg == "--name") options.name = value;
+    else if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--bet") options.bet = int32_t(std::strtol(value, nullptr, 10));
+    else if (arg == "--spins") options.spins = int(std::strtol(value, nullptr, 10));
+    else if (arg == "--seed") options.seed = value;
+    else if (arg == "--user-root") options.userRoot = value;
+    else return false;
+  }
+  return options.spins >= 0 && options.bet > 0;
+}
+
+int64_t bankrollOf(SlotsPlayerState const& state) {
+  return int64_t(uint32_t(state.bankrollHigh)) * 1'000'000'000 + uint32_t(state.bankrollLow);
+}
+
+// Plays the session as the messages come in: the state before each play
+// and after it tell what the play cost and won.
+class Session : public ConnectionListener3, public MessageListener3 {
+ public:
+  Session(Options const& options, MessageFactory& factory) : options_(options), factory_(factory) {}
+
+  void start(Connection3* conn) {
+    conn_ = conn;
+    conn_->connect("reelhost", this, &factory_, this, Connection3::connDefault, 0);
+  }
+  bool done() const { return done_; }
+  bool failed() const { return failed_; }
+
+  void onConnect(Connection3*, unsigned long, std::string*) override {
+    SlotsUser user{0, options_.name.c_str()};
+    conn_->sendMessage(msgid::SlotsUser, &user);
+    SlotsCatalogRequest catalogRequest{0};
+    conn_->sendMessage(msgid::SlotsCatalogRequest, &catalogRequest);
+  }
+  void onConnectFailed(int) override { fail("connect failed"); }
+  void onDisconnect(int, Connection3*, unsigned long) override { fail("disconnected"); }
+  void onStringMessage(std::string* bytes, Connection3*, unsigned long) override {
+    std::fprintf(stderr, "server says: %s\n", bytes->c_str());
+  }
+
+  bool onMessage(int id, void* record, Connection3*, unsigned long) override {
+    switch (id) {
+      case msgid::SlotsCatalog: {
+        catalogRows_ = static_cast<SlotsCatalog*>(record)->count;
+        SlotsSelectMachine select{options_.machine, 0};
+        conn_->sendMessage(msgid::SlotsSelectMachine, &select);
+        requestState();
+        break;
+      }
+      case msgid::SlotsPlayerState:
+        onState(*static_cast<SlotsPlayerState*>(record));
+        break;
+      case msgid::SlotsNoticeText:
+        fail(static_cast<SlotsNoticeText*>(record)->text);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  void printSummary() const {
+    double ret = totalBet_ > 0 ? double(totalWon_) / double(totalBet_) : 0.0;
+    double hitRate = played_ > 0 ? double(hits_) / double(played_) : 0.0;
+    std::printf("catalog=%d\nmachine=%u\nspins=%d\nrefused=%d\ntotal_bet=%lld\ntotal_won=%lld\n"
+                "return=%.6f\nhit_rate=%.6f\ncredits=%d\nbankroll=%lld\n",
+                catalogRows_, options_.machine, played_, refused_, (long long)totalBet_, (long long)totalWon_,
+                ret, hitRate, credits_, (long long)bankroll_);
+  }
+
+ private:
+  void requestState() {
+    SlotsPlayerState request{};
+    request.fieldMask = kStateMask;
+    request.text1 = "";
+    request.text2 = "";
+    conn_->sendMessage(msgid::SlotsPlayerState, &request);
+  }
+
+  void onState(SlotsPlayerState const& state) {
+    int64_t bankroll = bankrollOf(state);
+    if (haveState_) {
+      // The bankroll moves by (win - bet) x coin value; a refused play moves nothing.
+      int64_t moved = (bankroll - bankroll_) / int64_t(coinValue_);
+      if (moved == 0 && state.credits == credits_) {
+        ++refused_;
+      } else {
+        int64_t won = moved + options_.bet;
+        ++played_;
+        totalBet_ += options_.bet;
+        totalWon_ += won;
+        hits_ += won > 0;
+      }
+    }
+    haveState_ = true;
+    bankroll_ = bankroll;
+    credits_ = state.credits;
+    coinValue_ = state.coinValue > 0 ? uint32_t(state.coinValue) : 1;
+    if (played_ + refused_ >= options_.spins) {
+      done_ = true;
+      return;
+    }
+    int32_t args[] = {110, 0, options_.bet};
+    SlotsPlayerCommand play{3, args};
+    conn_->sendMessage(msgid::SlotsPlayerCommand, &play);
+    requestState();
+  }
+
+  void fail(const char* why) {
+    if (done_) return;
+    std::fprintf(stderr, "reelclient: %s\n", why);
+    failed_ = done_ = true;
+  }
+
+  Options options_;
+  MessageFactory& factory_;
+  Connection3* conn_ = nullptr;
+  bool done_ = false, failed_ = false, haveState_ = false;
+  int catalogRows_ = 0, played_ = 0, refused_ = 0, hits_ = 0;
+  int64_t totalBet_ = 0, totalWon_ = 0, bankroll_ = 0;
+  int32_t credits_ = 0;
+  uint32_t coinValue_ = 1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N] [--seed S]"
+                 " [--user-root DIR]\n");
+    return 2;
+  }
+  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  if (options.seed) ::setenv("KESTOVAR_REELHOST_SEED", options.seed, 1);
+  if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
+
+  qSh::qApp::internalInitQShell();
+  qSh::qApp::app->internalSetAppModule(nullptr, false);
+  auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+
+  int status = 1;
+  qSh::qModule* wirlo = qSh::qModule::load("wirlo");
+  auto newConnection = wirlo ? reinterpret_cast<NewConnection3Fn>(wirlo->getEntryPoint("newConnection3")) : nullptr;
+  auto cleanup = wirlo ? reinterpret_cast<CleanupFn>(wirlo->getEntryPoint("Cleanup")) : nullptr;
+  if (!newConnection || !cleanup) {
+    std::fprintf(stderr, "reelclient: the networking library cannot be loaded\n");
+  } else {
+    MessageFactory factory(reelfaceMessages());
+    Session session(options, factory);
+    Connection3* conn = newConnection();
+    session.start(conn);
+    for (uint32_t ms = 0; ms < kTimeLimitMs && !session.done(); ++ms) {
+      platform.advanceTime(1);
+      qSh::qApp::app->handleEvent();
+    }
+    if (session.done() && !session.failed()) {
+      session.printSummary();
+      status = 0;
+    } else if (!session.done()) {
+      std::fprintf(stderr, "reelclient: no answer in time\n");
+    }
+    conn->disconnect(0);
+    delete conn;
+    cleanup();
+  }
+  if (wirlo) wirlo->release();
+  qSh::qApp::app->internalTerminate();
+  qSh::qApp::internalTermQShell();
+  return status;
+}
