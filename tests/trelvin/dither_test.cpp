@@ -94,3 +94,21 @@ TEST_F(Dither, LowWeightFillsDitherAndReseedEveryRow) {
   }
   dst->release();
 }
+
+using AppPalette = AppTest;
+
+TEST_F(AppPalette, BitmapsWithoutAPaletteUseTheApplications) {
+  std::vector<qColorSpec> colors = blackAndWhite();
+  EXPECT_EQ(app().setAppPalette(qPal8::create(colors.data(), false)), nullptr);
+  qPal8* appPalette = app().getAppPalette();
+  qBitmap* bm = qBitmap::create({2, 1}, 0xFFFFFFFFu, qBitmap::pf8Bit, nullptr);
+  EXPECT_EQ(bm->getPalette(), appPalette);
+  EXPECT_EQ(bm->getData()[0], 1);
+  EXPECT_EQ(bm->getPixel({1, 0}), qColorSpec(0xFFFFFFFFu));
+  // A copy keeps using the application palette instead of copying it.
+  qBitmap* copy = qBitmap::create(*bm);
+  EXPECT_EQ(copy->getPalette(), appPalette);
+  copy->release();
+  bm->release();
+  // The application deletes its palette when it ends.
+}

@@ -16,8 +16,10 @@ namespace qSh {
 class qCycleKiller;
 class qDir;
 class qFileSystem;
+class qFont;
 class qIniFile;
 class qModule;
+class qPal8;
 class sysIFace;
 
 class qApp : public qThing {
@@ -58,6 +60,15 @@ class qApp : public qThing {
   std::string const* addArgString(char const* arg);
   std::string const* getArg(int index) const;
   int getArgCount() const;
+
+  // The palette of 8-bit bitmaps that have none of their own; the
+  // application owns it. setAppPalette returns the previous one, which the
+  // caller then owns.
+  qPal8* getAppPalette() const { return appPalette_; }
+  qPal8* setAppPalette(qPal8* palette);
+  // The font of text drawn into bitmaps that have no current font; null
+  // until the standard fonts are available.
+  qFont* getDefaultFont() const { return defaultFont_; }
 
   qModule* getAppModule() const { return appModule_; }
   // The framework library's own module.
@@ -144,6 +155,8 @@ class qApp : public qThing {
   bool quitRequested_ = false;
   unsigned long relSpeed_ = 0;
   qModule* appModule_ = nullptr;
+  qPal8* appPalette_ = nullptr;
+  qFont* defaultFont_ = nullptr;  // one reference held
   std::vector<qCycleKiller*> idleList_;
   bool idleChanged_ = false;  // the running idle procedure was removed
   std::unique_ptr<std::vector<std::unique_ptr<std::string>>> args_;

@@ -8,8 +8,10 @@
 #include "qError.h"
 #include "qEvent.h"
 #include "qFileSystem.h"
+#include "qFont.h"
 #include "qIniFile.h"
 #include "qMemory.h"
+#include "qPal8.h"
 #include "qRandom.h"
 #include "qTimer.h"
 #include "sysIFace.h"
@@ -90,9 +92,19 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
 }
 
 void qApp::internalTerminate() {
+  delete appPalette_;
+  appPalette_ = nullptr;
+  if (defaultFont_) defaultFont_->release();
+  defaultFont_ = nullptr;
   closePreferencesAndSearchPath();
   args_.reset();
   qEvent::internalTerm();
+}
+
+qPal8* qApp::setAppPalette(qPal8* palette) {
+  qPal8* previous = appPalette_;
+  appPalette_ = palette;
+  return previous;
 }
 
 sysIFace& qApp::requireSys() {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "qAlphaMap.h"
+#include "qApp.h"
 #include "qFont.h"
 #include "qLnStyle.h"
 #include "qMemory.h"
@@ -48,7 +49,7 @@ uint8_t* allocZeroed(std::size_t bytes, bool& failed) {
   return pixels;
 }
 
-qPal8* applicationPalette() { return nullptr; }
+qPal8* applicationPalette() { return qApp::app ? qApp::app->getAppPalette() : nullptr; }
 
 }  // namespace
 

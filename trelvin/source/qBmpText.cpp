@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qAlphaMap.h"
+#include "qApp.h"
 #include "qBitmap.h"
 #include "qFont.h"
 #include "qPixel.h"
@@ -16,7 +17,7 @@ using namespace pixel;
 
 namespace {
 
-qFont* applicationFont() { return nullptr; }
+qFont* applicationFont() { return qApp::app ? qApp::app->getDefaultFont() : nullptr; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
