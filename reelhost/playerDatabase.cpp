@@ -9,9 +9,6 @@ namespace {
 constexpr char kMagic[3] = {'K', 'V', 'T'};
 constexpr std::size_t kHeaderBytes = 5;
 constexpr uint8_t kWrittenVersion = 2;
-// Longer name lines than this are not user names: the rest of the file is
-// treated as damaged and ignored.
-constexpr std::size_t kMaxNameBytes = 1024;
 
 uint32_t readU32(std::string_view bytes, std::size_t at) {
   uint32_t value = 0;
@@ -29,7 +26,7 @@ void appendU32(std::string& out, uint32_t value) {
 }  // namespace
 
 bool PlayerDatabaseFile::isStorableName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kMaxNameBytes) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F) return false;
   return true;
@@ -44,9 +41,11 @@ std::vector<StoredPlayer> PlayerDatabaseFile::parse(std::string_view bytes) {
   std::size_t at = kHeaderBytes;
   while (at < bytes.size()) {
     std::size_t lineEnd = bytes.find('\n', at);
-    if (lineEnd == std::string_view::npos || lineEnd - at > kMaxNameBytes + 1) break;
+    if (lineEnd == std::string_view::npos) break;
     std::string_view name = bytes.substr(at, lineEnd - at);
     if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    // A longer line is no user name: the rest of the file is damaged.
+    if (name.size() > kMaxNameBytes) break;
     at = lineEnd + 1;
     StoredPlayer player;
     player.name = std::string(name);

@@ -45,6 +45,8 @@ class PlayerDatabaseFile {
   // be stored, and an existing file it cannot read, which it leaves alone.
   bool store(StoredPlayer const& player) const;
 
+  // Longer name lines are taken for damage.
+  static constexpr std::size_t kMaxNameBytes = 1024;
   // Names that hold a control character would break the line structure.
   static bool isStorableName(std::string_view name);
 
