@@ -93,6 +93,10 @@ class Session : public ConnectionListener3, public MessageListener3 {
       case msgid::SlotsPlayerState:
         onState(*static_cast<SlotsPlayerState*>(record));
         break;
+      case msgid::SlotsPing:
+        // Answered as the game client does, or the server drops us.
+        conn_->sendMessage(msgid::SlotsPing, record);
+        break;
       case msgid::SlotsNoticeText:
         fail(static_cast<SlotsNoticeText*>(record)->text);
         break;
