@@ -5,12 +5,17 @@
 // lines.
 //
 //   reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]
-//              [--seed S] [--user-root DIR]
+//              [--coin-value CENTS] [--seed S] [--user-root DIR]
+//
+// A long session plays at a small coin value and moves the bankroll onto
+// the credit meter whenever the meter cannot pay the next bet.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Connection3.h"
@@ -28,13 +33,17 @@ struct Options {
   uint32_t machine = 1001;
   int32_t bet = 1;
   int spins = 100;
+  int32_t coinValue = 0;  // 0: keep the player's own
   const char* seed = nullptr;
   const char* userRoot = nullptr;
 };
 
 constexpr uint32_t kStateMask = 0x8000000E;  // coin value, credits, bankroll
-// Simulated milliseconds the whole run may take before it gives up.
-constexpr uint32_t kTimeLimitMs = 3'600'000;
+constexpr uint32_t kSetCoinValue = 0x40000002;
+constexpr int32_t kSetCreditsCommand = 101;
+// Simulated milliseconds each spin may take before the run gives up.
+constexpr uint64_t kTimeLimitPerSpinMs = 20;
+constexpr uint64_t kTimeLimitMinimumMs = 60'000;
 
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -45,11 +54,12 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--bet") options.bet = int32_t(std::strtol(value, nullptr, 10));
     else if (arg == "--spins") options.spins = int(std::strtol(value, nullptr, 10));
+    else if (arg == "--coin-value") options.coinValue = int32_t(std::strtol(value, nullptr, 10));
     else if (arg == "--seed") options.seed = value;
     else if (arg == "--user-root") options.userRoot = value;
     else return false;
   }
-  return options.spins >= 0 && options.bet > 0;
+  return options.spins >= 0 && options.bet > 0 && options.coinValue >= 0;
 }
 
 int64_t bankrollOf(SlotsPlayerState const& state) {
@@ -85,11 +95,15 @@ class Session : public ConnectionListener3, public MessageListener3 {
     switch (id) {
       case msgid::SlotsCatalog: {
         catalogRows_ = static_cast<SlotsCatalog*>(record)->count;
+        if (options_.coinValue > 0) setCoinValue();
         SlotsSelectMachine select{options_.machine, 0};
         conn_->sendMessage(msgid::SlotsSelectMachine, &select);
         requestState();
         break;
       }
+      case msgid::SlotsMachineLayout:
+        checkBet(*static_cast<MachineLayout*>(record));
+        break;
       case msgid::SlotsPlayerState:
         onState(*static_cast<SlotsPlayerState*>(record));
         break;
@@ -124,22 +138,44 @@ class Session : public ConnectionListener3, public MessageListener3 {
     conn_->sendMessage(msgid::SlotsPlayerState, &request);
   }
 
+  void setCoinValue() {
+    SlotsPlayerState values{};
+    values.fieldMask = kSetCoinValue;
+    values.coinValue = options_.coinValue;
+    values.text1 = "";
+    values.text2 = "";
+    conn_->sendMessage(msgid::SlotsPlayerState, &values);
+  }
+
+  // A bet above the machine's most is refused on every play; the session
+  // cannot tell such a refusal from a win equal to the bet, so it stops.
+  void checkBet(MachineLayout const& layout) {
+    int64_t most = int64_t(layout.maxCoinsPerLine) * std::max<int32_t>(1, layout.layoutLineCount);
+    if (options_.bet > most) fail("the bet is more than the machine takes");
+  }
+
+  // The server plays a bet exactly when the meter and the bankroll cover it.
+  bool canPayBet() const {
+    return options_.bet <= credits_ && int64_t(options_.bet) * coinValue_ <= bankroll_;
+  }
+
   void onState(SlotsPlayerState const& state) {
     int64_t bankroll = bankrollOf(state);
-    if (haveState_) {
-      // The bankroll moves by (win - bet) x coin value; a refused play moves nothing.
-      int64_t moved = (bankroll - bankroll_) / int64_t(coinValue_);
-      if (moved == 0 && state.credits == credits_) {
-        ++refused_;
-      } else {
-        int64_t won = moved + options_.bet;
+    if (playPending_) {
+      // The bankroll moves by (win - bet) x coin value. Whether the play was
+      // refused follows from the state before it, not from the move: a win
+      // equal to the bet moves nothing either.
+      if (couldPay_) {
+        int64_t won = (bankroll - bankroll_) / int64_t(coinValue_) + options_.bet;
         ++played_;
         totalBet_ += options_.bet;
         totalWon_ += won;
         hits_ += won > 0;
+      } else {
+        ++refused_;
       }
     }
-    haveState_ = true;
+    playPending_ = false;
     bankroll_ = bankroll;
     credits_ = state.credits;
     coinValue_ = state.coinValue > 0 ? uint32_t(state.coinValue) : 1;
@@ -147,9 +183,26 @@ class Session : public ConnectionListener3, public MessageListener3 {
       done_ = true;
       return;
     }
+    couldPay_ = canPayBet();
+    if (!couldPay_ && !refillTried_) {
+      refillTried_ = true;
+      refillMeter();
+      return;
+    }
+    refillTried_ = false;
     int32_t args[] = {110, 0, options_.bet};
     SlotsPlayerCommand play{3, args};
     conn_->sendMessage(msgid::SlotsPlayerCommand, &play);
+    playPending_ = true;
+    requestState();
+  }
+
+  // Moves as much of the bankroll onto the meter as it can show.
+  void refillMeter() {
+    int64_t coins = std::min<int64_t>(bankroll_ / coinValue_, std::numeric_limits<int32_t>::max());
+    int32_t args[] = {kSetCreditsCommand, int32_t(coins)};
+    SlotsPlayerCommand setCredits{2, args};
+    conn_->sendMessage(msgid::SlotsPlayerCommand, &setCredits);
     requestState();
   }
 
@@ -162,7 +215,8 @@ class Session : public ConnectionListener3, public MessageListener3 {
   Options options_;
   MessageFactory& factory_;
   Connection3* conn_ = nullptr;
-  bool done_ = false, failed_ = false, haveState_ = false;
+  bool done_ = false, failed_ = false;
+  bool playPending_ = false, couldPay_ = false, refillTried_ = false;
   int catalogRows_ = 0, played_ = 0, refused_ = 0, hits_ = 0;
   int64_t totalBet_ = 0, totalWon_ = 0, bankroll_ = 0;
   int32_t credits_ = 0;
@@ -175,8 +229,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N] [--seed S]"
-                 " [--user-root DIR]\n");
+                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]"
+                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n");
     return 2;
   }
   ::setenv("KESTOVAR_BACKEND", "headless", 1);
@@ -198,7 +252,8 @@ int main(int argc, char** argv) {
     Session session(options, factory);
     Connection3* conn = newConnection();
     session.start(conn);
-    for (uint32_t ms = 0; ms < kTimeLimitMs && !session.done(); ++ms) {
+    uint64_t timeLimitMs = std::max<uint64_t>(kTimeLimitMinimumMs, uint64_t(options.spins) * kTimeLimitPerSpinMs);
+    for (uint64_t ms = 0; ms < timeLimitMs && !session.done(); ++ms) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
     }
