@@ -18,7 +18,6 @@ namespace {
 constexpr char const* kSource = "source\\qSuitCasePacker";
 constexpr uint32_t kTocStart = 10;
 constexpr uint32_t kTocEntryBytes = 12;
-constexpr uint32_t kItemHeaderBytes = 12;
 
 using Bytes = std::vector<uint8_t>;
 
