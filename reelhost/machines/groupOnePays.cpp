@@ -123,6 +123,15 @@ Win firstMatch(const std::array<Rule, N>& rules, uint32_t wilds, const Line& lin
   return Win{};
 }
 
+// One rule list from parts, kept in the order given.
+template <size_t... N>
+constexpr std::array<Rule, (N + ...)> join(const std::array<Rule, N>&... parts) {
+  std::array<Rule, (N + ...)> all{};
+  size_t next = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + next), next += N), ...);
+  return all;
+}
+
 // ---------------------------------------------------------------------------
 // Wild-count tables: the pay depends on how many wilds the line holds and on
 // how many of the other symbols fall into a set.
@@ -360,48 +369,52 @@ Win pays1043(const Window& w, uint32_t c) {
 // ===========================================================================
 // Models 1004, 1011, 1009, 1010, 1019, 1020, 8104, 1044: rule lists.
 
-constexpr std::array<Rule, 18> kRules1004 = {{
-    topAward(0x40, x(5000)),
-    reels(0x2, 0x4, 0x1, x(239)),
-    three(0x2, x(200)),
-    three(0x4, x(150)),
-    three(0x1, x(100)),
-    three(0x7, x(50)),
-    reels(0x8, 0x10, 0x20, x(50)),
-    three(0x20, x(40)),
-    three(0x10, x(25)),
-    reels(0xA, 0x14, 0x21, x(20)),
-    three(0x8, x(10)),
-    three(0x38, x(5)),
-    atLeast(2, 0x40, x(5)),
-    three(0xA, x(2)),
-    three(0x14, x(2)),
-    three(0x21, x(2)),
-    atLeast(1, 0x40, x(2)),
-    three(kBlank, x(1), false),
-}};
+// Sevens 0x2, 0x4, 0x1 and bars 0x8, 0x10, 0x20 (models 1004, 1011, 1021,
+// 1032, 1045): the sevens in order, then threes of a kind and of a set, in
+// falling pay order. The models differ in the sevens-in-order rule and the
+// pays above the mixed bars.
+struct SevensAndBarsPays {
+  Pay threeTwos;
+  int32_t threeFours;
+  int32_t threeOnes;
+  int32_t anySevens;
+  int32_t barsInOrder;
+  int32_t threeTwenties;
+  int32_t threeTens;
+};
 
-constexpr std::array<Rule, 19> kRules1011 = {{
-    topAward(0x40, byCoins(500, 5000)),
-    topAward(0x80, byCoins(500, 5000)),
-    three(0xC0, x(400), false),
-    reels(0x2, 0x4, 0x1, x(300)),
-    three(0x2, x(200)),
-    three(0x4, x(150)),
-    three(0x1, x(100)),
-    three(0x7, x(50)),
-    reels(0x8, 0x10, 0x20, x(50)),
-    three(0x20, x(40)),
-    three(0x10, x(25)),
-    reels(0xA, 0x14, 0x21, x(20)),
-    three(0x8, x(10)),
-    atLeast(2, 0xC0, x(5)),
-    three(0x38, x(5)),
-    three(0xA, x(2)),
-    three(0x14, x(2)),
-    three(0x21, x(2)),
-    atLeast(1, 0xC0, x(2)),
-}};
+constexpr std::array<Rule, 10> sevensAndBars(Rule sevensInOrder, const SevensAndBarsPays& p) {
+  return {{
+      sevensInOrder,
+      three(0x2, p.threeTwos),
+      three(0x4, x(p.threeFours)),
+      three(0x1, x(p.threeOnes)),
+      three(0x7, x(p.anySevens)),
+      reels(0x8, 0x10, 0x20, x(p.barsInOrder)),
+      three(0x20, x(p.threeTwenties)),
+      three(0x10, x(p.threeTens)),
+      reels(0xA, 0x14, 0x21, x(20)),
+      three(0x8, x(10)),
+  }};
+}
+
+// A bar with the seven of its colour, on every reel.
+constexpr std::array<Rule, 3> kColourPairs = {{three(0xA, x(2)), three(0x14, x(2)), three(0x21, x(2))}};
+constexpr std::array<Rule, 1> kAnyBars = {{three(0x38, x(5))}};
+constexpr std::array<Rule, 1> kThreeBlanks = {{three(kBlank, x(1))}};
+
+constexpr SevensAndBarsPays kPays1004 = {x(200), 150, 100, 50, 50, 40, 25};
+
+constexpr auto kRules1004 = join(std::array<Rule, 1>{{topAward(0x40, x(5000))}},
+                                 sevensAndBars(reels(0x2, 0x4, 0x1, x(239)), kPays1004), kAnyBars,
+                                 std::array<Rule, 1>{{atLeast(2, 0x40, x(5))}}, kColourPairs,
+                                 std::array<Rule, 2>{{atLeast(1, 0x40, x(2)), three(kBlank, x(1), false)}});
+
+constexpr auto kRules1011 = join(std::array<Rule, 3>{{topAward(0x40, byCoins(500, 5000)),
+                                                      topAward(0x80, byCoins(500, 5000)), three(0xC0, x(400), false)}},
+                                 sevensAndBars(reels(0x2, 0x4, 0x1, x(300)), kPays1004),
+                                 std::array<Rule, 2>{{atLeast(2, 0xC0, x(5)), three(0x38, x(5))}}, kColourPairs,
+                                 std::array<Rule, 1>{{atLeast(1, 0xC0, x(2))}});
 
 constexpr std::array<Rule, 10> countTenRules(Pay top, Pay sevens) {
   return {{
@@ -499,23 +512,8 @@ Win pays1018(const Window& w, uint32_t c) { return firstMatch(kRules1018, 0, lin
 // Models 1021 (and 8105): colour sequences; each wild stands for the best
 // high or low symbol and doubles.
 
-constexpr std::array<Rule, 15> kBase1021 = {{
-    reels(0x2, 0x4, 0x1, x(300)),
-    three(0x2, x(120)),
-    three(0x4, x(100)),
-    three(0x1, x(80)),
-    three(0x7, x(40)),
-    reels(0x8, 0x10, 0x20, x(40)),
-    three(0x20, x(30)),
-    three(0x10, x(20)),
-    reels(0xA, 0x14, 0x21, x(20)),
-    three(0x8, x(10)),
-    three(0x38, x(5)),
-    three(0xA, x(2)),
-    three(0x14, x(2)),
-    three(0x21, x(2)),
-    three(kBlank, x(1)),
-}};
+constexpr auto kBase1021 = join(sevensAndBars(reels(0x2, 0x4, 0x1, x(300)), {x(120), 100, 80, 40, 40, 30, 20}),
+                                kAnyBars, kColourPairs, kThreeBlanks);
 
 uint32_t base1021(const Line& line) { return firstMatch(kBase1021, 0, line, 1).credits; }
 
@@ -547,23 +545,8 @@ Win pays1021(const Window& w, uint32_t c) {
 // Models 1032 and 1045: colour-ordered sevens and bars.
 
 constexpr std::array<Rule, 15> colourRules(Pay top, Pay threeTwos) {
-  return {{
-      topInOrder(0x2, 0x4, 0x1, top),
-      three(0x2, threeTwos),
-      three(0x4, x(200)),
-      three(0x1, x(150)),
-      three(0x7, x(80)),
-      reels(0x8, 0x10, 0x20, x(50)),
-      three(0x20, x(40)),
-      three(0x10, x(25)),
-      reels(0xA, 0x14, 0x21, x(20)),
-      three(0x8, x(10)),
-      three(0x38, x(5)),
-      three(0xA, x(2)),
-      three(0x14, x(2)),
-      three(0x21, x(2)),
-      three(kBlank, x(1)),
-  }};
+  return join(sevensAndBars(topInOrder(0x2, 0x4, 0x1, top), {threeTwos, 200, 150, 80, 50, 40, 25}), kAnyBars,
+              kColourPairs, kThreeBlanks);
 }
 constexpr auto kRules1032 = colourRules(byCoins(2400, 4800, 10000), byCoins(1199, 2400, 5000));
 constexpr auto kRules1045 = colourRules(x(0), x(1000));
