@@ -163,18 +163,6 @@ constexpr auto kListBTopBet3 = listB(13, 14);
 constexpr auto kListBTopBet5 = listB(19, 20);
 constexpr auto kListB1050 = listB(21, 22);
 
-constexpr std::array<ButtonElement, 9> kListBReskin = {{
-    button(26, 13, 126, 50, 0x20, 14, -1),
-    button(26, 5, 281, 50, 0x20, 6, -1),
-    button(26, 7, 128, 50, 0x20, 8, -1),
-    button(26, 9, 124, 50, 0x20, 10, -1),
-    button(26, 11, 120, 50, 0x20, 12, -1),
-    button(67, 10, 143, 31001, 0x4140, 12, 9),
-    button(67, 1, 302, 31001, 0x4140, 3, 0),
-    button(67, 5, 146, 31001, 0x4140, 7, 4),
-    button(67, 14, 193, 31001, 0x4140, 16, 13),
-}};
-
 // The attendant's messages, separated by 0x1A; the last four are prompts of
 // machines with bonus features.
 constexpr char kMessages[] =
@@ -221,7 +209,8 @@ ListA listAOf(const ModelEntry& m) {
 
 const ButtonElement* listBOf(const ModelEntry& m, int16_t* count) {
   *count = m.reskin ? 9 : 20;
-  if (m.reskin) return kListBReskin.data();
+  // A re-skin shows only the first nine buttons of the three-coin list.
+  if (m.reskin) return kListBTopBet3.data();
   if (m.id == 1050) return kListB1050.data();
   if (m.lineCount == 3) return kListBTopBet3.data();
   if (m.lineCount == 5) return kListBTopBet5.data();
