@@ -110,6 +110,9 @@ class qSuitCase : public qThing {
   // entry names); -1 when a shared entry names no picture.
   int pictureSource(int index) const;
   qIMemFile* readPayload(int index);
+  // The stored item behind a picture entry, positioned past its length
+  // word, and its stored type; null when there is none.
+  qIMemFile* openPicture(int index, uint16_t& stored);
   qThing* cached(int index, internalType kind);
   void keep(int index, qThing* object);
   bool alphaCaching() const;

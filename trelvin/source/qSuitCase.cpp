@@ -87,6 +87,14 @@ struct streamDeleter {
 };
 using payloadStream = std::unique_ptr<qIMemFile, streamDeleter>;
 
+// A cached object handed out as one more reference, or null.
+template <class T>
+T* inUse(qThing* hit) {
+  auto* object = static_cast<T*>(hit);
+  if (object) object->use();
+  return object;
+}
+
 // (77 R + 151 G + 28 B) >> 8 of a 5-5-5 colour widened with low bits set.
 uint8_t luminance555(uint16_t c) {
   uint32_t r = ((c >> 10) & 31) << 3 | 7, g = ((c >> 5) & 31) << 3 | 7, b = (c & 31) << 3 | 7;
@@ -249,6 +257,15 @@ qIMemFile* qSuitCase::readPayload(int index) {
   return internalLoadASWObject(stream_);
 }
 
+qIMemFile* qSuitCase::openPicture(int index, uint16_t& stored) {
+  int source = pictureSource(index);
+  if (source < 0) return nullptr;
+  stored = entries_[size_t(source)].type;
+  qIMemFile* payload = readPayload(source);
+  if (payload) payload->seek(kLengthWord, qFile::seekStart);
+  return payload;
+}
+
 qIMemFile* qSuitCase::loadBlob(int index, bool) {
   checkIndex(index);
   int source = pictureSource(index);
@@ -288,18 +305,12 @@ void qSuitCase::flushAll() {
 qBitmap* qSuitCase::loadBitmap(int index, bool cache) {
   int type = getType(index);
   if (type != bitmap && type != alphaMap) fail("Suitcase Item not Bitmap or Alpha", index, 422);
-  if (auto* hit = static_cast<qBitmap*>(cached(index, itBitmap))) {
-    hit->use();
-    return hit;
-  }
+  if (auto* hit = inUse<qBitmap>(cached(index, itBitmap))) return hit;
   tocEntry const entry = entries_[size_t(index)];
-  int source = pictureSource(index);
-  if (source < 0) return nullptr;
-  uint16_t stored = entries_[size_t(source)].type;
-  uint32_t w = entry.width, h = entry.height, pixels = w * h;
-  payloadStream payload(readPayload(source));
+  uint16_t stored = 0;
+  payloadStream payload(openPicture(index, stored));
   if (!payload) return nullptr;
-  payload->seek(kLengthWord, qFile::seekStart);
+  uint32_t w = entry.width, h = entry.height, pixels = w * h;
   uint64_t remaining = payload->getRemLength();
 
   // Short picture data (or a size a bitmap cannot have) is refused before
@@ -412,18 +423,12 @@ qBitmap* qSuitCase::loadBitmap(int index, bool cache) {
 qAlphaMap* qSuitCase::loadAlpha(int index, bool cache) {
   int type = getType(index);
   if (type != alphaMap && type != bitmap) fail("Suitcase Item not alpha or bitmap", index, 872);
-  if (auto* hit = static_cast<qAlphaMap*>(cached(index, itAlphaMap))) {
-    hit->use();
-    return hit;
-  }
+  if (auto* hit = inUse<qAlphaMap>(cached(index, itAlphaMap))) return hit;
   tocEntry const entry = entries_[size_t(index)];
-  int source = pictureSource(index);
-  if (source < 0) return nullptr;
-  uint16_t stored = entries_[size_t(source)].type;
-  uint32_t w = entry.width, h = entry.height, pixels = w * h;
-  payloadStream payload(readPayload(source));
+  uint16_t stored = 0;
+  payloadStream payload(openPicture(index, stored));
   if (!payload) return nullptr;
-  payload->seek(kLengthWord, qFile::seekStart);
+  uint32_t w = entry.width, h = entry.height, pixels = w * h;
   uint64_t remaining = payload->getRemLength();
   uint8_t const* data = payload->getDataPtr();
 
@@ -502,10 +507,7 @@ qPal8* qSuitCase::loadPal(int index, bool) {
 qFont* qSuitCase::loadFont(int index, bool cache) {
   if (getType(index) != font) fail("Suitcase Item not font", index, 1157);
   if (isTrueTypeFont(index)) return nullptr;  // TrueType fonts are not read yet
-  if (auto* hit = static_cast<qFont*>(cached(index, itFont))) {
-    hit->use();
-    return hit;
-  }
+  if (auto* hit = inUse<qFont>(cached(index, itFont))) return hit;
   uint16_t stripIndex = entries_[size_t(index)].alphaIndex;
   payloadStream payload(readPayload(index));
   if (!payload) return nullptr;
