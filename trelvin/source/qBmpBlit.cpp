@@ -44,17 +44,6 @@ using namespace pixel;
 
 namespace {
 
-template <typename T>
-T load(uint8_t const* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // Blends a colour with weight w into 5-bit or 8-bit channels of a pixel
 // whose alpha byte may be null: lerp B over opaque pixels, over below,
 // lerp A without an alpha plane. Updates the alpha byte.

@@ -23,17 +23,6 @@ using namespace pixel;
 
 namespace {
 
-template <typename T>
-T load(uint8_t const* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // One source pixel as the conversions see it.
 struct SourcePixel {
   Rgb c;         // channels, 8-bit when Eight, else 5-bit

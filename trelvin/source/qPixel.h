@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "qBitmap.h"
@@ -19,6 +20,18 @@ constexpr int lerpB(int s, int d, int w) { return (s * w + d * (255 - w)) >> 8; 
 constexpr int over(int s, int d, int w, int t) { return (s * w + d * t - ((w * d * t) >> 8)) >> 8; }
 // The destination alpha after blending weight w over alpha t.
 constexpr int overAlpha(int t, int w) { return std::min(255, t + w - (t * w) / 256); }
+
+// A pixel read or written at any byte address; rows need not be aligned.
+template <typename T>
+T load(uint8_t const* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+void store(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 struct Rgb {
   int r, g, b;
