@@ -34,6 +34,9 @@ class AppTest : public ::testing::Test {
   static qSh::qApp& app() { return *qSh::qApp::app; }
   // The root that stands in for the home folder.
   std::filesystem::path const& userRoot() const { return userRoot_; }
+  // The framework's preference and support folders below that root.
+  std::filesystem::path prefs() const { return userRoot_ / ".config" / "Kestovar"; }
+  std::filesystem::path support() const { return userRoot_ / ".local" / "share" / "Kestovar"; }
 
  private:
   std::filesystem::path userRoot_;

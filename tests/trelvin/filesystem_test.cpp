@@ -15,11 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileSystemTest : public AppTest {
- protected:
-  fs::path prefs() const { return userRoot() / ".config" / "Kestovar"; }
-  fs::path support() const { return userRoot() / ".local" / "share" / "Kestovar"; }
-};
+using FileSystemTest = AppTest;
 
 class nameCollector : public qDirIterator {
  public:

@@ -20,7 +20,6 @@ namespace {
 
 class ServicesTest : public AppTest {
  protected:
-  fs::path prefs() const { return userRoot() / ".config" / "Kestovar"; }
   fs::path log(int n = 0) const {
     return prefs() / ("trelvin_tests" + (n ? std::to_string(n) : std::string()) + ".log");
   }

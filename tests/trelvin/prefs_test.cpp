@@ -15,7 +15,6 @@ namespace {
 
 class PrefsTest : public AppTest {
  protected:
-  fs::path prefs() const { return userRoot() / ".config" / "Kestovar"; }
   // Lets the headless clock run and the due timers pop.
   void runFor(uint32_t milliseconds) {
     platform().advanceTime(milliseconds);

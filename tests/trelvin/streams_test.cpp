@@ -14,11 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StreamTest : public AppTest {
- protected:
-  fs::path prefs() const { return userRoot() / ".config" / "Kestovar"; }
-  fs::path support() const { return userRoot() / ".local" / "share" / "Kestovar"; }
-};
+using StreamTest = AppTest;
 
 std::string openFailure(auto make) {
   try {
