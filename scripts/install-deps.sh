@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb
+  ccache
 )
 
 missing=()

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <vector>
 
-#include "byteOrder.h"
+#include "files/byteOrder.h"
 #include "qError.h"
-#include "sysFile.h"
+#include "files/sysFile.h"
 
 namespace qSh {
 

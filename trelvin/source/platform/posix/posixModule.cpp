@@ -19,7 +19,7 @@
 #include "qError.h"
 #include "qFile.h"
 #include "qFileSystem.h"
-#include "sysModule.h"
+#include "files/sysModule.h"
 
 namespace qSh {
 
