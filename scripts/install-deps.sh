@@ -10,7 +10,8 @@ packages=(
   zlib1g-dev libpng-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb
+  xvfb xdotool
+  libpixman-1-dev
   ccache
 )
 

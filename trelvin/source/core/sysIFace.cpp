@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "platform/headless/headlessIFace.h"
-#include "platform/sdl/sdlIFace.h"
+#include "platform/platformModule.h"
 #include "qApp.h"
 #include "qError.h"
+#include "qModule.h"
 
 namespace qSh {
 
@@ -16,6 +17,15 @@ namespace {
 bool environmentSet(char const* name) {
   char const* value = std::getenv(name);
   return value && *value;
+}
+
+// The SDL2 backend's module stays loaded once it was: unloading the window
+// system's libraries in a running process is not safe.
+sysIFace* createSdlPlatform() {
+  static qModule* module = qModule::load(kSdlPlatformModule);
+  if (!module) return nullptr;
+  auto entry = reinterpret_cast<platformEntry>(module->getEntryPoint(kPlatformEntry));
+  return entry ? entry() : nullptr;
 }
 
 }  // namespace
@@ -35,12 +45,9 @@ bool sysIFace::headlessChosen() {
 }
 
 sysIFace* sysIFace::create() {
-  if (headlessChosen()) return new headlessIFace;
-  try {
-    return new sdlIFace;
-  } catch (qError const&) {
-    return new headlessIFace;  // a display was named but cannot be reached
-  }
+  if (!headlessChosen())
+    if (sysIFace* sdl = createSdlPlatform()) return sdl;
+  return new headlessIFace;  // or a display was named but cannot be reached
 }
 
 void sysIFace::intelSwapWords(uint16_t* words, int count) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
+#include <string>
 
 #include "qApp.h"
 #include "qError.h"
@@ -56,6 +57,14 @@ std::array<SDL_Scancode, 99> const& keyTable() {
 sdlIFace::sdlIFace() {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
     throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
+  // When the named display cannot be reached SDL falls back to drawing
+  // nowhere; the headless backend serves such a run better.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
+    throw qShellError("No display to open a window on!", 0, "source\\platform\\sdl\\sdlIFace",
+                      __LINE__, false);
+  }
   wakeEvent_ = SDL_RegisterEvents(1);
 }
 

@@ -1,0 +1,70 @@
+// Start-up cost of programs built on the framework, beside a C++ program
+// that does nothing: each iteration starts the program and waits for its
+// end. The figure to read is the ratio of a tool's time to the empty
+// program's, measured in the same run.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string binFolder() {
+  char path[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  return std::filesystem::path(std::string(path, length)).parent_path();
+}
+
+// Runs the program once; false when it cannot start or fails.
+bool runOnce(std::vector<std::string> const& args) {
+  std::vector<char*> argv;
+  for (auto const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void startProgram(benchmark::State& state, std::vector<std::string> args) {
+  args[0] = binFolder() + "/" + args[0];
+  for (auto _ : state) {
+    if (!runOnce(args)) {
+      state.SkipWithError(("cannot run " + args[0]).c_str());
+      return;
+    }
+  }
+}
+
+void BM_EmptyProgram(benchmark::State& state) { startProgram(state, {"bench_startup_empty"}); }
+void BM_HeadlessTool(benchmark::State& state) { startProgram(state, {"bench_startup_tool"}); }
+
+void BM_ReelclientOneSpin(benchmark::State& state) {
+  std::string root = std::filesystem::temp_directory_path() / "kestovar-startup-bench";
+  std::filesystem::create_directories(root);
+  startProgram(state, {"reelclient", "--spins", "1", "--seed", "1", "--user-root", root});
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessTool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReelclientOneSpin)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

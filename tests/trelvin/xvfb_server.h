@@ -1,0 +1,88 @@
+#pragma once
+// A private X server for tests of the real SDL2 window: Xvfb on a display
+// number it picks itself, with DISPLAY pointing at it while the object
+// lives. When no server can be started, reason() says why and the test
+// skips with it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+class XvfbServer {
+ public:
+  explicit XvfbServer(char const* screen = "1280x1024x24") {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      reason_ = "no pipe for Xvfb";
+      return;
+    }
+    std::string fd = std::to_string(fds[1]);
+    std::string geometry = screen;
+    std::vector<char const*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                                     geometry.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()),
+                          environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      ::close(fds[0]);
+      reason_ = "Xvfb is not installed (scripts/install-deps.sh adds it)";
+      return;
+    }
+    std::string number = readDisplayNumber(fds[0]);
+    ::close(fds[0]);
+    if (number.empty()) {
+      reason_ = "Xvfb did not start within 10 seconds";
+      return;
+    }
+    display_ = ":" + number;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+  }
+  ~XvfbServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  XvfbServer(XvfbServer const&) = delete;
+  XvfbServer& operator=(XvfbServer const&) = delete;
+
+  bool running() const { return !display_.empty(); }
+  std::string const& reason() const { return reason_; }
+  std::string const& display() const { return display_; }
+
+ private:
+  static std::string readDisplayNumber(int fd) {
+    std::string number;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 10000) > 0) {
+      char c;
+      if (::read(fd, &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    return number;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string reason_;
+};
+
+// Starts a server for the test or skips it with the reason.
+#define START_XVFB_OR_SKIP(server)                                   \
+  XvfbServer server;                                                 \
+  if (!server.running()) GTEST_SKIP() << server.reason()
