@@ -1,0 +1,199 @@
+#include "serverLists.h"
+
+#include <algorithm>
+#include <strings.h>
+
+#include "Connection3.h"
+#include "screenNames.h"
+#include "serverLog.h"
+
+namespace VurozirIvo {
+
+// --- connections -------------------------------------------------------------
+
+void connectionList::addConnection(Connection3* connection) {
+  if (!connection || contains(connection)) return;
+  index_[connection] = order_.insert(order_.end(), connection);
+}
+
+bool connectionList::removeConnection(Connection3* connection) {
+  auto found = index_.find(connection);
+  if (found == index_.end()) return false;
+  order_.erase(found->second);
+  index_.erase(found);
+  connection->disconnect(0);
+  delete connection;
+  return true;
+}
+
+void connectionList::deleteAllConnections() {
+  while (!order_.empty()) removeConnection(order_.front());
+}
+
+// --- users -------------------------------------------------------------------
+
+userQueue::userQueue(std::string secondName, Connection3* connection, std::string userName,
+                     unsigned long routingId, userMessageListener* listener, std::string key)
+    : userName_(std::move(userName)),
+      secondName_(std::move(secondName)),
+      key_(std::move(key)),
+      connection_(connection),
+      routingId_(routingId),
+      listener_(listener) {}
+
+userQueue::~userQueue() {
+  if (!group_) return;
+  if (normalizedName_.empty()) serverLog("VurozirIvo: deleted user with no userName");
+  leaveGroup(group_, this);
+}
+
+template <typename Key, typename Hash>
+void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user) {
+  auto found = map.find(key);
+  if (found == map.end()) return;
+  std::vector<userQueue*>& users = found->second;
+  users.erase(std::find(users.begin(), users.end(), user));
+  if (users.empty()) map.erase(found);
+}
+
+bool userList::spacesIgnored() const {
+  if (!optionRead_) {
+    spacesIgnored_ = readScreenNameOption();
+    optionRead_ = true;
+  }
+  return spacesIgnored_;
+}
+
+std::string userList::normalize(std::string_view name) const { return normalizeScreenName(name, spacesIgnored()); }
+
+userQueue* userList::add(std::unique_ptr<userQueue> owned) {
+  userQueue* user = owned.release();
+  user->normalizedName_ = normalize(user->userName_);
+  user->normalizedSecondName_ = normalize(user->secondName_);
+  user->listPosition_ = order_.insert(order_.end(), user);
+  live_.insert(user);
+  byRoute_[{user->connection_, user->routingId_}].push_back(user);
+  byConnection_[user->connection_].push_back(user);
+  byName_[user->normalizedName_].push_back(user);
+  return user;
+}
+
+bool userList::removeUser(userQueue* user) {
+  if (!contains(user)) return false;
+  order_.erase(user->listPosition_);
+  live_.erase(user);
+  unindex(byRoute_, routeKey{user->connection_, user->routingId_}, user);
+  unindex(byConnection_, user->connection_, user);
+  unindex(byName_, user->normalizedName_, user);
+  if (user->group_) leaveGroup(user->group_, user);
+  delete user;
+  return true;
+}
+
+void userList::deleteAllUsers() {
+  while (!order_.empty()) removeUser(order_.front());
+}
+
+userQueue* userList::findUserByRoute(Connection3* connection, unsigned long routingId) const {
+  auto found = byRoute_.find({connection, routingId});
+  return found == byRoute_.end() ? nullptr : found->second.front();
+}
+
+userQueue* userList::findUserByConnection(Connection3* connection) const {
+  auto found = byConnection_.find(connection);
+  if (found == byConnection_.end()) return nullptr;
+  userQueue* own = nullptr;
+  for (userQueue* user : found->second) {
+    if (user->routingId_ != 0) return user;
+    own = user;
+  }
+  return own;
+}
+
+userQueue* userList::findUser(std::string_view name, const char* key) const {
+  // Normalised names are lower case already, so equal keys are the names
+  // that match in any letter case.
+  auto found = byName_.find(normalize(name));
+  if (found == byName_.end()) return nullptr;
+  for (userQueue* user : found->second)
+    if (!key || strcasecmp(user->key_.c_str(), key) == 0) return user;
+  return nullptr;
+}
+
+void userList::runUserTimers(uint32_t now) {
+  for (userQueue* user : users()) {
+    if (!contains(user) || user->deadline == 0 || int32_t(user->deadline - now) > 0) continue;
+    user->deadline = 0;
+    if (user->listener_) user->listener_->userTimerExpired(user);
+  }
+}
+
+// --- groups ------------------------------------------------------------------
+
+groupQueue::groupQueue(std::string name) : name_(std::move(name)) {}
+
+groupQueue::~groupQueue() {
+  std::list<userQueue*> members;
+  members.swap(members_);
+  for (userQueue* user : members) {
+    if (user->listener_) user->listener_->groupDetached(user, this);
+    user->group_ = nullptr;
+  }
+}
+
+void joinGroup(userQueue* user, groupQueue* group) {
+  if (user->group_ == group) return;
+  if (user->group_) leaveGroup(user->group_, user);
+  user->memberPosition_ = group->members_.insert(group->members_.end(), user);
+  user->group_ = group;
+}
+
+bool leaveGroup(groupQueue* group, userQueue* user) {
+  if (!group || user->group_ != group) return false;
+  group->members_.erase(user->memberPosition_);
+  user->group_ = nullptr;
+  return true;
+}
+
+userQueue* groupLeader(groupQueue const* group) {
+  return group->members().empty() ? nullptr : group->members().front();
+}
+
+userQueue* nextGroupMember(groupQueue const* group, userQueue const* member) {
+  if (!member || member->group() != group) return nullptr;
+  auto next = std::next(member->memberPosition_);
+  return next == group->members().end() ? nullptr : *next;
+}
+
+std::string groupList::lowered(std::string_view name) { return normalizeScreenName(name, false); }
+
+groupQueue* groupList::add(std::unique_ptr<groupQueue> owned) {
+  groupQueue* group = owned.release();
+  group->listPosition_ = order_.insert(order_.end(), group);
+  byName_[lowered(group->name_)].push_back(group);
+  return group;
+}
+
+groupQueue* groupList::findGroup(std::string_view name) const {
+  auto found = byName_.find(lowered(name));
+  return found == byName_.end() ? nullptr : found->second.front();
+}
+
+bool groupList::removeGroup(groupQueue* group) {
+  auto found = byName_.find(lowered(group->name_));
+  if (found == byName_.end()) return false;
+  std::vector<groupQueue*>& named = found->second;
+  auto entry = std::find(named.begin(), named.end(), group);
+  if (entry == named.end()) return false;
+  named.erase(entry);
+  if (named.empty()) byName_.erase(found);
+  order_.erase(group->listPosition_);
+  delete group;
+  return true;
+}
+
+void groupList::deleteAllGroups() {
+  while (!order_.empty()) removeGroup(order_.front());
+}
+
+}  // namespace VurozirIvo

@@ -1,0 +1,68 @@
+// Guest names and screen names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screenNames.h"
+#include "serverLists.h"
+
+using namespace VurozirIvo;
+
+TEST(ScreenNames, LowerCaseAndSpacesByOption) {
+  struct Case {
+    const char* name;
+    bool spacesIgnored;
+    const char* normalised;
+  } cases[] = {
+      {"Big Al", true, "bigal"}, {"Big Al", false, "big al"}, {"BIGAL", false, "bigal"}, {"", true, ""},
+  };
+  for (Case const& c : cases) EXPECT_EQ(normalizeScreenName(c.name, c.spacesIgnored), c.normalised) << c.name;
+}
+
+TEST(GuestNames, RequestedGuestNamesAreKeptOnlyInTheirOwnForm) {
+  struct Case {
+    std::string requested;
+    bool kept;
+  } cases[] = {
+      {"Guest 12", true}, {"GUEST7", true}, {"guest 1 2", true},          {"guest", false},
+      {"guest x1", false}, {"guests", false}, {"Bob", false},             {"guest" + std::string(249, '1'), true},
+      {"guest" + std::string(250, '1'), false},  // 255 characters
+  };
+  for (Case const& c : cases) {
+    userList users(false);
+    std::string name;
+    ASSERT_TRUE(makeGuestName(users, c.requested, name));
+    if (c.kept)
+      EXPECT_EQ(name, c.requested);
+    else
+      EXPECT_EQ(name, "Guest~2") << c.requested;
+  }
+}
+
+TEST(GuestNames, InventedNamesSkipTakenOnesAndGiveUpAfterTen) {
+  userList users(false);
+  std::string name;
+  users.add(std::make_unique<userQueue>("", nullptr, "guest12", 0, nullptr, "0"));
+  ASSERT_TRUE(makeGuestName(users, "guest12", name));  // taken: invented instead
+  EXPECT_EQ(name, "Guest~2");
+  ASSERT_TRUE(makeGuestName(users, "", name));
+  EXPECT_EQ(name, "Guest~3");
+
+  for (int n = 4; n <= 13; ++n)
+    users.add(std::make_unique<userQueue>("", nullptr, "Guest~" + std::to_string(n), 0, nullptr, "0"));
+  EXPECT_FALSE(makeGuestName(users, "", name));  // 4 to 13 taken; 14 made but never tried
+  ASSERT_TRUE(makeGuestName(users, "", name));
+  EXPECT_EQ(name, "Guest~15");
+}
+
+TEST(GuestNames, TheCounterIsWrittenAsASignedNumberAndSkipsZero) {
+  userList users(false);
+  std::string name;
+  users.guestCounter() = 2147483647u;
+  ASSERT_TRUE(makeGuestName(users, "", name));
+  EXPECT_EQ(name, "Guest~-2147483648");
+  users.guestCounter() = 0xFFFFFFFFu;
+  ASSERT_TRUE(makeGuestName(users, "", name));
+  EXPECT_EQ(name, "Guest~1");
+}
