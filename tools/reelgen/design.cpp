@@ -57,7 +57,7 @@ const std::vector<StripDesign>& stripDesigns() {
       {1001, 72, movingTen(), 0, 0x20, 0,
        {{0, 0, kBlank, 2}, {0, 1, 0x8, 2}, {0, 2, kBlank, 4}, {0, 3, 0x4, 4}, {0, 4, kBlank, 1}, {0, 5, 0x2, 5}}},
       {1002, 72, movingTen(), 0, 0x20},
-      {1003, 72, movingTen(), 0, 0x20},
+      {1003, 72, {all(0x1, 1), all(0x2, 4), all(0x4, 2), all(0x8, 2), all(0x10, 1), all(0x20, 1)}, 0, 0x20},
       {1004, 64, sevensAndBars(), 0, 0x40},
       {1005, 72, elevenKinds(), 0, 0x400},
       {1006, 72, elevenKinds(), 0, 0x400},
@@ -113,6 +113,56 @@ const std::vector<StripDesign>& stripDesigns() {
       {1050, 86, spreadSevens(), 0, 0x10},
   };
   return designs;
+}
+
+const std::vector<StatedStrips>& statedStrips() {
+  static const std::vector<StatedStrips> stated = {
+      {{1043}, 62},
+      {{1004, 1009, 1010, 1011, 1013, 1017, 1018, 1019, 1020, 1044}, 64},
+      {{1050, 8109}, 86, {all(0x1, 1), each(0x2, 6, 1, 5), each(0x4, 2, 5, 2), each(0x8, 1, 2, 1), all(0x10, 1),
+                          each(kBlank, 11, 12, 12)}},
+      {{1048, 8103}, 89, {all(0x1, 1), all(0x2, 1), all(0x4, 2), each(0x8, 2, 2, 1), each(0x10, 2, 2, 1), all(0x20, 1),
+                          all(0x40, 1), each(kBlank, 12, 12, 14)}},
+      {{1012, 9002}, 90, {all(0x1, 1), all(0x2, 3), all(0x4, 2), all(0x8, 2), all(0x10, 1), all(0x20, 1), all(0x40, 1),
+                          all(kBlank, 11)}},
+      {{1016}, 90},
+      {{1001, 1002, 1005, 1006, 1015, 1021, 1022, 1023, 1024, 1026, 1027, 8101, 8105, 8106}, 72},
+      {{1028}, 72, {all(0x1, 1), all(0x2, 1), all(0x4, 1), all(0x8, 3), all(0x10, 2), all(0x20, 2), all(0x40, 1),
+                    all(kBlank, 11)}},
+      {{1029}, 72, {all(0x1, 2), all(0x2, 2), all(0x4, 2), all(0x8, 2), all(0x10, 1), all(0x20, 2), all(kBlank, 11)}},
+      {{1032}, 64, {each(0x1, 2, 2, 1), all(0x2, 1), each(0x4, 1, 1, 2), each(0x8, 1, 3, 3), each(0x10, 3, 1, 3),
+                    each(0x20, 3, 3, 1), all(kBlank, 11)}},
+      {{1045}, 64, {each(0x1, 2, 3, 1), all(0x2, 1), each(0x4, 2, 1, 2), all(0x8, 2), each(0x10, 2, 2, 3), all(0x20, 2),
+                    all(kBlank, 11)}},
+      {{1033}, 64, {all(0x1, 3), each(0x2, 2, 3, 3), all(0x4, 2), all(0x8, 2), each(0x10, 2, 1, 1), all(kBlank, 11)}},
+      {{1034, 8108}, 64, {all(0x1, 3), all(0x2, 2), all(0x4, 2), all(0x8, 2), all(0x10, 2), all(kBlank, 11)}},
+      {{1035, 1036}, 64, {all(0x1, 1), each(0x2, 6, 2, 1), each(0x4, 2, 6, 2), all(0x8, 2), each(0x10, 0, 0, 1),
+                          each(0x20, 0, 0, 3), each(0x40, 0, 0, 1), all(kBlank, 11)}},
+      {{1037, 1038}, 120, {all(0x1, 1), all(0x2, 2), all(0x4, 2), all(0x8, 2), all(0x10, 2), all(0x20, 2),
+                           all(kBlank, 11)}},
+      {{1039, 9005}, 72, {all(0x1, 2), each(0x2, 3, 2, 4), all(0x4, 2), each(0x8, 2, 3, 2), each(0x10, 2, 2, 1),
+                          all(kBlank, 11)}},
+      {{1040}, 200, {all(0x1, 1), all(0x2, 3), all(0x4, 3), all(0x8, 2), all(0x10, 1), all(0x20, 1), all(kBlank, 11)}},
+      {{1046}, 200, {all(0x1, 1), all(0x2, 2), each(0x4, 3, 3, 2), all(0x8, 2), all(0x10, 1), all(0x20, 1),
+                     each(kBlank, 12, 12, 13)}},
+      {{1049}, 72, {all(0x1, 1), each(0x2, 6, 1, 5), each(0x4, 2, 5, 2), each(0x8, 1, 2, 1), all(0x10, 1),
+                    each(kBlank, 11, 12, 12)}},
+      {{1007, 1041, 1042, 9006, 1008, 8110}, 72, {all(0x1, 2), all(0x2, 4), all(0x4, 2), all(0x8, 2), all(0x10, 1),
+                                                  all(kBlank, 11)}},
+      {{1014, 1030, 8102}, 72, {all(0x1, 2), all(0x2, 2), all(0x4, 2), all(0x8, 2), all(0x10, 1), all(0x20, 2),
+                                all(kBlank, 11)}},
+      {{8104}, 64, {all(0x1, 1), all(0x2, 2), all(0x4, 1), all(0x8, 1), all(0x10, 1), all(0x20, 4), all(0x40, 1),
+                    all(0x80, 1), all(0x100, 1), all(0x200, 1), all(0x400, 1), all(kBlank, 7)}},
+      {{1025, 8107}, 72, {all(0x1, 1), all(0x2, 3), all(0x4, 3), all(0x8, 2), all(0x10, 1), all(0x20, 1),
+                          all(kBlank, 11)}},
+      {{9001, 1003}, 72, {all(0x1, 1), all(0x2, 4), all(0x4, 2), all(0x8, 2), all(0x10, 1), all(0x20, 1),
+                          all(kBlank, 11)}},
+      {{1047, 9003}, 72, {all(0x1, 1), each(0x2, 5, 1, 5), each(0x4, 2, 4, 1), each(0x8, 1, 3, 1), all(0x10, 1),
+                          all(0x20, 1), each(kBlank, 11, 11, 12)}},
+      {{1031, 9004}, 64, {each(0x1, 2, 1, 1), each(0x2, 1, 3, 3), each(0x4, 2, 1, 1), all(0x8, 2), all(0x10, 2),
+                          all(0x20, 2), all(kBlank, 11)}},
+  };
+  return stated;
 }
 
 const std::vector<PresetDesign>& presetDesigns() {

@@ -42,7 +42,18 @@ struct PresetDesign {
   std::vector<GivenRow> given = {};
 };
 
+// What the models' own rules say about their strips, kept apart from the
+// design so that the generator can check the one against the other: the
+// weight of every reel and, where the rules give them, the number of stops
+// per reel that carry each symbol (blanks included).
+struct StatedStrips {
+  std::vector<uint32_t> models;
+  int total;
+  std::vector<SymbolCount> counts = {};
+};
+
 const std::vector<StripDesign>& stripDesigns();
+const std::vector<StatedStrips>& statedStrips();
 const std::vector<PresetDesign>& presetDesigns();
 
 }  // namespace reelgen

@@ -432,13 +432,50 @@ std::vector<uint32_t> designPresets(const PresetDesign& d, const std::map<uint32
 }
 
 // ---------------------------------------------------------------------------
-// Output
+// What the rules state about the strips: every model has a stated reel
+// weight, and where the rules count the stops of each symbol the designed
+// strips must carry exactly those counts.
 
 std::string hex(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%X", v);
   return buf;
 }
+
+void checkStatedStrips(const std::map<uint32_t, Strips>& strips) {
+  std::map<uint32_t, const StatedStrips*> statedOf;
+  for (const StatedStrips& st : statedStrips())
+    for (uint32_t id : st.models) {
+      if (statedOf.count(id)) fail("model " + std::to_string(id) + " is stated twice");
+      statedOf[id] = &st;
+    }
+  for (const ModelEntry& m : kModels) {
+    auto found = statedOf.find(m.id);
+    if (found == statedOf.end()) fail("nothing is stated for the strips of model " + std::to_string(m.id));
+    const StatedStrips& st = *found->second;
+    const Strips& s = strips.at(m.stripsOf);
+    for (int r = 0; r < 3; ++r) {
+      int total = 0;
+      for (int stop = 0; stop < N; ++stop) total += s.weights[r][stop];
+      if (total != st.total)
+        fail("reel " + std::to_string(r) + " of model " + std::to_string(m.id) + " weighs " + std::to_string(total) +
+             ", not " + std::to_string(st.total));
+      int counted = 0;
+      for (const SymbolCount& c : st.counts) {
+        int n = static_cast<int>(std::count(s.symbols[r], s.symbols[r] + N, c.symbol));
+        counted += n;
+        if (n != c.perReel[r])
+          fail("reel " + std::to_string(r) + " of model " + std::to_string(m.id) + " carries " + hex(c.symbol) + " on " +
+               std::to_string(n) + " stops, not " + std::to_string(c.perReel[r]));
+      }
+      if (!st.counts.empty() && counted != N)
+        fail("reel " + std::to_string(r) + " of model " + std::to_string(m.id) + " carries symbols it should not");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Output
 
 void writeOutput(const char* path, const std::map<uint32_t, Strips>& strips,
                  const std::map<uint32_t, std::vector<uint32_t>>& presets) {
@@ -512,6 +549,7 @@ int main(int argc, char** argv) {
     optimiseWeights(d, s, b, payTables(s, d.id));
     strips[d.id] = s;
   }
+  checkStatedStrips(strips);
   std::map<uint32_t, std::vector<uint32_t>> presets;
   for (const PresetDesign& d : presetDesigns()) {
     std::printf("presets %u\n", d.id);
