@@ -78,6 +78,31 @@ TEST(Bitmap, CreationFormsAndPitch) {
   b32->release();
 }
 
+TEST(Bitmap, SixteenBitPixelsWithTheTransparencyBitKeepTheirColour) {
+  struct Case {
+    uint16_t stored;
+    uint8_t const* alpha;  // the attached alpha map's byte, or none
+    uint32_t expected;
+  };
+  uint8_t const half = 0x80;
+  Case const cases[] = {
+      {0xFC1F, nullptr, 0x00FF00FFu},  // transparent magenta: alpha 0, colour kept
+      {0x7C1F, nullptr, 0xFFFF00FFu},
+      {0xFC1F, &half, 0x80FF00FFu},    // the map's byte replaces the alpha
+      {0x801F, &half, 0x800000FFu},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.stored);
+    auto* pixels = static_cast<uint8_t*>(qMemory::malloc(2));
+    std::memcpy(pixels, &c.stored, 2);
+    qAlphaMap* map = c.alpha ? new qAlphaMap(qSize<short>(1, 1), c.alpha) : nullptr;
+    qBitmap* bm = qBitmap::create(qSize<short>(1, 1), qBitmap::pf16Bit, nullptr, pixels, map);
+    if (map) map->release();
+    EXPECT_EQ(bm->getPixel({0, 0}), qColorSpec(c.expected));
+    bm->release();
+  }
+}
+
 TEST(Bitmap, ZeroSizedBitmapsAreHarmless) {
   for (auto format : {qBitmap::pf8Bit, qBitmap::pf16Bit, qBitmap::pf32Bit}) {
     qBitmap* bm = qBitmap::create(qSize<short>(0, 5), 0xFF00FF00u, format, greyPalette());

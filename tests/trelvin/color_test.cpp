@@ -14,6 +14,8 @@ TEST(Color, PackedForms) {
   EXPECT_EQ(qColorSpec(0xFF123456u).getRGB444(), 0x135);
   EXPECT_EQ(qColorSpec::colorFromRGB555(0x7FFF, 200), qColorSpec(0xC8FFFFFFu));
   EXPECT_EQ(qColorSpec::colorFromRGB555(0x8000, 200), qColorSpec(0u));
+  // The transparency bit clears only the alpha; the colour stays.
+  EXPECT_EQ(qColorSpec::colorFromRGB555(0xFC1F, 200), qColorSpec(0x00FF00FFu));
   // Each channel widens by repeating its top bits.
   EXPECT_EQ(qColorSpec::colorFromRGB555(0x0421, 255), qColorSpec(0xFF080808u));
   EXPECT_EQ(qColorSpec::colorFromRGB565(0x0400, 255).getGreen(), 132);
@@ -98,6 +100,16 @@ TEST(Palette, SetColorKeepsTablesInStepAndRebuildsLookup) {
   // The previous entry comes back opaque.
   EXPECT_EQ(pal->setColor(7, 0x00102030u), qColorSpec(0xFFFFFFFFu));
   EXPECT_EQ(pal->getIx2rgb16()[7] & 0x8000, 0x8000);
+  delete pal;
+}
+
+TEST(Palette, TransparentRgb555EntriesKeepTheirColour) {
+  std::vector<uint16_t> entries(256, 0x7FFF);
+  entries[9] = 0x83E0;  // green with the transparency bit
+  qPal8* pal = qPal8::create(entries.data(), false);
+  EXPECT_EQ(pal->getColor(9), qColorSpec(0x0000FF00u));
+  EXPECT_EQ(pal->getColors()[9], qColorSpec(0x0000FF00u));
+  EXPECT_EQ(pal->getColor(10), qColorSpec(0xFFFFFFFFu));
   delete pal;
 }
 

@@ -107,6 +107,23 @@ TEST(CopyFrom, TransparentAndAlphaZeroPixelsNeverArriveInAnyPair) {
   }
 }
 
+// With an alpha map the map decides a 16-bit pixel's alpha; bit 15 is only
+// part of its stored value, and its colour arrives like any other.
+TEST(CopyFrom, SixteenBitSourceWithAlphaMapIgnoresTheTransparencyBit) {
+  std::vector<uint8_t> alpha = {255, 255};
+  qBitmap* src = rowBitmap(qBitmap::pf16Bit, {0xFC00, 0x83E0}, &alpha);
+  for (bool dstAlpha : {false, true}) {
+    SCOPED_TRACE(dstAlpha);
+    std::vector<uint8_t> dstPlane(2, 255);
+    qBitmap* dst = rowBitmap(qBitmap::pf32Bit, {0xFF0000FFu, 0xFF0000FFu}, dstAlpha ? &dstPlane : nullptr);
+    copyRow(dst, src);
+    EXPECT_EQ(rawPixel(dst, 0), 0xFFFF0000u);
+    EXPECT_EQ(rawPixel(dst, 1), 0xFF00FF00u);
+    dst->release();
+  }
+  src->release();
+}
+
 TEST(CopyFrom, ThirtyTwoBitSourceWithOneClearPixelConvertsTheRest) {
   for (Format dstFormat : {qBitmap::pf8Bit, qBitmap::pf16Bit, qBitmap::pf32Bit}) {
     std::vector<uint32_t> values(9, 0xFFFF0000u);

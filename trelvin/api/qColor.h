@@ -43,10 +43,11 @@ class qColorSpec {
   constexpr uint16_t getRGB444() const {
     return static_cast<uint16_t>((getRed() >> 4) << 8 | (getGreen() >> 4) << 4 | getBlue() >> 4);
   }
-  // Each 5-bit channel c widens to (c << 3) | (c >> 2); bit 15 means alpha 0.
+  // Each 5-bit channel c widens to (c << 3) | (c >> 2); bit 15 means alpha
+  // 0 and keeps the colour.
   static constexpr qColorSpec colorFromRGB555(uint16_t value, uint8_t alpha) {
-    if (value & 0x8000) return qColorSpec(0u);
-    return qColorSpec(expand5(value >> 10), expand5(value >> 5), expand5(value), alpha);
+    return qColorSpec(expand5(value >> 10), expand5(value >> 5), expand5(value),
+                      (value & 0x8000) ? uint8_t(0) : alpha);
   }
   static constexpr qColorSpec colorFromRGB565(uint16_t value, uint8_t alpha) {
     unsigned g = (value >> 5) & 0x3F;

@@ -181,9 +181,11 @@ void copyTo32(BlitJob const& job) {
       if (!srcAlpha) return c | 0xFF000000u;
       return job.dstAlpha32 ? (c & 0xFFFFFFu) | uint32_t(p.w) << 24 : c;
     } else if constexpr (Src == 2) {
-      return qColorSpec::colorFromRGB555(static_cast<uint16_t>(p.raw),
-                                         job.dstAlpha32 ? static_cast<uint8_t>(p.w) : 255)
-          .getRGB();
+      // The weight is already the pixel's alpha: a transparency bit that
+      // reaches here came with an alpha map, which overrides it.
+      qColorSpec c = qColorSpec::colorFromRGB555(static_cast<uint16_t>(p.raw), 255);
+      c.setAlpha(job.dstAlpha32 ? static_cast<uint8_t>(p.w) : 255);
+      return c.getRGB();
     } else {
       if (!srcAlpha) return p.raw | 0xFF000000u;
       return job.dstAlpha32 ? p.raw : p.raw & 0xFFFFFFu;
