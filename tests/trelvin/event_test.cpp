@@ -80,6 +80,31 @@ TEST_F(EventTest, HandlerRemovingItselfOrAnotherLetsTheRestBeAskedOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"D", "B"}));
 }
 
+TEST_F(EventTest, HandlerThatRemovedItselfIsAskedAgainOnceAddedBack) {
+  Recorder a("A", log), b("B", log);
+  qEvent::addHandler(a);
+  qEvent::addHandler(b);
+  b.action = [&] { qEvent::remHandler(b, false); };
+  dispatch();
+  b.action = nullptr;
+  qEvent::addHandler(b);
+  dispatch();
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "A", "B", "A"}));
+}
+
+TEST_F(EventTest, HandlerRemovedAndAddedBackWhileRunningIsAskedOncePerDelivery) {
+  Recorder a("A", log), b("B", log);
+  qEvent::addHandler(a);
+  qEvent::addHandler(b);
+  b.action = [&] {
+    qEvent::remHandler(b, false);
+    qEvent::addHandler(b);
+  };
+  dispatch();
+  dispatch();
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "A", "B", "A"}));
+}
+
 TEST_F(EventTest, HandlerAddedDuringDeliveryIsAskedInTheSameDelivery) {
   Recorder a("A", log), late("late", log);
   qEvent::addHandler(a);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "qApp.h"
 #include "qError.h"
@@ -16,6 +17,15 @@ std::deque<qEvent*>* qEvent::evQueue = nullptr;
 std::deque<qEvHandler*>* qEvent::hQueue = nullptr;
 bool qEvent::hqModified = false;
 
+namespace {
+
+// Handlers that left the handler queue during a delivery they had entered:
+// the end of the delivery clears their flag too, so that they are asked
+// again once they are added back.
+std::vector<qEvHandler*>* leftWhileEntered = nullptr;
+
+}  // namespace
+
 qEvent::~qEvent() {
   // Deleting a posted event cancels it.
   if (queued_ && evQueue) std::erase(*evQueue, this);
@@ -25,6 +35,7 @@ void qEvent::internalInit() {
   if (evQueue) throw qShellError("Improper initialization", 0, "source/qEvent", __LINE__, true);
   evQueue = new std::deque<qEvent*>;
   hQueue = new std::deque<qEvHandler*>;
+  leftWhileEntered = new std::vector<qEvHandler*>;
 }
 
 void qEvent::internalFlush() {
@@ -43,6 +54,8 @@ void qEvent::internalTerm() {
   evQueue = nullptr;
   delete hQueue;
   hQueue = nullptr;
+  delete leftWhileEntered;
+  leftWhileEntered = nullptr;
 }
 
 void qEvent::postEvent(qEvent* event) {
@@ -70,6 +83,8 @@ void qEvent::remHandler(qEvHandler& handler, bool firstOnly) {
   } else {
     std::erase(*hQueue, &handler);
   }
+  bool stillQueued = std::find(hQueue->begin(), hQueue->end(), &handler) != hQueue->end();
+  if (handler.entered_ && !stillQueued) leftWhileEntered->push_back(&handler);
 }
 
 bool qEvent::deliverTo(qEvHandler& handler, qEvent const& event) {
@@ -110,6 +125,8 @@ void qEvent::internalDispatch(qEvent const& event) {
   hqModified = false;
   if (!hQueue) return;
   for (qEvHandler* handler : *hQueue) handler->entered_ = false;
+  for (qEvHandler* handler : *leftWhileEntered) handler->entered_ = false;
+  leftWhileEntered->clear();
 }
 
 // A posted event delivered this way leaves the queue first, so that the
@@ -180,7 +197,9 @@ bool qKbdEvent::isGlobalKeyDown(qVirtkey key) {
 qEvHandler::qEvHandler() { setInternalType(itEvHandler); }
 
 qEvHandler::~qEvHandler() {
-  if (qEvent::hQueue) qEvent::remHandler(*this, false);
+  if (!qEvent::hQueue) return;
+  qEvent::remHandler(*this, false);
+  std::erase(*leftWhileEntered, this);
 }
 
 }  // namespace qSh
