@@ -358,6 +358,45 @@ TEST_F(SuitCase, HugeClaimsAllocateNothing) {
   EXPECT_EQ(sc->loadBlob(1, false), nullptr);
 }
 
+TEST_F(SuitCase, StoredItemsDoNotReadTheirUnpackedLength) {
+  Bytes archive = rawArchive({{tocEntry::data, {1, 2, 3}}});
+  uint32_t item = le32(&archive[10]);
+  for (int b = 0; b < 4; ++b) archive[item + b] = 0xFF;
+  std::unique_ptr<qSuitCase> sc(openBytes(archive));
+  EXPECT_EQ(payloadOf(*sc, 0), (Bytes{1, 2, 3}));
+}
+
+// Pictures and alpha maps start after a four-byte length word: a payload
+// shorter than that holds no pixels at all.
+TEST_F(SuitCase, PicturePayloadShorterThanItsLengthWordIsRefused) {
+  struct Case {
+    uint16_t type;
+    bool asAlpha;
+    char const* message;
+  };
+  Case const cases[] = {
+      {tocEntry::alphaMap, true, "Invalid Alpha entry!"},
+      {tocEntry::image16Bit, true, "Invalid Alpha (image16Bit) entry!"},
+      {tocEntry::image8Bit, true, "Invalid Alpha (image8Bit) entry!"},
+      {tocEntry::alphaMap, false, "bad bitmap data"},
+      {tocEntry::image16Bit, false, "bad bitmap data"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << (c.asAlpha ? " as alpha" : " as bitmap"));
+    std::unique_ptr<qSuitCase> sc(openBytes(rawArchive({
+        {tocEntry::data, {}},
+        {c.type, {9, 9, 9}, 0, 1, 1},  // enough bytes for one pixel, none after the length word
+    })));
+    auto load = [&] {
+      if (c.asAlpha)
+        sc->loadAlpha(1, false)->release();
+      else
+        sc->loadBitmap(1, false)->release();
+    };
+    EXPECT_EQ(errorOf(load), (std::pair<std::string, long>{c.message, c.asAlpha ? 1 : 0}));
+  }
+}
+
 TEST_F(SuitCase, FontGlyphsMustLieInTheirStrip) {
   Bytes fontData = {2, 0, 3, 0, 0, 0, 4, 0, 9, 0};  // two glyphs, edges 0, 4, 9
   std::unique_ptr<qSuitCase> sc(openBytes(rawArchive({

@@ -50,6 +50,12 @@ bool isPicture(uint16_t stored) {
   }
 }
 
+// A payload too short to hold its length word has nothing after it: the
+// stream is left at its end, so the loader finds no bytes to read.
+void skipLengthWord(qIMemFile& payload) {
+  if (!payload.seek(kLengthWord, qFile::seekStart)) payload.seek(0, qFile::seekEnd);
+}
+
 void releaseObject(qThing* object) {
   switch (object->getInternalType()) {
     case itAlphaMap: static_cast<qAlphaMap*>(object)->release(); break;
@@ -232,7 +238,9 @@ qIMemFile* qSuitCase::internalLoadASWObject(qDataInput* stream) {
   uint32_t header[3];  // unpacked length, stored length, method
   if (stream->readLongs(header, 3) != 3) return nullptr;
   uint32_t unpacked = header[0], stored = header[1], method = header[2];
-  if (method > 1 || stored > kMaxItemBytes || unpacked > kMaxItemBytes) return nullptr;
+  // A stored item is its stored bytes: its unpacked length is not used.
+  if (method > 1 || stored > kMaxItemBytes || (method == 1 && unpacked > kMaxItemBytes))
+    return nullptr;
   // Never allocate more than the stream still holds, nor more than the
   // stored bytes can decode to.
   long here = stream->getCurrentPosition();
@@ -262,9 +270,10 @@ qIMemFile* qSuitCase::openPicture(int index, uint16_t& stored) {
   if (source < 0) return nullptr;
   stored = entries_[size_t(source)].type;
   qIMemFile* payload = readPayload(source);
-  if (payload) payload->seek(kLengthWord, qFile::seekStart);
+  if (payload) skipLengthWord(*payload);
   return payload;
 }
+
 
 qIMemFile* qSuitCase::loadBlob(int index, bool) {
   checkIndex(index);
@@ -511,7 +520,7 @@ qFont* qSuitCase::loadFont(int index, bool cache) {
   uint16_t stripIndex = entries_[size_t(index)].alphaIndex;
   payloadStream payload(readPayload(index));
   if (!payload) return nullptr;
-  payload->seek(kLengthWord, qFile::seekStart);
+  skipLengthWord(*payload);
   uint16_t head[2];  // character count, baseline
   if (payload->readWords(head, 2) != 2) fail("Bad Font data", index, 1177);
   uint32_t edgeCount = uint32_t(head[0]) + 1;
@@ -580,7 +589,7 @@ qIMemFile* qSuitCase::loadWav(int index) {
     // The caller keeps the image: hand it over in a stream that owns it.
     wav = new qIMemFile(decoded, view->getLength(), true);
   }
-  wav->seek(kLengthWord, qFile::seekStart);
+  skipLengthWord(*wav);
   return wav;
 }
 
