@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "headlessIFace.h"
 #include "messageRecords.h"
 #include "qApp.h"
+#include "qError.h"
 #include "qModule.h"
 #include "qTimer.h"
 
@@ -223,20 +225,8 @@ class Session : public ConnectionListener3, public MessageListener3 {
   uint32_t coinValue_ = 1;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!parse(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]"
-                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n");
-    return 2;
-  }
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
-  if (options.seed) ::setenv("KESTOVAR_REELHOST_SEED", options.seed, 1);
-  if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
-
+// Plays the session; the exit status of the program.
+int playSession(Options const& options) {
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, false);
   auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
@@ -271,4 +261,27 @@ int main(int argc, char** argv) {
   qSh::qApp::app->internalTerminate();
   qSh::qApp::internalTermQShell();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]"
+                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n");
+    return 2;
+  }
+  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  if (options.seed) ::setenv("KESTOVAR_REELHOST_SEED", options.seed, 1);
+  if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
+  try {
+    return playSession(options);
+  } catch (qSh::qError const& e) {
+    std::fprintf(stderr, "%s\n", e.errorText("reelclient:", false, false).c_str());
+  } catch (std::exception const& e) {
+    std::fprintf(stderr, "reelclient: %s\n", e.what());
+  }
+  return 1;
 }

@@ -140,8 +140,8 @@ class qFileSystem : public qThing {
 
   std::string qShellToUnixPath(char const* path) { return toNativePath(path); }
 
-  // New directories owned by the caller, created when missing; null when
-  // the platform has no such folder.
+  // New directories owned by the caller; null when the platform has no such
+  // folder. They are made on disk when a file is first written into them.
   qDir const* GetPrefsDir();
   qDir const* GetAppSupportDir();
   // Copies over an existing destination, creating its folder when missing.

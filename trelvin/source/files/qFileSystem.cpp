@@ -252,9 +252,10 @@ qDir const* qFileSystem::productDir(std::string const& root) {
   std::string path = root;
   if (path.back() != '/') path += '/';
   path += "Kestovar";
-  auto* dir = new qDir(qDir::absoluteTag{}, path.c_str());
-  dir->createIfNeeded();
-  return dir;
+  // Made when something is first written there (qOutputFile, replaceContents,
+  // CopyAFile create their folder), so that a program which only reads
+  // leaves the user's folders alone.
+  return new qDir(qDir::absoluteTag{}, path.c_str());
 }
 
 qDir const* qFileSystem::GetPrefsDir() { return productDir(nativePrefsRoot()); }

@@ -37,11 +37,23 @@ std::string homeFolder() {
   return {};
 }
 
-// An XDG root: the variable when it holds an absolute path, else the
-// default below the home folder.
+// The folder that stands in for the home folder, made absolute against the
+// working folder when it is given relative; empty when that fails.
+std::string absoluteUserRoot(std::string const& userRoot) {
+  if (userRoot[0] == '/') return userRoot;
+  std::error_code failed;
+  std::filesystem::path absolute = std::filesystem::absolute(userRoot, failed);
+  return failed ? std::string() : absolute.lexically_normal().string();
+}
+
+// An XDG root: below the user root when one is set (nothing when it cannot
+// be made absolute); else the variable when it holds an absolute path, else
+// the default below the home folder.
 std::string xdgRoot(char const* variable, char const* belowHome) {
-  std::string userRoot = environment("KESTOVAR_USER_ROOT");
-  if (!userRoot.empty()) return userRoot + "/" + belowHome;
+  if (std::string userRoot = environment("KESTOVAR_USER_ROOT"); !userRoot.empty()) {
+    userRoot = absoluteUserRoot(userRoot);
+    return userRoot.empty() ? userRoot : userRoot + "/" + belowHome;
+  }
   std::string value = environment(variable);
   if (!value.empty() && value[0] == '/') return value;
   std::string home = homeFolder();
