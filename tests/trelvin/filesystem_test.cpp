@@ -70,11 +70,16 @@ TEST_F(FileSystemTest, RelativeNamesAreTakenFromThePreferenceFolderOrTheBase) {
   EXPECT_STREQ(qFile(dir, "b.sui").getFullPath(), "/data/games/b.sui");
 }
 
-TEST_F(FileSystemTest, PreferenceAndSupportFoldersAreMadeBelowTheUserRoot) {
+// The folders lie below the user root and are made on disk only when a
+// file is first written into them.
+TEST_F(FileSystemTest, PreferenceAndSupportFoldersLieBelowTheUserRootAndAreMadeWhenWritten) {
   EXPECT_EQ(fs::path(app().getPrefsDir().getFullPath()), prefs());
   EXPECT_EQ(fs::path(app().getAppSupportDir().getFullPath()), support());
-  EXPECT_TRUE(fs::is_directory(prefs()));
-  EXPECT_TRUE(fs::is_directory(support()));
+  EXPECT_FALSE(fs::exists(prefs()));
+  EXPECT_FALSE(fs::exists(support()));
+  qOutputFile("first.txt", false, qFile::outCreate).writeLine("x");
+  EXPECT_TRUE(fs::is_regular_file(prefs() / "first.txt"));
+  EXPECT_FALSE(fs::exists(support()));
   auto const& path = app().getAppSearchPath();
   ASSERT_EQ(path.size(), 3u);
   EXPECT_EQ(fs::path(path[0]->getFullPath()), prefs());
