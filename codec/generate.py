@@ -23,25 +23,33 @@ import sys
 
 DELIVERABLES = ["reelhost", "reelface", "hallhost3", "lobby"]
 
-# kind: (C++ type, writer, reader, shape letter)
+# kind: (C++ type, shape letter)
 PRIMITIVES = {
-    "bool": ("bool", "codecWriteBool(w, codecLoad<bool>({p}))", "takeBool(d, size, pos)", "b"),
-    "byte": ("uint8_t", "codecWriteU8(w, codecLoad<uint8_t>({p}))", "takeU8(d, size, pos)", "B"),
-    "u16": ("uint16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "takeU16(d, size, pos)", "h"),
-    "i16": ("int16_t", "codecWriteU16(w, codecLoad<uint16_t>({p}))", "takeI16(d, size, pos)", "H"),
-    "u32": ("uint32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "takeU32(d, size, pos)", "w"),
-    "i32": ("int32_t", "codecWriteU32(w, codecLoad<uint32_t>({p}))", "takeI32(d, size, pos)", "W"),
-    "u64": ("uint64_t", "codecWriteU64(w, codecLoad<uint64_t>({p}))", "takeU64(d, size, pos)", "q"),
-    "string": ("const char*", "codecWriteString(w, codecLoad<const char*>({p}))",
-               "takeString(d, size, pos, a)", "s"),
+    "bool": ("bool", "b"),
+    "byte": ("uint8_t", "B"),
+    "u16": ("uint16_t", "h"),
+    "i16": ("int16_t", "H"),
+    "u32": ("uint32_t", "w"),
+    "i32": ("int32_t", "W"),
+    "u64": ("uint64_t", "q"),
+    "string": ("const char*", "s"),
 }
+# Wire width of the fixed-width kinds.
+WIDTH = {"bool": 1, "byte": 1, "u16": 2, "i16": 2, "u32": 4, "i32": 4, "u64": 8}
 COUNT_KINDS = {"u16", "i16", "u32", "i32"}
-# How a count field is read as the signed element count.
+# How a count field is read as the signed element count, from the record or
+# from its wire bytes.
 COUNT_EXPR = {
     "u16": "int64_t{{codecLoad<uint16_t>({p})}}",
     "i16": "int64_t{{codecLoad<int16_t>({p})}}",
     "u32": "int64_t{{static_cast<int32_t>(codecLoad<uint32_t>({p}))}}",
     "i32": "int64_t{{codecLoad<int32_t>({p})}}",
+}
+COUNT_WIRE = {
+    "u16": "int64_t{{loadWire<uint16_t>({s})}}",
+    "i16": "int64_t{{loadWire<int16_t>({s})}}",
+    "u32": "int64_t{{loadWire<int32_t>({s})}}",
+    "i32": "int64_t{{loadWire<int32_t>({s})}}",
 }
 
 
@@ -74,10 +82,9 @@ class Record:
 
 
 class Message:
-    def __init__(self, ident, name, start, carriers, record, alias_of, where):
+    def __init__(self, ident, name, carriers, record, alias_of, where):
         self.id = ident
         self.name = name
-        self.start = start
         self.carriers = carriers
         self.record = record
         self.alias_of = alias_of
@@ -132,7 +139,7 @@ def logical_lines(path):
     return lines
 
 
-MESSAGE_RE = re.compile(r"^message\s+(\d+)\s+(\w+)\s+start\s+(\d+)\s*([:=])\s*(.*)$")
+MESSAGE_RE = re.compile(r"^message\s+(\d+)\s+(\w+)\s*([:=])\s*(.*)$")
 RECORD_RE = re.compile(r"^record\s+(\w+)\s*:\s*(.*)$")
 
 
@@ -155,16 +162,16 @@ def parse_table(path):
             continue
         m = MESSAGE_RE.match(line)
         if m:
-            ident, name, start, sep, rest = m.groups()
+            ident, name, sep, rest = m.groups()
             if carriers is None:
                 raise TableError(f"{where}: message before any carriers line")
             if sep == ":":
                 rec = Record(name, parse_fields(rest, where), where)
                 add_record(records, order, rec)
-                messages.append(Message(int(ident), name, int(start), carriers, rec, None, where))
+                messages.append(Message(int(ident), name, carriers, rec, None, where))
             else:
-                messages.append(Message(int(ident), name, int(start), carriers, None,
-                                        rest.strip(), where))
+                messages.append(Message(int(ident), name, carriers, None, rest.strip(),
+                                        where))
             continue
         raise TableError(f"{where}: cannot read '{line}'")
 
@@ -256,122 +263,294 @@ def element_type(f):
     return f.record.layout.canonical.name if f.record else PRIMITIVES[f.kind][0]
 
 
-def encode_element(f, at):
+# ---- code -----------------------------------------------------------------------
+#
+# A record is cut into segments: runs of fixed-width fields (nested records
+# and fixed arrays of them flattened in), strings, nested records that hold
+# strings or arrays, and variable arrays. A run is read and written with one
+# bounds check and one load or store per field.
+
+def is_fixed(rec):
+    """True when the record holds only fixed-width fields, however nested."""
+    return all(f.count is None and f.kind != "string" and (f.record is None or is_fixed(f.record))
+               for f in rec.fields)
+
+
+def element_addresses(f, at):
+    if not f.fixed:
+        return [at]
+    return [f"{at} + {i} * sizeof({element_type(f)})" for i in range(f.fixed)]
+
+
+def record_items(rec, base):
+    """(address, kind) of every fixed-width field of a fixed record, in wire
+    order; addresses are offsets from the record's start."""
+    c = rec.layout.canonical
+    items = []
+    for f in c.fields:
+        at = f"{base} + offsetof({c.name}, {f.name})" if base else f"offsetof({c.name}, {f.name})"
+        for e in element_addresses(f, at):
+            items.extend(record_items(f.record, e) if f.record else [(e, f.kind)])
+    return items
+
+
+def wire_width(items):
+    return sum(WIDTH[kind] for _, kind in items)
+
+
+def segments(c):
+    segs, run = [], []
+
+    def flush():
+        if run:
+            segs.append(("run", list(run)))
+            run.clear()
+
+    for index, f in enumerate(c.fields):
+        at = f"offsetof({c.name}, {f.name})"
+        if f.count:
+            flush()
+            segs.append(("array", f, c.fields[index - 1], at))
+            continue
+        for e in element_addresses(f, at):
+            if f.kind == "string":
+                flush()
+                segs.append(("string", e))
+            elif f.record and not is_fixed(f.record):
+                flush()
+                segs.append(("nested", f.record.layout, e))
+            elif f.record:
+                run.extend(record_items(f.record, e))
+            else:
+                run.append((e, f.kind))
+    flush()
+    return segs
+
+
+def loads(items, source, record):
+    """Stores into the record every field of a run whose wire bytes are at
+    `source`."""
+    out, k = [], 0
+    for at, kind in items:
+        t = PRIMITIVES[kind][0]
+        out.append(f"codecStore<{t}>({record} + {at}, loadWire<{t}>({source} + {k}));")
+        k += WIDTH[kind]
+    return out
+
+
+def stores(items, target, record):
+    out, k = [], 0
+    for at, kind in items:
+        t = PRIMITIVES[kind][0]
+        out.append(f"storeWire<{t}>({target} + {k}, codecLoad<{t}>({record} + {at}));")
+        k += WIDTH[kind]
+    return out
+
+
+def element_kind(f):
+    """How the elements of an array are handled: 'bytes', 'fixed' (fixed
+    width: a primitive or a fixed record), 'string' or 'record'."""
+    if f.kind == "byte":
+        return "bytes"
+    if f.kind == "string":
+        return "string"
+    if f.record and not is_fixed(f.record):
+        return "record"
+    return "fixed"
+
+
+def element_wire(f):
+    return wire_width(record_items(f.record, "")) if f.record else WIDTH[f.kind]
+
+
+def element_functions(f):
+    """The read and write functions of one fixed-width element."""
     if f.record:
-        return f"encode{f.record.layout.name}(w, {at});"
-    return PRIMITIVES[f.kind][1].format(p=at) + ";"
-
-
-def decode_element(f, at):
-    if f.record:
-        return f"pos = decode{f.record.layout.name}(d, size, pos, a, {at});"
-    return f"codecStore<{PRIMITIVES[f.kind][0]}>({at}, {PRIMITIVES[f.kind][2]});"
-
-
-# Wire width and in-memory load of the fixed-width kinds.
-FIXED_WIDTH = {
-    "bool": (1, "codecLoad<bool>({p}) ? 1u : 0u"),
-    "byte": (1, "codecLoad<uint8_t>({p})"),
-    "u16": (2, "codecLoad<uint16_t>({p})"), "i16": (2, "codecLoad<uint16_t>({p})"),
-    "u32": (4, "codecLoad<uint32_t>({p})"), "i32": (4, "codecLoad<uint32_t>({p})"),
-    "u64": (8, "codecLoad<uint64_t>({p})"),
-}
-
-
-def put(kind, at):
-    width, load = FIXED_WIDTH[kind]
-    return f"o = putBigEndian<{width}>(o, {load.format(p=at)});"
+        name = f.record.layout.name
+        return f"read{name}", f"write{name}"
+    t = PRIMITIVES[f.kind][0]
+    return f"readElement<{t}>", f"writeElement<{t}>"
 
 
 def encoder(layout):
-    """Fixed-width fields are written in runs: one claim on the writer, then
-    plain stores; strings, arrays and nested records go one by one."""
     c = layout.canonical
-    out = [f"void encode{layout.name}(CodecWriter& w, const unsigned char* p) {{"]
-    run, run_bytes = [], 0
-
-    def flush():
-        nonlocal run, run_bytes
-        if run:
-            out.append(f"  if (unsigned char* o = writerClaim(w, {run_bytes})) {{")
-            out.extend(f"    {line}" for line in run)
+    out = [f"[[maybe_unused]] void encode{layout.name}(CodecWriter& w, const unsigned char* p) {{"]
+    for seg in segments(c):
+        if seg[0] == "run":
+            items = seg[1]
+            out.append(f"  if (unsigned char* o = writerClaim(w, {wire_width(items)})) {{")
+            out.extend(f"    {line}" for line in stores(items, "o", "p"))
             out.append("  }")
-        run, run_bytes = [], 0
-
-    for index, f in enumerate(c.fields):
-        at = f"p + offsetof({c.name}, {f.name})"
-        size = f"sizeof({element_type(f)})"
-        fixed_width = f.kind in FIXED_WIDTH
-        if fixed_width and f.fixed:
-            run.append(f"for (std::size_t i = 0; i < {f.fixed}; ++i) {put(f.kind, f'{at} + i * {size}')}")
-            run_bytes += f.fixed * FIXED_WIDTH[f.kind][0]
-        elif fixed_width and not f.count:
-            run.append(put(f.kind, at))
-            run_bytes += FIXED_WIDTH[f.kind][0]
+        elif seg[0] == "string":
+            out.append(f"  codecWriteString(w, codecLoad<const char*>(p + {seg[1]}));")
+        elif seg[0] == "nested":
+            out.append(f"  encode{seg[1].name}(w, p + {seg[2]});")
         else:
-            flush()
-            if f.fixed:
-                out.append(f"  for (std::size_t i = 0; i < {f.fixed}; ++i) "
-                           f"{encode_element(f, f'{at} + i * {size}')}")
-            elif f.count:
-                counter = c.fields[index - 1]
-                count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
-                out.append("  {")
-                out.append(f"    const int64_t count = {count};")
-                out.append(f"    const auto* e = codecLoad<const unsigned char*>({at});")
-                out.append("    if (count > 0 && !e) {")
-                out.append("      w.failed = true;")
-                out.append("    } else if (count > 0) {")
-                if f.kind == "byte":
-                    out.append("      codecWriteBytes(w, e, static_cast<std::size_t>(count));")
-                elif fixed_width:
-                    width = FIXED_WIDTH[f.kind][0]
-                    out.append(f"      unsigned char* o = writerClaim(w, static_cast<std::size_t>(count) * {width});")
-                    out.append(f"      for (int64_t i = 0; o && i < count; ++i) {put(f.kind, f'e + i * {size}')}")
-                else:
-                    out.append(f"      for (int64_t i = 0; i < count; ++i) "
-                               f"{encode_element(f, f'e + i * {size}')}")
-                out.append("    }")
-                out.append("  }")
+            _, f, counter, at = seg
+            etype = element_type(f)
+            count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
+            kind = element_kind(f)
+            out.append("  {")
+            out.append(f"    const int64_t count = {count};")
+            out.append(f"    const auto* e = codecLoad<const unsigned char*>(p + {at});")
+            out.append("    if (count > 0 && !e) {")
+            out.append("      w.failed = true;")
+            out.append("    } else if (count > 0) {")
+            if kind == "bytes":
+                out.append("      codecWriteBytes(w, e, static_cast<std::size_t>(count));")
+            elif kind == "fixed":
+                wire = element_wire(f)
+                _, write = element_functions(f)
+                out.append(f"      if (unsigned char* o = writerClaim(w, static_cast<std::size_t>(count) * {wire})) {{")
+                out.append(f"        for (int64_t i = 0; i < count; ++i) {write}(o + i * {wire}, e + i * sizeof({etype}));")
+                out.append("      }")
+            elif kind == "string":
+                out.append("      for (int64_t i = 0; i < count; ++i) "
+                           "codecWriteString(w, codecLoad<const char*>(e + i * sizeof(const char*)));")
             else:
-                out.append(f"  {encode_element(f, at)}")
-    flush()
+                out.append(f"      for (int64_t i = 0; i < count; ++i) "
+                           f"encode{f.record.layout.name}(w, e + i * sizeof({etype}));")
+            out.append("    }")
+            out.append("  }")
     out.append("}")
     return out
 
 
 def decoder(layout):
     c = layout.canonical
-    out = [f"std::size_t decode{layout.name}(const unsigned char* d, std::size_t size, "
+    out = [f"[[maybe_unused]] std::size_t decode{layout.name}(const unsigned char* d, std::size_t size, "
            f"std::size_t pos,",
            "                       [[maybe_unused]] DecodeArena& a, unsigned char* p) {"]
-    for index, f in enumerate(c.fields):
-        at = f"p + offsetof({c.name}, {f.name})"
-        etype = element_type(f)
-        esize = f"sizeof({etype})"
-        if f.fixed:
-            out.append(f"  for (std::size_t i = 0; i < {f.fixed}; ++i) "
-                       f"{decode_element(f, f'{at} + i * {esize}')}")
-        elif f.count:
-            counter = c.fields[index - 1]
+    for seg in segments(c):
+        if seg[0] == "run":
+            items = seg[1]
+            width = wire_width(items)
+            out.append("  {")
+            out.append(f"    unsigned char pad[{width}];")
+            out.append(f"    const unsigned char* s = takeRun(d, size, pos, {width}, pad);")
+            out.extend(f"    {line}" for line in loads(items, "s", "p"))
+            out.append("  }")
+        elif seg[0] == "string":
+            out.append(f"  codecStore<const char*>(p + {seg[1]}, takeString(d, size, pos, a));")
+        elif seg[0] == "nested":
+            out.append(f"  pos = decode{seg[1].name}(d, size, pos, a, p + {seg[2]});")
+        else:
+            _, f, counter, at = seg
+            etype = element_type(f)
+            esize = f"sizeof({etype})"
             count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
+            kind = element_kind(f)
             out.append("  {")
             out.append(f"    const int64_t count = {count};")
             out.append(f"    unsigned char* e = arenaAllocArray(a, count, {esize}, alignof({etype}));")
-            out.append(f"    codecStore<unsigned char*>({at}, e);")
-            if f.kind == "byte":
-                out.append("    if (count > 0) takeBytes(d, size, pos, e, static_cast<std::size_t>(count));")
+            out.append(f"    codecStore<unsigned char*>(p + {at}, e);")
+            out.append("    const auto n = static_cast<std::size_t>(count);")
+            if kind == "bytes":
+                out.append("    takeBytes(d, size, pos, e, n);")
+            elif kind == "fixed":
+                read, _ = element_functions(f)
+                out.append(f"    takeElements<{element_wire(f)}, {read}>(d, size, pos, e, n, {esize});")
             else:
-                if f.record:
-                    out.append(f"    if (count > 0) std::memset(e, 0, static_cast<std::size_t>(count) * {esize});")
-                out.append(f"    for (int64_t i = 0; i < count; ++i) "
-                           f"{decode_element(f, f'e + i * {esize}')}")
+                # Once the bytes run out, the remaining elements are zeros
+                # with empty strings and empty arrays: filled without reading.
+                if kind == "string":
+                    take = "codecStore<const char*>(e + i * sizeof(const char*), takeString(d, size, pos, a));"
+                    zero = "codecStore<const char*>(e + i * sizeof(const char*), arenaEmptyString(a));"
+                else:
+                    name = f.record.layout.name
+                    take = f"pos = decode{name}(d, size, pos, a, e + i * {esize});"
+                    zero = f"zero{name}(a, e + i * {esize});"
+                out.append("    std::size_t i = 0;")
+                out.append(f"    for (; i < n && pos < size; ++i) {take}")
+                if kind == "record":
+                    out.append(f"    if (i < n) std::memset(e + i * {esize}, 0, (n - i) * {esize});")
+                out.append(f"    for (; i < n; ++i) {zero}")
             out.append("  }")
-        else:
-            out.append(f"  {decode_element(f, at)}")
     out.append("  return pos;")
     out.append("}")
     return out
+
+
+def fixed_functions(layout):
+    """Reading and writing the wire bytes of a fixed record, for its arrays."""
+    items = record_items(layout.canonical, "")
+    out = [f"[[maybe_unused]] void read{layout.name}(const unsigned char* s, unsigned char* p) {{"]
+    out.extend(f"  {line}" for line in loads(items, "s", "p"))
+    out.append("}")
+    out.append(f"[[maybe_unused]] void write{layout.name}(unsigned char* o, const unsigned char* p) {{")
+    out.extend(f"  {line}" for line in stores(items, "o", "p"))
+    out.append("}")
+    return out
+
+
+def measurer(layout):
+    """The sizing pass of a record that holds strings or arrays: the arena
+    requests its decoder makes, from the bytes, without storing anything."""
+    c = layout.canonical
+    segs = segments(c)
+    out = [f"[[maybe_unused]] std::size_t measure{layout.name}(const unsigned char* d, "
+           "std::size_t size, std::size_t pos,",
+           "                         DecodeSizer& z) {"]
+    for index, seg in enumerate(segs):
+        if seg[0] == "run":
+            width = wire_width(seg[1])
+            if index + 1 < len(segs) and segs[index + 1][0] == "array":
+                out.append(f"  unsigned char pad{index}[{width}];")
+                out.append(f"  const unsigned char* s{index} = takeRun(d, size, pos, {width}, pad{index});")
+            else:
+                out.append(f"  pos = skipWire(size, pos, {width});")
+        elif seg[0] == "string":
+            out.append("  pos = sizeString(d, size, pos, z);")
+        elif seg[0] == "nested":
+            out.append(f"  pos = measure{seg[1].name}(d, size, pos, z);")
+        else:
+            _, f, counter, _ = seg
+            etype = element_type(f)
+            count_at = f"s{index - 1} + {wire_width(segs[index - 1][1]) - WIDTH[counter.kind]}"
+            kind = element_kind(f)
+            out.append("  {")
+            out.append(f"    const int64_t count = {COUNT_WIRE[counter.kind].format(s=count_at)};")
+            out.append(f"    sizerTake(z, arrayRequest(count, sizeof({etype})), alignof({etype}));")
+            if kind in ("bytes", "fixed"):
+                out.append(f"    if (count > 0) pos = skipWire(size, pos, static_cast<uint64_t>(count) * {element_wire(f)});")
+            else:
+                out.append("    int64_t i = 0;")
+                if kind == "string":
+                    out.append("    for (; i < count && pos < size; ++i) pos = sizeString(d, size, pos, z);")
+                    out.append("    if (i < count) sizerTake(z, static_cast<uint64_t>(count - i), 1);")
+                else:
+                    name = f.record.layout.name
+                    out.append(f"    for (; i < count && pos < size; ++i) pos = measure{name}(d, size, pos, z);")
+                    out.append(f"    for (; i < count; ++i) measureZero{name}(z);")
+            out.append("  }")
+    out.append("  return pos;")
+    out.append("}")
+    return out
+
+
+def zero_functions(layout):
+    """A zeroed element of an array the bytes did not reach: its strings are
+    empty and its arrays empty, each taken from the arena as a decode of
+    zeros would take it."""
+    c = layout.canonical
+    fill = [f"[[maybe_unused]] void zero{layout.name}([[maybe_unused]] DecodeArena& a, "
+            "[[maybe_unused]] unsigned char* p) {"]
+    size = [f"[[maybe_unused]] void measureZero{layout.name}([[maybe_unused]] DecodeSizer& z) {{"]
+    for seg in segments(c):
+        if seg[0] == "string":
+            fill.append(f"  codecStore<const char*>(p + {seg[1]}, arenaEmptyString(a));")
+            size.append("  sizerTake(z, 1, 1);")
+        elif seg[0] == "nested":
+            fill.append(f"  zero{seg[1].name}(a, p + {seg[2]});")
+            size.append(f"  measureZero{seg[1].name}(z);")
+        elif seg[0] == "array":
+            etype = element_type(seg[1])
+            fill.append(f"  codecStore<unsigned char*>(p + {seg[3]}, "
+                        f"arenaAllocArray(a, 0, sizeof({etype}), alignof({etype})));")
+            size.append(f"  sizerTake(z, 0, alignof({etype}));")
+    fill.append("}")
+    size.append("}")
+    return fill + size
 
 
 def layout_checks(layout):
@@ -459,6 +638,11 @@ def table_source(deliverable, messages):
     for layout in layouts:
         if not layout.canonical.fields:
             continue
+        if is_fixed(layout.canonical):
+            out.extend(fixed_functions(layout))
+        else:
+            out.extend(zero_functions(layout))
+            out.extend(measurer(layout))
         out.extend(encoder(layout))
         out.extend(decoder(layout))
         out.append("")
@@ -467,14 +651,15 @@ def table_source(deliverable, messages):
         if layout not in message_layouts:
             continue
         c = layout.canonical
-        functions = (f"encode{layout.name}, decode{layout.name}" if c.fields
-                     else "nullptr, nullptr")
+        measure = "nullptr" if is_fixed(c) else f"measure{layout.name}"
+        functions = (f"encode{layout.name}, decode{layout.name}, {measure}" if c.fields
+                     else "nullptr, nullptr, nullptr")
         out.append(f"constexpr CodecLayout {layout.name}{{sizeof({c.name}), alignof({c.name}), "
                    f"{functions}}};")
     out.append("")
     out.append("constexpr CodecIdEntry kEntries[] = {")
     for msg in carried:
-        out.append(f"    {{{msg.id}, {msg.start}, &{msg.record.layout.name}}},  // {msg.name}")
+        out.append(f"    {{{msg.id}, &{msg.record.layout.name}}},  // {msg.name}")
     out.append("};")
     out.append("")
     out.append("}  // namespace")
@@ -493,7 +678,7 @@ def shape(rec):
     the field just before it."""
     parts = []
     for f in rec.fields:
-        element = "{" + shape(f.record) + "}" if f.record else PRIMITIVES[f.kind][3]
+        element = "{" + shape(f.record) + "}" if f.record else PRIMITIVES[f.kind][1]
         if f.fixed:
             parts.append(f"{f.fixed}({element})")
         elif f.count:

@@ -24,11 +24,14 @@ struct CodecLayout {
   // after it.
   std::size_t (*decode)(const unsigned char* data, std::size_t size, std::size_t position,
                         DecodeArena& a, unsigned char* record);
+  // Adds the strings and arrays that decoding the bytes at `position` takes
+  // from the arena; null for a layout that has none.
+  std::size_t (*measure)(const unsigned char* data, std::size_t size, std::size_t position,
+                         DecodeSizer& s);
 };
 
 struct CodecIdEntry {
   uint32_t id;
-  uint32_t startCapacity;  // 0: the arena's default of 1024 bytes
   const CodecLayout* layout;
 };
 
@@ -54,7 +57,8 @@ const CodecIdTable& lobbyMessages();
 // record cannot be encoded.
 std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id);
 // The decode dispatcher: the decoded block (free it with
-// qSh::qMemory::freeA), or null. *id receives the id as soon as it is read,
+// qSh::qMemory::freeA), or null. The block is allocated once, at exactly the
+// size the record, its strings and its arrays take. *id receives the id as soon as it is read,
 // so it is set for a refused id too, and left alone for a wrong magic.
 // Throws tag_codecFailure for an oversized or negative request.
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id);

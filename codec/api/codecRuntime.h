@@ -12,10 +12,12 @@
 // 32-bit programs, every record and array inside the block is aligned for its
 // type, so that pointers and 64-bit fields are never misaligned.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 // The codec's two exceptions; neither leaves MessageFactory.
 // The arena has been regrown: decode the message again from its first field.
@@ -47,14 +49,20 @@ inline constexpr std::size_t kWriterFirstBlock = 1024;
 // The output buffer of an encode. `failed` records that a byte could not be
 // stored (no memory, or a value the wire cannot carry); the encode then
 // returns nothing rather than an incomplete message.
+//
+// The bytes go to `storage`: the owned block, or a buffer the caller lends
+// (on its stack) so that a small message is written without an allocation;
+// the first write that does not fit moves them into an owned block.
 struct CodecWriter {
   unsigned char* owned = nullptr;
   const unsigned char* borrowed = nullptr;
-  std::size_t size = 0;      // capacity of the owned block
+  unsigned char* storage = nullptr;
+  std::size_t size = 0;      // capacity of the storage
   std::size_t position = 0;  // bytes written so far
   bool failed = false;
 
   CodecWriter() = default;
+  CodecWriter(unsigned char* scratch, std::size_t capacity) : storage(scratch), size(capacity) {}
   CodecWriter(const CodecWriter&) = delete;
   CodecWriter& operator=(const CodecWriter&) = delete;
   ~CodecWriter() { codecFreeBlock(&owned); }
@@ -94,7 +102,7 @@ inline bool codecWriteBytes(CodecWriter& w, const void* bytes, std::size_t count
   w.borrowed = nullptr;
   if (count == 0) return true;
   if (w.size - w.position < count && !writerReserve(w, count)) return false;
-  std::memcpy(w.owned + w.position, bytes, count);
+  std::memcpy(w.storage + w.position, bytes, count);
   w.position += count;
   return true;
 }
@@ -132,15 +140,59 @@ inline bool codecWriteU64(CodecWriter& w, uint64_t value) {
 inline unsigned char* writerClaim(CodecWriter& w, std::size_t count) {
   w.borrowed = nullptr;
   if (w.size - w.position < count && !writerReserve(w, count)) return nullptr;
-  unsigned char* at = w.owned + w.position;
+  unsigned char* at = w.storage + w.position;
   w.position += count;
   return at;
+}
+
+// ---- byte order ------------------------------------------------------------
+//
+// Runs of fixed-width fields are read and written with one load or store per
+// field and a byte swap, rather than a byte at a time.
+
+template <class T>
+inline T toBigEndian(T value) {
+  using U = std::make_unsigned_t<T>;
+  auto bits = static_cast<U>(value);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof(U) == 2) bits = __builtin_bswap16(bits);
+    if constexpr (sizeof(U) == 4) bits = __builtin_bswap32(bits);
+    if constexpr (sizeof(U) == 8) bits = __builtin_bswap64(bits);
+  }
+  return static_cast<T>(bits);
+}
+
+// The field of type T whose wire bytes start at `at` (a bool is any non-zero
+// byte).
+template <class T>
+inline T loadWire(const unsigned char* at) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return at[0] != 0;
+  } else {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return toBigEndian(value);
+  }
+}
+
+// Stores the wire bytes of a field of type T at `at` (a bool as 0 or 1).
+template <class T>
+inline void storeWire(unsigned char* at, T value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    at[0] = value ? 1 : 0;
+  } else {
+    value = toBigEndian(value);
+    std::memcpy(at, &value, sizeof value);
+  }
 }
 
 // Stores `value` as `Width` big-endian bytes; returns the address after them.
 template <int Width>
 inline unsigned char* putBigEndian(unsigned char* at, uint64_t value) {
-  for (int i = 0; i < Width; ++i) at[i] = static_cast<unsigned char>(value >> (8 * (Width - 1 - i)));
+  if constexpr (Width == 1) storeWire<uint8_t>(at, static_cast<uint8_t>(value));
+  if constexpr (Width == 2) storeWire<uint16_t>(at, static_cast<uint16_t>(value));
+  if constexpr (Width == 4) storeWire<uint32_t>(at, static_cast<uint32_t>(value));
+  if constexpr (Width == 8) storeWire<uint64_t>(at, value);
   return at + Width;
 }
 
@@ -169,27 +221,15 @@ std::string* writerToString(const CodecWriter& w);
 //
 // The generated decoders read through a cursor of three plain values (the
 // bytes, their count and the position) that stays in registers; the
-// codecRead* functions are the same operations on a CodecReader.
+// codecRead* functions are the same operations on a CodecReader. Bytes past
+// the end read as zeros, so a message cut short decodes with zeros, empty
+// strings and empty arrays in place of what is missing.
 
 // Points the reader at the string's bytes, from the start. False for null.
 bool readerAttach(CodecReader& r, const std::string* bytes);
 
 inline const unsigned char* readerData(const CodecReader& r) {
   return r.borrowed ? r.borrowed : r.owned;
-}
-
-// The next `Width` bytes as a big-endian number; bytes past the end read as
-// zeros and leave the position at the end.
-template <int Width>
-inline uint64_t takeBigEndian(const unsigned char* data, std::size_t size, std::size_t& position) {
-  uint64_t value = 0;
-  if (size - position >= Width) {
-    for (int i = 0; i < Width; ++i) value = (value << 8) | data[position + i];
-    position += Width;
-    return value;
-  }
-  for (int i = 0; i < Width; ++i) value = (value << 8) | (position < size ? data[position++] : 0);
-  return value;
 }
 
 // Copies the next `count` bytes; those past the end read as zeros.
@@ -202,46 +242,58 @@ inline void takeBytes(const unsigned char* data, std::size_t size, std::size_t& 
   position += taken;
 }
 
-inline bool takeBool(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return takeBigEndian<1>(d, n, at) != 0;
-}
-inline uint8_t takeU8(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return static_cast<uint8_t>(takeBigEndian<1>(d, n, at));
-}
-inline uint16_t takeU16(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return static_cast<uint16_t>(takeBigEndian<2>(d, n, at));
-}
-inline int16_t takeI16(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return static_cast<int16_t>(takeBigEndian<2>(d, n, at));
-}
-inline uint32_t takeU32(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return static_cast<uint32_t>(takeBigEndian<4>(d, n, at));
-}
-inline int32_t takeI32(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return static_cast<int32_t>(takeBigEndian<4>(d, n, at));
-}
-inline uint64_t takeU64(const unsigned char* d, std::size_t n, std::size_t& at) {
-  return takeBigEndian<8>(d, n, at);
+// The next `count` bytes: in place when the message holds them all,
+// otherwise copied into `pad` with zeros after the last byte. The position
+// moves past them, or to the end.
+inline const unsigned char* takeRun(const unsigned char* data, std::size_t size,
+                                    std::size_t& position, std::size_t count,
+                                    unsigned char* pad) {
+  if (size - position >= count) {
+    const unsigned char* at = data + position;
+    position += count;
+    return at;
+  }
+  takeBytes(data, size, position, pad, count);
+  return pad;
 }
 
-inline uint8_t codecReadByte(CodecReader& r) { return takeU8(readerData(r), r.size, r.position); }
+// The next field of type T.
+template <class T>
+inline T takeField(const unsigned char* data, std::size_t size, std::size_t& position) {
+  unsigned char pad[sizeof(T)];
+  return loadWire<T>(takeRun(data, size, position, sizeof(T), pad));
+}
+
+inline uint8_t codecReadByte(CodecReader& r) {
+  return takeField<uint8_t>(readerData(r), r.size, r.position);
+}
 inline void codecReadBytes(CodecReader& r, void* to, std::size_t count) {
   takeBytes(readerData(r), r.size, r.position, to, count);
 }
-inline bool codecReadBool(CodecReader& r) { return takeBool(readerData(r), r.size, r.position); }
+inline bool codecReadBool(CodecReader& r) { return takeField<bool>(readerData(r), r.size, r.position); }
 inline uint8_t codecReadU8(CodecReader& r) { return codecReadByte(r); }
-inline uint16_t codecReadU16(CodecReader& r) { return takeU16(readerData(r), r.size, r.position); }
-inline int16_t codecReadI16(CodecReader& r) { return takeI16(readerData(r), r.size, r.position); }
-inline uint32_t codecReadU32(CodecReader& r) { return takeU32(readerData(r), r.size, r.position); }
-inline int32_t codecReadI32(CodecReader& r) { return takeI32(readerData(r), r.size, r.position); }
-inline uint64_t codecReadU64(CodecReader& r) { return takeU64(readerData(r), r.size, r.position); }
+inline uint16_t codecReadU16(CodecReader& r) {
+  return takeField<uint16_t>(readerData(r), r.size, r.position);
+}
+inline int16_t codecReadI16(CodecReader& r) {
+  return takeField<int16_t>(readerData(r), r.size, r.position);
+}
+inline uint32_t codecReadU32(CodecReader& r) {
+  return takeField<uint32_t>(readerData(r), r.size, r.position);
+}
+inline int32_t codecReadI32(CodecReader& r) {
+  return takeField<int32_t>(readerData(r), r.size, r.position);
+}
+inline uint64_t codecReadU64(CodecReader& r) {
+  return takeField<uint64_t>(readerData(r), r.size, r.position);
+}
 
 // ---- the decode arena ----------------------------------------------------
 
 // What arenaAlloc does when the request is not simply the next slice of the
 // block: the first block, the limit, a regrowth.
 unsigned char* arenaAllocSlow(DecodeArena& a, uint64_t size, std::size_t align,
-                              uint32_t startCapacity);
+                              std::size_t startCapacity);
 
 // `size` fresh bytes of the arena's block at an offset aligned to `align` (a
 // power of two). The start capacity is used by the first request of an empty
@@ -250,7 +302,7 @@ unsigned char* arenaAllocSlow(DecodeArena& a, uint64_t size, std::size_t align,
 // throws tag_codecError after regrowing the block when the request does not
 // fit.
 inline unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t align,
-                                 uint32_t startCapacity) {
+                                 std::size_t startCapacity) {
   if (a.base && size <= kArenaRequestLimit) {
     const std::size_t start = (a.used + align - 1) & ~(align - 1);
     const std::size_t newUsed = start + static_cast<std::size_t>(size);
@@ -270,10 +322,17 @@ void* arenaDetach(DecodeArena& a);
 // always ends with a NUL, whatever the sender put in the last byte.
 inline const char* takeString(const unsigned char* data, std::size_t size, std::size_t& position,
                               DecodeArena& a) {
-  const std::size_t length = takeU16(data, size, position);
+  const std::size_t length = takeField<uint16_t>(data, size, position);
   unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
   takeBytes(data, size, position, copy, length + 1);
   copy[length] = 0;
+  return reinterpret_cast<const char*>(copy);
+}
+
+// What takeString gives once the bytes have run out.
+inline const char* arenaEmptyString(DecodeArena& a) {
+  unsigned char* copy = arenaAlloc(a, 1, 1, 0);
+  copy[0] = 0;
   return reinterpret_cast<const char*>(copy);
 }
 
@@ -281,12 +340,64 @@ inline const char* codecReadString(CodecReader& r, DecodeArena& a) {
   return takeString(readerData(r), r.size, r.position, a);
 }
 
-// An array of `count` elements from the arena; count is the signed value of
-// the count field, so a negative count fails the decode.
+// The arena request of an array: count is the signed value of the count
+// field, so a negative count becomes a request above the limit.
+inline uint64_t arrayRequest(int64_t count, std::size_t elementSize) {
+  return static_cast<uint64_t>(count * static_cast<int64_t>(elementSize));
+}
+
+// An array of `count` elements from the arena.
 inline unsigned char* arenaAllocArray(DecodeArena& a, int64_t count, std::size_t elementSize,
                                       std::size_t align) {
-  return arenaAlloc(a, static_cast<uint64_t>(count * static_cast<int64_t>(elementSize)), align,
-                    0);
+  return arenaAlloc(a, arrayRequest(count, elementSize), align, 0);
+}
+
+// Reads `count` elements of `Wire` bytes each with `Read` (from the wire
+// bytes to the element's address), `stride` bytes apart. The elements that
+// the bytes do not reach are zero-filled in one go.
+template <std::size_t Wire, void (*Read)(const unsigned char*, unsigned char*)>
+inline void takeElements(const unsigned char* data, std::size_t size, std::size_t& position,
+                         unsigned char* to, std::size_t count, std::size_t stride) {
+  std::size_t whole = (size - position) / Wire;
+  if (whole > count) whole = count;
+  for (std::size_t i = 0; i < whole; ++i) Read(data + position + i * Wire, to + i * stride);
+  position += whole * Wire;
+  if (whole == count) return;
+  std::memset(to + whole * stride, 0, (count - whole) * stride);
+  if (position < size) {
+    unsigned char pad[Wire];
+    takeBytes(data, size, position, pad, Wire);
+    Read(pad, to + whole * stride);
+  }
+}
+
+// ---- sizing a decode ------------------------------------------------------
+//
+// Before decoding, a generated sizing pass walks the bytes and adds up the
+// arena requests the decode will make, with the same alignment and limit, so
+// that the block is allocated once at exactly the size it needs.
+
+struct DecodeSizer {
+  uint64_t used = 0;
+};
+
+// Counts one request; throws tag_codecFailure as arenaAlloc would.
+inline void sizerTake(DecodeSizer& s, uint64_t size, std::size_t align) {
+  if (size > kArenaRequestLimit) throw tag_codecFailure{};
+  s.used = ((s.used + align - 1) & ~static_cast<uint64_t>(align - 1)) + size;
+}
+
+// The position `count` bytes further on, or the end.
+inline std::size_t skipWire(std::size_t size, std::size_t position, uint64_t count) {
+  return size - position > count ? position + static_cast<std::size_t>(count) : size;
+}
+
+// The sizing step of takeString.
+inline std::size_t sizeString(const unsigned char* data, std::size_t size, std::size_t position,
+                              DecodeSizer& s) {
+  const std::size_t length = takeField<uint16_t>(data, size, position);
+  sizerTake(s, length + 1, 1);
+  return skipWire(size, position, length + 1);
 }
 
 // ---- field access for the generated code -----------------------------------
@@ -301,4 +412,16 @@ inline T codecLoad(const unsigned char* at) {
 template <class T>
 inline void codecStore(unsigned char* at, T value) {
   std::memcpy(at, &value, sizeof value);
+}
+
+// One element of an array of fixed-width values, from its wire bytes and to
+// them.
+template <class T>
+inline void readElement(const unsigned char* wire, unsigned char* to) {
+  codecStore<T>(to, loadWire<T>(wire));
+}
+
+template <class T>
+inline void writeElement(unsigned char* wire, const unsigned char* from) {
+  storeWire<T>(wire, codecLoad<T>(from));
 }

@@ -9,6 +9,10 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'t', 'K', 'v', 'R'};
 
+// Messages up to this size are written on the stack and copied once, into
+// the encoded string.
+constexpr std::size_t kEncodeScratch = 1024;
+
 }  // namespace
 
 const CodecIdEntry* CodecIdTable::find(uint32_t id) const {
@@ -21,7 +25,8 @@ const CodecIdEntry* CodecIdTable::find(uint32_t id) const {
 std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id) {
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
   if (!entry) return nullptr;
-  CodecWriter w;
+  unsigned char scratch[kEncodeScratch];
+  CodecWriter w(scratch, sizeof scratch);
   codecWriteBytes(w, kMagic, sizeof kMagic);
   codecWriteU32(w, static_cast<uint32_t>(id));
   if (entry->layout->encode) entry->layout->encode(w, static_cast<const unsigned char*>(msg));
@@ -39,24 +44,20 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(*id));
   if (!entry) return nullptr;
 
+  // The sizing pass walks the bytes as the decoder will and adds up its
+  // requests, so the block is allocated once at its final size and the arena
+  // never has to regrow and restart the decode.
   const CodecLayout& layout = *entry->layout;
+  DecodeSizer sizer;
+  sizerTake(sizer, layout.recordSize, layout.recordAlign);
+  if (layout.measure) layout.measure(readerData(r), r.size, r.position, sizer);
+
   DecodeArena arena;
-  for (;;) {
-    try {
-      unsigned char* record =
-          arenaAlloc(arena, layout.recordSize, layout.recordAlign, entry->startCapacity);
-      std::memset(record, 0, layout.recordSize);
-      if (layout.decode) {
-        r.position = layout.decode(readerData(r), r.size, r.position, arena, record);
-      }
-      return arenaDetach(arena);
-    } catch (const tag_codecError&) {
-      // The arena has grown: decode again from the first field.
-      readerAttach(r, raw);
-      codecReadU32(r);
-      *id = static_cast<int>(codecReadU32(r));
-    }
-  }
+  unsigned char* record = arenaAlloc(arena, layout.recordSize, layout.recordAlign,
+                                     static_cast<std::size_t>(sizer.used));
+  std::memset(record, 0, layout.recordSize);
+  if (layout.decode) layout.decode(readerData(r), r.size, r.position, arena, record);
+  return arenaDetach(arena);
 }
 
 std::string* MessageFactory::encode(void* msg, int id) {

@@ -35,37 +35,33 @@ void codecFreeString(std::string* bytes) {
 
 // The block grows by at least its own size, so that a long message is not
 // copied over and over; the first growth (1024 to 2048) is the same as a
-// fixed step of 1024 would give.
+// fixed step of 1024 would give. Bytes written into a lent buffer move into
+// the first owned block.
 bool writerReserve(CodecWriter& w, std::size_t count) {
   if (w.failed) return false;
-  if (!w.owned) {
-    w.owned = static_cast<unsigned char*>(codecAlloc(std::max(kWriterFirstBlock, count)));
-    if (!w.owned) {
-      w.failed = true;
-      return false;
-    }
-    w.size = std::max(kWriterFirstBlock, count);
+  if (!w.storage) {
     w.position = 0;
-    return true;
+    w.size = 0;
   }
   std::size_t needed = w.position + count;
-  if (needed <= w.size) return true;
+  if (w.storage && needed <= w.size) return true;
   std::size_t capacity = w.size + std::max(kWriterFirstBlock, w.size);
-  if (capacity < needed) capacity = needed + kWriterFirstBlock;
+  if (capacity < needed) capacity = needed + (w.storage ? kWriterFirstBlock : 0);
   auto* grown = static_cast<unsigned char*>(codecAlloc(capacity));
   if (!grown) {
     w.failed = true;
     return false;
   }
-  std::memcpy(grown, w.owned, w.position);
-  codecFree(w.owned);
+  if (w.position) std::memcpy(grown, w.storage, w.position);
+  codecFreeBlock(&w.owned);
   w.owned = grown;
+  w.storage = grown;
   w.size = capacity;
   return true;
 }
 
 std::string* writerToString(const CodecWriter& w) {
-  if (w.owned) return codecNewString(w.owned, w.position);
+  if (w.storage) return codecNewString(w.storage, w.position);
   if (w.borrowed) return codecNewString(w.borrowed, w.size);
   return nullptr;
 }
@@ -94,7 +90,7 @@ std::size_t alignUp(std::size_t offset, std::size_t align) {
 }  // namespace
 
 unsigned char* arenaAllocSlow(DecodeArena& a, uint64_t size, std::size_t align,
-                              uint32_t startCapacity) {
+                              std::size_t startCapacity) {
   if (size > kArenaRequestLimit) failArena(a);
   const auto request = static_cast<std::size_t>(size);
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -15,10 +16,11 @@
 namespace {
 
 // Wire bytes for a shape (see codecShapes.h), with counts of 0 to 3 and
-// texts of up to 7 letters.
+// texts of up to 7 letters, or with every value zero, every text empty and
+// every count 0.
 class Filler {
  public:
-  explicit Filler(unsigned seed) : random(seed) {}
+  explicit Filler(unsigned seed, bool zeros = false) : random(seed), zeros(zeros) {}
 
   std::string fill(const char* shape) {
     out.clear();
@@ -29,6 +31,7 @@ class Filler {
 
  private:
   std::mt19937 random;
+  bool zeros;
   std::string out;
 
   void put(uint64_t value, int width) {
@@ -60,14 +63,14 @@ class Filler {
       return close + 1;  // past ')'
     }
     if (*at == 's') {
-      std::size_t length = random() % 8;
+      std::size_t length = zeros ? 0 : random() % 8;
       put(length, 2);
       for (std::size_t i = 0; i < length; ++i) out += static_cast<char>('a' + random() % 26);
       out += '\0';
     } else if (*at == 'b') {
-      out += static_cast<char>(random() % 2);
+      out += static_cast<char>(zeros ? 0 : random() % 2);
     } else {
-      put((uint64_t{random()} << 32) | random(), width(*at));
+      put(zeros ? 0 : (uint64_t{random()} << 32) | random(), width(*at));
     }
     return at + 1;
   }
@@ -87,7 +90,7 @@ class Filler {
   const char* walk(const char* at) {
     while (*at && *at != '}' && *at != ')' && *at != ']') {
       if (at[1] == '[') {
-        int count = static_cast<int>(random() % 4);
+        int count = zeros ? 0 : static_cast<int>(random() % 4);
         put(count, width(*at));
         const char* inner = at + 2;
         const char* after = inner;
@@ -104,6 +107,35 @@ class Filler {
     return at;
   }
 };
+
+// A shape cut at the first variable array of the record itself: the fields
+// before its count, the count's kind, the element and the fields after.
+struct FirstArray {
+  std::string before;
+  char countKind;
+  std::string element;
+  std::string after;
+};
+
+std::optional<FirstArray> firstArray(const std::string& shape) {
+  int depth = 0;
+  for (std::size_t at = 0; at < shape.size(); ++at) {
+    const char c = shape[at];
+    if (c == '[' && depth == 0) {
+      std::size_t close = at;
+      for (int inner = 0;; ++close) {
+        inner += shape[close] == '[' || shape[close] == '{' || shape[close] == '(';
+        inner -= shape[close] == ']' || shape[close] == '}' || shape[close] == ')';
+        if (inner == 0) break;
+      }
+      return FirstArray{shape.substr(0, at - 1), shape[at - 1],
+                        shape.substr(at + 1, close - at - 1), shape.substr(close + 1)};
+    }
+    depth += c == '{' || c == '(' || c == '[';
+    depth -= c == '}' || c == ')' || c == ']';
+  }
+  return std::nullopt;
+}
 
 std::string head(uint32_t id) {
   std::string bytes = "tKvR";
@@ -169,6 +201,45 @@ TEST(EveryMessage, DecodesEveryCutShortCopy) {
       qSh::qMemory::freeA(block);
     }
   }
+}
+
+// A count that claims more elements than the bytes hold gives zero
+// elements, with empty strings and empty arrays, past the end: encoding
+// the decoded record writes every one of them.
+TEST(EveryMessage, ElementsClaimedPastTheEndDecodeAsZeros) {
+  constexpr uint32_t kClaimed = 1000;
+  std::size_t checked = 0;
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    const CodecShape& shape = kCodecShapes[s];
+    const std::optional<FirstArray> array = firstArray(shape.shape);
+    if (!array) continue;
+    const CodecIdTable* table = nullptr;
+    for (const CodecIdTable* candidate : kTables) {
+      if (!table && carries(shape, candidate->deliverable)) table = candidate;
+    }
+    MessageFactory factory(*table);
+    Filler zeros(0, true);
+    std::string raw = head(shape.id) + zeros.fill(array->before.c_str());
+    const int countWidth = array->countKind == 'h' || array->countKind == 'H' ? 2 : 4;
+    for (int shift = 8 * (countWidth - 1); shift >= 0; shift -= 8) {
+      raw += static_cast<char>(kClaimed >> shift);
+    }
+    std::string expected = raw;
+    const std::string element = zeros.fill(array->element.c_str());
+    for (uint32_t i = 0; i < kClaimed; ++i) expected += element;
+    expected += zeros.fill(array->after.c_str());
+
+    int id = 0;
+    void* block = factory.decode(&raw, &id);
+    ASSERT_NE(block, nullptr) << shape.name;
+    std::string* again = factory.encode(block, id);
+    ASSERT_NE(again, nullptr) << shape.name;
+    EXPECT_EQ(*again, expected) << shape.name;
+    codecFreeString(again);
+    qSh::qMemory::freeA(block);
+    ++checked;
+  }
+  EXPECT_GE(checked, 40u);
 }
 
 }  // namespace

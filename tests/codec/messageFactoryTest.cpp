@@ -252,9 +252,9 @@ TEST(MessageFactory, DecodesTheEmptyRecordAsOneByte) {
   EXPECT_EQ(id, 1059);
 }
 
-TEST(MessageFactory, RestartsInALargerBlockWithTheSameResult) {
+TEST(MessageFactory, LargeListRoundTripsThroughTheDeliverablesThatShareIt) {
   Factories f;
-  // A game list far larger than its 3072-byte start capacity.
+  // A game list of several kilobytes, from the lobby server to the lobby.
   std::vector<gameDefinition> games(40);
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back(std::string(100 + i, static_cast<char>('a' + i % 26)));

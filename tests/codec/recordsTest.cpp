@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ std::string encode(MessageFactory& factory, const void* record, int id) {
   return bytes;
 }
 
+// A decoded block holds the record, its strings and its arrays, and little
+// more: at most twice the bytes of its content.
+void expectSizedToContent(const Block& block, std::size_t content, const char* what) {
+  EXPECT_LE(malloc_usable_size(block.get()), 2 * content) << what << ": content " << content;
+}
+
 template <class Record>
 Record* decode(MessageFactory& factory, std::string raw, int expectedId, Block& keep) {
   int id = 0;
@@ -57,9 +64,24 @@ TEST(SlotsRecords, SpinRecordCarriesFiveStopsAndTwentyRandoms) {
   EXPECT_EQ(decoded->sequence, 7);
   EXPECT_EQ(decoded->stops[4], 5);
   EXPECT_EQ(decoded->randoms[19], 0x01020304 * 20);
+  expectSizedToContent(block, sizeof(SpinRecord), "spin record");
 }
 
-TEST(SlotsRecords, CatalogOfAllRowsDecodesInItsFirstBlock) {
+std::size_t textBytes(const char* text) { return std::strlen(text) + 1; }
+
+std::size_t catalogContent(const SlotsCatalog& catalog) {
+  std::size_t bytes = sizeof catalog + catalog.count * sizeof(MachineCatalogEntry);
+  for (int i = 0; i < catalog.count; ++i) {
+    const MachineCatalogEntry& row = catalog.entries[i];
+    bytes += textBytes(row.code) + textBytes(row.title) + row.groupCount * sizeof(MachineGroupEntry);
+    for (int g = 0; g < row.groupCount; ++g) {
+      bytes += textBytes(row.groups[g].classCode) + textBytes(row.groups[g].groupName);
+    }
+  }
+  return bytes;
+}
+
+TEST(SlotsRecords, CatalogOfAllRowsDecodesIntoABlockOfItsSize) {
   MessageFactory server(reelhostMessages()), client(reelfaceMessages());
   std::vector<MachineGroupEntry> groups(239);
   std::vector<MachineCatalogEntry> rows(239);
@@ -81,8 +103,7 @@ TEST(SlotsRecords, CatalogOfAllRowsDecodesInItsFirstBlock) {
   EXPECT_EQ(decoded->entries[238].machineId, 1239u);
   EXPECT_EQ(decoded->entries[238].title, titles[238]);
   EXPECT_STREQ(decoded->entries[0].groups[0].groupName, "Three Reel Classics");
-  // A restart would have replaced the start block by one at least twice as large.
-  EXPECT_LT(malloc_usable_size(block.get()), 2000000u);
+  expectSizedToContent(block, catalogContent(catalog), "catalogue");
 }
 
 struct LayoutFixture {
@@ -160,26 +181,36 @@ void expectSameLayout(const MachineLayout& a, const MachineLayout& b) {
   }
 }
 
-TEST(SlotsRecords, MachineLayoutRoundTripsWithEveryList) {
-  MessageFactory server(reelhostMessages()), client(reelfaceMessages());
-  LayoutFixture fixture(22, 0);
-  std::string raw = encode(server, &fixture.layout, msgid::SlotsMachineLayout);
-  Block block;
-  auto* decoded = decode<MachineLayout>(client, raw, 8030, block);
-  ASSERT_TRUE(decoded);
-  expectSameLayout(fixture.layout, *decoded);
-  EXPECT_EQ(encode(client, decoded, 8030), raw);
+std::size_t layoutContent(const MachineLayout& layout) {
+  std::size_t bytes = sizeof layout + layout.countA * sizeof(LayoutElement) +
+                      layout.countB * sizeof(ButtonElement) + layout.countC * sizeof(TextElement) +
+                      layout.countD * sizeof(NumberMeterLayout) +
+                      layout.countE * sizeof(ProgressiveBarLayout) +
+                      layout.reelCount * sizeof(ReelLayout) + layout.scriptSize;
+  for (int i = 0; i < layout.countC; ++i) bytes += textBytes(layout.listC[i].format);
+  for (int i = 0; i < layout.countD; ++i) bytes += layout.listD[i].digitCount * sizeof(int16_t);
+  for (int i = 0; i < layout.reelCount; ++i) {
+    bytes += layout.reels[i].stopCount * sizeof(ReelStopLayout);
+  }
+  return bytes;
 }
 
-TEST(SlotsRecords, MachineLayoutLargerThanItsStartBlockDecodesAfterRestarts) {
+TEST(SlotsRecords, MachineLayoutRoundTripsWithEveryListInABlockOfItsSize) {
   MessageFactory server(reelhostMessages()), client(reelfaceMessages());
-  LayoutFixture fixture(250, 1500000);
-  std::string raw = encode(server, &fixture.layout, msgid::SlotsMachineLayout);
-  Block block;
-  auto* decoded = decode<MachineLayout>(client, raw, 8030, block);
-  ASSERT_TRUE(decoded);
-  expectSameLayout(fixture.layout, *decoded);
-  EXPECT_GT(malloc_usable_size(block.get()), 1500000u);
+  struct Case {
+    int stops;
+    std::size_t scriptSize;
+  };
+  for (Case c : {Case{22, 0}, Case{250, 1500000}}) {
+    LayoutFixture fixture(c.stops, c.scriptSize);
+    std::string raw = encode(server, &fixture.layout, msgid::SlotsMachineLayout);
+    Block block;
+    auto* decoded = decode<MachineLayout>(client, raw, 8030, block);
+    ASSERT_TRUE(decoded);
+    expectSameLayout(fixture.layout, *decoded);
+    EXPECT_EQ(encode(client, decoded, 8030), raw);
+    expectSizedToContent(block, layoutContent(fixture.layout), "layout");
+  }
 }
 
 TEST(SlotsRecords, CatalogRequestAndProtocolVersionShareTheirBytes) {
@@ -255,6 +286,31 @@ TEST(LinkRecords, NestedMemberListOfAnElementIsNonNullWhenEmpty) {
   ASSERT_EQ(decoded->count, 1);
   EXPECT_EQ(decoded->items[0].count, 0);
   EXPECT_NE(decoded->items[0].members, nullptr);
+}
+
+TEST(LinkRecords, ItemsClaimedPastTheEndDecodeEmpty) {
+  MessageFactory factory(reelhostMessages());
+  // The count claims 262,144 items; the bytes hold the first one and the
+  // start of the second, whose string has lost its NUL.
+  const uint32_t claimed = 262144;
+  const std::string raw = head(518) + std::string("\0\x04\0\0" "\0\x02" "ab\0" "\0\0\0\x07" "\0\x01" "z", 16);
+  Block block;
+  auto* decoded = decode<ServerLinkMsg518>(factory, raw, 518, block);
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->count, claimed);
+  EXPECT_STREQ(decoded->items[0].f1, "ab");
+  EXPECT_EQ(decoded->items[0].f2, 7u);
+  EXPECT_STREQ(decoded->items[1].f1, "z");
+  EXPECT_EQ(decoded->items[1].f2, 0u);
+  uint32_t empty = 0;
+  for (uint32_t i = 2; i < claimed; ++i) {
+    const LinkItemA& item = decoded->items[i];
+    empty += item.f1 != nullptr && item.f1[0] == 0 && item.f2 == 0;
+  }
+  EXPECT_EQ(empty, claimed - 2);
+  expectSizedToContent(block, sizeof(ServerLinkMsg518) + claimed * sizeof(LinkItemA) + 3 + 2 +
+                                  (claimed - 2),
+                       "claimed items");
 }
 
 TEST(LobbyRecords, StringListsFollowTheirCountsInOrder) {
