@@ -8,28 +8,14 @@
 #include <vector>
 
 #include "bitmapImage.h"
+#include "golden.h"
 #include "qAlphaMap.h"
 #include "qBitmap.h"
 #include "qLnStyle.h"
 
 using namespace qSh;
 
-namespace {
-
-std::vector<uint8_t> readPNG(std::string const& path, int& width, int& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = int(image.width);
-  height = int(image.height);
-  return pixels;
-}
-
-}  // namespace
+using golden::readRGBA;
 
 TEST(BitmapImage, WritesWhatWasDrawn) {
   // A small scene: a raised frame, a filled circle and a translucent bar.
@@ -46,7 +32,7 @@ TEST(BitmapImage, WritesWhatWasDrawn) {
   std::filesystem::path path = std::filesystem::temp_directory_path() / "kestovar_bitmap_image_test.png";
   ASSERT_TRUE(kestovar::writePNG(*bm, path.c_str()));
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels = readPNG(path.string(), width, height);
+  std::vector<uint8_t> pixels = readRGBA(path.string(), width, height);
   std::filesystem::remove(path);
   ASSERT_EQ(width, 40);
   ASSERT_EQ(height, 30);

@@ -26,10 +26,14 @@ class qAlphaMap : public qThing {
   int getPitch() const { return size_.width(); }
   uint8_t* getData() { return data_.get(); }
   uint8_t const* getData() const { return data_.get(); }
+  // Gives the plane a new size inside its buffer; a size whose bytes
+  // exceed the buffer is ignored.
+  void internalResize(qSize<short> const& size);
 
  private:
   qSize<short> size_;
   std::unique_ptr<uint8_t[]> data_;
+  std::size_t capacity_ = 0;  // bytes of data_
   int refCount_ = 1;
 };
 

@@ -24,6 +24,8 @@ class qAlphaMap;
 class qFont;
 class qLnStyle;
 class qPal8;
+struct qBmXForm;
+struct qTrap;
 
 class qBitmap : public qThing {
  public:
@@ -45,6 +47,31 @@ class qBitmap : public qThing {
   // A copy of the pixels; the alpha map is copied when copyAlpha is set,
   // else shared.
   static qBitmap* create(qBitmap const& source, bool copyAlpha = false);
+  // The source scaled and turned clockwise by angle degrees. Mode bit 31
+  // clear: the fast nearest-pixel transform in the source's format, quality
+  // 1 when the low 16 bits are 1, else 2. Bit 31 set: exact quarter turns
+  // and a smoothed three-shear rotation into a 16-bit bitmap with an alpha
+  // plane; low bits 1 scale first, 2 scale afterwards, others ignore the
+  // scale. Null when the result would be empty or too large.
+  static qBitmap* create(qBitmap& source, qPoint<double> const& scale, double angle,
+                         unsigned long mode);
+  // The whole source resized to the rectangle's width and height: quality 0
+  // averages areas and 1 takes the nearest pixel (both through the
+  // trapezoid mapper); 2 and above resample with a filter kernel (2 box,
+  // 3 triangle, 4 bell, 5 B-spline, 6 Lanczos, 7 Mitchell, 8+ Hermite).
+  // The result is 16-bit; null for an empty or too large rectangle.
+  static qBitmap* create(qBitmap const& source, qRect<short> const& rect, unsigned long quality);
+  // The whole source mapped into the trapezoid (moved to the origin): a
+  // 16-bit bitmap with an alpha plane, transparent outside the trapezoid.
+  // Flags 1 take the nearest pixel, others average areas; a rectangle with
+  // flags above 1 goes to the filtered rescale.
+  static qBitmap* create(qBitmap const& source, qTrap const& trap, unsigned long flags);
+  // Maps the source into the trapezoid of this bitmap, which must be 16-bit
+  // with an alpha map (otherwise nothing happens).
+  virtual void copyTrap(qBitmap const& source, qTrap const& trap, unsigned long flags);
+  // Tints the bitmap in place when the form carries the transform tag;
+  // returns the bitmap, or null when nothing was done.
+  static qBitmap* doXForm(qBitmap* bitmap, qBmXForm const* form);
 
   ~qBitmap() override;
 
@@ -177,6 +204,12 @@ class qBitmap : public qThing {
   // Drops the alpha map and clears alpha-valid.
   void appUpdate();
 
+ public:
+  // For the sprite transform, which reuses one oversized pixel buffer: sets
+  // the size (never above the buffer's) and a pitch of exactly one row of
+  // pixels, and re-dimensions the alpha map the same way.
+  void internalRedimension(qSize<short> const& size);
+
  private:
   // The current font, or the application's default font made current.
   qFont* textFont();
@@ -188,6 +221,7 @@ class qBitmap : public qThing {
   qSize<short> size_;
   uint32_t pitch_;
   uint8_t* data_;
+  std::size_t capacity_;  // bytes of data_
   qAlphaMap* alphaMap_ = nullptr;
   bool alphaValid_ = true;
   int refCount_ = 1;

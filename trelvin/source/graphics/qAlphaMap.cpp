@@ -15,7 +15,7 @@ std::size_t byteCount(qSize<short> const& size) {
 }  // namespace
 
 qAlphaMap::qAlphaMap(qSize<short> const& size, uint8_t const* bytes)
-    : size_(nonNegative(size)), data_(new uint8_t[byteCount(size_)]) {
+    : size_(nonNegative(size)), data_(new uint8_t[byteCount(size_)]), capacity_(byteCount(size_)) {
   setInternalType(itAlphaMap);
   if (bytes)
     std::memcpy(data_.get(), bytes, byteCount(size_));
@@ -26,6 +26,11 @@ qAlphaMap::qAlphaMap(qSize<short> const& size, uint8_t const* bytes)
 qAlphaMap::qAlphaMap(qAlphaMap const& other) : qAlphaMap(other.size_, other.data_.get()) {}
 
 qAlphaMap::~qAlphaMap() = default;
+
+void qAlphaMap::internalResize(qSize<short> const& size) {
+  qSize<short> s = nonNegative(size);
+  if (byteCount(s) <= capacity_) size_ = s;
+}
 
 int qAlphaMap::release() {
   int remaining = --refCount_;

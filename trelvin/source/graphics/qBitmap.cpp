@@ -11,6 +11,7 @@
 #include "qMemory.h"
 #include "qPal8.h"
 #include "qPixel.h"
+#include "qWorkBitmap.h"
 
 namespace qSh {
 
@@ -58,6 +59,7 @@ qBitmap::qBitmap(qSize<short> const& size, pixelFormat format, qPal8* palette, u
       size_(nonNegative(size)),
       pitch_(uint32_t(size_.width()) * uint32_t(format)),
       data_(pixels),
+      capacity_(std::size_t(pitch_) * std::size_t(size_.height())),
       palette_(palette) {
   setInternalType(itBitmap);
 }
@@ -140,8 +142,23 @@ qBitmap* qBitmap::create(qBitmap const& source, bool copyAlpha) {
     return nullptr;
   }
   bitmap->pitch_ = source.pitch_;
+  bitmap->capacity_ = bytes;
   bitmap->alphaMap_ = alpha;
   bitmap->alphaValid_ = source.isAlphaValid();
+  return bitmap;
+}
+
+qBitmap* newSixteenBit(qSize<short> const& size, bool withAlpha) {
+  qAlphaMap* alpha = nullptr;
+  if (withAlpha) {
+    try {
+      alpha = new qAlphaMap(size, nullptr);
+    } catch (std::bad_alloc const&) {
+      return nullptr;
+    }
+  }
+  qBitmap* bitmap = qBitmap::create(size, qBitmap::pf16Bit, nullptr, nullptr, alpha);
+  if (alpha) alpha->release();
   return bitmap;
 }
 
@@ -290,6 +307,14 @@ void qBitmap::lock() {
 void qBitmap::unlock() {
   if (lockCount_ == 0) return;
   if (--lockCount_ == 0) locked_ = false;
+}
+
+void qBitmap::internalRedimension(qSize<short> const& size) {
+  qSize<short> s = nonNegative(size);
+  if (pixelBytes(s, format_) > capacity_) return;
+  size_ = s;
+  pitch_ = uint32_t(s.width()) * uint32_t(format_);
+  if (alphaMap_) alphaMap_->internalResize(s);
 }
 
 void qBitmap::appUpdate() {
