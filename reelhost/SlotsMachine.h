@@ -70,6 +70,9 @@ class SlotsMachine {
   virtual uint32_t getProgressiveClock() { return currentTime(); }
   virtual uint32_t getProgressiveBase() { return 0; }
   virtual void selectReelSet(int /*set*/) {}
+  // The reel sets selectReelSet takes, 0 to reelSetCount() - 1. A model
+  // with one set ignores the reel-set command.
+  virtual int reelSetCount() const { return 1; }
 
   // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
   uint32_t symbolAt(int reel, int stop) const;

@@ -4,6 +4,7 @@
 
 #include "Connection3.h"
 #include "SlotsMachine.h"
+#include "bankroll.h"
 #include "machineCatalog.h"
 #include "messageRecords.h"
 #include "playerRegistry.h"
@@ -52,16 +53,23 @@ void runCommand(Server& server, SlotsPlayer& player, SlotsPlayerCommand const& m
       if (word(1) <= 0) player.adjustCredits(word(1));
       return;
     case 103:
-      if (!player.currentMachine) return;
-      player.spinQueue.clear();
+      // A reel set the model does not have, or the one in play, would only
+      // redraw the queue.
+      if (!player.currentMachine || word(1) < 0 || word(1) >= player.currentMachine->reelSetCount() ||
+          word(1) == player.reelSet)
+        return;
       player.currentMachine->selectReelSet(word(1));
+      player.reelSet = word(1);
       player.refillSpinQueue(10);
       return;
     case 110:
       if (player.currentMachine) player.playAndAnnounce(server.registry(), msg.args, msg.count);
       return;
     case 140:
-      if (player.currentMachine && word(1) != 0) player.refillSpinQueue(10);
+      // A redraw only follows a change of machine, reel set or mode that
+      // no refill has answered yet; otherwise it would be a free look at
+      // ten new records.
+      if (player.currentMachine && word(1) != 0 && player.queueIsStale()) player.refillSpinQueue(10);
       return;
     default:
       // 120 to 139 drive the bonus features of models this server does not build.
@@ -79,8 +87,13 @@ void answerStateRequest(SlotsPlayer& player, SlotsPlayerState reply) {
   if (has(mask, sbCoinValue)) reply.coinValue = int32_t(player.coinValue);
   if (has(mask, sbCredits)) reply.credits = player.credits;
   if (has(mask, sbBankroll)) {
-    reply.bankrollLow = int32_t(player.bankrollLow());
-    reply.bankrollHigh = int32_t(player.bankrollHigh());
+    // The real money, and the practice wallet as the alternate pair.
+    BankrollHalves real = splitBankroll(player.realBankroll());
+    BankrollHalves practice = splitBankroll(player.practiceBankroll());
+    reply.bankrollLow = int32_t(real.low);
+    reply.bankrollHigh = int32_t(real.high);
+    reply.altBankrollLow = int32_t(practice.low);
+    reply.altBankrollHigh = int32_t(practice.high);
   }
   if (has(mask, sbMachineId)) reply.lastMachineId = int16_t(player.lastMachineId);
   if (has(mask, sbDisplaySize)) reply.displaySize = int16_t(player.displaySize);
@@ -95,17 +108,15 @@ void answerStateRequest(SlotsPlayer& player, SlotsPlayerState reply) {
   player.send(msgid::SlotsPlayerState, &reply);
 }
 
-// Values the client sets; each must be one a stored record may hold.
+// Values the client sets; each must be one a stored record may hold. The
+// bankroll (bit 3) is the server's alone: a game client never sends it, and
+// a value taken from a client would create money.
 void applyStateValues(SlotsPlayer& player, SlotsPlayerState const& msg) {
   uint32_t mask = msg.fieldMask;
-  for (int bit : {0, 3, 2, 1, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
+  for (int bit : {0, 2, 1, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
     if (!has(mask, bit)) continue;
     switch (bit) {
-      case sbForcedOutcomes: player.forcedOutcomes = msg.forcedOutcomes != 0; break;
-      case sbBankroll:
-        if (msg.bankrollLow >= 0 && msg.bankrollHigh >= 0)
-          player.setBankrollHalves(uint32_t(msg.bankrollLow), uint32_t(msg.bankrollHigh));
-        break;
+      case sbForcedOutcomes: player.setForcedOutcomes(msg.forcedOutcomes != 0); break;
       case sbCredits: player.setCredits(msg.credits); break;
       case sbCoinValue: if (msg.coinValue > 0) player.setCoinValue(uint32_t(msg.coinValue)); break;
       case sbMachineId: player.lastMachineId = uint32_t(int32_t(msg.lastMachineId)); break;

@@ -80,6 +80,7 @@ ServerOptions moduleServerOptions() {
   qSh::qApp& app = *qSh::qApp::app;
   options.listenName = app.getProfileString("Name", "reelhost", "reelhost");
   options.listenPassword = app.getProfileString("reelhost", "listenPassword", "FernMoss");
+  options.lobbyPassword = app.getProfileString("reelhost", "lobbyPassword", "RizoDive");
   options.dataFolder = app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath()) + "/reeldata";
   // A fixed seed makes a run repeatable (the test client uses it).
   const char* seed = std::getenv("KESTOVAR_REELHOST_SEED");
@@ -168,26 +169,25 @@ SlotsPlayer* Server::createPlayer(std::string name, std::string key, Connection3
   auto player = std::make_unique<SlotsPlayer>(std::move(name), std::move(key), &database_);
   player->connection = conn;
   player->routingId = routingId;
-  return registry_.add(std::move(player));
+  return registry_.add(std::move(player), true);
 }
 
-void Server::removePlayer(SlotsPlayer* player, bool counted) {
+void Server::removePlayer(SlotsPlayer* player) {
   leaveGroup(player, false);
-  if (counted && userCount_ > 0) --userCount_;
   registry_.remove(player);
 }
 
+// The user of the route is the one refused; a placeholder stands in only
+// when the route has none, so no second record ever shares the route.
 void Server::refuse(Connection3* conn, unsigned long routingId, std::string const& message) {
   if (!conn) return;
   SlotsNoticeText notice{message.c_str(), true};
   conn->sendMessage(msgid::SlotsNoticeText, &notice, routingId);
-  SlotsPlayer* placeholder = createPlayer(kPlaceholderName, kPlaceholderName, conn, routingId);
-  (void)placeholder;
-  ++userCount_;
-  if (SlotsPlayer* found = registry_.findByRoute(conn, routingId)) {
-    found->flags |= SlotsPlayer::kDisconnectPending;
-    found->deadline = deadlineIn(kRefuseTimeMs);
-  }
+  SlotsPlayer* refused = registry_.findByRoute(conn, routingId);
+  if (!refused) refused = createPlayer(kPlaceholderName, kPlaceholderName, conn, routingId);
+  refused->flags |= SlotsPlayer::kDisconnectPending;
+  refused->deadline = deadlineIn(kRefuseTimeMs);
+  refused->refused = true;
 }
 
 void Server::notifyAndDrop(SlotsPlayer* player, std::string const& message) {
@@ -211,7 +211,6 @@ void Server::onConnect(Connection3* conn, unsigned long routingId, std::string* 
     }
   }
   SlotsPlayer* placeholder = createPlayer("", "", conn, routingId);
-  ++userCount_;
   placeholder->flags = SlotsPlayer::kDisconnectPending;
   placeholder->deadline = deadlineIn(kLoginTimeMs);
   if (remoteAddress) placeholder->address = *remoteAddress;
@@ -230,19 +229,20 @@ void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
     serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));
   } else {
     wasProxy = (player->flags & SlotsPlayer::kProxy) != 0;
-    removePlayer(player, !wasProxy);
-    if (userCount_ == 0) qNetUtils::clientsDisconnected(options_.listenName.c_str());
+    removePlayer(player);
+    if (registry_.countedUsers() == 0) qNetUtils::clientsDisconnected(options_.listenName.c_str());
   }
   if (routingId != 0) return;
-  if (wasProxy) {
-    int dropped = 0;
-    for (SlotsPlayer* other : registry_.users()) {
-      if (!registry_.contains(other) || other->connection != conn) continue;
-      removePlayer(other, true);
-      ++dropped;
-    }
-    if (dropped > 0) serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
+  // The connection object is deleted below: no user may keep pointing at
+  // it. Those are a proxy's users, and on any other connection none.
+  int dropped = 0;
+  for (SlotsPlayer* other : registry_.usersOf(conn)) {
+    if (!registry_.contains(other)) continue;
+    removePlayer(other);
+    ++dropped;
   }
+  if (wasProxy && dropped > 0) serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
+  if (dropped > 0 && registry_.countedUsers() == 0) qNetUtils::clientsDisconnected(options_.listenName.c_str());
   removeConnection(conn);
 }
 
@@ -252,9 +252,15 @@ void Server::onStringMessage(std::string* bytes, Connection3* conn, unsigned lon
                      std::memcmp(bytes->data(), kProxyIdentification, sizeof kProxyIdentification) == 0;
   if (isProxyName && routingId == 0) {
     if (conn->isConnectionSafe()) {
-      if (SlotsPlayer* own = registry_.findByRoute(conn, 0)) {
-        if (!(own->flags & SlotsPlayer::kProxy) && userCount_ > 0) --userCount_;
+      // Only the placeholder of a connection that has neither logged in nor
+      // been refused becomes a proxy, once: a player cannot shed its
+      // pending drop or its place in the user count this way.
+      SlotsPlayer* own = registry_.findByRoute(conn, 0);
+      if (own && own->userName().empty() && !own->refused && !(own->flags & SlotsPlayer::kProxy)) {
+        registry_.setCounted(own, false);
         own->flags = SlotsPlayer::kProxy;
+      } else {
+        serverLog("Ignoring a proxy identification from connection %X", unsigned(uintptr_t(conn)));
       }
     } else {
       drop(conn, 0);
@@ -320,23 +326,35 @@ bool Server::onMessage(int id, void* record, Connection3* conn, unsigned long ro
 
 // --- logins ----------------------------------------------------------------
 
-void Server::removePlaceholder(Connection3* conn, unsigned long routingId) {
+// A route logs in once. Its placeholder gives way to the login; a route
+// that already has a named user, a refused one or a proxy's own route
+// takes no second login (a second record on the route would outlive the
+// connection).
+bool Server::routeMayLogIn(Connection3* conn, unsigned long routingId) {
   SlotsPlayer* current = registry_.findByRoute(conn, routingId);
-  if (current && current->userName().empty()) removePlayer(current, true);
+  if (!current) return true;
+  if (!current->userName().empty() || current->refused || (current->flags & SlotsPlayer::kProxy)) return false;
+  removePlayer(current);
+  return true;
 }
 
 void Server::onUser(Connection3* conn, unsigned long routingId, const char* rawName) {
   std::string name = text(rawName);
-  removePlaceholder(conn, routingId);
+  SlotsPlayer* current = registry_.findByRoute(conn, routingId);
+  if (current && !current->userName().empty() && current == registry_.findByName(name)) {
+    userConnects(current);  // the same hello again
+    return;
+  }
+  if (!routeMayLogIn(conn, routingId)) return;
+  // One stored player has one live session, whatever screen name it uses.
   SlotsPlayer* player = registry_.findByName(name);
+  if (!player) player = registry_.findByUserName(name);
   if (!player) {
     player = createPlayer(name, name, conn, routingId);
-    ++userCount_;
     player->flags = SlotsPlayer::kAwaitingSeatInfo;
     player->deadline = deadlineIn(kSeatInfoTimeMs);
   } else if (!player->connection) {
-    player->connection = conn;
-    player->routingId = routingId;
+    registry_.attach(player, conn, routingId);
     player->flags &= ~(SlotsPlayer::kDisconnectPending | SlotsPlayer::kAwaitingUser);
   } else if (player->connection != conn || player->routingId != routingId) {
     refuse(conn, routingId, "You cannot connect to the same game server twice");
@@ -359,8 +377,14 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
   std::string userName = text(msg.userName);
   std::string screenName = text(msg.screenName);
   serverLog("Got a USER3 message from \"%s\".", userName.c_str());
-  removePlaceholder(conn, routingId);
+  if (!routeMayLogIn(conn, routingId)) return;
   SlotsPlayer* player = registry_.findByName(screenName);
+  // One stored player has one live session, whatever screen name it uses.
+  SlotsPlayer* holder = screenName.empty() ? nullptr : registry_.findByUserName(userName);
+  if (!player && holder && holder->connection) {
+    refuse(conn, routingId, "You cannot connect to the same game server twice");
+    return;
+  }
   if (!player) {
     std::string name;
     if (screenName.empty()) {
@@ -379,7 +403,6 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
     player->seatWithGroupName = text(msg.seatText);
     serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->key.c_str(),
               player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
-    ++userCount_;
     if (!player->key.empty()) {
       player->flags = SlotsPlayer::kAwaitingSeatInfo;
       player->deadline = deadlineIn(kSeatInfoTimeMs);
@@ -395,15 +418,22 @@ void Server::userConnects(SlotsPlayer* player) {
 }
 
 bool Server::isGameClientConnection(Connection3* conn) const {
-  for (SlotsPlayer* player : registry_.users())
-    if (player->connection == conn && !player->userName().empty()) return true;
+  for (SlotsPlayer* player : registry_.usersOf(conn))
+    if (!player->userName().empty()) return true;
   return false;
 }
 
+// The lobby server connects with its own user name and the connection
+// password of the settings; nothing else may seat players or send host
+// messages.
+bool Server::isLobbyLogin(Connection3* conn) const {
+  return conn->isConnectionSafe() && options_.lobbyUserName == conn->getUserName() &&
+         options_.lobbyPassword == conn->getPassword() && !isGameClientConnection(conn);
+}
+
 void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg) {
-  // Seat requests come from the lobby server only: never over a connection
-  // on which a player logged in.
-  if (!conn->isConnectionSafe() || isGameClientConnection(conn)) {
+  if (!isLobbyLogin(conn)) {
+    serverLog("Dropping a connection that sent a seat request without the lobby's login");
     drop(conn, 0);
     return;
   }
@@ -433,13 +463,12 @@ void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUs
     std::string address = text(entry.address);
     SlotsPlayer* existing = registry_.findByName(name);
     if (existing && !existing->connection) {
-      removePlayer(existing, true);
+      removePlayer(existing);
       serverLog("Warning - LUI name collision half connected");
       existing = nullptr;
     }
     if (!existing) {
       SlotsPlayer* player = createPlayer(name, name, nullptr, 0);
-      ++userCount_;
       player->flags = entry.host ? SlotsPlayer::kAwaitingUser | SlotsPlayer::kHostRights
                       : entry.squelched ? SlotsPlayer::kAwaitingUser | SlotsPlayer::kSquelched
                                         : SlotsPlayer::kAwaitingUser;
@@ -582,7 +611,7 @@ void Server::userTimerExpired(SlotsPlayer* player) {
     if (player->connection)
       drop(player->connection, player->routingId);
     else
-      removePlayer(player, true);
+      removePlayer(player);
     return;
   }
   if (player->flags & SlotsPlayer::kAwaitingDatabase) {

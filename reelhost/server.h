@@ -34,6 +34,9 @@ struct ServerOptions {
   std::string supportAddress = "support@kestovar.example";
   // The password of the listening connection: a setting, not a constant.
   std::string listenPassword = "FernMoss";
+  // What the lobby server's connection presents: only it gets host rights.
+  std::string lobbyUserName = "#Lobby";
+  std::string lobbyPassword = "RizoDive";
 };
 
 // The options a loaded module runs with: its preferences and the clock.
@@ -64,7 +67,7 @@ class Server : public MessageListener3, public ConnectionListener3 {
   PlayerDatabaseFile const& database() const { return database_; }
   Connection3* listeningConnection() const { return listener_; }
   bool ownsConnection(Connection3* conn) const;
-  uint32_t userCount() const { return userCount_; }
+  uint32_t userCount() const { return registry_.countedUsers(); }
   DbListener const& databaseLink() const { return *dbLink_; }
 
   // Sends a raw text to a connection (no routing id).
@@ -82,8 +85,8 @@ class Server : public MessageListener3, public ConnectionListener3 {
   void refuse(Connection3* conn, unsigned long routingId, std::string const& text);
   void notifyAndDrop(SlotsPlayer* player, std::string const& text);
   SlotsPlayer* createPlayer(std::string name, std::string key, Connection3* conn, unsigned long routingId);
-  void removePlayer(SlotsPlayer* player, bool counted);
-  void removePlaceholder(Connection3* conn, unsigned long routingId);
+  void removePlayer(SlotsPlayer* player);
+  bool routeMayLogIn(Connection3* conn, unsigned long routingId);
 
   // Logins and the protocol.
   void onUser(Connection3* conn, unsigned long routingId, const char* name);
@@ -110,6 +113,7 @@ class Server : public MessageListener3, public ConnectionListener3 {
   void onGroupChat(Connection3* conn, SlotsGroupChat const& msg);
   bool reachable(SlotsPlayer const* player) const;
   bool isGameClientConnection(Connection3* conn) const;
+  bool isLobbyLogin(Connection3* conn) const;
 
   class HeartbeatTimer;
   class VersionCheckTimer;
@@ -121,7 +125,6 @@ class Server : public MessageListener3, public ConnectionListener3 {
   Connection3* lobbyConnection_ = nullptr;
   MessageFactory* factory_ = nullptr;
   std::vector<Connection3*> connections_;
-  uint32_t userCount_ = 0;
   HeartbeatTimer* heartbeat_ = nullptr;
   uint32_t pingDeadline_ = 0;
   uint32_t nextPingTime_ = 0;

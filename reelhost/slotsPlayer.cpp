@@ -1,6 +1,7 @@
 #include "slotsPlayer.h"
 
 #include <limits>
+#include <utility>
 
 #include "SlotsMachine.h"
 #include "bankroll.h"
@@ -31,8 +32,9 @@ SlotsPlayer::SlotsPlayer(std::string name, std::string key, PlayerDatabaseFile c
 SlotsPlayer::~SlotsPlayer() { save(); }
 
 void SlotsPlayer::setDefaults() {
-  bankroll = 2'500'000;
-  credits = 400;
+  bankroll = kDefaultBankroll;
+  credits = kDefaultCredits;
+  otherWallet_ = Wallet{};
   coinValue = 100;
   spinCount = 1;
   lastMachineId = 0;
@@ -66,6 +68,7 @@ bool SlotsPlayer::hasStoredRecord() const {
 
 void SlotsPlayer::apply(StoredPlayer const& stored) {
   PlayerValues const& v = stored.values;
+  setForcedOutcomes(false);  // the stored money is the real wallet
   BankrollHalves halves = splitBankroll(bankroll);
   if (v[pvBankrollLow] > 0) halves.low = v[pvBankrollLow];
   // The high half travels in messages as a signed 32-bit value.
@@ -74,7 +77,6 @@ void SlotsPlayer::apply(StoredPlayer const& stored) {
   bankroll = joinBankroll(halves.low, halves.high);
   if (v[pvCredits] >= 1 && v[pvCredits] <= kMaxStoredCredits) credits = int32_t(v[pvCredits]);
   if (isValidCoinValue(v[pvCoinValue])) coinValue = v[pvCoinValue];
-  forcedOutcomes = v[pvForcedOutcomes] != 0;
   if (v[pvMachineId] > 0) lastMachineId = v[pvMachineId];
   if (isDisplaySize(v[pvDisplaySize])) displaySize = v[pvDisplaySize];
   spinCount = v[pvSpinCount];
@@ -89,16 +91,25 @@ void SlotsPlayer::apply(StoredPlayer const& stored) {
   if (stored.hasOptionFlagC) optionFlagC = v[pvOptionFlagC] != 0;
   // Credits are part of the bankroll: credits it cannot cover are dropped.
   if (int64_t(credits) * coinValue > bankroll) credits = 0;
+  setForcedOutcomes(v[pvForcedOutcomes] != 0);
+}
+
+void SlotsPlayer::setForcedOutcomes(bool on) {
+  if (on == forcedOutcomes) return;
+  std::swap(bankroll, otherWallet_.bankroll);
+  std::swap(credits, otherWallet_.credits);
+  forcedOutcomes = on;
+  changed_ = true;
 }
 
 StoredPlayer SlotsPlayer::toStored() const {
   StoredPlayer stored;
   stored.name = userName_;
-  BankrollHalves halves = splitBankroll(bankroll);
+  BankrollHalves halves = splitBankroll(realBankroll());
   PlayerValues& v = stored.values;
   v[pvBankrollLow] = halves.low;
   v[pvBankrollHigh] = halves.high;
-  v[pvCredits] = uint32_t(credits);
+  v[pvCredits] = uint32_t(realCredits());
   v[pvCoinValue] = coinValue;
   v[pvForcedOutcomes] = forcedOutcomes;
   v[pvMachineId] = currentMachineId();

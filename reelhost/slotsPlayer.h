@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,7 @@ class SlotsPlayer {
   bool adjustCredits(int64_t n);
   // The bankroll grows by amount cents (never below 0); credits unchanged.
   void addToBankroll(int64_t amount);
-  // Replaces one half of the bankroll, as the client's state message does.
+  // Replaces the bankroll from its two stored halves.
   void setBankrollHalves(uint32_t low, uint32_t high);
   // Only the coin values a stored record may hold are accepted.
   bool setCoinValue(uint32_t value);
@@ -72,16 +73,30 @@ class SlotsPlayer {
   uint32_t bankrollLow() const;
   uint32_t bankrollHigh() const;
 
-  // The game fields, with the defaults of a new player.
-  int64_t bankroll = 2'500'000;  // cents
-  int32_t credits = 400;
+  // The forced-outcome switch is the player's high-pay practice mode: while
+  // it is on, bankroll and credits are a session wallet that starts at the
+  // defaults, is never stored and never reaches the real money, which waits
+  // untouched until the switch goes off again.
+  void setForcedOutcomes(bool on);
+  // The real money, whichever wallet is in play.
+  int64_t realBankroll() const { return forcedOutcomes ? otherWallet_.bankroll : bankroll; }
+  int32_t realCredits() const { return forcedOutcomes ? otherWallet_.credits : credits; }
+  // The session wallet, whichever wallet is in play.
+  int64_t practiceBankroll() const { return forcedOutcomes ? bankroll : otherWallet_.bankroll; }
+
+  // The game fields, with the defaults of a new player. bankroll and
+  // credits are the wallet in play (see setForcedOutcomes).
+  static constexpr int64_t kDefaultBankroll = 2'500'000;  // cents
+  static constexpr int32_t kDefaultCredits = 400;
+  int64_t bankroll = kDefaultBankroll;
+  int32_t credits = kDefaultCredits;
   uint32_t coinValue = 100;       // cents per credit
   uint32_t spinCount = 1;
   uint32_t lastMachineId = 0;
   uint32_t displaySize = 0;
   uint16_t optionBits = 7;
   uint16_t optionChoice = 1;
-  bool forcedOutcomes = false;
+  bool forcedOutcomes = false;  // changed through setForcedOutcomes
   bool optionFlagC = true;
   bool optionFlagA = true;
   bool optionFlagB = false;
@@ -101,11 +116,23 @@ class SlotsPlayer {
   // sends it and frees it with qMemory::free. Null without memory.
   SpinRecord* queueSpinRecord();
   void drawAndSendSpinRecord();
-  // Empties the queue and draws, queues and sends count records.
+  // Sends the player a queue of at least count records for the machine and
+  // mode in play. Real-money records already shown for this machine (and
+  // reel set) are never thrown away: they are sent again, with new
+  // sequence numbers, ahead of fresh ones. So no selection, reel-set
+  // command, switch toggle or redraw request lets a client pass over a
+  // record it has seen.
   void refillSpinQueue(int count);
-  // One play command: keeps the queue one ahead, takes the oldest record,
-  // checks and debits the bet, evaluates and pays. Nothing when the player
-  // has no machine or the bet is refused.
+  // Whether the queue was drawn for another machine, reel set or mode
+  // than the one in play (the redraw command redraws only then).
+  bool queueIsStale() const;
+  // The reel set in play; the machine's reelSetCount bounds it.
+  int reelSet = 0;
+  // One play command: checks the bet, keeps the queue one ahead, takes the
+  // oldest record, debits the bet, evaluates and pays. A refused play
+  // (no machine, a bet it may not make, a queue drawn for another machine
+  // or mode) changes nothing at all: the queue stays as it was, so a
+  // client cannot pass over a record it has seen without paying for it.
   std::optional<PlayResult> play(const int32_t* args, int count);
   // The same, and on a progressive hit the news to the winner and to every
   // other player at the same model.
@@ -129,6 +156,7 @@ class SlotsPlayer {
   std::string seatWithUserName;
   std::string seatWithGroupName;
   std::string lobbyGroupName;
+  bool refused = false;  // refused by the server, waiting to be dropped
 
   static constexpr uint32_t kPingPending = 0x1;
   static constexpr uint32_t kAwaitingSeatInfo = 0x2;
@@ -154,9 +182,27 @@ class SlotsPlayer {
   bool takeOldestSpinRecord(SpinRecord& out);
   StoredPlayer toStored() const;
 
+  struct Wallet {
+    int64_t bankroll = kDefaultBankroll;
+    int32_t credits = kDefaultCredits;
+  };
+  // What the records of a queue were drawn for.
+  struct QueueKey {
+    uint32_t machineId = 0;
+    int reelSet = 0;
+    bool forced = false;
+    auto operator<=>(QueueKey const&) const = default;
+  };
+  QueueKey keyInPlay() const;
+
   std::string userName_;
   PlayerDatabaseFile const* database_;
   bool changed_ = false;
+  Wallet otherWallet_;  // the wallet not in play
+  QueueKey queueKey_;   // what spinQueue was drawn for
+  // Real-money queues of the machines the player left, by machine and reel
+  // set; bounded by the number of models and their reel sets.
+  std::map<QueueKey, std::deque<SpinRecord>> parkedQueues_;
 };
 
 }  // namespace reelhostNS

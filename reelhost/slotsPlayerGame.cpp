@@ -3,8 +3,11 @@
 
 #include "slotsPlayer.h"
 
+#include <algorithm>
+
 #include "Connection3.h"
 #include "SlotsMachine.h"
+#include "bankroll.h"
 #include "machineFactory.h"
 #include "playRules.h"
 #include "playerRegistry.h"
@@ -19,7 +22,14 @@ bool SlotsPlayer::send(int id, void* record) {
 void SlotsPlayer::createMachine(uint32_t machineId) {
   currentMachine.reset();
   currentMachine.reset(newMachine(machineId));
+  reelSet = 0;
 }
+
+SlotsPlayer::QueueKey SlotsPlayer::keyInPlay() const {
+  return {currentMachineId(), reelSet, forcedOutcomes};
+}
+
+bool SlotsPlayer::queueIsStale() const { return queueKey_ != keyInPlay(); }
 
 uint32_t SlotsPlayer::currentMachineId() const {
   return currentMachine ? currentMachine->machineId : 0;
@@ -37,13 +47,29 @@ SpinRecord* SlotsPlayer::queueSpinRecord() {
 void SlotsPlayer::drawAndSendSpinRecord() {
   SpinRecord* record = queueSpinRecord();
   if (!record) return;
-  send(8023, record);
+  send(msgid::SlotsSpinRecord, record);
   qSh::qMemory::free(record);
 }
 
 void SlotsPlayer::refillSpinQueue(int count) {
+  // Practice records carry no money: only real-money queues are kept.
+  if (!queueKey_.forced && queueKey_.machineId != 0 && !spinQueue.empty())
+    parkedQueues_[queueKey_] = std::move(spinQueue);
   spinQueue.clear();
-  for (int i = 0; i < count; ++i) drawAndSendSpinRecord();
+  queueKey_ = keyInPlay();
+  if (auto parked = parkedQueues_.find(queueKey_); parked != parkedQueues_.end()) {
+    spinQueue = std::move(parked->second);
+    parkedQueues_.erase(parked);
+  }
+  for (SpinRecord& record : spinQueue) {
+    record.sequence = int32_t(spinSequence++);
+    send(msgid::SlotsSpinRecord, &record);
+  }
+  while (spinQueue.size() < std::size_t(std::max(count, 0))) {
+    std::size_t before = spinQueue.size();
+    drawAndSendSpinRecord();
+    if (spinQueue.size() == before) break;  // no memory for a record
+  }
 }
 
 bool SlotsPlayer::takeOldestSpinRecord(SpinRecord& out) {
@@ -84,15 +110,17 @@ void applyBet(EvaluationContext& context, Bet const& bet, PlayWords const& words
 }  // namespace
 
 std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
-  if (!currentMachine) return std::nullopt;
-  drawAndSendSpinRecord();
-  SpinRecord record{};
-  if (!takeOldestSpinRecord(record)) return std::nullopt;
-
+  // Every refusal comes before the queue moves: a refused play leaves it
+  // exactly as it was.
+  if (!currentMachine || spinQueue.empty() || queueIsStale()) return std::nullopt;
   SlotsMachine& machine = *currentMachine;
   PlayWords words = PlayWords::from(args, count);
   std::optional<Bet> bet = checkBet(machine.machineId, words, machine.maxBet, machine.lineCount, *this);
-  if (!bet) return std::nullopt;  // refused: nothing debited, nothing played
+  if (!bet) return std::nullopt;
+
+  drawAndSendSpinRecord();
+  SpinRecord record{};
+  if (!takeOldestSpinRecord(record)) return std::nullopt;
 
   EvaluationContext& context = evaluationContext;
   applyBet(context, *bet, words);
@@ -121,8 +149,12 @@ void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args,
 
   SlotsPlayerState state{};
   state.fieldMask = 0x40000008;  // bankroll values
-  state.bankrollLow = int32_t(bankrollLow());
-  state.bankrollHigh = int32_t(bankrollHigh());
+  BankrollHalves real = splitBankroll(realBankroll());
+  BankrollHalves practice = splitBankroll(practiceBankroll());
+  state.bankrollLow = int32_t(real.low);
+  state.bankrollHigh = int32_t(real.high);
+  state.altBankrollLow = int32_t(practice.low);
+  state.altBankrollHigh = int32_t(practice.high);
   state.text1 = "";
   state.text2 = "";
   send(msgid::SlotsPlayerState, &state);

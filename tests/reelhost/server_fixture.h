@@ -35,8 +35,12 @@ class TestClient : public ConnectionListener3, public MessageListener3 {
     }
   }
 
-  void connect(const char* serverName = "reelhost") {
+  // The user name and password are what the connection presents to the
+  // server (the lobby server's own login among them).
+  void connect(const char* serverName = "reelhost", const char* userName = "", const char* password = "") {
     conn = Connection3::newConnection();
+    conn->setUserName(userName);
+    conn->setPassword(password);
     conn->connect(serverName, this, &factory_, this, Connection3::connDefault, 0);
   }
 
@@ -53,6 +57,8 @@ class TestClient : public ConnectionListener3, public MessageListener3 {
 
   template <typename T>
   bool send(int id, T record) { return conn->sendMessage(id, &record); }
+  // Raw bytes, as a hostile client would send them.
+  bool sendBytes(std::string bytes) { return conn->sendMessage(&bytes, false); }
 
   std::vector<int> ids() const {
     std::vector<int> list;
@@ -117,12 +123,14 @@ class ServerTest : public ::testing::Test {
     }
   }
 
-  TestClient& newClient() {
+  TestClient& newClient(const char* userName = "", const char* password = "") {
     clients_.push_back(std::make_unique<TestClient>(factory));
-    clients_.back()->connect();
+    clients_.back()->connect("reelhost", userName, password);
     advance(5);
     return *clients_.back();
   }
+  // The lobby server's connection, with its login.
+  TestClient& lobbyClient() { return newClient("#Lobby", "RizoDive"); }
   // A client that logged in with USER and waited out the seat information.
   TestClient& loggedIn(const char* name) {
     TestClient& client = newClient();

@@ -104,7 +104,8 @@ TEST_F(GroupTest, GameStateAndCommands) {
     EXPECT_EQ(player->forcedOutcomes, step.state.forcedOutcomes != 0);
   }
 
-  // Invalid values change nothing; valid ones are taken.
+  // Invalid values change nothing; valid ones are taken, but never the
+  // bankroll: a client cannot set its own money.
   SlotsPlayerState values{};
   values.fieldMask = 0x4000000E;  // coin value, credits, bankroll
   values.coinValue = 30;
@@ -124,10 +125,10 @@ TEST_F(GroupTest, GameStateAndCommands) {
   advance(5);
   EXPECT_EQ(player->coinValue, 25u);
   EXPECT_EQ(player->credits, 1000);
-  EXPECT_EQ(player->bankroll, 500'000);
+  EXPECT_EQ(player->bankroll, bankroll);
 
   struct Command { std::vector<int32_t> args; int records; int32_t credits; };
-  for (Command c : {Command{{140, 0}, 0, 1000}, Command{{140, 1}, 10, 1000}, Command{{101, 20'001}, 0, 1000},
+  for (Command c : {Command{{140, 0}, 0, 1000}, Command{{140, 1}, 10, 1000}, Command{{101, 100'001}, 0, 1000},
                     Command{{101, 600}, 0, 600}, Command{{102, 50}, 0, 600}, Command{{102, -50}, 0, 550},
                     Command{{102, -551}, 0, 550}}) {
     client.clear();
@@ -146,7 +147,7 @@ TEST_F(GroupTest, DatabaseRequestsQueueAndSeatRequestsWithoutPlayersStayUnanswer
   advance(5);
   EXPECT_EQ(server().databaseLink().queuedRequests(), 3u);
 
-  TestClient& lobby = newClient();
+  TestClient& lobby = lobbyClient();
   LobbyUserInfo empty{};
   empty.requestKey = 5;
   lobby.send(msgid::LobbyUserInfo, empty);

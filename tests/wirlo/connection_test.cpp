@@ -118,15 +118,20 @@ TEST_F(ConnectionTest, ModuleThatDidNotListenIsReleasedAndLoadsAgain) {
   delete conn;
 }
 
-TEST_F(ConnectionTest, DisconnectInFirstMillisecondTellsOnlyTheServer) {
-  Recorder client("client");
-  Connection3* conn = Connection3::newConnection();
-  conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
-  conn->disconnect(0);
-  EXPECT_EQ(timeline(), Events{"server disconnect"});
-  advanceClock(3);
-  EXPECT_EQ(timeline(), Events{"server disconnect"});
-  delete conn;
+// The server never heard of the connection, so it is not told of its end
+// either: nobody would own the server side, which goes with its client.
+TEST_F(ConnectionTest, DisconnectInFirstMillisecondTellsNobodyAndLeavesNothing) {
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    Recorder client("client");
+    Connection3* conn = Connection3::newConnection();
+    conn->connect(serverName, &client, &factory, &client, Connection3::connDefault, 0);
+    std::size_t paired = Connection_SA::liveCount();  // the client and its server side among them
+    conn->disconnect(0);
+    advanceClock(3);
+    EXPECT_TRUE(timeline().empty());
+    delete conn;
+    EXPECT_EQ(Connection_SA::liveCount(), paired - 2);
+  }
 }
 
 TEST_F(ConnectionTest, DestroyingEitherEndTellsTheOther) {

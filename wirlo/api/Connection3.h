@@ -85,6 +85,11 @@ class WIRLO_API Connection3 {
   virtual void setPassword(const char* password) = 0;
   virtual void setSelectTimeout(unsigned long ms);
 
+  // The credentials set on this connection. On a server-side connection
+  // they are what the client presented when it connected.
+  const char* getUserName() const { return userName_; }
+  const char* getPassword() const { return password_; }
+
   // A new in-process connection owned by the caller, or null without memory.
   static Connection3* newConnection();
   static void pipeBroke();

@@ -45,7 +45,8 @@ class WIRLO_API Connection_SA : public Connection3 {
   // Records that the server has been told of that connection.
   void setNotified(bool notified) { notified_ = notified; }
 
-  const char* getUserName() const { return userName_; }
+  // How many connections the library holds now (for leak checks).
+  static std::size_t liveCount();
 
  private:
   friend class wirlo::ConnectionTimer;

@@ -82,6 +82,9 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
   accepted->msgListener_ = listener->msgListener_;
   accepted->factory_ = listener->factory_;
   accepted->needsNotification_ = true;
+  // The server sees the credentials the client presented.
+  copyCredential(accepted->userName_, userName_);
+  copyCredential(accepted->password_, password_);
   net().listenerRegistry.push_back({accepted, listener, std::string()});
   peer_ = accepted;
   accepted->peer_ = this;
@@ -166,6 +169,12 @@ void Connection_SA::tellPeersGone() {
     if (paired == state.liveConnections.end()) return;
     Connection_SA* conn = *paired;
     conn->peer_ = nullptr;
+    // A server-side connection whose server was never told of it has no
+    // owner: it goes with its client.
+    if (conn->needsNotification_ && !conn->notified_) {
+      delete conn;
+      continue;
+    }
     if (!conn->connListener_) continue;
     if (conn->needsNotification_) conn->notified_ = true;
     ConnectionListener3* listener = conn->connListener_;
@@ -239,6 +248,8 @@ void Connection_SA::decryptMessage(std::string* raw) {
     if (listener) callOut([&] { listener->onStringMessage(bytes.get(), this, 0); });
   }
 }
+
+std::size_t Connection_SA::liveCount() { return net().liveConnections.size(); }
 
 void Connection_SA::setMessageListener(MessageListener3* msgListener) {
   msgListener_ = msgListener;
