@@ -1,0 +1,87 @@
+// The go-to-game request: the lobby server asks the game's server to seat
+// the player (and a leader's whole group) and passes the answer on.
+
+#include <strings.h>
+
+#include "gameConnection.h"
+#include "qTimer.h"
+#include "screenNames.h"
+#include "server.h"
+
+namespace hallhostNS {
+
+namespace {
+
+constexpr uint32_t kGoToGameIntervalMs = 5000;
+
+const char* text(const char* s) { return s ? s : ""; }
+
+uint32_t nextRequestKey() {
+  uint32_t key = module().requestKeyCounter;
+  if (++module().requestKeyCounter == 0) module().requestKeyCounter = 1;
+  return key;
+}
+
+LobbyUserInfoPlayer seatEntry(userDataQueue const* user) {
+  return {0, user->userName().c_str(), false, false, false, user->chatMode, 0, user->address().c_str()};
+}
+
+}  // namespace
+
+void Server::goToGame(userDataQueue* user, LobbyGoToGameRequest const& request) {
+  const char* packageName = text(request.packageName);
+  if (!*packageName) {
+    sendTextToUser(user, "~!$Error: can't go to a game because you haven't set any options.");
+    return;
+  }
+  if (request.gameIndex >= games_.size()) {
+    sendTextToUser(user, "~!$Error: Invalid option for this game.");
+    return;
+  }
+  gameEntry const& game = games_[request.gameIndex];
+  uint32_t requestKey = nextRequestKey();
+
+  auto* group = static_cast<groupDataQueue*>(user->group());
+  bool leads = group && groupLeader(group) == user;
+  std::vector<LobbyUserInfoPlayer> players;
+  if (leads) {
+    for (userQueue* member : group->members()) players.push_back(seatEntry(static_cast<userDataQueue*>(member)));
+  } else {
+    // A member who goes on alone leaves the group first.
+    if (group) leaveLobbyGroup(user);
+    players.push_back(seatEntry(user));
+  }
+
+  uint32_t now = qSh::qTimer::getCurTime();
+  if (user->hasGoneToGame && now - user->lastGoToGameTime <= kGoToGameIntervalMs) return;
+  user->hasGoneToGame = true;
+  user->lastGoToGameTime = now;
+
+  std::string lobbyName = VurozirIvo::resolveServerName("hallhost3");
+  LobbyUserInfo seat{};
+  seat.requestKey = requestKey;
+  seat.playerCount = uint16_t(players.size());
+  seat.players = players.data();
+  seat.reservationID = seat.seatWithUserName = seat.seatWithGroupName = "";
+  seat.lobbyGroupName = leads ? group->name().c_str() : "";
+  seat.f8 = packageName;
+  seat.privateGame = privateGames_ || (leads && group->isPrivate());
+  seat.f10 = request.gameIndex;
+  seat.f11 = seat.f14 = seat.owner = "";
+  seat.f16 = lobbyName.c_str();
+
+  for (auto const& existing : gameConnections_) {
+    if (strcasecmp(existing->serverName().c_str(), game.serverName.c_str()) == 0) {
+      existing->sendRequest(seat);
+      return;
+    }
+  }
+  gameConnections_.push_back(std::make_unique<gameConnection>(*this, game.serverName, game.moduleName, game.title,
+                                                              int32_t(request.gameIndex), seat));
+}
+
+void Server::expireGameRequests(uint32_t now) {
+  for (auto const& connection : gameConnections_) connection->expireGameRequests(now);
+}
+
+}  // namespace hallhostNS

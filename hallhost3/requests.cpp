@@ -1,0 +1,211 @@
+// Requests of logged-in users: ping answers, lobby and group chat, the
+// group requests, and the hand-off of the go-to-game request.
+
+#include <algorithm>
+
+#include "qTimer.h"
+#include "screenNames.h"
+#include "server.h"
+
+namespace hallhostNS {
+
+using VurozirIvo::normalizeScreenName;
+
+namespace {
+
+constexpr int kMembersPerMessage = 40;
+constexpr char kJoinRefusal[] = "~!$Sorry, but you can't join group ";
+
+const char* text(const char* s) { return s ? s : ""; }
+
+groupDataQueue* lobbyGroupOf(userQueue const* user) { return static_cast<groupDataQueue*>(user->group()); }
+
+bool isPendingJoin(userDataQueue const& user, std::string const& groupName) {
+  auto const& pending = user.pendingJoins;
+  return std::find(pending.begin(), pending.end(), normalizeScreenName(groupName, false)) != pending.end();
+}
+
+void forgetPendingJoin(userDataQueue& user, std::string const& groupName) {
+  auto& pending = user.pendingJoins;
+  pending.erase(std::find(pending.begin(), pending.end(), normalizeScreenName(groupName, false)));
+}
+
+}  // namespace
+
+bool Server::dispatchMessage(int id, void* record, userDataQueue* user) {
+  switch (id) {
+    case msgid::LobbyPing: {
+      user->flags &= ~userFlag::pingOutstanding;
+      recordPingTime(*user, qSh::qTimer::getCurTime() - static_cast<LobbyPing*>(record)->sendTime);
+      break;
+    }
+    case msgid::LobbyChat: {
+      auto const& chat = *static_cast<LobbyChat*>(record);
+      if (mayChat(user, text(chat.text))) broadcastChat(user, text(chat.text));
+      break;
+    }
+    case msgid::LobbyGroupChat: {
+      auto const& chat = *static_cast<LobbyGroupChat*>(record);
+      if (mayChat(user, text(chat.text))) groupChat(user, text(chat.text));
+      break;
+    }
+    case msgid::LobbyCreateGroup: createGroup(user, *static_cast<LobbyCreateGroup*>(record)); break;
+    case msgid::LobbyJoinGroup: askToJoin(user, text(static_cast<LobbyJoinGroup*>(record)->groupName)); break;
+    case msgid::LobbyLeaveGroup:
+      leaveGroupRequest(user, text(static_cast<LobbyLeaveGroup*>(record)->groupName));
+      break;
+    case msgid::LobbyListGroup: listGroup(user, text(static_cast<LobbyListGroup*>(record)->groupName)); break;
+    case msgid::LobbyJoinAnswer: answerJoin(user, *static_cast<LobbyJoinAnswer*>(record)); break;
+    case msgid::LobbyConfirmCode: {
+      LobbyConfirmResult result{
+          "Invalid userDataRecord. Please try again. If this error persists, please contact Kestovar.", 0, nullptr,
+          true};
+      sendToUser(user, msgid::LobbyConfirmResult, &result);
+      break;
+    }
+    case msgid::LobbySetFlag: privateGames_ = true; break;
+    case msgid::LobbyGoToGameRequest: goToGame(user, *static_cast<LobbyGoToGameRequest*>(record)); break;
+    default: break;  // 1025 and everything else get no answer
+  }
+  return true;
+}
+
+// Guests may not chat, and host commands are not served here.
+bool Server::mayChat(userDataQueue* user, const char* chatText) {
+  if (user->secondName().empty()) {
+    sendTextToUser(user, "~!$Unable to send chat because you are logged in as a guest.");
+    return false;
+  }
+  return chatText[0] != '/';
+}
+
+void Server::broadcastChat(userDataQueue* sender, const char* chatText) {
+  LobbyChat chat{0, sender->userName().c_str(), chatText};
+  for (userQueue* user : users_.users())
+    if (isServedUser(user)) sendToUser(static_cast<userDataQueue*>(user), msgid::LobbyChat, &chat);
+}
+
+void Server::groupChat(userDataQueue* sender, const char* chatText) {
+  if (!isServedUser(sender) || !sender->group()) return;
+  LobbyGroupChat chat{0, sender->userName().c_str(), chatText};
+  for (userQueue* member : sender->group()->members())
+    sendToUser(static_cast<userDataQueue*>(member), msgid::LobbyGroupChat, &chat);
+}
+
+void Server::createGroup(userDataQueue* user, LobbyCreateGroup const& request) {
+  std::string name = text(request.name);
+  const char* refusal = nullptr;
+  if (user->group())
+    refusal = "~!$Error: I can't create a group for you because you're a member of another group.";
+  else if (name.size() >= 2 && (name[0] == 'K' || name[0] == 'k') && (name[1] == 'X' || name[1] == 'x'))
+    refusal = "~!$Error: That group name is invalid. Group names may not begin with \"KX\".";
+  else if (name.size() < 2)
+    refusal = "~!$Error: That group name is invalid. It is too short.";
+  else if (groups_.findGroup(name))
+    refusal = "~!$Sorry, but you can't create that group because it already exists.";
+  if (refusal) {
+    sendTextToUser(user, refusal);
+    return;
+  }
+  groupDataQueue* group = createLobbyGroup(groups_, name);
+  group->setCapacity(request.capacity);
+  if (request.isPrivate != 0) group->flags |= groupDataQueue::privateFlag;
+  joinGroup(user, group);
+  LobbyJoinGroup joined{name.c_str()};
+  sendToUser(user, msgid::LobbyJoinGroup, &joined);
+  LobbyGroupLeader leader{name.c_str(), true};
+  sendToUser(user, msgid::LobbyGroupLeader, &leader);
+}
+
+void Server::refuseJoin(userDataQueue* user, std::string const& groupName, const char* reason, bool thenLeave) {
+  sendTextToUser(user, kJoinRefusal + groupName + reason);
+  if (!thenLeave) return;
+  LobbyLeaveGroup leave{""};
+  sendToUser(user, msgid::LobbyLeaveGroup, &leave);
+}
+
+void Server::askToJoin(userDataQueue* user, const char* groupName) {
+  auto* group = static_cast<groupDataQueue*>(groups_.findGroup(groupName));
+  if (!group) return refuseJoin(user, groupName, " because it no longer exists.\n", true);
+  if (user->group()) return refuseJoin(user, groupName, " because you're already a member of a group.\n", false);
+  if (group->membersAndPending() >= group->capacity())
+    return refuseJoin(user, groupName, " because it's currently full.\n", true);
+  auto* leader = static_cast<userDataQueue*>(groupLeader(group));
+  if (!leader) return refuseJoin(user, groupName, " because I couldn't find the leader.\n", true);
+  group->addPendingRequest();
+  user->pendingJoins.push_back(normalizeScreenName(group->name(), false));
+  LobbyJoinAsk ask{group->name().c_str(), user->userName().c_str()};
+  sendToUser(leader, msgid::LobbyJoinAsk, &ask);
+}
+
+// Only the group's leader answers, and only for a user who asked to join
+// that group and is still waiting: nobody can pull another user into a
+// group (and from there into a game).
+void Server::answerJoin(userDataQueue* sender, LobbyJoinAnswer const& answer) {
+  std::string groupName = text(answer.groupName);
+  auto* group = static_cast<groupDataQueue*>(groups_.findGroup(groupName));
+  userDataQueue* asking = findLoggedInUser(text(answer.userName));
+  if (!asking || !isPendingJoin(*asking, groupName)) return;
+  if (group && groupLeader(group) != sender) return;
+  forgetPendingJoin(*asking, groupName);
+  if (!group) return refuseJoin(asking, groupName, " because the group no longer exists.\n", true);
+  group->removePendingRequest();
+  if (asking->group()) return;
+  if (!answer.yes) return refuseJoin(asking, groupName, " because the group leader said no.\n", true);
+  joinGroup(asking, group);
+  LobbyJoinGroup joined{group->name().c_str()};
+  sendToUser(asking, msgid::LobbyJoinGroup, &joined);
+  LobbyGroupMemberChange change{asking->userName().c_str(), true};
+  for (userQueue* member : group->members())
+    if (member != asking) sendToUser(static_cast<userDataQueue*>(member), msgid::LobbyGroupMemberChange, &change);
+}
+
+// A user who leaves the lobby no longer counts against the groups it was
+// waiting on.
+void Server::withdrawJoinRequests(userDataQueue* user) {
+  for (std::string const& name : user->pendingJoins)
+    if (auto* group = static_cast<groupDataQueue*>(groups_.findGroup(name))) group->removePendingRequest();
+  user->pendingJoins.clear();
+}
+
+void Server::leaveLobbyGroup(userDataQueue* user) {
+  groupDataQueue* group = lobbyGroupOf(user);
+  bool wasLeader = groupLeader(group) == user;
+  LobbyGroupMemberChange change{user->userName().c_str(), false};
+  for (userQueue* member : group->members())
+    if (member != user) sendToUser(static_cast<userDataQueue*>(member), msgid::LobbyGroupMemberChange, &change);
+  leaveGroup(group, user);
+  if (group->memberCount() == 0) {
+    groups_.removeGroup(group);
+  } else if (wasLeader) {
+    LobbyGroupLeader leader{group->name().c_str(), true};
+    sendToUser(static_cast<userDataQueue*>(groupLeader(group)), msgid::LobbyGroupLeader, &leader);
+  }
+}
+
+void Server::leaveGroupRequest(userDataQueue* user, const char* groupName) {
+  if (!user->group()) {
+    sendTextToUser(user, "~!$Error: Can't leave a group because you aren't a member of a group.");
+    return;
+  }
+  leaveLobbyGroup(user);
+  LobbyLeaveGroup left{groupName};
+  sendToUser(user, msgid::LobbyLeaveGroup, &left);
+}
+
+void Server::listGroup(userDataQueue* user, const char* groupName) {
+  groupQueue* group = groups_.findGroup(groupName);
+  if (!group) {
+    sendTextToUser(user, "~!$Sorry, but you can't list that group because it doesn't exist.");
+    return;
+  }
+  std::vector<LobbyPlayerEntry> entries;
+  for (userQueue* member : group->members()) entries.push_back({0, member->userName().c_str(), false, 0});
+  for (std::size_t first = 0; first < entries.size(); first += kMembersPerMessage) {
+    std::size_t count = std::min<std::size_t>(kMembersPerMessage, entries.size() - first);
+    LobbyGroupMembers members{groupName, uint16_t(count), entries.data() + first};
+    sendToUser(user, msgid::LobbyGroupMembers, &members);
+  }
+}
+
+}  // namespace hallhostNS

@@ -1,0 +1,159 @@
+// The door of the lobby: logins, guest names, duplicates, the version gate
+// and proxies.
+
+#include "lobby_fixture.h"
+#include "versionGate.h"
+
+using namespace hallhostNS;
+
+TEST(VersionGate, PackageNamesForEveryCase) {
+  struct Case {
+    uint32_t packed;
+    uint16_t platform;
+    clientVersion limit;
+    const char* package;  // empty: accepted
+  } cases[] = {
+      {packedVersion(3, 2, 0, 9), 1, {}, ""},
+      {packedVersion(3, 2, 1, 0), 1, {3, 2, 2, 0}, ""},
+      {packedVersion(3, 2, 0, 10), 1, {}, "LobbyClientNew.SUI"},
+      {packedVersion(3, 3, 0, 0), 2, {}, "LobbyClientNew.Mac.SUI"},
+      {packedVersion(3, 2, 0, 8), 1, {}, "LobbyClient32083209.SUI"},
+      {packedVersion(3, 1, 9, 9), 3, {}, "LobbyClient31993209.Lnx.SUI"},
+      {packedVersion(3, 1, 0, 5), 1, {}, "LobbyClient31053209.SUI"},
+      {packedVersion(2, 9, 0, 0), 3, {}, "LobbyClientNew.Lnx.SUI"},
+      {packedVersion(1, 1, 5, 0), 1, {}, "LobbyClientNew2.SUI"},
+      {packedVersion(1, 1, 5, 0), 2, {}, "LobbyClientNew.Mac.SUI"},
+      {packedVersion(4, 0, 0, 0), 1, {}, "LobbyClientNew.SUI"},
+      {packedVersion(3, 2, 0, 12), 1, {3, 2, 0, 12}, ""},
+      {packedVersion(3, 2, 0, 5), 1, {3, 2, 0, 12}, "LobbyClient320532012.SUI"},
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(updatePackageFor(c.packed, c.platform, c.limit), c.package) << std::hex << c.packed;
+}
+
+TEST_F(LobbyTest, TheVersionLimitOnlyRisesFromThePreferences) {
+  struct Case {
+    const char* key;
+    const char* value;
+    clientVersion limit;
+  } cases[] = {
+      {"maxClientMajor", "2", {3, 2, 0, 9}},
+      {"maxClientBuild", "12", {3, 2, 0, 12}},
+      {"maxClientMinor", "", {3, 2, 0, 9}},
+      {"maxClientRev", "1", {3, 2, 1, 9}},
+      {"maxClientBuild", "9999", {3, 2, 0, 9}},  // not a version byte
+  };
+  for (Case const& c : cases) {
+    qSh::qApp::app->setProfileString("Hallhost", c.key, c.value);
+    clientVersion limit;
+    readClientVersionLimit(limit);
+    EXPECT_EQ(limit.pack(), c.limit.pack()) << c.key << "=" << c.value;
+    qSh::qApp::app->setProfileString("Hallhost", c.key, "");
+  }
+}
+
+TEST_F(LobbyTest, ALoginIsAnsweredInOrderAndThePasswordIsNotKept) {
+  qSh::qApp::app->setProfileString("Servers", "downloadServer", "files.example");
+  startServer();
+  LobbyClient& client = login("Bob");
+  std::vector<int> expected = {msgid::LobbyDownloadServer, msgid::LobbyLoginDone, msgid::LobbyChatMode,
+                               msgid::LobbyGameList};
+  EXPECT_EQ(client.ids(), expected);
+  EXPECT_EQ(client.last<LobbyChatMode>(msgid::LobbyChatMode)->mode, 1);
+  auto const* games = client.last<LobbyGameList>(msgid::LobbyGameList);
+  ASSERT_EQ(games->count, 2);
+  EXPECT_STREQ(games->games[1].title, "Keno");
+  EXPECT_EQ(games->games[1].index, 1u);
+  EXPECT_EQ(server().userCount(), 1);
+  userQueue* bob = server().users().findUser("bob", "");
+  ASSERT_NE(bob, nullptr);
+  EXPECT_EQ(bob->secondName(), "Bob");
+}
+
+TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAFreeGuestName) {
+  startServer();
+  LobbyClient& bob = login("Bob", "x");
+  ASSERT_FALSE(bob.got.empty());
+  EXPECT_EQ(bob.got.front().id, msgid::LobbyNameChanged);
+  EXPECT_STREQ(bob.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, "Guest~2");
+  EXPECT_EQ(bob.count(msgid::LobbyLoginDone), 1);
+
+  LobbyClient& kept = login("guest12", "");
+  EXPECT_EQ(kept.count(msgid::LobbyNameChanged), 0);
+  EXPECT_EQ(kept.count(msgid::LobbyLoginDone), 1);
+
+  // The guest-name check looks with another key, so the name is kept, and
+  // the login then ends as a duplicate.
+  LobbyClient& again = login("guest12", "");
+  EXPECT_EQ(again.count(msgid::LobbyNameChanged), 0);
+  EXPECT_EQ(again.count(msgid::LobbyLoginDone), 0);
+  ASSERT_EQ(again.texts().size(), 1u);
+  EXPECT_EQ(again.texts()[0].rfind("You appear to be already logged into the lobby.", 0), 0u);
+}
+
+TEST_F(LobbyTest, ADuplicateLoginIsDroppedAfterFiveSecondsAndTheFirstStays) {
+  startServer();
+  LobbyClient& first = login("Carol");
+  LobbyClient& second = login("CAROL");
+  EXPECT_EQ(second.count(msgid::LobbyLoginDone), 0);
+  advance(4900, 100);
+  EXPECT_FALSE(second.disconnected);
+  advance(1100, 100);
+  EXPECT_TRUE(second.disconnected);
+  EXPECT_FALSE(first.disconnected);
+  EXPECT_EQ(server().userCount(), 1);
+}
+
+TEST_F(LobbyTest, AClientOutsideTheVersionRangeIsToldItsPackageAndKeepsNoRecord) {
+  startServer();
+  LobbyClient& old = login("Dora", nullptr, packedVersion(3, 2, 0, 8), 3);
+  std::vector<int> expected = {msgid::LobbyUpdatePackage};
+  EXPECT_EQ(old.ids(), expected);
+  auto const* update = old.last<LobbyUpdatePackage>(msgid::LobbyUpdatePackage);
+  EXPECT_STREQ(update->packageName, "LobbyClient32083209.Lnx.SUI");
+  EXPECT_EQ(update->version, packedVersion(3, 2, 0, 9));
+  EXPECT_EQ(server().users().findUserByRoute(nullptr, 0), nullptr);
+  EXPECT_EQ(server().userCount(), 0);
+  // Its further messages find no record and are ignored.
+  old.send(msgid::LobbyChat, LobbyChat{0, "", "hello"});
+  advance(5);
+  EXPECT_EQ(old.got.size(), 1u);
+}
+
+TEST_F(LobbyTest, AConnectionThatNeverLogsInIsDroppedAfterTwentyFiveSeconds) {
+  startServer();
+  LobbyClient& silent = newClient();
+  EXPECT_EQ(server().userCount(), 1);
+  advance(24000, 1000);
+  EXPECT_FALSE(silent.disconnected);
+  advance(2000, 1000);
+  EXPECT_TRUE(silent.disconnected);
+  EXPECT_EQ(silent.count(msgid::LobbyPing), 0);  // never pinged while logging in
+}
+
+TEST_F(LobbyTest, ProxiesIdentifyOnlyOnTheirOwnRouteBeforeLoggingIn) {
+  startServer();
+  LobbyClient& proxy = newClient();
+  Connection3* serverSide = server().users().firstUser()->connection();
+  std::string identification("ZEBRAHOOD", 10);  // with its NUL
+  server().onStringMessage(&identification, serverSide, 5);  // a routed user cannot
+  EXPECT_EQ(server().users().firstUser()->flags, userFlag::loggingIn);
+  proxy.sendRaw(identification);
+  advance(5);
+  EXPECT_EQ(server().users().firstUser()->flags, userFlag::proxy);
+  EXPECT_EQ(server().userCount(), 0);
+  advance(30000, 1000);  // no login deadline for a proxy
+  EXPECT_FALSE(proxy.disconnected);
+
+  LobbyClient& user = login("Erin");
+  user.sendRaw(identification);  // a logged-in user stays what it is
+  advance(5);
+  EXPECT_EQ(server().users().findUser("erin", "")->flags, userFlag::loggedIn);
+  EXPECT_EQ(server().userCount(), 1);
+}
+
+TEST_F(LobbyTest, TheConnectionPasswordIsASettingWithTheSameDefault) {
+  EXPECT_EQ(connectionPassword(), "RizoDive");
+  qSh::qApp::app->setProfileString("Hallhost", "connectionPassword", "Other");
+  EXPECT_EQ(connectionPassword(), "Other");
+}

@@ -1,0 +1,208 @@
+// Chat, groups and the other requests of logged-in users.
+
+#include "lobby_fixture.h"
+
+using namespace hallhostNS;
+
+TEST_F(LobbyTest, ChatReachesEveryoneButGuestsAndHostCommandsSayNothing) {
+  startServer();
+  LobbyClient& ann = login("Ann");
+  LobbyClient& guest = login("Bob", "");
+  LobbyClient& loggingIn = newClient();
+  ann.clear();
+  guest.clear();
+
+  ann.send(msgid::LobbyChat, LobbyChat{0, "forged", "hello"});
+  guest.send(msgid::LobbyChat, LobbyChat{0, "", "hi"});
+  ann.send(msgid::LobbyChat, LobbyChat{0, "", "/kick Bob"});
+  advance(5);
+  ASSERT_EQ(ann.count(msgid::LobbyChat), 1);  // the sender's own line comes back
+  EXPECT_STREQ(ann.last<LobbyChat>(msgid::LobbyChat)->sender, "Ann");
+  EXPECT_STREQ(ann.last<LobbyChat>(msgid::LobbyChat)->text, "hello");
+  EXPECT_EQ(guest.count(msgid::LobbyChat), 1);
+  EXPECT_EQ(guest.texts(), std::vector<std::string>{"~!$Unable to send chat because you are logged in as a guest."});
+  EXPECT_TRUE(loggingIn.got.empty());
+}
+
+TEST_F(LobbyTest, GroupNamesAreCheckedInOrder) {
+  startServer();
+  LobbyClient& ann = login("Ann");
+  login("Cy").send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Taken", 0, 0, 100});
+  advance(5);
+  struct Case {
+    const char* name;
+    const char* refusal;  // null: created
+  } cases[] = {
+      {"kx club", "~!$Error: That group name is invalid. Group names may not begin with \"KX\"."},
+      {"Kxyz", "~!$Error: That group name is invalid. Group names may not begin with \"KX\"."},
+      {"KX", "~!$Error: That group name is invalid. Group names may not begin with \"KX\"."},
+      {"K", "~!$Error: That group name is invalid. It is too short."},
+      {"TAKEN", "~!$Sorry, but you can't create that group because it already exists."},
+      {"Kay", nullptr},
+      {"Other", "~!$Error: I can't create a group for you because you're a member of another group."},
+  };
+  for (Case const& c : cases) {
+    ann.clear();
+    ann.send(msgid::LobbyCreateGroup, LobbyCreateGroup{c.name, 0, 0, 100});
+    advance(5);
+    if (c.refusal) {
+      EXPECT_EQ(ann.texts(), std::vector<std::string>{c.refusal}) << c.name;
+    } else {
+      std::vector<int> expected = {msgid::LobbyJoinGroup, msgid::LobbyGroupLeader};
+      EXPECT_EQ(ann.ids(), expected);
+    }
+  }
+}
+
+TEST_F(LobbyTest, JoinRequestsCountAgainstTheCapacityUntilTheLeaderAnswers) {
+  startServer();
+  LobbyClient& leader = login("Lea");
+  LobbyClient& first = login("Max");
+  LobbyClient& second = login("Ned");
+  leader.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Pair", 1, 0, 2});
+  advance(5);
+  first.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"pair"});
+  advance(5);
+  ASSERT_NE(leader.last<LobbyJoinAsk>(msgid::LobbyJoinAsk), nullptr);
+  EXPECT_STREQ(leader.last<LobbyJoinAsk>(msgid::LobbyJoinAsk)->userName, "Max");
+
+  second.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Pair"});
+  advance(5);
+  EXPECT_EQ(second.texts(), std::vector<std::string>{"~!$Sorry, but you can't join group Pair because it's currently full.\n"});
+  EXPECT_EQ(second.count(msgid::LobbyLeaveGroup), 1);
+
+  leader.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Pair", "Max", true});
+  advance(5);
+  EXPECT_STREQ(first.last<LobbyJoinGroup>(msgid::LobbyJoinGroup)->groupName, "Pair");
+  ASSERT_NE(leader.last<LobbyGroupMemberChange>(msgid::LobbyGroupMemberChange), nullptr);
+  EXPECT_STREQ(leader.last<LobbyGroupMemberChange>(msgid::LobbyGroupMemberChange)->userName, "Max");
+  EXPECT_TRUE(leader.last<LobbyGroupMemberChange>(msgid::LobbyGroupMemberChange)->joined);
+
+  auto* pair = static_cast<groupDataQueue*>(server().groups().findGroup("pair"));
+  EXPECT_EQ(pair->memberCount(), 2);
+  EXPECT_EQ(pair->pendingRequests(), 0);
+}
+
+TEST_F(LobbyTest, ACapacityOfZeroRefusesEveryJoin) {
+  startServer();
+  login("Lea").send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Closed", 0, 0, 0});
+  advance(5);
+  LobbyClient& asker = login("Max");
+  asker.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Closed"});
+  asker.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Gone"});
+  advance(5);
+  std::vector<std::string> expected = {"~!$Sorry, but you can't join group Closed because it's currently full.\n",
+                                       "~!$Sorry, but you can't join group Gone because it no longer exists.\n"};
+  EXPECT_EQ(asker.texts(), expected);
+}
+
+// Only the leader answers, and only a request that is waiting.
+TEST_F(LobbyTest, NobodyButTheLeaderPullsAUserIntoAGroup) {
+  startServer();
+  LobbyClient& leader = login("Lea");
+  LobbyClient& member = login("Max");
+  LobbyClient& bystander = login("Ned");
+  formGroup(leader, "Club", {&member});
+  ASSERT_NE(server().users().findUser("max", "")->group(), nullptr);
+
+  // A member answers for a user who never asked; the leader too.
+  member.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Club", "Ned", true});
+  leader.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Club", "Ned", true});
+  advance(5);
+  EXPECT_EQ(server().users().findUser("ned", "")->group(), nullptr);
+  EXPECT_TRUE(bystander.texts().empty());
+
+  // Ned asks; only the leader's answer counts.
+  bystander.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Club"});
+  advance(5);
+  member.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Club", "Ned", true});
+  advance(5);
+  EXPECT_EQ(server().users().findUser("ned", "")->group(), nullptr);
+  leader.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Club", "Ned", false});
+  advance(5);
+  EXPECT_EQ(bystander.texts(), std::vector<std::string>{"~!$Sorry, but you can't join group Club because the group leader said no.\n"});
+  EXPECT_EQ(static_cast<groupDataQueue*>(server().groups().findGroup("club"))->pendingRequests(), 0);
+}
+
+TEST_F(LobbyTest, AYesForAUserWhoJoinedElsewhereOnlyLowersThePendingCount) {
+  startServer();
+  LobbyClient& lea = login("Lea");
+  LobbyClient& kim = login("Kim");
+  LobbyClient& max = login("Max");
+  lea.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"One", 0, 0, 100});
+  kim.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Two", 0, 0, 100});
+  advance(5);
+  max.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"One"});
+  max.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Two"});
+  advance(5);
+  kim.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Two", "Max", true});
+  advance(5);
+  lea.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"One", "Max", true});
+  advance(5);
+  auto* one = static_cast<groupDataQueue*>(server().groups().findGroup("One"));
+  EXPECT_EQ(one->memberCount(), 1);
+  EXPECT_EQ(one->pendingRequests(), 0);
+  EXPECT_STREQ(server().users().findUser("max", "")->group()->name().c_str(), "Two");
+}
+
+TEST_F(LobbyTest, LeavingPassesTheLeadAndTheLastMemberTakesTheGroupAlong) {
+  startServer();
+  LobbyClient& lea = login("Lea");
+  LobbyClient& max = login("Max");
+  formGroup(lea, "Club", {&max});
+  max.clear();
+  lea.send(msgid::LobbyLeaveGroup, LobbyLeaveGroup{"club"});
+  advance(5);
+  EXPECT_STREQ(lea.last<LobbyLeaveGroup>(msgid::LobbyLeaveGroup)->groupName, "club");
+  std::vector<int> expected = {msgid::LobbyGroupMemberChange, msgid::LobbyGroupLeader};
+  EXPECT_EQ(max.ids(), expected);
+  lea.clear();
+  lea.send(msgid::LobbyLeaveGroup, LobbyLeaveGroup{"club"});
+  advance(5);
+  EXPECT_EQ(lea.texts(), std::vector<std::string>{"~!$Error: Can't leave a group because you aren't a member of a group."});
+  drop(max);
+  EXPECT_EQ(server().groups().findGroup("Club"), nullptr);
+}
+
+TEST_F(LobbyTest, ListingFortyFiveMembersTakesTwoMessages) {
+  startServer();
+  LobbyClient& lea = login("Lea");
+  lea.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Big", 0, 0, 100});
+  advance(5);
+  groupQueue* big = server().groups().findGroup("Big");
+  for (int i = 1; i < 45; ++i) {
+    std::string name = "member" + std::to_string(i);
+    userQueue* user = server().users().add(
+        std::make_unique<userDataQueue>(name, nullptr, "localhost", name, 0, nullptr, ""));
+    joinGroup(user, big);
+  }
+  lea.send(msgid::LobbyListGroup, LobbyListGroup{"BIG"});
+  lea.send(msgid::LobbyListGroup, LobbyListGroup{"none"});
+  advance(5);
+  auto lists = lea.all<LobbyGroupMembers>(msgid::LobbyGroupMembers);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0]->count, 40);
+  EXPECT_EQ(lists[1]->count, 5);
+  EXPECT_STREQ(lists[0]->members[0].userName, "Lea");
+  EXPECT_STREQ(lists[1]->members[4].userName, "member44");
+  EXPECT_EQ(lea.texts(), std::vector<std::string>{"~!$Sorry, but you can't list that group because it doesn't exist."});
+}
+
+TEST_F(LobbyTest, FixedAnswersAndThePrivateGameFlag) {
+  startServer();
+  LobbyClient& ann = login("Ann");
+  ann.clear();
+  uint8_t code[] = {1, 2};
+  ann.send(msgid::LobbyConfirmCode, LobbyConfirmCode{"abc", 2, code});
+  ann.send(msgid::LobbyGameNameRequest, LobbyGameNameRequest{0});
+  ann.send(msgid::LobbySetFlag, LobbySetFlag{false});
+  ann.send(msgid::LobbyEcho, LobbyEcho{});
+  advance(5);
+  std::vector<int> expected = {msgid::LobbyConfirmResult, msgid::LobbyEcho};
+  EXPECT_EQ(ann.ids(), expected);
+  auto const* result = ann.last<LobbyConfirmResult>(msgid::LobbyConfirmResult);
+  EXPECT_STREQ(result->text,
+               "Invalid userDataRecord. Please try again. If this error persists, please contact Kestovar.");
+  EXPECT_EQ(result->count, 0);
+  EXPECT_TRUE(server().privateGames());
+}
