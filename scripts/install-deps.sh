@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libjpeg-dev libvorbis-dev libogg-dev libspeex-dev
   zlib1g-dev libpng-dev
+  liblua5.4-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb xdotool

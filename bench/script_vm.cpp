@@ -1,0 +1,80 @@
+// The machine script interpreter against Lua 5.4 on the same two programs:
+// an integer loop summing 1 to 10^7 and a recursive Fibonacci of 27. The
+// scripts are the assembler's text in bench/scripts/; the Lua programs are
+// the idiomatic equivalents.
+
+#include <benchmark/benchmark.h>
+#include <lua5.4/lua.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "scriptAssembler.h"
+#include "scriptRuntime.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+constexpr uint32_t kSumTo = 10'000'000;
+constexpr uint32_t kFibOf = 27;
+
+std::unique_ptr<ScriptRuntime> loadBenchScript(char const* name) {
+  std::ifstream in(std::string(BENCH_SCRIPT_DIR) + "/" + name, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  ScriptImage image;
+  std::string error;
+  if (!assembleScript(text, image, error)) throw std::runtime_error(error);
+  auto runtime = std::make_unique<ScriptRuntime>();
+  auto bytes = writeScriptImage(image);
+  if (!runtime->loadScript(bytes)) throw std::runtime_error(runtime->lastError());
+  return runtime;
+}
+
+void runScript(benchmark::State& state, char const* file, uint32_t function, uint32_t argument, uint32_t expected) {
+  auto runtime = loadBenchScript(file);
+  for (auto _ : state) {
+    runtime->setArg(1, argument);
+    if (runtime->rtStartFunction(function) != kExecCompleted) state.SkipWithError("the script failed");
+    if (runtime->arg(63) != expected) state.SkipWithError("the script computed a wrong result");
+  }
+}
+
+void runLua(benchmark::State& state, char const* program, uint32_t argument, uint32_t expected) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  if (luaL_dostring(lua, program) != LUA_OK) state.SkipWithError(lua_tostring(lua, -1));
+  for (auto _ : state) {
+    lua_getglobal(lua, "run");
+    lua_pushinteger(lua, argument);
+    lua_call(lua, 1, 1);
+    if (static_cast<uint32_t>(lua_tointeger(lua, -1)) != expected) state.SkipWithError("Lua computed a wrong result");
+    lua_pop(lua, 1);
+  }
+  lua_close(lua);
+}
+
+constexpr uint32_t kSumExpected = static_cast<uint32_t>(uint64_t{kSumTo} * (kSumTo + 1) / 2);
+constexpr uint32_t kFibExpected = 196418;
+
+void BM_ScriptSum(benchmark::State& state) { runScript(state, "sum.qasm", 1, kSumTo, kSumExpected); }
+void BM_LuaSum(benchmark::State& state) {
+  runLua(state, "function run(n) local s = 0 for i = 1, n do s = s + i end return s end", kSumTo, kSumExpected);
+}
+void BM_ScriptFib(benchmark::State& state) { runScript(state, "fib.qasm", 2, kFibOf, kFibExpected); }
+void BM_LuaFib(benchmark::State& state) {
+  runLua(state,
+         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+         "function run(n) return fib(n) end",
+         kFibOf, kFibExpected);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScriptSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaFib)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,460 @@
+// The execution loop. It runs the last frame of a run in place from its
+// function's code and keeps going into callees and back into callers, so a
+// run's calls never deepen the native stack; only SPAWN and natives that
+// fire events start other runs on top of it.
+
+#include <climits>
+#include <cstring>
+
+#include "scriptCode.h"
+#include "scriptRuntime.h"
+#include "scriptVerifier.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+enum Flag : uint32_t { kZero = 1, kLess = 2, kGreater = 4, kEqual = 8 };
+
+constexpr auto kModeTable = [] {
+  std::array<bool, 256> valid{};
+  for (int mode = 0; mode < 256; ++mode) valid[mode] = isValidMode(static_cast<uint8_t>(mode));
+  return valid;
+}();
+
+// A place an operand reads or writes: memory inside a block, or an immediate.
+struct Cell {
+  uint8_t* at = nullptr;
+  uint32_t room = 0;   // bytes from at to the end of its block; 0 for an immediate
+  uint32_t width = 4;
+  bool sign = false;
+};
+
+inline uint32_t load32(uint8_t const* at) {
+  uint32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+inline void store32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
+
+inline int32_t readCell(Cell const& cell) {
+  switch (cell.width) {
+    case 4: return static_cast<int32_t>(load32(cell.at));
+    case 2: {
+      uint16_t value;
+      std::memcpy(&value, cell.at, 2);
+      return cell.sign ? static_cast<int16_t>(value) : value;
+    }
+    default: return cell.sign ? static_cast<int8_t>(*cell.at) : *cell.at;
+  }
+}
+
+// DIV, MOD and SAR take a narrow destination as signed whatever its mode says.
+inline int32_t readSigned(Cell cell) {
+  cell.sign = true;
+  return readCell(cell);
+}
+
+inline void writeCell(Cell const& cell, uint32_t value) {
+  switch (cell.width) {
+    case 4: store32(cell.at, value); break;
+    case 2: {
+      uint16_t narrow = static_cast<uint16_t>(value);
+      std::memcpy(cell.at, &narrow, 2);
+      break;
+    }
+    default: *cell.at = static_cast<uint8_t>(value); break;
+  }
+}
+
+inline uint32_t extendImmediate(uint8_t mode, uint32_t value) {
+  switch (mode) {
+    case 0x01: return value & 0xFF;
+    case 0x09: return static_cast<uint32_t>(static_cast<int8_t>(value));
+    case 0x02: return value & 0xFFFF;
+    case 0x0A: return static_cast<uint32_t>(static_cast<int16_t>(value));
+    default: return value;
+  }
+}
+
+// Reads one encoded operand; the code buffer's zeroed tail keeps the 4-byte load inside it.
+inline uint8_t const* readOperand(uint8_t const* pc, uint8_t& mode, uint32_t& value) {
+  mode = pc[0];
+  uint32_t bytes = modeValueBytes(mode);
+  value = load32(pc + 1);
+  if (bytes == 2) value &= 0xFFFF;
+  if (bytes == 1) value &= 0xFF;
+  return pc + 1 + bytes;
+}
+
+}  // namespace
+
+int ScriptRuntime::runLoop(RTRun& run) {
+  uint64_t const generation = generation_;
+  bool const debug = debug_;
+  RTFrame* frame = &run.frames.back();
+  uint8_t const* code = frame->function->code.data();
+  uint32_t length = frame->function->length;
+  uint8_t const* pc = code + frame->position;
+  uint8_t const* end = code + length;
+  uint64_t budget = budget_;
+  int32_t scratch[2] = {0, 0};
+
+  auto reloadFrame = [&] {
+    frame = &run.frames.back();
+    code = frame->function->code.data();
+    length = frame->function->length;
+    pc = code + frame->position;
+    end = code + length;
+  };
+  auto fail = [&](char const* reason) {
+    budget_ = budget;
+    uint32_t offset = static_cast<uint32_t>(pc - code);
+    trace("Script run " + std::to_string(run.id) + " stopped in function " + std::to_string(frame->function->id) +
+          " near offset " + std::to_string(offset) + ": " + reason);
+    return kExecFailed;
+  };
+  // The block and offset a reference names from this frame; none when no block.
+  auto resolve = [&](uint32_t ref, DataBlock*& block, int64_t& offset) {
+    int32_t function = refFunction(ref);
+    offset = refOffset(ref);
+    if (ref == 0) return false;
+    if (function == 0) {
+      block = global_;
+      return true;
+    }
+    RTFrame const* owner = nullptr;
+    if (frame->function->id == static_cast<uint32_t>(function)) {
+      owner = frame;
+    } else {
+      for (auto const& candidate : run.frames)
+        if (candidate.function->id == static_cast<uint32_t>(function)) {
+          owner = &candidate;
+          break;
+        }
+    }
+    if (!owner) return false;
+    block = owner->baseBlock;
+    offset += owner->dataBase;
+    return true;
+  };
+  // Turns a mode and value into a cell; false when the place lies outside every block.
+  auto place = [&](uint8_t mode, uint32_t value, int32_t& immediate, Cell& cell) {
+    if (!kModeTable[mode]) return false;
+    if (!(mode & kModeMemory)) {
+      immediate = static_cast<int32_t>(extendImmediate(mode, value));
+      cell = Cell{reinterpret_cast<uint8_t*>(&immediate), 0, 4, false};
+      return true;
+    }
+    uint32_t ref = value;
+    DataBlock* block = nullptr;
+    int64_t offset = 0;
+    if (mode & kModeIndirect) {
+      int64_t at = refOffset(value);
+      block = refFunction(value) == 0 ? global_ : frame->baseBlock;
+      if (refFunction(value) != 0) at += frame->dataBase;
+      if (at < 0 || at + 4 > block->size) return false;
+      ref = load32(block->bytes.get() + at);
+    }
+    if (!resolve(ref, block, offset)) return false;
+    uint32_t width = (block == global_ && offset > 0 && offset < kArgumentAreaBytes) ? 4 : modeCellBytes(mode);
+    if (offset < 0 || offset + width > block->size) return false;
+    cell = Cell{block->bytes.get() + offset, static_cast<uint32_t>(block->size - offset), width, (mode & kModeSigned) != 0};
+    return true;
+  };
+  // The first operand: from the code (and then cached) or, under the repeat bit, from the cache.
+  auto firstOperand = [&](bool repeat, Cell& cell) {
+    uint8_t mode;
+    uint32_t value;
+    if (repeat) {
+      mode = cacheMode_;
+      value = cacheValue_;
+    } else {
+      pc = readOperand(pc, mode, value);
+      cacheMode_ = mode;
+      cacheValue_ = value;
+    }
+    return place(mode, value, scratch[0], cell);
+  };
+  auto secondOperand = [&](Cell& cell) {
+    uint8_t mode;
+    uint32_t value;
+    pc = readOperand(pc, mode, value);
+    return place(mode, value, scratch[1], cell);
+  };
+  auto cachedWord = [&](bool repeat) {
+    if (!repeat) {
+      cacheValue_ = load32(pc);
+      pc += 4;
+    }
+    return cacheValue_;
+  };
+  auto cachedCount = [&](bool repeat) -> int32_t {
+    if (!repeat) {
+      uint16_t raw;
+      std::memcpy(&raw, pc, 2);
+      pc += 2;
+      cacheValue_ = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(raw)));
+    }
+    return static_cast<int32_t>(cacheValue_);
+  };
+  auto pushBytes = [&](void const* bytes, uint32_t count) {
+    DataBlock* block = frame->block;
+    if (count > block->size - block->top) return false;
+    std::memcpy(block->bytes.get() + block->top, bytes, count);
+    block->top += count;
+    return true;
+  };
+  // After anything that may have run other code: the run may be gone, cancelled or asked to sleep.
+  auto afterForeignCode = [&]() -> int {
+    budget = budget_;
+    if (generation_ != generation) return kExecFailed;
+    reloadFrame();
+    if (frame->cancelled) return kExecFailed;
+    return kExecNothing;
+  };
+
+  for (;;) {
+    if (pc >= end) return fail("ran past the end of its code");
+    if (budget == 0) return fail("ran too many instructions without sleeping or returning");
+    --budget;
+    if (debug) {
+      pc += kDebugPrefixBytes;
+      if (pc >= end) return fail("ran past the end of its code");
+    }
+    uint8_t const opByte = *pc++;
+    bool const repeat = (opByte & kRepeatBit) != 0;
+    Op const op = static_cast<Op>(opByte & 0x7F);
+    switch (op) {
+      case Op::Mov: case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+      case Op::Or: case Op::And: case Op::Xor: case Op::Shl: case Op::Sar: {
+        Cell dest, src;
+        if (!firstOperand(repeat, dest) || !secondOperand(src)) return fail("an operand outside the script's memory");
+        if (dest.room == 0) return fail("writes to an immediate operand");
+        uint32_t a = static_cast<uint32_t>(readCell(dest));
+        uint32_t b = static_cast<uint32_t>(readCell(src));
+        uint32_t result;
+        switch (op) {
+          case Op::Mov: result = b; break;
+          case Op::Add: result = a + b; break;
+          case Op::Sub: result = a - b; break;
+          case Op::Mul: result = a * b; break;
+          case Op::Div:
+          case Op::Mod: {
+            int32_t dividend = readSigned(dest);
+            int32_t divisor = static_cast<int32_t>(b);
+            if (divisor == 0) continue;
+            if (dividend == INT_MIN && divisor == -1) {
+              result = op == Op::Div ? static_cast<uint32_t>(INT_MIN) : 0;  // wraps, as the hardware would not
+            } else {
+              result = static_cast<uint32_t>(op == Op::Div ? dividend / divisor : dividend % divisor);
+            }
+            break;
+          }
+          case Op::Or: result = a | b; break;
+          case Op::And: result = a & b; break;
+          case Op::Xor: result = a ^ b; break;
+          case Op::Shl: result = a << (b & 31); break;
+          default: result = static_cast<uint32_t>(readSigned(dest) >> (b & 31)); break;
+        }
+        writeCell(dest, result);
+        break;
+      }
+      case Op::Seq: case Op::Sne: case Op::Sgt: case Op::Sge: case Op::Slt: case Op::Sle: {
+        Cell dest, src;
+        if (!firstOperand(repeat, dest) || !secondOperand(src)) return fail("an operand outside the script's memory");
+        if (dest.room < 4) return fail("writes to an immediate operand or past its block");
+        int32_t a = static_cast<int32_t>(load32(dest.at));
+        int32_t b = readCell(src);
+        bool truth;
+        switch (op) {
+          case Op::Seq: truth = a == b; break;
+          case Op::Sne: truth = a != b; break;
+          case Op::Sgt: truth = a > b; break;
+          case Op::Sge: truth = a >= b; break;
+          case Op::Slt: truth = a < b; break;
+          default: truth = a <= b; break;
+        }
+        store32(dest.at, truth ? 1 : 0);
+        break;
+      }
+      case Op::Inc: case Op::Dec: case Op::Neg: case Op::Clr: case Op::Not: {
+        Cell dest;
+        if (!firstOperand(repeat, dest)) return fail("an operand outside the script's memory");
+        if (dest.room == 0) return fail("writes to an immediate operand");
+        uint32_t a = static_cast<uint32_t>(readCell(dest));
+        uint32_t result = op == Op::Inc ? a + 1 : op == Op::Dec ? a - 1 : op == Op::Neg ? 0u - a : op == Op::Not ? ~a : 0;
+        writeCell(dest, result);
+        break;
+      }
+      case Op::LNot: {
+        Cell dest;
+        if (!firstOperand(repeat, dest)) return fail("an operand outside the script's memory");
+        if (dest.room < 4) return fail("writes to an immediate operand or past its block");
+        store32(dest.at, load32(dest.at) == 0 ? 1 : 0);
+        break;
+      }
+      case Op::Test: {
+        Cell src;
+        if (!firstOperand(repeat, src)) return fail("an operand outside the script's memory");
+        flags_ = readCell(src) == 0 ? (flags_ | kZero) : (flags_ & ~kZero);
+        break;
+      }
+      case Op::Cmp: {
+        Cell a, b;
+        if (!firstOperand(repeat, a) || !secondOperand(b)) return fail("an operand outside the script's memory");
+        int32_t left = readCell(a), right = readCell(b);
+        uint32_t order = left > right ? kGreater : left == right ? kEqual : kLess;
+        flags_ = (flags_ & kZero) | order;
+        break;
+      }
+      case Op::SaveArgs: case Op::RestArgs: {
+        uint32_t count = *pc++;
+        if (count > 62) return fail("saves or restores more than 62 arguments");
+        if (op == Op::SaveArgs) {
+          if (saveDepth_ >= saveSlots_.size()) return fail("argument saves nest deeper than 32");
+          std::memcpy(saveSlots_[saveDepth_].data(), global_->bytes.get() + 4, count * 4);
+          ++saveDepth_;
+        } else {
+          if (saveDepth_ == 0) return fail("restores arguments that were never saved");
+          --saveDepth_;
+          std::memcpy(global_->bytes.get() + 4, saveSlots_[saveDepth_].data(), count * 4);
+        }
+        break;
+      }
+      case Op::PushData: {
+        int32_t count = cachedCount(repeat);
+        ++pc;  // the layout byte does not change the copy
+        if (count < 0 || count > end - pc) return fail("a data count that does not fit its code");
+        if (!pushBytes(pc, static_cast<uint32_t>(count))) return fail("overflows its data stack");
+        pc += count;
+        break;
+      }
+      case Op::PushFill: {
+        int32_t count = cachedCount(repeat);
+        uint32_t width = layoutBytes(*pc++);
+        uint32_t value = load32(pc);
+        pc += width;
+        if (count < 0) return fail("a negative fill count");
+        if (static_cast<uint64_t>(count) * width > frame->block->size - frame->block->top) return fail("overflows its data stack");
+        for (int32_t i = 0; i < count; ++i) pushBytes(&value, width);
+        break;
+      }
+      case Op::Enter: {
+        DataBlock* block = frame->baseBlock;
+        if (block->size < 252 || frame->dataBase > block->size - 252) return fail("its arguments do not fit its data");
+        std::memcpy(block->bytes.get() + frame->dataBase, global_->bytes.get() + 4, 252);
+        break;
+      }
+      case Op::Push: {
+        uint8_t mode = repeat ? cacheMode_ : pc[0];
+        Cell src;
+        if (!firstOperand(repeat, src)) return fail("an operand outside the script's memory");
+        uint32_t value = static_cast<uint32_t>(readCell(src));
+        if (!pushBytes(&value, modeCellBytes(mode))) return fail("overflows its data stack");
+        break;
+      }
+      case Op::Pop: {
+        uint32_t count = cachedWord(repeat);
+        if (count > frame->block->top) return fail("pops below the start of its data");
+        frame->block->top -= count;
+        break;
+      }
+      case Op::Jmp: case Op::Jne: case Op::Jeq: case Op::Jgt: case Op::Jge:
+      case Op::Jlt: case Op::Jle: case Op::Jz: case Op::Jnz: {
+        uint32_t target = load32(pc);
+        pc += 4;
+        bool taken;
+        switch (op) {
+          case Op::Jmp: taken = true; break;
+          case Op::Jne: taken = !(flags_ & kEqual); break;
+          case Op::Jeq: taken = flags_ & kEqual; break;
+          case Op::Jgt: taken = flags_ & kGreater; break;
+          case Op::Jge: taken = flags_ & (kGreater | kEqual); break;
+          case Op::Jlt: taken = flags_ & kLess; break;
+          case Op::Jle: taken = flags_ & (kLess | kEqual); break;
+          case Op::Jz: taken = flags_ & kZero; break;
+          default: taken = !(flags_ & kZero); break;
+        }
+        if (taken) {
+          if (target >= length) return fail("jumps outside its function");
+          pc = code + target;
+        }
+        break;
+      }
+      case Op::Call: {
+        uint32_t word = cachedWord(repeat);
+        frame->position = static_cast<uint32_t>(pc - code);
+        if (frame->initialiser) {
+          // Whatever function 0 calls allocates on its run's stack, not among the globals.
+          DataBlock* stack = findBlock(1);
+          if (!stack) return fail("its run has no data stack");
+          frame->runKey = 1;
+          frame->baseBlock = stack;
+          frame->dataBase = stack->top;
+        }
+        if ((word & kRuntimeNativeCall) == 0) {
+          auto found = word == 0 ? functions_.end() : functions_.find(word);
+          if (found == functions_.end()) break;
+          if (run.frames.size() >= kMaxFramesPerRun) return fail("calls nest too deep");
+          DataBlock* stack = findBlock(frame->runKey);
+          if (!stack) return fail("its run has no data stack");
+          RTFrame callee;
+          callee.function = found->second.get();
+          callee.runKey = frame->runKey;
+          callee.block = stack;
+          callee.baseBlock = stack;
+          callee.dataBase = stack->top;
+          callee.serial = nextFrameSerial_++;
+          run.frames.push_back(callee);
+          reloadFrame();
+          break;
+        }
+        uint32_t index = word & kNativeIndexMask;
+        auto saved = nativeFrame_;
+        nativeFrame_ = NativeFrame{run.id, static_cast<uint32_t>(run.frames.size() - 1)};
+        budget_ = budget;
+        if ((word & kClientNativeCall) == kClientNativeCall) {
+          findClientNative(index)(*this);
+        } else if (index < kRuntimeNativeCount) {
+          callRuntimeNative(index);
+        }
+        nativeFrame_ = saved;
+        if (afterForeignCode() != kExecNothing) return kExecFailed;
+        if (suspendRequest_) {
+          suspendRequest_ = false;
+          budget_ = budget;
+          return kExecSuspended;
+        }
+        break;
+      }
+      case Op::Spawn: {
+        uint32_t word = cachedWord(repeat);
+        frame->position = static_cast<uint32_t>(pc - code);
+        budget_ = budget;
+        rtStartFunction(word);
+        if (afterForeignCode() != kExecNothing) return kExecFailed;
+        break;
+      }
+      case Op::Ret: {
+        uint32_t serial = frame->serial;
+        run.frames.pop_back();
+        rtCancelFrameTimers(serial);
+        if (run.frames.empty()) {
+          budget_ = budget;
+          return kExecCompleted;
+        }
+        reloadFrame();
+        if (frame->cancelled) {
+          budget_ = budget;
+          return kExecFailed;
+        }
+        break;
+      }
+      default:
+        break;  // opcode 0 and 45 to 127 do nothing
+    }
+  }
+}
+
+}  // namespace reelfaceNS

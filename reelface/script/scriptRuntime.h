@@ -1,0 +1,220 @@
+#pragma once
+// The machine script virtual machine: the loaded script's tables, its data
+// blocks, the runs that execute its functions as coroutines, the runtime
+// natives and the one-shot timers that resume sleeping runs.
+//
+// Scripts are untrusted. Every memory access is checked against the block it
+// falls in, a run's calls nest at most kMaxFramesPerRun deep, runs started
+// inside runs at most kMaxNestedRuns deep, and a slice of execution that runs
+// more than the instruction limit without sleeping or returning is stopped.
+// A run that breaks one of these rules fails (result 4) and is traced.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "nativeIndex.h"
+#include "scriptFile.h"
+
+namespace reelfaceNS {
+
+class ScriptRuntime;
+
+// Starts the one-shot timers of sleeping runs; when a timer is due the host
+// calls fire with its ticket, which resumes the run that slept.
+class ScriptTimerHost {
+ public:
+  virtual ~ScriptTimerHost() = default;
+  virtual bool start(uint32_t ticket, uint32_t delayMs) = 0;
+  virtual void cancel(uint32_t ticket) = 0;
+  void bind(ScriptRuntime* runtime) { runtime_ = runtime; }
+
+ protected:
+  void fire(uint32_t ticket);
+
+ private:
+  ScriptRuntime* runtime_ = nullptr;
+};
+
+struct RTFunction {
+  uint32_t id = 0;
+  std::vector<uint8_t> code;  // the code and a zeroed tail, so decoding never reads past it
+  uint32_t length = 0;
+};
+
+struct DataBlock {
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t size = 0;
+  uint32_t top = 0;  // offset of the next free byte
+};
+
+struct RTFrame {
+  RTFunction const* function = nullptr;
+  uint32_t runKey = 0;
+  DataBlock* block = nullptr;      // where its pushes go
+  DataBlock* baseBlock = nullptr;  // where its data base lies
+  uint32_t dataBase = 0;
+  uint32_t position = 0;           // offset of the next instruction
+  uint32_t serial = 0;             // names the frame for its timers
+  bool initialiser = false;        // function 0 started at load
+  bool cancelled = false;
+};
+
+struct RTRun {
+  uint32_t id = 0;
+  std::vector<RTFrame> frames;  // oldest first
+  bool executing = false;
+};
+
+// Results of a start or an execution.
+enum ExecResult : int {
+  kExecNotFound = -1,
+  kExecNothing = 0,
+  kExecCompleted = 2,
+  kExecSuspended = 3,
+  kExecFailed = 4,
+};
+
+class ScriptRuntime {
+ public:
+  using Native = std::function<void(ScriptRuntime&)>;
+
+  static constexpr uint32_t kArgumentWords = 64;
+  static constexpr uint32_t kCountWord = 63;
+  static constexpr uint32_t kMaxFramesPerRun = 1024;
+  static constexpr uint32_t kMaxNestedRuns = 32;
+  // Far above what a machine's script does between two sleeps (tens of
+  // thousands), and stopped within about a second.
+  static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+
+  // The host is kept, not owned; without one, sleeping runs stay asleep.
+  explicit ScriptRuntime(ScriptTimerHost* timers = nullptr);
+  ~ScriptRuntime();
+  ScriptRuntime(ScriptRuntime const&) = delete;
+  ScriptRuntime& operator=(ScriptRuntime const&) = delete;
+
+  // Loading. The file is read through the framework (its search path); an
+  // open failure raises the framework's error. False when the file is
+  // malformed or fails the verifier; lastError() says why.
+  bool rtLoadScriptFile(char const* path);
+  bool loadScript(std::span<uint8_t const> bytes);
+  std::string const& lastError() const { return lastError_; }
+  void rtDefineFunction(uint32_t id, std::span<uint8_t const> code);
+  RTFunction const* rtFindFunction(uint32_t id) const;
+  void rtUnloadAll();
+
+  // Runs.
+  int rtStartFunction(uint32_t id);
+  void rtResumeRun(uint32_t runId);
+  bool rtFireEvent(uint32_t eventClass, uint32_t eventCode);
+  void timerFired(uint32_t ticket);
+
+  // For natives: argument words, references against the calling frame.
+  uint32_t arg(uint32_t word) const;
+  void setArg(uint32_t word, uint32_t value);
+  void setResult(uint32_t value) { setArg(kCountWord, value); }
+  // The bytes from the referenced place to the end of its block; empty for
+  // the null reference or a place outside every block.
+  std::span<uint8_t> rtResolveRef(uint32_t ref);
+  // The zero-terminated string at the reference; none when it does not end inside its block.
+  std::optional<std::string_view> stringAt(uint32_t ref);
+  void rtSuspendRun(uint32_t delayMs);
+  void rtKillFunction(uint32_t functionId, uint32_t spareRunKey);
+  uint32_t nativeRunKey() const;
+  void trace(std::string const& text);
+  // The formatter of natives 10, 15 and 16: the format at the reference in
+  // word k, the values from word k + 1 on.
+  std::string formatScriptString(uint32_t formatWord);
+
+  // The client's natives; an empty slot does nothing.
+  void setClientNative(uint32_t index, Native native);
+  Native const& findClientNative(uint32_t index) const;
+
+  void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
+  void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
+  void setDebugMode(bool debug) { debug_ = debug; }
+
+  // Inspection, for tests and tools.
+  DataBlock const* globalBlock() const { return global_; }
+  uint32_t globalDataSize() const { return globalDataSize_; }
+  RTRun const* findRun(uint32_t runId) const;
+  size_t runCount() const { return runs_.size(); }
+  size_t pendingTimerCount() const { return timers_.size(); }
+  std::optional<uint32_t> boundFunction(uint32_t eventClass, uint32_t eventCode) const;
+  std::string const* symbolName(int32_t number) const;
+  uint32_t flags() const { return flags_; }
+  uint32_t saveDepth() const { return saveDepth_; }
+
+ private:
+  friend class Interpreter;
+
+  struct PendingTimer {
+    uint32_t ticket;
+    uint32_t runId;
+    uint32_t frameSerial;
+  };
+  struct NativeFrame {
+    uint32_t runId = 0;
+    uint32_t frameIndex = 0;
+  };
+
+  void ensureGlobalBlock();
+  DataBlock* makeBlock(uint32_t key, uint32_t size);
+  DataBlock* findBlock(uint32_t key);
+  int runLoop(RTRun& run);
+  void destroyRun(uint32_t runId);
+  void cancelTimersWhere(std::function<bool(PendingTimer const&)> const& match);
+  void rtCancelFrameTimers(uint32_t frameSerial);
+  void rtCancelAllTimers();
+  RTFrame* currentNativeFrame();
+  void callRuntimeNative(uint32_t index);
+
+  ScriptTimerHost* timerHost_;
+  std::function<void(std::string const&)> traceSink_;
+  std::string lastError_;
+
+  // The load.
+  bool debug_ = false;
+  std::map<int32_t, std::string> symbols_;
+  std::map<std::pair<int32_t, int32_t>, uint32_t> bindings_;
+  std::unordered_map<uint32_t, std::unique_ptr<RTFunction>> functions_;
+  uint32_t globalDataSize_ = 0;
+
+  // Memory and runs.
+  std::unordered_map<uint32_t, std::unique_ptr<DataBlock>> blocks_;
+  DataBlock* global_ = nullptr;
+  std::map<uint32_t, std::unique_ptr<RTRun>> runs_;
+  uint32_t runCounter_ = 0;
+  uint32_t nextFrameSerial_ = 1;
+  uint64_t generation_ = 0;  // grows at every unload, which invalidates everything running
+
+  // Registers every run shares.
+  std::array<std::array<uint32_t, 62>, 32> saveSlots_{};
+  uint32_t saveDepth_ = 0;
+  uint32_t flags_ = 0;
+  uint8_t cacheMode_ = 0;
+  uint32_t cacheValue_ = 0;
+  std::optional<NativeFrame> nativeFrame_;
+  bool suspendRequest_ = false;
+
+  // Execution limits.
+  uint64_t instructionLimit_ = kDefaultInstructionLimit;
+  uint64_t budget_ = 0;
+  uint32_t activeRuns_ = 0;
+
+  // Timers and natives.
+  std::vector<PendingTimer> timers_;
+  uint32_t nextTicket_ = 1;
+  uint32_t randomState_ = 1;
+  std::vector<Native> clientNatives_;
+};
+
+}  // namespace reelfaceNS

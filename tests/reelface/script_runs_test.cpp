@@ -1,0 +1,436 @@
+// Frames, runs and what joins them: calls and returns, local data and
+// references, argument saves, spawns, events, sleeping runs woken by the
+// headless clock, cancelled runs, client natives, and the limits that stop a
+// hostile script.
+
+#include <gtest/gtest.h>
+
+#include "../trelvin/app_fixture.h"
+#include "scriptTestSupport.h"
+#include "qTimer.h"
+#include "scriptTimers.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+std::string withGlobals(std::string const& functions) { return std::string(kZeroedGlobals) + functions; }
+
+TEST(ScriptRuns, CallsReturnIntoTheCaller) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    call 2
+    add u32 [g:256], u8 10
+    call 99                     ; no such function: nothing happens
+    ret
+.end
+.function 2
+    mov u32 [g:256], u8 1
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), 11u);
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(99), kExecNotFound);
+}
+
+TEST(ScriptRuns, InitialiserLaysOutTheGlobalsAsRunOne) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(R"(
+.function 0
+    pushdata 1 "ab\0"
+    pushfill 2 2 0x1234
+    pushdata* 1 "c\0"
+    push u32 [arg:63]
+    ret
+.end
+)"));
+  // 3 + 4 + 2 bytes of data and 4 for the PUSH: the block ends right after them.
+  EXPECT_EQ(fixture.runtime.globalDataSize(), 13u);
+  auto const* block = fixture.runtime.globalBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->size, 256u + 13u);
+  EXPECT_EQ(std::string(reinterpret_cast<char const*>(block->bytes.get() + 256), 9), std::string("ab\0\x34\x12\x34\x12" "c\0", 9));
+}
+
+TEST(ScriptRuns, ReferencesFindTheInnermostOwnFrameAndTheOldestOther) {
+  ScriptFixture fixture;
+  // Function 3 recurses once; each activation keeps its depth as its first
+  // local. The inner one reads its own local; function 4, called from the
+  // inner one, reaches function 3's data through its oldest activation.
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    mov u32 [arg:1], u8 1
+    call 3
+    ret
+.end
+.function 3
+    push u32 [arg:1]
+    cmp u32 [f3:0], u8 2
+    jeq inner
+    mov u32 [arg:1], u8 2
+    call 3
+    pop 4
+    ret
+inner:
+    mov u32 [g:256], u32 [f3:0]
+    call 4
+    pop 4
+    ret
+.end
+.function 4
+    mov u32 [g:260], u32 [f3:0]
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), 2u);
+  EXPECT_EQ(fixture.global(260), 1u);
+}
+
+TEST(ScriptRuns, PushTakesTheModesWidthAndEnterCopiesTheArguments) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 2
+    push u8 [arg:3]             ; the whole word is read, its low byte pushed
+    push u32 [arg:3]
+    mov u32 [g:256], u32 [f2:0]
+    mov u32 [g:260], u32 [f2:1]
+    pop 5
+    pushfill 63 4 0
+    enter
+    mov u32 [g:264], u32 [f2:8]  ; argument word 3
+    pop 252
+    ret
+.end
+)")));
+  fixture.runtime.setArg(3, 0x11223344);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(2), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), 0x22334444u);
+  EXPECT_EQ(fixture.global(260), 0x11223344u);
+  EXPECT_EQ(fixture.global(264), 0x11223344u);
+}
+
+TEST(ScriptRuns, SavedArgumentsComeBackAfterACall) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    mov u32 [arg:1], u8 1
+    mov u32 [arg:2], u8 2
+    mov u32 [arg:3], u8 3
+    mov u32 [arg:4], u8 4
+    saveargs 3
+    call 2
+    restargs 3
+    ret
+.end
+.function 2
+    mov u32 [arg:1], u8 9
+    mov u32 [arg:2], u8 9
+    mov u32 [arg:3], u8 9
+    mov u32 [arg:4], u8 9
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.runtime.arg(1), 1u);
+  EXPECT_EQ(fixture.runtime.arg(2), 2u);
+  EXPECT_EQ(fixture.runtime.arg(3), 3u);
+  EXPECT_EQ(fixture.runtime.arg(4), 9u);  // beyond the count
+  EXPECT_EQ(fixture.runtime.saveDepth(), 0u);
+}
+
+TEST(ScriptRuns, EventsStartTheirBoundFunctionAsNewRuns) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.bind 14 2 5
+.bind 14 3 6
+.bind 14 3 7                    ; the later binding wins
+.function 5
+    mov u32 [g:256], u32 [arg:1]
+    mov u32 [g:260], u32 [arg:2]
+    mov u32 [g:264], u32 [arg:3]
+    ret
+.end
+.function 7
+    spawn 5                     ; a run of its own, inside this one
+    mov u32 [g:268], u8 7
+    ret
+.end
+)")));
+  fixture.runtime.setArg(3, 77);
+  EXPECT_TRUE(fixture.runtime.rtFireEvent(14, 2));
+  EXPECT_EQ(fixture.global(256), 14u);
+  EXPECT_EQ(fixture.global(260), 2u);
+  EXPECT_EQ(fixture.global(264), 0u);
+  EXPECT_TRUE(fixture.runtime.rtFireEvent(14, 3));
+  EXPECT_EQ(fixture.global(268), 7u);
+  EXPECT_FALSE(fixture.runtime.rtFireEvent(14, 4));
+  EXPECT_EQ(fixture.runtime.boundFunction(14, 3), 7u);
+}
+
+// Records the run id of every start of function 3.
+TEST(ScriptRuns, RunIdsCountUpFromTheInitialiser) {
+  ScriptFixture fixture;
+  std::vector<uint32_t> keys;
+  fixture.runtime.setClientNative(9, [&keys](ScriptRuntime& vm) { keys.push_back(vm.nativeRunKey()); });
+  ASSERT_TRUE(fixture.load(R"(
+.function 0
+    call client.9
+    ret
+.end
+.function 3
+    call client.9
+    ret
+.end
+)"));
+  fixture.runtime.rtStartFunction(3);
+  fixture.runtime.rtStartFunction(3);
+  EXPECT_EQ(keys, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(ScriptRuns, ClientNativesReadArgumentsAndLeaveTheirResult) {
+  ScriptFixture fixture;
+  std::string seen;
+  fixture.runtime.setClientNative(40, [&seen](ScriptRuntime& vm) {
+    auto text = vm.stringAt(vm.arg(1));
+    seen = text ? std::string(*text) : "?";
+    vm.setResult(vm.arg(2) * 2);
+  });
+  ASSERT_TRUE(fixture.load(R"(
+.function 0
+    pushdata 1 "reel\0"
+    ret
+.end
+.function 1
+    pushdata 1 "local\0"
+    mov u32 [arg:1], u32 0x10000        ; a reference to this frame's data
+    mov u32 [arg:2], u8 21
+    mov u32 [arg:63], u8 2
+    call client.40
+    mov u32 [arg:4], u32 [arg:63]
+    mov u32 [arg:63], u8 3
+    call client.63                      ; an empty slot leaves the count
+    pop 6
+    ret
+.end
+)"));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(seen, "local");
+  EXPECT_EQ(fixture.runtime.arg(4), 42u);
+  EXPECT_EQ(fixture.runtime.arg(63), 3u);
+}
+
+TEST(ScriptRuns, UnloadingInsideANativeEndsTheRunSafely) {
+  ScriptFixture fixture;
+  fixture.runtime.setClientNative(1, [](ScriptRuntime& vm) { vm.rtUnloadAll(); });
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    call client.1
+    mov u32 [g:256], u8 1
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  EXPECT_EQ(fixture.runtime.globalBlock(), nullptr);
+}
+
+// A hostile script is stopped, traced, and leaves the runtime usable.
+struct LimitCase {
+  char const* name;
+  char const* code;  // function 1
+  char const* trace;
+};
+void PrintTo(LimitCase const& c, std::ostream* out) { *out << c.name; }
+
+class ScriptLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ScriptLimits, StopTheRun) {
+  ScriptFixture fixture;
+  fixture.runtime.setInstructionLimit(100'000);
+  ASSERT_TRUE(fixture.load(withGlobals(std::string(".function 1\n") + GetParam().code + "\n.end\n"))) << fixture.runtime.lastError();
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+  EXPECT_TRUE(fixture.traced(GetParam().trace)) << fixture.allTraces();
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  EXPECT_EQ(fixture.runtime.saveDepth() <= 32, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ScriptLimits, ::testing::Values(
+    LimitCase{"endless_loop", "top:\n jmp top", "too many instructions"},
+    LimitCase{"endless_recursion", " call 1\n ret", "nest too deep"},
+    LimitCase{"stack_overflow", "top:\n pushfill 1000 4 0\n jmp top", "overflows its data stack"},
+    LimitCase{"pop_below_start", " pop 4\n ret", "pops below"},
+    LimitCase{"save_stack_overflow", "top:\n saveargs 1\n jmp top", "deeper than 32"},
+    LimitCase{"restore_without_save", " restargs 1\n ret", "never saved"},
+    LimitCase{"falls_off_the_end", " nop", "past the end"},
+    LimitCase{"enter_past_the_stack", " pushfill 4050 4 0\n call 2\n ret\n.end\n.function 2\n enter\n ret", "do not fit"},
+    LimitCase{"cached_immediate_destination", " test u8 1\n inc*\n ret", "immediate"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(ScriptLimitsNested, SpawnsNestOnlySoDeep) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    inc u32 [g:256]
+    spawn 1
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), ScriptRuntime::kMaxNestedRuns);
+  EXPECT_TRUE(fixture.traced("runs nest deeper"));
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+}
+
+// Code that skipped the verifier still cannot leave its memory.
+TEST(ScriptLimitsNested, UnverifiedCodeStaysInsideItsMemory) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(kZeroedGlobals));
+  uint8_t const farAway[] = {0x01, 0x14, 0x00, 0x7F, 0x00, 0x00, 0x04, 1, 0, 0, 0};  // mov u32 [g:0x7F00], u32 1
+  uint8_t const nullRef[] = {0x06, 0x14, 0, 0, 0, 0};                                // inc u32 [null]
+  uint8_t const badMode[] = {0x06, 0x03, 0, 0};                                      // inc with mode 3
+  uint8_t const badNative[] = {0x29, 0x13, 0, 0, 0x80, 0x2A};                        // call rt.19; ret
+  for (auto code : {std::span<uint8_t const>(farAway), std::span<uint8_t const>(nullRef), std::span<uint8_t const>(badMode)}) {
+    fixture.runtime.rtDefineFunction(8, code);
+    EXPECT_EQ(fixture.runtime.rtStartFunction(8), kExecFailed);
+  }
+  fixture.runtime.rtDefineFunction(8, badNative);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(8), kExecCompleted);
+}
+
+// Sleeping runs and the framework's timers, on the headless clock.
+// Keeps the main loop polling, so a pass never waits for the clock.
+class NoOpIdle : public qSh::qCycleKiller {
+ public:
+  void onIdle() override {}
+};
+
+class ScriptSleep : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    app().addIdleProc(&busy);
+    platform().setCurTime(1000);
+    fixture = std::make_unique<ScriptFixture>(&timers);
+  }
+  void TearDown() override {
+    fixture.reset();
+    app().removeIdle(&busy);
+    AppTest::TearDown();
+  }
+  void advanceTo(uint32_t now) {
+    platform().setCurTime(now);
+    app().handleEvent();
+  }
+  NoOpIdle busy;
+  FrameworkScriptTimers timers;
+  std::unique_ptr<ScriptFixture> fixture;
+};
+
+TEST_F(ScriptSleep, ASleepingRunContinuesWhenItsTimerFires) {
+  ASSERT_TRUE(fixture->load(withGlobals(R"(
+.bind 2 168 1
+.function 1
+    call 2
+    mov u32 [g:264], u8 1       ; the caller goes on once the callee returns
+    ret
+.end
+.function 2
+    mov u32 [arg:1], u32 500
+    call rtSleep
+    mov u32 [g:260], u8 1
+    ret
+.end
+)")));
+  EXPECT_TRUE(fixture->runtime.rtFireEvent(2, 168));
+  EXPECT_EQ(fixture->global(260), 0u);
+  EXPECT_EQ(fixture->runtime.runCount(), 1u);
+  advanceTo(1400);
+  EXPECT_EQ(fixture->global(260), 0u);
+  advanceTo(1510);
+  EXPECT_EQ(fixture->global(260), 1u);
+  EXPECT_EQ(fixture->global(264), 1u);
+  EXPECT_EQ(fixture->runtime.runCount(), 0u);
+  EXPECT_EQ(fixture->runtime.pendingTimerCount(), 0u);
+}
+
+TEST_F(ScriptSleep, StartReportsTheSuspensionAndSpawnGoesOn) {
+  ASSERT_TRUE(fixture->load(withGlobals(R"(
+.function 1
+    spawn 2
+    mov u32 [g:256], u8 1       ; runs while function 2 sleeps
+    ret
+.end
+.function 2
+    mov u32 [arg:1], u32 100
+    call rtSleep
+    mov u32 [g:260], u8 1
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture->runtime.rtStartFunction(2), kExecSuspended);
+  EXPECT_EQ(fixture->runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture->global(256), 1u);
+  EXPECT_EQ(fixture->runtime.runCount(), 2u);
+  advanceTo(1200);
+  EXPECT_EQ(fixture->global(260), 1u);
+  EXPECT_EQ(fixture->runtime.runCount(), 0u);
+}
+
+TEST_F(ScriptSleep, KillOthersCancelsRunsInsideTheFunction) {
+  ASSERT_TRUE(fixture->load(withGlobals(R"(
+.function 1                     ; sleeps inside function 5
+    call 5
+    inc u32 [g:256]
+    ret
+.end
+.function 2                     ; called function 5 once, sleeps elsewhere
+    call 5
+    mov u32 [arg:1], u32 100
+    call rtSleep
+    inc u32 [g:260]
+    ret
+.end
+.function 3
+    mov u32 [arg:1], u8 5
+    call rtKillOthers
+    ret
+.end
+.function 5
+    mov u32 [arg:1], u32 100
+    call rtSleep
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture->runtime.rtStartFunction(2), kExecSuspended);
+  advanceTo(1150);  // function 2 is back from 5 and asleep again
+  EXPECT_EQ(fixture->runtime.rtStartFunction(1), kExecSuspended);
+  EXPECT_EQ(fixture->runtime.rtStartFunction(3), kExecCompleted);
+  advanceTo(1300);
+  advanceTo(1400);
+  EXPECT_EQ(fixture->global(256), 0u);
+  EXPECT_EQ(fixture->global(260), 1u);
+  EXPECT_EQ(fixture->runtime.runCount(), 0u);
+}
+
+TEST_F(ScriptSleep, UnloadCancelsEveryTimer) {
+  ASSERT_TRUE(fixture->load(withGlobals(R"(
+.function 1
+    mov u32 [arg:1], u32 100
+    call rtSleep
+    ret
+.end
+)")));
+  fixture->runtime.rtStartFunction(1);
+  fixture->runtime.rtStartFunction(1);
+  EXPECT_EQ(fixture->runtime.pendingTimerCount(), 2u);
+  fixture->runtime.rtUnloadAll();
+  EXPECT_EQ(fixture->runtime.pendingTimerCount(), 0u);
+  advanceTo(1500);
+  EXPECT_EQ(fixture->runtime.runCount(), 0u);
+}
+
+}  // namespace
