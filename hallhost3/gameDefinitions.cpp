@@ -97,14 +97,15 @@ void addonFileList::collectAddonFile(const char* name) {
 }
 
 void addonFileList::scanAddonFiles() {
+  using folderOf = qSh::qDir const& (qSh::qApp::*)() const;
   qSh::qApp& app = *qSh::qApp::app;
   addonIterator iterator(*this);
-  for (qSh::qDir const* base : {&app.getPrefsDir(), &app.getAppSupportDir(), &app.getAppDir()}) {
+  for (folderOf folder : {&qSh::qApp::getPrefsDir, &qSh::qApp::getAppSupportDir, &qSh::qApp::getAppDir}) {
     try {
-      qSh::qDir folder(*base, "Lobby");
-      if (folder.exists()) folder.iterate(iterator, nullptr);
+      qSh::qDir lobby((app.*folder)(), "Lobby");
+      if (lobby.exists()) lobby.iterate(iterator, nullptr);
     } catch (...) {
-      // A folder that cannot be listed holds no definitions.
+      // A folder that is not there or cannot be listed holds no definitions.
     }
   }
 }

@@ -1,6 +1,8 @@
 // The server object and the module's entry points: entries and clean-ups,
 // the heartbeat's pings and ping death, and the end of users.
 
+#include <algorithm>
+
 #include "lobby_fixture.h"
 
 extern "C" void serverEntryPoint(ServerEntryBlock* block);
@@ -17,7 +19,8 @@ TEST_F(LobbyTest, ASecondEntryOnlyRescansAndTheSecondCleanupDestroys) {
   writeDefinition("addon3b.txt", "1\n" + gameLines("Keno"));
   serverEntryPoint(&block);
   EXPECT_EQ(theServer, first);
-  EXPECT_EQ(module().definitionFiles.names().size(), 2u);
+  std::vector<std::string> names = module().definitionFiles.names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "addon3b.txt"), 1);  // found by the second scan
   serverCleanupEntry();
   EXPECT_EQ(theServer, first);
   EXPECT_TRUE(module().definitionFiles.names().empty());

@@ -6,6 +6,13 @@
 //
 //   reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]
 //              [--coin-value CENTS] [--seed S] [--user-root DIR]
+//              [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME]
+//               [--friends N]]
+//
+// With --lobby it first logs into that lobby server, lists its games,
+// chats, forms a group (with friends that join it, when asked), asks for
+// the game and goes where the lobby sends it; there it also checks that
+// the game server ignores host messages sent on a player's connection.
 //
 // A long session plays at a small coin value and moves the bankroll onto
 // the credit meter whenever the meter cannot pay the next bet.
@@ -22,6 +29,7 @@
 #include "Connection3.h"
 #include "MessageFactory.h"
 #include "headlessIFace.h"
+#include "lobbySession.h"
 #include "messageRecords.h"
 #include "qApp.h"
 #include "qError.h"
@@ -38,7 +46,11 @@ struct Options {
   int32_t coinValue = 0;  // 0: keep the player's own
   const char* seed = nullptr;
   const char* userRoot = nullptr;
+  bool lobby = false;
+  LobbyOptions lobbyOptions;
 };
+
+constexpr char kHostProbe[] = "host message from a player's connection";
 
 constexpr uint32_t kStateMask = 0x8000000E;  // coin value, credits, bankroll
 constexpr uint32_t kSetCoinValue = 0x40000002;
@@ -59,9 +71,16 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--coin-value") options.coinValue = int32_t(std::strtol(value, nullptr, 10));
     else if (arg == "--seed") options.seed = value;
     else if (arg == "--user-root") options.userRoot = value;
+    else if (arg == "--lobby") options.lobby = true, options.lobbyOptions.server = value;
+    else if (arg == "--game") options.lobbyOptions.game = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--chat") options.lobbyOptions.chat = value;
+    else if (arg == "--group") options.lobbyOptions.group = value;
+    else if (arg == "--friends") options.lobbyOptions.friends = int(std::strtol(value, nullptr, 10));
     else return false;
   }
-  return options.spins >= 0 && options.bet > 0 && options.coinValue >= 0;
+  options.lobbyOptions.name = options.name;
+  return options.spins >= 0 && options.bet > 0 && options.coinValue >= 0 && options.lobbyOptions.friends >= 0 &&
+         options.lobbyOptions.friends <= 50;
 }
 
 int64_t bankrollOf(SlotsPlayerState const& state) {
@@ -74,9 +93,9 @@ class Session : public ConnectionListener3, public MessageListener3 {
  public:
   Session(Options const& options, MessageFactory& factory) : options_(options), factory_(factory) {}
 
-  void start(Connection3* conn) {
+  void start(Connection3* conn, std::string const& serverName) {
     conn_ = conn;
-    conn_->connect("reelhost", this, &factory_, this, Connection3::connDefault, 0);
+    conn_->connect(serverName.c_str(), this, &factory_, this, Connection3::connDefault, 0);
   }
   bool done() const { return done_; }
   bool failed() const { return failed_; }
@@ -84,6 +103,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
   void onConnect(Connection3*, unsigned long, std::string*) override {
     SlotsUser user{0, options_.name.c_str()};
     conn_->sendMessage(msgid::SlotsUser, &user);
+    if (options_.lobby) probeHostRights();
     SlotsCatalogRequest catalogRequest{0};
     conn_->sendMessage(msgid::SlotsCatalogRequest, &catalogRequest);
   }
@@ -91,6 +111,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
   void onDisconnect(int, Connection3*, unsigned long) override { fail("disconnected"); }
   void onStringMessage(std::string* bytes, Connection3*, unsigned long) override {
     std::fprintf(stderr, "server says: %s\n", bytes->c_str());
+    if (bytes->find("kicked") != std::string::npos) ++hostObeyed_;
   }
 
   bool onMessage(int id, void* record, Connection3*, unsigned long) override {
@@ -116,6 +137,11 @@ class Session : public ConnectionListener3, public MessageListener3 {
       case msgid::SlotsNoticeText:
         fail(static_cast<SlotsNoticeText*>(record)->text);
         break;
+      case msgid::SlotsChat: {
+        const char* said = static_cast<SlotsChat*>(record)->text;
+        if (said && std::strcmp(said, kHostProbe) == 0) ++hostObeyed_;
+        break;
+      }
       default:
         break;
     }
@@ -129,9 +155,21 @@ class Session : public ConnectionListener3, public MessageListener3 {
                 "return=%.6f\nhit_rate=%.6f\ncredits=%d\nbankroll=%lld\n",
                 catalogRows_, options_.machine, played_, refused_, (long long)totalBet_, (long long)totalWon_,
                 ret, hitRate, credits_, (long long)bankroll_);
+    std::printf("start_bankroll=%lld\ncoin_value=%u\nlosses_beyond_bet=%d\n", (long long)startBankroll_,
+                coinValue_, lossesBeyondBet_);
+    if (options_.lobby) std::printf("host_obeyed=%d\n", hostObeyed_);
   }
 
  private:
+  // Host messages are the lobby server's alone: sent on the player's own
+  // connection, a kick of oneself and a system chat line must do nothing.
+  void probeHostRights() {
+    HostKick kick{options_.name.c_str()};
+    conn_->sendMessage(msgid::HostKick, &kick);
+    HostSystemChat chat{kHostProbe};
+    conn_->sendMessage(msgid::HostSystemChat, &chat);
+  }
+
   void requestState() {
     SlotsPlayerState request{};
     request.fieldMask = kStateMask;
@@ -163,6 +201,8 @@ class Session : public ConnectionListener3, public MessageListener3 {
 
   void onState(SlotsPlayerState const& state) {
     int64_t bankroll = bankrollOf(state);
+    if (!sawState_) startBankroll_ = bankroll;
+    sawState_ = true;
     if (playPending_) {
       // The bankroll moves by (win - bet) x coin value. Whether the play was
       // refused follows from the state before it, not from the move: a win
@@ -173,6 +213,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
         totalBet_ += options_.bet;
         totalWon_ += won;
         hits_ += won > 0;
+        lossesBeyondBet_ += won < 0;
       } else {
         ++refused_;
       }
@@ -220,15 +261,42 @@ class Session : public ConnectionListener3, public MessageListener3 {
   bool done_ = false, failed_ = false;
   bool playPending_ = false, couldPay_ = false, refillTried_ = false;
   int catalogRows_ = 0, played_ = 0, refused_ = 0, hits_ = 0;
-  int64_t totalBet_ = 0, totalWon_ = 0, bankroll_ = 0;
+  int64_t totalBet_ = 0, totalWon_ = 0, bankroll_ = 0, startBankroll_ = 0;
+  bool sawState_ = false;
+  int lossesBeyondBet_ = 0, hostObeyed_ = 0;
   int32_t credits_ = 0;
   uint32_t coinValue_ = 1;
 };
 
 // Plays the session; the exit status of the program.
+// Runs the framework until the session is done or the time is up.
+template <typename Running>
+bool runUntilDone(qSh::headlessIFace& platform, Running const& session, uint64_t timeLimitMs) {
+  for (uint64_t ms = 0; ms < timeLimitMs && !session.done(); ++ms) {
+    platform.advanceTime(1);
+    qSh::qApp::app->handleEvent();
+  }
+  if (!session.done()) std::fprintf(stderr, "reelclient: no answer in time\n");
+  return session.done() && !session.failed();
+}
+
+// The lobby's part: where it sends the player, or empty when it fails.
+std::string goThroughLobby(Options const& options, qSh::headlessIFace& platform, NewConnection3Fn newConnection) {
+  LobbySession lobby(options.lobbyOptions, newConnection);
+  lobby.start();
+  if (!runUntilDone(platform, lobby, kTimeLimitMinimumMs)) return {};
+  lobby.printSummary();
+  // The lobby closes its own connection for the length of the game.
+  lobby.leave();
+  return lobby.outcome().gameServer;
+}
+
+// Plays the session; the exit status of the program.
 int playSession(Options const& options) {
   qSh::qApp::internalInitQShell();
-  qSh::qApp::app->internalSetAppModule(nullptr, false);
+  // The program's own module, so that the servers find the program's folder.
+  qSh::qModule* program = qSh::qModule::createForProgram();
+  qSh::qApp::app->internalSetAppModule(program, false);
   auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
 
   int status = 1;
@@ -238,27 +306,25 @@ int playSession(Options const& options) {
   if (!newConnection || !cleanup) {
     std::fprintf(stderr, "reelclient: the networking library cannot be loaded\n");
   } else {
-    MessageFactory factory(reelfaceMessages());
-    Session session(options, factory);
-    Connection3* conn = newConnection();
-    session.start(conn);
-    uint64_t timeLimitMs = std::max<uint64_t>(kTimeLimitMinimumMs, uint64_t(options.spins) * kTimeLimitPerSpinMs);
-    for (uint64_t ms = 0; ms < timeLimitMs && !session.done(); ++ms) {
-      platform.advanceTime(1);
-      qSh::qApp::app->handleEvent();
+    std::string gameServer = options.lobby ? goThroughLobby(options, platform, newConnection) : "reelhost";
+    if (!gameServer.empty()) {
+      MessageFactory factory(reelfaceMessages());
+      Session session(options, factory);
+      Connection3* conn = newConnection();
+      session.start(conn, gameServer);
+      uint64_t timeLimitMs = std::max<uint64_t>(kTimeLimitMinimumMs, uint64_t(options.spins) * kTimeLimitPerSpinMs);
+      if (runUntilDone(platform, session, timeLimitMs)) {
+        session.printSummary();
+        status = 0;
+      }
+      conn->disconnect(0);
+      delete conn;
     }
-    if (session.done() && !session.failed()) {
-      session.printSummary();
-      status = 0;
-    } else if (!session.done()) {
-      std::fprintf(stderr, "reelclient: no answer in time\n");
-    }
-    conn->disconnect(0);
-    delete conn;
     cleanup();
   }
   if (wirlo) wirlo->release();
   qSh::qApp::app->internalTerminate();
+  program->release();
   qSh::qApp::internalTermQShell();
   return status;
 }
@@ -270,7 +336,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]"
-                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n");
+                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n"
+                 "                  [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME] [--friends N]]\n");
     return 2;
   }
   ::setenv("KESTOVAR_BACKEND", "headless", 1);

@@ -1,0 +1,76 @@
+// The two servers meet: the headless client logs into the lobby server
+// loaded by name, lists its games, chats, leads a group of friends, asks
+// for a game and is seated at the game server, where it plays. Its money
+// is conserved, the game server ignores host messages sent on the
+// player's connection, and what it ends with is what the game server
+// stored.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "clientRun.h"
+#include "gameDefinitions.h"
+#include "qFile.h"
+#include "testFolder.h"
+
+using clientRun::finishClient;
+using clientRun::startClient;
+
+namespace {
+
+int64_t number(std::map<std::string, std::string> const& summary, std::string const& key) {
+  auto found = summary.find(key);
+  return found == summary.end() ? -1 : std::strtoll(found->second.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+TEST(EndToEnd, ALobbyUserIsSeatedAtTheGameServerAndItsMoneyIsConserved) {
+#if !defined(REELCLIENT_PATH) || !defined(LOBBY_DEFINITIONS_PATH)
+  GTEST_SKIP() << "the headless client or the default game definitions are not built";
+#else
+  TestFolder home;
+  auto summary = finishClient(startClient({REELCLIENT_PATH, "--lobby", "hallhost3", "--name", "Wanda", "--friends",
+                                           "2", "--game", "1", "--spins", "1000", "--bet", "1", "--seed", "11",
+                                           "--user-root", home.path().string()}));
+  ASSERT_FALSE(summary.empty()) << "the client failed";
+
+  // The games are the default definitions: one per machine family, each on
+  // the game server with the game client module.
+  std::ifstream file(LOBBY_DEFINITIONS_PATH, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  qSh::qIMemFile in(text.data(), text.size(), false);
+  hallhostNS::gameBlock defaults;
+  ASSERT_TRUE(hallhostNS::readGameBlock(in, defaults));
+  for (hallhostNS::gameEntry const& game : defaults.games) {
+    EXPECT_EQ(game.serverName, "reelhost");
+    EXPECT_EQ(game.moduleName, "reelface");
+  }
+  EXPECT_EQ(number(summary, "lobby_games"), int64_t(defaults.games.size()));
+  EXPECT_EQ(number(summary, "lobby_chat_echoes"), 1);
+  EXPECT_EQ(number(summary, "lobby_group_members"), 3);
+  EXPECT_EQ(number(summary, "lobby_seated"), 3);  // the leader seats the whole group
+  EXPECT_EQ(summary["game_server"], "reelhost");
+  EXPECT_EQ(summary["game_module"], "reelface");
+  EXPECT_EQ(number(summary, "route"), 100001);
+
+  EXPECT_EQ(number(summary, "spins"), 1000);
+  EXPECT_EQ(number(summary, "refused"), 0);
+  EXPECT_EQ(number(summary, "host_obeyed"), 0);
+  EXPECT_EQ(number(summary, "losses_beyond_bet"), 0);
+  int64_t coin = number(summary, "coin_value");
+  EXPECT_EQ(number(summary, "start_bankroll") + (number(summary, "total_won") - number(summary, "total_bet")) * coin,
+            number(summary, "bankroll"));
+
+  // Straight to the game server again: the stored bankroll is the one the
+  // session ended with.
+  auto again = finishClient(startClient({REELCLIENT_PATH, "--name", "Wanda", "--spins", "0", "--user-root",
+                                         home.path().string()}));
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(number(again, "bankroll"), number(summary, "bankroll"));
+#endif
+}
