@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "file_helpers.h"
+#include "qApp.h"
 #include "qFile.h"
 #include "sysIFace.h"
 
@@ -78,6 +79,87 @@ TEST_F(ServicesTest, HexDumpsShowSixteenBytesALine) {
             std::string::npos) << text;
   EXPECT_NE(text.find(" \t00000010: 51520154                            *QR.T            *\r\n"),
             std::string::npos) << text;
+}
+
+TEST(TraceBits, ApplicationBitsAndMasks) {
+  struct Case {
+    int n;
+    int bit;
+  };
+  for (Case c : {Case{0, 16}, Case{15, 31}, Case{16, 16}, Case{1000, 16}}) {
+    EXPECT_EQ(TRACE_APPL(c.n), c.bit) << c.n;
+    EXPECT_EQ(qTrMask(TRACE_APPL(c.n)), 1u << c.bit) << c.n;
+  }
+  EXPECT_EQ(qTrMask(5), 0x20u);
+  EXPECT_EQ(qTrMask(37), 0x20u);  // bit numbers wrap at 32
+}
+
+// The mask starts with every framework bit and no application bit.
+TEST_F(ServicesTest, TraceLinesReachTheLogThroughTheMask) {
+  app().enableLogging(true);
+  EXPECT_EQ(app().traceMask(), 0xFFFFu);
+  app().qTrace2(qTrMask(3), "framework %d", 1);
+  app().qTrace2(qTrMask(TRACE_APPL(2)), "application %d", 1);
+  EXPECT_EQ(app().setTraceBits(0xFFFF0000u), 0xFFFFFFFFu);
+  app().qTrace2(qTrMask(TRACE_APPL(2)), "application %d", 2);
+  EXPECT_EQ(app().clearTraceBits(0x0000FFFFu), 0xFFFF0000u);
+  app().qTrace2(qTrMask(3), "framework %d", 2);
+  EXPECT_EQ(app().setTraceMask(0x8u), 0x8u);
+  app().qTrace2(qTrMask(3), "framework %d", 3);
+  app().qTrace2(0, "no bit at all");
+  qApp::qTrace(1, "trace %d", 1);
+  qApp::qTrace(TRACE_APPL(0), "trace %d", 2);
+  std::string text = readTestFile(log());
+  for (char const* shown : {"framework 1", "application 2", "framework 3"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  for (char const* hidden : {"application 1", "framework 2", "no bit", "trace "})
+    EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << "\n" << text;
+}
+
+TEST_F(ServicesTest, LogAndTraceMessagesAreCutAt4095Characters) {
+  app().enableLogging(true);
+  std::string const longText(5000, 'x');
+  app().writeLog("<%s", longText.c_str());
+  app().qTrace2(1, "[%s", longText.c_str());
+  std::string text = readTestFile(log());
+  for (char opening : {'<', '['}) {
+    std::size_t start = text.find(opening);
+    ASSERT_NE(start, std::string::npos) << opening;
+    std::size_t end = text.find("\r\n", start);
+    EXPECT_EQ(end - start, 4095u) << opening;
+  }
+}
+
+TEST_F(ServicesTest, CapabilityBitsReadByTheirGetters) {
+  struct Getter {
+    uint16_t bit;
+    bool (qApp::*get)() const;
+  };
+  Getter const getters[] = {
+      {qApp::afWindowedMode, &qApp::canUseWindowedMode}, {qApp::afFullScreen, &qApp::canUseFullScreen},
+      {qApp::afSoundsMix, &qApp::doSoundsMix},           {qApp::afMpgMovies, &qApp::isMPGsupported},
+      {qApp::afSmkMovies, &qApp::isSmkSupported},
+  };
+  EXPECT_EQ(app().getAppFlags(), 0);
+  // The bits without a getter change no getter's answer.
+  app().internalSetAppFlags(qApp::afSoundDevice | qApp::afNoAcceleration);
+  for (Getter const& g : getters) EXPECT_FALSE((app().*g.get)()) << g.bit;
+  // Each bit turns on its own getter only.
+  for (std::size_t i = 0; i < std::size(getters); ++i) {
+    app().internalSetAppFlags(getters[i].bit);
+    for (std::size_t j = 0; j < std::size(getters); ++j)
+      EXPECT_EQ((app().*getters[j].get)(), j <= i) << getters[i].bit << " " << getters[j].bit;
+  }
+  EXPECT_EQ(app().getAppFlags(), 0x803F);
+}
+
+TEST_F(ServicesTest, ConsoleAndDebuggerHooksDoNothing) {
+  EXPECT_EQ(app().setConsoleMask(0xFFFFFFFFu), 0u);
+  app().setConsolePrefix("prefix");
+  app().enableDebugger(true);
+  app().debugBreak();
+  app().qErrorBreak();
+  EXPECT_FALSE(app().isDebuggerOn());
 }
 
 TEST_F(ServicesTest, ProgramsStartWithAnArgumentVectorNeverAShell) {

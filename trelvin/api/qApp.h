@@ -4,6 +4,7 @@
 // until it returns false; internalTerminate; internalTermQShell. Modules
 // loaded into the program's process use the same object through qApp::app.
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,29 @@ class qModule;
 class qPal8;
 class sysIFace;
 
+// Trace bit numbers: 0 to 15 belong to the framework, 16 to 31 to the
+// application.
+enum traceBit : int {};
+
+// Application trace bit n (0 to 15); a larger n gives the first one.
+constexpr traceBit TRACE_APPL(int n) { return traceBit(n >= 0 && n <= 15 ? 16 + n : 16); }
+// The mask of a trace bit, for qApp::qTrace2 and the trace mask.
+constexpr uint32_t qTrMask(int bit) { return uint32_t(1) << (uint32_t(bit) % 32); }
+
 class qApp : public qThing {
  public:
+  // Capability bits of appFlags: the display, the sound output and the
+  // platform interface set them as they find the machine.
+  enum appFlagBits : uint16_t {
+    afWindowedMode = 0x0001,
+    afFullScreen = 0x0002,
+    afSoundDevice = 0x0004,
+    afSoundsMix = 0x0008,
+    afMpgMovies = 0x0010,  // nothing sets it
+    afSmkMovies = 0x0020,
+    afNoAcceleration = 0x8000,
+  };
+
   static qApp* app;
   static sysIFace* sys;
   static qFileSystem* fileSystem;
@@ -101,10 +123,39 @@ class qApp : public qThing {
   void setProfileInt(char const* section, char const* key, int value);
   void setProfileString(char const* section, char const* key, char const* value);
 
-  // Log lines go to the platform interface's log file; it starts off.
+  // Log lines go to the platform interface's log file; it starts off. A
+  // message is cut at 4095 characters.
   void writeLog(char const* format, ...) __attribute__((format(printf, 2, 3)));
   void hexDumpLog(unsigned char const* data, int length);
   void enableLogging(bool on);
+
+  // A log line written only when mask shares a bit with the trace mask,
+  // which starts with every framework bit and no application bit.
+  void qTrace2(int mask, char const* format, ...) __attribute__((format(printf, 3, 4)));
+  uint32_t traceMask() const { return traceMask_; }
+  // Each returns the new mask.
+  uint32_t setTraceBits(uint32_t bits) { return traceMask_ |= bits; }
+  uint32_t clearTraceBits(uint32_t bits) { return traceMask_ &= ~bits; }
+  uint32_t setTraceMask(uint32_t mask) { return traceMask_ = mask; }
+  // The framework's own trace lines, which go nowhere.
+  __attribute__((format(printf, 2, 3))) static void qTrace(traceBit, char const*, ...) {}
+  __attribute__((format(printf, 2, 3))) static void qTrace(int, char const*, ...) {}
+  // There is no console window and no debugger to talk to: these do nothing.
+  static uint32_t setConsoleMask(uint32_t) { return 0; }
+  static void setConsolePrefix(char const*) {}
+  static void enableDebugger(bool) {}
+  static void qErrorBreak() {}
+  static void debugBreak() {}
+  static bool isDebuggerOn() { return false; }
+
+  // Capability bits (appFlagBits) and the five that have a getter.
+  uint16_t getAppFlags() const { return appFlags_; }
+  void internalSetAppFlags(uint16_t bits) { appFlags_ |= bits; }
+  bool canUseWindowedMode() const { return appFlags_ & afWindowedMode; }
+  bool canUseFullScreen() const { return appFlags_ & afFullScreen; }
+  bool doSoundsMix() const { return appFlags_ & afSoundsMix; }
+  bool isMPGsupported() const { return appFlags_ & afMpgMovies; }
+  bool isSmkSupported() const { return appFlags_ & afSmkMovies; }
 
   std::string getLocalUser();
   // Opens a URL, opens an existing file, or starts a program; false when
@@ -150,6 +201,8 @@ class qApp : public qThing {
   void closeFileSystem();
   void releaseFrameworkModule();
   void runSoftInterrupts();
+  void updateDisplay();
+  void logFormatted(char const* format, va_list args);
 
   bool consoleApp_ = false;
   bool quitRequested_ = false;
@@ -159,6 +212,8 @@ class qApp : public qThing {
   qFont* defaultFont_ = nullptr;  // one reference held
   std::vector<qCycleKiller*> idleList_;
   bool idleChanged_ = false;  // the running idle procedure was removed
+  uint32_t traceMask_ = 0xFFFF;
+  uint16_t appFlags_ = 0;
   std::unique_ptr<std::vector<std::unique_ptr<std::string>>> args_;
   qModule* frameworkModule_ = nullptr;
   std::string appName_;

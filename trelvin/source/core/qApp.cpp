@@ -122,8 +122,13 @@ bool qApp::handleEvent() {
     waitMode = sysIFace::idleWorkPending;
   requireSys().pumpStep(waitMode);
   weAreIdle();
+  updateDisplay();
   return !quitRequested_;
 }
+
+// The display's update pass, which redraws and presents what changed since
+// the last pass. There is no display yet, so there is nothing to update.
+void qApp::updateDisplay() {}
 
 void qApp::shutdown(int exitValue) {
   exValue = exitValue;

@@ -133,12 +133,25 @@ void qApp::setProfileString(char const* section, char const* key, char const* va
 }
 
 void qApp::writeLog(char const* format, ...) {
-  if (!sys) return;
-  char line[kLogBuffer];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  logFormatted(format, args);
   va_end(args);
+}
+
+void qApp::qTrace2(int mask, char const* format, ...) {
+  if ((uint32_t(mask) & traceMask_) == 0) return;
+  va_list args;
+  va_start(args, format);
+  logFormatted(format, args);
+  va_end(args);
+}
+
+// Longer messages are cut to what the buffer holds, 4095 characters.
+void qApp::logFormatted(char const* format, va_list args) {
+  if (!sys || !format) return;
+  char line[kLogBuffer];
+  std::vsnprintf(line, sizeof line, format, args);
   sys->logLine(line);
 }
 

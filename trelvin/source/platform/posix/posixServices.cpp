@@ -28,7 +28,6 @@ namespace qSh {
 
 namespace {
 
-constexpr std::size_t kLogBuffer = 4096;
 constexpr int kLogNames = 10;
 constexpr char kLogRule[] = "------------------------------";
 constexpr char kOpener[] = "xdg-open";
@@ -153,13 +152,14 @@ void sysIFace::logLine(char const* text) {
     loggingOff_ = true;
     return;
   }
-  char line[kLogBuffer];
+  // The stamp goes in front of the whole text: a message the application
+  // already cut to its buffer is not cut again.
+  char stamp[32];
   std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  std::size_t stamp = std::strftime(line, sizeof line, "%d%b%Y %H:%M:%S ", &local);
-  std::snprintf(line + stamp, sizeof line - stamp, "%s", text);
-  logFile_->writeLine(line);
+  std::size_t length = std::strftime(stamp, sizeof stamp, "%d%b%Y %H:%M:%S ", &local);
+  logFile_->writeLine((std::string(stamp, length) + text).c_str());
 }
 
 std::string sysIFace::toClipboardText(std::string const& text) {
