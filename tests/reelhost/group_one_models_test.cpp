@@ -71,20 +71,65 @@ uint32_t fullWinCredits(SlotsMachine& m, const SpinRecord& r, uint32_t coins, bo
 
 }  // namespace
 
-TEST_F(GroupOneTest, ModelsAreBuiltFromTheirTable) {
-  for (const ModelEntry& e : kModels) {
-    auto m = model(e.id);
-    ASSERT_TRUE(m) << e.id;
-    EXPECT_EQ(m->machineId, e.id);
+// Every model's lines, top bet and forced-outcome rows as the model table
+// states them, with the models whose preset table (0: none) and strip table
+// (0: its own, or one that others name) it shares.
+struct StatedModel {
+  uint32_t id, lines, topBet, presetRows, presetsAsModel, stripsOfModel;
+};
+constexpr StatedModel kStatedModels[] = {
+    {1001, 1, 2, 100, 1002, 0}, {1002, 1, 3, 100, 1001, 0}, {1003, 1, 5, 100, 1001, 0},
+    {1004, 1, 1, 100, 1021, 0}, {1005, 1, 2, 100, 1006, 0}, {1006, 1, 3, 100, 1005, 0},
+    {1007, 1, 3, 99, 1008, 0},  {1008, 1, 5, 99, 1007, 0},  {1009, 1, 2, 100, 1010, 0},
+    {1010, 1, 3, 100, 1009, 0}, {1011, 1, 2, 100, 0, 0},    {1012, 1, 3, 100, 9002, 0},
+    {1013, 1, 3, 100, 0, 0},    {1014, 1, 3, 100, 8102, 0}, {1015, 1, 5, 100, 0, 0},
+    {1016, 1, 5, 100, 0, 0},    {1017, 1, 2, 100, 1018, 0}, {1018, 1, 3, 100, 1017, 0},
+    {1019, 1, 2, 100, 1020, 0}, {1020, 1, 3, 100, 1019, 0}, {1021, 1, 3, 100, 1004, 0},
+    {1022, 1, 2, 100, 8106, 0}, {1023, 1, 3, 100, 0, 0},    {1024, 1, 2, 100, 1025, 0},
+    {1025, 1, 3, 100, 1024, 0}, {1026, 1, 2, 100, 1027, 1001}, {1027, 1, 3, 100, 1026, 1002},
+    {1028, 1, 3, 100, 0, 0},    {1029, 1, 2, 100, 1030, 0}, {1030, 1, 3, 100, 1029, 1014},
+    {1031, 1, 3, 100, 9004, 0}, {1032, 1, 3, 100, 0, 0},    {1033, 1, 2, 100, 1034, 0},
+    {1034, 1, 3, 100, 1033, 0}, {1035, 1, 2, 100, 1036, 0}, {1036, 1, 3, 100, 1035, 0},
+    {1037, 1, 3, 100, 1038, 0}, {1038, 1, 5, 100, 1037, 0}, {1039, 1, 2, 100, 9005, 0},
+    {1040, 1, 3, 100, 0, 0},    {1041, 1, 3, 99, 1007, 1007}, {1042, 1, 5, 99, 1007, 0},
+    {1043, 3, 3, 100, 0, 0},    {1044, 3, 3, 100, 0, 0},    {1045, 3, 3, 100, 0, 0},
+    {1046, 3, 3, 100, 0, 0},    {1047, 5, 5, 100, 9003, 0}, {1048, 5, 5, 100, 8103, 0},
+    {1049, 5, 5, 100, 0, 0},    {1050, 9, 9, 100, 8109, 0}, {8101, 1, 3, 100, 1005, 1006},
+    {8102, 1, 3, 100, 1014, 1014}, {8103, 5, 5, 100, 1048, 1048}, {8104, 1, 3, 100, 1019, 1020},
+    {8105, 1, 3, 100, 1004, 1021}, {8106, 1, 2, 100, 1022, 1022}, {8107, 1, 3, 100, 1024, 1025},
+    {8108, 1, 3, 100, 1033, 1034}, {8109, 9, 9, 100, 1050, 1050}, {8110, 1, 5, 99, 1007, 1042},
+    {9001, 1, 5, 100, 1001, 1003}, {9002, 1, 3, 100, 1012, 1012}, {9003, 5, 5, 100, 1047, 1047},
+    {9004, 1, 3, 100, 1031, 1031}, {9005, 1, 2, 100, 1039, 1039}, {9006, 1, 5, 99, 1007, 1042},
+};
+
+TEST_F(GroupOneTest, ModelsAreBuiltAsTheModelTableStates) {
+  static_assert(std::size(kStatedModels) == std::size_t(kModelCount));
+  for (const StatedModel& stated : kStatedModels) {
+    SCOPED_TRACE(stated.id);
+    auto m = model(stated.id);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->machineId, stated.id);
     EXPECT_EQ(m->reelCount, 3);
     EXPECT_EQ(m->stripStride, 22u);
-    EXPECT_EQ(m->maxBet, e.maxBet);
-    EXPECT_EQ(m->lineCount, e.lineCount);
-    EXPECT_EQ(m->presetRows, e.presetRows);
+    EXPECT_EQ(m->maxBet, stated.topBet);
+    EXPECT_EQ(m->lineCount, stated.lines);
+    EXPECT_EQ(m->presetRows, stated.presetRows);
     EXPECT_EQ(m->winComboCount, 0u);
     EXPECT_EQ(m->topPay, 0);
-    ASSERT_NE(m->strips, nullptr) << e.id;
-    ASSERT_NE(m->presetTable, nullptr) << e.id;
+    ASSERT_NE(m->strips, nullptr);
+    ASSERT_NE(m->presetTable, nullptr);
+    if (stated.stripsOfModel) {
+      EXPECT_EQ(m->strips, model(stated.stripsOfModel)->strips);
+    }
+    // A preset table is shared exactly where the table says so.
+    if (stated.presetsAsModel) {
+      EXPECT_EQ(m->presetTable, model(stated.presetsAsModel)->presetTable);
+      continue;
+    }
+    for (const StatedModel& other : kStatedModels) {
+      if (other.id == stated.id) continue;
+      EXPECT_NE(m->presetTable, model(other.id)->presetTable) << other.id;
+    }
   }
   EXPECT_EQ(newGroupOneModel(2001), nullptr);
 }

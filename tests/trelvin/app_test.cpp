@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -156,12 +157,25 @@ TEST_F(AppTest, NestedPassNeverBlocks) {
   struct Handler : qEvHandler {
     bool onAppEvent(qAppEvent const&) override {
       // A modal loop: nothing is queued and no idle procedure runs.
-      return qApp::app->handleEvent();
+      qApp::app->handleEvent();
+      return true;
     }
   } handler;
   qEvent::addHandler(handler);
   qEvent::postEvent(new qAppEvent(1, nullptr));
-  EXPECT_TRUE(app().handleEvent());
+  std::atomic<bool> finished = false;
+  std::thread loop([&] {
+    app().handleEvent();
+    finished = true;
+  });
+  // A nested pass that blocked would wait for a platform message forever:
+  // give it ample time, then send one so that the test ends either way.
+  for (int waited = 0; waited < 5000 && !finished; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  bool finishedByItself = finished;
+  if (!finishedByItself) platform().wake();
+  loop.join();
+  EXPECT_TRUE(finishedByItself);
 }
 
 TEST_F(AppTest, ShutdownEndsTheLoopAfterThePass) {

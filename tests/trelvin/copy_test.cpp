@@ -291,9 +291,12 @@ TEST(TileCopy, RepeatsTheSourceFromThePhase) {
   EXPECT_EQ(rawPixel(dst, 3, 1) & 0xFF, 3u);
   EXPECT_EQ(dst->getClip(), qRect<short>(3, 0, 5, 2));
   // A tile of size 0 and an empty rectangle draw nothing and end.
+  std::vector<uint8_t> before(dst->getData(), dst->getData() + 2 * dst->getPitch());
   qBitmap* empty = qBitmap::create({0, 0}, 0u, qBitmap::pf32Bit, nullptr);
   dst->tileCopy(*empty, {0, 0, 25, 2}, {0, 0});
+  dst->setClip({});
   dst->tileCopy(*tile, {0, 0, 0, 0}, {0, 0});
+  EXPECT_EQ(std::vector<uint8_t>(dst->getData(), dst->getData() + 2 * dst->getPitch()), before);
   empty->release();
   dst->release();
   tile->release();

@@ -187,12 +187,20 @@ TEST(Shapes, DegenerateInputIsHarmless) {
   bm->ellipse({0, 0, 10, 10}, &red);
   bm->drawRect({0, 0, 10, 10}, &red);
   EXPECT_TRUE(drawn(bm).empty());
+  // Far outside the bitmap, or crossing it from far away: only the part
+  // inside is drawn.
   bm->setClip({});
   bm->drawLine({-3000, -3000}, {-2000, -1000});
-  bm->drawLine({25000, 3}, {-25000, 4});
   bm->ellipse({-5000, -5000, 20000, 30}, &red);
   bm->drawRect({-30000, -30000, 10, 10}, &red);
+  EXPECT_TRUE(drawn(bm).empty());
+  bm->drawLine({25000, 3}, {-25000, 4});
+  Points crossing;
+  for (int x = 0; x < 20; ++x) crossing.insert({{x, 3}, {x, 4}});
+  EXPECT_EQ(drawn(bm), crossing);
   bm->release();
+  // A bitmap without pixels has nothing to draw into (the sanitizers watch
+  // for a stray write).
   qBitmap* empty = qBitmap::create({0, 0}, 0u, qBitmap::pf16Bit, nullptr);
   empty->drawLine({0, 0}, {5, 3});
   empty->frame3D({0, 0, 5, 5}, red, qBitmap::raised, red);

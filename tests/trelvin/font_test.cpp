@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "qAlphaMap.h"
 #include "qBitmap.h"
@@ -174,10 +176,14 @@ TEST(Text, ClipCutsGlyphsAndTheAdvance) {
   EXPECT_EQ(inkRow(bm, 0), "............");
   EXPECT_EQ(inkRow(bm, 2), "#####.......");
   EXPECT_EQ(inkRow(bm, 4), "............");
+  // Text far outside the bitmap draws nothing.
+  std::vector<std::string> before;
+  for (int y = 0; y < 5; ++y) before.push_back(inkRow(bm, y));
   bm->setPenPos({-30000, -30000});
   bm->textOut("abcd", 0);
   bm->setPenPos({30000, 2});
   bm->textOut("abcd", qFont::outline);
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(inkRow(bm, y), before[y]) << y;
   bm->release();
 }
 
