@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "classicModels.h"
+#include "classicReturns.h"
 #include "groupOneData.h"
 #include "groupOneModels.h"
 #include "qMemory.h"
@@ -81,6 +83,55 @@ void BM_EnumerateAllModels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EnumerateAllModels)->Unit(benchmark::kMillisecond);
+
+// The classic models of groups 2, 3 and 6, on the rule engine, one family
+// per shape of rule list; compare with the group-one families above.
+void BM_EvaluateClassicFamily(benchmark::State& state) {
+  RandomScope random;
+  uint32_t id = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<SlotsMachine> machine(newClassicModel(id));
+  const classic::ModelEntry& entry = *classic::findClassicModel(id);
+  SpinRecord record{};
+  for (int i = 0; i < 20; ++i) record.randoms[i] = machineRandom->rand(0);
+  evaluationContext.coinsBet = evaluationContext.linesPlayed = evaluationContext.betPerLine = entry.maxBet;
+  int stop = 0;
+  int combinations = 1;
+  for (int r = 0; r < entry.reels; ++r) combinations *= kReelStops;
+  for (auto _ : state) {
+    int rest = stop;
+    for (int r = 0; r < entry.reels; ++r, rest /= kReelStops) record.stops[r] = static_cast<int16_t>(rest % kReelStops);
+    stop = (stop + 1) % combinations;
+    machine->evaluate(&record);
+    benchmark::DoNotOptimize(evaluationContext.totalWin);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateClassicFamily)
+    ->ArgName("model")
+    ->Arg(2001)   // rule list with a jackpot
+    ->Arg(2002)   // extra award from a ladder
+    ->Arg(2005)   // multiplier steps
+    ->Arg(2016)   // wilds counted by the coins
+    ->Arg(2017)   // scored reels
+    ->Arg(2018)   // five lines with a multiplying wild
+    ->Arg(2036);  // symbol counts
+
+// The exact figures of one classic model at every bet.
+void BM_ClassicModelEveryBet(benchmark::State& state) {
+  uint32_t id = static_cast<uint32_t>(state.range(0));
+  const classic::ModelEntry& entry = *classic::findClassicModel(id);
+  for (auto _ : state) benchmark::DoNotOptimize(classic::enumerateEveryBet(entry, classic::findClassicData(id)->strips));
+}
+BENCHMARK(BM_ClassicModelEveryBet)->ArgName("model")->Arg(2002)->Arg(2018)->Arg(2044)->Unit(benchmark::kMillisecond);
+
+// The whole return table of the classic models of groups 2, 3 and 6.
+void BM_ClassicReturnTable(benchmark::State& state) {
+  for (auto _ : state)
+    classic::forEachClassicModel([](const classic::ModelEntry& e) {
+      benchmark::DoNotOptimize(classic::enumerateEveryBet(e, classic::findClassicData(e.id)->strips));
+    });
+}
+BENCHMARK(BM_ClassicReturnTable)->Unit(benchmark::kMillisecond);
 
 void BM_Spin(benchmark::State& state) {
   RandomScope random;

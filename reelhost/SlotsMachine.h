@@ -28,6 +28,8 @@ struct EvaluationContext {
   uint32_t featureCount;
   uint32_t requestBonus;
   uint32_t reelChoice;
+  uint32_t randomDrawA;  // random values of the record for the pay rules of some models
+  uint32_t randomDrawB;
   uint32_t featureWords[5];
   uint32_t symbolGrid[3][5];  // row 0 the stop, row 1 the stop - 1, row 2 the stop + 1
   uint32_t lineWins[15];

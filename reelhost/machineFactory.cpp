@@ -1,6 +1,7 @@
 #include "machineFactory.h"
 
 #include "SlotsMachine.h"
+#include "classicModels.h"
 #include "groupOneModels.h"
 
 namespace reelhostNS {
@@ -13,6 +14,7 @@ constexpr uint32_t kFallbackModel = 1001;
 
 SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newGroupOneModel(machineId)) return machine;
+  if (SlotsMachine* machine = newClassicModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

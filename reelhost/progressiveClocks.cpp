@@ -134,6 +134,13 @@ void setProgressiveClockOf(uint32_t machineId, uint32_t clock) {
   clockState.changed[index] = true;
 }
 
+void restartProgressiveClock(uint32_t machineId, uint32_t now) {
+  int index = indexOf(machineId);
+  if (index < 0) return;
+  clockState.clocks[index] = now;
+  clockState.changed[index] = !writeProgressiveClock(clockState.path, machineId, now);
+}
+
 void closeProgressiveClock(uint32_t machineId, uint32_t now) {
   int index = indexOf(machineId);
   if (index < 0) return;

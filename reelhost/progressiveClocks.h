@@ -41,6 +41,9 @@ void loadProgressiveClocks(std::string const& path, uint32_t now);
 uint32_t getProgressiveClockOf(uint32_t machineId);
 // Sets the clock and marks it for saving.
 void setProgressiveClockOf(uint32_t machineId, uint32_t clock);
+// A jackpot was paid: the meter restarts now, and the clock is written at
+// once so that a crash cannot pay the same jackpot twice.
+void restartProgressiveClock(uint32_t machineId, uint32_t now);
 // A model object being destroyed: a meter past its limit restarts at its
 // base; the clock is written at once.
 void closeProgressiveClock(uint32_t machineId, uint32_t now);

@@ -107,6 +107,11 @@ void applyBet(EvaluationContext& context, Bet const& bet, PlayWords const& words
   if (bet.rule == BetRule::linesRequestBonus) context.requestBonus = uint32_t(words.w[4]);
 }
 
+// Model 2014 plays ten free spins at three coins and pays three times their wins.
+constexpr uint32_t kFreeSpinModel = 2014;
+constexpr uint32_t kFreeSpinsOfRun = 10;
+constexpr uint32_t kFreeSpinCoins = 3;
+
 }  // namespace
 
 std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
@@ -133,6 +138,21 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
 
   PlayResult result;
   result.win = context.totalWin;
+  if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
+    // The server's own run: its spins follow the queue and debit nothing,
+    // and their summed wins replace the triggering spin's.
+    uint32_t sum = 0;
+    for (uint32_t spin = 0; spin < kFreeSpinsOfRun; ++spin) {
+      drawAndSendSpinRecord();
+      if (!takeOldestSpinRecord(record)) break;
+      context.coinsBet = kFreeSpinCoins;
+      context.totalWin = 0;
+      machine.evaluate(&record);
+      sum += kFreeSpinCoins * context.totalWin;
+    }
+    result.win = sum;
+    result.playedFreeSpins = true;
+  }
   result.topAward = context.topAwardHit != 0;
   result.progressiveHit = context.progressiveHit != 0;
   result.progressiveAmount = result.progressiveHit ? context.progressiveAmount : 0;

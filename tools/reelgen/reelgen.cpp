@@ -23,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "classicDesign.h"
 #include "design.h"
+#include "forcedStops.h"
 #include "groupOnePays.h"
 #include "groupOneTable.h"
 
@@ -301,55 +304,15 @@ void optimiseWeights(const StripDesign& d, Strips& s, const WeightBounds& b, con
 // Forced outcomes: every stop triple that a row can produce, exactly as the
 // base class forces it (each start stop, each draw of the "around" rule).
 
-struct ReelResult {
-  int stop;
-  uint32_t shown;
-};
-
-std::vector<ReelResult> reelResults(const Strips& s, int reel, const uint32_t* masks, uint32_t shown) {
-  uint32_t mask = masks[reel];
-  if (mask == 0) {
-    for (int j = reel - 1; j >= 0; --j) {
-      if (masks[j] == 0) continue;
-      uint32_t fresh = masks[j] & ~shown;
-      mask = fresh ? fresh : masks[j];
-      break;
-    }
-  }
-  uint32_t rule = mask & 0xE0000000;
-  uint32_t symbols = mask & ~0xE0000000u;
-  auto sym = [&](int stop) { return s.symbols[reel][((stop % N) + N) % N]; };
-  auto qualifies = [&](int stop) { return (sym(stop) & symbols) != 0; };
-  std::set<std::pair<int, uint32_t>> seen;
-  for (int start = 0; start < N; ++start) {
-    int found = -1;
-    for (int k = 0; k < N && found < 0; ++k) {
-      int st = (start + k) % N;
-      if (!qualifies(st)) continue;
-      if (rule == 0xC0000000 && !(qualifies(st - 1) && qualifies(st + 1))) continue;
-      found = st;
-    }
-    if (found < 0) {
-      seen.insert({start, shown | sym(start)});
-      continue;
-    }
-    uint32_t after = shown | sym(found);
-    if (rule == 0x80000000) seen.insert({(found + N - 1) % N, after});
-    else if (rule == 0x40000000) seen.insert({(found + 1) % N, after});
-    else if (rule == 0x20000000)
-      for (int d = -1; d <= 1; ++d) seen.insert({(found + d + N) % N, after});
-    else seen.insert({found, after});
-  }
-  std::vector<ReelResult> out;
-  for (auto& [stop, sh] : seen) out.push_back({stop, sh});
-  return out;
+std::vector<ForcedStop> reelResults(const Strips& s, int reel, const uint32_t* masks, uint32_t shown) {
+  return forcedStops([&](int stop) { return s.symbols[reel][stop]; }, N, reel, masks, shown);
 }
 
 std::set<std::array<int, 3>> rowOutcomes(const Strips& s, const uint32_t* masks) {
   std::set<std::array<int, 3>> out;
-  for (const ReelResult& r0 : reelResults(s, 0, masks, 0))
-    for (const ReelResult& r1 : reelResults(s, 1, masks, r0.shown))
-      for (const ReelResult& r2 : reelResults(s, 2, masks, r1.shown)) out.insert({r0.stop, r1.stop, r2.stop});
+  for (const ForcedStop& r0 : reelResults(s, 0, masks, 0))
+    for (const ForcedStop& r1 : reelResults(s, 1, masks, r0.shown))
+      for (const ForcedStop& r2 : reelResults(s, 2, masks, r1.shown)) out.insert({r0.stop, r1.stop, r2.stop});
   return out;
 }
 
@@ -514,32 +477,72 @@ void writeOutput(const char* path, const std::map<uint32_t, Strips>& strips,
   std::fclose(f);
 }
 
+// The exact return and hit rate of every group-one model at every bet.
+std::string groupOneReturns(const std::map<uint32_t, Strips>& strips) {
+  std::string table;
+  for (const ModelEntry& m : kModels) {
+    const Strips& s = strips.at(m.stripsOf);
+    PayBody body = payBodyFor(m.id);
+    double total = 0;
+    std::vector<double> paid(fullBet(m) + 1, 0), hits(fullBet(m) + 1, 0);
+    for (int a = 0; a < N; ++a)
+      for (int b = 0; b < N; ++b)
+        for (int c = 0; c < N; ++c) {
+          double w = double(s.weights[0][a]) * s.weights[1][b] * s.weights[2][c];
+          Window window = windowAt(s, a, b, c);
+          total += w;
+          for (uint32_t coins = 1; coins <= fullBet(m); ++coins) {
+            uint32_t credits = body(window, coins).credits;
+            paid[coins] += w * credits / coins;
+            if (credits) hits[coins] += w;
+          }
+        }
+    for (uint32_t coins = 1; coins <= fullBet(m); ++coins) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%5u  %3u  %.4f   %.4f\n", m.id, coins, paid[coins] / total, hits[coins] / total);
+      table += line;
+    }
+  }
+  return table;
+}
+
 }  // namespace
 }  // namespace reelgen
 
-bool sameFiles(const std::string& a, const std::string& b) {
-  auto read = [](const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      char buf[65536];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-      std::fclose(f);
-    }
-    return text;
-  };
-  std::string first = read(a);
-  return !first.empty() && first == read(b);
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
 }
+
+// What the generator writes, relative to the machines folder.
+const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "returns.txt"};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace reelgen;
   bool check = argc == 3 && std::string(argv[1]) == "--check";
   if (argc != 2 && !check) {
-    std::fprintf(stderr, "usage: reelgen <output.cpp> | reelgen --check <tables.cpp>\n");
+    std::fprintf(stderr, "usage: reelgen <machines folder> | reelgen --check <machines folder>\n");
     return 2;
   }
-  std::string output = check ? "" : argv[1];
+  std::string machines = argv[argc - 1];
+  // Never write into the source tree when checking.
+  char temp[] = "/tmp/reelgen-XXXXXX";
+  std::string output = machines;
+  if (check) {
+    if (!mkdtemp(temp)) fail("cannot create a temporary folder");
+    output = temp;
+    for (const char* sub : {"/group1", "/group2", "/group3", "/group6"}) mkdir((output + sub).c_str(), 0700);
+  }
   std::map<uint32_t, Strips> strips;
   for (const StripDesign& d : stripDesigns()) {
     std::printf("strips %u\n", d.id);
@@ -555,19 +558,28 @@ int main(int argc, char** argv) {
     std::printf("presets %u\n", d.id);
     presets[d.id] = designPresets(d, strips);
   }
-  if (!check) {
-    writeOutput(output.c_str(), strips, presets);
-    return 0;
+  writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
+  std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output);
+  if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
+    std::fputs(returns.c_str(), f);
+    std::fclose(f);
+  } else {
+    fail("cannot write the return table");
   }
-  // Never write into the source tree when checking.
-  char temp[] = "/tmp/reelgen-XXXXXX";
-  int fd = mkstemp(temp);
-  if (fd < 0) fail("cannot create a temporary file");
-  close(fd);
-  writeOutput(temp, strips, presets);
-  bool same = sameFiles(temp, argv[2]);
-  std::remove(temp);
-  if (!same) fail(std::string(argv[2]) + " differs from what the design gives: run the generator again");
+  if (!check) return 0;
+  bool same = true;
+  for (const char* file : kOutputs) {
+    std::string written = output + "/" + file;
+    std::string text = readFile(written);
+    if (text.empty() || text != readFile(machines + "/" + file)) {
+      std::fprintf(stderr, "reelgen: %s/%s differs from what the design gives: run the generator again\n",
+                   machines.c_str(), file);
+      same = false;
+    }
+    std::remove(written.c_str());
+  }
+  for (const char* sub : {"/group1", "/group2", "/group3", "/group6", ""}) rmdir((output + sub).c_str());
+  if (!same) return 1;
   std::printf("the checked-in tables match the design\n");
   return 0;
 }

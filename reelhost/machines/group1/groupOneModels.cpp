@@ -6,6 +6,7 @@
 
 #include "codecRuntime.h"
 #include "groupOneData.h"
+#include "layoutLists.h"
 #include "qMemory.h"
 
 namespace reelhostNS {
@@ -99,9 +100,7 @@ const PictureTable& picturesOf(const ModelEntry& m) {
 // Layout lists. Coordinates of the client's art are given for the three
 // display sizes (small, middle, large).
 
-constexpr LayoutElement element(int16_t kind, int16_t index, int16_t id, int16_t depth, uint16_t flags) {
-  return LayoutElement{kind, index, id, depth, 0, 0, 0, 0, 0, 0, flags};
-}
+constexpr auto element = layoutElement;
 
 constexpr LayoutElement kListAHead[] = {
     element(3, 59, 109, 40, 0x1),   element(3, 1, 105, 40, 0x1),     element(3, 107, 191, 20, 0x1),
@@ -162,26 +161,6 @@ constexpr auto kListBTopBet2 = listB(17, 18);
 constexpr auto kListBTopBet3 = listB(13, 14);
 constexpr auto kListBTopBet5 = listB(19, 20);
 constexpr auto kListB1050 = listB(21, 22);
-
-// The attendant's messages, separated by 0x1A; the last four are prompts of
-// machines with bonus features.
-constexpr char kMessages[] =
-    "Waiting for Attendant\x1A"
-    "Winner paid $%i.%02i.\r\nAdded to player bankroll.\x1A"
-    "Pick a bonus symbol\x1A"
-    "Hold the reels you want to keep\x1A"
-    "Free spins won!\x1A"
-    "Choose your reel";
-
-constexpr TextElement text(int16_t id, int16_t depth, const char* format) {
-  return TextElement{element(0, -1, id, depth, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, format};
-}
-const TextElement kListC[2] = {text(159, 100, ""), text(158, 10100, kMessages)};
-
-constexpr NumberMeterLayout meter(int16_t id) {
-  return NumberMeterLayout{element(3, 11, id, 40, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr};
-}
-constexpr NumberMeterLayout kListD[3] = {meter(135), meter(131), meter(136)};
 
 struct ListA {
   const LayoutElement* entries;
@@ -317,12 +296,12 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& m
   layout->listB = listBOf(model, &layout->countB);
   layout->layoutWord3 = 3;
   layout->countC = 2;
-  layout->listC = kListC;
+  layout->listC = kAttendantTexts;
   layout->layoutWord4 = 84;
   layout->layoutWord5 = 144;
   layout->layoutWord6 = 60;
   layout->countD = 3;
-  layout->listD = kListD;
+  layout->listD = kNumberFields;
   layout->layoutWord7 = 9;
   bool multiLine = model.lineCount > 1;
   layout->maxCoinsPerLine = multiLine ? 1 : model.maxBet;

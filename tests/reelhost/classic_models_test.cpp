@@ -1,0 +1,450 @@
+// The classic models of groups 2, 3 and 6: their rule lists on the cases the
+// rules single out, the frame they are built on (tables, layout, forced
+// outcomes, progressive meters) and the return table.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "classicModels.h"
+#include "classicReturns.h"
+#include "machineFactory.h"
+#include "playerDatabase.h"
+#include "progressiveClocks.h"
+#include "qMemory.h"
+#include "slotsPlayer.h"
+#include "testFolder.h"
+
+using namespace reelhostNS;
+using namespace reelhostNS::classic;
+
+namespace {
+
+constexpr uint32_t B = kBlank;
+
+// The symbols of a case: the stop row of each reel, and optionally the rows
+// above (stop - 1) and below (stop + 1); blanks elsewhere.
+struct Cells {
+  std::array<uint32_t, 4> stop;
+  std::array<uint32_t, 4> above = {B, B, B, B};
+  std::array<uint32_t, 4> below = {B, B, B, B};
+};
+
+struct RuleCase {
+  const char* what;
+  uint32_t model;
+  Cells cells;
+  uint32_t coins;
+  uint32_t random0;
+  uint32_t random1;
+  uint32_t win;
+  bool top;
+  bool progressive = false;
+  uint32_t freeSpins = 0;
+};
+
+Outcome outcomeOf(const RuleCase& c) {
+  const ModelEntry& e = *findClassicModel(c.model);
+  Grid grid{};
+  for (int p = 0; p < kPositions; ++p) {
+    bool used = p < e.reels;
+    grid.cells[0][p] = used ? c.cells.stop[p] : kAny;
+    grid.cells[1][p] = used ? c.cells.above[p] : kAny;
+    grid.cells[2][p] = used ? c.cells.below[p] : kAny;
+  }
+  Randoms randoms;
+  randoms.values[0] = c.random0;
+  randoms.values[1] = c.random1;
+  return evaluateScheme(*e.pays, grid, c.coins, randoms);
+}
+
+const RuleCase kRuleCases[] = {
+    {"2001 top at one coin", 2001, {{0x20, 0x20, 0x20}}, 1, 0, 0, 5000, true},
+    {"2001 top at two coins is the jackpot", 2001, {{0x20, 0x20, 0x20}}, 2, 0, 0, 0, true, true},
+    {"2001 mixed high symbols", 2001, {{0x10, 0x08, 0x10}}, 2, 0, 0, 40, false},
+    {"2001 any symbols", 2001, {{0x20, 0x01, 0x02}}, 1, 0, 0, 2, false},
+    {"2001 a blank pays nothing", 2001, {{0x20, B, 0x20}}, 2, 0, 0, 0, false},
+    {"2034 top at one coin pays nothing", 2034, {{0x10, 0x10, 0x10}}, 1, 0, 0, 0, true},
+    {"2034 bars at one coin pay nothing", 2034, {{0x08, 0x08, 0x08}}, 1, 0, 0, 0, false},
+    {"2002 extra award, one step", 2002, {{0x40, 0x40, 0x40}}, 3, 1660, 0, 40, false},
+    {"2002 extra award below the full bet", 2002, {{0x40, 0x40, 0x40}}, 2, 1660, 0, 0, false},
+    {"2002 extra award, top step", 2002, {{0x40, 0x40, 0x40}}, 3, 9901, 0, 200, false},
+    {"2005 multiplier step", 2005, {{0x08, 0x08, 0x08}}, 2, 9800, 0, 400, false},
+    {"2005 below the step", 2005, {{0x08, 0x08, 0x08}}, 2, 9799, 0, 200, false},
+    {"2018 a wild in the middle", 2018, {{0x10, 0x20, 0x10}}, 1, 0, 0, 750, false},
+    {"2018 two wilds", 2018, {{0x20, 0x20, 0x01}}, 1, 0, 0, 250, false},
+    {"2018 top on line 5", 2018, {{B, 0x20, B}, {B, B, 0x20}, {0x20, B, B}}, 5, 0, 0, 25000, true},
+    {"2018 top on line 1", 2018, {{0x20, 0x20, 0x20}}, 5, 0, 0, 5000, true},
+    {"2014 starts free spins at three coins", 2014, {{0x100, 0x200, 0x100}}, 3, 0, 0, 30, false, false, 10},
+    {"2014 starts none at two coins", 2014, {{0x100, 0x200, 0x100}}, 2, 0, 0, 0, false},
+    {"2010 two wilds and a lone 0x80", 2010, {{0x08, 0x80, 0x08}}, 2, 0, 0, 500, false},
+    {"2010 two wilds and a blank", 2010, {{0x08, B, 0x08}}, 2, 0, 0, 100, false},
+    {"2016 top flag at one coin", 2016, {{0x01, 0x01, 0x01}}, 1, 0, 0, 0, true},
+    {"2016 top at three coins", 2016, {{0x01, 0x01, 0x01}}, 3, 0, 0, 10000, true},
+    {"2017 third-coin top", 2017, {{0x04, 0x04, 0x04}}, 3, 0, 0, 4000, true},
+    {"2017 third-coin score of six", 2017, {{0x01, 0x02, 0x04}}, 3, 0, 0, 100, false},
+    {"2017 no score below three coins", 2017, {{0x01, 0x02, 0x04}}, 2, 0, 0, 0, false},
+    {"2017 top flag below three coins", 2017, {{0x04, 0x04, 0x04}}, 2, 0, 0, 0, true},
+    {"2022 top on line 3", 2022, {{B, B, B}, {B, B, B}, {0x20, 0x20, 0x20}}, 3, 0, 0, 40000, true},
+    {"2022 line 3 not bet", 2022, {{B, B, B}, {B, B, B}, {0x20, 0x20, 0x20}}, 1, 0, 0, 0, false},
+    {"2043 top at one coin", 2043, {{0x10, 0x10, 0x20}}, 1, 0, 0, 0, true},
+    {"2043 doubled sevens at one coin", 2043, {{0x04, 0x04, 0x20}}, 1, 0, 0, 120, false},
+    {"2043 doubled sevens at three coins", 2043, {{0x04, 0x04, 0x20}}, 3, 0, 0, 120, false},
+    {"2013 high middle at one coin", 2013, {{0x10, 0x1000, 0x10}}, 1, 0, 0, 0, false},
+    {"2013 high middle at two coins", 2013, {{0x10, 0x1000, 0x10}}, 2, 0, 0, 5000, true},
+    {"2013 low middle at one coin", 2013, {{0x10, 0x08, 0x10}}, 1, 0, 0, 1000, false},
+    {"2013 low middle at two coins", 2013, {{0x10, 0x08, 0x10}}, 2, 0, 0, 1000, false},
+    {"2044 prize ladder, first step", 2044, {{0x08, 0x08, 0x08}}, 3, 53, 0, 300, false},
+    {"2044 prize ladder, last step", 2044, {{0x08, 0x08, 0x08}}, 3, 539, 0, 1000, false},
+    {"2044 jackpot at three coins", 2044, {{0x10, 0x10, 0x10}}, 3, 0, 0, 0, true, true},
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.what; }
+
+class RuleCaseTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleCaseTest, PaysAsTheRulesSay) {
+  const RuleCase& c = GetParam();
+  Outcome o = outcomeOf(c);
+  EXPECT_EQ(o.win, c.win);
+  EXPECT_EQ(o.top, c.top);
+  EXPECT_EQ(o.progressive, c.progressive);
+  EXPECT_EQ(o.freeSpins, c.freeSpins);
+}
+
+std::string caseName(const ::testing::TestParamInfo<RuleCase>& info) {
+  std::string name = info.param.what;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassicRules, RuleCaseTest, ::testing::ValuesIn(kRuleCases), caseName);
+
+// ---------------------------------------------------------------------------
+// The frame
+
+class ClassicFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { startMachineRandom(20261214); }
+  void TearDown() override { stopMachineRandom(); }
+};
+
+std::unique_ptr<SlotsMachine> machine(uint32_t id) { return std::unique_ptr<SlotsMachine>(newMachine(id)); }
+
+TEST_F(ClassicFrameTest, EveryModelIsBuiltFromItsTablesAndNoneFallsBack) {
+  forEachClassicModel([&](const ModelEntry& e) {
+    auto m = machine(e.id);
+    ASSERT_TRUE(m) << e.id;
+    EXPECT_EQ(m->machineId, e.id);
+    EXPECT_EQ(m->reelCount, e.reels);
+    EXPECT_EQ(m->stripStride, 22u);
+    EXPECT_EQ(m->maxBet, e.maxBet);
+    EXPECT_EQ(m->lineCount, e.lineCount);
+    EXPECT_EQ(m->presetRows, 100u);
+    EXPECT_EQ(m->winComboCount, 0u);
+    uint32_t stated = 0, shown = 0;
+    for (int r = 0; r < e.reels; ++r) {
+      stated |= e.symbols[r];
+      EXPECT_EQ(m->strips[r * 22 + 21].cumulativeWeight, e.totals[r]) << e.id << " reel " << r;
+      for (int s = 0; s < 22; ++s) {
+        uint32_t sym = m->strips[r * 22 + s].symbolBits;
+        EXPECT_EQ(__builtin_popcount(sym), 1) << e.id;
+        if (sym != B) shown |= sym;
+        EXPECT_TRUE(e.blanks || sym != B) << e.id;
+      }
+    }
+    EXPECT_EQ(shown, stated) << e.id;
+  });
+}
+
+TEST_F(ClassicFrameTest, StopsWrapAroundTheReel) {
+  auto m = machine(2001);
+  EXPECT_EQ(m->symbolAt(0, -1), m->symbolAt(0, 21));
+  EXPECT_EQ(m->symbolAt(0, 22), m->symbolAt(0, 0));
+  // The first reel of model 2001 begins as its rules give it.
+  const ReelStop expected[] = {{B, 10, 10}, {0x4, 13, 23}, {B, 15, 38}, {0x2, 35, 73}, {B, 25, 98}, {0x8, 10, 108}};
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(m->strips[s].symbolBits, expected[s].symbolBits) << s;
+    EXPECT_EQ(m->strips[s].weight, expected[s].weight) << s;
+    EXPECT_EQ(m->strips[s].cumulativeWeight, expected[s].cumulativeWeight) << s;
+  }
+  EXPECT_EQ(m->strips[21].symbolBits, 0x1u);
+  EXPECT_EQ(m->strips[21].weight, 14);
+}
+
+int categoryOf(const ModelEntry& e, uint32_t win, bool top) {
+  if (top) return 1;
+  if (win == 0) return 0;
+  double perUnit = double(win) / e.maxBet;
+  return perUnit >= 50 ? 2 : perUnit >= 10 ? 3 : 4;
+}
+
+// Forced outcomes through the base class's own picker: each row lands its
+// category at the full bet (where random values of the record can change
+// the pay, the row still wins), and row 0 shows the top combination.
+TEST_F(ClassicFrameTest, EveryPresetRowLandsItsCategory) {
+  forEachClassicModel([&](const ModelEntry& e) {
+    auto m = machine(e.id);
+    bool randomPays = false;
+    for (const RandomRanges& r : randomPlanOf(*e.pays)) randomPays = randomPays || r.modulus != 0;
+    for (int row = 0; row < 100; ++row) {
+      int want = row == 0 ? 1 : row <= 33 ? 2 : row <= 66 ? 3 : 4;
+      for (int draw = 0; draw < 4; ++draw) {
+        SpinRecord* record = m->spin(false, nullptr);
+        m->forcePresetRow(row, record);
+        evaluationContext.coinsBet = evaluationContext.linesPlayed = evaluationContext.betPerLine = e.maxBet;
+        m->evaluate(record);
+        bool top = evaluationContext.topAwardHit || evaluationContext.progressiveHit;
+        int got = categoryOf(e, evaluationContext.totalWin, top);
+        if (evaluationContext.freeSpinsWon && got == 0) got = 4;
+        if (row == 0) {
+          for (int r = 0; r < e.reels; ++r)
+            EXPECT_TRUE(m->symbolAt(r, record->stops[r]) & e.top[r]) << e.id << " reel " << r;
+        } else if (randomPays) {
+          EXPECT_GT(got, 0) << e.id << " row " << row;
+        } else {
+          EXPECT_EQ(got, want) << e.id << " row " << row;
+        }
+        qSh::qMemory::free(record);
+      }
+    }
+  });
+}
+
+TEST_F(ClassicFrameTest, LayoutsFollowTheMemberTable) {
+  forEachClassicModel([&](const ModelEntry& e) {
+    auto m = machine(e.id);
+    MachineLayout* a = m->buildLayout(0);
+    MachineLayout* b = m->buildLayout(0);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->machineId, int16_t(e.id));
+    EXPECT_EQ(a->layoutWord1, 2000);
+    EXPECT_EQ(a->layoutWord2, 9);
+    EXPECT_EQ(a->layoutWord7, 9);
+    EXPECT_EQ(a->countA, e.layout.pictureCount);
+    EXPECT_EQ(a->countC, 2);
+    EXPECT_EQ(a->countD, e.layout.numberCount);
+    EXPECT_EQ(a->countE, findProgressiveModel(e.id) ? 1 : 0);
+    EXPECT_EQ(a->maxCoinsPerLine, e.maxBet / e.lineCount);
+    EXPECT_EQ(a->layoutLineCount, e.lineCount);
+    EXPECT_EQ(a->reelCount, e.reels);
+    // Independent reel arrays over the same static lists.
+    EXPECT_NE(a->reels, b->reels);
+    EXPECT_EQ(a->listA, b->listA);
+    for (int r = 0; r < e.reels; ++r) {
+      const ReelLayout& reel = a->reels[r];
+      EXPECT_EQ(reel.head.kind, e.layout.reelKind);
+      EXPECT_EQ(reel.head.elementId, 110 + r);
+      EXPECT_EQ(reel.stopCount, 22);
+      EXPECT_LT(reel.startStop, 22);
+      for (int s = 0; s < 22; ++s) {
+        const ReelStopLayout& stop = reel.stopEntries[s];
+        bool blank = uint32_t(stop.symbolBits) == B;
+        bool zero = blank && e.layout.blankHeightsZero;
+        EXPECT_EQ(stop.heightSmall, zero ? 0 : e.layout.heights[0]) << e.id;
+        EXPECT_EQ(stop.heightLarge, zero ? 0 : e.layout.heights[2]) << e.id;
+        if (blank) {
+          EXPECT_EQ(uint16_t(stop.picture), 0xFFFF);
+        }
+        EXPECT_EQ(stop.weight, m->strips[r * 22 + s].weight);
+      }
+    }
+    freeMachineLayout(a);
+    freeMachineLayout(b);
+  });
+}
+
+TEST_F(ClassicFrameTest, HiddenVariantsAreBuiltByIdWithTheirOwnButtons) {
+  for (uint32_t id : {2051u, 2052u, 2053u, 2054u}) {
+    auto m = machine(id);
+    ASSERT_EQ(m->machineId, id);
+    MachineLayout* layout = m->buildLayout(0);
+    EXPECT_EQ(layout->countB, 4);
+    EXPECT_EQ(layout->reels[0].head.kind, 64);
+    EXPECT_EQ(layout->reels[0].head.index, 41);
+    freeMachineLayout(layout);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Progressive meters
+
+class ProgressiveModelTest : public ClassicFrameTest {
+ protected:
+  void SetUp() override {
+    ClassicFrameTest::SetUp();
+    path = folder.file("csljp.dat");
+    now = currentTime();
+    loadProgressiveClocks(path, now);
+  }
+  void TearDown() override {
+    loadProgressiveClocks("", currentTime());
+    ClassicFrameTest::TearDown();
+  }
+  // A record whose stops show the given symbols on the stop row.
+  SpinRecord recordShowing(const SlotsMachine& m, std::array<uint32_t, 3> symbols) {
+    SpinRecord record{};
+    for (int r = 0; r < 3; ++r)
+      for (int s = 0; s < 22; ++s)
+        if (m.symbolAt(r, s) == symbols[r]) record.stops[r] = int16_t(s);
+    return record;
+  }
+  TestFolder folder;
+  std::string path;
+  uint32_t now = 0;
+};
+
+TEST_F(ProgressiveModelTest, AJackpotPaysTheMeterAndWritesTheRestartedClockAtOnce) {
+  setProgressiveClockOf(2044, now - 1000);
+  auto m = machine(2044);
+  EXPECT_EQ(m->getProgressiveBase(), 500'000u);
+  SpinRecord record = recordShowing(*m, {0x10, 0x10, 0x10});
+  evaluationContext.coinsBet = 3;
+  m->evaluate(&record);
+  ASSERT_EQ(evaluationContext.progressiveHit, 1u);
+  EXPECT_EQ(evaluationContext.topAwardHit, 1u);
+  EXPECT_GE(evaluationContext.progressiveAmount, 505'000u);
+  EXPECT_LE(evaluationContext.progressiveAmount, 505'010u);
+  // The file holds the new clock before the object is gone.
+  EXPECT_GE(readProgressiveClock(path, 2044, currentTime() + 1), now);
+  MachineLayout* layout = m->buildLayout(0);
+  ASSERT_EQ(layout->countE, 1);
+  EXPECT_LE(layout->listE[0].startValue, 500'010u);
+  EXPECT_EQ(layout->listE[0].lastValue, 0);
+  freeMachineLayout(layout);
+}
+
+TEST_F(ProgressiveModelTest, LayoutsShowTheMeterAndModel2001ItsClock) {
+  setProgressiveClockOf(2001, now - 10);
+  auto m = machine(2001);
+  MachineLayout* layout = m->buildLayout(0);
+  uint32_t meter = layout->listE[0].startValue;
+  EXPECT_GE(meter, 50'000'050u);
+  EXPECT_EQ(uint32_t(layout->listE[0].lastValue), now - 10);
+  freeMachineLayout(layout);
+  setProgressiveClockOf(2003, now);
+  auto other = machine(2003);
+  layout = other->buildLayout(0);
+  EXPECT_EQ(layout->listE[0].lastValue, 0);
+  freeMachineLayout(layout);
+  layout = machine(2006)->buildLayout(0);
+  EXPECT_EQ(layout->countE, 0);
+  freeMachineLayout(layout);
+}
+
+TEST_F(ProgressiveModelTest, AMeterPastItsLimitRestartsWhenTheObjectGoes) {
+  struct Case {
+    uint32_t secondsPastLimit;
+    bool restarts;
+  };
+  for (Case c : {Case{0, false}, Case{1, true}}) {
+    // 2044: base 500,000, limit 5,000,000, 5 per second.
+    uint32_t clock = now - 900'000 - c.secondsPastLimit;
+    setProgressiveClockOf(2044, clock);
+    machine(2044).reset();
+    uint32_t written = readProgressiveClock(path, 2044, currentTime() + 1);
+    if (c.restarts)
+      EXPECT_GE(written, now);
+    else
+      EXPECT_EQ(written, clock);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Free spins of model 2014, played by the server.
+
+TEST_F(ClassicFrameTest, Model2014PlaysTenFreeSpinsAndPaysThreeTimesTheirWins) {
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  SlotsPlayer player("spinner", &database);
+  player.setCoinValue(1);
+  player.setCredits(1000);
+  player.createMachine(2014);
+  player.refillSpinQueue(20);
+  const SlotsMachine& m = *player.currentMachine;
+  // The next record shows the trigger 0x100, 0x200, 0x100.
+  SpinRecord& next = player.spinQueue.front();
+  for (int r = 0; r < 3; ++r)
+    for (int s = 0; s < 22; ++s)
+      if (m.symbolAt(r, s) == (r == 1 ? 0x200u : 0x100u)) next.stops[r] = int16_t(s);
+  // What the ten records after it pay at three coins.
+  uint32_t expected = 0;
+  for (size_t i = 1; i <= 10; ++i) {
+    evaluationContext.coinsBet = 3;
+    player.currentMachine->evaluate(&player.spinQueue[i]);
+    expected += 3 * evaluationContext.totalWin;
+  }
+  int32_t credits = player.credits;
+  int32_t args[] = {110, 0, 3};
+  std::optional<PlayResult> result = player.play(args, 3);
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->playedFreeSpins);
+  EXPECT_EQ(result->win, expected);
+  EXPECT_EQ(player.credits, credits - 3 + int32_t(expected));
+  EXPECT_EQ(player.spinQueue.size(), 20u);
+}
+
+// ---------------------------------------------------------------------------
+// The return table: every model's exact figures, recomputed from the tables
+// the server runs on, equal the checked-in table and lie in 0.88-0.98.
+
+std::map<std::pair<uint32_t, uint32_t>, std::pair<double, double>> checkedInReturns() {
+  std::map<std::pair<uint32_t, uint32_t>, std::pair<double, double>> table;
+  std::ifstream in(RETURN_TABLE_PATH);
+  std::string line;
+  std::getline(in, line);
+  uint32_t model, bet;
+  double ret, hit;
+  while (in >> model >> bet >> ret >> hit) table[{model, bet}] = {ret, hit};
+  return table;
+}
+
+TEST(ClassicReturn, EveryModelMatchesTheReturnTableAndLiesInTheBand) {
+  auto table = checkedInReturns();
+  ASSERT_FALSE(table.empty()) << RETURN_TABLE_PATH;
+  std::printf("model  bet  return   hit rate\n");
+  forEachClassicModel([&](const ModelEntry& e) {
+    std::vector<Figures> figures = enumerateEveryBet(e, findClassicData(e.id)->strips);
+    for (size_t k = 0; k < figures.size(); ++k) {
+      uint32_t bet = uint32_t(k + 1);
+      std::printf("%5u  %3u  %.4f   %.4f\n", e.id, bet, figures[k].returnToPlayer, figures[k].hitRate);
+      auto found = table.find({e.id, bet});
+      ASSERT_NE(found, table.end()) << e.id << " bet " << bet;
+      EXPECT_NEAR(figures[k].returnToPlayer, found->second.first, 5.1e-5) << e.id << " bet " << bet;
+      EXPECT_NEAR(figures[k].hitRate, found->second.second, 5.1e-5) << e.id << " bet " << bet;
+      EXPECT_GE(figures[k].returnToPlayer, 0.88) << e.id << " bet " << bet;
+      EXPECT_LE(figures[k].returnToPlayer, 0.98) << e.id << " bet " << bet;
+    }
+  });
+}
+
+// Seeded plays through the model objects agree with the exact return.
+TEST(ClassicReturn, SimulatedPlaysAgreeWithTheEnumeration) {
+  constexpr int kPlays = 60000;
+  startMachineRandom(424242);
+  for (uint32_t id : {2002u, 2018u, 2024u}) {
+    const ModelEntry& e = *findClassicModel(id);
+    Figures exact = enumerateFigures(e, findClassicData(id)->strips, e.maxBet);
+    std::unique_ptr<SlotsMachine> m(newMachine(id));
+    evaluationContext.coinsBet = evaluationContext.linesPlayed = e.maxBet;
+    double paid = 0;
+    for (int i = 0; i < kPlays; ++i) {
+      SpinRecord* record = m->spin(false, nullptr);
+      m->evaluate(record);
+      paid += evaluationContext.totalWin;
+      qSh::qMemory::free(record);
+    }
+    double simulated = paid / (double(kPlays) * e.maxBet);
+    double halfWidth = 2.576 * std::sqrt(exact.variance / kPlays);
+    EXPECT_NEAR(simulated, exact.returnToPlayer, halfWidth) << id;
+  }
+  stopMachineRandom();
+}
+
+}  // namespace
