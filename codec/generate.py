@@ -455,16 +455,18 @@ def decoder(layout):
                 # with empty strings and empty arrays: filled without reading.
                 if kind == "string":
                     take = "codecStore<const char*>(e + i * sizeof(const char*), takeString(d, size, pos, a));"
-                    zero = "codecStore<const char*>(e + i * sizeof(const char*), arenaEmptyString(a));"
+                    zero = "codecStore<const char*>(e + i * sizeof(const char*), z.emptyString());"
                 else:
                     name = f.record.layout.name
                     take = f"pos = decode{name}(d, size, pos, a, e + i * {esize});"
-                    zero = f"zero{name}(a, e + i * {esize});"
+                    zero = f"zero{name}(z, e + i * {esize});"
                 out.append("    std::size_t i = 0;")
                 out.append(f"    for (; i < n && pos < size; ++i) {take}")
-                if kind == "record":
-                    out.append(f"    if (i < n) std::memset(e + i * {esize}, 0, (n - i) * {esize});")
-                out.append(f"    for (; i < n; ++i) {zero}")
+                out.append("    if (i < n) {")
+                out.append("      ZeroFill z(a);")
+                out.append(f"      for (; i < n; ++i) {zero}")
+                out.append("      z.finish(a);")
+                out.append("    }")
             out.append("  }")
     out.append("  return pos;")
     out.append("}")
@@ -529,24 +531,23 @@ def measurer(layout):
 
 
 def zero_functions(layout):
-    """A zeroed element of an array the bytes did not reach: its strings are
-    empty and its arrays empty, each taken from the arena as a decode of
-    zeros would take it."""
+    """A zeroed element of an array the bytes did not reach, written in one
+    pass: its strings are empty and its arrays empty, each taken from the
+    arena as a decode of zeros would take it."""
     c = layout.canonical
-    fill = [f"[[maybe_unused]] void zero{layout.name}([[maybe_unused]] DecodeArena& a, "
-            "[[maybe_unused]] unsigned char* p) {"]
+    fill = [f"[[maybe_unused]] void zero{layout.name}([[maybe_unused]] ZeroFill& z, unsigned char* p) {{",
+            f"  std::memset(p, 0, sizeof({c.name}));"]
     size = [f"[[maybe_unused]] void measureZero{layout.name}([[maybe_unused]] DecodeSizer& z) {{"]
     for seg in segments(c):
         if seg[0] == "string":
-            fill.append(f"  codecStore<const char*>(p + {seg[1]}, arenaEmptyString(a));")
+            fill.append(f"  codecStore<const char*>(p + {seg[1]}, z.emptyString());")
             size.append("  sizerTake(z, 1, 1);")
         elif seg[0] == "nested":
-            fill.append(f"  zero{seg[1].name}(a, p + {seg[2]});")
+            fill.append(f"  zero{seg[1].name}(z, p + {seg[2]});")
             size.append(f"  measureZero{seg[1].name}(z);")
         elif seg[0] == "array":
             etype = element_type(seg[1])
-            fill.append(f"  codecStore<unsigned char*>(p + {seg[3]}, "
-                        f"arenaAllocArray(a, 0, sizeof({etype}), alignof({etype})));")
+            fill.append(f"  codecStore<unsigned char*>(p + {seg[3]}, z.emptyArray(alignof({etype})));")
             size.append(f"  sizerTake(z, 0, alignof({etype}));")
     fill.append("}")
     size.append("}")
@@ -662,11 +663,21 @@ def table_source(deliverable, messages):
         out.append(f"    {{{msg.id}, &{msg.record.layout.name}}},  // {msg.name}")
     out.append("};")
     out.append("")
+    out.append("// The entry of an id: a switch, which the compiler turns into jump tables")
+    out.append("// over the runs of consecutive ids.")
+    out.append("const CodecIdEntry* findId(uint32_t id) {")
+    out.append("  switch (id) {")
+    for index, msg in enumerate(carried):
+        out.append(f"    case {msg.id}: return &kEntries[{index}];")
+    out.append("    default: return nullptr;")
+    out.append("  }")
+    out.append("}")
+    out.append("")
     out.append("}  // namespace")
     out.append("")
     out.append(f"const CodecIdTable& {deliverable}Messages() {{")
     out.append(f'  static const CodecIdTable table{{"{deliverable}", kEntries, '
-               f"sizeof kEntries / sizeof kEntries[0]}};")
+               f"sizeof kEntries / sizeof kEntries[0], findId}};")
     out.append("  return table;")
     out.append("}")
     return "\n".join(out) + "\n"

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler
   libsdl2-dev libfreetype-dev libjpeg-dev libvorbis-dev libogg-dev libspeex-dev
   zlib1g-dev libpng-dev
   liblua5.4-dev

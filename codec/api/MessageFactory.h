@@ -40,9 +40,10 @@ struct CodecIdTable {
   const char* deliverable;
   const CodecIdEntry* entries;
   std::size_t count;
+  const CodecIdEntry* (*lookup)(uint32_t id);
 
   // The entry of an id, or null when the deliverable does not carry it.
-  const CodecIdEntry* find(uint32_t id) const;
+  const CodecIdEntry* find(uint32_t id) const { return lookup(id); }
 };
 
 // The id tables, one per deliverable; each lives in its own library

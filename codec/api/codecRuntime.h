@@ -329,16 +329,38 @@ inline const char* takeString(const unsigned char* data, std::size_t size, std::
   return reinterpret_cast<const char*>(copy);
 }
 
-// What takeString gives once the bytes have run out.
-inline const char* arenaEmptyString(DecodeArena& a) {
-  unsigned char* copy = arenaAlloc(a, 1, 1, 0);
-  copy[0] = 0;
-  return reinterpret_cast<const char*>(copy);
-}
-
 inline const char* codecReadString(CodecReader& r, DecodeArena& a) {
   return takeString(readerData(r), r.size, r.position, a);
 }
+
+// What a decode of zeros takes from the arena once the bytes have run out:
+// a one-byte empty string or an empty array, each at the next offset, as
+// arenaAlloc would hand them out. It works on a copy of the arena's counter,
+// which stays in a register over a long run of elements; finish() writes it
+// back. Running out of room fails the decode (the sizing pass makes room).
+class ZeroFill {
+ public:
+  explicit ZeroFill(const DecodeArena& a) : base(a.base), used(a.used), capacity(a.capacity) {}
+
+  const char* emptyString() {
+    if (used >= capacity) throw tag_codecFailure{};
+    base[used] = 0;
+    return reinterpret_cast<const char*>(base + used++);
+  }
+
+  unsigned char* emptyArray(std::size_t align) {
+    used = (used + align - 1) & ~(align - 1);
+    if (used > capacity) throw tag_codecFailure{};
+    return base + used;
+  }
+
+  void finish(DecodeArena& a) const { a.used = used; }
+
+ private:
+  unsigned char* base;
+  std::size_t used;
+  std::size_t capacity;
+};
 
 // The arena request of an array: count is the signed value of the count
 // field, so a negative count becomes a request above the limit.

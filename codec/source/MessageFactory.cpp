@@ -1,6 +1,6 @@
 #include "MessageFactory.h"
 
-#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "qMemory.h"
@@ -15,13 +15,6 @@ constexpr std::size_t kEncodeScratch = 1024;
 
 }  // namespace
 
-const CodecIdEntry* CodecIdTable::find(uint32_t id) const {
-  const CodecIdEntry* end = entries + count;
-  const CodecIdEntry* entry = std::lower_bound(
-      entries, end, id, [](const CodecIdEntry& e, uint32_t wanted) { return e.id < wanted; });
-  return entry != end && entry->id == id ? entry : nullptr;
-}
-
 std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id) {
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
   if (!entry) return nullptr;
@@ -35,12 +28,15 @@ std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id) {
 }
 
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
-  CodecReader r;
-  readerAttach(r, raw);
-  for (unsigned char magic : kMagic) {
-    if (codecReadByte(r) != magic) return nullptr;
+  // A message shorter than the magic fails here: its missing bytes read as
+  // zeros, and the magic holds none.
+  if (!raw || raw->size() < sizeof kMagic || std::memcmp(raw->data(), kMagic, sizeof kMagic) != 0) {
+    return nullptr;
   }
-  *id = static_cast<int>(codecReadU32(r));
+  const auto* data = reinterpret_cast<const unsigned char*>(raw->data());
+  const std::size_t size = raw->size();
+  std::size_t position = sizeof kMagic;
+  *id = static_cast<int>(takeField<uint32_t>(data, size, position));
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(*id));
   if (!entry) return nullptr;
 
@@ -50,13 +46,13 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   const CodecLayout& layout = *entry->layout;
   DecodeSizer sizer;
   sizerTake(sizer, layout.recordSize, layout.recordAlign);
-  if (layout.measure) layout.measure(readerData(r), r.size, r.position, sizer);
+  if (layout.measure) layout.measure(data, size, position, sizer);
 
   DecodeArena arena;
   unsigned char* record = arenaAlloc(arena, layout.recordSize, layout.recordAlign,
                                      static_cast<std::size_t>(sizer.used));
   std::memset(record, 0, layout.recordSize);
-  if (layout.decode) layout.decode(readerData(r), r.size, r.position, arena, record);
+  if (layout.decode) layout.decode(data, size, position, arena, record);
   return arenaDetach(arena);
 }
 
