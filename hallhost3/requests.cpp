@@ -80,16 +80,17 @@ bool Server::mayChat(userDataQueue* user, const char* chatText) {
 }
 
 void Server::broadcastChat(userDataQueue* sender, const char* chatText) {
+  std::vector<userQueue*> listeners = users_.users();
+  std::erase_if(listeners, [this](userQueue* user) { return !isServedUser(user); });
   LobbyChat chat{0, sender->userName().c_str(), chatText};
-  for (userQueue* user : users_.users())
-    if (isServedUser(user)) sendToUser(static_cast<userDataQueue*>(user), msgid::LobbyChat, &chat);
+  sendToUsers(listeners, msgid::LobbyChat, &chat);
 }
 
 void Server::groupChat(userDataQueue* sender, const char* chatText) {
   if (!isServedUser(sender) || !sender->group()) return;
   LobbyGroupChat chat{0, sender->userName().c_str(), chatText};
-  for (userQueue* member : sender->group()->members())
-    sendToUser(static_cast<userDataQueue*>(member), msgid::LobbyGroupChat, &chat);
+  auto const& members = sender->group()->members();
+  sendToUsers({members.begin(), members.end()}, msgid::LobbyGroupChat, &chat);
 }
 
 void Server::createGroup(userDataQueue* user, LobbyCreateGroup const& request) {

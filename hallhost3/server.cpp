@@ -96,6 +96,14 @@ void Server::sendToUser(userDataQueue* user, int id, void const* record) {
   if (user->connection()) user->connection()->sendMessage(id, const_cast<void*>(record), user->routingId());
 }
 
+void Server::sendToUsers(std::vector<userQueue*> const& users, int id, void const* record) {
+  std::string* bytes = factory_->encode(const_cast<void*>(record), id);
+  if (!bytes) return;
+  for (userQueue* user : users)
+    if (user->connection()) user->connection()->sendMessage(bytes, user->routingId(), false);
+  codecFreeString(bytes);
+}
+
 void Server::sendTextToUser(userDataQueue* user, std::string const& text) {
   if (!user->connection()) return;
   std::string bytes = text;

@@ -93,6 +93,8 @@ class Server : public MessageListener3, public ConnectionListener3, public userM
   // Sends a message, or a raw text, on the user's connection and route.
   void sendToUser(userDataQueue* user, int id, void const* record);
   void sendTextToUser(userDataQueue* user, std::string const& text);
+  // Sends one message to each of the users, encoding it once.
+  void sendToUsers(std::vector<userQueue*> const& users, int id, void const* record);
   userDataQueue* findUserByRoute(Connection3* conn, unsigned long routingId) const;
   userDataQueue* findLoggedInUser(std::string const& name) const;
 

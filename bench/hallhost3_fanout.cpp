@@ -1,0 +1,157 @@
+// The lobby server with 1,000 logged-in users in one process: one chat line
+// fanned out to all of them, and one ping sweep, against the cost of
+// encoding and delivering a single message. Each benchmark counts users
+// (or messages) as items, so items per second compare directly: the
+// per-user cost of a fan-out or a sweep divided by the cost of one message
+// is the ratio to report (target: at most 2).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Connection3.h"
+#include "MessageFactory.h"
+#include "headlessIFace.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qModule.h"
+#include "qTimer.h"
+#include "server.h"
+
+namespace {
+
+constexpr int kUsers = 1000;
+
+class BusyIdle : public qSh::qCycleKiller {
+ public:
+  void onIdle() override {}
+};
+
+// A lobby user that counts what arrives, answers pings (or the server
+// would drop it), and lets the connection free what arrived.
+class User : public ConnectionListener3, public MessageListener3 {
+ public:
+  void onConnect(Connection3*, unsigned long, std::string*) override {}
+  void onConnectFailed(int) override {}
+  void onDisconnect(int, Connection3*, unsigned long) override {}
+  bool onMessage(int id, void* record, Connection3*, unsigned long) override {
+    ++received;
+    if (id == msgid::LobbyPing && answerPings) conn->sendMessage(id, record);
+    return true;
+  }
+  void onStringMessage(std::string*, Connection3*, unsigned long) override {}
+
+  Connection3* conn = nullptr;
+  long received = 0;
+  static inline bool answerPings = true;
+};
+
+// One application, one lobby server and its users for the whole program.
+class Lobby {
+ public:
+  Lobby() {
+    qSh::qApp::internalInitQShell();
+    program_ = qSh::qModule::createForProgram();
+    qSh::qApp::app->internalSetAppModule(program_, true);
+    qSh::qApp::app->addIdleProc(&busy_);
+    platform().setCurTime(10'000'000);
+    hallhostNS::module().definitionFiles.scanAddonFiles();
+    new hallhostNS::Server();
+    users.resize(kUsers);
+    for (int i = 0; i < kUsers; ++i) {
+      User& user = users[i];
+      user.conn = Connection3::newConnection();
+      user.conn->connect("hallhost3", &user, &factory, &user, Connection3::connDefault, 0);
+      pass(2);
+      std::string name = "user" + std::to_string(i);
+      LobbyLogin5 login{0, name.c_str(), false, 0x03020009, 1, "", "", "", "", name.c_str()};
+      user.conn->sendMessage(msgid::LobbyLogin5, &login);
+    }
+    deliverAll();
+    if (server().userCount() != kUsers) {
+      std::fprintf(stderr, "only %d of %d users logged in\n", int(server().userCount()), kUsers);
+      std::exit(1);
+    }
+  }
+
+  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static void pass(uint32_t ms) {
+    platform().advanceTime(ms);
+    qSh::qApp::app->handleEvent();
+  }
+  // Every message is due within two milliseconds of its sending.
+  static void deliverAll() {
+    for (int i = 0; i < 3; ++i) pass(1);
+  }
+
+  hallhostNS::Server& server() { return *hallhostNS::theServer; }
+  hallhostNS::userDataQueue* record(int i) {
+    return server().findUserByRoute(server().users().users()[std::size_t(i)]->connection(), 0);
+  }
+
+  MessageFactory factory{lobbyMessages()};
+  std::vector<User> users;
+
+ private:
+  qSh::qModule* program_ = nullptr;
+  BusyIdle busy_;
+};
+
+Lobby& lobby() {
+  static Lobby* theLobby = new Lobby;
+  return *theLobby;
+}
+
+// One message from the server to one user: encoded, queued, delivered,
+// decoded and handed to the user.
+void BM_OneMessage(benchmark::State& state) {
+  Lobby& l = lobby();
+  hallhostNS::userDataQueue* user = l.record(0);
+  LobbyChat chat{0, "user1", "one line of lobby chat for everyone"};
+  for (auto _ : state) {
+    l.server().sendToUser(user, msgid::LobbyChat, &chat);
+    Lobby::deliverAll();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneMessage);
+
+// One chat line from a user, relayed to every user, each copy delivered.
+void BM_ChatFanOut(benchmark::State& state) {
+  Lobby& l = lobby();
+  LobbyChat chat{0, "", "one line of lobby chat for everyone"};
+  for (auto _ : state) {
+    l.users[1].conn->sendMessage(msgid::LobbyChat, &chat);
+    Lobby::deliverAll();
+  }
+  state.SetItemsProcessed(state.iterations() * kUsers);
+}
+BENCHMARK(BM_ChatFanOut);
+
+// One ping sweep over every user, each ping delivered (the answers are the
+// users' own traffic and are not sent). The outstanding bits are cleared
+// between sweeps so that nobody dies of missed pings.
+void BM_PingSweep(benchmark::State& state) {
+  Lobby& l = lobby();
+  User::answerPings = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (hallhostNS::userQueue* user : l.server().users().users())
+      user->flags &= ~hallhostNS::userFlag::pingOutstanding;
+    Lobby::platform().advanceTime(hallhostNS::Server::pingSweepMs);
+    state.ResumeTiming();
+    l.server().heartbeat(qSh::qTimer::getCurTime());
+    Lobby::deliverAll();
+  }
+  User::answerPings = true;
+  state.SetItemsProcessed(state.iterations() * kUsers);
+}
+BENCHMARK(BM_PingSweep);
+
+}  // namespace
+
+BENCHMARK_MAIN();
