@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "scriptRuntime.h"
@@ -31,21 +33,38 @@ class RecordedTimers : public ScriptTimerHost {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+namespace {
+
+// Runs the bytes as a script, then as one unverified function; returns the
+// global block afterwards, which must not depend on the decoded path.
+struct Outcome {
+  std::vector<uint8_t> globals;
+  bool outOfBudget = false;  // the paths count instructions differently
+};
+
+Outcome runScript(std::span<uint8_t const> bytes, bool decoded) {
   RecordedTimers timers;
   ScriptRuntime runtime(&timers);
-  runtime.setTraceSink([](std::string const&) {});
+  Outcome outcome;
+  runtime.setTraceSink([&outcome](std::string const& line) {
+    if (line.find("too many instructions") != std::string::npos) outcome.outOfBudget = true;
+  });
   runtime.setInstructionLimit(20000);
   // A client native that fires an event from inside a run, as some natives do.
   runtime.setClientNative(80, [](ScriptRuntime& vm) { vm.rtFireEvent(16, vm.arg(1)); });
   runtime.setClientNative(5, [](ScriptRuntime& vm) { vm.rtSuspendRun(vm.arg(1)); });
+  runtime.setDecodedPath(decoded);
 
-  std::span<uint8_t const> bytes(data, size);
+  auto keepGlobals = [&] {
+    if (auto const* block = runtime.globalBlock())
+      outcome.globals.insert(outcome.globals.end(), block->bytes.get(), block->bytes.get() + block->size);
+  };
   if (runtime.loadScript(bytes)) {
     for (uint32_t code = 0; code < 4; ++code) runtime.rtFireEvent(code, code);
     for (uint32_t id = 1; id < 8; ++id) runtime.rtStartFunction(id);
     for (int round = 0; round < 4 && !timers.pending.empty(); ++round) timers.fireAll();
   }
+  keepGlobals();
   runtime.rtUnloadAll();
   if (runtime.loadScript(std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0})) {
     runtime.rtDefineFunction(1, bytes);
@@ -54,5 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
     runtime.rtStartFunction(1);
     for (int round = 0; round < 4 && !timers.pending.empty(); ++round) timers.fireAll();
   }
+  keepGlobals();
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+  std::span<uint8_t const> bytes(data, size);
+  auto decoded = runScript(bytes, true);
+  auto inPlace = runScript(bytes, false);
+  if (!decoded.outOfBudget && !inPlace.outOfBudget && decoded.globals != inPlace.globals) std::abort();
   return 0;
 }

@@ -89,6 +89,221 @@ inline uint8_t const* readOperand(uint8_t const* pc, uint8_t& mode, uint32_t& va
 
 }  // namespace
 
+void ScriptRuntime::decodeFunction(RTFunction const& function) {
+  function.fast = std::make_unique<FastCode>(decodeFastCode(function.code.data(), function.length, debug_, function.id, global_->size));
+}
+
+// Runs decoded records from the given one until a record the in-place
+// interpreter must execute, which it returns. Anything out of the ordinary
+// (a full stack, a pop below the stack, the budget spent) also stops here,
+// and the in-place interpreter then deals with it. Each handler dispatches
+// the next record itself, so the processor predicts each one's successor.
+int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
+  // Registers live in locals here: stores into script memory may alias any member.
+  uint64_t budget = budgetLeft;
+  uint32_t flags = flags;
+  uint8_t cacheMode = cacheMode_;
+  uint32_t cacheValue = cacheValue_;
+  auto leave = [&](int result) {
+    budgetLeft = budget;
+    flags = flags;
+    cacheMode_ = cacheMode;
+    cacheValue_ = cacheValue;
+    return result;
+  };
+  RTFrame* frame = nullptr;
+  FastCode const* fast = nullptr;
+  FastRecord const* records = nullptr;
+  FastRecord const* record = nullptr;
+  DataBlock* stack = nullptr;
+  uint8_t* bases[3] = {nullptr, global_->bytes.get(), nullptr};
+  // Takes up the last frame of the run at its position; false when the
+  // in-place interpreter must go on there.
+  auto enter = [&] {
+    frame = &run.frames.back();
+    fast = &fastCodeFor(*frame->function);
+    records = fast->records.data();
+    int64_t room = static_cast<int64_t>(frame->baseBlock->size) - frame->dataBase;
+    int32_t resume = frame->fastResume;
+    bool hint = resume >= 0 && static_cast<size_t>(resume) < fast->records.size() && records[resume].offset == frame->position;
+    int32_t index = hint ? resume : frame->position < frame->function->length ? fast->recordAt[frame->position] : -1;
+    frame->fastResume = -1;
+    if (index < 0 || fast->frameBytesUsed > room || frame->initialiser) return false;
+    record = records + index;
+    stack = frame->block;
+    bases[2] = frame->baseBlock->bytes.get() + frame->dataBase;
+    return true;
+  };
+  if (!enter()) return leave(kExecNothing);
+
+  auto at = [&](FastOperand const& o) { return bases[o.kind] + o.value; };
+  auto value = [&](FastOperand const& o) { return o.kind == FastOperand::Immediate ? static_cast<uint32_t>(o.value) : load32(at(o)); };
+  auto cache = [&] {
+    if (record->cachesOperand) {
+      cacheMode = record->cacheMode;
+      cacheValue = record->cacheValue;
+    }
+  };
+  uint32_t left, right;
+
+
+  static void* const handlers[] = {
+      &&exit, &&mov, &&add, &&sub, &&mul, &&div, &&inc, &&dec, &&mod, &&neg, &&clr, &&lnot,
+      &&seq, &&sne, &&sgt, &&sge, &&slt, &&sle, &&bitNot, &&bitOr, &&bitAnd, &&bitXor, &&shl, &&sar,
+      &&exit, &&exit, &&exit, &&exit, &&push, &&pop,
+      &&jmp, &&jne, &&jeq, &&jgt, &&jge, &&jlt, &&jle, &&jz, &&jnz,
+      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit};
+  static_assert(sizeof handlers / sizeof handlers[0] == kFastExitHandler + 1);
+#define FAST_NEXT()                    \
+  do {                                 \
+    cache();                           \
+    ++record;                          \
+    goto* handlers[record->handler];   \
+  } while (0)
+#define FAST_WORD(name, expression)                  \
+  name : {                                           \
+    uint8_t* place = at(record->a);                  \
+    uint32_t const a = load32(place);                \
+    (void)a;                                         \
+    store32(place, static_cast<uint32_t>(expression)); \
+    FAST_NEXT();                                     \
+  }
+#define FAST_SET(name, relation)                                                     \
+  name : {                                                                           \
+    uint8_t* place = at(record->a);                                                  \
+    store32(place, static_cast<int32_t>(load32(place)) relation static_cast<int32_t>(value(record->b)) ? 1 : 0); \
+    FAST_NEXT();                                                                     \
+  }
+#define FAST_JUMP(name, condition)                                        \
+  name : {                                                                \
+    if (!(condition)) {                                                   \
+      ++record;                                                           \
+      goto* handlers[record->handler];                                    \
+    }                                                                     \
+    FastRecord const* target = records + record->target;                  \
+    if (target <= record) {                                               \
+      /* a loop: its body counts against the budget */                    \
+      uint64_t body = static_cast<uint64_t>(record - target) + 1;         \
+      if (budget < body) goto exit;                                       \
+      budget -= body;                                                     \
+    }                                                                     \
+    record = target;                                                      \
+    goto* handlers[record->handler];                                      \
+  }
+
+  goto* handlers[record->handler];
+
+  FAST_WORD(mov, value(record->b))
+  FAST_WORD(add, a + value(record->b))
+  FAST_WORD(sub, a - value(record->b))
+  FAST_WORD(mul, a * value(record->b))
+  FAST_WORD(bitOr, a | value(record->b))
+  FAST_WORD(bitAnd, a & value(record->b))
+  FAST_WORD(bitXor, a ^ value(record->b))
+  FAST_WORD(shl, a << (value(record->b) & 31))
+  FAST_WORD(sar, static_cast<int32_t>(a) >> (value(record->b) & 31))
+  FAST_WORD(inc, a + 1)
+  FAST_WORD(dec, a - 1)
+  FAST_WORD(neg, 0u - a)
+  FAST_WORD(clr, 0)
+  FAST_WORD(bitNot, ~a)
+  FAST_WORD(lnot, a == 0 ? 1 : 0)
+  FAST_SET(seq, ==)
+  FAST_SET(sne, !=)
+  FAST_SET(sgt, >)
+  FAST_SET(sge, >=)
+  FAST_SET(slt, <)
+  FAST_SET(sle, <=)
+div:
+mod: {
+  uint8_t* place = at(record->a);
+  int32_t dividend = static_cast<int32_t>(load32(place));
+  int32_t divisor = static_cast<int32_t>(value(record->b));
+  if (divisor != 0) {
+    bool quotient = record->op == static_cast<uint8_t>(Op::Div);
+    int32_t result = dividend == INT_MIN && divisor == -1 ? (quotient ? INT_MIN : 0)
+                     : quotient                          ? dividend / divisor
+                                                         : dividend % divisor;
+    store32(place, static_cast<uint32_t>(result));
+  }
+  FAST_NEXT();
+}
+test:
+  flags = value(record->a) == 0 ? (flags | kZero) : (flags & ~kZero);
+  FAST_NEXT();
+cmp:
+  left = value(record->a);
+  right = value(record->b);
+  flags = (flags & kZero) | (static_cast<int32_t>(left) > static_cast<int32_t>(right) ? kGreater : left == right ? kEqual : kLess);
+  FAST_NEXT();
+push:
+  if (stack->size - stack->top < 4) goto exit;
+  store32(stack->bytes.get() + stack->top, value(record->a));
+  stack->top += 4;
+  FAST_NEXT();
+pop:
+  if (record->cacheValue > stack->top) goto exit;
+  stack->top -= record->cacheValue;
+  cacheValue = record->cacheValue;
+  ++record;
+  goto* handlers[record->handler];
+  FAST_JUMP(jmp, true)
+  FAST_JUMP(jne, !(flags & kEqual))
+  FAST_JUMP(jeq, flags & kEqual)
+  FAST_JUMP(jgt, flags & kGreater)
+  FAST_JUMP(jge, flags & (kGreater | kEqual))
+  FAST_JUMP(jlt, flags & kLess)
+  FAST_JUMP(jle, flags & (kLess | kEqual))
+  FAST_JUMP(jz, flags & kZero)
+  FAST_JUMP(jnz, !(flags & kZero))
+call: {
+  // A script function: the callee's frame goes on the run's stack and its
+  // records run next; its instructions count against the budget up front.
+  cacheValue = record->target;
+  if (record->calleeVersion != functionsVersion_) {
+    auto found = functions_.find(record->target);
+    record->callee = found == functions_.end() ? nullptr : found->second.get();
+    record->calleeVersion = functionsVersion_;
+  }
+  RTFunction const* callee = static_cast<RTFunction const*>(record->callee);
+  if (!callee) {
+    ++record;
+    goto* handlers[record->handler];
+  }
+  FastCode const& calleeCode = fastCodeFor(*callee);
+  if (run.frames.size() >= kMaxFramesPerRun || budget < calleeCode.records.size()) goto exit;
+  budget -= calleeCode.records.size();
+  frame->position = record[1].offset;
+  frame->fastResume = static_cast<int32_t>(record + 1 - records);
+  RTFrame next;
+  next.function = callee;
+  next.runKey = frame->runKey;
+  next.block = frame->block;
+  next.baseBlock = frame->block;
+  next.dataBase = frame->block->top;
+  next.serial = nextFrameSerial_++;
+  run.frames.push_back(next);
+  if (!enter()) return leave(kExecNothing);
+  goto* handlers[record->handler];
+}
+ret: {
+  uint32_t serial = frame->serial;
+  run.frames.pop_back();
+  if (!timers_.empty()) rtCancelFrameTimers(serial);
+  if (run.frames.empty()) return leave(kExecCompleted);
+  if (run.frames.back().cancelled) return leave(kExecFailed);
+  if (!enter()) return leave(kExecNothing);
+  goto* handlers[record->handler];
+}
+exit:
+  frame->position = record->offset;
+  return leave(kExecNothing);
+#undef FAST_NEXT
+#undef FAST_WORD
+#undef FAST_SET
+#undef FAST_JUMP
+}
+
 int ScriptRuntime::runLoop(RTRun& run) {
   uint64_t const generation = generation_;
   bool const debug = debug_;
@@ -215,6 +430,19 @@ int ScriptRuntime::runLoop(RTRun& run) {
   };
 
   for (;;) {
+    if (decodedPath_ && pc < end) {
+      FastCode const& fast = fastCodeFor(*frame->function);
+      int32_t index = fast.recordAt[pc - code];
+      if (index >= 0 && fast.records[index].handler != kFastExitHandler) {
+        frame->position = static_cast<uint32_t>(pc - code);
+        int result = runFast(run, budget);
+        if (result != kExecNothing) {
+          budget_ = budget;
+          return result;
+        }
+        reloadFrame();
+      }
+    }
     if (pc >= end) return fail("ran past the end of its code");
     if (budget == 0) return fail("ran too many instructions without sleeping or returning");
     --budget;

@@ -85,6 +85,7 @@ void ScriptRuntime::rtDefineFunction(uint32_t id, std::span<uint8_t const> code)
   function->code.assign(code.begin(), code.end());
   function->code.resize(code.size() + kCodeTailBytes, 0);
   functions_[id] = std::move(function);
+  ++functionsVersion_;
 }
 
 RTFunction const* ScriptRuntime::rtFindFunction(uint32_t id) const {
@@ -95,6 +96,7 @@ RTFunction const* ScriptRuntime::rtFindFunction(uint32_t id) const {
 void ScriptRuntime::rtUnloadAll() {
   rtCancelAllTimers();
   functions_.clear();
+  ++functionsVersion_;
   bindings_.clear();
   runCounter_ = 0;
   blocks_.clear();

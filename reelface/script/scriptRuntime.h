@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fastCode.h"
 #include "nativeIndex.h"
 #include "scriptFile.h"
 
@@ -48,6 +49,7 @@ struct RTFunction {
   uint32_t id = 0;
   std::vector<uint8_t> code;  // the code and a zeroed tail, so decoding never reads past it
   uint32_t length = 0;
+  mutable std::unique_ptr<FastCode> fast;  // decoded on the first run
 };
 
 struct DataBlock {
@@ -64,6 +66,7 @@ struct RTFrame {
   uint32_t dataBase = 0;
   uint32_t position = 0;           // offset of the next instruction
   uint32_t serial = 0;             // names the frame for its timers
+  int32_t fastResume = -1;         // the decoded record to go on with after a call, or -1
   bool initialiser = false;        // function 0 started at load
   bool cancelled = false;
 };
@@ -141,6 +144,9 @@ class ScriptRuntime {
   void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
   void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
   void setDebugMode(bool debug) { debug_ = debug; }
+  // Whether word arithmetic runs from decoded records (the default) or, like
+  // everything else, from the code in place; both give the same results.
+  void setDecodedPath(bool on) { decodedPath_ = on; }
 
   // Inspection, for tests and tools.
   DataBlock const* globalBlock() const { return global_; }
@@ -170,6 +176,13 @@ class ScriptRuntime {
   DataBlock* makeBlock(uint32_t key, uint32_t size);
   DataBlock* findBlock(uint32_t key);
   int runLoop(RTRun& run);
+  // The function's decoded records, made on its first run (and again when the debug mode changed).
+  FastCode const& fastCodeFor(RTFunction const& function) {
+    if (!function.fast || function.fast->debug != debug_) [[unlikely]] decodeFunction(function);
+    return *function.fast;
+  }
+  void decodeFunction(RTFunction const& function);
+  int runFast(RTRun& run, uint64_t& budget);
   void destroyRun(uint32_t runId);
   void cancelTimersWhere(std::function<bool(PendingTimer const&)> const& match);
   void rtCancelFrameTimers(uint32_t frameSerial);
@@ -187,6 +200,8 @@ class ScriptRuntime {
   std::map<std::pair<int32_t, int32_t>, uint32_t> bindings_;
   std::unordered_map<uint32_t, std::unique_ptr<RTFunction>> functions_;
   uint32_t globalDataSize_ = 0;
+  uint64_t functionsVersion_ = 1;
+  bool decodedPath_ = true;  // grows whenever the function table changes
 
   // Memory and runs.
   std::unordered_map<uint32_t, std::unique_ptr<DataBlock>> blocks_;

@@ -36,6 +36,14 @@ inline std::vector<uint8_t> assembleForTest(std::string const& text) {
   return bytes;
 }
 
+// The code of one function, from its instructions.
+inline std::vector<uint8_t> assembleFunctionForTest(std::string const& instructions) {
+  ScriptImage image;
+  std::string error;
+  EXPECT_TRUE(assembleScript(".function 1\n" + instructions + "\n.end\n", image, error)) << error;
+  return image.functions.empty() ? std::vector<uint8_t>{} : image.functions.front().code;
+}
+
 // A runtime with its traces collected.
 class ScriptFixture {
  public:

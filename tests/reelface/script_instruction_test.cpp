@@ -22,7 +22,8 @@ struct Case {
 
 void PrintTo(Case const& c, std::ostream* out) { *out << c.name; }
 
-uint32_t runCase(Case const& c, ScriptFixture& fixture) {
+uint32_t runCase(Case const& c, ScriptFixture& fixture, bool decoded = true) {
+  fixture.runtime.setDecodedPath(decoded);
   std::string text = std::string(kZeroedGlobals) + ".function 1\n" + c.code + "\n    ret\n.end\n";
   EXPECT_TRUE(fixture.load(text)) << fixture.runtime.lastError();
   EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted) << fixture.allTraces();
@@ -31,9 +32,13 @@ uint32_t runCase(Case const& c, ScriptFixture& fixture) {
 
 class Instruction : public ::testing::TestWithParam<Case> {};
 
+// Word arithmetic runs from decoded records unless told otherwise; both
+// paths must leave the same word.
 TEST_P(Instruction, LeavesTheExpectedWord) {
-  ScriptFixture fixture;
-  EXPECT_EQ(runCase(GetParam(), fixture), GetParam().expected) << GetParam().code;
+  for (bool decoded : {true, false}) {
+    ScriptFixture fixture;
+    EXPECT_EQ(runCase(GetParam(), fixture, decoded), GetParam().expected) << GetParam().code << (decoded ? "" : "\n(in place)");
+  }
 }
 
 // Two-operand arithmetic on 32-bit destinations: wrap-around, truncating

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../trelvin/app_fixture.h"
 #include "scriptTestSupport.h"
 #include "qTimer.h"
@@ -431,6 +434,64 @@ TEST_F(ScriptSleep, UnloadCancelsEveryTimer) {
   EXPECT_EQ(fixture->runtime.pendingTimerCount(), 0u);
   advanceTo(1500);
   EXPECT_EQ(fixture->runtime.runCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string benchScript(char const* name) {
+  std::ifstream in(std::string(BENCH_SCRIPT_DIR) + "/" + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The benchmark's programs, by both paths of the interpreter.
+TEST(ScriptPaths, RecursionAndLoopsAgree) {
+  for (bool decoded : {true, false}) {
+    ScriptFixture fib, sum;
+    fib.runtime.setDecodedPath(decoded);
+    sum.runtime.setDecodedPath(decoded);
+    ASSERT_TRUE(fib.load(benchScript("fib.qasm")));
+    ASSERT_TRUE(sum.load(benchScript("sum.qasm")));
+    fib.runtime.setArg(1, 15);
+    EXPECT_EQ(fib.runtime.rtStartFunction(2), kExecCompleted);
+    EXPECT_EQ(fib.runtime.arg(63), 610u);
+    sum.runtime.setArg(1, 100000);
+    EXPECT_EQ(sum.runtime.rtStartFunction(1), kExecCompleted);
+    EXPECT_EQ(sum.runtime.arg(63), static_cast<uint32_t>(5000050000ull));
+  }
+}
+
+// A call remembers its callee only while the function table stays as it was.
+TEST(ScriptPaths, ARedefinedFunctionIsCalledAfresh) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(std::string(kZeroedGlobals) + R"(
+.function 1
+    call 2
+    ret
+.end
+.function 2
+    mov u32 [g:256], u8 1
+    ret
+.end
+)"));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), 1u);
+  fixture.runtime.rtDefineFunction(2, assembleFunctionForTest("mov u32 [g:256], u8 2\n ret"));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.global(256), 2u);
+}
+
+// The instruction bound holds inside decoded loops and decoded recursion.
+TEST(ScriptPaths, TheBoundStopsDecodedLoopsAndCalls) {
+  for (char const* code : {"top:\n inc u32 [g:256]\n jmp top", " inc u32 [g:256]\n call 1\n ret"}) {
+    ScriptFixture fixture;
+    fixture.runtime.setInstructionLimit(100'000);
+    ASSERT_TRUE(fixture.load(std::string(kZeroedGlobals) + ".function 1\n" + code + "\n.end\n"));
+    EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+    EXPECT_TRUE(fixture.traced("too many instructions") || fixture.traced("nest too deep")) << fixture.allTraces();
+    EXPECT_LE(fixture.global(256), 100'000u);
+  }
 }
 
 }  // namespace
