@@ -5,8 +5,10 @@
 #include <new>
 
 #include "codecRuntime.h"
-#include "layoutLists.h"
+#include "groupSixData.h"
+#include "groupThreeData.h"
 #include "groupTwoData.h"
+#include "layoutLists.h"
 #include "progressiveClocks.h"
 #include "qMemory.h"
 
@@ -60,7 +62,8 @@ constexpr std::array<ButtonElement, 23> buttonList(int16_t firstKind, const int1
   std::array<ButtonElement, 23> list{};
   for (int i = 0; i < 4; ++i)
     list[i] = button(firstKind, firstIndexes[i], static_cast<int16_t>(120 + i), firstIndexes[i] + 1, -1);
-  for (int i = 4; i < used; ++i) list[i] = button(67, static_cast<int16_t>(10 + 4 * i), static_cast<int16_t>(140 + i), 12, 9);
+  for (int i = 4; i < used; ++i)
+    list[i] = button(67, static_cast<int16_t>(10 + 4 * i), static_cast<int16_t>(140 + i), 12, 9);
   return list;
 }
 constexpr int16_t kClassicButtons[4] = {13, 5, 7, 9};
@@ -96,9 +99,8 @@ ButtonsOf buttonsOf(Buttons kind) {
 struct Point {
   int16_t x, y;
 };
-constexpr Point kThreeReels[3][3] = {{{128, 236}, {258, 236}, {388, 236}},
-                                     {{160, 295}, {323, 295}, {486, 295}},
-                                     {{191, 376}, {400, 376}, {609, 376}}};
+constexpr Point kThreeReels[3][3] = {
+    {{128, 236}, {258, 236}, {388, 236}}, {{160, 295}, {323, 295}, {486, 295}}, {{191, 376}, {400, 376}, {609, 376}}};
 constexpr Point kFourReels[3][4] = {{{96, 236}, {196, 236}, {296, 236}, {396, 236}},
                                     {{120, 295}, {245, 295}, {370, 295}, {495, 295}},
                                     {{152, 376}, {312, 376}, {472, 376}, {632, 376}}};
@@ -120,8 +122,9 @@ ReelLayout reelHead(const ModelEntry& e, int reel) {
   const LayoutShape& s = e.layout;
   int16_t index = (s.lastReelIndex && reel == e.reels - 1) ? s.lastReelIndex : s.reelIndex;
   auto at = [&](int size) { return e.reels == 4 ? kFourReels[size][reel] : kThreeReels[size][reel]; };
-  r.head = LayoutElement{s.reelKind, index, static_cast<int16_t>(110 + reel), 20, at(0).x, at(0).y, at(1).x, at(1).y,
-                         at(2).x, at(2).y, 0x80};
+  r.head = LayoutElement{
+      s.reelKind, index, static_cast<int16_t>(110 + reel), 20, at(0).x, at(0).y, at(1).x, at(1).y, at(2).x,
+      at(2).y,    0x80};
   WindowSizes w = windowsOf(s.windows);
   r.widthSmall = w.w[0], r.heightSmall = w.h[0];
   r.widthMiddle = w.w[1], r.heightMiddle = w.h[1];
@@ -182,7 +185,8 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
   context.topAwardHit = out.top ? 1 : 0;
   context.progressiveHit = out.progressive ? 1 : 0;
   context.freeSpinsWon = out.freeSpins ? out.freeSpins : out.step;
-  context.featureValue = out.featureValue ? out.featureValue : context.featureValue;
+  // A wheel prize is the feature value; a model without a wheel keeps its copy.
+  if (out.featureValue || entry.copies == Copies::toDraws) context.featureValue = out.featureValue;
 }
 
 uint32_t meterNow(uint32_t machineId) {
@@ -247,12 +251,13 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
     for (int stop = 0; stop < kReelStops; ++stop) {
       const ReelStop& rs = machine.strips[r * kReelStops + stop];
       bool zero = s.blankHeightsZero && (rs.symbolBits & kBlank);
-      stops[r][stop] = ReelStopLayout{zero ? int16_t(0) : s.heights[0],
-                                      zero ? int16_t(0) : s.heights[1],
-                                      zero ? int16_t(0) : s.heights[2],
-                                      static_cast<int16_t>(pictureForSymbol(rs.symbolBits, pictures.data(), kPictureEntries)),
-                                      static_cast<int32_t>(rs.symbolBits),
-                                      static_cast<int16_t>(rs.weight)};
+      stops[r][stop] =
+          ReelStopLayout{zero ? int16_t(0) : s.heights[0],
+                         zero ? int16_t(0) : s.heights[1],
+                         zero ? int16_t(0) : s.heights[2],
+                         static_cast<int16_t>(pictureForSymbol(rs.symbolBits, pictures.data(), kPictureEntries)),
+                         static_cast<int32_t>(rs.symbolBits),
+                         static_cast<int16_t>(rs.weight)};
     }
     reel.stopEntries = stops[r];
   }
@@ -266,7 +271,8 @@ const ModelData* findClassicData(uint32_t id) {
     const ModelData* data;
     int count;
   };
-  for (Data group : {Data{groupTwo::kData, groupTwo::kDataCount}})
+  for (Data group : {Data{groupTwo::kData, groupTwo::kDataCount}, Data{groupThree::kData, groupThree::kDataCount},
+                     Data{groupSix::kData, groupSix::kDataCount}})
     for (int i = 0; i < group.count; ++i)
       if (group.data[i].id == id) return &group.data[i];
   return nullptr;
@@ -340,10 +346,12 @@ constexpr std::array<Maker, sizeof...(Ids)> makers() {
   return {{{Ids, make<Ids>}...}};
 }
 
-constexpr auto kMakers = makers<2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014,
-                                2015, 2016, 2017, 2018, 2019, 2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028,
-                                2029, 2030, 2031, 2032, 2033, 2034, 2035, 2036, 2037, 2038, 2039, 2040, 2041, 2042,
-                                2043, 2044, 2051, 2052, 2053, 2054>();
+constexpr auto kMakers =
+    makers<2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018,
+           2019, 2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034, 2035, 2036,
+           2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044, 2051, 2052, 2053, 2054, 3010, 3011, 3014, 3019, 3020, 3022,
+           3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036, 3037, 3038, 3039, 3040,
+           3041, 3042, 3043, 3044, 3045, 3046, 6001, 6002, 6003, 6004, 6005, 6006>();
 
 }  // namespace
 

@@ -102,6 +102,61 @@ const RuleCase kRuleCases[] = {
     {"2044 prize ladder, first step", 2044, {{0x08, 0x08, 0x08}}, 3, 53, 0, 300, false},
     {"2044 prize ladder, last step", 2044, {{0x08, 0x08, 0x08}}, 3, 539, 0, 1000, false},
     {"2044 jackpot at three coins", 2044, {{0x10, 0x10, 0x10}}, 3, 0, 0, 0, true, true},
+    {"3025 bars at one coin", 3025, {{0x10, 0x10, 0x10}}, 1, 0, 0, 100, false},
+    {"3025 bars at two coins", 3025, {{0x10, 0x10, 0x10}}, 2, 0, 0, 239, false},
+    {"3010 top below the full bet", 3010, {{0x20, 0x20, 0x20}}, 2, 0, 0, 0, true},
+    {"3010 top at the full bet", 3010, {{0x20, 0x20, 0x20}}, 3, 0, 0, 10000, true},
+    {"3029 bonus reel multiplies", 3029, {{0x08, 0x08, 0x08, 0x400}}, 3, 0, 0, 2000, false},
+    {"3029 bonus reel below the full bet", 3029, {{0x08, 0x08, 0x08, 0x400}}, 2, 0, 0, 200, false},
+    {"3029 bonus reel step one", 3029, {{0x08, 0x08, 0x08, 0x80}}, 3, 31, 0, 400, false},
+    {"3029 bonus reel step five", 3029, {{0x08, 0x08, 0x08, 0x80}}, 3, 95, 0, 1200, false},
+    {"3029 a step takes the top flag", 3029, {{0x10, 0x10, 0x10, 0x80}}, 3, 0, 0, 2000, false},
+    {"3030 bonus reel top award", 3030, {{0x10, 0x10, 0x10, 0x400}}, 3, 0, 0, 10000, true},
+    {"3038 ladder below the jackpot", 3038, {{0x80, 0x80, 0x80}}, 3, 9'999'970, 0, 10000, true},
+    {"3038 ladder jackpot", 3038, {{0x80, 0x80, 0x80}}, 3, 9'999'971, 0, 0, true, true},
+    {"3038 ladder below the full bet", 3038, {{0x80, 0x80, 0x80}}, 2, 9'999'971, 0, 20, false},
+    {"3038 two wilds", 3038, {{0x100, 0x100, 0x40}}, 3, 0, 0, 5000, false},
+    {"3028 three counted", 3028, {{0x01, 0x01, 0x20}}, 3, 5, 0, 300, false},
+    {"3028 one counted", 3028, {{0x01, 0x02, 0x04}}, 2, 0, 0, 20, false},
+    {"3037 die without a rule", 3037, {{0x02, 0x04, 0x20}}, 3, 4, 0, 100, false},
+    {"3042 two wilds double twice", 3042, {{0x08, 0x08, 0x01}}, 1, 0, 0, 40, false},
+    {"3042 two wilds raised", 3042, {{0x08, 0x08, B}}, 1, 0, 0, 25, false},
+    {"3027 four tens at one coin", 3027, {{0x10, 0x10, 0x10, 0x10}}, 1, 0, 0, 0, false},
+    {"3027 four tens at two coins", 3027, {{0x10, 0x10, 0x10, 0x10}}, 2, 0, 0, 2000, true},
+    {"3026 bonus beside two 0x40", 3026, {{0x40, 0x40, 0x20}}, 5, 0, 0, 60, false},
+    {"3026 bonus alone", 3026, {{0x01, 0x02, 0x10}}, 5, 550, 999, 1100, false},
+    {"3044 top at one coin", 3044, {{0x40, 0x40, 0x40}}, 1, 0, 0, 0, false},
+    {"3044 top at two coins", 3044, {{0x40, 0x40, 0x40}}, 2, 0, 0, 1000, false},
+    {"3044 top at three coins", 3044, {{0x40, 0x40, 0x40}}, 3, 0, 0, 0, true, true},
+    {"3045 top at one coin", 3045, {{0x40, 0x40, 0x40}}, 1, 0, 0, 200, false},
+    {"3045 top at two coins", 3045, {{0x40, 0x40, 0x40}}, 2, 0, 0, 400, false},
+    {"3045 top at three coins", 3045, {{0x40, 0x40, 0x40}}, 3, 0, 0, 4000, true},
+    {"3046 multiplier step", 3046, {{0x10, 0x01, 0x02}}, 1, 399, 0, 25, false},
+    {"3024 lone 0x01 in the middle", 3024, {{0x02, 0x01, 0x04}}, 1, 0, 0, 0, false},
+    {"3024 lone 0x01 on the left", 3024, {{0x01, 0x02, 0x04}}, 2, 0, 0, 4, false},
+    {"3032 marked row pays", 3032, {{B, B, B, B}, {0x01, 0x02, 0x02, 0x02}}, 1, 0, 0, 10, false},
+    {"3032 unmarked row pays nothing", 3032, {{B, B, B, B}, {B, 0x02, 0x02, 0x02}}, 1, 0, 0, 0, false},
+    {"3036 top on line 5", 3036, {{B, 0x100, B}, {B, B, 0x20}, {0x20, B, B}}, 5, 0, 0, 4010, true},
+    {"3036 top on line 1", 3036, {{0x20, 0x100, 0x20}}, 1, 0, 0, 2000, true},
+    {"6001 top on line 1 at nine coins", 6001, {{0x01, 0x01, 0x01}}, 9, 0, 0, 20000, true},
+    {"6001 top at one coin", 6001, {{0x01, 0x01, 0x01}}, 1, 0, 0, 2000, true},
+    {"6001 line 2 at eight coins", 6001, {{B, B, B}, {0x01, 0x02, 0x02}}, 8, 0, 0, 2000, false},
+    {"6002 fourth reel multiplies", 6002, {{0x20, 0x20, 0x20, 0x10000}}, 3, 0, 0, 2000, false},
+    {"6002 special symbol multiplied", 6002, {{0x20, 0x1000, 0x20, 0x10000}}, 3, 0, 0, 10000, true},
+    {"6002 special symbol fixed", 6002, {{0x20, 0x1000, 0x20, 0x40000}}, 3, 0, 0, 3000, false},
+    {"6002 special symbol at one coin", 6002, {{0x20, 0x1000, 0x20, 0x10000}}, 1, 0, 0, 0, false},
+    {"6002 step", 6002, {{0x04, 0x1000, 0x04, 0x40000}}, 3, 5, 0, 240, false},
+    {"6003 top on line 5", 6003, {{B, 0x01, B}, {B, B, 0x01}, {0x01, B, B}}, 5, 0, 0, 50000, true},
+    {"6003 0x40 beside a wild", 6003, {{0x40, 0x01, B}}, 1, 0, 0, 50, false},
+    // Lines 1 to 4 hold one 0x01 each, which pays 5.
+    {"6005 top on line 5", 6005, {{B, 0x01, B}, {B, B, 0x01}, {0x01, B, B}}, 5, 0, 0, 5020, true},
+    {"6005 line 5 not bet", 6005, {{B, 0x01, B}, {B, B, 0x01}, {0x01, B, B}}, 4, 0, 0, 20, false},
+    {"6004 A classes with the star", 6004, {{0x04, 0x01, 0x04}}, 3, 0, 0, 10000, true},
+    {"6004 A classes without the star", 6004, {{0x04, 0x02, 0x04}}, 1, 0, 0, 1000, false},
+    {"6006 the wheel", 6006, {{0x02, 0x08, 0x80}}, 3, 5, 3, 100, false},
+    {"6006 no wheel below the full bet", 6006, {{0x02, 0x08, 0x80}}, 2, 5, 3, 20, false},
+    {"6006 top at two coins", 6006, {{0x40, 0x40, 0x40}}, 2, 0, 0, 10000, true},
+    {"6006 jackpot at three coins", 6006, {{0x40, 0x40, 0x40}}, 3, 0, 0, 0, true, true},
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.what; }
@@ -181,7 +236,7 @@ TEST_F(ClassicFrameTest, StopsWrapAroundTheReel) {
 int categoryOf(const ModelEntry& e, uint32_t win, bool top) {
   if (top) return 1;
   if (win == 0) return 0;
-  double perUnit = double(win) / e.maxBet;
+  double perUnit = double(win) / (e.maxBet / e.lineCount);
   return perUnit >= 50 ? 2 : perUnit >= 10 ? 3 : 4;
 }
 
@@ -204,8 +259,12 @@ TEST_F(ClassicFrameTest, EveryPresetRowLandsItsCategory) {
         int got = categoryOf(e, evaluationContext.totalWin, top);
         if (evaluationContext.freeSpinsWon && got == 0) got = 4;
         if (row == 0) {
-          for (int r = 0; r < e.reels; ++r)
-            EXPECT_TRUE(m->symbolAt(r, record->stops[r]) & e.top[r]) << e.id << " reel " << r;
+          // A position rule places the symbol beside the stop.
+          for (int r = 0; r < e.reels; ++r) {
+            uint32_t rule = e.top[r] == kAny ? 0 : e.top[r] & kPositionRuleMask;
+            int offset = rule == kRuleStopBefore ? 1 : rule == kRuleStopAfter ? -1 : 0;
+            EXPECT_TRUE(m->symbolAt(r, record->stops[r] + offset) & e.top[r] & ~rule) << e.id << " reel " << r;
+          }
         } else if (randomPays) {
           EXPECT_GT(got, 0) << e.id << " row " << row;
         } else {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -134,10 +135,50 @@ constexpr StatedStop kStatedStops[] = {
     {2001, 0, 4, kBlank, 25}, {2001, 0, 5, 0x8, 10}, {2001, 0, 21, 0x1, 14},
 };
 
+// Symbols that take a reel's spare stops and may weigh as much as a blank:
+// where they win nothing on their own (a model without blanks needs
+// somewhere to put weight), or where their pay evens out the bets.
+struct HeavySymbol {
+  uint32_t model;
+  int reel;
+  uint32_t symbols;
+};
+
+constexpr HeavySymbol kHeavySymbols[] = {
+    {3024, 1, 0x01},  // a lone 0x01 on the middle reel pays nothing
+    // the prize ladder, paid only at the full bet, must carry much of its return
+    {3038, 0, 0x80}, {3038, 1, 0x80}, {3038, 2, 0x80}, {3039, 0, 0x40}, {3039, 1, 0x40}, {3039, 2, 0x40},
+    {3040, 0, 0x40}, {3040, 1, 0x40}, {3040, 2, 0x40},
+};
+
+uint32_t heavyOn(const ModelEntry& e, int reel) {
+  for (const HeavySymbol& h : kHeavySymbols)
+    if (h.model == e.id && h.reel == reel) return h.symbols;
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Placement
 
-void placeSymbols(const ModelEntry& e, Reels& s) {
+// Symbols whose pays grow unevenly with the bet (a table by coin count, a
+// rule or list that only some coin counts have): a strip that holds few of
+// them keeps the returns of the bets close.
+uint32_t unevenSymbols(const ModelEntry& e) {
+  uint32_t symbols = 0;
+  const PayScheme& s = *e.pays;
+  for (int l = 0; l < s.listCount; ++l)
+    for (int i = 0; i < s.lists[l].count; ++i) {
+      const Rule& rule = s.lists[l].rules[i];
+      bool someCoins = rule.coinsFrom || rule.coinsTo || s.lists[l].coinsFrom || s.lists[l].coinsTo;
+      if (rule.pay.kind != PayKind::byCoins && !someCoins) continue;
+      for (uint32_t m : rule.masks)
+        if (specific(m)) symbols |= m;
+    }
+  return symbols;
+}
+
+// avoid: symbols that get no more than their one stop where others can.
+void placeSymbols(const ModelEntry& e, Reels& s, uint32_t avoid) {
   std::array<uint32_t, 4> useful = usefulSymbols(e);
   Lcg lcg{e.id * 2654435761u};
   s.count = e.reels;
@@ -150,9 +191,13 @@ void placeSymbols(const ModelEntry& e, Reels& s) {
     if (slots > N) fail("too many symbols on reel " + std::to_string(r) + " of " + idText(e.id));
     std::vector<uint32_t> pool = kinds;
     std::vector<uint32_t> spare;
-    uint32_t filler = fillerSymbols(e)[r];
+    uint32_t filler = fillerSymbols(e)[r] | heavyOn(e, r);
     for (uint32_t k : kinds)
       if ((!(k & e.top[r]) || kinds.size() == 1) && (!filler || (k & filler))) spare.push_back(k);
+    std::vector<uint32_t> even;
+    for (uint32_t k : spare)
+      if (!(k & avoid)) even.push_back(k);
+    if (!even.empty()) spare = even;
     if (spare.empty()) spare = kinds;
     for (size_t i = 0; pool.size() < size_t(slots); ++i) pool.push_back(spare[i % spare.size()]);
     for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[lcg.next(uint32_t(i))]);
@@ -289,7 +334,7 @@ double penalty(const std::vector<double>& returns) {
     p += d * d;
     // Steep but smooth outside the band, so that the descent can walk back in.
     double outside = std::max(kLowestReturn - r, r - kHighestReturn);
-    if (outside > 0) p += 1000.0 * outside * outside + 0.1;
+    if (outside > 0) p += 1000.0 * outside * outside;
   }
   return p;
 }
@@ -334,7 +379,7 @@ void setBounds(Design& d) {
     int total = d.e.totals[r];
     for (int stop = 0; stop < N; ++stop) {
       uint32_t sym = d.s.symbols[r][stop];
-      bool blankLike = sym == kBlank || (sym & fillerSymbols(d.e)[r]);
+      bool blankLike = sym == kBlank || (sym & (fillerSymbols(d.e)[r] | heavyOn(d.e, r)));
       int hi = blankLike ? std::max(22, total / 3) : std::max(10, total / 6);
       if (sym & d.e.top[r] && d.e.top[r] != kAny) hi = std::max(2, total / 24);
       d.low[r][stop] = 1;
@@ -357,7 +402,8 @@ bool initialWeights(Design& d, double symbolShare) {
     for (int stop = 0; stop < N; ++stop) {
       uint32_t sym = d.s.symbols[r][stop];
       bool top = (sym & d.e.top[r]) && d.e.top[r] != kAny;
-      bool filler = d.e.blanks ? sym == kBlank : !top;
+      uint32_t blankLike = fillerSymbols(d.e)[r] | heavyOn(d.e, r);
+      bool filler = d.e.blanks ? sym == kBlank : blankLike ? (sym & blankLike) != 0 : !top;
       if (filler) {
         fillers.push_back(stop);
         continue;
@@ -459,7 +505,8 @@ void rowOutcomes(const Reels& s, const uint32_t* masks, int reel, uint32_t shown
 int categoryOf(const ModelEntry& e, const Outcome& o) {
   if (o.top || o.progressive) return 1;
   if (o.win == 0 && o.freeSpins == 0) return 0;
-  double perUnit = double(o.win) / fullBet(e);
+  // Per coin of one line: a multi-line model's rows land one line's pays.
+  double perUnit = double(o.win) / (e.maxBet / e.lineCount);
   return perUnit >= 50 ? 2 : perUnit >= 10 ? 3 : 4;
 }
 
@@ -592,27 +639,38 @@ std::string designClassicGroups(const std::string& machinesFolder) {
     for (int i = 0; i < g.tables->count; ++i) {
       const ModelEntry& e = g.tables->models[i];
       std::printf("model %u\n", e.id);
-      Design d{e, {}, {}, 0, {}, {}};
-      placeSymbols(e, d.s);
-      d.tables = payTables(e, d.s);
-      optimiseWeights(d);
-      checkStated(e, d.s);
-      std::vector<ReelStop> strips = stripTable(d.s);
-      std::vector<Figures> figures = enumerateEveryBet(e, strips.data());
+      // A first placement spreads the spare stops over every symbol; when a
+      // return stays out of the band, a second one keeps the symbols that pay
+      // by coin count to a stop each.
+      std::optional<Design> design;
+      std::vector<Figures> figures;
+      bool inBand = false;
+      for (uint32_t avoid : {0u, unevenSymbols(e)}) {
+        Design& d = design.emplace(Design{e, {}, {}, 0, {}, {}});
+        placeSymbols(e, d.s, avoid);
+        d.tables = payTables(e, d.s);
+        optimiseWeights(d);
+        checkStated(e, d.s);
+        std::vector<ReelStop> strips = stripTable(d.s);
+        figures = enumerateEveryBet(e, strips.data());
+        inBand = std::all_of(figures.begin(), figures.end(),
+                             [](const Figures& f) { return f.returnToPlayer >= 0.88 && f.returnToPlayer <= 0.98; });
+        if (inBand) break;
+      }
       for (size_t k = 0; k < figures.size(); ++k) {
         char line[96];
         std::snprintf(line, sizeof line, "%5u  %3zu  %.4f   %.4f\n", e.id, k + 1, figures[k].returnToPlayer,
                       figures[k].hitRate);
         std::printf("  %s", line);
         table += line;
-        double r = figures[k].returnToPlayer;
-        if (r < 0.88 || r > 0.98) {
-          for (int reel = 0; reel < e.reels; ++reel) {
-            for (int stop = 0; stop < N; ++stop) std::fprintf(stderr, " %X/%d", d.s.symbols[reel][stop], d.s.weights[reel][stop]);
-            std::fprintf(stderr, "\n");
-          }
-          fail("the return of " + idText(e.id) + " is out of range");
+      }
+      Design& d = *design;
+      if (!inBand) {
+        for (int reel = 0; reel < e.reels; ++reel) {
+          for (int stop = 0; stop < N; ++stop) std::fprintf(stderr, " %X/%d", d.s.symbols[reel][stop], d.s.weights[reel][stop]);
+          std::fprintf(stderr, "\n");
         }
+        fail("a return of " + idText(e.id) + " is out of range");
       }
       designed.push_back({e.id, d.s, designPresets(e, d.s)});
     }

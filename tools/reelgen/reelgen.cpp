@@ -523,7 +523,8 @@ std::string readFile(const std::string& path) {
 }
 
 // What the generator writes, relative to the machines folder.
-const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "returns.txt"};
+const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
+                                "group6/groupSixData.cpp", "returns.txt"};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The classic models of group 2 (2001-2044 and the hidden variants
 // 2051-2054): their rule lists, ladders and member values.
 
+#include "classicNotation.h"
 #include "classicTable.h"
 
 namespace reelhostNS::classic {
@@ -52,23 +53,7 @@ constexpr Ladder kLadderE = {0, 1000, kPrizesE, 25};
 constexpr LadderStep kPrizesF[] = {{54, 300}, {308, 350}, {403, 400}, {469, 450}, {504, 500}, {529, 750}, {540, 1000}};
 constexpr Ladder kLadderF = {0, 540, kPrizesF, 7};
 
-// ---------------------------------------------------------------------------
-// Shorthands of the rule notation
-
-constexpr Rule n(uint32_t mask, int count, Pay pay) { return counted(countIs(mask, count), pay); }
-constexpr Rule n2(uint32_t a, int na, uint32_t b, int nb, Pay pay) { return counted(countIs(a, na), countIs(b, nb), pay); }
-constexpr Pay c(int32_t k) { return perCoin(k); }
-constexpr Pay cp(int32_t k) { return perCoinPrime(k); }
-constexpr Pay cw(int32_t k) { return timesW(perCoin(k)); }
-constexpr Pay cpw(int32_t k) { return timesW(perCoinPrime(k)); }
-constexpr Pay c1(int32_t k) { return perCoinLessOne(k); }
-constexpr Pay fw(int32_t k) { return timesW(fixed(k)); }
-constexpr Multiplier wild(uint32_t mask, uint8_t factor) { return Multiplier{{mask}, {factor}}; }
-
-template <size_t N>
-constexpr PayScheme single(const std::array<RuleList, N>& lists, uint16_t maxBet) {
-  return PayScheme{lists.data(), static_cast<uint8_t>(N), maxBet};
-}
+using namespace notation;
 
 // ---------------------------------------------------------------------------
 // 2001
@@ -427,8 +412,6 @@ constexpr std::array<Rule, 9> fullBetRules(Rule top, Rule second, Pay bars, Pay 
       three(0x02, fixed(40)), three(0x01, fixed(20)), three(0x07, fixed(10)), three(kBlank, fixed(2)),
   }};
 }
-// A rule that never matches, where a member has no rule of a shared list.
-constexpr Rule kNever = Rule{{0, 0, 0, 0}};
 constexpr auto kRules2034 = fullBetRules(T(three(0x10, byCoins(0, 1000))), kNever, byCoins(0, 150),
                                          byCoins(0, 100), 0);
 constexpr auto kRules2039 = fullBetRules(atCoins(2, 2, T(three(0x10, byCoins(0, 1000)))), three(0x10, fixed(0)),
