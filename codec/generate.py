@@ -283,19 +283,28 @@ def element_addresses(f, at):
 
 
 def record_items(rec, base):
-    """(address, kind) of every fixed-width field of a fixed record, in wire
-    order; addresses are offsets from the record's start."""
+    """(address, kind, count) of every fixed-width field of a fixed record, in
+    wire order, a fixed array of a primitive kind as one item; addresses are
+    offsets from the record's start."""
     c = rec.layout.canonical
     items = []
     for f in c.fields:
         at = f"{base} + offsetof({c.name}, {f.name})" if base else f"offsetof({c.name}, {f.name})"
-        for e in element_addresses(f, at):
-            items.extend(record_items(f.record, e) if f.record else [(e, f.kind)])
+        items.extend(field_items(f, at))
+    return items
+
+
+def field_items(f, at):
+    if not f.record:
+        return [(at, f.kind, f.fixed or 1)]
+    items = []
+    for e in element_addresses(f, at):
+        items.extend(record_items(f.record, e))
     return items
 
 
 def wire_width(items):
-    return sum(WIDTH[kind] for _, kind in items)
+    return sum(WIDTH[kind] * count for _, kind, count in items)
 
 
 def segments(c):
@@ -312,17 +321,15 @@ def segments(c):
             flush()
             segs.append(("array", f, c.fields[index - 1], at))
             continue
+        if f.kind != "string" and (f.record is None or is_fixed(f.record)):
+            run.extend(field_items(f, at))
+            continue
         for e in element_addresses(f, at):
+            flush()
             if f.kind == "string":
-                flush()
                 segs.append(("string", e))
-            elif f.record and not is_fixed(f.record):
-                flush()
-                segs.append(("nested", f.record.layout, e))
-            elif f.record:
-                run.extend(record_items(f.record, e))
             else:
-                run.append((e, f.kind))
+                segs.append(("nested", f.record.layout, e))
     flush()
     return segs
 
@@ -331,19 +338,25 @@ def loads(items, source, record):
     """Stores into the record every field of a run whose wire bytes are at
     `source`."""
     out, k = [], 0
-    for at, kind in items:
+    for at, kind, count in items:
         t = PRIMITIVES[kind][0]
-        out.append(f"codecStore<{t}>({record} + {at}, loadWire<{t}>({source} + {k}));")
-        k += WIDTH[kind]
+        if count > 1:
+            out.append(f"readWireArray<{t}, {count}>({source} + {k}, {record} + {at});")
+        else:
+            out.append(f"codecStore<{t}>({record} + {at}, loadWire<{t}>({source} + {k}));")
+        k += WIDTH[kind] * count
     return out
 
 
 def stores(items, target, record):
     out, k = [], 0
-    for at, kind in items:
+    for at, kind, count in items:
         t = PRIMITIVES[kind][0]
-        out.append(f"storeWire<{t}>({target} + {k}, codecLoad<{t}>({record} + {at}));")
-        k += WIDTH[kind]
+        if count > 1:
+            out.append(f"writeWireArray<{t}, {count}>({target} + {k}, {record} + {at});")
+        else:
+            out.append(f"storeWire<{t}>({target} + {k}, codecLoad<{t}>({record} + {at}));")
+        k += WIDTH[kind] * count
     return out
 
 

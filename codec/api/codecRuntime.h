@@ -19,6 +19,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The codec's two exceptions; neither leaves MessageFactory.
 // The arena has been regrown: decode the message again from its first field.
 struct tag_codecError {
@@ -434,6 +438,58 @@ inline T codecLoad(const unsigned char* at) {
 template <class T>
 inline void codecStore(unsigned char* at, T value) {
   std::memcpy(at, &value, sizeof value);
+}
+
+// Swaps the bytes of every 16- or 32-bit lane of a 16-byte block.
+#if defined(__SSE2__)
+template <std::size_t Width>
+inline __m128i swapLanes(__m128i v) {
+  if constexpr (Width == 4) {
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+  }
+  return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+#endif
+
+// Whether a fixed array of T is swapped 16 bytes at a time.
+template <class T>
+inline constexpr bool kSwapsInBlocks =
+#if defined(__SSE2__)
+    std::endian::native == std::endian::little && std::is_integral_v<T> &&
+    !std::is_same_v<T, bool> && (sizeof(T) == 2 || sizeof(T) == 4);
+#else
+    false;
+#endif
+
+// A fixed array of N values of type T, from its wire bytes and to them. The
+// block steps store the array with the wide stores that later wide loads of
+// it expect (narrow stores read back by a wide load stall the processor).
+template <class T, std::size_t N>
+inline void readWireArray(const unsigned char* wire, unsigned char* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (kSwapsInBlocks<T>) {
+    for (; i + 16 / sizeof(T) <= N; i += 16 / sizeof(T)) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
+    }
+  }
+#endif
+  for (; i < N; ++i) codecStore<T>(to + i * sizeof(T), loadWire<T>(wire + i * sizeof(T)));
+}
+
+template <class T, std::size_t N>
+inline void writeWireArray(unsigned char* wire, const unsigned char* from) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (kSwapsInBlocks<T>) {
+    for (; i + 16 / sizeof(T) <= N; i += 16 / sizeof(T)) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * sizeof(T)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wire + i * sizeof(T)), swapLanes<sizeof(T)>(v));
+    }
+  }
+#endif
+  for (; i < N; ++i) storeWire<T>(wire + i * sizeof(T), codecLoad<T>(from + i * sizeof(T)));
 }
 
 // One element of an array of fixed-width values, from its wire bytes and to
