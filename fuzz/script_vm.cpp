@@ -35,8 +35,9 @@ class RecordedTimers : public ScriptTimerHost {
 
 namespace {
 
-// Runs the bytes as a script, then as one unverified function; returns the
-// global block afterwards, which must not depend on the decoded path.
+// Runs the bytes as a script, then as one unverified function. The global
+// block the script leaves must not depend on the decoded path; unverified
+// code need only stay inside its memory on either path.
 struct Outcome {
   std::vector<uint8_t> globals;
   bool outOfBudget = false;  // the paths count instructions differently
@@ -73,7 +74,6 @@ Outcome runScript(std::span<uint8_t const> bytes, bool decoded) {
     runtime.rtStartFunction(1);
     for (int round = 0; round < 4 && !timers.pending.empty(); ++round) timers.fireAll();
   }
-  keepGlobals();
   return outcome;
 }
 

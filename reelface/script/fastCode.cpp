@@ -64,24 +64,37 @@ FastCode decodeFastCode(uint8_t const* code, uint32_t length, bool debug, uint32
   std::vector<Instruction> instructions;
   std::vector<bool> jumpTarget(length, false);
   CodeWalker walker(std::span<uint8_t const>(code, length), debug);
+  // Whether execution in place always meets the instructions the walk
+  // sees: not when a repeat bit makes the two read different lengths, nor
+  // when a jump lands inside an instruction. Code that is not (the verifier
+  // refuses it) runs in place only.
+  bool aligned = true;
+  std::vector<bool> starts(length, false);
   while (!walker.atEnd()) {
     auto ins = walker.next();
     if (!ins) break;
     auto info = opInfo(ins->opcode);
+    starts[ins->offset] = true;
     if (info && info->operands == Operands::JumpWord && ins->word < length) jumpTarget[ins->word] = true;
+    if (ins->repeat && info &&
+        (info->operands == Operands::CountByte || info->operands == Operands::JumpWord ||
+         info->operands == Operands::Data || info->operands == Operands::Fill))
+      aligned = false;
     instructions.push_back(*ins);
   }
+  for (uint32_t offset = 0; offset < length; ++offset)
+    if (jumpTarget[offset] && !starts[offset]) aligned = false;
   for (auto const& ins : instructions) {
     FastRecord record;
     record.offset = ins.offset;
     record.op = ins.opcode;
     Op op = static_cast<Op>(ins.opcode);
     auto info = opInfo(ins.opcode);
-    bool decodable = info && isWordOp(op);
+    bool decodable = aligned && info && isWordOp(op);
     // A repeated first operand is known when the instruction can only be
     // reached from the one before it, and that one cached its own operand.
     FastRecord const* previous = fast.records.empty() ? nullptr : &fast.records.back();
-    bool repeatKnown = ins.repeat && previous && previous->kind == FastRecord::Fast && previous->cacheKnown &&
+    bool repeatKnown = aligned && ins.repeat && previous && previous->kind == FastRecord::Fast && previous->cacheKnown &&
                        !jumpTarget[ins.offset] && info &&
                        (info->operands == Operands::DestSrc || info->operands == Operands::SrcSrc ||
                         info->operands == Operands::Dest || info->operands == Operands::Src);
@@ -140,6 +153,28 @@ FastCode decodeFastCode(uint8_t const* code, uint32_t length, bool debug, uint32
     } else {
       record.target = static_cast<uint32_t>(index);
     }
+  }
+  // A comparison and the conditional jump after it become one record, unless
+  // something jumps to the jump itself.
+  for (size_t i = 0; i + 1 < fast.records.size(); ++i) {
+    FastRecord& compare = fast.records[i];
+    FastRecord const& jump = fast.records[i + 1];
+    bool comparison = compare.op == static_cast<uint8_t>(Op::Test) || compare.op == static_cast<uint8_t>(Op::Cmp);
+    if (compare.handler == kFastExitHandler || !comparison || jump.handler == kFastExitHandler ||
+        jump.op < static_cast<uint8_t>(Op::Jne) || jump.op > static_cast<uint8_t>(Op::Jnz) || jumpTarget[jump.offset])
+      continue;
+    // Zero 1, less 2, greater 4, equal 8, as the interpreter keeps them.
+    struct Condition {
+      uint8_t mask;
+      bool inverted;
+    };
+    static constexpr Condition conditions[] = {{8, true}, {8, false}, {4, false}, {12, false},
+                                               {2, false}, {10, false}, {1, false}, {1, true}};
+    Condition condition = conditions[jump.op - static_cast<uint8_t>(Op::Jne)];
+    compare.handler = kFastCompareJumpHandler;
+    compare.jumpMask = condition.mask;
+    compare.jumpInverted = condition.inverted;
+    compare.jumpTarget = jump.target;
   }
   return fast;
 }

@@ -19,6 +19,8 @@ struct FastOperand {
 
 // Records the fast path does not execute dispatch here.
 inline constexpr uint8_t kFastExitHandler = 45;
+// A TEST or CMP and the conditional jump right after it, in one record.
+inline constexpr uint8_t kFastCompareJumpHandler = 46;
 
 struct FastRecord {
   enum Kind : uint8_t { Slow, End, Fast } kind = Slow;
@@ -31,6 +33,10 @@ struct FastRecord {
   FastOperand a, b;
   uint32_t target = 0;        // jumps: the record index
   uint32_t offset = 0;        // of the instruction in the code
+  // A fused jump: taken when (flags & jumpMask) is not 0, or is 0 with jumpInverted.
+  uint8_t jumpMask = 0;
+  bool jumpInverted = false;
+  uint32_t jumpTarget = 0;    // record index
   // CALL: the callee found at the last call, valid while the function table is unchanged.
   mutable void const* callee = nullptr;
   mutable uint64_t calleeVersion = 0;

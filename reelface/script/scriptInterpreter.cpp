@@ -152,8 +152,8 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
       &&seq, &&sne, &&sgt, &&sge, &&slt, &&sle, &&bitNot, &&bitOr, &&bitAnd, &&bitXor, &&shl, &&sar,
       &&exit, &&exit, &&exit, &&exit, &&push, &&pop,
       &&jmp, &&jne, &&jeq, &&jgt, &&jge, &&jlt, &&jle, &&jz, &&jnz,
-      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit};
-  static_assert(sizeof handlers / sizeof handlers[0] == kFastExitHandler + 1);
+      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit, &&compareJump};
+  static_assert(sizeof handlers / sizeof handlers[0] == kFastCompareJumpHandler + 1);
 #define FAST_NEXT()                    \
   do {                                 \
     cache();                           \
@@ -256,6 +256,28 @@ pop:
   FAST_JUMP(jle, flags & (kLess | kEqual))
   FAST_JUMP(jz, flags & kZero)
   FAST_JUMP(jnz, !(flags & kZero))
+compareJump: {
+  if (record->op == static_cast<uint8_t>(Op::Test)) {
+    flags = value(record->a) == 0 ? (flags | kZero) : (flags & ~kZero);
+  } else {
+    left = value(record->a);
+    right = value(record->b);
+    flags = (flags & kZero) | (static_cast<int32_t>(left) > static_cast<int32_t>(right) ? kGreater : left == right ? kEqual : kLess);
+  }
+  cache();
+  if (((flags & record->jumpMask) != 0) == record->jumpInverted) {
+    record += 2;
+    goto* handlers[record->handler];
+  }
+  FastRecord const* target = records + record->jumpTarget;
+  if (target <= record + 1) {
+    uint64_t body = static_cast<uint64_t>(record - target) + 2;
+    if (budget < body) goto exit;
+    budget -= body;
+  }
+  record = target;
+  goto* handlers[record->handler];
+}
 call: {
   // A script function: the callee's frame goes on the run's stack and its
   // records run next; its instructions count against the budget up front.
@@ -275,14 +297,16 @@ call: {
   budget -= calleeCode.records.size();
   frame->position = record[1].offset;
   frame->fastResume = static_cast<int32_t>(record + 1 - records);
-  RTFrame next;
+  uint32_t const runKey = frame->runKey;
+  DataBlock* const block = frame->block;
+  // Made in place: the frame stack may move, and the caller's frame with it.
+  RTFrame& next = run.frames.emplace_back();
   next.function = callee;
-  next.runKey = frame->runKey;
-  next.block = frame->block;
-  next.baseBlock = frame->block;
-  next.dataBase = frame->block->top;
+  next.runKey = runKey;
+  next.block = block;
+  next.baseBlock = block;
+  next.dataBase = block->top;
   next.serial = nextFrameSerial_++;
-  run.frames.push_back(next);
   if (!enter()) return leave(kExecNothing);
   goto* handlers[record->handler];
 }

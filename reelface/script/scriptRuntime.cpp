@@ -202,6 +202,15 @@ int ScriptRuntime::rtStartFunction(uint32_t id) {
     trace("Script function " + std::to_string(id) + " not started: runs nest deeper than " + std::to_string(kMaxNestedRuns));
     return kExecNotFound;
   }
+  // A run started inside another (SPAWN, an event fired by a native) makes
+  // and clears a stack: it costs the slice as many instructions would.
+  if (activeRuns_ > 0) {
+    if (budget_ < kRunStartCost) {
+      trace("Script function " + std::to_string(id) + " not started: the run that starts it ran too many instructions");
+      return kExecNotFound;
+    }
+    budget_ -= kRunStartCost;
+  }
   ensureGlobalBlock();
   uint32_t runId = runCounter_++;
   DataBlock* stack = makeBlock(runId, kRunStackBytes);

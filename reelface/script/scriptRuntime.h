@@ -97,6 +97,8 @@ class ScriptRuntime {
   // Far above what a machine's script does between two sleeps (tens of
   // thousands), and stopped within about a second.
   static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+  // What starting a run inside another counts against the limit.
+  static constexpr uint64_t kRunStartCost = 4096;
 
   // The host is kept, not owned; without one, sleeping runs stay asleep.
   explicit ScriptRuntime(ScriptTimerHost* timers = nullptr);
