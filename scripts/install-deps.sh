@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libfreetype-dev libjpeg-dev libvorbis-dev libogg-dev libspeex-dev
   zlib1g-dev libpng-dev
   liblua5.4-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
   xvfb xdotool
   libpixman-1-dev

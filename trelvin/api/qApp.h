@@ -21,6 +21,7 @@ class qFont;
 class qIniFile;
 class qModule;
 class qPal8;
+class qSuitCase;
 class sysIFace;
 
 // Trace bit numbers: 0 to 15 belong to the framework, 16 to 31 to the
@@ -91,6 +92,9 @@ class qApp : public qThing {
   // The font of text drawn into bitmaps that have no current font; null
   // until the standard fonts are available.
   qFont* getDefaultFont() const { return defaultFont_; }
+  // The archive of the standard bitmap fonts (the framework's resource 31),
+  // opened on first use; raises qShellError when the resource is missing.
+  qSuitCase* getStdFonts();
 
   qModule* getAppModule() const { return appModule_; }
   // The framework library's own module.
@@ -210,6 +214,7 @@ class qApp : public qThing {
   qModule* appModule_ = nullptr;
   qPal8* appPalette_ = nullptr;
   qFont* defaultFont_ = nullptr;  // one reference held
+  qSuitCase* stdFonts_ = nullptr;
   std::vector<qCycleKiller*> idleList_;
   bool idleChanged_ = false;  // the running idle procedure was removed
   uint32_t traceMask_ = 0xFFFF;

@@ -123,6 +123,13 @@ class qBitmap : public qThing {
   int32_t getPenXFixed() const { return penXFixed_; }
   int32_t getPenYFixed() const { return penYFixed_; }
   uint32_t getKernPredecessor() const { return kernPredecessor_; }
+  // TrueType text keeps these between calls: the 16.16 pen and the glyph
+  // that the next one kerns against (0: none).
+  void setPenFixed(int32_t x, int32_t y) {
+    penXFixed_ = x;
+    penYFixed_ = y;
+  }
+  void setKernPredecessor(uint32_t glyph) { kernPredecessor_ = glyph; }
 
   // Attaches a map of the bitmap's own size (others are ignored); a null
   // map detaches the current one and clears alpha-valid.
@@ -216,6 +223,9 @@ class qBitmap : public qThing {
   // Draws n bytes of bitmap-font text at a point in the text colour and
   // returns the width drawn.
   int drawBitmapText(qPoint<short> const& at, char const* text, int n, unsigned long flags);
+  // Draws the text once at the pen moved by (dx, dy) pixels with the
+  // current font and returns its 16.16 advance.
+  int32_t drawTextPass(char const* text, int n, unsigned long flags, int dx, int dy);
 
   pixelFormat format_;
   qSize<short> size_;

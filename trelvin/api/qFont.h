@@ -21,6 +21,15 @@ class qFont : public qThing {
     outline = 2,     // a one-pixel halo in the background colour, 2 pixels wider and taller
   };
 
+  // Standard fonts: entries of the application's standard-font archive.
+  // 0 to 27 are proportional, size index (0 to 6) x 4 plus the style (0
+  // regular, 1 bold, 2 bold italic, 3 italic); 28 to 39 monospace, four
+  // styles in each of three sizes.
+  enum stdFont : int { defaultFont = 12 };
+  // The standard font with one reference for the caller; null when it
+  // cannot be loaded.
+  static qFont* create(stdFont n);
+
   // Takes a reference to the strip and ownership of the count + 1 edges,
   // which come from qMemory::malloc.
   qFont(qAlphaMap* strip, uint16_t charCount, uint16_t baseline, uint16_t* edges);
@@ -49,6 +58,9 @@ class qFont : public qThing {
   int FastGetLineBreak(char const* text, int width, bool force, unsigned long flags) const;
   // The start offset of each line; the caller deletes the list.
   std::vector<int>* layoutText(char const* text, int width, unsigned long flags) const;
+
+ protected:
+  void setBaseline(uint16_t baseline) { baseline_ = baseline; }
 
  private:
   qAlphaMap* strip_;

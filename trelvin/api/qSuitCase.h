@@ -27,6 +27,7 @@ class qDataInput;
 class qDataOutput;
 class qDir;
 class qFont;
+class qFont2;
 class qIMemFile;
 class qPal8;
 
@@ -81,7 +82,11 @@ class qSuitCase : public qThing {
   qBitmap* loadBitmap(int index, bool cache);
   qAlphaMap* loadAlpha(int index, bool cache);
   qPal8* loadPal(int index, bool cache = false);  // never cached; the caller deletes it
-  qFont* loadFont(int index, bool cache);         // bitmap fonts
+  qFont* loadFont(int index, bool cache);         // bitmap fonts; TrueType ones as below
+  // A TrueType font (never cached); non-zero arguments replace the stored
+  // point size and scales. The three option sets of the descriptor give,
+  // for the point size, no hinting, the face's own hinting, monochrome.
+  qFont2* loadFont(int index, short pointSize, unsigned short widthScale, unsigned short heightScale);
   // The item's payload, length word included; the caller deletes the stream.
   qIMemFile* loadBlob(int index, bool cache = false);
   // A sound item (stored WAV, Speex or Ogg Vorbis) as a WAV image, the
@@ -149,6 +154,9 @@ class qSuitCasePacker : public qThing {
   // A TrueType font: the descriptor entry and the font file entry it names.
   int addTrueType(void const* fontFile, uint32_t length, uint16_t pointSize, uint16_t faceIndex,
                   uint16_t widthScale, uint16_t heightScale, uint8_t const options[24]);
+  // A descriptor alone, naming the font file entry (added before or after).
+  int addTrueTypeDescriptor(int fileEntry, uint16_t pointSize, uint16_t faceIndex, uint16_t widthScale,
+                            uint16_t heightScale, uint8_t const options[24]);
 
   // Writes the archive and closes the file; raises "Suitcase write failed"
   // when the file could not be written completely. Only the first call writes.

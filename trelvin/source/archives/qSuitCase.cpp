@@ -10,6 +10,7 @@
 #include "qError.h"
 #include "qFile.h"
 #include "qFont.h"
+#include "qFont2.h"
 #include "qItemDecoders.h"
 #include "qMemory.h"
 #include "qPal8.h"
@@ -515,7 +516,7 @@ qPal8* qSuitCase::loadPal(int index, bool) {
 
 qFont* qSuitCase::loadFont(int index, bool cache) {
   if (getType(index) != font) fail("Suitcase Item not font", index, 1157);
-  if (isTrueTypeFont(index)) return nullptr;  // TrueType fonts are not read yet
+  if (isTrueTypeFont(index)) return loadFont(index, 0, 0, 0);
   if (auto* hit = inUse<qFont>(cached(index, itFont))) return hit;
   uint16_t stripIndex = entries_[size_t(index)].alphaIndex;
   payloadStream payload(readPayload(index));
@@ -545,6 +546,45 @@ qFont* qSuitCase::loadFont(int index, bool cache) {
     keep(index, result);
   }
   return result;
+}
+
+qFont2* qSuitCase::loadFont(int index, short pointSize, unsigned short widthScale, unsigned short heightScale) {
+  if (getType(index) != font) fail("Suitcase Item not font", index, 1157);
+  tocEntry const& entry = entries_[size_t(index)];
+  int dataIndex = index;
+  uint16_t size = 12, face = 0, width = 1000, height = 1000;
+  uint8_t options[3][8] = {};
+  if (entry.type == tocEntry::trueTypeDescriptor) {
+    payloadStream descriptor(readPayload(index));
+    if (!descriptor) return nullptr;
+    skipLengthWord(*descriptor);
+    uint32_t head[3];
+    uint16_t values[4];
+    if (descriptor->readLongs(head, 3) != 3 || descriptor->readWords(values, 4) != 4 ||
+        descriptor->readBytes(options, 24) != 24)
+      fail("Bad Font data", index, 1177);
+    size = values[0], face = values[1], width = values[2], height = values[3];
+    dataIndex = entry.alphaIndex;
+    checkIndex(dataIndex);
+  }
+  if (pointSize) size = uint16_t(pointSize);
+  if (widthScale) width = widthScale;
+  if (heightScale) height = heightScale;
+  // One bit per point size 1 to 64 in each of the three option sets.
+  bool option[3] = {false, false, false};
+  if (size >= 1 && size <= 64)
+    for (int set = 0; set < 3; ++set) option[set] = options[set][(size - 1) / 8] & (1 << ((size - 1) % 8));
+
+  payloadStream data(readPayload(dataIndex));
+  if (!data) return nullptr;
+  unsigned char* bytes = nullptr;
+  long length = 0;
+  data->getData(bytes, length);
+  data.reset();
+  if (!bytes) return nullptr;
+  // The font keeps the data, length word included.
+  return qFont2::internalCreate(short(size), width, height, face, bytes, uint32_t(length), option[0], option[1],
+                                option[2]);
 }
 
 // ---------------------------------------------------------------- sounds

@@ -202,6 +202,15 @@ int qSuitCasePacker::addShared(int index, qAlphaMap* alpha) {
 
 int qSuitCasePacker::addTrueType(void const* fontFile, uint32_t length, uint16_t pointSize, uint16_t faceIndex,
                                  uint16_t widthScale, uint16_t heightScale, uint8_t const options[24]) {
+  int index = addTrueTypeDescriptor(0, pointSize, faceIndex, widthScale, heightScale, options);
+  // The font file follows its descriptor.
+  entries_.back()->entry.alphaIndex = uint16_t(index + 1);
+  add(fontFile, length, tocEntry::trueTypeFile);
+  return index;
+}
+
+int qSuitCasePacker::addTrueTypeDescriptor(int fileEntry, uint16_t pointSize, uint16_t faceIndex,
+                                           uint16_t widthScale, uint16_t heightScale, uint8_t const options[24]) {
   Bytes descriptor;
   put32(descriptor, 44);
   descriptor.insert(descriptor.end(), {'T', 'T', 'F', 'd'});
@@ -213,8 +222,7 @@ int qSuitCasePacker::addTrueType(void const* fontFile, uint32_t length, uint16_t
   descriptor.insert(descriptor.end(), options, options + 24);
   int index = add(descriptor.data(), uint32_t(descriptor.size()), tocEntry::trueTypeDescriptor);
   pending* entry = entries_.back();
-  add(fontFile, length, tocEntry::trueTypeFile);
-  entry->entry.alphaIndex = uint16_t(index + 1);
+  entry->entry.alphaIndex = uint16_t(fileEntry);
   entry->alphaGiven = true;
   return index;
 }

@@ -9,10 +9,13 @@
 #include "qEvent.h"
 #include "qFileSystem.h"
 #include "qFont.h"
+#include "qFont2.h"
 #include "qIniFile.h"
 #include "qMemory.h"
+#include "qModule.h"
 #include "qPal8.h"
 #include "qRandom.h"
+#include "qSuitCase.h"
 #include "qTimer.h"
 #include "sysIFace.h"
 
@@ -88,6 +91,7 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
   setUpDirectories(module);
   if (!sys) sys = sysIFace::create();
   qRandom::nextValue(0);  // seeds the shared generator from the clock
+  if (!defaultFont_) defaultFont_ = qFont::create(qFont::defaultFont);
   calcSysSpeed();
 }
 
@@ -97,8 +101,24 @@ void qApp::internalTerminate() {
   if (defaultFont_) defaultFont_->release();
   defaultFont_ = nullptr;
   closePreferencesAndSearchPath();
+  delete stdFonts_;
+  stdFonts_ = nullptr;
+  qFont2::internalTerminate();
   args_.reset();
   qEvent::internalTerm();
+}
+
+qSuitCase* qApp::getStdFonts() {
+  if (stdFonts_) return stdFonts_;
+  qIMemFile* resource = frameworkModule_ ? frameworkModule_->loadResource(qModule::resSuitcase, 31) : nullptr;
+  if (!resource) throw qShellError("qShell Resource missing!", 0, "source\\qApp", __LINE__, true);
+  try {
+    stdFonts_ = new qSuitCase(resource);
+  } catch (...) {
+    delete resource;
+    throw;
+  }
+  return stdFonts_;
 }
 
 qPal8* qApp::setAppPalette(qPal8* palette) {

@@ -9,6 +9,7 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qFont.h"
+#include "qFont2.h"
 #include "qPixel.h"
 
 namespace qSh {
@@ -20,6 +21,8 @@ namespace {
 qFont* applicationFont() { return qApp::app ? qApp::app->getDefaultFont() : nullptr; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+int fixedToPixel(int32_t v) { return int((int64_t(v) + 0x8000) >> 16); }
 
 // The text of one laid-out line: without line ends, and without trailing
 // blanks unless it is the last line.
@@ -43,32 +46,47 @@ qPoint<short> qBitmap::textOut(char const* text, unsigned long flags) {
   qFont* font = textFont();
   if (!font || !text) return pen_;
   int n = static_cast<int>(std::strlen(text));
-  int advance;
+  bool trueType = font->getInternalType() == itFont2;
+  // TrueType text moves a 16.16 pen; it follows the integer pen whenever
+  // the two have come apart.
+  if (trueType && (fixedToPixel(penXFixed_) != pen_.x() || fixedToPixel(penYFixed_) != pen_.y())) {
+    penXFixed_ = int32_t(pen_.x()) * 65536;
+    penYFixed_ = int32_t(pen_.y()) * 65536;
+  }
+  int32_t advance;
   if ((flags & qFont::outline) && textBGColor_.getAlpha() > 0) {
     // A halo: the text in the background colour at the eight neighbours of
     // (1, 1) from the pen, then in the text colour at (1, 1).
     static constexpr int kOffsets[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1},
                                            {0, 1},   {-1, 1}, {-1, 0}, {0, 0}};
     qColorSpec textColor = textColor_, background = textBGColor_;
+    uint32_t predecessor = kernPredecessor_;
     textBGColor_ = qColorSpec();
-    int width = 0;
     for (int pass = 0; pass < 9; ++pass) {
       textColor_ = pass < 8 ? background : textColor;
-      qPoint<short> at(short(pen_.x() + 1 + kOffsets[pass][0]), short(pen_.y() + 1 + kOffsets[pass][1]));
-      width = drawBitmapText(at, text, n, flags & ~qFont::outline);
+      kernPredecessor_ = predecessor;
+      advance = drawTextPass(text, n, flags & ~qFont::outline, 1 + kOffsets[pass][0], 1 + kOffsets[pass][1]);
     }
     textColor_ = textColor;
     textBGColor_ = background;
-    advance = width + 2;
+    advance += 2 * 65536;
   } else {
     if (textBGColor_.getAlpha() > 0)
       fill(textBGColor_, qRect<short>(pen_, qSize<short>(short(font->getWidth(text, n, flags)),
                                                          short(font->getHeight()))));
-    advance = drawBitmapText(pen_, text, n, flags);
+    advance = drawTextPass(text, n, flags, 0, 0);
   }
-  pen_.setX(short(pen_.x() + advance));
-  penXFixed_ += advance * 65536;
+  penXFixed_ += advance;
+  pen_.setX(trueType ? short(fixedToPixel(penXFixed_)) : short(pen_.x() + advance / 65536));
   return pen_;
+}
+
+int32_t qBitmap::drawTextPass(char const* text, int n, unsigned long flags, int dx, int dy) {
+  if (font_->getInternalType() == itFont2)
+    return static_cast<qFont2*>(font_)->renderHP(*this, {penXFixed_ + dx * 65536, penYFixed_ + dy * 65536}, text, n,
+                                                 flags);
+  qPoint<short> at(short(pen_.x() + dx), short(pen_.y() + dy));
+  return drawBitmapText(at, text, n, flags) * 65536;
 }
 
 void qBitmap::textOut(char const* text, qRect<short>& rect, TJustify justify, bool measureOnly,

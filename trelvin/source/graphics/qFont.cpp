@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "qAlphaMap.h"
+#include "qApp.h"
 #include "qError.h"
 #include "qFont.h"
 #include "qMemory.h"
+#include "qSuitCase.h"
 
 namespace qSh {
 
@@ -55,6 +57,15 @@ qFont::qFont(qFont const& other)
 qFont::~qFont() {
   if (strip_) strip_->release();
   qMemory::free(edges_);
+}
+
+qFont* qFont::create(stdFont n) {
+  try {
+    qSuitCase* fonts = qApp::app ? qApp::app->getStdFonts() : nullptr;
+    return fonts ? fonts->loadFont(int(n), true) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 int qFont::release() {
