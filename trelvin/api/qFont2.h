@@ -10,6 +10,7 @@
 // one of the two signs draws the framework's own picture of it.
 
 #include <cstdint>
+#include <memory>
 
 #include "qFont.h"
 #include "qGeometry.h"
@@ -18,6 +19,7 @@ namespace qSh {
 
 class qBitmap;
 struct FaceId;
+struct GlyphTable;
 
 class qFont2 : public qFont {
  public:
@@ -80,6 +82,7 @@ class qFont2 : public qFont {
   uint16_t pixelWidth_;
   uint16_t pixelHeight_;
   uint32_t loadFlags_ = 0;
+  std::unique_ptr<GlyphTable> glyphTable_;  // the glyphs of the bytes drawn so far
 };
 
 }  // namespace qSh

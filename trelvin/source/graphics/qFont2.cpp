@@ -45,6 +45,22 @@ struct FaceId {
   }
 };
 
+// The glyphs of the text bytes a font has used, each with the cache node
+// the font holds for it.
+struct GlyphTable {
+  struct Glyph {
+    bool known = false;
+    FT_UInt index = 0;
+    FT_Glyph image = nullptr;
+    FTC_Node node = nullptr;
+  };
+  uint32_t generation = 0;
+  Glyph bytes[256];
+
+  // Gives the nodes back, unless their context has been freed since.
+  void release();
+};
+
 namespace {
 
 constexpr char kSource[] = "source\\qFont2";
@@ -71,6 +87,9 @@ struct FontContext {
 };
 
 FontContext context;
+// Counts the contexts made so far, so that a font can tell whether the
+// cache nodes it holds still belong to the live context.
+uint32_t contextGeneration = 1;
 
 FT_Error requestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
   auto* faceId = static_cast<FaceId*>(id);
@@ -132,7 +151,19 @@ void freeFontContext() {
   delete context.builtInFonts;
   delete context.fontFile;
   context = FontContext();
+  ++contextGeneration;
 }
+
+}  // namespace
+
+void GlyphTable::release() {
+  if (generation == contextGeneration && context.manager)
+    for (Glyph& g : bytes)
+      if (g.node) FTC_Node_Unref(g.node, context.manager);
+  *this = GlyphTable{};
+}
+
+namespace {
 
 // The face ID of a font file, shared with an equal one already known.
 FaceId* addFaceId(FaceId* candidate) {
@@ -147,10 +178,18 @@ FaceId* addFaceId(FaceId* candidate) {
   return candidate;
 }
 
+// The character a text byte draws: Latin-1, except the two signs.
+FT_UInt32 codePoint(unsigned char c) {
+  if (c == kSquareRoot) return 0x221A;
+  if (c == kPlaceOfInterest) return 0x2318;
+  return c;
+}
+
 // What renders and measures one text: the font's size, face and caches.
 class GlyphSource {
  public:
-  GlyphSource(FaceId* face, uint16_t pixelWidth, uint16_t pixelHeight, uint32_t loadFlags) {
+  GlyphSource(FaceId* face, uint16_t pixelWidth, uint16_t pixelHeight, uint32_t loadFlags, GlyphTable* table)
+      : table_(table) {
     type_.face_id = face;
     type_.width = pixelWidth;
     type_.height = pixelHeight;
@@ -159,19 +198,27 @@ class GlyphSource {
     mono_ = loadFlags & qFont2::loadMonochrome;
     FTC_ScalerRec scaler{face, pixelWidth, pixelHeight, 1, 0, 0};
     if (context.manager && FTC_Manager_LookupSize(context.manager, &scaler, &size_) != 0) size_ = nullptr;
+    if (table_->generation != contextGeneration) {
+      *table_ = GlyphTable{};
+      table_->generation = contextGeneration;
+    }
   }
   bool ready() const { return size_ != nullptr; }
   FT_Size size() const { return size_; }
 
-  // The glyph index of a Unicode character, 0 when the face has none.
-  FT_UInt glyphOf(FT_UInt32 code) const {
-    return FTC_CMapCache_Lookup(context.charmaps, type_.face_id, -1, code);
-  }
-  // The cached glyph image, held until release; null when it cannot be had.
-  FT_Glyph image(FT_UInt glyph, FTC_Node& node) {
-    FT_Glyph image = nullptr;
-    if (FTC_ImageCache_Lookup(context.images, &type_, glyph, &image, &node) != 0) return nullptr;
-    return image;
+  // The glyph of a text byte: its index (0 when the face has none) and its
+  // rendered image (null when it cannot be had). The font keeps the cache
+  // node of every byte it has drawn, so its glyphs stay in the cache and
+  // are found without a lookup.
+  GlyphTable::Glyph const& glyphOf(unsigned char c) {
+    GlyphTable::Glyph& g = table_->bytes[c];
+    if (!g.known) {
+      g.known = true;
+      g.index = FTC_CMapCache_Lookup(context.charmaps, type_.face_id, -1, codePoint(c));
+      if (g.index && FTC_ImageCache_Lookup(context.images, &type_, g.index, &g.image, &g.node) != 0)
+        g.image = nullptr, g.node = nullptr;
+    }
+    return g;
   }
   // Kerning between two glyphs in 16.16.
   int32_t kerning(FT_UInt left, FT_UInt right) const {
@@ -185,14 +232,8 @@ class GlyphSource {
   FTC_ImageTypeRec type_{};
   FT_Size size_ = nullptr;
   bool mono_ = false;
+  GlyphTable* table_;
 };
-
-// The character a text byte draws: Latin-1, except the two signs.
-FT_UInt32 codePoint(unsigned char c) {
-  if (c == kSquareRoot) return 0x221A;
-  if (c == kPlaceOfInterest) return 0x2318;
-  return c;
-}
 
 // How the "~" marks of flag bit 0 read: a lone "~" marks the next glyph and
 // measures nothing; "~~" is one "~"; a last "~" is drawn.
@@ -224,27 +265,25 @@ class GlyphWriter {
     }
     uint16_t v = color_.getRGB555();
     text16_ = color_.getAlpha() == 0 ? uint16_t(v | 0x8000) : uint16_t(v & 0x7FFF);
+    text5_ = pixel::fiveBit(color_);
+    text8_ = pixel::from32(color_);
   }
 
   void draw(FT_BitmapGlyph glyph, int x, int y) {
     if (format_ == qBitmap::pf8Bit && !lookup_) return;
     FT_Bitmap const& bm = glyph->bitmap;
-    int left = x + glyph->left, top = y - glyph->top;
-    bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (!mono && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-    for (int row = 0; row < int(bm.rows); ++row) {
-      int ty = top + row;
-      if (ty < area_.top() || ty >= area_.bottom()) continue;
-      uint8_t const* line = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
-      for (int col = 0; col < int(bm.width); ++col) {
-        int tx = left + col;
-        if (tx < area_.left() || tx >= area_.right()) continue;
-        if (mono) {
-          if (line[col >> 3] & (0x80 >> (col & 7))) writeText(tx, ty, 255);
-        } else if (int c = line[col]) {
-          blend(tx, ty, c);
-        }
-      }
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    Span span{x + glyph->left, y - glyph->top, 0, int(bm.rows), 0, int(bm.width)};
+    // Rows and columns outside the drawing area are cut once per glyph.
+    span.firstRow = std::max(0, area_.top() - span.top);
+    span.endRow = std::min(span.endRow, area_.bottom() - span.top);
+    span.firstColumn = std::max(0, area_.left() - span.left);
+    span.endColumn = std::min(span.endColumn, area_.right() - span.left);
+    if (span.firstRow >= span.endRow || span.firstColumn >= span.endColumn) return;
+    switch (format_) {
+      case qBitmap::pf8Bit: eachPixel(bm, span, [this](int tx, int ty, int c) { blend8(tx, ty, c); }); break;
+      case qBitmap::pf16Bit: eachPixel(bm, span, [this](int tx, int ty, int c) { blend16(tx, ty, c); }); break;
+      default: eachPixel(bm, span, [this](int tx, int ty, int c) { blend32(tx, ty, c); }); break;
     }
   }
 
@@ -269,48 +308,67 @@ class GlyphWriter {
     if (uint8_t* ab = alphaAt(x, y)) *ab = uint8_t(a);
   }
 
-  void blend(int x, int y, int c) {
+  // The blends of a coverage c (1 to 255) with the destination alpha t.
+  void blend8(int x, int y, int c) {
     using namespace pixel;
     if (c == 255) return writeText(x, y, 255);
     uint8_t* p = at(x, y);
     uint8_t* ab = alphaAt(x, y);
-    Rgb s = from32(color_);
-    switch (format_) {
-      case qBitmap::pf8Bit: {
-        Rgb d = from32(colors_[*p].getRGB());
-        Rgb v;
-        if (ab && *ab != 255) {
-          v = over(s, d, c, *ab);
-          *ab = uint8_t(overAlpha(*ab, c));
-        } else {
-          v = ab ? lerpB(s, d, c) : lerpA(s, d, c);
-        }
-        *p = lookup_[code444From8(v)];
-        return;
-      }
-      case qBitmap::pf16Bit: {
-        int t = ab ? *ab : 255;
-        if (t == 0) {
-          pixel::store<uint16_t>(p, uint16_t(text16_ & 0x7FFF));
-          *ab = uint8_t(c);
-          return;
-        }
-        Rgb s5 = fiveBit(color_), d = from555(load<uint16_t>(p));
-        Rgb v = t == 255 ? lerpA(s5, d, c) : over(s5, d, c, t);
-        if (ab && t != 255) *ab = uint8_t(overAlpha(t, c));
-        store<uint16_t>(p, to555(v));
-        return;
-      }
-      default: {
-        uint32_t old = load<uint32_t>(p);
-        if (!alphaValid32_) {
-          store<uint32_t>(p, to32(lerpA(s, from32(old), c), 255));
-          return;
-        }
-        int t = int(old >> 24);
-        if (t == 0) return writeText(x, y, c);
-        Rgb v = t == 255 ? lerpA(s, from32(old), c) : over(s, from32(old), c, t);
-        store<uint32_t>(p, to32(v, t == 255 ? 255 : overAlpha(t, c)));
+    Rgb s = from32(color_), d = from32(colors_[*p].getRGB());
+    Rgb v;
+    if (ab && *ab != 255) {
+      v = over(s, d, c, *ab);
+      *ab = uint8_t(overAlpha(*ab, c));
+    } else {
+      v = ab ? lerpB(s, d, c) : lerpA(s, d, c);
+    }
+    *p = lookup_[code444From8(v)];
+  }
+
+  void blend16(int x, int y, int c) {
+    using namespace pixel;
+    if (c == 255) return writeText(x, y, 255);
+    uint8_t* p = at(x, y);
+    uint8_t* ab = alphaAt(x, y);
+    int t = ab ? *ab : 255;
+    if (t == 0) {
+      store<uint16_t>(p, uint16_t(text16_ & 0x7FFF));
+      *ab = uint8_t(c);
+      return;
+    }
+    Rgb v = t == 255 ? lerpA(text5_, from555(load<uint16_t>(p)), c) : over(text5_, from555(load<uint16_t>(p)), c, t);
+    if (t != 255) *ab = uint8_t(overAlpha(t, c));
+    store<uint16_t>(p, to555(v));
+  }
+
+  void blend32(int x, int y, int c) {
+    using namespace pixel;
+    if (c == 255) return writeText(x, y, 255);
+    uint8_t* p = at(x, y);
+    uint32_t old = load<uint32_t>(p);
+    if (!alphaValid32_) return store<uint32_t>(p, to32(lerpA(text8_, from32(old), c), 255));
+    int t = int(old >> 24);
+    if (t == 0) return writeText(x, y, c);
+    Rgb v = t == 255 ? lerpA(text8_, from32(old), c) : over(text8_, from32(old), c, t);
+    store<uint32_t>(p, to32(v, t == 255 ? 255 : overAlpha(t, c)));
+  }
+
+  struct Span {
+    int left, top;  // the glyph's top-left in the bitmap
+    int firstRow, endRow, firstColumn, endColumn;
+  };
+
+  // Calls blend(x, y, coverage) for every covered pixel of the span: set
+  // bits of a mono glyph count as 255.
+  template <typename Blend>
+  static void eachPixel(FT_Bitmap const& bm, Span const& span, Blend blend) {
+    bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
+    for (int row = span.firstRow; row < span.endRow; ++row) {
+      uint8_t const* line = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
+      int ty = span.top + row;
+      for (int col = span.firstColumn; col < span.endColumn; ++col) {
+        int c = mono ? ((line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0) : line[col];
+        if (c) blend(span.left + col, ty, c);
       }
     }
   }
@@ -326,6 +384,7 @@ class GlyphWriter {
   uint8_t const* lookup_ = nullptr;
   qColorSpec const* colors_ = nullptr;
   uint16_t text16_;
+  pixel::Rgb text5_, text8_;
 };
 
 
@@ -377,6 +436,7 @@ qFont2::qFont2(short size, unsigned short widthPct, unsigned short heightPct, in
     : qFont(nullptr, 0, 0, nullptr), heightPct_(heightPct), pixelWidth_(uint16_t((size * widthPct + 500) / 1000)),
       pixelHeight_(uint16_t(size)) {
   setInternalType(itFont2);
+  glyphTable_ = std::make_unique<GlyphTable>();
   initFontContext();
   std::string native;
   try {
@@ -396,6 +456,7 @@ qFont2::qFont2(short size, unsigned short widthPct, unsigned short heightPct, in
     : qFont(nullptr, 0, 0, nullptr), heightPct_(heightPct), pixelWidth_(uint16_t((size * widthPct + 500) / 1000)),
       pixelHeight_(uint16_t(size)) {
   setInternalType(itFont2);
+  glyphTable_ = std::make_unique<GlyphTable>();
   auto* id = new FaceId{FaceId::memory, {}, data, length};
   id->index = faceIndex;
   try {
@@ -415,7 +476,7 @@ qFont2::qFont2(short size, unsigned short widthPct, unsigned short heightPct, in
 }
 
 void qFont2::finishConstruction(int errorLine) {
-  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_);
+  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_, glyphTable_.get());
   if (pixelHeight_ < 1 || !glyphs.ready()) fail("FreeType glyph cache initialization error", 0, errorLine);
   FT_Size_Metrics const& m = glyphs.size()->metrics;
   setBaseline(uint16_t(((m.ascender + 32) >> 6) - 1));
@@ -423,7 +484,7 @@ void qFont2::finishConstruction(int errorLine) {
   setHeightPct(heightPct_);
 }
 
-qFont2::~qFont2() = default;
+qFont2::~qFont2() { glyphTable_->release(); }
 
 qFont2* qFont2::create(short size, unsigned short widthPct, unsigned short heightPct, char const* fileName,
                        int faceIndex) {
@@ -475,7 +536,7 @@ void qFont2::setHeightPct(unsigned short heightPct) {
 }
 
 int qFont2::getWidth(char const* text, int n, unsigned long flags) const {
-  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_);
+  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_, glyphTable_.get());
   if (!glyphs.ready() || !text) return 0;
   int64_t sum = 0;
   FT_UInt previous = 0;
@@ -489,27 +550,23 @@ int qFont2::getWidth(char const* text, int n, unsigned long flags) const {
       previous = 0;
       continue;
     }
-    FT_UInt glyph = glyphs.glyphOf(codePoint(c));
-    if (!glyph) {
+    GlyphTable::Glyph const& glyph = glyphs.glyphOf(c);
+    if (!glyph.index) {
       if (c == kSquareRoot || c == kPlaceOfInterest) {
         sum += int64_t(glyphs.size()->metrics.x_ppem) << 16;
         previous = 0;
       }
       continue;
     }
-    FTC_Node node = nullptr;
-    if (FT_Glyph image = glyphs.image(glyph, node)) {
-      sum += image->advance.x;
-      FTC_Node_Unref(node, context.manager);
-    }
-    sum += glyphs.kerning(previous, glyph);
-    previous = glyph;
+    if (glyph.image) sum += glyph.image->advance.x;
+    sum += glyphs.kerning(previous, glyph.index);
+    previous = glyph.index;
   }
   return int((flags & outline) ? 2 : 0) + int((sum + 0x8000) >> 16);
 }
 
 int32_t qFont2::renderHP(qBitmap& bitmap, qPoint<int32_t> pen, char const* text, int n, unsigned long flags) {
-  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_);
+  GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_, glyphTable_.get());
   if (!glyphs.ready() || !text) return 0;
   int32_t startX = pen.x();
   int32_t x = pen.x();
@@ -529,8 +586,8 @@ int32_t qFont2::renderHP(qBitmap& bitmap, qPoint<int32_t> pen, char const* text,
       bitmap.setKernPredecessor(0);
       continue;
     }
-    FT_UInt glyph = glyphs.glyphOf(codePoint(c));
-    if (!glyph) {
+    GlyphTable::Glyph const& glyph = glyphs.glyphOf(c);
+    if (!glyph.index) {
       if (c == kSquareRoot || c == kPlaceOfInterest) {
         int ppemX = glyphs.size()->metrics.x_ppem, ppemY = glyphs.size()->metrics.y_ppem;
         drawFallback(bitmap, c == kSquareRoot ? 1 : 0, round16(x), y, ppemX, ppemY);
@@ -539,31 +596,24 @@ int32_t qFont2::renderHP(qBitmap& bitmap, qPoint<int32_t> pen, char const* text,
       }
       continue;
     }
-    FTC_Node node = nullptr;
-    FT_Glyph image = glyphs.image(glyph, node);
-    if (!image) continue;
-    x += glyphs.kerning(bitmap.getKernPredecessor(), glyph);
-    FT_Glyph rendered = image;
-    bool converted = false;
-    if (image->format != FT_GLYPH_FORMAT_BITMAP) {
-      // A cache that kept outlines: render a copy.
-      if (FT_Glyph_Copy(image, &rendered) != 0 ||
-          FT_Glyph_To_Bitmap(&rendered, glyphs.mono() ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
-        FTC_Node_Unref(node, context.manager);
+    if (!glyph.image) continue;
+    x += glyphs.kerning(bitmap.getKernPredecessor(), glyph.index);
+    FT_Glyph rendered = glyph.image;
+    if (rendered->format != FT_GLYPH_FORMAT_BITMAP) {
+      // A cache that kept an outline: render a copy.
+      if (FT_Glyph_Copy(glyph.image, &rendered) != 0 ||
+          FT_Glyph_To_Bitmap(&rendered, glyphs.mono() ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
         continue;
-      }
-      converted = true;
     }
     writer.draw(reinterpret_cast<FT_BitmapGlyph>(rendered), round16(x), y + getBaseline());
-    int32_t advance = int32_t(image->advance.x);
-    if (converted) FT_Done_Glyph(rendered);
-    FTC_Node_Unref(node, context.manager);
+    if (rendered != glyph.image) FT_Done_Glyph(rendered);
+    int32_t advance = int32_t(glyph.image->advance.x);
     if (underline) {
       underlineGlyph(bitmap, glyphs.size(), x, y, advance);
       underline = false;
     }
     x += advance;
-    bitmap.setKernPredecessor(glyph);
+    bitmap.setKernPredecessor(glyph.index);
   }
   return x - startX;
 }
