@@ -449,6 +449,37 @@ TEST_F(ClassicFrameTest, Model2014PlaysTenFreeSpinsAndPaysThreeTimesTheirWins) {
   EXPECT_EQ(player.spinQueue.size(), 20u);
 }
 
+// Plays at random valid bets on every classic model, with forced outcomes
+// now and then: the bankroll moves by exactly the wins (and jackpots) minus
+// the bets.
+TEST_F(ClassicFrameTest, MoneyMovesByExactlyWinsMinusBetsOnEveryModel) {
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  loadProgressiveClocks(folder.file("csljp.dat"), currentTime());
+  SlotsPlayer player("marathon", &database);
+  player.setCoinValue(5);
+  player.setForcedOutcomes(true);
+  uint32_t choice = 17;
+  forEachClassicModel([&](const ModelEntry& e) {
+    player.setCredits(int32_t(std::min<int64_t>(player.bankroll / player.coinValue, 5000)));
+    player.createMachine(e.id);
+    ASSERT_EQ(player.currentMachine->machineId, e.id);
+    player.refillSpinQueue(e.id == 2014 ? 20 : 10);
+    for (int i = 0; i < 40; ++i) {
+      choice = choice * 1103515245u + 12345u;
+      int32_t coins = int32_t(1 + (choice >> 8) % e.maxBet);
+      int32_t args[] = {110, 0, coins};
+      int64_t before = player.bankroll;
+      std::optional<PlayResult> result = player.play(args, 3);
+      ASSERT_TRUE(result) << e.id;
+      int64_t moved = (int64_t(result->win) - coins) * player.coinValue + result->progressiveAmount;
+      ASSERT_EQ(player.bankroll - before, moved) << e.id << " coins " << coins;
+      ASSERT_GE(player.credits, 0);
+    }
+  });
+  loadProgressiveClocks("", currentTime());
+}
+
 // ---------------------------------------------------------------------------
 // The return table: every model's exact figures, recomputed from the tables
 // the server runs on, equal the checked-in table and lie in 0.88-0.98.
