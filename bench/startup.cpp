@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,9 @@ std::string binFolder() {
   return std::filesystem::path(std::string(path, length)).parent_path();
 }
 
-// Runs the program once; false when it cannot start or fails.
-bool runOnce(std::vector<std::string> const& args) {
+// Runs the program once and adds the processor time it used; false when it
+// cannot start or fails.
+bool runOnce(std::vector<std::string> const& args, double& cpuSeconds) {
   std::vector<char*> argv;
   for (auto const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -39,18 +41,25 @@ bool runOnce(std::vector<std::string> const& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  cpuSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The wall time is the figure; on a busy machine the programs' own
+// processor time (counter child_cpu_us) is the steadier one.
 void startProgram(benchmark::State& state, std::vector<std::string> args) {
   args[0] = binFolder() + "/" + args[0];
+  double cpuSeconds = 0;
   for (auto _ : state) {
-    if (!runOnce(args)) {
+    if (!runOnce(args, cpuSeconds)) {
       state.SkipWithError(("cannot run " + args[0]).c_str());
       return;
     }
   }
+  state.counters["child_cpu_us"] = benchmark::Counter(cpuSeconds * 1e6 / double(state.iterations()));
 }
 
 void BM_EmptyProgram(benchmark::State& state) { startProgram(state, {"bench_startup_empty"}); }

@@ -5,6 +5,7 @@
 
 #include "qAlphaMap.h"
 #include "qBitmap.h"
+#include "qCursor.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qFont.h"
@@ -29,6 +30,7 @@ void loadEntry(qSuitCase& sc, int i, bool cache) {
   attempt([&] { if (qAlphaMap* a = sc.loadAlpha(i, cache)) a->release(); });
   attempt([&] { delete sc.loadPal(i); });
   attempt([&] { if (qFont* f = sc.loadFont(i, cache)) f->release(); });
+  attempt([&] { if (qCursor* c = sc.loadCursor(i, cache)) c->release(); });
   attempt([&] { delete sc.loadWav(i); });
   attempt([&] { delete sc.loadBlob(i, cache); });
 }

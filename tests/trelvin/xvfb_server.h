@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,24 +29,30 @@ class XvfbServer {
     std::string geometry = screen;
     std::vector<char const*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
                                      geometry.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()),
-                          environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The server ends with the test process, even when that one crashes,
+    // and holds none of its output streams.
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      ::close(fds[0]);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::execvp("Xvfb", const_cast<char* const*>(argv.data()));
+      ::_exit(127);
+    }
     ::close(fds[1]);
+    int rc = pid_ > 0 ? 0 : -1;
     if (rc != 0) {
       pid_ = -1;
       ::close(fds[0]);
-      reason_ = "Xvfb is not installed (scripts/install-deps.sh adds it)";
+      reason_ = "no process for Xvfb";
       return;
     }
     std::string number = readDisplayNumber(fds[0]);
     ::close(fds[0]);
     if (number.empty()) {
-      reason_ = "Xvfb did not start within 10 seconds";
+      reason_ = "Xvfb did not start within 10 seconds (scripts/install-deps.sh installs it)";
       return;
     }
     display_ = ":" + number;

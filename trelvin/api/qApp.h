@@ -16,6 +16,7 @@ namespace qSh {
 
 class qCycleKiller;
 class qDir;
+class qDisplay;
 class qFileSystem;
 class qFont;
 class qIniFile;
@@ -49,6 +50,7 @@ class qApp : public qThing {
 
   static qApp* app;
   static sysIFace* sys;
+  static qDisplay* display;  // made with the platform interface
   static qFileSystem* fileSystem;
   static int exValue;
   static bool created;  // never reset: a process makes one application only

@@ -27,6 +27,7 @@ class qDataInput;
 class qDataOutput;
 class qDir;
 class qFont;
+class qCursor;
 class qFont2;
 class qIMemFile;
 class qPal8;
@@ -87,6 +88,8 @@ class qSuitCase : public qThing {
   // point size and scales. The three option sets of the descriptor give,
   // for the point size, no hinting, the face's own hinting, monochrome.
   qFont2* loadFont(int index, short pointSize, unsigned short widthScale, unsigned short heightScale);
+  // A cursor: its 16-bit picture with the mask of its alpha entry.
+  qCursor* loadCursor(int index, bool cache);
   // The item's payload, length word included; the caller deletes the stream.
   qIMemFile* loadBlob(int index, bool cache = false);
   // A sound item (stored WAV, Speex or Ogg Vorbis) as a WAV image, the
@@ -145,6 +148,7 @@ class qSuitCasePacker : public qThing {
   int add(qBitmap* bitmap);     // 8, 16 or 32 bits; its alpha map is stored as an alpha entry
   void add(qAlphaMap* map);     // its index follows all other entries
   int add(qFont* font);         // with its glyph strip as an alpha entry
+  int add(qCursor* cursor);     // its 16-bit picture; the picture's alpha map as an alpha entry
   int add(qPal8* palette);      // 256 entries of red, green, blue, 0
   // A data item of any stored type that is not an object above: its payload
   // is a u32 length word and the bytes. A JPEG item gets the picture's size.

@@ -21,6 +21,8 @@
 
 namespace qSh {
 
+class qDisplay;
+
 class sysIFace : public qCycleKiller {
  public:
   enum waitMode { neverBlock = 0, idleWorkPending = 1, mayBlock = 2 };
@@ -58,6 +60,10 @@ class sysIFace : public qCycleKiller {
   // one (a console program, or before the display opens) nothing blocks and
   // every timer is polled on the loop queue.
   virtual bool windowOpen() const = 0;
+
+  // The display of this backend, made once with the interface; the
+  // application owns it.
+  virtual qDisplay* createDisplay() = 0;
 
   // The fatal-error message box; never throws.
   virtual void showFatal(char const* text) = 0;

@@ -7,6 +7,7 @@
 #include "qAlphaMap.h"
 #include "qBitmap.h"
 #include "qColor.h"
+#include "qCursor.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qFont.h"
@@ -62,6 +63,7 @@ void releaseObject(qThing* object) {
     case itAlphaMap: static_cast<qAlphaMap*>(object)->release(); break;
     case itBitmap: static_cast<qBitmap*>(object)->release(); break;
     case itFont: static_cast<qFont*>(object)->release(); break;
+    case itCursor: static_cast<qCursor*>(object)->release(); break;
     default: delete object; break;
   }
 }
@@ -585,6 +587,43 @@ qFont2* qSuitCase::loadFont(int index, short pointSize, unsigned short widthScal
   // The font keeps the data, length word included.
   return qFont2::internalCreate(short(size), width, height, face, bytes, uint32_t(length), option[0], option[1],
                                 option[2]);
+}
+
+// ---------------------------------------------------------------- cursors
+
+qCursor* qSuitCase::loadCursor(int index, bool cache) {
+  if (getType(index) != cursor) fail("SuitCase item not a cursor!", index, 1093);
+  if (auto* hit = inUse<qCursor>(cached(index, itCursor))) return hit;
+  tocEntry const entry = entries_[size_t(index)];
+  payloadStream payload(readPayload(index));
+  if (!payload) return nullptr;
+  payload->seek(kLengthWord, qFile::seekStart);
+  uint16_t hotSpot[2];
+  uint32_t pixels = uint32_t(entry.width) * entry.height;
+  if (entry.width > 0x7FFF || entry.height > 0x7FFF || payload->readWords(hotSpot, 2) != 2 ||
+      payload->getRemLength() < 2 * uint64_t(pixels))
+    fail("bad cursor data", 0, 1114);
+  memoryBlock block(std::max<size_t>(1, 2 * size_t(pixels)));
+  if (!block.data) return nullptr;
+  if (payload->readWords(reinterpret_cast<uint16_t*>(block.data), int(pixels)) != int(pixels))
+    fail("bad cursor data", 0, 1114);
+  payload.reset();
+  qAlphaMap* mask = entry.alphaIndex ? loadAlpha(entry.alphaIndex, cache) : nullptr;
+  qSize<short> size(short(entry.width), short(entry.height));
+  if (mask && !(mask->getSize() == size)) {
+    mask->release();
+    mask = nullptr;  // a mask of another size cannot be attached
+  }
+  qBitmap* image = qBitmap::create(size, qBitmap::pf16Bit, nullptr, block.release(), mask);
+  if (mask) mask->release();
+  if (!image) return nullptr;
+  qCursor* result = qCursor::create(image, {short(hotSpot[0]), short(hotSpot[1])});
+  image->release();
+  if (cache) {
+    result->use();
+    keep(index, result);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------- sounds

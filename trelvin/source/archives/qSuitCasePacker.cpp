@@ -5,6 +5,7 @@
 #include "qColor.h"
 #include "qError.h"
 #include "qFile.h"
+#include "qCursor.h"
 #include "qFont.h"
 #include "qItemDecoders.h"
 #include "qPal8.h"
@@ -162,6 +163,21 @@ int qSuitCasePacker::add(qFont* font) {
   return index;
 }
 
+int qSuitCasePacker::add(qCursor* cursor) {
+  qBitmap const* image = cursor->getImage();
+  qSize<short> size = image ? image->getSize() : qSize<short>();
+  Bytes p = startPayload();
+  put16(p, uint16_t(cursor->getHotSpot().x()));
+  put16(p, uint16_t(cursor->getHotSpot().y()));
+  for (short y = 0; y < size.height(); ++y)
+    for (short x = 0; x < size.width(); ++x) put16(p, image->getPixel({x, y}).getRGB555());
+  cursor->use();
+  int index = addEntry(tocEntry::cursor, uint16_t(size.width()), uint16_t(size.height()), cursor,
+                       finish(std::move(p)));
+  if (image) entries_.back()->alpha = image->getAlphaMap();
+  return index;
+}
+
 int qSuitCasePacker::add(qPal8* palette) {
   Bytes data;
   for (int i = 0; i < 256; ++i) {
@@ -308,6 +324,7 @@ void qSuitCasePacker::releaseAll() {
         case itBitmap: static_cast<qBitmap*>(e->object)->release(); break;
         case itAlphaMap: static_cast<qAlphaMap*>(e->object)->release(); break;
         case itFont: static_cast<qFont*>(e->object)->release(); break;
+        case itCursor: static_cast<qCursor*>(e->object)->release(); break;
         default: break;
       }
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <new>
 
+#include "qDisplay.h"
 #include "qError.h"
 #include "qEvent.h"
 #include "qFileSystem.h"
@@ -23,6 +24,7 @@ namespace qSh {
 
 qApp* qApp::app = nullptr;
 sysIFace* qApp::sys = nullptr;
+qDisplay* qApp::display = nullptr;
 int qApp::exValue = 0;
 bool qApp::created = false;
 
@@ -90,12 +92,18 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
   appModule_ = module;
   setUpDirectories(module);
   if (!sys) sys = sysIFace::create();
+  if (!display) display = sys->createDisplay();
   qRandom::nextValue(0);  // seeds the shared generator from the clock
   if (!defaultFont_) defaultFont_ = qFont::create(qFont::defaultFont);
   calcSysSpeed();
 }
 
 void qApp::internalTerminate() {
+  if (display) {
+    display->internalPreShutdown();
+    delete display;
+    display = nullptr;
+  }
   delete appPalette_;
   appPalette_ = nullptr;
   if (defaultFont_) defaultFont_->release();
@@ -147,8 +155,10 @@ bool qApp::handleEvent() {
 }
 
 // The display's update pass, which redraws and presents what changed since
-// the last pass. There is no display yet, so there is nothing to update.
-void qApp::updateDisplay() {}
+// the last pass.
+void qApp::updateDisplay() {
+  if (display && display->updateNeeded()) display->update();
+}
 
 void qApp::shutdown(int exitValue) {
   exValue = exitValue;

@@ -9,6 +9,7 @@
 #include "qApp.h"
 #include "qError.h"
 #include "qModule.h"
+#include "qMoreLayers.h"
 
 namespace qSh {
 
@@ -33,6 +34,7 @@ sysIFace* createSdlPlatform() {
 sysIFace::sysIFace() { qApp::sys = this; }
 
 sysIFace::~sysIFace() {
+  qSmk::internalUnloadPlugin();
   sysTimerArmed_ = false;
   if (qApp::app) qApp::app->removeIdle(this);
   if (qApp::sys == this) qApp::sys = nullptr;
@@ -45,9 +47,10 @@ bool sysIFace::headlessChosen() {
 }
 
 sysIFace* sysIFace::create() {
-  if (!headlessChosen())
-    if (sysIFace* sdl = createSdlPlatform()) return sdl;
-  return new headlessIFace;  // or a display was named but cannot be reached
+  sysIFace* made = headlessChosen() ? nullptr : createSdlPlatform();
+  if (!made) made = new headlessIFace;  // or a display was named but cannot be reached
+  qSmk::internalLoadPlugin();
+  return made;
 }
 
 void sysIFace::intelSwapWords(uint16_t* words, int count) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "headlessDisplay.h"
 #include "qApp.h"
 
 namespace qSh {
@@ -42,6 +43,8 @@ void headlessIFace::waitUntilBlocked() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return blocked_; });
 }
+
+qDisplay* headlessIFace::createDisplay() { return new headlessDisplay; }
 
 bool headlessIFace::windowOpen() const { return !(qApp::app && qApp::app->isConsoleApp()); }
 

@@ -32,6 +32,7 @@ class headlessIFace : public sysIFace {
   // Returns once a pump step is blocked waiting for a message.
   void waitUntilBlocked();
   bool windowOpen() const override;
+  qDisplay* createDisplay() override;
 
   void setClipboard(std::string const& text) override;
   bool getClipboard(std::string& text) override;

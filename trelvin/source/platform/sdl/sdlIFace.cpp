@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qApp.h"
+#include "sdlDisplay.h"
 #include "qError.h"
 #include "qEvent.h"
 #include "qFile.h"
@@ -86,12 +87,30 @@ void sdlIFace::wake() {
   SDL_PushEvent(&event);
 }
 
+qDisplay* sdlIFace::createDisplay() { return new sdlDisplay; }
+
+qKbdEvent::qVirtkey keyFromScancode(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RSHIFT: return qKbdEvent::vkShift;
+    case SDL_SCANCODE_RCTRL: return qKbdEvent::vkControl;
+    case SDL_SCANCODE_RALT: return qKbdEvent::vkAlt;
+    case SDL_SCANCODE_KP_ENTER: return qKbdEvent::vkReturn;
+    default: break;
+  }
+  auto const& table = keyTable();
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table[i] == code) return static_cast<qKbdEvent::qVirtkey>(i);
+  return qKbdEvent::vkNone;
+}
+
 bool sdlIFace::windowOpen() const { return !(qApp::app && qApp::app->isConsoleApp()); }
 
 bool sdlIFace::handleOneMessage() {
   SDL_Event event;
   if (!SDL_PollEvent(&event)) return false;
   // A wake-up only ends the wait; window events are the display's.
+  if (event.type != wakeEvent_)
+    if (auto* display = dynamic_cast<sdlDisplay*>(qApp::display)) display->handleEvent(event);
   return true;
 }
 

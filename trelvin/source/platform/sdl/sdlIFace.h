@@ -18,6 +18,7 @@ class sdlIFace : public sysIFace {
   uint32_t getCurTime() override;
   void wake() override;
   bool windowOpen() const override;
+  qDisplay* createDisplay() override;
 
   // The clipboard holds text with CR LF line ends.
   void setClipboard(std::string const& text) override;

@@ -1,0 +1,136 @@
+// The display's window: which resolution and mode a request gets, the
+// events a switch posts, Alt+Enter, minimising, activation and closing.
+
+#include <gtest/gtest.h>
+
+#include "display_fixture.h"
+#include "qError.h"
+
+using namespace qSh;
+
+namespace {
+
+using rows = std::vector<qSize<short>>;
+
+}  // namespace
+
+TEST_F(DisplayTest, AProgramWithoutCapabilitiesGetsNoWindow) {
+  EventLog log;
+  display().openDisplay();
+  app().handleEvent();
+  EXPECT_EQ(display().getMode(), qDisplay::noDisplay);
+  EXPECT_FALSE(display().windowShown());
+  EXPECT_EQ(log.sys, (std::vector<qSysEvent::sysEventType>{qSysEvent::displaySizeChanged,
+                                                           qSysEvent::displayModeChanged}));
+}
+
+TEST_F(DisplayTest, FullScreenTakesTheNearestModeTheDeviceAndProgramAllow) {
+  struct row { rows modes; uint16_t caps; int mode; int rez; };
+  for (row r : {
+           row{{{1024, 768}, {800, 600}}, qDisplay::rez1024x768, qDisplay::fullScreen, qDisplay::rez1024x768},
+           // no 1024x768 device mode: the nearest earlier row
+           row{{{800, 600}, {640, 480}}, qDisplay::rez1024x768 | qDisplay::rez800x600, qDisplay::fullScreen,
+               qDisplay::rez800x600},
+           // no earlier row: the nearest later one
+           row{{{1152, 864}}, qDisplay::rez1024x768 | qDisplay::rez1152x864, qDisplay::fullScreen,
+               qDisplay::rez1152x864},
+           // nothing allowed is available: a window
+           row{{{800, 600}}, qDisplay::rez1024x768, qDisplay::windowed, qDisplay::rez1024x768},
+       }) {
+    headlessDisplay::setDesktop({0, 0, 1280, 984}, {1280, 1024}, r.modes);
+    remakeDisplay();
+    display().setAppCaps(r.caps);
+    display().setPreferredMode(qDisplay::fullScreen);
+    display().setPreferredRez(qDisplay::rez1024x768);
+    display().openDisplay();
+    EXPECT_EQ(display().getMode(), r.mode);
+    EXPECT_EQ(display().getRez(), r.rez);
+  }
+}
+
+TEST_F(DisplayTest, AFullScreenModeThatCannotBeSetGivesAWindow) {
+  headlessDisplay::setFullScreenFails(true);
+  open(qDisplay::rez800x600);
+  display().setDisplayMode(qDisplay::fullScreen, qDisplay::rez800x600, false);
+  EXPECT_EQ(display().getMode(), qDisplay::windowed);
+  EXPECT_EQ(display().getSize(), (qSize<short>(800, 600)));
+}
+
+TEST_F(DisplayTest, AWindowTooLargeForTheWorkAreaStepsBackThroughTheTable) {
+  headlessDisplay::setDesktop({0, 0, 1024, 728}, {1024, 768}, {});
+  remakeDisplay();
+  open(qDisplay::rez1280x800);
+  EXPECT_EQ(display().getMode(), qDisplay::windowed);
+  EXPECT_EQ(display().getRez(), qDisplay::rez800x600);
+  EXPECT_EQ(display().getSize(), (qSize<short>(800, 600)));
+  // Centred in the work area.
+  EXPECT_EQ(display().lastPlacement().client, (qRect<short>(112, 64, 800, 600)));
+}
+
+TEST_F(DisplayTest, AnUnknownResolutionIsRefused) {
+  open();
+  EXPECT_THROW(display().setDisplayMode(qDisplay::windowed, 3, true), qShellError);
+}
+
+TEST_F(DisplayTest, AltEnterTogglesBetweenWindowAndFullScreen) {
+  open(qDisplay::rez800x600);
+  display().onAltEnter();
+  EXPECT_EQ(display().getMode(), qDisplay::fullScreen);
+  EXPECT_EQ(display().getRez(), qDisplay::rez800x600);
+  display().onAltEnter();
+  EXPECT_EQ(display().getMode(), qDisplay::windowed);
+  EXPECT_EQ(display().getRez(), qDisplay::rez800x600);
+}
+
+TEST_F(DisplayTest, ASwitchPostsSizeThenModeChanged) {
+  open();
+  EventLog log;
+  app().handleEvent();
+  log.sys.clear();
+  display().setDisplayMode(qDisplay::windowed, qDisplay::rez640x480, true);
+  app().handleEvent();
+  EXPECT_EQ(log.sys, (std::vector<qSysEvent::sysEventType>{qSysEvent::displaySizeChanged,
+                                                           qSysEvent::displayModeChanged}));
+}
+
+TEST_F(DisplayTest, MinimisingStopsDrawingAndRestoringRedrawsEverything) {
+  open();
+  qSprite* s = sprite(0, 0, 10, 10, 0xFFFF0000);
+  pass();
+  display().setVisible(false);
+  EXPECT_TRUE(display().isMinimized());
+  s->setPosition({50, 50});
+  pass();
+  EXPECT_TRUE(display().presents().empty());
+  EXPECT_FALSE(s->isDirty());
+  display().setVisible(true);
+  pass();
+  EXPECT_TRUE(display().lastPassWasFull());
+  EXPECT_EQ(frameAt(55, 55), qColorSpec(0xFFFF0000));
+  EXPECT_EQ(frameAt(5, 5), qColorSpec(0xFF000000));
+}
+
+TEST_F(DisplayTest, ActivationAndClosingPostTheirEvents) {
+  open();
+  EventLog log;
+  app().handleEvent();
+  log.sys.clear();
+  auto* held = sprite(0, 0, 5, 5, 0xFFFFFFFF);
+  display().captureMouse(held);
+  display().onActivate(false);
+  EXPECT_EQ(display().getCapture(), nullptr);
+  display().onActivate(true);
+  display().onCloseRequest();
+  app().handleEvent();
+  EXPECT_EQ(log.sys, (std::vector<qSysEvent::sysEventType>{qSysEvent::appDeactivated, qSysEvent::appActivated,
+                                                           qSysEvent::closeRequested}));
+}
+
+TEST_F(DisplayTest, AResizableWindowGrowsWithoutANewBackBuffer) {
+  open(qDisplay::rez640x480, qDisplay::capResizable);
+  qBitmap* buffer = display().getBackBuffer();
+  EXPECT_EQ(buffer->getSize(), (qSize<short>(704, 528)));
+  display().onResize({700, 500});
+  EXPECT_EQ(display().getBackBuffer(), buffer);
+  EXPECT_EQ(display().getSize(), (qSize<short>(700, 500)));
+}

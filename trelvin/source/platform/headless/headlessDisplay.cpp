@@ -1,0 +1,95 @@
+#include "headlessDisplay.h"
+
+namespace qSh {
+
+namespace {
+
+struct desktopSetting {
+  qRect<short> workArea{0, 0, 1280, 984};
+  qSize<short> screen{1280, 1024};
+  std::vector<qSize<short>> modes{{640, 480},   {800, 600},   {1024, 768},
+                                  {1152, 864},  {1280, 1024}, {1280, 800}};
+  bool fullScreenFails = false;
+};
+
+desktopSetting& desktop() {
+  static desktopSetting setting;
+  return setting;
+}
+
+}  // namespace
+
+headlessDisplay::headlessDisplay() { initDesktop(); }
+
+headlessDisplay::~headlessDisplay() {
+  if (frame_) frame_->release();
+}
+
+void headlessDisplay::setDesktop(qRect<short> const& workArea, qSize<short> const& screen,
+                                 std::vector<qSize<short>> const& fullScreenModes) {
+  desktop().workArea = workArea;
+  desktop().screen = screen;
+  desktop().modes = fullScreenModes;
+}
+
+void headlessDisplay::resetDesktop() { desktop() = desktopSetting(); }
+
+void headlessDisplay::setFullScreenFails(bool fails) { desktop().fullScreenFails = fails; }
+
+bufferDisplay::desktopInfo headlessDisplay::readDesktop() {
+  desktopInfo info;
+  info.workArea = desktop().workArea;
+  info.screenWidth = desktop().screen.width();
+  info.screenHeight = desktop().screen.height();
+  info.modes = desktop().modes;
+  return info;
+}
+
+bool headlessDisplay::placeWindow(placement const& where) {
+  if (where.how == placement::fullScreen && desktop().fullScreenFails) return false;
+  placed_ = where;
+  shown_ = true;
+  return true;
+}
+
+void headlessDisplay::minimizeWindow(bool minimize) {
+  shown_ = !minimize;
+  onMinimize(minimize);
+}
+
+// The frame is as large as the display; it is made afresh when that changes.
+void headlessDisplay::presentToWindow(qBitmap const& backBuffer, qRect<short> const& rect) {
+  qSize<short> size = getSize();
+  if (!frame_ || !(frame_->getSize() == size) || frame_->getFormat() != backBuffer.getFormat()) {
+    if (frame_) frame_->release();
+    frame_ = qBitmap::create(size, qColorSpec(0xFF000000u), backBuffer.getFormat(), nullptr);
+    if (!frame_) return;
+  }
+  frame_->copyPixels(backBuffer, rect.getPos(), rect.getPos(), rect.getSize());
+  presents_.push_back(rect);
+}
+
+void headlessDisplay::moveMouse(qPoint<short> const& point, bool inside) {
+  mouse_ = point;
+  onMouseMove(point, inside, buttons_, qEvent::kqNone);
+}
+
+void headlessDisplay::pressButton(qMouseEvent::mouseEvType kind, bool doubleClick) {
+  switch (kind) {
+    case qMouseEvent::leftDown: buttons_ = qEvent::mouseButtonState(buttons_ | qEvent::mbLeft); break;
+    case qMouseEvent::rightDown:
+    case qMouseEvent::middleDown: buttons_ = qEvent::mouseButtonState(buttons_ | qEvent::mbRight); break;
+    case qMouseEvent::leftUp: buttons_ = qEvent::mouseButtonState(buttons_ & ~qEvent::mbLeft); break;
+    default: buttons_ = qEvent::mouseButtonState(buttons_ & ~qEvent::mbRight); break;
+  }
+  onMouseButton(kind, mouse_, buttons_, qEvent::kqNone, doubleClick);
+}
+
+void headlessDisplay::wheel(int notches, int linesPerNotch) { onMouseWheel(mouse_, notches, linesPerNotch); }
+
+void headlessDisplay::typeKey(bool down, qKbdEvent::qVirtkey key, std::string const& chars,
+                              qEvent::keyQualState keys) {
+  onKey(down, false, key, keys, chars);
+}
+
+}  // namespace qSh
