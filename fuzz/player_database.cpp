@@ -11,7 +11,7 @@ using reelhostNS::StoredPlayer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<StoredPlayer> players = PlayerDatabaseFile::parse(bytes);
+  std::vector<StoredPlayer> players = PlayerDatabaseFile::parse(bytes).players;
   std::vector<StoredPlayer> storable;
   for (StoredPlayer& player : players) {
     if (player.name.empty()) std::abort();
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player.hasOptionFlagC = true;
     storable.push_back(player);
   }
-  std::vector<StoredPlayer> again = PlayerDatabaseFile::parse(PlayerDatabaseFile::serialise(storable));
-  if (again.size() != storable.size()) std::abort();
-  for (std::size_t i = 0; i < again.size(); ++i)
-    if (again[i].name != storable[i].name || again[i].values != storable[i].values) std::abort();
+  reelhostNS::ParsedDatabase again = PlayerDatabaseFile::parse(PlayerDatabaseFile::serialise(storable));
+  if (!again.clean || again.players.size() != storable.size()) std::abort();
+  for (std::size_t i = 0; i < again.players.size(); ++i)
+    if (again.players[i].name != storable[i].name || again.players[i].values != storable[i].values) std::abort();
   return 0;
 }

@@ -1,6 +1,13 @@
 #include "playerDatabase.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "qFile.h"
 #include "savedFile.h"
+#include "serverLog.h"
 
 namespace reelhostNS {
 
@@ -32,38 +39,72 @@ bool PlayerDatabaseFile::isStorableName(std::string_view name) {
   return true;
 }
 
-std::vector<StoredPlayer> PlayerDatabaseFile::parse(std::string_view bytes) {
-  std::vector<StoredPlayer> players;
-  if (bytes.size() < kHeaderBytes) return players;
-  // Only the version byte of the header decides anything: the record length.
-  bool version1 = static_cast<uint8_t>(bytes[1]) == 1;
-  std::size_t valueCount = version1 ? pvCount - 1 : pvCount;
+bool checkPlayerFileHeader(qSh::qDataInput& input, uint8_t& version) {
+  uint8_t header[kHeaderBytes] = {};
+  int read = input.readBytes(header, int(kHeaderBytes));
+  version = header[1];
+  return read == int(kHeaderBytes) && header[0] == 0 && version == kWrittenVersion &&
+         std::memcmp(header + 2, kMagic, sizeof kMagic) == 0;
+}
+
+bool writePlayerFileHeader(qSh::qDataOutput& output) {
+  const uint8_t header[kHeaderBytes] = {0, kWrittenVersion, uint8_t(kMagic[0]), uint8_t(kMagic[1]),
+                                        uint8_t(kMagic[2])};
+  return output.writeBytes(header, int(kHeaderBytes)) == int(kHeaderBytes);
+}
+
+namespace {
+
+// The end of the text line starting at 'at', as a file's readLine finds
+// it: CR LF and LF CR are one line end, a lone CR or LF another. Returns
+// the line's length and sets next past its end; npos without a line end.
+std::size_t lineAt(std::string_view bytes, std::size_t at, std::size_t& next) {
+  std::size_t end = bytes.find_first_of("\r\n", at);
+  if (end == std::string_view::npos) return end;
+  next = end + 1;
+  if (next < bytes.size() && bytes[next] != bytes[end] && (bytes[next] == '\r' || bytes[next] == '\n')) ++next;
+  return end - at;
+}
+
+}  // namespace
+
+ParsedDatabase PlayerDatabaseFile::parse(std::string_view bytes) {
+  ParsedDatabase parsed;
+  auto damage = [&](std::size_t at, const char* problem) {
+    parsed.clean = false;
+    parsed.damageAt = at;
+    parsed.problem = problem;
+    return parsed;
+  };
+  if (bytes.empty()) return parsed;
+  qSh::qIMemFile headerBytes(bytes.data(), std::min(bytes.size(), kHeaderBytes), false);
+  uint8_t version = 0;
+  bool knownHeader = checkPlayerFileHeader(headerBytes, version) ||
+                     (version == 1 && bytes.substr(0, kHeaderBytes) == std::string_view("\0\1KVT", kHeaderBytes));
+  if (!knownHeader) return damage(0, "an unknown header");
+  std::size_t valueCount = version == 1 ? pvCount - 1 : pvCount;
   std::size_t at = kHeaderBytes;
   while (at < bytes.size()) {
-    std::size_t lineEnd = bytes.find('\n', at);
-    if (lineEnd == std::string_view::npos) break;
-    std::string_view name = bytes.substr(at, lineEnd - at);
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-    // A longer line is no user name: the rest of the file is damaged.
-    if (name.size() > kMaxNameBytes) break;
-    at = lineEnd + 1;
+    std::size_t next = 0;
+    std::size_t length = lineAt(bytes, at, next);
+    if (length == std::string_view::npos) return damage(at, "a name without a line end");
+    std::string_view name = bytes.substr(at, length);
+    if (!isStorableName(name)) return damage(at, "a name line that no player can have");
+    if (next + 4 * valueCount > bytes.size()) return damage(at, "a record cut short");
     StoredPlayer player;
     player.name = std::string(name);
-    player.hasOptionFlagC = !version1;
-    // A record cut short by the end of the file reads its missing values as 0.
-    for (std::size_t i = 0; i < valueCount; ++i) player.values[i] = readU32(bytes, at + 4 * i);
-    at += 4 * valueCount;
-    // An empty name line cannot be a player; the records after it still are.
-    if (!player.name.empty()) players.push_back(std::move(player));
+    player.hasOptionFlagC = version != 1;
+    for (std::size_t i = 0; i < valueCount; ++i) player.values[i] = readU32(bytes, next + 4 * i);
+    parsed.players.push_back(std::move(player));
+    at = next + 4 * valueCount;
   }
-  return players;
+  return parsed;
 }
 
 std::string PlayerDatabaseFile::serialise(std::vector<StoredPlayer> const& players) {
-  std::string out;
-  out.push_back('\0');
-  out.push_back(static_cast<char>(kWrittenVersion));
-  out.append(kMagic, sizeof kMagic);
+  qSh::qOMemFile header;
+  writePlayerFileHeader(header);
+  std::string out(reinterpret_cast<const char*>(header.getData()), header.getDataLen());
   for (StoredPlayer const& player : players) {
     out.append(player.name);
     out.append("\r\n");
@@ -76,27 +117,51 @@ std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) cons
   if (name.empty()) return std::nullopt;
   std::string bytes;
   if (readWholeFile(path_, bytes, kMaxFileBytes) != ReadResult::ok) return std::nullopt;
-  for (StoredPlayer& player : parse(bytes))
+  for (StoredPlayer& player : parse(bytes).players)
     if (player.name == name) return std::move(player);
   return std::nullopt;
 }
 
-bool PlayerDatabaseFile::store(StoredPlayer const& player) const {
-  if (!isStorableName(player.name)) return false;
+bool PlayerDatabaseFile::failed(const char* what) const {
+  if (!failing_) serverLog("ERROR: could not save the player database %s: %s", path_.c_str(), what);
+  failing_ = true;
+  return false;
+}
+
+bool PlayerDatabaseFile::storeAll(std::vector<StoredPlayer> const& first) const {
+  for (StoredPlayer const& player : first)
+    if (!isStorableName(player.name)) return false;
   std::string bytes;
   ReadResult read = readWholeFile(path_, bytes, kMaxFileBytes);
-  if (read == ReadResult::failed) return false;
+  if (read == ReadResult::failed) return failed("the file cannot be read");
 
-  std::vector<StoredPlayer> players{player};
-  players.front().hasOptionFlagC = true;
-  for (StoredPlayer& other : parse(bytes)) {
-    if (other.name == player.name || !isStorableName(other.name)) continue;
+  ParsedDatabase previous = parse(bytes);
+  bool keepBackup = read == ReadResult::ok && previous.clean;
+  if (!previous.clean) {
+    std::string aside = setAside(path_);
+    if (aside.empty()) return failed("the file is damaged and cannot be set aside");
+    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; %zu records before the damage "
+              "carry on",
+              path_.c_str(), previous.damageAt, previous.problem, aside.c_str(), previous.players.size());
+  }
+
+  std::vector<StoredPlayer> players = first;
+  std::unordered_set<std::string> written;
+  for (StoredPlayer& player : players) {
+    player.hasOptionFlagC = true;
+    written.insert(player.name);
+  }
+  for (StoredPlayer& other : previous.players) {
+    if (!written.insert(other.name).second) continue;
     for (int flag : {pvForcedOutcomes, pvOptionFlagA, pvOptionFlagB})
       other.values[flag] = other.values[flag] != 0 ? 1 : 0;
     if (!other.hasOptionFlagC) other.values[pvOptionFlagC] = 1;
     players.push_back(std::move(other));
   }
-  return writeFileAtomically(path_, serialise(players));
+  if (!writeFileAtomically(path_, serialise(players), keepBackup)) return failed(std::strerror(errno));
+  if (failing_) serverLog("The player database %s is saved again", path_.c_str());
+  failing_ = false;
+  return true;
 }
 
 }  // namespace reelhostNS

@@ -8,30 +8,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "qFile.h"
+
 namespace reelhostNS {
-
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-void syncFolder(std::filesystem::path const& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
 
 ReadResult readWholeFile(std::string const& path, std::string& bytes, std::size_t maxBytes) {
   bytes.clear();
@@ -59,25 +38,38 @@ ReadResult readWholeFile(std::string const& path, std::string& bytes, std::size_
   return ReadResult::ok;
 }
 
-bool writeFileAtomically(std::string const& path, std::string_view bytes) {
-  std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-
-  std::string pattern = path + ".tmpXXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temp.data(), path.c_str()) != 0) {
-    ::unlink(temp.data());
-    return false;
+bool writeFileAtomically(std::string const& path, std::string_view bytes, bool keepBackup) {
+  if (keepBackup) {
+    // A hard link keeps the old contents under the backup name while the
+    // replacement takes the file's name; the file itself is never missing.
+    std::string backup = path + ".bak";
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+      std::error_code ignored;
+      std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
   }
-  syncFolder(folder);
-  return true;
+  return qSh::qFile(path.c_str()).replaceContents(bytes.data(), uint32_t(bytes.size()));
+}
+
+std::string setAside(std::string const& path) {
+  for (int attempt = 1; attempt < 1000; ++attempt) {
+    std::string aside = path + ".damaged" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+    std::error_code error;
+    if (std::filesystem::exists(aside, error) || error) continue;
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    return {};
+  }
+  return {};
+}
+
+void removeStaleTemporaries(std::string const& folder, std::initializer_list<std::string_view> names) {
+  std::error_code error;
+  for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    for (std::string_view saved : names)
+      if (qSh::qFile::isTemporaryNameFor(name, saved)) std::filesystem::remove(entry.path(), error);
+  }
 }
 
 }  // namespace reelhostNS

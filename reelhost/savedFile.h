@@ -3,6 +3,7 @@
 // (player database, progressive clocks).
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,20 @@ enum class ReadResult { ok, missing, failed };
 // without bound.
 ReadResult readWholeFile(std::string const& path, std::string& bytes, std::size_t maxBytes);
 
-// Writes bytes to a temporary file in the same folder, flushes it to the
-// disk and renames it over path: a crash leaves the old or the new file,
-// never a broken one. The folder is created when missing.
-bool writeFileAtomically(std::string const& path, std::string_view bytes);
+// Replaces the file through the framework's crash-safe replacement (a
+// temporary file of its own name, flushed, renamed over the file with its
+// permissions kept, the folder synced): a crash leaves the old or the new
+// file, never a broken one. With keepBackup the file being replaced stays
+// as path + ".bak" (one backup, the last good file).
+bool writeFileAtomically(std::string const& path, std::string_view bytes, bool keepBackup = false);
+
+// Keeps a damaged file out of the way of the next save without losing it:
+// it is renamed to path + ".damaged" (or ".damaged-2", ...). The new name,
+// or empty when the rename failed.
+std::string setAside(std::string const& path);
+
+// Removes what crashed saves left in the folder: temporary files of the
+// replacement's pattern for each of the names.
+void removeStaleTemporaries(std::string const& folder, std::initializer_list<std::string_view> names);
 
 }  // namespace reelhostNS

@@ -14,6 +14,7 @@
 #include "gameHandler.h"
 #include "messageRecords.h"
 #include "progressiveClocks.h"
+#include "savedFile.h"
 #include "SlotsMachine.h"
 #include "serverLog.h"
 #include "slotsPlayer.h"
@@ -112,6 +113,8 @@ Server::Server(ServerOptions options)
     release();
     throw;
   }
+  // What saves cut short by a crash left behind.
+  removeStaleTemporaries(options_.dataFolder, {"vantrelslots.db", "csljp.dat"});
   startMachineRandom(options_.randomSeed);
   loadProgressiveClocks(options_.dataFolder + "/csljp.dat", currentTime());
   theServer = this;
@@ -569,8 +572,22 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
 
 void Server::heartbeat(uint32_t now) {
   pingCheck(now);
-  for (SlotsPlayer* player : registry_.users()) player->saveIfChanged();
+  saveChangedPlayers();
   flushProgressiveClocks();
+}
+
+// Every changed record in one file write, however many players changed.
+void Server::saveChangedPlayers() {
+  std::vector<StoredPlayer> records;
+  std::vector<SlotsPlayer*> changed;
+  for (SlotsPlayer* player : registry_.users()) {
+    if (std::optional<StoredPlayer> record = player->changedRecord()) {
+      records.push_back(std::move(*record));
+      changed.push_back(player);
+    }
+  }
+  if (records.empty() || !database_.storeAll(records)) return;
+  for (SlotsPlayer* player : changed) player->markSaved();
 }
 
 void Server::pingCheck(uint32_t now) {

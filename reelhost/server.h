@@ -96,6 +96,7 @@ class Server : public MessageListener3, public ConnectionListener3 {
   void onProtocolVersion(Connection3* conn, unsigned long routingId, int version);
   void onHostMessage(int id, void* record, Connection3* conn);
   void pingCheck(uint32_t now);
+  void saveChangedPlayers();
   std::string nextGuestName();
 
   // Groups and chat.

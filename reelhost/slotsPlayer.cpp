@@ -5,6 +5,7 @@
 
 #include "SlotsMachine.h"
 #include "bankroll.h"
+#include "serverLog.h"
 
 namespace reelhostNS {
 
@@ -62,20 +63,26 @@ bool SlotsPlayer::isValidCoinValue(uint32_t value) {
 }
 
 bool SlotsPlayer::hasStoredRecord() const {
-  return database_ != nullptr && PlayerDatabaseFile::isStorableName(userName_) &&
+  return database_ != nullptr && !recordRefused_ && PlayerDatabaseFile::isStorableName(userName_) &&
          userName_.rfind(kGuestPrefix, 0) != 0 && userName_ != kPlaceholderName;
+}
+
+// A stored amount is taken exactly or not at all: a bankroll the writer
+// cannot have written (a high half without a low one, a low half beyond
+// 10^9, a high half beyond what a message carries) or credits beyond the
+// meter's range mean the record is not what it seems.
+bool SlotsPlayer::moneyIsExact(PlayerValues const& v) {
+  uint32_t low = v[pvBankrollLow], high = v[pvBankrollHigh];
+  bool bankrollExact = low <= kBankrollUnit && (high == 0 || low >= 1) &&
+                       high <= uint32_t(std::numeric_limits<int32_t>::max());
+  return bankrollExact && v[pvCredits] <= kMaxStoredCredits;
 }
 
 void SlotsPlayer::apply(StoredPlayer const& stored) {
   PlayerValues const& v = stored.values;
   setForcedOutcomes(false);  // the stored money is the real wallet
-  BankrollHalves halves = splitBankroll(bankroll);
-  if (v[pvBankrollLow] > 0) halves.low = v[pvBankrollLow];
-  // The high half travels in messages as a signed 32-bit value.
-  if (v[pvBankrollHigh] > 0 && v[pvBankrollHigh] <= uint32_t(std::numeric_limits<int32_t>::max()))
-    halves.high = v[pvBankrollHigh];
-  bankroll = joinBankroll(halves.low, halves.high);
-  if (v[pvCredits] >= 1 && v[pvCredits] <= kMaxStoredCredits) credits = int32_t(v[pvCredits]);
+  bankroll = joinBankroll(v[pvBankrollLow], v[pvBankrollHigh]);
+  credits = int32_t(v[pvCredits]);
   if (isValidCoinValue(v[pvCoinValue])) coinValue = v[pvCoinValue];
   if (v[pvMachineId] > 0) lastMachineId = v[pvMachineId];
   if (isDisplaySize(v[pvDisplaySize])) displaySize = v[pvDisplaySize];
@@ -131,6 +138,14 @@ bool SlotsPlayer::load() {
   if (!hasStoredRecord()) return false;
   std::optional<StoredPlayer> stored = database_->find(userName_);
   if (!stored) return false;
+  if (!moneyIsExact(stored->values)) {
+    // The stored record stays as it is in the file for the operator; this
+    // session runs on the defaults and is not stored over it.
+    serverLog("ERROR: stored record of %s refused: bankroll %u/%u, credits %u", userName_.c_str(),
+              stored->values[pvBankrollHigh], stored->values[pvBankrollLow], stored->values[pvCredits]);
+    recordRefused_ = true;
+    return false;
+  }
   apply(*stored);
   return true;
 }
@@ -143,6 +158,11 @@ bool SlotsPlayer::save() {
 }
 
 bool SlotsPlayer::saveIfChanged() { return changed_ && save(); }
+
+std::optional<StoredPlayer> SlotsPlayer::changedRecord() const {
+  if (!changed_ || !hasStoredRecord()) return std::nullopt;
+  return toStored();
+}
 
 bool SlotsPlayer::setCredits(int32_t n) {
   if (n < 0 || int64_t(n) * coinValue > bankroll) return false;

@@ -52,6 +52,11 @@ class SlotsPlayer {
   // Saves when money or settings changed since the last save. The server
   // calls it once a second, so a crash loses at most the last second.
   bool saveIfChanged();
+  // The record a save would write, when money or settings changed since
+  // the last save; the server writes many in one file write and then
+  // calls markSaved on each.
+  std::optional<StoredPlayer> changedRecord() const;
+  void markSaved() { changed_ = false; }
 
   // Credits the bankroll cannot cover, and negative credits, are refused.
   bool setCredits(int32_t n);
@@ -178,6 +183,7 @@ class SlotsPlayer {
   // Guests and the placeholder users made for refused connections have no
   // lasting identity: their records are neither loaded nor stored.
   bool hasStoredRecord() const;
+  static bool moneyIsExact(PlayerValues const& values);
   void apply(StoredPlayer const& stored);
   bool takeOldestSpinRecord(SpinRecord& out);
   StoredPlayer toStored() const;
@@ -198,6 +204,7 @@ class SlotsPlayer {
   std::string userName_;
   PlayerDatabaseFile const* database_;
   bool changed_ = false;
+  bool recordRefused_ = false;  // its stored record was refused: never stored over
   Wallet otherWallet_;  // the wallet not in play
   QueueKey queueKey_;   // what spinQueue was drawn for
   // Real-money queues of the machines the player left, by machine and reel

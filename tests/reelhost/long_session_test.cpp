@@ -3,6 +3,7 @@
 #include <random>
 
 #include "SlotsMachine.h"
+#include "appScope.h"
 #include "playerDatabase.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
@@ -13,6 +14,7 @@ using namespace reelhostNS;
 // bankroll moves by exactly the wins minus the bets, and the saved record
 // reads back the same.
 TEST(LongSession, MoneyMovesByExactlyWinsMinusBets) {
+  AppScope app;
   TestFolder folder;
   PlayerDatabaseFile database(folder.file("vantrelslots.db"));
   startMachineRandom(987654321);

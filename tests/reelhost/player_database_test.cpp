@@ -3,8 +3,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "appScope.h"
 #include "bankroll.h"
 #include "playerDatabase.h"
+#include "qFile.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
 
@@ -42,6 +44,7 @@ std::string version1File(std::vector<StoredPlayer> const& players) {
 
 class PlayerDatabaseTest : public ::testing::Test {
  protected:
+  AppScope app;
   TestFolder folder;
   PlayerDatabaseFile db{folder.file("reeldata/vantrelslots.db")};
 };
@@ -124,7 +127,7 @@ TEST_F(PlayerDatabaseTest, SaveKeepsOthersInOrderAndUpgradesVersion1) {
   }
   std::string bytes = readFile(db.path());
   EXPECT_EQ(bytes.substr(0, 5), std::string("\0\2KVT", 5));
-  std::vector<StoredPlayer> saved = PlayerDatabaseFile::parse(bytes);
+  std::vector<StoredPlayer> saved = PlayerDatabaseFile::parse(bytes).players;
   ASSERT_EQ(saved.size(), 3u);
   EXPECT_EQ(saved[0].name, "me");
   EXPECT_EQ(saved[0].values[pvCredits], 20u);
@@ -135,26 +138,156 @@ TEST_F(PlayerDatabaseTest, SaveKeepsOthersInOrderAndUpgradesVersion1) {
   EXPECT_EQ(saved[2].values[pvCredits], 55u);
 }
 
-TEST_F(PlayerDatabaseTest, DamagedFilesNeitherCrashNorHideRecords) {
+// Name lines end as text lines do: CR LF, LF CR, a lone CR or a lone LF.
+// Whatever the ending, each record's money loads exactly.
+TEST_F(PlayerDatabaseTest, NameLinesEndInAnyLineEnd) {
   std::filesystem::create_directories(folder.path() / "reeldata");
-  StoredPlayer after = storedWith("after", {{pvCredits, 42}});
-  std::string bytes = PlayerDatabaseFile::serialise({storedWith("", {}), after});
-  writeFile(db.path(), bytes);
-  EXPECT_EQ(SlotsPlayer("after", &db).credits, 42);
-
-  // Cut short inside the last record: the missing values read as 0.
-  bytes = PlayerDatabaseFile::serialise({after});
-  writeFile(db.path(), bytes.substr(0, bytes.size() - 40));
-  SlotsPlayer cut("after", &db);
-  EXPECT_EQ(cut.credits, 42);
-  EXPECT_EQ(cut.linesBet, 1u);
-
-  for (std::string garbage : {std::string(), std::string("\0", 1), std::string(3000, 'x'),
-                              std::string("\0\2KVT\n\n\n", 8)}) {
-    writeFile(db.path(), garbage);
-    SlotsPlayer player("someone", &db);
-    EXPECT_EQ(player.credits, 400);
+  StoredPlayer anna = storedWith("anna", {{pvCredits, 11}, {pvBankrollLow, 123'456}});
+  StoredPlayer bert = storedWith("bert", {{pvCredits, 22}, {pvBankrollLow, 654'321}});
+  for (std::string ending : {"\r\n", "\n\r", "\r", "\n"}) {
+    std::string bytes = PlayerDatabaseFile::serialise({anna, bert});
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += ending.size())
+      bytes.replace(at, 2, ending);
+    writeFile(db.path(), bytes);
+    ParsedDatabase parsed = PlayerDatabaseFile::parse(bytes);
+    EXPECT_TRUE(parsed.clean);
+    SlotsPlayer a("anna", &db), b("bert", &db);
+    EXPECT_EQ(a.bankroll, 123'456);
+    EXPECT_EQ(a.credits, 11);
+    EXPECT_EQ(b.bankroll, 654'321);
+    EXPECT_EQ(b.credits, 22);
   }
+}
+
+// A file that does not parse cleanly to its end is never overwritten: the
+// records before the damage load, the file is kept under a new name, and
+// the save carries on with what loaded.
+TEST_F(PlayerDatabaseTest, DamagedFilesAreKeptAndNeverOverwritten) {
+  std::filesystem::create_directories(folder.path() / "reeldata");
+  StoredPlayer first = storedWith("first", {{pvCredits, 42}});
+  StoredPlayer second = storedWith("second", {{pvCredits, 43}});
+  std::string good = PlayerDatabaseFile::serialise({first, second});
+  std::size_t secondAt = good.find("second");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> loaded;
+  };
+  std::string versionChanged = good;
+  versionChanged[1] = 3;
+  std::string zeros = good;
+  zeros.replace(secondAt, 64, 64, '\0');
+  std::string flipped = good;
+  flipped[secondAt + 1] ^= 0x60;  // a control character in the name
+  std::vector<Case> cases = {
+      {"a changed version byte", versionChanged, {}},
+      {"an over-long name line", good.substr(0, secondAt) + std::string(2000, 'n') + "\r\n", {"first"}},
+      {"a block of zeros", zeros, {"first"}},
+      {"flipped bytes", flipped, {"first"}},
+      {"a record cut short", good.substr(0, good.size() - 40), {"first"}},
+      {"an empty name line", good.substr(0, secondAt) + "\r\n" + good.substr(secondAt), {"first"}},
+  };
+  for (Case const& c : cases) {
+    std::filesystem::remove_all(folder.path() / "reeldata");
+    std::filesystem::create_directories(folder.path() / "reeldata");
+    writeFile(db.path(), c.bytes);
+    ParsedDatabase parsed = PlayerDatabaseFile::parse(c.bytes);
+    EXPECT_FALSE(parsed.clean) << c.what;
+    std::vector<std::string> names;
+    for (StoredPlayer const& p : parsed.players) names.push_back(p.name);
+    EXPECT_EQ(names, c.loaded) << c.what;
+    {
+      SlotsPlayer player("newcomer", &db);
+      player.setCredits(7);
+    }
+    EXPECT_EQ(readFile(db.path() + ".damaged"), c.bytes) << c.what;
+    std::vector<std::string> saved;
+    for (StoredPlayer const& p : PlayerDatabaseFile::parse(readFile(db.path())).players) saved.push_back(p.name);
+    std::vector<std::string> expected = {"newcomer"};
+    expected.insert(expected.end(), c.loaded.begin(), c.loaded.end());
+    EXPECT_EQ(saved, expected) << c.what;
+  }
+}
+
+// Stored money is taken exactly or the record is refused: it is neither
+// replaced by the defaults nor stored over.
+TEST_F(PlayerDatabaseTest, StoredMoneyIsExactOrTheRecordIsRefused) {
+  std::filesystem::create_directories(folder.path() / "reeldata");
+  std::string bytes = PlayerDatabaseFile::serialise({
+      storedWith("broke", {{pvBankrollLow, 0}, {pvCredits, 0}}),
+      storedWith("oddHalves", {{pvBankrollLow, 0}, {pvBankrollHigh, 2}}),
+      storedWith("bigLow", {{pvBankrollLow, 1'000'000'001}}),
+      storedWith("manyCredits", {{pvCredits, 100'000}}),
+  });
+  writeFile(db.path(), bytes);
+  {
+    SlotsPlayer broke("broke", &db);
+    EXPECT_EQ(broke.bankroll, 0);
+    EXPECT_EQ(broke.credits, 0);
+  }
+  for (const char* name : {"oddHalves", "bigLow", "manyCredits"}) {
+    SlotsPlayer refused(name, &db);
+    EXPECT_FALSE(refused.load()) << name;
+    refused.setCredits(1);
+    EXPECT_FALSE(refused.save()) << name;
+  }
+  ParsedDatabase after = PlayerDatabaseFile::parse(readFile(db.path()));
+  ASSERT_EQ(after.players.size(), 4u);
+  EXPECT_EQ(after.players[1].values[pvBankrollHigh], 2u);
+  EXPECT_EQ(after.players[2].values[pvBankrollLow], 1'000'000'001u);
+  EXPECT_EQ(after.players[3].values[pvCredits], 100'000u);
+}
+
+// A replace keeps the file's permissions and the last good file as a backup.
+TEST_F(PlayerDatabaseTest, ReplacingKeepsTheModeAndOneBackup) {
+  { SlotsPlayer("one", &db).setCredits(1); }
+  std::string firstFile = readFile(db.path());
+  std::filesystem::permissions(db.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  { SlotsPlayer("two", &db).setCredits(2); }
+  EXPECT_EQ(readFile(db.path() + ".bak"), firstFile);
+  EXPECT_EQ(std::filesystem::status(db.path()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(PlayerDatabaseFile::parse(readFile(db.path())).players.size(), 2u);
+}
+
+TEST_F(PlayerDatabaseTest, HeaderCheckAndWrite) {
+  struct Case {
+    std::string bytes;
+    bool good;
+    uint8_t version;
+  };
+  for (Case c : {Case{std::string("\0\2KVT", 5), true, 2}, Case{std::string("\0\1KVT", 5), false, 1},
+                 Case{std::string("\0\3KVT", 5), false, 3}, Case{std::string("\1\2KVT", 5), false, 2},
+                 Case{std::string("\0\2KVX", 5), false, 2}, Case{std::string("\0\2KV", 4), false, 2}}) {
+    qSh::qIMemFile input(c.bytes.data(), c.bytes.size(), false);
+    uint8_t version = 0;
+    EXPECT_EQ(checkPlayerFileHeader(input, version), c.good) << c.bytes;
+    EXPECT_EQ(version, c.version) << c.bytes;
+  }
+  qSh::qOMemFile output;
+  EXPECT_TRUE(writePlayerFileHeader(output));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(output.getData()), output.getDataLen()), std::string("\0\2KVT", 5));
+}
+
+// A failing save is logged once when the failures begin, and once more
+// when saving works again.
+TEST_F(PlayerDatabaseTest, FailingSavesAreLoggedOncePerRun) {
+  std::filesystem::create_directories(db.path());  // a folder where the file should be
+  SlotsPlayer player("someone", &db);
+  for (int i = 0; i < 3; ++i) {
+    player.setCredits(i + 1);
+    EXPECT_FALSE(player.saveIfChanged());
+  }
+  std::filesystem::remove(db.path());
+  player.setCredits(9);
+  EXPECT_TRUE(player.saveIfChanged());
+  int failures = 0, recoveries = 0;
+  for (std::string const& line : AppScope::platform().recentLogLines()) {
+    failures += line.find("could not save the player database") != std::string::npos;
+    recoveries += line.find("is saved again") != std::string::npos;
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(recoveries, 1);
 }
 
 TEST_F(PlayerDatabaseTest, NamesThatCannotOrMustNotBeStored) {
@@ -179,7 +312,7 @@ TEST_F(PlayerDatabaseTest, SavesOnlyWhenChanged) {
   player.adjustCredits(10);
   EXPECT_TRUE(player.saveIfChanged());
   EXPECT_FALSE(player.saveIfChanged());
-  EXPECT_EQ(PlayerDatabaseFile::parse(readFile(db.path()))[0].values[pvCredits], 410u);
+  EXPECT_EQ(PlayerDatabaseFile::parse(readFile(db.path())).players[0].values[pvCredits], 410u);
 }
 
 TEST(SlotsPlayerMoney, CreditsAndBankrollMoveTogether) {

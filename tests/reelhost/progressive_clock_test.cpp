@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "appScope.h"
 #include "progressiveClocks.h"
 #include "testFolder.h"
 
@@ -48,6 +49,7 @@ TEST(ProgressiveClockFile, ReadAcceptsOnlyPlausibleClocks) {
 }
 
 TEST(ProgressiveClockFile, WriteKeepsOtherIdsOnceWithTheLaterClock) {
+  AppScope app;
   TestFolder folder;
   std::string path = folder.file("csljp.dat");
   std::ofstream(path, std::ios::binary) << pairs({{3001, 10}, {2044, 20}, {3001, 30}});
@@ -58,6 +60,7 @@ TEST(ProgressiveClockFile, WriteKeepsOtherIdsOnceWithTheLaterClock) {
 }
 
 TEST(ProgressiveClocks, LimitRestartsTheMeterWhenAModelCloses) {
+  AppScope app;
   TestFolder folder;
   std::string path = folder.file("reeldata/csljp.dat");
   loadProgressiveClocks(path, kNow);

@@ -2,9 +2,13 @@
 // money or let a client choose its outcomes.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "SlotsMachine.h"
+#include "serverLog.h"
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
@@ -334,4 +338,62 @@ TEST_F(AttackTest, ProxyIdentificationNeverCorruptsTheUserCount) {
   EXPECT_EQ(server().userCount(), 2u);
   EXPECT_FALSE(player.disconnected);
   EXPECT_FALSE(third.disconnected);
+}
+
+// Chat text keeps its characters for the players, but the log line it
+// makes cannot be broken or forged.
+TEST_F(AttackTest, ChatCannotBreakTheLog) {
+  startServer();
+  TestClient& client = loggedIn("chatty");
+  std::string forged = "hi\r\nCHAT: user admin: forged\x1b[2J\x07";
+  client.send(msgid::SlotsChat, SlotsChat{0, 0, "chatty", forged.c_str()});
+  advance(5);
+  bool logged = false;
+  for (std::string const& line : platform().recentLogLines()) {
+    EXPECT_EQ(line.find_first_of("\r\n\x1b\x07"), std::string::npos) << line;
+    EXPECT_NE(line.rfind("CHAT: user admin", 0), 0u) << line;
+    logged |= line == "CHAT: user chatty: hi\\r\\nCHAT: user admin: forged\\x1b[2J\\x07";
+  }
+  EXPECT_TRUE(logged);
+}
+
+TEST(LogEscapes, ControlCharactersAndBackslashes) {
+  struct Case {
+    std::string text, logged;
+  };
+  for (Case c : {Case{"plain text", "plain text"}, Case{"a\tb\\c", "a\\tb\\\\c"},
+                 Case{std::string("\0\x7f", 2), "\\x00\\x7f"}, Case{"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}})
+    EXPECT_EQ(escapeControls(c.text), c.logged);
+}
+
+// What crashed saves left is removed when the server starts; other files
+// stay.
+TEST_F(AttackTest, StaleTemporaryFilesGoAtStart) {
+  std::filesystem::create_directories(folder.file("reeldata"));
+  for (const char* name : {"vantrelslots.db.tmpab12cd", "csljp.dat.tmpzz99aa", "vantrelslots.db.bak", "notes.tmpab12cd"})
+    std::ofstream(folder.file("reeldata/") + name) << "x";
+  startServer();
+  std::vector<std::string> left;
+  for (auto const& entry : std::filesystem::directory_iterator(folder.file("reeldata")))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.tmpab12cd", "vantrelslots.db.bak"}));
+}
+
+// However many players changed, the heartbeat writes the file once: the
+// backup it keeps is the file as it was before the heartbeat.
+TEST_F(AttackTest, TheHeartbeatWritesOnce) {
+  startServer();
+  std::vector<TestClient*> clients;
+  for (int i = 0; i < 20; ++i) clients.push_back(&seated(("many" + std::to_string(i)).c_str()));
+  for (TestClient* client : clients) play(*client, 1);
+  server().heartbeat(platform().getCurTime());
+  std::string path = folder.file("reeldata/vantrelslots.db");
+  std::ifstream in(path, std::ios::binary);
+  std::string before{std::istreambuf_iterator<char>(in), {}};
+  for (TestClient* client : clients) play(*client, 1);
+  server().heartbeat(platform().getCurTime());
+  std::ifstream backup(path + ".bak", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), before);
+  EXPECT_EQ(PlayerDatabaseFile::parse(before).players.size(), 20u);
 }

@@ -186,15 +186,32 @@ TEST_F(StreamTest, FilesAreRenamedRemovedAndReplaced) {
   qFile renamed("new.txt");
   EXPECT_TRUE(renamed.exists());
 
+  // The replacement keeps the file's permissions, and its temporary file
+  // has a name of its own: something lying at a fixed name is no obstacle.
   std::string const bytes = "replaced";
+  fs::permissions(prefs() / "new.txt", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(prefs() / "new.txt.tmp");
   EXPECT_TRUE(renamed.replaceContents(bytes.data(), bytes.size()));
   EXPECT_EQ(readTestFile(prefs() / "new.txt"), "replaced");
-  EXPECT_FALSE(fs::exists(prefs() / "new.txt.tmp"));
+  EXPECT_EQ(fs::status(prefs() / "new.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  for (auto const& entry : fs::directory_iterator(prefs()))
+    EXPECT_FALSE(qFile::isTemporaryNameFor(entry.path().filename().string(), "new.txt")) << entry.path();
+  fs::remove(prefs() / "new.txt.tmp");
   EXPECT_TRUE(renamed.remove());
   EXPECT_FALSE(renamed.exists());
 
   // A folder in the way: the replacement fails and leaves no temporary file.
   fs::create_directories(prefs() / "blocked");
   EXPECT_FALSE(qFile("blocked").replaceContents(bytes.data(), bytes.size()));
-  EXPECT_FALSE(fs::exists(prefs() / "blocked.tmp"));
+  for (auto const& entry : fs::directory_iterator(prefs()))
+    EXPECT_FALSE(qFile::isTemporaryNameFor(entry.path().filename().string(), "blocked")) << entry.path();
+}
+
+TEST(TemporaryNames, AreTheNameTmpAndSixLettersOrDigits) {
+  std::string made = qFile::temporaryNameFor("vantrelslots.db");
+  EXPECT_TRUE(qFile::isTemporaryNameFor(made, "vantrelslots.db")) << made;
+  EXPECT_NE(made, qFile::temporaryNameFor("vantrelslots.db"));
+  for (char const* other : {"vantrelslots.db", "vantrelslots.db.tmp", "vantrelslots.db.tmpABCDEF",
+                            "vantrelslots.db.tmpabcde", "vantrelslots.db.bak", "csljp.dat.tmpabcdef"})
+    EXPECT_FALSE(qFile::isTemporaryNameFor(other, "vantrelslots.db")) << other;
 }

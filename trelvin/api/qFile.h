@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "qFileSystem.h"
 
@@ -36,9 +37,18 @@ class qFile : public qFSEntry {
   // Moves the file to the name in the same directory; this entry keeps its path.
   bool rename(char const* newName);
   // Writes the whole file so that a crash leaves the old or the new content,
-  // never a mix: the bytes go to a temporary file beside it, which is
-  // flushed and renamed over this one. The directory is created when missing.
+  // never a mix: the bytes go to a temporary file of a name of its own
+  // beside it (temporaryNameFor), which is flushed and renamed over this
+  // one, keeping its permissions; the folder is synced after the rename.
+  // The directory is created when missing.
   bool replaceContents(void const* data, uint32_t size);
+
+  // Temporary names are the file's name, ".tmp" and six random letters or
+  // digits, so that a program can find and remove what a crash left.
+  static constexpr char temporarySuffix[] = ".tmp";
+  static constexpr std::size_t temporaryLetters = 6;
+  static std::string temporaryNameFor(char const* name);
+  static bool isTemporaryNameFor(std::string_view candidate, std::string_view name);
 
   static std::string getFileType(char const* name);
 

@@ -135,6 +135,10 @@ class qFileSystem : public qThing {
   virtual bool removeNativeDir(char const* nativePath) = 0;
   virtual bool moveNativeFile(char const* from, char const* to) = 0;
   virtual bool isNativeRoot(char const* nativePath) = 0;
+  // Moves a finished temporary file over the target in one step: the
+  // result keeps the permissions of the file it replaces, and the folder
+  // entry itself is on the disk when this returns.
+  virtual bool replaceNativeFile(char const* temporary, char const* target) = 0;
   // The text after the last "." of the last component; empty when none.
   virtual std::string getFileType(char const* name);
 

@@ -1,6 +1,11 @@
 #include "qFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
 
 #include "fileLayer.h"
 #include "qError.h"
@@ -66,20 +71,42 @@ bool qFile::rename(char const* newName) {
                                                 target.nativePath().c_str());
 }
 
+std::string qFile::temporaryNameFor(char const* name) {
+  static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static std::mt19937 pick{std::random_device{}()};
+  std::string temporary = std::string(name) + temporarySuffix;
+  for (std::size_t i = 0; i < temporaryLetters; ++i) temporary += kLetters[pick() % (sizeof kLetters - 1)];
+  return temporary;
+}
+
+bool qFile::isTemporaryNameFor(std::string_view candidate, std::string_view name) {
+  std::size_t prefix = name.size() + std::strlen(temporarySuffix);
+  if (candidate.size() != prefix + temporaryLetters || !candidate.starts_with(name) ||
+      candidate.substr(name.size(), prefix - name.size()) != temporarySuffix)
+    return false;
+  return std::all_of(candidate.begin() + long(prefix), candidate.end(),
+                     [](char c) { return std::isdigit(uint8_t(c)) || std::islower(uint8_t(c)); });
+}
+
 bool qFile::replaceContents(void const* data, uint32_t size) {
   if (size > static_cast<uint32_t>(INT32_MAX)) return false;
   qDir const* folder = getParent();
   if (folder && !folder->createIfNeeded()) return false;
-  std::string tempName = std::string(getName()) + ".tmp";
-  qFile temp(*this, tempName.c_str());
-  if (!temp.open(writeAccess, false, outCreate)) return false;
-  bool written = temp.file_->writeBytes(data, static_cast<int>(size)) == static_cast<int>(size) &&
-                 temp.file_->flush();
-  written = temp.close() && written;
+  // A name of its own: two writers, or a temporary left by a crash, never
+  // share one.
+  std::unique_ptr<qFile> temp;
+  for (int attempt = 0; attempt < 100 && !temp; ++attempt) {
+    temp = std::make_unique<qFile>(*this, temporaryNameFor(getName()).c_str());
+    if (!temp->open(writeAccess, false, outCreateNew)) temp.reset();
+  }
+  if (!temp) return false;
+  bool written = temp->file_->writeBytes(data, static_cast<int>(size)) == static_cast<int>(size) &&
+                 temp->file_->flush();
+  written = temp->close() && written;
   if (written &&
-      fileLayer::fileSystem().moveNativeFile(temp.nativePath().c_str(), nativePath().c_str()))
+      fileLayer::fileSystem().replaceNativeFile(temp->nativePath().c_str(), nativePath().c_str()))
     return true;
-  temp.remove();
+  temp->remove();
   return false;
 }
 

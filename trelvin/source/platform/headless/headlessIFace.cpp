@@ -102,4 +102,11 @@ void headlessIFace::showFatal(char const* text) {
   std::fprintf(stderr, "We're sorry...\n%s\n", lastFatal_.c_str());
 }
 
+void headlessIFace::logLine(char const* text) {
+  sysIFace::logLine(text);
+  if (!text) return;
+  if (recentLogLines_.size() == kRecentLogLines) recentLogLines_.pop_front();
+  recentLogLines_.emplace_back(text);
+}
+
 }  // namespace qSh

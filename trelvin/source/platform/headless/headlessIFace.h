@@ -47,6 +47,10 @@ class headlessIFace : public sysIFace {
   void setKeyDown(qKbdEvent::qVirtkey key, bool down);
   uint32_t getDoubleClickTime() override { return kDoubleClickTime; }
   bool findPriorInstance(bool) override { return false; }
+  // Log lines go to the log file as usual; the latest few are also kept
+  // here, as they were handed over, for tests to read.
+  void logLine(char const* text) override;
+  std::deque<std::string> const& recentLogLines() const { return recentLogLines_; }
 
  protected:
   bool handleOneMessage() override;
@@ -70,6 +74,8 @@ class headlessIFace : public sysIFace {
   std::string lastFatal_;
   bool active_ = true;
   int beeps_ = 0;
+  static constexpr std::size_t kRecentLogLines = 256;
+  std::deque<std::string> recentLogLines_;
 };
 
 }  // namespace qSh

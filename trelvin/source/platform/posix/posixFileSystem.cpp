@@ -5,6 +5,7 @@
 // stands in for the home folder (tests use it to keep their files apart).
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -145,6 +146,18 @@ class posixFileSystem : public qFileSystem {
   }
   bool isNativeRoot(char const* nativePath) override {
     return !nativePath || std::char_traits<char>::length(nativePath) <= 1;
+  }
+  bool replaceNativeFile(char const* temporary, char const* target) override {
+    struct stat existing {};
+    if (::stat(target, &existing) == 0 && ::chmod(temporary, existing.st_mode & 07777) != 0) return false;
+    if (::rename(temporary, target) != 0) return false;
+    // The rename lives in the folder: without this a crash can undo it.
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
   }
 
  protected:

@@ -1,0 +1,22 @@
+#pragma once
+// The headless application for tests that read and write files through the
+// framework without running a server.
+
+#include "headlessIFace.h"
+#include "qApp.h"
+
+class AppScope {
+ public:
+  AppScope() {
+    qSh::qApp::internalInitQShell();
+    qSh::qApp::app->internalSetAppModule(nullptr, false);
+  }
+  ~AppScope() {
+    qSh::qApp::app->internalTerminate();
+    qSh::qApp::internalTermQShell();
+  }
+  AppScope(AppScope const&) = delete;
+  AppScope& operator=(AppScope const&) = delete;
+
+  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+};
