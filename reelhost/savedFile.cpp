@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "qApp.h"
 #include "qFile.h"
 
 namespace reelhostNS {
@@ -39,6 +40,9 @@ ReadResult readWholeFile(std::string const& path, std::string& bytes, std::size_
 }
 
 bool writeFileAtomically(std::string const& path, std::string_view bytes, bool keepBackup) {
+  // Machine code runs without an application in tools and tests, with no
+  // file to write.
+  if (path.empty() || !qSh::qApp::fileSystem) return false;
   if (keepBackup) {
     // A hard link keeps the old contents under the backup name while the
     // replacement takes the file's name; the file itself is never missing.

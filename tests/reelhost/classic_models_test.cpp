@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "appScope.h"
 #include "classicModels.h"
 #include "classicReturns.h"
 #include "machineFactory.h"
@@ -336,6 +337,7 @@ TEST_F(ClassicFrameTest, HiddenVariantsAreBuiltByIdWithTheirOwnButtons) {
 
 class ProgressiveModelTest : public ClassicFrameTest {
  protected:
+  AppScope app;  // the clock file is written through the framework
   void SetUp() override {
     ClassicFrameTest::SetUp();
     path = folder.file("csljp.dat");
