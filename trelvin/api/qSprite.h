@@ -6,8 +6,11 @@
 // archive file, gives it up when memory runs low while it is not shown, and
 // loads it again when it is needed.
 //
-// Rotation and scaling (the sprite transform) are added to this class by
-// the transform code; until then every sprite is drawn untransformed.
+// A sprite can be rotated and scaled: it then owns a sprite transform that
+// keeps the turned picture, made again whenever the bitmap, its pixels, the
+// source rectangle, the angle, the scale or the quality change, and drawing
+// copies that picture. The stored position stays the untransformed top-left;
+// getPosition() and getSize() give where the turned picture is shown.
 
 #include <string>
 
@@ -16,9 +19,18 @@
 namespace qSh {
 
 class qBitmap;
+class TransformObj;
 
 class qSprite : public qLayer {
  public:
+  // How a transformed sprite is resampled (nearest pixel in every case).
+  enum transformType : int32_t {
+    ttKeep = 0,         // keep the current quality (a new transform takes 1)
+    ttScaleRotate = 1,  // scale, then rotate; pixels from the source rectangle
+    ttRotateScale = 2,  // rotate, then scale; pixels from the source rectangle
+    ttWholeBitmap = 3,  // rotate, then scale about the whole bitmap's centre
+  };
+
   // Without a source rectangle the whole bitmap is shown.
   qSprite(unsigned long id, qBitmap* bitmap, qRect<short> const* srcRect = nullptr);
   ~qSprite() override;
@@ -31,6 +43,23 @@ class qSprite : public qLayer {
   // Called by the program after it changed the bitmap's pixels.
   void bitMapChanged();
 
+  // Angles are in degrees, clockwise on the screen, kept in [0, 360).
+  // Reaching no rotation at scale (1, 1) drops the transform.
+  void setRotation(double angle, transformType quality = ttKeep);
+  void rotate(double delta, transformType quality = ttKeep);
+  void setScale(qPoint<double> const& scale, transformType quality = ttKeep);
+  // Multiplies the current scale.
+  void scale(qPoint<double> const& factors, transformType quality = ttKeep);
+  void setScaleRotation(qPoint<double> const& scale, double angle, transformType quality = ttKeep);
+  void scaleRotate(qPoint<double> const& factors, double delta, transformType quality = ttKeep);
+  // (1, 1) and 0 while the sprite is not transformed.
+  qPoint<double> getScale() const;
+  double getRotation() const;
+  bool isTransformed() const { return transform_ != nullptr; }
+
+  // The shown top-left and size: those of the turned picture when transformed.
+  qPoint<short> getPosition() const override;
+  qSize<short> getSize() const override;
   void setVisible(bool visible) override;
   void setPosition(qPoint<short> const& position) override;
   void setSize(qSize<short> const& size) override;
@@ -45,7 +74,17 @@ class qSprite : public qLayer {
 
   qBitmap* bitmap_ = nullptr;
   qRect<short> srcRect_;
+  TransformObj* transform_ = nullptr;
   bool wantVisible_ = false;
+
+ private:
+  // The picture drawn and hit tested, and its rectangle; null when none.
+  qBitmap* shownPicture(qRect<short>& rect);
+  // Applies a new scale and angle; an identity drops the transform, and
+  // without one a transform is made unless the result is an identity and
+  // makeForIdentity is false.
+  void transformTo(qPoint<double> const& scale, double angle, transformType quality, bool makeForIdentity);
+  void dropTransform();
 };
 
 class qPurgeSprite : public qSprite {

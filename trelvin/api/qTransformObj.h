@@ -29,7 +29,8 @@ class TransformObj {
   // A new source (either may be null) and rectangle, then recompute.
   void setSource(qRect<short> const& srcRect, qBitmap* source);
   // Rebuilds the target, its size and its offset from the fields. When the
-  // picture cannot be made (too large for 16-bit sizes, out of memory) the
+  // picture cannot be made (a scale of 0, a side beyond 16-bit sizes, more
+  // than 8192 x 8192 pixels when scaled or rotated, out of memory) the
   // transform keeps no target and an empty size.
   void recompute();
 

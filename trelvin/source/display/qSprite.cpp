@@ -1,15 +1,34 @@
 #include "qSprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
 
 #include "qAlphaMap.h"
+#include "qApp.h"
 #include "qBitmap.h"
 #include "qError.h"
 #include "qMemory.h"
 #include "qPal8.h"
 #include "qSuitCase.h"
+#include "qTransformObj.h"
 
 namespace qSh {
+
+namespace {
+
+constexpr double kEpsilon = 1e-8;
+
+bool nearly(double v, double w) { return w - kEpsilon < v && v < w + kEpsilon; }
+
+// Into [0, 360); fmod keeps huge angles from looping.
+double reducedAngle(double angle) {
+  double reduced = std::fmod(angle, 360.0);
+  if (reduced < 0) reduced += 360;
+  return reduced >= 360 ? 0 : reduced;
+}
+
+}  // namespace
 
 qSprite::qSprite(unsigned long id, qBitmap* bitmap, qRect<short> const* srcRect)
     : qLayer(id, {}, {}, 0), bitmap_(bitmap) {
@@ -29,6 +48,12 @@ qSprite::~qSprite() {
   leaveParent();
   if (bitmap_) bitmap_->release();
   bitmap_ = nullptr;
+  dropTransform();
+}
+
+void qSprite::dropTransform() {
+  delete transform_;
+  transform_ = nullptr;
 }
 
 void qSprite::setBitmap(qBitmap* bitmap, qRect<short> const* srcRect) {
@@ -48,6 +73,7 @@ void qSprite::setBitmap(qBitmap* bitmap, qRect<short> const* srcRect) {
     }
   } else {
     bitmap_ = nullptr;
+    dropTransform();
     wantVisible_ = visible_;
     visible_ = false;
   }
@@ -55,8 +81,76 @@ void qSprite::setBitmap(qBitmap* bitmap, qRect<short> const* srcRect) {
 }
 
 void qSprite::bitMapChanged() {
+  if (transform_) transform_->recompute();
   if (visible_) setDirty();
 }
+
+void qSprite::transformTo(qPoint<double> const& scale, double angle, transformType quality,
+                          bool makeForIdentity) {
+  if (visible_) setDirty();
+  bool identity = nearly(angle, 0) && nearly(scale.x(), 1) && nearly(scale.y(), 1);
+  if (transform_) {
+    if (identity) {
+      dropTransform();
+      return;
+    }
+    transform_->scaleX = scale.x();
+    transform_->scaleY = scale.y();
+    transform_->angle = angle;
+    if (quality != ttKeep) transform_->quality = quality;
+    transform_->recompute();
+    return;
+  }
+  if (identity && !makeForIdentity) return;
+  try {
+    transform_ = new TransformObj(getBitmap(), srcRect_, quality == ttKeep ? ttScaleRotate : quality,
+                                  scale.x(), scale.y(), angle);
+  } catch (std::bad_alloc const&) {
+    transform_ = nullptr;  // the sprite stays untransformed
+  }
+}
+
+void qSprite::setRotation(double angle, transformType quality) {
+  transformTo(getScale(), reducedAngle(angle), quality, false);
+}
+
+// Even a turn back to no rotation makes a transform here.
+void qSprite::rotate(double delta, transformType quality) {
+  transformTo(getScale(), reducedAngle(getRotation() + delta), quality, true);
+}
+
+void qSprite::setScale(qPoint<double> const& scale, transformType quality) {
+  transformTo(scale, getRotation(), quality, false);
+}
+
+void qSprite::scale(qPoint<double> const& factors, transformType quality) {
+  qPoint<double> now = getScale();
+  transformTo({now.x() * factors.x(), now.y() * factors.y()}, getRotation(), quality, false);
+}
+
+void qSprite::setScaleRotation(qPoint<double> const& scale, double angle, transformType quality) {
+  transformTo(scale, reducedAngle(angle), quality, false);
+}
+
+void qSprite::scaleRotate(qPoint<double> const& factors, double delta, transformType quality) {
+  qPoint<double> now = getScale();
+  transformTo({now.x() * factors.x(), now.y() * factors.y()}, reducedAngle(getRotation() + delta), quality,
+              false);
+}
+
+qPoint<double> qSprite::getScale() const {
+  return transform_ ? qPoint<double>(transform_->scaleX, transform_->scaleY) : qPoint<double>(1, 1);
+}
+
+double qSprite::getRotation() const { return transform_ ? transform_->angle : 0; }
+
+qPoint<short> qSprite::getPosition() const {
+  qPoint<short> shown = position_;
+  if (transform_) shown += transform_->getOffset();
+  return shown;
+}
+
+qSize<short> qSprite::getSize() const { return transform_ ? transform_->getOutSize() : size_; }
 
 void qSprite::setVisible(bool visible) {
   if (visible && !getBitmap()) {
@@ -69,9 +163,11 @@ void qSprite::setVisible(bool visible) {
   setDirty();
 }
 
+// The point given is the shown top-left; the untransformed one is stored.
 void qSprite::setPosition(qPoint<short> const& position) {
   if (visible_ && !(position == position_)) setDirty();
   position_ = position;
+  if (transform_) position_ -= transform_->getOffset();
 }
 
 // The size crops the picture: it is cut to what the bitmap holds from the
@@ -85,6 +181,7 @@ void qSprite::setSize(qSize<short> const& size) {
   short w = static_cast<short>(std::clamp<int>(size.width(), 0, std::max(0, bm.width() - srcRect_.left())));
   short h = static_cast<short>(std::clamp<int>(size.height(), 0, std::max(0, bm.height() - srcRect_.top())));
   srcRect_.setSize({w, h});
+  if (transform_) transform_->setSource(srcRect_, bitmap_);
   size_ = {w, h};
   if (visible_) setDirty();
 }
@@ -99,6 +196,7 @@ bool qSprite::solidPixel(qBitmap const& picture, qPoint<short> const& at) {
     case qBitmap::pf8Bit: {
       if (map && map->getData()[index] == 0) return false;
       qPal8* palette = picture.getPalette();
+      if (!palette && qApp::app) palette = qApp::app->getAppPalette();
       return palette && !(palette->getColor(row[at.x()]).getRGB555() & 0x8000);
     }
     case qBitmap::pf16Bit: {
@@ -115,22 +213,33 @@ bool qSprite::solidPixel(qBitmap const& picture, qPoint<short> const& at) {
   return false;
 }
 
+qBitmap* qSprite::shownPicture(qRect<short>& rect) {
+  if (transform_) {
+    rect = qRect<short>(transform_->getOutSize());
+    return transform_->getTarget();
+  }
+  rect = srcRect_;
+  return getBitmap();
+}
+
 qLayer* qSprite::findLayer(qPoint<short> const& point) {
   if (!mouseDetect_ || !visible_ || !getBounds().hasPoint(point)) return nullptr;
-  qBitmap* picture = getBitmap();
+  qRect<short> rect;
+  qBitmap* picture = shownPicture(rect);
   if (!picture) return nullptr;
-  qPoint<short> at(static_cast<short>(point.x() - getPosition().x() + srcRect_.left()),
-                   static_cast<short>(point.y() - getPosition().y() + srcRect_.top()));
+  qPoint<short> at(static_cast<short>(point.x() - getPosition().x() + rect.left()),
+                   static_cast<short>(point.y() - getPosition().y() + rect.top()));
   return solidPixel(*picture, at) ? this : nullptr;
 }
 
 void qSprite::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const&) {
   if (!visible_) return;
-  qBitmap* picture = getBitmap();
+  qRect<short> rect;
+  qBitmap* picture = shownPicture(rect);
   if (!picture) return;
   qPoint<short> dest = origin;
   dest += getPosition();
-  bitmap.copyFrom(*picture, srcRect_.getPos(), dest, getSize());
+  bitmap.copyFrom(*picture, rect.getPos(), dest, getSize());
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "qAlphaMap.h"
+#include "qApp.h"
 #include "qBitmap.h"
 #include "qMemory.h"
 #include "qPal8.h"
@@ -23,6 +24,10 @@ constexpr double kEpsilon = 1e-8;
 // The transform's own value of pi; the box and the mapping agree on it.
 constexpr double kPi = 3.1415926;
 constexpr int kMaxSide = 32767;
+// A scaled picture larger than this is refused (8192 x 8192, 256 MB at 32
+// bits), so that a scale taken from a script cannot ask for gigabytes; the
+// spare room kept for later angles is held to it too.
+constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
 
 bool nearly(double v, double w) { return w - kEpsilon < v && v < w + kEpsilon; }
 
@@ -182,7 +187,7 @@ void TransformObj::recompute() {
                 scaleY != 0;
   if (usable) computeGeometry(q);
   if (!usable || box_.width > kMaxSide || box_.height > kMaxSide || box_.width < 1 || box_.height < 1 ||
-      !prepareTarget()) {
+      uint64_t(box_.width) * uint64_t(box_.height) > kMaxPicturePixels || !prepareTarget()) {
     dropTarget();
     outSize_ = {};
     offset_ = {};
@@ -248,10 +253,9 @@ bool TransformObj::prepareTarget() {
   bool keep = target_ && bufferSource_ == source_ && target_->getData() == bufferData_ &&
               capacity_ <= bufferPixels_ && outPixels <= bufferPixels_;
   if (!keep) {
-    // The buffer's shape is a bitmap of 16-bit sides: beyond the largest
-    // one, only the room for the current picture is guaranteed.
-    constexpr uint64_t kMaxPixels = uint64_t(kMaxSide) * kMaxSide;
-    capacity_ = std::min(std::max(capacity_, outPixels), kMaxPixels);
+    // The room for later angles is bounded; the current picture always fits
+    // (a right-angle turn is never larger than its source rectangle).
+    capacity_ = std::max(std::min(capacity_, kMaxPicturePixels), outPixels);
     uint64_t bw, bh;
     if (capacity_ <= 1024) {
       bw = (capacity_ + 1) / 2, bh = 2;
@@ -272,11 +276,13 @@ bool TransformObj::prepareTarget() {
     }
     std::size_t bytes = std::size_t(bw) * std::size_t(bh) * std::size_t(format);
     auto* pixels = static_cast<uint8_t*>(qMemory::mallocA(bytes));
+    // An 8-bit target keeps its own copy of the palette the source is shown with.
+    qPal8* shownPalette = source_->getPalette();
+    if (!shownPalette && qApp::app) shownPalette = qApp::app->getAppPalette();
     qPal8* palette = nullptr;
-    if (pixels && format == qBitmap::pf8Bit && source_->getPalette())
-      palette = qPal8::create(*source_->getPalette(), false);
+    if (pixels && format == qBitmap::pf8Bit && shownPalette) palette = qPal8::create(*shownPalette, false);
     if (pixels) std::memset(pixels, 0, bytes);
-    if (pixels && (format != qBitmap::pf8Bit || palette || !source_->getPalette()))
+    if (pixels && (format != qBitmap::pf8Bit || palette || !shownPalette))
       target_ = qBitmap::create(shape, source_->getFormat(), palette, pixels, alpha);
     if (alpha) alpha->release();
     if (!target_) {

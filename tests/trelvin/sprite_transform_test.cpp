@@ -1,0 +1,276 @@
+// Rotated and scaled sprites on the headless display: the angles and scales
+// they keep, where the turned picture is shown, what is drawn and repaired,
+// and hit testing through the turned picture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "display_fixture.h"
+#include "golden.h"
+#include "qAlphaMap.h"
+#include "qPal8.h"
+
+using namespace qSh;
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+
+// A sprite without a parent: enough for what it stores.
+qSprite* looseSprite(short w, short h) {
+  qBitmap* picture = DisplayTest::solid(w, h, 0xFFFFFFFF);
+  auto* s = new qSprite(0, picture);
+  picture->release();
+  return s;
+}
+
+// A 32-bit picture of four coloured quarters with transparent margins, so
+// that the turn and its direction show.
+qBitmap* quarters(short w, short h) {
+  qBitmap* picture = qBitmap::create({w, h}, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  picture->setAlphaValid(true);
+  uint32_t const colors[4] = {0xFFE04040, 0xFF40E040, 0xFF4040E0, 0xFFE0E040};
+  for (int y = 2; y < h - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      uint32_t v = colors[(y >= h / 2) * 2 + (x >= w / 2)];
+      if ((x + y) % 9 == 0) v = 0x80FFFFFF;  // half-transparent stripes
+      std::memcpy(picture->getData() + y * picture->getPitch() + x * 4, &v, 4);
+    }
+  return picture;
+}
+
+}  // namespace
+
+TEST_F(DisplayTest, SpriteKeepsItsAngleAndScaleAndDropsAnIdentity) {
+  qSprite* s = looseSprite(10, 6);
+  s->setRotation(370);
+  EXPECT_DOUBLE_EQ(s->getRotation(), 10);
+  s->rotate(-20);
+  EXPECT_DOUBLE_EQ(s->getRotation(), 350);
+  s->setRotation(-1e300);  // reduced at once, never looped down
+  EXPECT_GE(s->getRotation(), 0);
+  EXPECT_LT(s->getRotation(), 360);
+
+  s->setRotation(90);
+  EXPECT_EQ(s->getSize(), (qSize<short>(6, 10)));
+  s->setRotation(0);
+  EXPECT_FALSE(s->isTransformed());
+  EXPECT_DOUBLE_EQ(s->getRotation(), 0);
+  EXPECT_EQ(s->getScale(), (qPoint<double>(1, 1)));
+  EXPECT_EQ(s->getSize(), (qSize<short>(10, 6)));
+
+  // Asking for the identity makes no transform, except through rotate.
+  s->setRotation(360);
+  s->setScale({1, 1});
+  s->scale({1, 1});
+  s->setScaleRotation({1, 1 + 1e-9}, 1e-9);
+  s->scaleRotate({1, 1}, 0);
+  EXPECT_FALSE(s->isTransformed());
+  s->rotate(0);
+  EXPECT_TRUE(s->isTransformed());
+  s->rotate(0);  // with a transform, the identity drops it
+  EXPECT_FALSE(s->isTransformed());
+
+  // Scales multiply; coming back to (1, 1) at angle 0 drops the transform.
+  s->scale({2, 3});
+  s->scale({2, 1});
+  EXPECT_EQ(s->getScale(), (qPoint<double>(4, 3)));
+  s->scaleRotate({0.25, 1.0 / 3}, 0);
+  EXPECT_FALSE(s->isTransformed());
+  s->scaleRotate({2, 2}, 400);
+  EXPECT_EQ(s->getScale(), (qPoint<double>(2, 2)));
+  EXPECT_DOUBLE_EQ(s->getRotation(), 40);
+  delete s;
+}
+
+TEST_F(DisplayTest, SpriteTransformQualityIsKeptUntilANewOneIsGiven) {
+  qSprite* s = looseSprite(10, 6);
+  struct step { qSprite::transformType quality; qSize<short> size; };
+  // At 90 degrees and scale 1 qualities 1 and 2 turn exactly; quality 3
+  // resamples the unturned box, one pixel smaller each way.
+  for (step st : {step{qSprite::ttKeep, {6, 10}}, step{qSprite::ttWholeBitmap, {9, 5}},
+                  step{qSprite::ttKeep, {9, 5}}, step{qSprite::ttRotateScale, {6, 10}}}) {
+    s->setRotation(90, st.quality);
+    EXPECT_EQ(s->getSize(), st.size) << int(st.quality);
+  }
+  delete s;
+}
+
+TEST_F(DisplayTest, ScaledSpriteShowsItsPictureAboutTheSameCentre) {
+  qSprite* s = looseSprite(20, 10);
+  s->setPosition({100, 100});
+  s->setScale({2, 2});
+  EXPECT_EQ(s->getSize(), (qSize<short>(40, 20)));
+  EXPECT_EQ(s->getPosition(), (qPoint<short>(90, 95)));
+  // Placing it places the scaled picture; the unscaled corner follows.
+  s->setPosition({0, 0});
+  EXPECT_EQ(s->getPosition(), (qPoint<short>(0, 0)));
+  s->setScale({1, 1});
+  EXPECT_EQ(s->getPosition(), (qPoint<short>(10, 5)));
+  EXPECT_EQ(s->getSize(), (qSize<short>(20, 10)));
+  delete s;
+}
+
+TEST_F(DisplayTest, TurningASpriteRepairsWhereItWasAndDrawsWhereItIs) {
+  open();
+  qSprite* bar = sprite(100, 100, 60, 10, 0xFFFFFFFF);
+  pass();
+  ASSERT_EQ(frameAt(155, 104), qColorSpec(0xFFFFFFFF));
+  bar->setRotation(90);
+  pass();
+  // The bar stands upright about its centre (130, 105).
+  EXPECT_EQ(frameAt(155, 104), qColorSpec(kBlack));
+  EXPECT_EQ(frameAt(102, 104), qColorSpec(kBlack));
+  EXPECT_EQ(frameAt(128, 77), qColorSpec(0xFFFFFFFF));
+  EXPECT_EQ(frameAt(128, 133), qColorSpec(0xFFFFFFFF));
+  bar->setScale({0.5, 0.5});
+  pass();
+  EXPECT_EQ(frameAt(128, 77), qColorSpec(kBlack));
+  EXPECT_EQ(frameAt(128, 104), qColorSpec(0xFFFFFFFF));
+  bar->setScaleRotation({1, 1}, 0);
+  pass();
+  EXPECT_FALSE(bar->isTransformed());
+  EXPECT_EQ(frameAt(155, 104), qColorSpec(0xFFFFFFFF));
+  EXPECT_EQ(frameAt(128, 90), qColorSpec(kBlack));
+  // A hidden sprite turns without drawing; showing it draws the turned picture.
+  bar->setVisible(false);
+  bar->setRotation(90);
+  pass();
+  EXPECT_EQ(frameAt(128, 77), qColorSpec(kBlack));
+  bar->setVisible(true);
+  pass();
+  EXPECT_EQ(frameAt(128, 77), qColorSpec(0xFFFFFFFF));
+}
+
+TEST_F(DisplayTest, TurnedSpriteFollowsItsBitmapSizeAndPixels) {
+  open();
+  qSprite* s = sprite(200, 200, 40, 10, 0xFFFF0000);
+  s->setRotation(90);
+  ASSERT_EQ(s->getSize(), (qSize<short>(10, 40)));
+  pass();
+  EXPECT_EQ(frameAt(218, 190), qColorSpec(0xFFFF0000));
+
+  // New pixels show once the program says so.
+  s->getBitmap()->fill(qColorSpec(0xFF00FF00), qRect<short>(0, 0, 40, 10));
+  s->bitMapChanged();
+  pass();
+  EXPECT_EQ(frameAt(218, 190), qColorSpec(0xFF00FF00));
+
+  // Cropping crops the turned picture.
+  s->setSize({20, 10});
+  EXPECT_EQ(s->getSize(), (qSize<short>(10, 20)));
+
+  // Another bitmap keeps the turn.
+  qBitmap* other = solid(30, 16, 0xFF0000FF);
+  s->setBitmap(other);
+  other->release();
+  EXPECT_DOUBLE_EQ(s->getRotation(), 90);
+  EXPECT_EQ(s->getSize(), (qSize<short>(16, 30)));
+  pass();
+  EXPECT_EQ(frameAt(s->getPosition().x() + 8, s->getPosition().y() + 15), qColorSpec(0xFF0000FF));
+
+  // No bitmap: the transform goes with it, and a new bitmap shows plainly.
+  s->setBitmap(nullptr);
+  EXPECT_FALSE(s->isTransformed());
+  qBitmap* again = solid(40, 10, 0xFFFF00FF);
+  s->setBitmap(again);
+  again->release();
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(s->getSize(), (qSize<short>(40, 10)));
+}
+
+TEST_F(DisplayTest, HitTestLooksThroughTheTurnedPicture) {
+  open();
+  qColorSpec colors[256];
+  for (auto& c : colors) c = qColorSpec(0xFF102030);
+  qPal8* appPalette = qPal8::create(colors, false);
+  delete qApp::app->setAppPalette(appPalette);
+  struct row {
+    char const* what;
+    qBitmap::pixelFormat format;
+    bool withPalette, withMap, alphaValid;
+    bool cornerHit;  // the empty corner of a picture turned by 45 degrees
+  };
+  for (row r : {row{"8-bit", qBitmap::pf8Bit, true, false, false, false},
+                row{"8-bit on the application palette", qBitmap::pf8Bit, false, false, false, false},
+                row{"16-bit", qBitmap::pf16Bit, false, false, false, false},
+                row{"16-bit with map", qBitmap::pf16Bit, false, true, false, false},
+                row{"32-bit with alpha", qBitmap::pf32Bit, false, false, true, false},
+                // Without valid alpha a 32-bit picture is solid everywhere.
+                row{"32-bit opaque", qBitmap::pf32Bit, false, false, false, true}}) {
+    SCOPED_TRACE(r.what);
+    qPal8* palette = r.withPalette ? qPal8::create(colors, false) : nullptr;
+    qBitmap* picture = qBitmap::create({20, 20}, r.format, palette, nullptr, nullptr);
+    std::memset(picture->lockData(), r.format == qBitmap::pf8Bit ? 3 : 0x11, size_t(picture->getPitch()) * 20);
+    picture->unlockData();
+    picture->setAlphaValid(r.alphaValid);
+    if (r.alphaValid)
+      for (int i = 0; i < 400; ++i) picture->getData()[4 * i + 3] = 0xFF;
+    if (r.withMap) {
+      std::vector<uint8_t> solidMap(400, 255);
+      auto* map = new qAlphaMap({20, 20}, solidMap.data());
+      qBitmap::setAlphaMap(picture, map);
+      map->release();
+    }
+    auto* s = new qSprite(0, picture);
+    picture->release();
+    s->setPosition({300, 300});
+    s->setParent(qApp::display);
+    s->setVisible(true);
+    s->setRotation(45);
+    qPoint<short> at = s->getPosition();
+    qSize<short> size = s->getSize();
+    ASSERT_GT(size.width(), 20);
+    EXPECT_EQ(qApp::display->findLayer({short(at.x() + size.width() / 2), short(at.y() + size.height() / 2)}), s);
+    EXPECT_EQ(qApp::display->findLayer({short(at.x() + 1), short(at.y() + 1)}) == s, r.cornerHit);
+    // Beyond the turned picture's box: nothing, although the unturned one was there.
+    s->setScale({0.5, 0.5});
+    EXPECT_NE(qApp::display->findLayer({301, 301}), s);
+    delete s;
+  }
+}
+
+TEST_F(DisplayTest, ScalesThatMakeNoPictureShowNothingAndCanBeUndone) {
+  open();
+  qSprite* s = sprite(50, 50, 256, 256, 0xFFFFFFFF);
+  pass();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct row { char const* what; qPoint<double> scale; double angle; };
+  for (row r : {row{"zero", {0, 0}, 0}, row{"zero width", {0, 1}, 30}, row{"beyond 16-bit sides", {1e6, 1e6}, 0},
+                row{"gigabytes", {40, 40}, 10}, row{"not a number", {1, 1}, nan},
+                row{"not a number scale", {nan, 2}, 0}, row{"infinite", {INFINITY, 1}, 0}}) {
+    SCOPED_TRACE(r.what);
+    s->setScaleRotation(r.scale, r.angle);
+    EXPECT_TRUE(s->isTransformed());
+    EXPECT_EQ(s->getSize(), (qSize<short>(0, 0)));
+    pass();
+    EXPECT_EQ(frameAt(178, 178), qColorSpec(kBlack));
+    EXPECT_EQ(qApp::display->findLayer({178, 178}), qApp::display);
+    s->setScaleRotation({1, 1}, 0);
+    pass();
+    EXPECT_EQ(frameAt(178, 178), qColorSpec(0xFFFFFFFF));
+  }
+}
+
+TEST_F(DisplayTest, GoldenRotatedAndScaledSprites) {
+  open();
+  qApp::display->setBgColor(qColorSpec(0xFF203040));
+  qBitmap* picture = quarters(64, 48);
+  struct placed { short x, y; qPoint<double> scale; double angle; qSprite::transformType quality; };
+  for (placed p : {placed{40, 40, {1, 1}, 0, qSprite::ttKeep}, placed{200, 40, {1.5, 1.5}, 30, qSprite::ttScaleRotate},
+                   placed{400, 40, {2, 1}, 90, qSprite::ttRotateScale}, placed{60, 260, {1, 1}, 270, qSprite::ttKeep},
+                   placed{260, 260, {0.75, 1.25}, 200, qSprite::ttRotateScale},
+                   placed{460, 260, {1.25, 1.25}, 45, qSprite::ttWholeBitmap}}) {
+    auto* s = new qSprite(0, picture);
+    s->setPosition({p.x, p.y});
+    s->setParent(qApp::display);
+    s->setVisible(true);
+    s->setScaleRotation(p.scale, p.angle, p.quality);
+  }
+  picture->release();
+  pass();
+  golden::expectMatches(*display().frame(), "sprites_rotated_scaled");
+}
