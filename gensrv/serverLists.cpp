@@ -47,13 +47,34 @@ userQueue::~userQueue() {
   leaveGroup(group_, this);
 }
 
+// Users that share a key stay in creation order, also when a user comes
+// back into an index after being attached.
+template <typename Key, typename Hash>
+void userList::enter(index<Key, Hash>& map, Key const& key, userQueue* user) {
+  std::vector<userQueue*>& users = map[key];
+  auto later = std::find_if(users.rbegin(), users.rend(),
+                            [&](userQueue const* other) { return other->creation_ < user->creation_; });
+  users.insert(later.base(), user);
+}
+
 template <typename Key, typename Hash>
 void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user) {
   auto found = map.find(key);
   if (found == map.end()) return;
   std::vector<userQueue*>& users = found->second;
-  users.erase(std::find(users.begin(), users.end(), user));
+  auto entry = std::find(users.begin(), users.end(), user);
+  if (entry != users.end()) users.erase(entry);
   if (users.empty()) map.erase(found);
+}
+
+void userList::indexRoute(userQueue* user) {
+  enter(byRoute_, routeKey{user->connection_, user->routingId_}, user);
+  enter(byConnection_, user->connection_, user);
+}
+
+void userList::unindexRoute(userQueue* user) {
+  unindex(byRoute_, routeKey{user->connection_, user->routingId_}, user);
+  unindex(byConnection_, user->connection_, user);
 }
 
 bool userList::spacesIgnored() const {
@@ -71,20 +92,29 @@ userQueue* userList::add(std::unique_ptr<userQueue> owned) {
   user->normalizedName_ = normalize(user->userName_);
   user->normalizedSecondName_ = normalize(user->secondName_);
   user->listPosition_ = order_.insert(order_.end(), user);
+  user->creation_ = ++created_;
   live_.insert(user);
-  byRoute_[{user->connection_, user->routingId_}].push_back(user);
-  byConnection_[user->connection_].push_back(user);
-  byName_[user->normalizedName_].push_back(user);
+  indexRoute(user);
+  enter(byName_, user->normalizedName_, user);
+  if (!user->normalizedSecondName_.empty()) enter(bySecondName_, user->normalizedSecondName_, user);
   return user;
+}
+
+void userList::attach(userQueue* user, Connection3* connection, unsigned long routingId) {
+  if (!contains(user)) return;
+  unindexRoute(user);
+  user->connection_ = connection;
+  user->routingId_ = routingId;
+  indexRoute(user);
 }
 
 bool userList::removeUser(userQueue* user) {
   if (!contains(user)) return false;
   order_.erase(user->listPosition_);
   live_.erase(user);
-  unindex(byRoute_, routeKey{user->connection_, user->routingId_}, user);
-  unindex(byConnection_, user->connection_, user);
+  unindexRoute(user);
   unindex(byName_, user->normalizedName_, user);
+  unindex(bySecondName_, user->normalizedSecondName_, user);
   if (user->group_) leaveGroup(user->group_, user);
   delete user;
   return true;
@@ -118,6 +148,18 @@ userQueue* userList::findUser(std::string_view name, const char* key) const {
   for (userQueue* user : found->second)
     if (!key || strcasecmp(user->key_.c_str(), key) == 0) return user;
   return nullptr;
+}
+
+userQueue* userList::findUserBySecondName(std::string_view name) const {
+  std::string wanted = normalize(name);
+  if (wanted.empty()) return nullptr;
+  auto found = bySecondName_.find(wanted);
+  return found == bySecondName_.end() ? nullptr : found->second.front();
+}
+
+std::vector<userQueue*> userList::usersOf(Connection3* connection) const {
+  auto found = byConnection_.find(connection);
+  return found == byConnection_.end() ? std::vector<userQueue*>{} : found->second;
 }
 
 void userList::runUserTimers(uint32_t now) {

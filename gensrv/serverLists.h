@@ -95,6 +95,7 @@ class userQueue {
   groupQueue* group_ = nullptr;
   std::list<userQueue*>::iterator memberPosition_;
   std::list<userQueue*>::iterator listPosition_;
+  uint64_t creation_ = 0;  // keeps every index in creation order
 };
 
 // A group of users; the first member leads it.
@@ -143,6 +144,9 @@ class userList {
 
   // Takes the record and appends it to the list.
   userQueue* add(std::unique_ptr<userQueue> user);
+  // Gives a listed user (one prepared without a connection) its connection
+  // and routing id; it keeps its place in the list and in every look-up.
+  void attach(userQueue* user, Connection3* connection, unsigned long routingId);
   // Takes the user out of its group and deletes it; false when it is not
   // in the list.
   bool removeUser(userQueue* user);
@@ -164,6 +168,11 @@ class userList {
   // any letter case.
   userQueue* findUser(std::string_view name, const char* key) const;
   userQueue* findUserByName(std::string_view name) const { return findUser(name, "0"); }
+  // The first user whose second name (a screen name) normalises to the same
+  // text; an empty name finds nobody.
+  userQueue* findUserBySecondName(std::string_view name) const;
+  // Every user of the connection, in list order.
+  std::vector<userQueue*> usersOf(Connection3* connection) const;
 
   // Calls the listener of every user whose deadline has come (wrap-safe),
   // after clearing the deadline. Listeners may remove users.
@@ -189,13 +198,19 @@ class userList {
   using index = std::unordered_map<Key, std::vector<userQueue*>, Hash>;
 
   template <typename Key, typename Hash>
+  static void enter(index<Key, Hash>& map, Key const& key, userQueue* user);
+  template <typename Key, typename Hash>
   static void unindex(index<Key, Hash>& map, Key const& key, userQueue* user);
+  void indexRoute(userQueue* user);
+  void unindexRoute(userQueue* user);
 
   std::list<userQueue*> order_;  // owned records
   std::unordered_set<userQueue const*> live_;
   index<routeKey, routeHash> byRoute_;
   index<Connection3*> byConnection_;
   index<std::string> byName_;
+  index<std::string> bySecondName_;  // users with a second name only
+  uint64_t created_ = 0;
   mutable bool spacesIgnored_ = false;
   mutable bool optionRead_ = false;
   uint32_t guestCounter_ = 1;

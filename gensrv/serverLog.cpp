@@ -8,16 +8,56 @@
 
 namespace VurozirIvo {
 
-void serverLog(const char* format, ...) {
+namespace {
+
+void writeFormatted(const char* format, va_list args) {
   if (!qSh::qApp::app) return;
   char line[1024];
-  va_list args;
-  va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
   std::string text(line);
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  qSh::qApp::app->writeLog("%s", text.c_str());
+  qSh::qApp::app->writeLog("%s", escapeControls(text).c_str());
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void serverLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  writeFormatted(format, args);
+  va_end(args);
+}
+
+void serverConsole(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  writeFormatted(format, args);
+  va_end(args);
 }
 
 }  // namespace VurozirIvo

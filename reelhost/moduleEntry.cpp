@@ -22,9 +22,9 @@ extern "C" __attribute__((visibility("default"))) void serverEntryPoint(ServerEn
     try {
       new reelhostNS::Server(reelhostNS::moduleServerOptions());
     } catch (qSh::qError const& error) {
-      reelhostNS::serverLog("%s", error.errorText("Failed to create a server object - ", true, true).c_str());
+      VurozirIvo::serverLog("%s", error.errorText("Failed to create a server object - ", true, true).c_str());
     } catch (...) {
-      reelhostNS::serverLog("Failed to create a Server object.\n");
+      VurozirIvo::serverLog("Failed to create a Server object.\n");
     }
     if (!theServer) return;
   }

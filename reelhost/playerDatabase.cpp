@@ -11,6 +11,8 @@
 
 namespace reelhostNS {
 
+using VurozirIvo::serverLog;
+
 namespace {
 
 constexpr char kMagic[3] = {'K', 'V', 'T'};

@@ -21,6 +21,9 @@
 
 namespace reelhostNS {
 
+using VurozirIvo::serverLog;
+using VurozirIvo::serverConsole;
+
 Server* theServer = nullptr;
 
 namespace {

@@ -13,6 +13,8 @@
 
 namespace reelhostNS {
 
+using VurozirIvo::serverLog;
+
 namespace {
 
 constexpr char kMainGroupName[] = "Slots Players Main Group";

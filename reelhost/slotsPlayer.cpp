@@ -9,6 +9,8 @@
 
 namespace reelhostNS {
 
+using VurozirIvo::serverLog;
+
 namespace {
 
 constexpr char kGuestPrefix[] = "Guest~";

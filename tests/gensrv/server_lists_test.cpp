@@ -70,6 +70,27 @@ TEST(ServerLists, NamesMatchInAnyCaseAndKeysFilter) {
   EXPECT_EQ(l.users.findUser("big al", ""), nullptr);
 }
 
+TEST(ServerLists, APreparedUserIsAttachedInItsPlaceAndFoundByItsScreenName) {
+  Lists l;
+  userQueue* prepared = l.users.add(std::make_unique<userQueue>("Lucky Seven", nullptr, "lucky", 0, nullptr, ""));
+  userQueue* later = l.add("later", 1, 3);
+  userQueue* guest = l.add("Guest~2", 1, 4);  // no second name: found by none
+  EXPECT_EQ(l.users.findUserByRoute(nullptr, 0), prepared);
+  l.users.attach(prepared, fakeConnection(1), 3);  // the same route as a later user
+  EXPECT_EQ(l.users.findUserByRoute(fakeConnection(1), 3), prepared);
+  EXPECT_EQ(l.users.findUserByRoute(nullptr, 0), nullptr);
+  EXPECT_EQ(l.users.usersOf(fakeConnection(1)), (std::vector<userQueue*>{prepared, later, guest}));
+  EXPECT_TRUE(l.users.usersOf(fakeConnection(2)).empty());
+
+  EXPECT_EQ(l.users.findUserBySecondName("LUCKY SEVEN"), prepared);
+  EXPECT_EQ(l.users.findUserBySecondName("luckyseven"), nullptr);  // spaces count with the option off
+  EXPECT_EQ(l.users.findUserBySecondName("lucky"), nullptr);        // the user name is not a screen name
+  EXPECT_EQ(l.users.findUserBySecondName(""), nullptr);
+  l.users.removeUser(prepared);
+  EXPECT_EQ(l.users.findUserBySecondName("lucky seven"), nullptr);
+  EXPECT_EQ(l.users.findUserByRoute(fakeConnection(1), 3), later);
+}
+
 TEST(ServerLists, DeadlinesFireOnceEvenWhenACallbackRemovesTheNextUser) {
   Lists l;
   userQueue* a = l.add("a");

@@ -13,6 +13,7 @@
 #include "slotsPlayer.h"
 
 using namespace reelhostNS;
+using VurozirIvo::escapeControls;
 
 namespace {
 
