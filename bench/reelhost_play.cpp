@@ -61,8 +61,7 @@ void BM_PlayCommandThroughCodec(benchmark::State& state) {
   MessageFactory factory(reelhostMessages());
   EncodingConnection connection(factory);
   {
-    SlotsPlayer player("bench", nullptr);
-    player.connection = &connection;
+    SlotsPlayer player("bench", "bench", nullptr, &connection);
     player.createMachine(kModel);
     player.refillSpinQueue(10);
     int32_t args[] = {110, 0, 1};
@@ -77,7 +76,6 @@ void BM_PlayCommandThroughCodec(benchmark::State& state) {
       qSh::qMemory::freeA(decoded);
     }
     codecFreeString(wire);
-    player.connection = nullptr;
   }
   stopMachineRandom();
 }

@@ -133,7 +133,10 @@ void Server::release() {
   if (heartbeat_) heartbeat_->cancel();
   heartbeat_ = nullptr;
   // Peers are told as their connections go; players are saved as they go.
-  while (!connections_.empty()) removeConnection(connections_.back());
+  connections_.deleteAllConnections();
+  versionCheckPending_.clear();
+  versionMessages_.clear();
+  lobbyConnection_ = nullptr;
   registry_.removeAll();
   flushProgressiveClocks();
   dbLink_.reset();
@@ -143,21 +146,15 @@ void Server::release() {
 
 // --- connections -----------------------------------------------------------
 
-bool Server::ownsConnection(Connection3* conn) const {
-  return std::find(connections_.begin(), connections_.end(), conn) != connections_.end();
-}
+void Server::addConnection(Connection3* conn) { connections_.addConnection(conn); }
 
-void Server::addConnection(Connection3* conn) { connections_.push_back(conn); }
-
+// Disconnects and deletes the connection.
 void Server::removeConnection(Connection3* conn) {
-  auto it = std::find(connections_.begin(), connections_.end(), conn);
-  if (it == connections_.end()) return;
-  connections_.erase(it);
+  if (!ownsConnection(conn)) return;
   versionCheckPending_.erase(conn);
   versionMessages_.erase(conn);
   if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
-  conn->disconnect(0);
-  delete conn;
+  connections_.removeConnection(conn);
 }
 
 void Server::sendText(Connection3* conn, std::string const& message) {
@@ -172,10 +169,8 @@ void Server::drop(Connection3* conn, unsigned long routingId) {
 }
 
 SlotsPlayer* Server::createPlayer(std::string name, std::string key, Connection3* conn, unsigned long routingId) {
-  auto player = std::make_unique<SlotsPlayer>(std::move(name), std::move(key), &database_);
-  player->connection = conn;
-  player->routingId = routingId;
-  return registry_.add(std::move(player), true);
+  return registry_.add(
+      std::make_unique<SlotsPlayer>(std::move(name), std::move(key), &database_, conn, routingId, this), true);
 }
 
 void Server::removePlayer(SlotsPlayer* player) {
@@ -197,9 +192,9 @@ void Server::refuse(Connection3* conn, unsigned long routingId, std::string cons
 }
 
 void Server::notifyAndDrop(SlotsPlayer* player, std::string const& message) {
-  if (!player->connection) return;
+  if (!player->connection()) return;
   SlotsNoticeText notice{message.c_str(), true};
-  player->connection->sendMessage(msgid::SlotsNoticeText, &notice, player->routingId);
+  player->send(msgid::SlotsNoticeText, &notice);
   player->flags |= SlotsPlayer::kDisconnectPending;
   player->deadline = deadlineIn(kNoticeTimeMs);
   quietLeave(player);
@@ -359,24 +354,14 @@ void Server::onUser(Connection3* conn, unsigned long routingId, const char* rawN
     player = createPlayer(name, name, conn, routingId);
     player->flags = SlotsPlayer::kAwaitingSeatInfo;
     player->deadline = deadlineIn(kSeatInfoTimeMs);
-  } else if (!player->connection) {
+  } else if (!player->connection()) {
     registry_.attach(player, conn, routingId);
     player->flags &= ~(SlotsPlayer::kDisconnectPending | SlotsPlayer::kAwaitingUser);
-  } else if (player->connection != conn || player->routingId != routingId) {
+  } else if (player->connection() != conn || player->routingId() != routingId) {
     refuse(conn, routingId, "You cannot connect to the same game server twice");
     return;
   }
   userConnects(player);
-}
-
-std::string Server::nextGuestName() {
-  for (int attempt = 1; attempt <= 10; ++attempt) {
-    if (++guestCounter_ == 0) guestCounter_ = 1;
-    std::string candidate = "Guest~" + std::to_string(guestCounter_);
-    if (attempt == 2) serverLog("WARNING: Guest name creation failed once.");
-    if (!registry_.findByName(candidate)) return candidate;
-  }
-  return {};
 }
 
 void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 const& msg) {
@@ -387,16 +372,14 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
   SlotsPlayer* player = registry_.findByName(screenName);
   // One stored player has one live session, whatever screen name it uses.
   SlotsPlayer* holder = screenName.empty() ? nullptr : registry_.findByUserName(userName);
-  if (!player && holder && holder->connection) {
+  if (!player && holder && holder->connection()) {
     refuse(conn, routingId, "You cannot connect to the same game server twice");
     return;
   }
   if (!player) {
     std::string name;
     if (screenName.empty()) {
-      name = nextGuestName();
-      if (name.empty()) {
-        serverLog("ERROR: Guest add failed.");
+      if (!registry_.makeGuestName(name)) {
         refuse(conn, routingId, "Fatal Server Error: Unable to add guest user.");
         return;
       }
@@ -407,9 +390,9 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
     player = createPlayer(name, screenName, conn, routingId);
     player->seatWithUserName = text(msg.groupName);
     player->seatWithGroupName = text(msg.seatText);
-    serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->key.c_str(),
+    serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->secondName().c_str(),
               player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
-    if (!player->key.empty()) {
+    if (!player->secondName().empty()) {
       player->flags = SlotsPlayer::kAwaitingSeatInfo;
       player->deadline = deadlineIn(kSeatInfoTimeMs);
     }
@@ -468,7 +451,7 @@ void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUs
     std::string name = text(entry.playername);
     std::string address = text(entry.address);
     SlotsPlayer* existing = registry_.findByName(name);
-    if (existing && !existing->connection) {
+    if (existing && !existing->connection()) {
       removePlayer(existing);
       serverLog("Warning - LUI name collision half connected");
       existing = nullptr;
@@ -520,12 +503,12 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
       SlotsPlayer* player = registry_.findByName(text(msg->userName));
       if (!player) return;
       if (msg->on) {
-        sendText(player->connection,
+        sendText(player->connection(),
                  "You have been squelched, which means that you will no longer be able to chat.\n"
                  "If you think this is incorrect, please send a message to " + options_.supportAddress + ".");
         player->flags |= SlotsPlayer::kSquelched;
       } else {
-        sendText(player->connection,
+        sendText(player->connection(),
                  "You have been un-squelched, which means that you will again be able to chat.");
         player->flags &= ~SlotsPlayer::kSquelched;
       }
@@ -534,7 +517,7 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
     case msgid::HostKick: {
       SlotsPlayer* player = registry_.findByName(text(static_cast<HostKick*>(record)->userName));
       if (!player) return;
-      sendText(player->connection,
+      sendText(player->connection(),
                "You have been kicked off of this system.\nYou will be disconnected in five seconds.\n"
                "If you think this is incorrect, please send a message to " + options_.supportAddress + ".");
       player->flags = SlotsPlayer::kDisconnectPending;
@@ -547,17 +530,17 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
     case msgid::HostPrivateText: {
       auto* msg = static_cast<HostPrivateText*>(record);
       SlotsPlayer* player = registry_.findByName(text(msg->from));
-      if (!player || !player->connection) return;
+      if (!player) return;
       std::string sender = std::string(text(msg->to)) + " (private)";
       SlotsChat chat{2, 0, sender.c_str(), text(msg->text)};
-      player->connection->sendMessage(msgid::SlotsChat, &chat, player->routingId);
+      player->send(msgid::SlotsChat, &chat);
       return;
     }
     case msgid::HostCommandResult: {
       auto* msg = static_cast<HostCommandResult*>(record);
       SlotsPlayer* player = registry_.findByName(text(msg->userName));
-      if (!player || !player->connection) return;
-      sendText(player->connection, std::string("The server has processed your SYSOP command. The result was \"") +
+      if (!player || !player->connection()) return;
+      sendText(player->connection(), std::string("The server has processed your SYSOP command. The result was \"") +
                                        text(msg->result) + "\".");
       return;
     }
@@ -599,16 +582,16 @@ void Server::pingCheck(uint32_t now) {
     bool deadlineCame = false, pinged = false;
     for (SlotsPlayer* player : registry_.users()) {
       if (!registry_.contains(player) || !player->isReady()) continue;
-      if (hasCome(pingDeadline_, now) && (player->flags & SlotsPlayer::kPingPending) && player->connection) {
+      if (hasCome(pingDeadline_, now) && (player->flags & SlotsPlayer::kPingPending) && player->connection()) {
         serverConsole("** reelhost: Ping never received - %s\n", player->userName().c_str());
         deadlineCame = true;
-        drop(player->connection, player->routingId);
+        drop(player->connection(), player->routingId());
         if (!registry_.contains(player)) continue;
       }
-      if ((nextPingTime_ == 0 || hasCome(nextPingTime_, now)) && player->connection) {
+      if ((nextPingTime_ == 0 || hasCome(nextPingTime_, now)) && player->connection()) {
         player->flags |= SlotsPlayer::kPingPending;
         SlotsPing ping{pingCounter_++, now};
-        player->connection->sendMessage(msgid::SlotsPing, &ping, player->routingId);
+        player->send(msgid::SlotsPing, &ping);
         pinged = true;
       }
     }
@@ -619,17 +602,18 @@ void Server::pingCheck(uint32_t now) {
       pingDeadline_ = 0;
     }
   }
-  registry_.runDeadlines(now, [this](SlotsPlayer* player) { userTimerExpired(player); });
+  registry_.runDeadlines(now);
 }
 
-void Server::userTimerExpired(SlotsPlayer* player) {
+void Server::userTimerExpired(VurozirIvo::userQueue* user) {
+  auto* player = static_cast<SlotsPlayer*>(user);
   std::string name = player->userName();
   serverConsole("** reelhost: Timed out \"%s\" databit=%X routingID=%d\n", name.c_str(), player->flags,
-                int(player->routingId));
+                int(player->routingId()));
   if (player->flags & SlotsPlayer::kDisconnectPending) {
     serverConsole("** reelhost: Disconnect Pending timed out - %s databit=%X\n", name.c_str(), player->flags);
-    if (player->connection)
-      drop(player->connection, player->routingId);
+    if (player->connection())
+      drop(player->connection(), player->routingId());
     else
       removePlayer(player);
     return;

@@ -16,6 +16,7 @@
 #include "playerRegistry.h"
 #include "dbListener.h"
 #include "qTimer.h"
+#include "serverLists.h"
 
 class MessageFactory;
 
@@ -42,7 +43,7 @@ struct ServerOptions {
 // The options a loaded module runs with: its preferences and the clock.
 ServerOptions moduleServerOptions();
 
-class Server : public MessageListener3, public ConnectionListener3 {
+class Server : public MessageListener3, public ConnectionListener3, public VurozirIvo::userMessageListener {
  public:
   explicit Server(ServerOptions options);
   Server(Server const&) = delete;
@@ -60,13 +61,15 @@ class Server : public MessageListener3, public ConnectionListener3 {
   // The heartbeat: pings, deadlines, and saving what changed.
   void heartbeat(uint32_t now);
   void versionCheckExpired(Connection3* conn, unsigned long routingId);
-  // A user's deadline passed.
-  void userTimerExpired(SlotsPlayer* player);
+  // userMessageListener: a group going away needs nothing here; a user's
+  // deadline passed.
+  void groupDetached(VurozirIvo::userQueue*, VurozirIvo::groupQueue*) override {}
+  void userTimerExpired(VurozirIvo::userQueue* user) override;
 
   PlayerRegistry& registry() { return registry_; }
   PlayerDatabaseFile const& database() const { return database_; }
   Connection3* listeningConnection() const { return listener_; }
-  bool ownsConnection(Connection3* conn) const;
+  bool ownsConnection(Connection3* conn) const { return connections_.contains(conn); }
   uint32_t userCount() const { return registry_.countedUsers(); }
   DbListener const& databaseLink() const { return *dbLink_; }
 
@@ -97,7 +100,6 @@ class Server : public MessageListener3, public ConnectionListener3 {
   void onHostMessage(int id, void* record, Connection3* conn);
   void pingCheck(uint32_t now);
   void saveChangedPlayers();
-  std::string nextGuestName();
 
   // Groups and chat.
   std::string uniqueGroupId(std::string const& ownerName);
@@ -125,12 +127,11 @@ class Server : public MessageListener3, public ConnectionListener3 {
   Connection3* listener_ = nullptr;
   Connection3* lobbyConnection_ = nullptr;
   MessageFactory* factory_ = nullptr;
-  std::vector<Connection3*> connections_;
+  VurozirIvo::connectionList connections_;
   HeartbeatTimer* heartbeat_ = nullptr;
   uint32_t pingDeadline_ = 0;
   uint32_t nextPingTime_ = 0;
   uint32_t pingCounter_ = 1;
-  uint32_t guestCounter_ = 1;
   std::unique_ptr<DbListener> dbLink_;
   uint8_t highestProtocol_ = 1;
   uint8_t lowestProtocol_ = 1;

@@ -31,7 +31,7 @@ std::string groupIdFor(std::string const& owner) {
 }  // namespace
 
 bool Server::reachable(SlotsPlayer const* player) const {
-  return player->connection != nullptr && player->connection != listener_;
+  return player->connection() != nullptr && player->connection() != listener_;
 }
 
 std::string Server::uniqueGroupId(std::string const& owner) {
@@ -50,52 +50,51 @@ SlotsGroup* Server::createGroup(std::string const& owner, std::string const& gro
 }
 
 void Server::quietLeave(SlotsPlayer* player) {
-  SlotsGroup* group = player->group;
+  SlotsGroup* group = player->group();
   if (!group) return;
   registry_.leave(player);
-  if (group->members.empty()) registry_.removeGroup(group);
+  if (group->memberCount() == 0) registry_.removeGroup(group);
 }
 
 void Server::leaveGroup(SlotsPlayer* player, bool tell) {
-  SlotsGroup* group = player->group;
+  SlotsGroup* group = player->group();
   if (!group) {
-    if (tell) sendText(player->connection, "Error: You can't leave a group because you aren't a member of a group.");
+    if (tell) sendText(player->connection(), "Error: You can't leave a group because you aren't a member of a group.");
     return;
   }
-  std::string groupName = group->name;
+  std::string groupName = group->name();
   SlotsUserLeft left{0, player->userName().c_str()};
-  for (SlotsPlayer* member : group->members)
-    if (member != player && member->isReady() && reachable(member))
-      member->connection->sendMessage(msgid::SlotsUserLeft, &left, member->routingId);
+  for (SlotsPlayer* member : group->players())
+    if (member != player && member->isReady() && reachable(member)) member->send(msgid::SlotsUserLeft, &left);
   registry_.leave(player);
-  if (group->members.empty()) {
+  if (group->memberCount() == 0) {
     SlotsGroupAdded gone{0, groupName.c_str()};
     for (SlotsPlayer* user : registry_.users())
-      if (user->isReady() && reachable(user)) user->connection->sendMessage(msgid::SlotsGroupAdded, &gone, user->routingId);
+      if (user->isReady() && reachable(user)) user->send(msgid::SlotsGroupAdded, &gone);
     registry_.removeGroup(group);
   } else if (group->owner == player->userName()) {
-    group->owner = group->members.front()->userName();
-    for (SlotsPlayer* member : group->members) {
-      if (!member->connection) continue;
-      SlotsGroupInfo info{group->owner.c_str(), false, group->userGroup, member == group->members.front()};
-      member->connection->sendMessage(msgid::SlotsGroupInfo, &info, member->routingId);
+    SlotsPlayer* leader = group->leader();
+    group->owner = leader->userName();
+    for (SlotsPlayer* member : group->players()) {
+      SlotsGroupInfo info{group->owner.c_str(), false, group->userGroup, member == leader};
+      member->send(msgid::SlotsGroupInfo, &info);
     }
   }
-  if (tell && player->connection) {
+  if (tell) {
     SlotsGroupLeft leftGroup{groupName.c_str()};
-    player->connection->sendMessage(msgid::SlotsGroupLeft, &leftGroup, player->routingId);
+    player->send(msgid::SlotsGroupLeft, &leftGroup);
   }
 }
 
 void Server::joinGroup(SlotsPlayer* player, SlotsGroup* group) {
-  if (!player->connection) return;
-  if (player->group) leaveGroup(player, true);
+  if (!player->connection()) return;
+  if (player->group()) leaveGroup(player, true);
   registry_.join(player, group);
-  SlotsGroupJoined joined{group->name.c_str()};
-  player->connection->sendMessage(msgid::SlotsGroupJoined, &joined, player->routingId);
+  SlotsGroupJoined joined{group->name().c_str()};
+  player->send(msgid::SlotsGroupJoined, &joined);
   announceMembers(player, group);
   SlotsMsg8037 id{group->groupId.c_str()};
-  player->connection->sendMessage(msgid::SlotsMsg8037, &id, player->routingId);
+  player->send(msgid::SlotsMsg8037, &id);
 }
 
 // Sends the player the ready members of the group, 50 names a message, and
@@ -103,13 +102,13 @@ void Server::joinGroup(SlotsPlayer* player, SlotsGroup* group) {
 void Server::announceMembers(SlotsPlayer* player, SlotsGroup* group) {
   std::vector<UserNameEntry> entries;
   auto flush = [&] {
-    if (entries.empty() || !player->connection) return;
+    if (entries.empty() || !player->connection()) return;
     SlotsUserList list{uint16_t(entries.size()), entries.data()};
-    player->connection->sendMessage(msgid::SlotsUserList, &list, player->routingId);
+    player->send(msgid::SlotsUserList, &list);
     entries.clear();
   };
   std::vector<SlotsPlayer*> ready;
-  for (SlotsPlayer* member : group->members)
+  for (SlotsPlayer* member : group->players())
     if (member->isReady()) ready.push_back(member);
   for (SlotsPlayer* member : ready) {
     entries.push_back({0, member->userName().c_str()});
@@ -118,14 +117,14 @@ void Server::announceMembers(SlotsPlayer* player, SlotsGroup* group) {
   flush();
   SlotsUser announcement{0, player->userName().c_str()};
   for (SlotsPlayer* member : ready)
-    if (reachable(member)) member->connection->sendMessage(msgid::SlotsUser, &announcement, member->routingId);
+    if (reachable(member)) member->send(msgid::SlotsUser, &announcement);
 }
 
 void Server::completeLogin(SlotsPlayer* player) {
   player->deadline = 0;
   if (!player->isReady()) return;
   if (!(player->flags & SlotsPlayer::kLoggedIn)) {
-    if (!player->group) {
+    if (!player->group()) {
       SlotsGroup* group = registry_.findGroupById(player->seatWithGroupName);
       if (!group && !player->seatWithUserName.empty()) group = registry_.findGroup(player->seatWithUserName);
       if (!group) group = registry_.findGroup(kMainGroupName);
@@ -134,24 +133,22 @@ void Server::completeLogin(SlotsPlayer* player) {
         group = createGroup(player->userName(), id, kMainGroupName, false);
       }
       joinGroup(player, group);
-      if (player->connection) {
-        SlotsGroupInfo info{group->owner.c_str(), false, group->userGroup, group->owner == player->userName()};
-        player->connection->sendMessage(msgid::SlotsGroupInfo, &info, player->routingId);
-      }
+      SlotsGroupInfo info{group->owner.c_str(), false, group->userGroup, group->owner == player->userName()};
+      player->send(msgid::SlotsGroupInfo, &info);
     }
     player->seatWithUserName.clear();
     player->seatWithGroupName.clear();
     player->lobbyGroupName.clear();
     player->flags |= SlotsPlayer::kLoggedIn;
   }
-  if (player->group) announceMembers(player, player->group);
+  if (player->group()) announceMembers(player, player->group());
 }
 
 void Server::onGroupRequest(Connection3* conn, unsigned long routingId, const char* name, const char* message) {
   SlotsPlayer* sender = registry_.findByRoute(conn, routingId);
-  if (!sender || !sender->group || sender->group->owner != sender->userName()) return;
+  if (!sender || !sender->group() || sender->group()->owner != sender->userName()) return;
   SlotsPlayer* named = registry_.findByName(name);
-  if (!named || !named->connection || named->group != sender->group) return;
+  if (!named || !named->connection() || named->group() != sender->group()) return;
   std::string groupName = named->userName() + "'s New Group";
   for (int attempt = 0; attempt < 20 && registry_.findGroup(groupName); ++attempt)
     groupName = named->userName() + "'s Group " + std::to_string(qSh::qRandom::nextValue(10000));
@@ -160,7 +157,7 @@ void Server::onGroupRequest(Connection3* conn, unsigned long routingId, const ch
   if (!group) group = createGroup(named->userName(), id, groupName, true);
   joinGroup(named, group);
   SlotsMsg8036 note{message};
-  named->connection->sendMessage(msgid::SlotsMsg8036, &note, named->routingId);
+  named->send(msgid::SlotsMsg8036, &note);
 }
 
 void Server::onChat(Connection3* conn, unsigned long routingId, SlotsChat const& msg) {
@@ -169,10 +166,10 @@ void Server::onChat(Connection3* conn, unsigned long routingId, SlotsChat const&
     SlotsPlayer* sender = registry_.findByRoute(conn, routingId);
     if (!sender || !(sender->flags & SlotsPlayer::kHostRights) || !lobbyConnection_) return;
     if (ownsConnection(lobbyConnection_)) {
-      HostForward forward{sender->normalizedKey.c_str(), line, 0};
+      HostForward forward{sender->normalizedSecondName().c_str(), line, 0};
       lobbyConnection_->sendMessage(msgid::HostForward, &forward, 0);
     } else {
-      sendText(sender->connection,
+      sendText(sender->connection(),
                "The server was unable to forward your system command for processing. "
                "Please return to the lobby and try the command again.");
     }
@@ -187,23 +184,22 @@ void Server::distributeChat(Connection3* conn, const char* line) {
   if (!sender) {
     SlotsChat chat{0, 0, "SYSTEM", line};
     for (SlotsPlayer* user : registry_.users())
-      if (user->isReady() && reachable(user)) user->connection->sendMessage(msgid::SlotsChat, &chat, user->routingId);
+      if (user->isReady() && reachable(user)) user->send(msgid::SlotsChat, &chat);
     return;
   }
   if (sender->flags & SlotsPlayer::kSquelched) return;
   serverLog("CHAT: user %s: %s", sender->userName().c_str(), line);
-  if (!sender->group) return;
+  if (!sender->group()) return;
   SlotsChat chat{0, 0, sender->userName().c_str(), line};
-  for (SlotsPlayer* member : sender->group->members)
-    if (reachable(member)) member->connection->sendMessage(msgid::SlotsChat, &chat, member->routingId);
+  for (SlotsPlayer* member : sender->group()->players())
+    if (reachable(member)) member->send(msgid::SlotsChat, &chat);
 }
 
 void Server::onGroupChat(Connection3* conn, SlotsGroupChat const& msg) {
   SlotsPlayer* sender = registry_.findByRoute(conn, 0);
-  if (!sender || !sender->isReady() || (sender->flags & SlotsPlayer::kSquelched) || !sender->group) return;
+  if (!sender || !sender->isReady() || (sender->flags & SlotsPlayer::kSquelched) || !sender->group()) return;
   SlotsGroupChat out{msg.userId, sender->userName().c_str(), text(msg.text)};
-  for (SlotsPlayer* member : sender->group->members)
-    if (member->connection) member->connection->sendMessage(msgid::SlotsGroupChat, &out, member->routingId);
+  for (SlotsPlayer* member : sender->group()->players()) member->send(msgid::SlotsGroupChat, &out);
 }
 
 }  // namespace reelhostNS

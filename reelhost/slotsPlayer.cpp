@@ -5,6 +5,7 @@
 
 #include "SlotsMachine.h"
 #include "bankroll.h"
+#include "playerRegistry.h"
 #include "serverLog.h"
 
 namespace reelhostNS {
@@ -26,13 +27,18 @@ bool isDisplaySize(uint32_t value) {
 SlotsPlayer::SlotsPlayer(std::string name, PlayerDatabaseFile const* database)
     : SlotsPlayer(name, name, database) {}
 
-SlotsPlayer::SlotsPlayer(std::string name, std::string key, PlayerDatabaseFile const* database)
-    : key(std::move(key)), userName_(std::move(name)), database_(database) {
+SlotsPlayer::SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile const* database,
+                         Connection3* connection, unsigned long routingId,
+                         VurozirIvo::userMessageListener* listener)
+    : userQueue(std::move(screenName), connection, std::move(name), routingId, listener, ""),
+      database_(database) {
   setDefaults();
   load();
 }
 
 SlotsPlayer::~SlotsPlayer() { save(); }
+
+SlotsGroup* SlotsPlayer::group() const { return static_cast<SlotsGroup*>(userQueue::group()); }
 
 void SlotsPlayer::setDefaults() {
   bankroll = kDefaultBankroll;
@@ -65,8 +71,8 @@ bool SlotsPlayer::isValidCoinValue(uint32_t value) {
 }
 
 bool SlotsPlayer::hasStoredRecord() const {
-  return database_ != nullptr && !recordRefused_ && PlayerDatabaseFile::isStorableName(userName_) &&
-         userName_.rfind(kGuestPrefix, 0) != 0 && userName_ != kPlaceholderName;
+  return database_ != nullptr && !recordRefused_ && PlayerDatabaseFile::isStorableName(userName()) &&
+         userName().rfind(kGuestPrefix, 0) != 0 && userName() != kPlaceholderName;
 }
 
 // A stored amount is taken exactly or not at all: a bankroll the writer
@@ -113,7 +119,7 @@ void SlotsPlayer::setForcedOutcomes(bool on) {
 
 StoredPlayer SlotsPlayer::toStored() const {
   StoredPlayer stored;
-  stored.name = userName_;
+  stored.name = userName();
   BankrollHalves halves = splitBankroll(realBankroll());
   PlayerValues& v = stored.values;
   v[pvBankrollLow] = halves.low;
@@ -138,12 +144,12 @@ StoredPlayer SlotsPlayer::toStored() const {
 
 bool SlotsPlayer::load() {
   if (!hasStoredRecord()) return false;
-  std::optional<StoredPlayer> stored = database_->find(userName_);
+  std::optional<StoredPlayer> stored = database_->find(userName());
   if (!stored) return false;
   if (!moneyIsExact(stored->values)) {
     // The stored record stays as it is in the file for the operator; this
     // session runs on the defaults and is not stored over it.
-    serverLog("ERROR: stored record of %s refused: bankroll %u/%u, credits %u", userName_.c_str(),
+    serverLog("ERROR: stored record of %s refused: bankroll %u/%u, credits %u", userName().c_str(),
               stored->values[pvBankrollHigh], stored->values[pvBankrollLow], stored->values[pvCredits]);
     recordRefused_ = true;
     return false;

@@ -13,6 +13,7 @@
 
 #include "messageRecords.h"
 #include "playerDatabase.h"
+#include "serverLists.h"
 
 class Connection3;
 
@@ -32,19 +33,23 @@ struct PlayResult {
 };
 
 
-class SlotsPlayer {
+// The user record of the server library: the user name is the name the
+// record is stored under, the second name the screen name by which the user
+// is found (empty for guests and placeholders).
+class SlotsPlayer : public VurozirIvo::userQueue {
  public:
   // Loads the stored record of the name from database (which may be null:
-  // nothing is then loaded or saved). The key is the screen name by which
-  // the user is found.
+  // nothing is then loaded or saved). A user prepared for a later login has
+  // no connection yet.
   SlotsPlayer(std::string name, PlayerDatabaseFile const* database);
-  SlotsPlayer(std::string name, std::string key, PlayerDatabaseFile const* database);
-  SlotsPlayer(SlotsPlayer const&) = delete;
-  SlotsPlayer& operator=(SlotsPlayer const&) = delete;
+  SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile const* database,
+              Connection3* connection = nullptr, unsigned long routingId = 0,
+              VurozirIvo::userMessageListener* listener = nullptr);
   // Saves the record.
-  virtual ~SlotsPlayer();
+  ~SlotsPlayer() override;
 
-  std::string const& userName() const { return userName_; }
+  // The group the user is in, or null.
+  SlotsGroup* group() const;
 
   void setDefaults();
   bool load();
@@ -148,15 +153,7 @@ class SlotsPlayer {
   // Marks the record as needing a save (settings changed by a message).
   void markChanged() { changed_ = true; }
 
-  // The user part: who the player is, where its messages go, and its
-  // login state (flag bits below).
-  std::string key;
-  std::string normalizedKey;  // set by the registry
-  Connection3* connection = nullptr;
-  unsigned long routingId = 0;
-  SlotsGroup* group = nullptr;
-  uint32_t flags = 0;
-  uint32_t deadline = 0;  // ms of the millisecond clock; 0 = none
+  // The login state beside the user record (flag bits below).
   std::string address;
   std::string seatWithUserName;
   std::string seatWithGroupName;
@@ -201,7 +198,6 @@ class SlotsPlayer {
   };
   QueueKey keyInPlay() const;
 
-  std::string userName_;
   PlayerDatabaseFile const* database_;
   bool changed_ = false;
   bool recordRefused_ = false;  // its stored record was refused: never stored over

@@ -16,7 +16,7 @@
 namespace reelhostNS {
 
 bool SlotsPlayer::send(int id, void* record) {
-  return connection != nullptr && connection->sendMessage(id, record, routingId);
+  return connection() != nullptr && connection()->sendMessage(id, record, routingId());
 }
 
 void SlotsPlayer::createMachine(uint32_t machineId) {
@@ -184,7 +184,7 @@ void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args,
   std::string winner = userName().substr(0, 255);
   SlotsJackpotHit news{modelId, base, winner.c_str()};
   for (SlotsPlayer* other : registry.users())
-    if (other != this && other->connection && other->currentMachine &&
+    if (other != this && other->connection() && other->currentMachine &&
         other->currentMachine->machineId == machine.machineId)
       other->send(msgid::SlotsJackpotHit, &news);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
+
 #include "playerRegistry.h"
 #include "slotsPlayer.h"
 
@@ -9,11 +12,17 @@ namespace {
 
 Connection3* fakeConnection(uintptr_t n) { return reinterpret_cast<Connection3*>(n * 16); }
 
+class ExpiryListener : public VurozirIvo::userMessageListener {
+ public:
+  void groupDetached(VurozirIvo::userQueue*, VurozirIvo::groupQueue*) override {}
+  void userTimerExpired(VurozirIvo::userQueue* user) override { expired(static_cast<SlotsPlayer*>(user)); }
+  std::function<void(SlotsPlayer*)> expired;
+};
+
 SlotsPlayer* addUser(PlayerRegistry& registry, std::string name, uintptr_t conn, unsigned long route,
-                     uint32_t deadline = 0) {
-  auto player = std::make_unique<SlotsPlayer>(name, nullptr);
-  player->connection = conn ? fakeConnection(conn) : nullptr;
-  player->routingId = route;
+                     uint32_t deadline = 0, VurozirIvo::userMessageListener* listener = nullptr) {
+  auto player = std::make_unique<SlotsPlayer>(name, name, nullptr, conn ? fakeConnection(conn) : nullptr, route,
+                                              listener);
   player->deadline = deadline;
   return registry.add(std::move(player));
 }
@@ -43,15 +52,17 @@ TEST(PlayerRegistry, ConnectionLookUpsPreferRoutedUsers) {
 
 TEST(PlayerRegistry, DeadlinePassSurvivesRemovalsAndTheClockWrap) {
   PlayerRegistry registry(false);
-  SlotsPlayer* first = addUser(registry, "first", 1, 0, 0xFFFFFFF0u);  // due just before the wrap
-  SlotsPlayer* second = addUser(registry, "second", 2, 0, 5);
-  SlotsPlayer* later = addUser(registry, "later", 3, 0, 500);
+  ExpiryListener listener;
+  SlotsPlayer* first = addUser(registry, "first", 1, 0, 0xFFFFFFF0u, &listener);  // due just before the wrap
+  SlotsPlayer* second = addUser(registry, "second", 2, 0, 5, &listener);
+  SlotsPlayer* later = addUser(registry, "later", 3, 0, 500, &listener);
   std::vector<std::string> expired;
-  registry.runDeadlines(10, [&](SlotsPlayer* player) {
+  listener.expired = [&](SlotsPlayer* player) {
     expired.push_back(player->userName());
     if (player == first) registry.remove(second);  // a callback may remove other users
     else registry.remove(player);
-  });
+  };
+  registry.runDeadlines(10);
   EXPECT_EQ(expired, std::vector<std::string>{"first"});
   EXPECT_TRUE(registry.contains(first));
   EXPECT_EQ(first->deadline, 0u);
@@ -70,8 +81,8 @@ TEST(PlayerRegistry, GroupsKeepMembersInJoiningOrder) {
   EXPECT_EQ(registry.findGroup("slots players main group"), main);
   EXPECT_EQ(registry.findGroupById("id2"), other);
   registry.join(b, other);  // joining leaves the previous group
-  EXPECT_EQ(main->members, std::vector<SlotsPlayer*>{a});
+  EXPECT_EQ(main->members(), std::list<VurozirIvo::userQueue*>{a});
   registry.remove(a);
-  EXPECT_TRUE(main->members.empty());
-  EXPECT_EQ(b->group, other);
+  EXPECT_EQ(main->memberCount(), 0);
+  EXPECT_EQ(b->group(), other);
 }
