@@ -180,6 +180,17 @@ TEST_F(DisplayTest, TurnedSpriteFollowsItsBitmapSizeAndPixels) {
   again->release();
   EXPECT_TRUE(s->isVisible());
   EXPECT_EQ(s->getSize(), (qSize<short>(40, 10)));
+
+  // A turn asked for without a bitmap applies to the next one.
+  s->setBitmap(nullptr);
+  s->setRotation(90);
+  EXPECT_EQ(s->getSize(), (qSize<short>(0, 0)));
+  qBitmap* last = solid(40, 10, 0xFFFFFF00);
+  s->setBitmap(last);
+  last->release();
+  EXPECT_EQ(s->getSize(), (qSize<short>(10, 40)));
+  pass();
+  EXPECT_EQ(frameAt(218, 190), qColorSpec(0xFFFFFF00));
 }
 
 TEST_F(DisplayTest, HitTestLooksThroughTheTurnedPicture) {
@@ -273,4 +284,44 @@ TEST_F(DisplayTest, GoldenRotatedAndScaledSprites) {
   picture->release();
   pass();
   golden::expectMatches(*display().frame(), "sprites_rotated_scaled");
+}
+
+namespace {
+
+// A shown sprite that counts the button presses it is offered and takes them.
+class ClickCounter : public qSprite {
+ public:
+  ClickCounter(short x, short y, short side, uint32_t color) : qSprite(0, nullptr) {
+    qBitmap* picture = DisplayTest::solid(side, side, color);
+    setBitmap(picture);
+    picture->release();
+    setPosition({x, y});
+    setParent(qApp::display);
+    setVisible(true);
+  }
+  bool handleMouse(qMouseEvent const& e) override {
+    presses += e.getType() == qMouseEvent::leftDown;
+    return true;
+  }
+  int presses = 0;
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, AClickInATurnedSpritesEmptyCornerReachesTheLayerBelow) {
+  open();
+  auto* below = new ClickCounter(280, 280, 60, 0xFF808080);
+  auto* turned = new ClickCounter(300, 300, 20, 0xFFFF0000);
+  turned->setRotation(45);
+  pass();
+  qPoint<short> corner(short(turned->getPosition().x() + 1), short(turned->getPosition().y() + 1));
+  EXPECT_EQ(frameAt(corner.x(), corner.y()), frameAt(282, 282));  // the grey below shows
+  display().moveMouse(corner);
+  display().pressButton(qMouseEvent::leftDown);
+  display().pressButton(qMouseEvent::leftUp);
+  EXPECT_EQ(below->presses, 1);
+  EXPECT_EQ(turned->presses, 0);
+  display().moveMouse({310, 310});
+  display().pressButton(qMouseEvent::leftDown);
+  EXPECT_EQ(turned->presses, 1);
 }
