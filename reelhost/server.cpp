@@ -7,7 +7,6 @@
 
 #include "qApp.h"
 #include "qFileSystem.h"
-#include "qIniFile.h"
 
 #include "MessageFactory.h"
 #include "dbListener.h"
@@ -15,6 +14,7 @@
 #include "messageRecords.h"
 #include "progressiveClocks.h"
 #include "savedFile.h"
+#include "screenNames.h"
 #include "SlotsMachine.h"
 #include "serverLog.h"
 #include "slotsPlayer.h"
@@ -82,19 +82,14 @@ class Server::VersionCheckTimer : public qSh::qTimer {
 ServerOptions moduleServerOptions() {
   ServerOptions options;
   qSh::qApp& app = *qSh::qApp::app;
-  options.listenName = app.getProfileString("Name", "reelhost", "reelhost");
+  options.listenName = VurozirIvo::resolveServerName("reelhost");
   options.listenPassword = app.getProfileString("reelhost", "listenPassword", "FernMoss");
   options.lobbyPassword = app.getProfileString("reelhost", "lobbyPassword", "RizoDive");
   options.dataFolder = app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath()) + "/reeldata";
   // A fixed seed makes a run repeatable (the test client uses it).
   const char* seed = std::getenv("KESTOVAR_REELHOST_SEED");
   options.randomSeed = seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : qSh::qTimer::getCurTime();
-  try {
-    qSh::qIniFile screenNames("screennames.pref");
-    options.screenNamesOn = screenNames.getInt("screennames", "screennames", 0) != 0;
-  } catch (...) {
-    options.screenNamesOn = false;
-  }
+  options.screenNamesOn = VurozirIvo::readScreenNameOption();
   return options;
 }
 

@@ -86,3 +86,41 @@ TEST(PlayerRegistry, GroupsKeepMembersInJoiningOrder) {
   EXPECT_EQ(main->memberCount(), 0);
   EXPECT_EQ(b->group(), other);
 }
+
+// The game server's additions to the library's lists: the user count,
+// the stored-name look-up and the group ids follow every removal.
+TEST(PlayerRegistry, CountsStoredNamesAndGroupIdsFollowRemovals) {
+  PlayerRegistry registry(true);
+  auto add = [&](const char* name, const char* screenName, bool counted) {
+    return registry.add(std::make_unique<SlotsPlayer>(name, screenName, nullptr), counted);
+  };
+  SlotsPlayer* sam = add("Sam", "Sam I Am", true);
+  SlotsPlayer* placeholder = add("", "", true);
+  SlotsPlayer* proxy = add("", "", false);
+  EXPECT_EQ(registry.countedUsers(), 2u);
+  registry.setCounted(sam, true);  // counting twice counts once
+  registry.setCounted(proxy, false);
+  EXPECT_EQ(registry.countedUsers(), 2u);
+
+  EXPECT_EQ(registry.findByUserName("Sam"), sam);
+  EXPECT_EQ(registry.findByUserName("sam"), nullptr);  // the stored name, exactly
+  EXPECT_EQ(registry.findByUserName(""), nullptr);
+  EXPECT_EQ(registry.findByName("samiam"), sam);       // the screen name, spaces not counting
+  EXPECT_EQ(registry.findByName("Sam"), nullptr);
+
+  SlotsGroup* group = registry.createGroup("Sam's New Group", "", true, "Sam", "id\t1");
+  registry.join(sam, group);
+  registry.remove(placeholder);
+  registry.remove(sam);
+  registry.remove(sam);  // a second removal changes nothing
+  EXPECT_EQ(registry.countedUsers(), 0u);
+  EXPECT_EQ(registry.findByUserName("Sam"), nullptr);
+  EXPECT_EQ(group->memberCount(), 0);
+  registry.setCounted(proxy, true);
+  EXPECT_EQ(registry.countedUsers(), 1u);
+
+  EXPECT_EQ(registry.findGroupById("id\t1"), group);
+  registry.removeGroup(group);
+  EXPECT_EQ(registry.findGroupById("id\t1"), nullptr);
+  EXPECT_EQ(registry.findGroup("sam's new group"), nullptr);
+}
