@@ -77,6 +77,21 @@ inline uint32_t extendImmediate(uint8_t mode, uint32_t value) {
   }
 }
 
+// TEST sets the zero flag alone; CMP sets one of less, greater and equal and keeps the zero flag.
+inline uint32_t testFlags(uint32_t flags, uint32_t value) { return value == 0 ? (flags | kZero) : (flags & ~kZero); }
+inline uint32_t compareFlags(uint32_t flags, uint32_t left, uint32_t right) {
+  int32_t a = static_cast<int32_t>(left), b = static_cast<int32_t>(right);
+  return (flags & kZero) | (a > b ? kGreater : a == b ? kEqual : kLess);
+}
+
+// DIV and MOD: a zero divisor leaves the dividend; the one overflowing
+// quotient wraps, as the hardware would not.
+inline uint32_t divideWords(int32_t dividend, int32_t divisor, bool quotient) {
+  if (divisor == 0) return static_cast<uint32_t>(dividend);
+  if (dividend == INT_MIN && divisor == -1) return quotient ? static_cast<uint32_t>(INT_MIN) : 0;
+  return static_cast<uint32_t>(quotient ? dividend / divisor : dividend % divisor);
+}
+
 // Reads one encoded operand; the code buffer's zeroed tail keeps the 4-byte load inside it.
 inline uint8_t const* readOperand(uint8_t const* pc, uint8_t& mode, uint32_t& value) {
   mode = pc[0];
@@ -90,198 +105,204 @@ inline uint8_t const* readOperand(uint8_t const* pc, uint8_t& mode, uint32_t& va
 }  // namespace
 
 void ScriptRuntime::decodeFunction(RTFunction const& function) {
-  function.fast = std::make_unique<FastCode>(decodeFastCode(function.code.data(), function.length, debug_, function.id, global_->size));
+  function.fast = decodeFastCode(function.code.data(), function.length, debug_, function.id, global_->bytes.get(), global_->size);
 }
 
 // Runs decoded records from the given one until a record the in-place
 // interpreter must execute, which it returns. Anything out of the ordinary
 // (a full stack, a pop below the stack, the budget spent) also stops here,
-// and the in-place interpreter then deals with it. Each handler dispatches
-// the next record itself, so the processor predicts each one's successor.
+// and the in-place interpreter then deals with it. Each record holds its
+// handler's address and each handler dispatches the next record itself, so
+// the processor predicts each one's successor.
 int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
   // Registers live in locals here: stores into script memory may alias any member.
   uint64_t budget = budgetLeft;
-  uint32_t flags = flags;
+  uint32_t flags = flags_;
   uint8_t cacheMode = cacheMode_;
   uint32_t cacheValue = cacheValue_;
+  // The last record that set the whole operand cache; its mode and value are
+  // written into the cache only when something reads it.
+  FastRecord const* cacher = nullptr;
+  auto settleCache = [&] {
+    if (cacher) {
+      cacheMode = cacher->cacheMode;
+      cacheValue = cacher->cacheValue;
+      cacher = nullptr;
+    }
+  };
   auto leave = [&](int result) {
+    settleCache();
     budgetLeft = budget;
-    flags = flags;
+    flags_ = flags;
     cacheMode_ = cacheMode;
     cacheValue_ = cacheValue;
     return result;
   };
+
+  static void const* const handlers[] = {
+      &&exit, &&mov, &&add, &&sub, &&mul, &&div, &&inc, &&dec, &&mod, &&neg, &&clr, &&lnot,
+      &&seq, &&sne, &&sgt, &&sge, &&slt, &&sle, &&bitNot, &&bitOr, &&bitAnd, &&bitXor, &&shl, &&sar,
+      &&exit, &&exit, &&exit, &&exit, &&push, &&pop,
+      &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump,
+      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit, &&testJump, &&cmpJump, &&incJump, &&decJump};
+  static_assert(sizeof handlers / sizeof handlers[0] == kFastHandlerCount);
+
+  // The function's records, each with its handler's address.
+  auto threadedCode = [&](RTFunction const& function) -> FastCode const& {
+    FastCode const& fast = fastCodeFor(function);
+    if (!fast.threaded) [[unlikely]] {
+      for (FastRecord const& each : fast.records) each.label = handlers[each.handler];
+      fast.threaded = true;
+    }
+    return fast;
+  };
+
   RTFrame* frame = nullptr;
-  FastCode const* fast = nullptr;
   FastRecord const* records = nullptr;
   FastRecord const* record = nullptr;
   DataBlock* stack = nullptr;
-  uint8_t* bases[3] = {nullptr, global_->bytes.get(), nullptr};
+  uintptr_t frameData = 0;
   // Takes up the last frame of the run at its position; false when the
   // in-place interpreter must go on there.
   auto enter = [&] {
+    settleCache();  // decoding may replace records, the cacher among them
     frame = &run.frames.back();
-    fast = &fastCodeFor(*frame->function);
-    records = fast->records.data();
+    FastCode const& fast = threadedCode(*frame->function);
+    records = fast.records.data();
+    // After a call the caller's next record is known, unless its records were made anew meanwhile.
+    auto resume = reinterpret_cast<uintptr_t>(frame->fastResume);
+    frame->fastResume = nullptr;
+    bool hint = resume >= reinterpret_cast<uintptr_t>(records) &&
+                resume < reinterpret_cast<uintptr_t>(records + fast.records.size()) &&
+                reinterpret_cast<FastRecord const*>(resume)->offset == frame->position;
+    if (hint) {
+      record = reinterpret_cast<FastRecord const*>(resume);
+    } else {
+      int32_t index = frame->position < frame->function->length ? fast.recordAt[frame->position] : -1;
+      if (index < 0) return false;
+      record = records + index;
+    }
     int64_t room = static_cast<int64_t>(frame->baseBlock->size) - frame->dataBase;
-    int32_t resume = frame->fastResume;
-    bool hint = resume >= 0 && static_cast<size_t>(resume) < fast->records.size() && records[resume].offset == frame->position;
-    int32_t index = hint ? resume : frame->position < frame->function->length ? fast->recordAt[frame->position] : -1;
-    frame->fastResume = -1;
-    if (index < 0 || fast->frameBytesUsed > room || frame->initialiser) return false;
-    record = records + index;
+    if (fast.frameBytesUsed > room || frame->initialiser) return false;
     stack = frame->block;
-    bases[2] = frame->baseBlock->bytes.get() + frame->dataBase;
+    frameData = reinterpret_cast<uintptr_t>(frame->baseBlock->bytes.get() + frame->dataBase);
     return true;
   };
   if (!enter()) return leave(kExecNothing);
 
-  auto at = [&](FastOperand const& o) { return bases[o.kind] + o.value; };
-  auto value = [&](FastOperand const& o) { return o.kind == FastOperand::Immediate ? static_cast<uint32_t>(o.value) : load32(at(o)); };
-  auto cache = [&] {
-    if (record->cachesOperand) {
-      cacheMode = record->cacheMode;
-      cacheValue = record->cacheValue;
-    }
+  auto place = [&](FastOperand const& operand) {
+    return reinterpret_cast<uint8_t*>(operand.address + (frameData & operand.frameMask));
   };
-  uint32_t left, right;
+  auto word = [&](FastOperand const& operand) { return load32(place(operand)); };
 
-
-  static void* const handlers[] = {
-      &&exit, &&mov, &&add, &&sub, &&mul, &&div, &&inc, &&dec, &&mod, &&neg, &&clr, &&lnot,
-      &&seq, &&sne, &&sgt, &&sge, &&slt, &&sle, &&bitNot, &&bitOr, &&bitAnd, &&bitXor, &&shl, &&sar,
-      &&exit, &&exit, &&exit, &&exit, &&push, &&pop,
-      &&jmp, &&jne, &&jeq, &&jgt, &&jge, &&jlt, &&jle, &&jz, &&jnz,
-      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit, &&compareJump};
-  static_assert(sizeof handlers / sizeof handlers[0] == kFastCompareJumpHandler + 1);
-#define FAST_NEXT()                    \
-  do {                                 \
-    cache();                           \
-    ++record;                          \
-    goto* handlers[record->handler];   \
+#define FAST_NEXT()        \
+  do {                     \
+    ++record;              \
+    goto* record->label;   \
   } while (0)
-#define FAST_WORD(name, expression)                  \
-  name : {                                           \
-    uint8_t* place = at(record->a);                  \
-    uint32_t const a = load32(place);                \
-    (void)a;                                         \
-    store32(place, static_cast<uint32_t>(expression)); \
-    FAST_NEXT();                                     \
+#define FAST_WORD(name, expression)                    \
+  name : {                                             \
+    uint8_t* at = place(record->a);                    \
+    uint32_t const a = load32(at);                     \
+    (void)a;                                           \
+    store32(at, static_cast<uint32_t>(expression));    \
+    cacher = record;                                   \
+    FAST_NEXT();                                       \
   }
-#define FAST_SET(name, relation)                                                     \
-  name : {                                                                           \
-    uint8_t* place = at(record->a);                                                  \
-    store32(place, static_cast<int32_t>(load32(place)) relation static_cast<int32_t>(value(record->b)) ? 1 : 0); \
-    FAST_NEXT();                                                                     \
+#define FAST_SET(name, relation)                                                                       \
+  name : {                                                                                             \
+    uint8_t* at = place(record->a);                                                                    \
+    store32(at, static_cast<int32_t>(load32(at)) relation static_cast<int32_t>(word(record->b)) ? 1 : 0); \
+    cacher = record;                                                                                   \
+    FAST_NEXT();                                                                                       \
   }
-#define FAST_JUMP(name, condition)                                        \
-  name : {                                                                \
-    if (!(condition)) {                                                   \
-      ++record;                                                           \
-      goto* handlers[record->handler];                                    \
-    }                                                                     \
-    FastRecord const* target = records + record->target;                  \
-    if (target <= record) {                                               \
-      /* a loop: its body counts against the budget */                    \
-      uint64_t body = static_cast<uint64_t>(record - target) + 1;         \
-      if (budget < body) goto exit;                                       \
-      budget -= body;                                                     \
-    }                                                                     \
-    record = target;                                                      \
-    goto* handlers[record->handler];                                      \
-  }
+#define FAST_FLAGS(name, expression, goOn) \
+  name : flags = (expression);              \
+  cacher = record;                          \
+  goOn();
+// Takes the record's jump; a jump backwards closes a loop, whose body
+// counts against the budget. Out of budget, the in-place interpreter gets
+// the jump itself (the records fused before it have done their work).
+#define FAST_TAKE_JUMP()                                                     \
+  do {                                                                       \
+    FastRecord const* target = records + record->target;                     \
+    FastRecord const* jumpRecord = record + (record->jumpRecords - 1);       \
+    if (target <= jumpRecord) {                                              \
+      uint64_t body = static_cast<uint64_t>(jumpRecord - target) + 1;        \
+      if (budget < body) {                                                   \
+        record = jumpRecord;                                                 \
+        goto exit;                                                           \
+      }                                                                      \
+      budget -= body;                                                        \
+    }                                                                        \
+    record = target;                                                         \
+    goto* record->label;                                                     \
+  } while (0)
+#define FAST_BRANCH()                                                        \
+  do {                                                                       \
+    if (((flags & record->jumpMask) != 0) == record->jumpInverted) {         \
+      record += record->jumpRecords;                                         \
+      goto* record->label;                                                   \
+    }                                                                        \
+    FAST_TAKE_JUMP();                                                        \
+  } while (0)
 
-  goto* handlers[record->handler];
+  goto* record->label;
 
-  FAST_WORD(mov, value(record->b))
-  FAST_WORD(add, a + value(record->b))
-  FAST_WORD(sub, a - value(record->b))
-  FAST_WORD(mul, a * value(record->b))
-  FAST_WORD(bitOr, a | value(record->b))
-  FAST_WORD(bitAnd, a & value(record->b))
-  FAST_WORD(bitXor, a ^ value(record->b))
-  FAST_WORD(shl, a << (value(record->b) & 31))
-  FAST_WORD(sar, static_cast<int32_t>(a) >> (value(record->b) & 31))
+  FAST_WORD(mov, word(record->b))
+  FAST_WORD(add, a + word(record->b))
+  FAST_WORD(sub, a - word(record->b))
+  FAST_WORD(mul, a * word(record->b))
+  FAST_WORD(bitOr, a | word(record->b))
+  FAST_WORD(bitAnd, a & word(record->b))
+  FAST_WORD(bitXor, a ^ word(record->b))
+  FAST_WORD(shl, a << (word(record->b) & 31))
+  FAST_WORD(sar, static_cast<int32_t>(a) >> (word(record->b) & 31))
   FAST_WORD(inc, a + 1)
   FAST_WORD(dec, a - 1)
   FAST_WORD(neg, 0u - a)
   FAST_WORD(clr, 0)
   FAST_WORD(bitNot, ~a)
   FAST_WORD(lnot, a == 0 ? 1 : 0)
+  FAST_WORD(div, divideWords(static_cast<int32_t>(a), static_cast<int32_t>(word(record->b)), true))
+  FAST_WORD(mod, divideWords(static_cast<int32_t>(a), static_cast<int32_t>(word(record->b)), false))
   FAST_SET(seq, ==)
   FAST_SET(sne, !=)
   FAST_SET(sgt, >)
   FAST_SET(sge, >=)
   FAST_SET(slt, <)
   FAST_SET(sle, <=)
-div:
-mod: {
-  uint8_t* place = at(record->a);
-  int32_t dividend = static_cast<int32_t>(load32(place));
-  int32_t divisor = static_cast<int32_t>(value(record->b));
-  if (divisor != 0) {
-    bool quotient = record->op == static_cast<uint8_t>(Op::Div);
-    int32_t result = dividend == INT_MIN && divisor == -1 ? (quotient ? INT_MIN : 0)
-                     : quotient                          ? dividend / divisor
-                                                         : dividend % divisor;
-    store32(place, static_cast<uint32_t>(result));
-  }
-  FAST_NEXT();
+  FAST_FLAGS(test, testFlags(flags, word(record->a)), FAST_NEXT)
+  FAST_FLAGS(cmp, compareFlags(flags, word(record->a), word(record->b)), FAST_NEXT)
+  FAST_FLAGS(testJump, testFlags(flags, word(record->a)), FAST_BRANCH)
+  FAST_FLAGS(cmpJump, compareFlags(flags, word(record->a), word(record->b)), FAST_BRANCH)
+incJump:
+decJump: {
+  uint8_t* at = place(record->a);
+  uint32_t const result = load32(at) + (record->handler == kFastIncJumpHandler ? 1u : ~0u);
+  store32(at, result);
+  flags = testFlags(flags, result);
+  cacher = record;
+  FAST_BRANCH();
 }
-test:
-  flags = value(record->a) == 0 ? (flags | kZero) : (flags & ~kZero);
-  FAST_NEXT();
-cmp:
-  left = value(record->a);
-  right = value(record->b);
-  flags = (flags & kZero) | (static_cast<int32_t>(left) > static_cast<int32_t>(right) ? kGreater : left == right ? kEqual : kLess);
-  FAST_NEXT();
+jump:
+  FAST_BRANCH();
 push:
   if (stack->size - stack->top < 4) goto exit;
-  store32(stack->bytes.get() + stack->top, value(record->a));
+  store32(stack->bytes.get() + stack->top, word(record->a));
   stack->top += 4;
+  cacher = record;
   FAST_NEXT();
 pop:
-  if (record->cacheValue > stack->top) goto exit;
-  stack->top -= record->cacheValue;
+  if (record->target > stack->top) goto exit;
+  stack->top -= record->target;
+  if (cacher) cacheMode = cacher->cacheMode;
+  cacher = nullptr;
   cacheValue = record->cacheValue;
-  ++record;
-  goto* handlers[record->handler];
-  FAST_JUMP(jmp, true)
-  FAST_JUMP(jne, !(flags & kEqual))
-  FAST_JUMP(jeq, flags & kEqual)
-  FAST_JUMP(jgt, flags & kGreater)
-  FAST_JUMP(jge, flags & (kGreater | kEqual))
-  FAST_JUMP(jlt, flags & kLess)
-  FAST_JUMP(jle, flags & (kLess | kEqual))
-  FAST_JUMP(jz, flags & kZero)
-  FAST_JUMP(jnz, !(flags & kZero))
-compareJump: {
-  if (record->op == static_cast<uint8_t>(Op::Test)) {
-    flags = value(record->a) == 0 ? (flags | kZero) : (flags & ~kZero);
-  } else {
-    left = value(record->a);
-    right = value(record->b);
-    flags = (flags & kZero) | (static_cast<int32_t>(left) > static_cast<int32_t>(right) ? kGreater : left == right ? kEqual : kLess);
-  }
-  cache();
-  if (((flags & record->jumpMask) != 0) == record->jumpInverted) {
-    record += 2;
-    goto* handlers[record->handler];
-  }
-  FastRecord const* target = records + record->jumpTarget;
-  if (target <= record + 1) {
-    uint64_t body = static_cast<uint64_t>(record - target) + 2;
-    if (budget < body) goto exit;
-    budget -= body;
-  }
-  record = target;
-  goto* handlers[record->handler];
-}
+  FAST_NEXT();
 call: {
   // A script function: the callee's frame goes on the run's stack and its
   // records run next; its instructions count against the budget up front.
-  cacheValue = record->target;
   if (record->calleeVersion != functionsVersion_) {
     auto found = functions_.find(record->target);
     record->callee = found == functions_.end() ? nullptr : found->second.get();
@@ -289,26 +310,36 @@ call: {
   }
   RTFunction const* callee = static_cast<RTFunction const*>(record->callee);
   if (!callee) {
-    ++record;
-    goto* handlers[record->handler];
+    if (cacher) cacheMode = cacher->cacheMode;
+    cacher = nullptr;
+    cacheValue = record->cacheValue;
+    FAST_NEXT();
   }
-  FastCode const& calleeCode = fastCodeFor(*callee);
-  if (run.frames.size() >= kMaxFramesPerRun || budget < calleeCode.records.size()) goto exit;
-  budget -= calleeCode.records.size();
+  FastCode const& calleeCode = threadedCode(*callee);
+  // Too deep, out of budget or no room for its frame's words: the in-place interpreter calls.
+  if (run.frames.size() >= kMaxFramesPerRun || budget < calleeCode.recordCount ||
+      calleeCode.frameBytesUsed > static_cast<int64_t>(stack->size) - stack->top)
+    goto exit;
+  budget -= calleeCode.recordCount;
+  if (cacher) cacheMode = cacher->cacheMode;
+  cacher = nullptr;
+  cacheValue = record->cacheValue;
   frame->position = record[1].offset;
-  frame->fastResume = static_cast<int32_t>(record + 1 - records);
+  frame->fastResume = record + 1;
   uint32_t const runKey = frame->runKey;
-  DataBlock* const block = frame->block;
   // Made in place: the frame stack may move, and the caller's frame with it.
   RTFrame& next = run.frames.emplace_back();
   next.function = callee;
   next.runKey = runKey;
-  next.block = block;
-  next.baseBlock = block;
-  next.dataBase = block->top;
+  next.block = stack;
+  next.baseBlock = stack;
+  next.dataBase = stack->top;
   next.serial = nextFrameSerial_++;
-  if (!enter()) return leave(kExecNothing);
-  goto* handlers[record->handler];
+  frame = &next;
+  records = calleeCode.records.data();
+  record = records;  // the first instruction's, or the End record of empty code
+  frameData = reinterpret_cast<uintptr_t>(stack->bytes.get() + next.dataBase);
+  goto* record->label;
 }
 ret: {
   uint32_t serial = frame->serial;
@@ -317,7 +348,7 @@ ret: {
   if (run.frames.empty()) return leave(kExecCompleted);
   if (run.frames.back().cancelled) return leave(kExecFailed);
   if (!enter()) return leave(kExecNothing);
-  goto* handlers[record->handler];
+  goto* record->label;
 }
 exit:
   frame->position = record->offset;
@@ -325,7 +356,9 @@ exit:
 #undef FAST_NEXT
 #undef FAST_WORD
 #undef FAST_SET
-#undef FAST_JUMP
+#undef FAST_FLAGS
+#undef FAST_TAKE_JUMP
+#undef FAST_BRANCH
 }
 
 int ScriptRuntime::runLoop(RTRun& run) {
@@ -492,17 +525,7 @@ int ScriptRuntime::runLoop(RTRun& run) {
           case Op::Sub: result = a - b; break;
           case Op::Mul: result = a * b; break;
           case Op::Div:
-          case Op::Mod: {
-            int32_t dividend = readSigned(dest);
-            int32_t divisor = static_cast<int32_t>(b);
-            if (divisor == 0) continue;
-            if (dividend == INT_MIN && divisor == -1) {
-              result = op == Op::Div ? static_cast<uint32_t>(INT_MIN) : 0;  // wraps, as the hardware would not
-            } else {
-              result = static_cast<uint32_t>(op == Op::Div ? dividend / divisor : dividend % divisor);
-            }
-            break;
-          }
+          case Op::Mod: result = divideWords(readSigned(dest), static_cast<int32_t>(b), op == Op::Div); break;
           case Op::Or: result = a | b; break;
           case Op::And: result = a & b; break;
           case Op::Xor: result = a ^ b; break;
@@ -549,15 +572,13 @@ int ScriptRuntime::runLoop(RTRun& run) {
       case Op::Test: {
         Cell src;
         if (!firstOperand(repeat, src)) return fail("an operand outside the script's memory");
-        flags_ = readCell(src) == 0 ? (flags_ | kZero) : (flags_ & ~kZero);
+        flags_ = testFlags(flags_, static_cast<uint32_t>(readCell(src)));
         break;
       }
       case Op::Cmp: {
         Cell a, b;
         if (!firstOperand(repeat, a) || !secondOperand(b)) return fail("an operand outside the script's memory");
-        int32_t left = readCell(a), right = readCell(b);
-        uint32_t order = left > right ? kGreater : left == right ? kEqual : kLess;
-        flags_ = (flags_ & kZero) | order;
+        flags_ = compareFlags(flags_, static_cast<uint32_t>(readCell(a)), static_cast<uint32_t>(readCell(b)));
         break;
       }
       case Op::SaveArgs: case Op::RestArgs: {

@@ -66,7 +66,7 @@ struct RTFrame {
   uint32_t dataBase = 0;
   uint32_t position = 0;           // offset of the next instruction
   uint32_t serial = 0;             // names the frame for its timers
-  int32_t fastResume = -1;         // the decoded record to go on with after a call, or -1
+  void const* fastResume = nullptr;  // the decoded record to go on with after a call, if any
   bool initialiser = false;        // function 0 started at load
   bool cancelled = false;
 };
@@ -178,9 +178,10 @@ class ScriptRuntime {
   DataBlock* makeBlock(uint32_t key, uint32_t size);
   DataBlock* findBlock(uint32_t key);
   int runLoop(RTRun& run);
-  // The function's decoded records, made on its first run (and again when the debug mode changed).
+  // The function's decoded records, made on its first run (and again when the debug mode or the global block changed).
   FastCode const& fastCodeFor(RTFunction const& function) {
-    if (!function.fast || function.fast->debug != debug_) [[unlikely]] decodeFunction(function);
+    if (!function.fast || function.fast->debug != debug_ || function.fast->globals != global_->bytes.get()) [[unlikely]]
+      decodeFunction(function);
     return *function.fast;
   }
   void decodeFunction(RTFunction const& function);

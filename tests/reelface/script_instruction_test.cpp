@@ -160,7 +160,13 @@ INSTANTIATE_TEST_SUITE_P(RepeatBit, Instruction, ::testing::Values(
     Case{"source_is_not_cached", "mov u32 [g:256], u32 [g:260]\n add* u8 1", 256, 1},
     Case{"test_of_cached_operand", "dec u32 [g:264]\n test*\n jnz set\n ret\nset:\n mov u32 [g:256], u8 1", 256, 1},
     Case{"cached_indirect", "mov u32 [g:304], u32 260\n mov u32 [[g:304]], u8 1\n add* u8 2", 260, 3},
-    Case{"cmp_caches_first", "mov u32 [g:256], u8 4\n cmp u32 [g:256], u8 4\n inc*", 256, 5}));
+    Case{"cmp_caches_first", "mov u32 [g:256], u8 4\n cmp u32 [g:256], u8 4\n inc*", 256, 5},
+    Case{"inc_test_loop", "mov u32 [g:260], s8 -3\ntop:\n add u32 [g:256], u8 2\n inc u32 [g:260]\n test*\n jnz top", 256, 6},
+    Case{"dec_test_jz", "mov u32 [g:260], u8 1\n dec u32 [g:260]\n test*\n jz done\n mov u32 [g:256], u8 9\ndone:\n add u32 [g:256], u8 1", 256, 1},
+    // The cache a decoded loop leaves is what an instruction in place repeats.
+    Case{"cache_after_loop", "mov u32 [g:260], u8 3\ntop:\n dec u32 [g:260]\n test*\n jnz top\n nop\n add* u8 5", 260, 5},
+    // POP caches its count and keeps the mode: the repeated operand is then the argument word at offset 4.
+    Case{"cache_after_pop", "push u32 [g:256]\n pop 4\n nop\n add* u8 3", 4, 3}));
 
 // Jumps by the flags CMP and TEST leave: g:256 becomes 1 when the jump is taken.
 std::vector<Case> flagCases() {
@@ -181,6 +187,11 @@ std::vector<Case> flagCases() {
       // TEST leaves the order flags, CMP the zero flag.
       {"cmp s8 -1, s8 1\n test u8 0", "jlt", true},
       {"test u8 0\n cmp u8 2, u8 1", "jz", true},
+      // A narrow operand keeps the comparison in place; the decoded jump reads the flags it set.
+      {"cmp u8 [g:256], u8 1", "jlt", true},   {"cmp u8 [g:256], u8 1", "jge", false},
+      {"test u8 [g:256]", "jz", true},         {"test u8 [g:256]", "jnz", false},
+      // A decoded comparison, then an instruction in place before the jump.
+      {"cmp u32 [g:256], u8 1\n nop", "jlt", true}, {"test u32 [g:256]\n nop", "jnz", false},
   };
   std::vector<Case> cases;
   for (auto const& row : rows) {

@@ -494,4 +494,31 @@ TEST(ScriptPaths, TheBoundStopsDecodedLoopsAndCalls) {
   }
 }
 
+// A loop stopped by the bound stops between whole instructions: the word
+// counted down has gone down as often as the word counted up went up, or
+// once less when the run stopped between the two.
+TEST(ScriptPaths, TheBoundStopsALoopBetweenInstructions) {
+  for (uint64_t limit : {1000, 1001, 1002, 1003}) {
+    for (bool decoded : {true, false}) {
+      ScriptFixture fixture;
+      fixture.runtime.setDecodedPath(decoded);
+      fixture.runtime.setInstructionLimit(limit);
+      ASSERT_TRUE(fixture.load(std::string(kZeroedGlobals) + R"(
+.function 1
+    mov u32 [g:260], u32 1000000
+top:
+    inc u32 [g:256]
+    dec u32 [g:260]
+    test*
+    jnz top
+    ret
+.end
+)"));
+      EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+      uint32_t up = fixture.global(256), down = 1000000u - fixture.global(260);
+      EXPECT_TRUE(up == down || up == down + 1) << up << " up, " << down << " down, limit " << limit << (decoded ? "" : " in place");
+    }
+  }
+}
+
 }  // namespace
