@@ -138,6 +138,12 @@ void fuseJumps(FastCode& fast, std::vector<bool> const& repeated, std::vector<bo
     step.jumpRecords = 3;
     step.target = test.target;
   }
+  // A jump backwards closes a loop: taking it counts the loop's records against the budget.
+  for (size_t i = 0; i < records.size(); ++i) {
+    FastRecord& record = records[i];
+    size_t jump = i + record.jumpRecords - 1;
+    if (decoded(i) && isJump(records[jump].op) && record.target <= jump) record.loopCost = static_cast<uint32_t>(jump - record.target + 1);
+  }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ struct FastRecord {
   uint8_t jumpMask = 0;
   bool jumpInverted = false;
   uint8_t jumpRecords = 1;
+  uint32_t loopCost = 0;  // a jump backwards: the records of the loop it closes, charged when taken
   // CALL: the callee found at the last call, valid while the function table is unchanged.
   mutable void const* callee = nullptr;
   mutable uint64_t calleeVersion = 0;

@@ -223,20 +223,15 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
 // Takes the record's jump; a jump backwards closes a loop, whose body
 // counts against the budget. Out of budget, the in-place interpreter gets
 // the jump itself (the records fused before it have done their work).
-#define FAST_TAKE_JUMP()                                                     \
-  do {                                                                       \
-    FastRecord const* target = records + record->target;                     \
-    FastRecord const* jumpRecord = record + (record->jumpRecords - 1);       \
-    if (target <= jumpRecord) {                                              \
-      uint64_t body = static_cast<uint64_t>(jumpRecord - target) + 1;        \
-      if (budget < body) {                                                   \
-        record = jumpRecord;                                                 \
-        goto exit;                                                           \
-      }                                                                      \
-      budget -= body;                                                        \
-    }                                                                        \
-    record = target;                                                         \
-    goto* record->label;                                                     \
+#define FAST_TAKE_JUMP()                                                \
+  do {                                                                  \
+    if (budget < record->loopCost) {                                    \
+      record += record->jumpRecords - 1;                                \
+      goto exit;                                                        \
+    }                                                                   \
+    budget -= record->loopCost;                                         \
+    record = records + record->target;                                  \
+    goto* record->label;                                                \
   } while (0)
 #define FAST_BRANCH()                                                        \
   do {                                                                       \
@@ -246,6 +241,16 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
     }                                                                        \
     FAST_TAKE_JUMP();                                                        \
   } while (0)
+
+#define FAST_STEP_JUMP(name, step)         \
+  name : {                                 \
+    uint8_t* at = place(record->a);        \
+    uint32_t const result = load32(at) + step; \
+    store32(at, result);                   \
+    flags = testFlags(flags, result);      \
+    cacher = record;                       \
+    FAST_BRANCH();                         \
+  }
 
   goto* record->label;
 
@@ -276,15 +281,8 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
   FAST_FLAGS(cmp, compareFlags(flags, word(record->a), word(record->b)), FAST_NEXT)
   FAST_FLAGS(testJump, testFlags(flags, word(record->a)), FAST_BRANCH)
   FAST_FLAGS(cmpJump, compareFlags(flags, word(record->a), word(record->b)), FAST_BRANCH)
-incJump:
-decJump: {
-  uint8_t* at = place(record->a);
-  uint32_t const result = load32(at) + (record->handler == kFastIncJumpHandler ? 1u : ~0u);
-  store32(at, result);
-  flags = testFlags(flags, result);
-  cacher = record;
-  FAST_BRANCH();
-}
+  FAST_STEP_JUMP(incJump, 1u)
+  FAST_STEP_JUMP(decJump, ~0u)
 jump:
   FAST_BRANCH();
 push:
@@ -357,6 +355,7 @@ exit:
 #undef FAST_WORD
 #undef FAST_SET
 #undef FAST_FLAGS
+#undef FAST_STEP_JUMP
 #undef FAST_TAKE_JUMP
 #undef FAST_BRANCH
 }
