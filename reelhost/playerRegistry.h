@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +28,7 @@ class SlotsGroup : public VurozirIvo::groupQueue {
   SlotsGroup(std::string name, std::string description, bool userGroup, std::string owner, std::string groupId);
 
   // The members in joining order; the first is the leader.
-  auto players() const {
-    return members() | std::views::transform([](VurozirIvo::userQueue* user) { return static_cast<SlotsPlayer*>(user); });
-  }
+  std::vector<SlotsPlayer*> players() const;
   SlotsPlayer* leader() const { return static_cast<SlotsPlayer*>(VurozirIvo::groupLeader(this)); }
 
   std::string description;
