@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "qCtl.h"
+#include "qDialog.h"
+#include "qStaticCtl.h"
 
 using namespace qSh;
 
@@ -42,11 +43,16 @@ Recorder* recorder(short x, short y, bool takesMouse, bool takesKeys, qCompLayer
   return r;
 }
 
-qDialog* dialog(short x, short y, short priority) {
-  auto* d = new qDialog(7, {x, y, 100, 100});
-  d->setBgColor(qColorSpec(0xFF808080));
-  d->setParent(qApp::display);
-  d->setPriority(priority);
+class PlainDialog : public qDialog {
+ public:
+  PlainDialog(short x, short y, short priority, unsigned long attributes)
+      : qDialog(7, priority, {x, y, 100, 100}, "", attributes, qColorSpec(0xFF808080), nullptr) {}
+  bool handleCtlEvent(qCtl*, int) override { return true; }
+};
+
+// A shown dialog; the newest is the active one.
+qDialog* dialog(short x, short y, short priority, unsigned long attributes = 0) {
+  auto* d = new PlainDialog(x, y, priority, attributes);
   d->setVisible(true);
   return d;
 }
@@ -184,7 +190,8 @@ TEST_F(DisplayTest, AModalPopupTakesEveryClickAndLosesFocusOnDeactivation) {
   open();
   Recorder* r = recorder(0, 0, true, false);
   struct popup : qCtl {
-    popup() : qCtl(3, {200, 200, 50, 50}, ckPopup) {}
+    popup()
+        : qCtl(ctPopup, 0, 3, nullptr, 0, {200, 200, 50, 50}, "", 0, nullptr, nullptr, 0u, nullptr) {}
     bool handleMouse(qMouseEvent const&) override { return ++clicks, true; }
     bool handleKbd(qKbdEvent const& e) override { return lost += e.isLostCapture(), true; }
     int clicks = 0, lost = 0;
@@ -206,12 +213,12 @@ TEST_F(DisplayTest, AModalDialogIsRaisedAboveTheOtherDialogs) {
   dialog(0, 0, 300);
   qDialog* d = dialog(0, 0, 10);
   display().setModalDialog(d);
-  EXPECT_EQ(d->getPriority(), 400);
+  EXPECT_EQ(d->getBasePriority(), 400);
   qDialog* alone = dialog(0, 0, 5);
   alone->setVisible(false);
   qDialog* next = dialog(0, 0, 1);
   display().setModalDialog(next);
-  EXPECT_EQ(next->getPriority(), 500);
+  EXPECT_EQ(next->getBasePriority(), 500);
 }
 
 TEST_F(DisplayTest, KeysGoToTheFocusAndOtherwiseToTheHandlers) {
@@ -234,8 +241,7 @@ TEST_F(DisplayTest, KeysGoToTheFocusAndOtherwiseToTheHandlers) {
 TEST_F(DisplayTest, AControlNotifiesTheProgramThroughTheDisplay) {
   open();
   EventLog log;
-  auto* c = new qCtl(42, {0, 0, 10, 10}, qCtl::ckControl);
-  c->setParent(qApp::display);
+  auto* c = new qStaticCtl(42, qApp::display, 0, {0, 0, 10, 10}, "", 0, qColorSpec(0u), nullptr);
   EXPECT_TRUE(c->handleCtlEvent(c, 1));
   EXPECT_EQ(log.controls, (std::vector<unsigned long>{42}));
 }
@@ -244,16 +250,16 @@ TEST_F(DisplayTest, FocusOnAnotherDialogsControlDropsTheActiveDialog) {
   open();
   qDialog* first = dialog(0, 0, 1);
   qDialog* second = dialog(200, 0, 1);
-  auto* control = new qCtl(1, {0, 0, 10, 10}, qCtl::ckControl);
-  control->setParent(second);
+  auto* control = new qStaticCtl(1, second, 0, {0, 0, 10, 10}, "", 0, qColorSpec(0u), nullptr);
   qDialog::setActive(first);
   EXPECT_TRUE(first->isSelected());
   display().setKbdFocus(control);
   EXPECT_EQ(qDialog::getActive(), nullptr);
   EXPECT_FALSE(first->isSelected());
-  first->setAttrib(qCtl::kAttribKeepActive);
-  qDialog::setActive(first);
+  // A modal dialog stays active when the click lands elsewhere.
+  qDialog* keeper = dialog(0, 0, 1, qDialog::attrModal);
+  EXPECT_EQ(qDialog::getActive(), keeper);
   display().moveMouse({500, 400});
   display().pressButton(qMouseEvent::leftDown);
-  EXPECT_EQ(qDialog::getActive(), first);
+  EXPECT_EQ(qDialog::getActive(), keeper);
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qCtl.h"
+#include "qTheme.h"
 #include "qError.h"
 #include "qThing.h"
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "qLayer.h"
 
@@ -144,6 +145,11 @@ class qDisplay : public qCompLayer {
                            qRect<short> const& cursorRect);
   // Forgets a layer that is being deleted: mouse layer, capture, focus.
   void internalForgetLayer(qLayer* layer);
+  // A layer is being deleted: a mouse event being delivered to it ends there.
+  void internalForgetTarget(qLayer const* layer) {
+    for (qLayer*& l : delivering_)
+      if (l == layer) l = nullptr;
+  }
   // Drops the active dialog unless it asked to stay (attribute bit 0x2).
   void dropActiveDialog();
 
@@ -213,6 +219,7 @@ class qDisplay : public qCompLayer {
   std::list<qCtl*> modalList_;
   qLayer* capture_ = nullptr;
   qLayer* kbdFocus_ = nullptr;
+  std::vector<qLayer*> delivering_;  // the layers handling mouse events now, innermost last
   bool lastPassFull_ = false;
 
   static dirtyEntry dirtyList_[kMaxDirtyRects];

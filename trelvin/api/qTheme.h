@@ -1,33 +1,165 @@
 #pragma once
-// Themes give controls their look. The standard theme and the standard image
-// theme exist from the moment the framework library is loaded, each holding
-// one reference, so that controls given no theme always find one.
+// Themes give controls their look: a theme lays a control out (its inset
+// and part rectangles), tells which part of it a point hits and draws it.
+// Themes are shared by many controls and counted by references. The
+// standard theme and the image theme exist from the moment the framework
+// library is loaded, each holding one reference, so that a control given
+// no theme always finds one; plug-in modules may make themes of their own.
 
+#include <cstring>
+
+#include "qColor.h"
+#include "qCtl.h"
+#include "qGeometry.h"
 #include "qThing.h"
 
 namespace qSh {
 
-class qTheme : public qThing {
+class qBitmap;
+class qDialog;
+class qGroupCtl;
+class qModule;
+class qPushButton;
+class qRadioButton;
+class qStaticCtl;
+class q2StateButton;
+
+// Data a theme attaches to a control; it lives and dies with the control.
+// Each theme family tags its data so that another family's data is
+// recognised as absent.
+class qThemeData {
  public:
-  void use() { ++refs_; }
-  // Deletes the theme when the last reference goes; returns the new count.
-  int release();
+  virtual ~qThemeData() = default;
+  bool hasTag(char const* tag) const { return std::memcmp(tag_, tag, 4) == 0; }
 
  protected:
-  explicit qTheme(internalType type) { setInternalType(type); }
+  explicit qThemeData(char const* tag) { std::memcpy(tag_, tag, 4); }
+
+ private:
+  char tag_[4];
+};
+
+class qTheme : public qThing {
+ public:
+  // The entry a theme plug-in exports: takes the argument string named
+  // with the theme and returns a new theme (one reference) or null.
+  using createFunction = qTheme* (*)(char const* argument);
+  static constexpr char const* createFunc = "createTheme";
+
+  void use() { ++refs_; }
+  // Removes one reference; at zero calls cleanUpNow and deletes the theme.
+  // Returns the new count.
+  int release();
+  int getRefCount() const { return refs_; }
+  void internalSaferDelete() override;
+
+  // The theme the plug-in module of that plain name makes from the
+  // argument, with its first reference for the caller; the theme keeps the
+  // module loaded. Null when the module does not load, lacks the entry or
+  // the entry makes no theme; the module is then released.
+  static qTheme* create(char const* moduleName, char const* argument);
+
+  // The point given to the drawing is where the control's parent lies in
+  // the target; the update rectangle is the part of the target redrawn.
+  virtual void render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                      qRect<short> const& update) = 0;
+  virtual void internalCalcLayout(qCtl* ctl) = 0;
+  // The point is in the coordinates of the control's parent.
+  virtual qCtl::ctlHit internalHitTest(qCtl* ctl, qPoint<short> const& point) = 0;
+  // Runs once, just before the last release deletes the theme.
+  virtual void cleanUpNow() {}
+
+ protected:
+  explicit qTheme(internalType type = itTheme) { setInternalType(type); }
+  ~qTheme() override;
 
  private:
   int refs_ = 1;
+  qModule* module_ = nullptr;  // the plug-in that made the theme, one reference
 };
 
+// The standard theme's per-control data.
+class qSThemeData : public qThemeData {
+ public:
+  qSThemeData() : qThemeData("STHM") {}
+};
+
+// Check and radio buttons: the box, the caption and the focus rectangle
+// around both, in the coordinates of the button's parent.
+class tdat2State : public qSThemeData {
+ public:
+  qRect<short> box, text, focus;
+};
+class tdatRadio : public tdat2State {};
+
+// Draws every control from bevels, lines and text in shades of the
+// control's one colour. Each kind has its own layout, hit test and drawing
+// operation, so a derived theme can change one kind alone.
 class qStdTheme : public qTheme {
  public:
   qStdTheme() : qTheme(itStdTheme) {}
+
+  void render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+              qRect<short> const& update) override;
+  void internalCalcLayout(qCtl* ctl) override;
+  qCtl::ctlHit internalHitTest(qCtl* ctl, qPoint<short> const& point) override;
+
+  virtual void layoutDefault(qCtl* ctl);
+  virtual qCtl::ctlHit htestDefault(qCtl* ctl, qPoint<short> const& point);
+  virtual void renderDefault(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                             qRect<short> const& update);
+  virtual void layoutDlg(qDialog* dlg);
+  virtual qCtl::ctlHit htestDlg(qDialog* dlg, qPoint<short> const& point);
+  virtual void renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& origin,
+                         qRect<short> const& update);
+  virtual void layoutPushButton(qPushButton* button);
+  virtual qCtl::ctlHit htestPushButton(qPushButton* button, qPoint<short> const& point);
+  virtual void renderPushButton(qPushButton* button, qBitmap& target, qPoint<short> const& origin,
+                                qRect<short> const& update);
+  virtual void layout2StateButton(q2StateButton* button);
+  virtual qCtl::ctlHit htest2StateButton(q2StateButton* button, qPoint<short> const& point);
+  virtual void render2StateButton(q2StateButton* button, qBitmap& target,
+                                  qPoint<short> const& origin, qRect<short> const& update);
+  virtual void renderGroup(qGroupCtl* group, qBitmap& target, qPoint<short> const& origin,
+                           qRect<short> const& update);
+  virtual void layoutRadioButton(qRadioButton* button);
+  virtual qCtl::ctlHit htestRadioButton(qRadioButton* button, qPoint<short> const& point);
+  virtual void renderRadioButton(qRadioButton* button, qBitmap& target, qPoint<short> const& origin,
+                                 qRect<short> const& update);
+  virtual void renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const& update);
+
+ protected:
+  explicit qStdTheme(internalType type) : qTheme(type) {}
+  // Draws the control through its kind's operation; false for the kinds
+  // that have none.
+  bool renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update);
+  // Check and radio buttons share one layout: a 10-pixel box on the text's
+  // baseline beside the caption.
+  void layoutCheckBox(qCtl* button);
+  // Inside the focus rectangle of the check box's data.
+  static qCtl::ctlHit htestCheckBox(qCtl* button, qPoint<short> const& point);
+  // A check box (round: a radio button) with its caption and focus.
+  void renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> const& origin, bool round);
+  // The control's check-box data, or null when it has none of this theme.
+  static tdat2State* checkData(qCtl* ctl);
 };
 
-class qStdImgTheme : public qTheme {
+// Draws a control from its own picture, which also gives it its size, and
+// falls back on the standard look where a control has no picture.
+class qStdImgTheme : public qStdTheme {
  public:
-  qStdImgTheme() : qTheme(itStdImgTheme) {}
+  qStdImgTheme() : qStdTheme(itStdImgTheme) {}
+
+  void render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+              qRect<short> const& update) override;
+  void internalCalcLayout(qCtl* ctl) override;
+  qCtl::ctlHit internalHitTest(qCtl* ctl, qPoint<short> const& point) override;
+  void layoutDefault(qCtl* ctl) override;
+  qCtl::ctlHit htestDefault(qCtl* ctl, qPoint<short> const& point) override;
+  void renderDefault(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                     qRect<short> const& update) override;
+  qCtl::ctlHit htestDlg(qDialog* dlg, qPoint<short> const& point) override;
 };
 
 }  // namespace qSh

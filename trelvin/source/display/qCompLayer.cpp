@@ -3,7 +3,7 @@
 #include "qAlphaMap.h"
 #include "qApp.h"
 #include "qBitmap.h"
-#include "qCtl.h"
+#include "qDialog.h"
 #include "qDisplay.h"
 #include "qLayer.h"
 

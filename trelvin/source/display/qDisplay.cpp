@@ -10,7 +10,7 @@
 
 #include "qApp.h"
 #include "qBitmap.h"
-#include "qCtl.h"
+#include "qDialog.h"
 #include "qCursor.h"
 #include "qEvent.h"
 
@@ -156,7 +156,7 @@ void qDisplay::dropActiveDialog() {
     qDialog::activeDlg = nullptr;
     return;
   }
-  if (active->getAttrib() & qCtl::kAttribKeepActive) return;
+  if (active->getAttrib() & qDialog::attrModal) return;
   active->setSelected(false);
   qDialog::activeDlg = nullptr;
 }
@@ -179,8 +179,10 @@ void qDisplay::internalForgetLayer(qLayer* layer) {
 
 void qDisplay::setModalDialog(qCtl* ctl) {
   if (!ctl) return;
+  // Registered twice, a control would stay listed after its removal.
+  std::erase(modalList_, ctl);
   modalList_.push_front(ctl);
-  if (ctl->getCtlKind() == qCtl::ckDialog) {
+  if (ctl->getCtlType() == qCtl::ctDialog) {
     bool found = false;
     int highest = 0;
     for (qLayer* l = getFirst(); l; l = l->getNext()) {
@@ -205,7 +207,7 @@ void qDisplay::killModalDialog(qCtl* ctl) {
   modalList_.erase(at);
   if (modalList_.empty()) return;
   qCtl* front = modalList_.front();
-  if (front->getCtlKind() != qCtl::ckDialog) return;
+  if (front->getCtlType() != qCtl::ctDialog) return;
   kbdFocus_ = nullptr;
   qDialog::setActive(static_cast<qDialog*>(front));
 }
@@ -213,7 +215,7 @@ void qDisplay::killModalDialog(qCtl* ctl) {
 void qDisplay::DeactivateModals() {
   std::list<qCtl*> const snapshot = modalList_;
   for (qCtl* ctl : snapshot)
-    if (ctl->getCtlKind() != qCtl::ckDialog) ctl->handleKbd(qKbdEvent());
+    if (ctl->getCtlType() != qCtl::ctDialog) ctl->handleKbd(qKbdEvent());
 }
 
 // ------------------------------------------------------------ cursors

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "qCtl.h"
+#include "qDialog.h"
 #include "qCursor.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -16,7 +16,7 @@ namespace qSh {
 qLayer* qDisplay::modalTarget(qLayer* target) const {
   if (modalList_.empty() || (target && target->isHungry())) return target;
   qCtl* front = modalList_.front();
-  if (front->getCtlKind() != qCtl::ckDialog || !static_cast<qDialog*>(front)->internalContains(target))
+  if (front->getCtlType() != qCtl::ctDialog || !static_cast<qDialog*>(front)->internalContains(target))
     return front;
   return target;
 }
@@ -28,6 +28,9 @@ bool qDisplay::handleMouse(qMouseEvent const& event) {
   bool handedOver = false;
   target = deliverMouse(event, target, captured, handedOver);
   if (handedOver) return true;
+  // A program's handler deleted the layer that took the event.
+  if (!target) target = findLayer(event.getPosition());
+  if (!target) target = this;
 
   if (event.getType() == qMouseEvent::leftDown && target != capture_ && qDialog::activeDlg) {
     bool inDialog = target->getType() == ltDialog ||
@@ -54,15 +57,22 @@ bool qDisplay::handleMouse(qMouseEvent const& event) {
 
 // Offers the event to the target and its ancestors until one takes it;
 // returns the layer that ended the climb (the display when it reached the
-// program's handlers). handedOver is set when a released capture sent the
-// whole event through the display again.
+// program's handlers), or null when that layer was deleted while handling
+// it. handedOver is set when a released capture sent the whole event
+// through the display again.
 qLayer* qDisplay::deliverMouse(qMouseEvent const& event, qLayer* target, bool captured,
                                bool& handedOver) {
   if (target == this) {
     qEvent::internalDispatch(event);
     return this;
   }
-  while (!target->handleMouse(event) && target != capture_) {
+  for (;;) {
+    delivering_.push_back(target);
+    bool taken = target->handleMouse(event);
+    bool gone = !delivering_.back();
+    delivering_.pop_back();
+    if (gone) return nullptr;
+    if (taken || target == capture_) break;
     if (captured && !capture_) {
       handleMouse(event);
       handedOver = true;

@@ -27,6 +27,7 @@ qLayer::~qLayer() {
   if (next_) next_->prev_ = prev_;
   prev_ = next_ = nullptr;
   if (display && display != this) {
+    display->internalForgetTarget(this);
     if (display->getCapture() == this) display->releaseMouse();
     if (display->getKbdFocus() == this) display->releaseKbd();
   }

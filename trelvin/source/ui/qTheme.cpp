@@ -1,6 +1,21 @@
+// The theme base with its reference count and plug-in loading, and the
+// standard theme's layout, hit tests and drawing of dialogs, buttons,
+// group boxes and static controls.
+
 #include "qTheme.h"
 
-#include "qCtl.h"
+#include <algorithm>
+#include <cstring>
+
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qButton.h"
+#include "qDialog.h"
+#include "qError.h"
+#include "qFont.h"
+#include "qLnStyle.h"
+#include "qModule.h"
+#include "qStaticCtl.h"
 
 namespace qSh {
 
@@ -8,10 +23,465 @@ namespace qSh {
 qStdTheme* qCtl::stdTheme = new qStdTheme;
 qStdImgTheme* qCtl::stdImgTheme = new qStdImgTheme;
 
+// ------------------------------------------------------------ theme base
+
+qTheme::~qTheme() {
+  if (module_) module_->release();
+  module_ = nullptr;
+}
+
 int qTheme::release() {
   int left = --refs_;
-  if (left == 0) delete this;
+  if (left == 0) {
+    cleanUpNow();
+    delete this;
+  }
   return left;
+}
+
+void qTheme::internalSaferDelete() {
+  if (refs_ > 1) qApp::qTrace(0, "WARNING!!! Multiply referenced Theme deleted!");
+  refs_ = 0;
+  delete this;
+}
+
+qTheme* qTheme::create(char const* moduleName, char const* argument) {
+  qModule* module = qModule::load(moduleName);
+  if (!module) return nullptr;
+  auto entry = reinterpret_cast<createFunction>(module->getEntryPoint(createFunc));
+  qTheme* theme = entry ? entry(argument ? argument : "") : nullptr;
+  if (!theme) {
+    module->release();
+    return nullptr;
+  }
+  if (theme->module_) theme->module_->release();
+  theme->module_ = module;
+  return theme;
+}
+
+// ------------------------------------------------------------ drawing helpers
+
+namespace {
+
+constexpr qColorSpec kDisabledOverlay(0x7FBBBBBB);
+constexpr unsigned long kMarkers = 1;  // the '~' marker convention
+
+qColorSpec shade(qCtl const* ctl, int percent) { return ctl->getColor().percent(percent); }
+
+qRect<short> boundsAt(qCtl const* ctl, qPoint<short> const& origin) {
+  qRect<short> r = ctl->getBounds();
+  r += origin;
+  return r;
+}
+
+// The control's font and text colours on the target for one drawing step.
+class textPen {
+ public:
+  textPen(qBitmap& target, qFont* font, qColorSpec color, qColorSpec background)
+      : target_(target),
+        oldColor_(target.setTextColor(color)),
+        oldBackground_(target.setTextBGColor(background)) {
+    target.pushFont(font);
+  }
+  ~textPen() {
+    target_.popFont();
+    target_.setTextColor(oldColor_);
+    target_.setTextBGColor(oldBackground_);
+  }
+  textPen(textPen const&) = delete;
+  textPen& operator=(textPen const&) = delete;
+
+ private:
+  qBitmap& target_;
+  qColorSpec oldColor_, oldBackground_;
+};
+
+// A one-pixel solid outline.
+void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
+  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
+  if (!style) return;
+  target.pushLnStyle(style);
+  style->release();
+  target.drawRect(rect, nullptr);
+  target.popLnStyle();
+}
+
+void ellipse(qBitmap& target, qRect<short> const& rect, qColorSpec color, qColorSpec const* fill) {
+  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
+  if (!style) return;
+  target.pushLnStyle(style);
+  style->release();
+  target.ellipse(rect, fill);
+  target.popLnStyle();
+}
+
+void textAt(qBitmap& target, char const* text, qPoint<short> const& at, unsigned long flags) {
+  qPoint<short> pen = target.getPenPos();
+  target.setPenPos(at);
+  target.textOut(text, flags);
+  target.setPenPos(pen);
+}
+
+int fontHeight(qCtl const* ctl) {
+  qFont* font = ctl->getFont();
+  return font ? font->getHeight() : 0;
+}
+
+[[noreturn]] void themeDataError() {
+  throw qShellError("Theme data error!", 0, __FILE__, __LINE__, false);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ dispatch
+
+void qStdTheme::render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                       qRect<short> const& update) {
+  if (ctl->render(target, origin, update)) return;
+  if (!renderKind(ctl, target, origin, update)) renderDefault(ctl, target, origin, update);
+}
+
+bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                           qRect<short> const& update) {
+  switch (ctl->getCtlType()) {
+    case qCtl::ctDialog: renderDlg(static_cast<qDialog*>(ctl), target, origin, update); return true;
+    case qCtl::ctPushButton:
+      renderPushButton(static_cast<qPushButton*>(ctl), target, origin, update);
+      return true;
+    case qCtl::ct2StateButton:
+      render2StateButton(static_cast<q2StateButton*>(ctl), target, origin, update);
+      return true;
+    case qCtl::ctGroup: renderGroup(static_cast<qGroupCtl*>(ctl), target, origin, update); return true;
+    case qCtl::ctRadioButton:
+      renderRadioButton(static_cast<qRadioButton*>(ctl), target, origin, update);
+      return true;
+    case qCtl::ctStatic: renderStatic(static_cast<qStaticCtl*>(ctl), target, origin, update); return true;
+    default: return false;
+  }
+}
+
+void qStdTheme::internalCalcLayout(qCtl* ctl) {
+  switch (ctl->getCtlType()) {
+    case qCtl::ctDialog: layoutDlg(static_cast<qDialog*>(ctl)); break;
+    case qCtl::ctPushButton: layoutPushButton(static_cast<qPushButton*>(ctl)); break;
+    case qCtl::ct2StateButton: layout2StateButton(static_cast<q2StateButton*>(ctl)); break;
+    case qCtl::ctRadioButton: layoutRadioButton(static_cast<qRadioButton*>(ctl)); break;
+    default: layoutDefault(ctl); break;
+  }
+}
+
+qCtl::ctlHit qStdTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
+  switch (ctl->getCtlType()) {
+    case qCtl::ctDialog: return htestDlg(static_cast<qDialog*>(ctl), point);
+    case qCtl::ctPushButton: return htestPushButton(static_cast<qPushButton*>(ctl), point);
+    case qCtl::ct2StateButton: return htest2StateButton(static_cast<q2StateButton*>(ctl), point);
+    case qCtl::ctRadioButton: return htestRadioButton(static_cast<qRadioButton*>(ctl), point);
+    default: return htestDefault(ctl, point);
+  }
+}
+
+// ------------------------------------------------------------ default
+
+void qStdTheme::layoutDefault(qCtl* ctl) { ctl->setInset({}); }
+
+qCtl::ctlHit qStdTheme::htestDefault(qCtl* ctl, qPoint<short> const& point) {
+  return ctl->isVisible() && ctl->getBounds().hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
+}
+
+void qStdTheme::renderDefault(qCtl*, qBitmap&, qPoint<short> const&, qRect<short> const&) {}
+
+// ------------------------------------------------------------ dialog
+
+void qStdTheme::layoutDlg(qDialog* dlg) {
+  short top = (dlg->getAttrib() & qDialog::attrNoTitle) ? 2 : static_cast<short>(fontHeight(dlg) + 8);
+  dlg->setInset({2, top, 2, 2});
+}
+
+qCtl::ctlHit qStdTheme::htestDlg(qDialog* dlg, qPoint<short> const& point) {
+  qRect<short> bounds = dlg->internalFrameBounds();
+  if (!bounds.hasPoint(point)) return qCtl::hitNone;
+  uint32_t attrib = dlg->getAttrib();
+  qInset<short> in = dlg->getInset();
+  if (attrib & qDialog::attrResizable) {
+    int left = bounds.left() + in.left() + 3, top = bounds.top() + in.bottom() + 3;
+    int right = left + bounds.width() - in.left() - in.right() - 6;
+    int bottom = top + bounds.height() - 2 * in.bottom() - 6;
+    int row = point.y() < top ? 0 : point.y() >= bottom ? 2 : 1;
+    if (point.x() < left) {
+      static constexpr qCtl::ctlHit kLeft[] = {qCtl::hitSizeTopLeft, qCtl::hitSizeLeft, qCtl::hitSizeBottomLeft};
+      return kLeft[row];
+    }
+    if (point.x() >= right) {
+      static constexpr qCtl::ctlHit kRight[] = {qCtl::hitSizeTopRight, qCtl::hitSizeRight,
+                                                qCtl::hitSizeBottomRight};
+      return kRight[row];
+    }
+    if (row == 0) return qCtl::hitSizeTop;
+    if (row == 2) return qCtl::hitSizeBottom;
+  }
+  if (attrib & qDialog::attrFixed) return qCtl::hitCtl;
+  qRect<short> client = bounds;
+  client -= in;
+  bool inClient = !(attrib & qDialog::attrNoTitle) && client.hasPoint(point);
+  return inClient ? qCtl::hitCtl : qCtl::hitDrag;
+}
+
+void qStdTheme::renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& origin,
+                          qRect<short> const&) {
+  if (!dlg->isVisible()) return;
+  qRect<short> bounds = dlg->internalFrameBounds();
+  bounds += origin;
+  target.frame3D(bounds, dlg->getColor(), qBitmap::etched, dlg->getColor());
+  if (dlg->getAttrib() & qDialog::attrNoTitle) return;
+  qRect<short> title(bounds.left(), bounds.top(), bounds.width(), static_cast<short>(fontHeight(dlg) + 8));
+  qColorSpec bar = shade(dlg, dlg->isSelected() ? -10 : -50);
+  target.frame3D(title, bar, qBitmap::sunken, bar);
+  if (!*dlg->getText()) return;
+  qColorSpec ink(bar.grayScale() < 128 ? 0xFFFFFFFF : 0xFF000000);
+  textPen pen(target, dlg->getFont(), ink, 0u);
+  textAt(target, dlg->getText(), {static_cast<short>(bounds.left() + 15), static_cast<short>(bounds.top() + 4)}, 0);
+}
+
+// ------------------------------------------------------------ push button
+
+void qStdTheme::layoutPushButton(qPushButton* button) { button->setInset({3, 3, 3, 3}); }
+
+qCtl::ctlHit qStdTheme::htestPushButton(qPushButton* button, qPoint<short> const& point) {
+  return button->getBounds().hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
+}
+
+void qStdTheme::renderPushButton(qPushButton* button, qBitmap& target, qPoint<short> const& origin,
+                                 qRect<short> const&) {
+  if (!button->isVisible()) return;
+  qRect<short> bounds = boundsAt(button, origin);
+  target.frame3D(bounds, button->getColor(), button->isSelected() ? qBitmap::sunken : qBitmap::raised,
+                 button->getColor());
+  qColorSpec ink = shade(button, -70);
+  if (*button->getText()) {
+    textPen pen(target, button->getFont(), ink, 0u);
+    qRect<short> text = bounds;
+    target.textOut(button->getText(), text, qBitmap::justCenter, true, kMarkers);
+    qRect<short> placed(bounds.left(), static_cast<short>(bounds.top() + (bounds.height() - text.height()) / 2),
+                        bounds.width(), text.height());
+    target.textOut(button->getText(), placed, qBitmap::justCenter, false, kMarkers);
+  }
+  if (!button->isEnabled()) {
+    target.fill(kDisabledOverlay, bounds);
+  } else if (button->hasFocus()) {
+    qRect<short> focus = bounds;
+    focus -= button->getInset();
+    outline(target, focus, ink);
+  }
+}
+
+// ------------------------------------------------------------ check and radio buttons
+
+tdat2State* qStdTheme::checkData(qCtl* ctl) {
+  qThemeData* data = ctl->getThemeData();
+  if (!data || !data->hasTag("STHM")) return nullptr;
+  return dynamic_cast<tdat2State*>(data);
+}
+
+void qStdTheme::layoutCheckBox(qCtl* button) {
+  tdat2State* data = checkData(button);
+  if (!data) {
+    data = button->getCtlType() == qCtl::ctRadioButton ? new tdatRadio : new tdat2State;
+    button->setThemeData(data);
+  }
+  qRect<short> bounds = button->getBounds();
+  qRect<short> box = bounds, text = bounds;
+  bool boxRight = button->getAttrib() & 0x1;
+  if (boxRight)
+    box.setLeft(static_cast<short>(bounds.left() + bounds.width() - 10));
+  else
+    text.setLeft(static_cast<short>(text.left() + 12));
+  text.setWidth(static_cast<short>(text.width() - 12));
+  qFont* font = button->getFont();
+  int ascent = font ? font->getAscent() : 0;
+  box = {box.left(), static_cast<short>(bounds.top() + ascent - 10), 10, 10};
+  char const* caption = button->getText();
+  if (*caption && font) {
+    short measured = static_cast<short>(font->getWidth(caption, int(std::strlen(caption)), kMarkers));
+    if (boxRight) text.setLeft(static_cast<short>(text.left() + text.width() - measured));
+    text.setWidth(measured);
+    text.setHeight(static_cast<short>(font->getHeight()));
+  } else {
+    text.setWidth(0);
+    text.setHeight(0);
+  }
+  data->box = box;
+  data->text = text;
+  data->focus = box;
+  data->focus |= text;
+}
+
+void qStdTheme::layout2StateButton(q2StateButton* button) { layoutCheckBox(button); }
+void qStdTheme::layoutRadioButton(qRadioButton* button) { layoutCheckBox(button); }
+
+qCtl::ctlHit qStdTheme::htestCheckBox(qCtl* button, qPoint<short> const& point) {
+  tdat2State* data = checkData(button);
+  return data && data->focus.hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
+}
+
+qCtl::ctlHit qStdTheme::htest2StateButton(q2StateButton* button, qPoint<short> const& point) {
+  return htestCheckBox(button, point);
+}
+
+qCtl::ctlHit qStdTheme::htestRadioButton(qRadioButton* button, qPoint<short> const& point) {
+  return htestCheckBox(button, point);
+}
+
+// A check box is a bevel, a radio button's box a pair of ellipses; both
+// have the caption beside it and the focus rectangle around both.
+void qStdTheme::renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> const& origin, bool round) {
+  if (!button->isVisible()) return;
+  tdat2State* data = checkData(button);
+  if (!data) themeDataError();
+  qRect<short> box = data->box;
+  box += origin;
+  if (round) {
+    qColorSpec fill = shade(button, button->isSelected() ? -40 : 70);
+    qRect<short> shadow = box;
+    shadow += qPoint<short>(1, 1);
+    ellipse(target, shadow, shade(button, -70), &fill);
+    ellipse(target, box, shade(button, 30), nullptr);
+  } else if (button->isSelected()) {
+    target.frame3D(box, button->getColor(), qBitmap::sunken, shade(button, 30));
+  } else {
+    target.frame3D(box, button->getColor(), qBitmap::raised, button->getColor());
+  }
+  if (!button->isEnabled()) target.fill(kDisabledOverlay, box);
+  if (*button->getText()) {
+    textPen pen(target, button->getFont(), shade(button, button->isEnabled() ? -70 : -40), 0u);
+    qPoint<short> at = data->text.getPos();
+    at += origin;
+    textAt(target, button->getText(), at, kMarkers);
+  }
+  if (button->isEnabled() && button->hasFocus()) {
+    qRect<short> focus = data->focus;
+    focus += origin;
+    outline(target, focus, shade(button, -70));
+  }
+}
+
+void qStdTheme::render2StateButton(q2StateButton* button, qBitmap& target, qPoint<short> const& origin,
+                                   qRect<short> const&) {
+  renderCheckButton(button, target, origin, false);
+}
+
+void qStdTheme::renderRadioButton(qRadioButton* button, qBitmap& target, qPoint<short> const& origin,
+                                  qRect<short> const&) {
+  renderCheckButton(button, target, origin, true);
+}
+
+// ------------------------------------------------------------ group and static
+
+void qStdTheme::renderGroup(qGroupCtl* group, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const&) {
+  if (!group->isVisible() || !(group->getAttrib() & qGroupCtl::attrFramed)) return;
+  qRect<short> bounds = boundsAt(group, origin);
+  short half = static_cast<short>(fontHeight(group) / 2);
+  qColorSpec ink = shade(group, group->isEnabled() ? -70 : -35);
+  outline(target, {bounds.left(), static_cast<short>(bounds.top() + half), bounds.width(),
+                   static_cast<short>(bounds.height() - half)},
+          ink);
+  if (!*group->getText()) return;
+  textPen pen(target, group->getFont(), ink, group->getColor());
+  textAt(target, group->getText(), {static_cast<short>(bounds.left() + 12), bounds.top()}, kMarkers);
+}
+
+void qStdTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                             qRect<short> const&) {
+  if (!ctl->isVisible()) return;
+  uint32_t attrib = ctl->getAttrib();
+  qBitmap::TJustify justify = (attrib & qStaticCtl::attrRight)    ? qBitmap::justRight
+                              : (attrib & qStaticCtl::attrCentre) ? qBitmap::justCenter
+                                                                  : qBitmap::justLeft;
+  qRect<short> rect = boundsAt(ctl, origin);
+  qFont* font = ctl->getFont();
+  if ((attrib & qStaticCtl::attrIndented) && font) {
+    short indent = static_cast<short>(std::max(1, font->getWidth("M", 1, 0) / 4));
+    rect -= qInset<short>(indent, 0, indent, 0);
+  }
+  qColorSpec ink, background;
+  if (attrib & qStaticCtl::attrPlainColour) {
+    ink = ctl->getColor();
+  } else {
+    ink = shade(ctl, ctl->isEnabled() ? -60 : -30);
+    if (attrib & qStaticCtl::attrOpaque) background = ctl->getColor();
+  }
+  textPen pen(target, font, ink, background);
+  target.textOut(ctl->getText(), rect, justify, false, kMarkers);
+}
+
+// ------------------------------------------------------------ image theme
+
+void qStdImgTheme::render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                          qRect<short> const& update) {
+  if (ctl->render(target, origin, update)) return;
+  renderDefault(ctl, target, origin, update);
+}
+
+void qStdImgTheme::internalCalcLayout(qCtl* ctl) { layoutDefault(ctl); }
+
+qCtl::ctlHit qStdImgTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
+  if (ctl->getCtlType() == qCtl::ctDialog) return htestDlg(static_cast<qDialog*>(ctl), point);
+  return htestDefault(ctl, point);
+}
+
+void qStdImgTheme::layoutDefault(qCtl* ctl) {
+  qBitmap* image = ctl->getImage();
+  if (!image) {
+    ctl->setInset({});
+    return;
+  }
+  if (ctl->getSize() != image->getSize()) ctl->setSize(image->getSize());
+}
+
+namespace {
+
+// The picture is opaque enough to take a click at the point (relative to
+// the picture's top-left).
+bool opaqueAt(qBitmap const& image, qPoint<short> const& point) {
+  if (!qRect<short>(image.getSize()).hasPoint(point)) return false;
+  return image.getPixel(point).getAlpha() != 0;
+}
+
+}  // namespace
+
+qCtl::ctlHit qStdImgTheme::htestDefault(qCtl* ctl, qPoint<short> const& point) {
+  if (!ctl->isVisible() || !ctl->getBounds().hasPoint(point)) return qCtl::hitNone;
+  qBitmap* image = ctl->getImage();
+  if (!image) return qCtl::hitCtl;
+  qPoint<short> inImage = point;
+  inImage -= ctl->getPosition();
+  return opaqueAt(*image, inImage) ? qCtl::hitCtl : qCtl::hitNone;
+}
+
+void qStdImgTheme::renderDefault(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                                 qRect<short> const& update) {
+  if (!ctl->isVisible()) return;
+  qBitmap* image = ctl->getImage();
+  if (!image) {
+    renderKind(ctl, target, origin, update);
+    return;
+  }
+  qPoint<short> at = ctl->getCtlType() == qCtl::ctDialog
+                         ? static_cast<qDialog*>(ctl)->internalFrameBounds().getPos()
+                         : ctl->getPosition();
+  at += origin;
+  target.copyFrom(*image, {}, at, image->getSize());
+}
+
+qCtl::ctlHit qStdImgTheme::htestDlg(qDialog* dlg, qPoint<short> const& point) {
+  qRect<short> bounds = dlg->internalFrameBounds();
+  if (!bounds.hasPoint(point)) return qCtl::hitNone;
+  if (qBitmap* image = dlg->getImage()) {
+    qPoint<short> inImage = point;
+    inImage -= bounds.getPos();
+    if (!opaqueAt(*image, inImage)) return qCtl::hitNone;
+  }
+  return qStdTheme::htestDlg(dlg, point);
 }
 
 }  // namespace qSh

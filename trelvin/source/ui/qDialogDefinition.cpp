@@ -1,0 +1,475 @@
+// Building a dialog and its controls from a dialog definition in a
+// resource archive. Definitions are untrusted: every read is checked, every
+// table index is checked against its table, and the nesting of control
+// records is bounded.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qBitmap.h"
+#include "qButton.h"
+#include "qDialog.h"
+#include "qError.h"
+#include "qFile.h"
+#include "qFont.h"
+#include "qFont2.h"
+#include "qStaticCtl.h"
+#include "qSuitCase.h"
+#include "qTheme.h"
+
+namespace qSh {
+
+namespace {
+
+constexpr uint16_t kFirstVersion = 1, kLastVersion = 11;
+// Theme indices with the top bit set.
+constexpr uint16_t kStandardTheme = 0xFFFF, kImageTheme = 0xFFFE, kDefaultArchiveTheme = 0xFFFD;
+constexpr uint16_t kNoStandardFont = 0xFFFF;
+// Font and picture kinds of a record.
+constexpr uint16_t kFromStandard = 0, kFromOwnArchive = 1, kFromTable = 2;
+// Deeper nesting than any dialog needs is refused, so that a hostile
+// definition cannot exhaust the stack.
+constexpr int kMaxNesting = 16;
+
+[[noreturn]] void refuse(char const* message, long code) {
+  throw qShellError(message, code, __FILE__, __LINE__, false);
+}
+
+// Little-endian values from the stream; after the first short read every
+// later read gives zeros and ok() stays false.
+class recordReader {
+ public:
+  explicit recordReader(qDataInput& in) : in_(in) {}
+  bool ok() const { return ok_; }
+  uint8_t byte() {
+    uint8_t b = 0;
+    ok_ = ok_ && in_.readBytes(&b, 1) == 1;
+    return ok_ ? b : 0;
+  }
+  uint16_t word() {
+    uint16_t w = 0;
+    ok_ = ok_ && in_.readWords(&w, 1) == 1;
+    return ok_ ? w : 0;
+  }
+  uint32_t u32() {
+    uint32_t v = 0;
+    ok_ = ok_ && in_.readLongs(&v, 1) == 1;
+    return ok_ ? v : 0;
+  }
+  std::string string() {
+    uint8_t length = byte();
+    std::string text(length, '\0');
+    if (length) ok_ = ok_ && in_.readBytes(text.data(), length) == length;
+    return ok_ ? text : std::string();
+  }
+
+ private:
+  qDataInput& in_;
+  bool ok_ = true;
+};
+
+// One counted reference held for the length of a construction.
+template <class T>
+class heldRef {
+ public:
+  heldRef() = default;
+  explicit heldRef(T* object) : object_(object) {}
+  ~heldRef() {
+    if (object_) object_->release();
+  }
+  heldRef(heldRef const&) = delete;
+  heldRef& operator=(heldRef const&) = delete;
+  heldRef& operator=(T* object) {
+    if (object_) object_->release();
+    object_ = object;
+    return *this;
+  }
+  T* get() const { return object_; }
+
+ private:
+  T* object_ = nullptr;
+};
+
+// A table entry with a reference of its own; false for an index past the
+// table, so that the definition is refused.
+template <class T>
+bool tableEntry(std::vector<T*> const& table, uint16_t index, heldRef<T>& out) {
+  if (index >= table.size()) return false;
+  T* entry = table[index];
+  if (entry) entry->use();
+  out = entry;
+  return true;
+}
+
+// A font or picture of a record: from the definition's own archive, from a
+// table, or (for fonts) a standard font. False for a table index past the
+// table.
+bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_t standard,
+                heldRef<qFont>& out) {
+  switch (kind) {
+    case kFromStandard:
+      if (load.version >= 6 && standard != kNoStandardFont)
+        out = qFont::create(static_cast<qFont::stdFont>(standard));
+      return true;
+    case kFromOwnArchive:
+      out = load.archive->loadFont(index, true);
+      return true;
+    case kFromTable:
+      return tableEntry(load.fonts, index, out);
+    default:
+      return true;
+  }
+}
+
+bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, heldRef<qBitmap>& out) {
+  switch (kind) {
+    case kFromOwnArchive:
+      out = load.archive->loadBitmap(index, true);
+      return true;
+    case kFromTable:
+      return tableEntry(load.pictures, index, out);
+    default:
+      return true;
+  }
+}
+
+// The item of an archive named by the definition: the archive is opened
+// for the one item and closed again (the item keeps its own reference).
+// Raises the external-reference error for a framework error and the load
+// error for no object.
+template <class T, class Load>
+T* externalItem(std::string const& file, Load load, char const* badReference, char const* failed,
+                long loadedBefore) {
+  T* item = nullptr;
+  try {
+    qSuitCase archive(file.c_str());
+    item = load(archive);
+  } catch (qError const&) {
+    refuse(badReference, loadedBefore);
+  }
+  if (!item) refuse(failed, loadedBefore);
+  return item;
+}
+
+void readFontTable(recordReader& in, qCtl::__scase_load& load) {
+  uint16_t count = in.word();
+  for (uint16_t i = 0; i < count && in.ok(); ++i) {
+    uint8_t kind = load.version >= 11 ? in.byte() : 0;
+    if (kind == 1) {
+      uint16_t face = in.word();
+      auto size = static_cast<short>(in.word());
+      uint16_t width = in.word(), height = in.word();
+      if (!in.ok()) break;
+      qFont* font = qFont2::create(static_cast<qFont2::stdTTFont>(face), size, width, height);
+      if (!font) refuse("Font load failed", long(load.fonts.size()));
+      load.fonts.push_back(font);
+      continue;
+    }
+    if (kind != 0) continue;  // an unknown kind ends its entry without a font
+    std::string file = in.string();
+    uint16_t item = in.word();
+    in.word();  // reserved
+    if (!in.ok()) break;
+    load.fonts.push_back(externalItem<qFont>(
+        file, [item](qSuitCase& a) { return a.loadFont(item, false); }, "Bad external Font reference",
+        "Font load failed", long(load.fonts.size())));
+  }
+}
+
+void readPictureTable(recordReader& in, qCtl::__scase_load& load) {
+  uint16_t count = in.word();
+  for (uint16_t i = 0; i < count && in.ok(); ++i) {
+    std::string file = in.string();
+    uint16_t item = in.word();
+    in.word();  // reserved
+    if (!in.ok()) break;
+    load.pictures.push_back(externalItem<qBitmap>(
+        file, [item](qSuitCase& a) { return a.loadBitmap(item, false); }, "Bad external Image reference",
+        "Bitmap load failed", long(load.pictures.size())));
+  }
+}
+
+// Plug-in themes come from modules named by plain name; a plug-in that
+// does not load leaves its entry empty. Theme archives are drawn by the
+// standard theme.
+void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
+  uint16_t count = in.word();
+  for (uint16_t i = 0; i < count && in.ok(); ++i) {
+    in.word();  // reserved
+    bool plugIn = in.byte() != 0;
+    std::string name = in.string();
+    std::string argument = in.string();
+    if (!in.ok()) break;
+    qTheme* theme = nullptr;
+    if (plugIn) {
+      theme = qTheme::create(name.c_str(), argument.c_str());
+    } else {
+      theme = qCtl::stdTheme;
+      theme->use();
+    }
+    load.themes.push_back(theme);
+  }
+}
+
+// The theme a theme index names, with a reference of its own: null for no
+// theme. False for an index the definition may not use.
+bool recordTheme(qCtl::__scase_load& load, uint16_t index, heldRef<qTheme>& out) {
+  if (index < 0x8000) {
+    if (!tableEntry(load.themes, index, out)) return false;
+    return out.get() != nullptr;  // a plug-in that did not load
+  }
+  qTheme* builtIn = nullptr;
+  if (index == kStandardTheme || index == kDefaultArchiveTheme)
+    builtIn = qCtl::stdTheme;
+  else if (index == kImageTheme)
+    builtIn = qCtl::stdImgTheme;
+  if (builtIn) builtIn->use();
+  out = builtIn;
+  return true;
+}
+
+struct pictureRef {
+  uint16_t kind = 0, index = 0;
+};
+
+// The kind-specific part before a control's shared record.
+struct ctlPrefix {
+  pictureRef pictures[3];
+  int32_t values[5] = {};
+  struct tab {
+    uint16_t id;
+    std::string text;
+  };
+  std::vector<tab> tabs;
+};
+
+bool readPrefix(recordReader& in, uint16_t kind, uint16_t version, ctlPrefix& prefix) {
+  auto readPictures = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      prefix.pictures[i].kind = in.word();
+      prefix.pictures[i].index = in.word();
+      in.word();  // reserved
+    }
+  };
+  switch (kind) {
+    case qCtl::ctPushButton: case qCtl::ct2StateButton: case qCtl::ctRadioButton:
+      readPictures(version >= 5 ? 3 : 2);
+      break;
+    case qCtl::ctNumEdit: case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll:
+      readPictures(3);
+      for (int32_t& value : prefix.values) value = static_cast<int32_t>(in.u32());
+      break;
+    case qCtl::ctTabset: {
+      uint16_t count = in.word();
+      for (uint16_t i = 0; i < count && in.ok(); ++i) {
+        uint16_t id = in.word();
+        in.word();  // reserved
+        prefix.tabs.push_back({id, in.string()});
+      }
+      break;
+    }
+    case qCtl::ctGroup: case qCtl::ctStatic: case qCtl::ctEdit: case qCtl::ctList: case qCtl::ctText:
+    case qCtl::ctCombo: case qCtl::ctUser: case qCtl::ctEnhEdit: case qCtl::ctList2:
+      break;
+    default:
+      return false;  // dialogs, popup menus and unknown kinds have no record
+  }
+  return in.ok();
+}
+
+// The control a record describes, under the parent. Kinds whose controls
+// the toolkit does not build yet stand as placeholders that a program may
+// replace with plugIn.
+qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, qCtl::__scase_load& load,
+                   ctlPrefix const& prefix, bool& pictureConstruction) {
+  heldRef<qTheme> theme;
+  if (!recordTheme(load, rec.themeIndex, theme)) return nullptr;
+  heldRef<qFont> font;
+  if (!recordFont(load, rec.fontKind, rec.fontIndex, rec.stdFont, font)) return nullptr;
+  heldRef<qBitmap> picture;
+  if (!recordPicture(load, rec.pictureKind, rec.pictureIndex, picture)) return nullptr;
+  heldRef<qBitmap> extra[3];
+  for (int i = 0; i < 3; ++i)
+    if (!recordPicture(load, prefix.pictures[i].kind, prefix.pictures[i].index, extra[i])) return nullptr;
+
+  qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
+  char const* text = rec.text.c_str();
+  qColorSpec color(rec.color);
+  unsigned long id = rec.id, attributes = rec.attributes;
+  short priority = rec.priority;
+  bool colourAndFont = rec.themeIndex == kStandardTheme;
+  bool pictures = rec.themeIndex == kImageTheme;
+  pictureConstruction = false;
+
+  switch (kind) {
+    case qCtl::ctPushButton: case qCtl::ct2StateButton: case qCtl::ctRadioButton: {
+      qBitmap* disabledSelected = load.version >= 5 ? extra[2].get() : extra[1].get();
+      bool complete = picture.get() && extra[0].get() && extra[1].get() && disabledSelected;
+      if (pictures && complete) {
+        pictureConstruction = true;
+        qBitmap &n = *picture.get(), &s = *extra[0].get(), &d = *extra[1].get(), &ds = *disabledSelected;
+        if (kind == qCtl::ctPushButton) return new qPushButton(id, parent, priority, rect, attributes, n, s, d, ds);
+        if (kind == qCtl::ct2StateButton) return new q2StateButton(id, parent, priority, rect, attributes, n, s, d, ds);
+        return new qRadioButton(id, parent, priority, rect, attributes, n, s, d, ds);
+      }
+      if (colourAndFont || pictures) {
+        if (kind == qCtl::ctPushButton) return new qPushButton(id, parent, priority, rect, text, attributes, color, font.get());
+        if (kind == qCtl::ct2StateButton) return new q2StateButton(id, parent, priority, rect, text, attributes, color, font.get());
+        return new qRadioButton(id, parent, priority, rect, text, attributes, color, font.get());
+      }
+      if (kind == qCtl::ctPushButton) return new qPushButton(id, parent, priority, rect, text, attributes, theme.get());
+      if (kind == qCtl::ct2StateButton) return new q2StateButton(id, parent, priority, rect, text, attributes, theme.get());
+      return new qRadioButton(id, parent, priority, rect, text, attributes, theme.get());
+    }
+    case qCtl::ctGroup:
+      if (pictures && picture.get()) {
+        pictureConstruction = true;
+        return new qGroupCtl(id, parent, priority, rect, text, attributes, *picture.get());
+      }
+      if (colourAndFont || pictures) return new qGroupCtl(id, parent, priority, rect, text, attributes, color, font.get());
+      return new qGroupCtl(id, parent, priority, rect, text, attributes, theme.get());
+    case qCtl::ctStatic:
+      if (pictures && picture.get()) {
+        pictureConstruction = true;
+        return new qStaticCtl(id, parent, priority, rect, attributes, *picture.get());
+      }
+      if (colourAndFont || pictures) return new qStaticCtl(id, parent, priority, rect, text, attributes, color, font.get());
+      return new qStaticCtl(id, parent, priority, rect, text, attributes, theme.get());
+    default:
+      return new qDummyUserCtl(id, parent, priority, rect, text, attributes, color, font.get());
+  }
+}
+
+}  // namespace
+
+qCtl::__scase_load::~__scase_load() {
+  for (qFont* font : fonts)
+    if (font) font->release();
+  for (qBitmap* picture : pictures)
+    if (picture) picture->release();
+  for (qTheme* theme : themes)
+    if (theme) theme->release();
+}
+
+bool qCtl::internalLoadCtlData(qDataInput& input, __sc_ctl_common& data) {
+  recordReader in(input);
+  data.id = in.word();
+  in.word();  // reserved
+  data.priority = static_cast<int16_t>(in.word());
+  data.x = static_cast<int16_t>(in.word());
+  data.y = static_cast<int16_t>(in.word());
+  data.width = static_cast<int16_t>(in.word());
+  data.height = static_cast<int16_t>(in.word());
+  data.themeIndex = in.word();
+  in.word();  // reserved
+  data.fontKind = in.word();
+  data.fontIndex = in.word();
+  data.stdFont = in.word();
+  data.pictureKind = in.word();
+  data.pictureIndex = in.word();
+  in.word();  // reserved
+  if (data.version >= 4) {
+    short sides[4];
+    for (short& side : sides) side = static_cast<short>(in.word());
+    data.inset = {sides[0], sides[1], sides[2], sides[3]};
+  }
+  data.attributes = in.u32();
+  data.color = in.u32();
+  data.visible = in.byte();
+  data.enabled = in.byte();
+  uint8_t length = in.byte();
+  if (data.version >= 2) in.byte();  // reserved
+  data.text.assign(length, '\0');
+  if (length && in.ok()) {
+    bool whole = input.readBytes(data.text.data(), length) == length;
+    if (!whole) return false;
+  }
+  return in.ok();
+}
+
+bool qDialog::createChildCtl(qDataInput& input, qCompLayer* parent, __scase_load& load, int depth) {
+  if (depth > kMaxNesting) return false;
+  recordReader in(input);
+  uint16_t kind = in.word();
+  ctlPrefix prefix;
+  if (!in.ok() || !readPrefix(in, kind, load.version, prefix)) return false;
+  __sc_ctl_common rec;
+  rec.version = load.version;
+  if (!internalLoadCtlData(input, rec)) return false;
+  if (load.version < 7 && kind == ctText) rec.attributes |= 0x60;
+  bool pictureConstruction = false;
+  qCtl* ctl = constructCtl(kind, rec, parent, load, prefix, pictureConstruction);
+  if (!ctl) return false;
+  if (pictureConstruction && load.version >= 4) ctl->setInset(rec.inset);
+  ctl->setVisible(rec.visible != 0);
+  ctl->setEnabled(rec.enabled != 0);
+  uint16_t children = in.word();
+  if (!in.ok()) return false;
+  for (uint16_t i = 0; i < children; ++i)
+    if (!createChildCtl(input, ctl, load, depth + 1)) return false;
+  return true;
+}
+
+void qDialog::populateFromSCase(qSuitCase& archive, int index, bool noInit) {
+  std::unique_ptr<qIMemFile> blob;
+  if (archive.getType(index) == qSuitCase::dialog) {
+    try {
+      blob.reset(archive.loadBlob(index, false));
+    } catch (qError const&) {
+      blob.reset();  // a damaged item is a missing one
+    }
+  }
+  if (!blob) refuse("Missing or invalid suitcase dialog entry!", index);
+  blob->seek(4, qFile::seekStart);
+  recordReader in(*blob);
+  uint16_t marker = in.word();
+  uint16_t version = in.word();
+  if (!in.ok() || marker != 0 || version < kFirstVersion || version > kLastVersion)
+    refuse("Unsupported Dialog Definition version", version);
+
+  __scase_load load;
+  load.version = version;
+  load.archive = &archive;
+  readFontTable(in, load);
+  readPictureTable(in, load);
+  readThemeTable(in, load);
+
+  __sc_ctl_common rec;
+  rec.version = version;
+  if (!in.ok() || !internalLoadCtlData(*blob, rec)) refuse("Invalid dialog definition!", 0);
+  setId(rec.id);
+  setPriority(rec.priority);
+  heldRef<qFont> font;
+  if (rec.fontKind > kFromTable || !recordFont(load, rec.fontKind, rec.fontIndex, rec.stdFont, font))
+    refuse("Bad dialog data", 0);
+  setFont(font.get() ? font.get() : internalDefaultFont());
+  setSize({rec.width, rec.height});
+  setPosition({rec.x, rec.y});
+  heldRef<qBitmap> picture;
+  if (!recordPicture(load, rec.pictureKind, rec.pictureIndex, picture)) refuse("Bad dialog data", 0);
+  setImage(picture.get());
+  setAttribBits(rec.attributes, true);
+  setColor(qColorSpec(rec.color));
+  setEnabled(rec.enabled != 0);
+  setText(rec.text.c_str());
+  heldRef<qTheme> theme;
+  bool validTheme = rec.themeIndex < 0x8000 || rec.themeIndex >= kDefaultArchiveTheme;
+  if (!validTheme || !recordTheme(load, rec.themeIndex, theme)) refuse("Bad dialog data", 0);
+  setTheme(theme.get());
+  if (rec.themeIndex == kImageTheme && version >= 4) setInset(rec.inset);
+
+  recordReader children(*blob);
+  uint16_t count = children.word();
+  if (!children.ok()) refuse("Invalid Dialog definition", 0);
+  for (uint16_t i = 0; i < count; ++i)
+    if (!createChildCtl(*blob, this, load, 1)) refuse("Invalid Dialog definition", 0);
+
+  if (noInit) return;
+  internalCalcLayout();
+  registerModal();
+  if (getAttrib() & attrCentred) centreInPort();
+  setSelected(true);
+}
+
+}  // namespace qSh
