@@ -22,6 +22,9 @@ struct EvaluationContext {
   uint32_t topAwardHit;
   uint32_t progressiveHit;
   uint32_t progressiveAmount;
+  // Set by the play while the player is on the practice wallet: a jackpot
+  // is paid from the meter, but the meter all players share goes on.
+  uint32_t practicePlay;
   uint32_t freeSpinsWon;
   uint32_t featureValue;
   uint32_t featureFlag;

@@ -133,6 +133,7 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   context.totalWin = 0;
   context.topAwardHit = 0;
   context.progressiveHit = 0;
+  context.practicePlay = forcedOutcomes;
   machine.evaluate(&record);
   ++spinCount;
 
@@ -153,6 +154,7 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
     result.win = sum;
     result.playedFreeSpins = true;
   }
+  context.practicePlay = 0;
   result.topAward = context.topAwardHit != 0;
   result.progressiveHit = context.progressiveHit != 0;
   result.progressiveAmount = result.progressiveHit ? context.progressiveAmount : 0;
@@ -178,8 +180,12 @@ void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args,
   state.text1 = "";
   state.text2 = "";
   send(msgid::SlotsPlayerState, &state);
-  SlotsProgressiveValue value{modelId, 0, base, int32_t(result->progressiveAmount)};
+  // A practice hit leaves the shared meter running: the winner's meter
+  // goes on from the amount shown, and nobody else hears of it.
+  int32_t amount = int32_t(result->progressiveAmount);
+  SlotsProgressiveValue value{modelId, 0, forcedOutcomes ? amount : base, amount};
   send(msgid::SlotsProgressiveValue, &value);
+  if (forcedOutcomes) return;
 
   std::string winner = userName().substr(0, 255);
   SlotsJackpotHit news{modelId, base, winner.c_str()};

@@ -290,7 +290,7 @@ void ClassicModel<Id>::evaluate(const SpinRecord* record) {
   classic::evaluateRecord(*this, entry(), *record);
   if (evaluationContext.progressiveHit) {
     evaluationContext.progressiveAmount = classic::meterNow(Id);
-    resetProgressiveClock();
+    if (!evaluationContext.practicePlay) resetProgressiveClock();
   }
 }
 

@@ -381,6 +381,37 @@ TEST_F(ProgressiveModelTest, AJackpotPaysTheMeterAndWritesTheRestartedClockAtOnc
   freeMachineLayout(layout);
 }
 
+// A jackpot hit on the practice wallet pays that wallet the meter but
+// leaves the meter every player shares running; a real hit restarts it.
+TEST_F(ProgressiveModelTest, APracticeJackpotLeavesTheSharedMeterRunning) {
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  for (bool practice : {true, false}) {
+    uint32_t clock = now - 1000;
+    setProgressiveClockOf(2044, clock);
+    flushProgressiveClocks();
+    SlotsPlayer player("jackpotter", &database);
+    player.setForcedOutcomes(practice);
+    player.createMachine(2044);
+    player.refillSpinQueue(10);
+    player.spinQueue.front() = recordShowing(*player.currentMachine, {0x10, 0x10, 0x10});
+    int64_t real = player.realBankroll(), wallet = player.bankroll;
+    int32_t args[] = {110, 0, 3};
+    std::optional<PlayResult> result = player.play(args, 3);
+    ASSERT_TRUE(result && result->progressiveHit) << practice;
+    EXPECT_GE(result->progressiveAmount, 505'000u) << practice;
+    EXPECT_EQ(player.bankroll, wallet + (int64_t(result->win) - 3) * 100 + result->progressiveAmount) << practice;
+    uint32_t stored = readProgressiveClock(path, 2044, currentTime() + 1);
+    if (practice) {
+      EXPECT_EQ(player.realBankroll(), real);
+      EXPECT_EQ(getProgressiveClockOf(2044), clock);
+      EXPECT_EQ(stored, clock);
+    } else {
+      EXPECT_GE(getProgressiveClockOf(2044), now);
+      EXPECT_GE(stored, now);
+    }
+  }
+}
+
 TEST_F(ProgressiveModelTest, LayoutsShowTheMeterAndModel2001ItsClock) {
   setProgressiveClockOf(2001, now - 10);
   auto m = machine(2001);

@@ -69,3 +69,34 @@ TEST_F(ServerTest, ProgressiveHitPaysTheBankrollAndTellsThePlayersAtTheModel) {
   EXPECT_STREQ(neighbour.last<SlotsJackpotHit>(msgid::SlotsJackpotHit)->userName, "kim");
   EXPECT_TRUE(elsewhere.got.empty());
 }
+
+// A hit on the practice wallet pays that wallet; the winner's meter goes on
+// from the amount shown, and the others at the model hear nothing, for the
+// shared meter did not restart.
+TEST_F(ServerTest, APracticeHitIsToldToTheWinnerAlone) {
+  startServer();
+  TestClient& winner = loggedIn("kim");
+  TestClient& neighbour = loggedIn("lou");
+  SlotsPlayer* kim = server().registry().findByName("kim");
+  kim->setForcedOutcomes(true);
+  for (const char* name : {"kim", "lou"}) {
+    SlotsPlayer* player = server().registry().findByName(name);
+    player->currentMachine = std::make_unique<AlwaysJackpot>(2001);
+    player->refillSpinQueue(10);
+  }
+  advance(5);
+  winner.clear();
+  neighbour.clear();
+  int64_t real = kim->realBankroll();
+
+  int32_t play[] = {110, 0, 3};
+  winner.send(msgid::SlotsPlayerCommand, SlotsPlayerCommand{3, play});
+  advance(5);
+  EXPECT_EQ(kim->bankroll, 2'500'000 - 300 + 2000 + 50'000'123);
+  EXPECT_EQ(kim->realBankroll(), real);
+  auto const* value = winner.last<SlotsProgressiveValue>(msgid::SlotsProgressiveValue);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->progressiveBase, 50'000'123);
+  EXPECT_EQ(value->progressiveAmount, 50'000'123);
+  EXPECT_TRUE(neighbour.got.empty());
+}
