@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "display_fixture.h"
 #include "golden.h"
 #include "qAlphaMap.h"
+#include "qModule.h"
 #include "qPal8.h"
+#include "sysIFace.h"
+#include "xvfb_server.h"
 
 using namespace qSh;
 
@@ -324,4 +333,74 @@ TEST_F(DisplayTest, AClickInATurnedSpritesEmptyCornerReachesTheLayerBelow) {
   display().moveMouse({310, 310});
   display().pressButton(qMouseEvent::leftDown);
   EXPECT_EQ(turned->presses, 1);
+}
+
+namespace {
+
+// Runs the main loop until the condition holds or five seconds passed.
+template <typename Condition>
+bool pumpUntil(Condition done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    qApp::sys->wake();  // one pass never waits for input that is not coming
+    qApp::app->handleEvent();
+    ::usleep(2000);
+  }
+  return done();
+}
+
+// Runs an xdotool command line (for ten seconds at most); its output, trimmed.
+std::string xdotool(std::string const& args) {
+  std::string out;
+  if (FILE* pipe = ::popen(("timeout 10 xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// The same click as a player makes it: on the SDL2 window under Xvfb, the
+// pointer moved and the button pressed by xdotool.
+TEST(SpriteWindow, AClickInATurnedSpritesEmptyCornerReachesTheLayerBelow) {
+  START_XVFB_OR_SKIP(xserver);
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+  ::unsetenv("KESTOVAR_BACKEND");
+  // The window's pixels go straight to X: under Xvfb an accelerated
+  // framebuffer would run Mesa's software JIT, whose blocks the leak
+  // checker cannot attribute.
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  qApp::internalInitQShell();
+  qModule* program = qModule::createForProgram();
+  qApp::app->internalSetAppModule(program, false);
+  {
+    DisplayTest::open();
+    auto* below = new ClickCounter(280, 280, 60, 0xFF808080);
+    auto* turned = new ClickCounter(300, 300, 20, 0xFFFF0000);
+    turned->setRotation(45);
+    DisplayTest::pass();
+    std::string window = xdotool("search --sync --onlyvisible --pid " + std::to_string(::getpid()) + " | head -1");
+    ASSERT_FALSE(window.empty()) << "the program's window was not found";
+    // The pointer's arrival is taken in first: the window ignores a press
+    // that comes with the focus it gains.
+    auto clickAt = [&](qPoint<short> p, qLayer* over) {
+      xdotool("mousemove --sync --window " + window + " " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+      EXPECT_TRUE(pumpUntil([&] { return qApp::display->getMouseLayer() == over; }));
+      ::usleep(50000);
+      xdotool("click 1");
+    };
+    clickAt({short(turned->getPosition().x() + 1), short(turned->getPosition().y() + 1)}, below);
+    EXPECT_TRUE(pumpUntil([&] { return below->presses == 1; }));
+    EXPECT_EQ(turned->presses, 0);
+    clickAt({310, 310}, turned);
+    EXPECT_TRUE(pumpUntil([&] { return turned->presses == 1; }));
+    EXPECT_EQ(below->presses, 1);
+  }
+  qApp::app->internalTerminate();
+  program->release();
+  qApp::internalTermQShell();
 }
