@@ -153,6 +153,11 @@ std::unique_ptr<FastCode> decodeFastCode(uint8_t const* code, uint32_t length, b
   auto fast = std::make_unique<FastCode>();
   fast->debug = debug;
   fast->globals = globals;
+  if (length > kMaxDecodedCodeBytes) {
+    fast->records.emplace_back();  // the End record alone: the in-place interpreter runs it all
+    fast->recordCount = 1;
+    return fast;
+  }
   fast->recordAt.assign(length, -1);
   Walk walk = walkCode(code, length, debug);
   std::vector<std::array<PlannedOperand, 2>> planned;

@@ -61,8 +61,13 @@ struct FastCode {
   uint32_t recordCount = 0;               // what a call of the function counts against the budget
   mutable bool threaded = false;          // every record's label is set
   std::vector<FastRecord> records;        // in code order, then one End record
-  std::vector<int32_t> recordAt;          // by code offset: the record starting there, or -1
+  std::vector<int32_t> recordAt;          // by code offset: the record starting there, or -1 (empty when not decoded)
+  int32_t recordAtOffset(uint32_t offset) const { return offset < recordAt.size() ? recordAt[offset] : -1; }
 };
+
+// Longer functions run in place only: a record takes about a hundred bytes
+// for an instruction that may take one, and a script is untrusted.
+inline constexpr uint32_t kMaxDecodedCodeBytes = 64 * 1024;
 
 // Decodes a function's code against the global block it will run with.
 std::unique_ptr<FastCode> decodeFastCode(uint8_t const* code, uint32_t length, bool debug, uint32_t functionId,

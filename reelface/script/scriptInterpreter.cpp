@@ -178,7 +178,7 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
     if (hint) {
       record = reinterpret_cast<FastRecord const*>(resume);
     } else {
-      int32_t index = frame->position < frame->function->length ? fast.recordAt[frame->position] : -1;
+      int32_t index = fast.recordAtOffset(frame->position);
       if (index < 0) return false;
       record = records + index;
     }
@@ -488,7 +488,7 @@ int ScriptRuntime::runLoop(RTRun& run) {
   for (;;) {
     if (decodedPath_ && pc < end) {
       FastCode const& fast = fastCodeFor(*frame->function);
-      int32_t index = fast.recordAt[pc - code];
+      int32_t index = fast.recordAtOffset(static_cast<uint32_t>(pc - code));
       if (index >= 0 && fast.records[index].handler != kFastExitHandler) {
         frame->position = static_cast<uint32_t>(pc - code);
         int result = runFast(run, budget);

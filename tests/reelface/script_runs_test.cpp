@@ -494,6 +494,17 @@ TEST(ScriptPaths, TheBoundStopsDecodedLoopsAndCalls) {
   }
 }
 
+// A function too long to decode runs in place, and calls into it and out of it work.
+TEST(ScriptPaths, ALongFunctionRunsInPlace) {
+  std::string nops;
+  for (uint32_t i = 0; i <= kMaxDecodedCodeBytes; ++i) nops += " nop\n";
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(std::string(kZeroedGlobals) + ".function 1\n call 2\n add u32 [g:256], u8 1\n ret\n.end\n" +
+                           ".function 2\n" + nops + " mov u32 [g:256], u8 2\n ret\n.end\n"));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted) << fixture.allTraces();
+  EXPECT_EQ(fixture.global(256), 3u);
+}
+
 // A loop stopped by the bound stops between whole instructions: the word
 // counted down has gone down as often as the word counted up went up, or
 // once less when the run stopped between the two.
