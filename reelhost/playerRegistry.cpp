@@ -1,6 +1,6 @@
 #include "playerRegistry.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "slotsPlayer.h"
 

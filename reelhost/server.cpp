@@ -1,6 +1,5 @@
 #include "server.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>

@@ -21,7 +21,7 @@ namespace reelhostNS {
 
 class PlayerRegistry;
 class SlotsMachine;
-struct SlotsGroup;
+class SlotsGroup;
 
 // What a play won, as the payment sees it.
 struct PlayResult {
