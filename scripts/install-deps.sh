@@ -12,7 +12,7 @@ packages=(
   liblua5.4-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
-  xvfb xdotool
+  xvfb xdotool libx11-dev
   libpixman-1-dev
   ccache
 )

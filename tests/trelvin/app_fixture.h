@@ -21,7 +21,7 @@ class AppTest : public ::testing::Test {
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     qSh::qApp::internalInitQShell();
     programModule_ = qSh::qModule::createForProgram();
-    qSh::qApp::app->internalSetAppModule(programModule_, false);
+    qSh::qApp::app->internalSetAppModule(programModule_, consoleProgram_);
   }
   void TearDown() override {
     qSh::qApp::app->internalTerminate();
@@ -37,6 +37,9 @@ class AppTest : public ::testing::Test {
   // The framework's preference and support folders below that root.
   std::filesystem::path prefs() const { return userRoot_ / ".config" / "Kestovar"; }
   std::filesystem::path support() const { return userRoot_ / ".local" / "share" / "Kestovar"; }
+
+  // Set before SetUp to start a console program, which gets no window.
+  bool consoleProgram_ = false;
 
  private:
   std::filesystem::path userRoot_;

@@ -234,6 +234,52 @@ TEST(CopyFrom, VectorBlendMatchesTheScalarRule) {
   }
 }
 
+// The row blend onto 16-bit pixels widens them (top bits repeated), blends
+// in 8 bits and cuts back; it must give what the per-pixel routine gives
+// for a destination whose alpha plane is all opaque.
+TEST(CopyFrom, VectorBlendOntoSixteenBitsMatchesTheGeneralRoutine) {
+  std::mt19937 random(11);
+  for (int width : {1, 4, 7, 8, 9, 16, 29, 64}) {
+    std::vector<uint32_t> src(width), dst(width);
+    for (int x = 0; x < width; ++x) {
+      uint32_t alphaPick = random() % 4;
+      uint32_t alpha = alphaPick == 0 ? 0 : alphaPick == 1 ? 255 : random() % 256;
+      src[x] = (random() & 0xFFFFFF) | alpha << 24;
+      dst[x] = random() & 0xFFFF;  // bit 15 too: kept under clear pixels
+    }
+    // Runs of one kind, which the vector code takes in one step.
+    if (width == 64) {
+      for (int x = 0; x < 16; ++x) src[x] &= 0xFFFFFF;
+      for (int x = 16; x < 32; ++x) src[x] |= 0xFF000000u;
+    }
+    std::vector<uint8_t> alpha(width, 0), opaque(width, 255);
+    qBitmap* s = rowBitmap(qBitmap::pf32Bit, src, &alpha);
+    qBitmap* fast = rowBitmap(qBitmap::pf16Bit, dst);
+    qBitmap* general = rowBitmap(qBitmap::pf16Bit, dst, &opaque);
+    copyRow(fast, s);
+    copyRow(general, s);
+    for (int x = 0; x < width; ++x) {
+      int w = int(src[x] >> 24);
+      uint32_t expected = dst[x];
+      if (w != 0) {
+        expected = 0;
+        for (int shift : {10, 5, 0}) {
+          int five = int(dst[x] >> shift & 31);
+          int d8 = five << 3 | five >> 2;
+          int s8 = int(src[x] >> (shift == 10 ? 16 : shift == 5 ? 8 : 0) & 255);
+          int v = w == 255 ? s8 : d8 + (((s8 - d8) * w) >> 8);
+          expected |= uint32_t(v >> 3) << shift;
+        }
+      }
+      EXPECT_EQ(rawPixel(fast, x), expected) << width << " " << x;
+      EXPECT_EQ(rawPixel(general, x), expected) << width << " " << x;
+    }
+    general->release();
+    fast->release();
+    s->release();
+  }
+}
+
 TEST(CopyFrom, EightBitThroughTheLookup) {
   // Two entries with one RGB444 code come out as the lower index.
   std::vector<qColorSpec> colors(256, qColorSpec(0xFF000000u));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "display_scene.h"
 #include "headlessDisplay.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -64,24 +65,8 @@ class DisplayTest : public AppTest {
     return s;
   }
   static qSh::qColorSpec frameAt(short x, short y) { return display().frame()->getPixel({x, y}); }
-  // A scene of every common kind of layer, the same on every backend.
-  static void buildScene() {
-    qSh::qDisplay& d = *qSh::qApp::display;
-    d.setBgColor(qSh::qColorSpec(0xFF183048));
-    auto* panel = new qSh::qCompLayer(0, {40, 40, 320, 240});
-    panel->setBgColor(qSh::qColorSpec(0xFF905020));
-    panel->setParent(&d);
-    panel->setVisible(true);
-    sprite(20, 20, 100, 60, 0xFFE0E0E0, panel);
-    sprite(90, 50, 120, 120, 0xC000C000, panel);  // half-transparent over the first
-    qSh::qBitmap* holed = solid(80, 80, 0xFFFF4040);
-    holed->fill(qSh::qColorSpec(0u), qSh::qRect<short>(20, 20, 40, 40));
-    auto* ring = new qSh::qSprite(0, holed);
-    holed->release();
-    ring->setPosition({400, 120});
-    ring->setParent(&d);
-    ring->setVisible(true);
-  }
+  // The scene of every common kind of layer (display_scene.h).
+  static scene::layers buildScene() { return scene::build(*qSh::qApp::display); }
 };
 
 // Records what reaches the program's event handlers.

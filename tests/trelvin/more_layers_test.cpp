@@ -85,6 +85,7 @@ TEST_F(DisplayTest, MoviesNeedThePlugin) {
   open();
   EXPECT_EQ(qMovie::create("anything.smk", 1, qApp::display, {0, 0, 10, 10}, 0), nullptr);
   EXPECT_FALSE(qSmk::isSupported());
+  EXPECT_FALSE(app().isSmkSupported());
   // Without the plug-in the file is not even looked at.
   EXPECT_EQ(qSmk::create("/nonexistent/8x6.smk", 1, qApp::display, {0, 0}, 0), nullptr);
 }
@@ -100,6 +101,7 @@ class MoviePluginTest : public DisplayTest {
 TEST_F(MoviePluginTest, TheLoadedPluginsEntryMakesTheLayer) {
   open();
   ASSERT_TRUE(qSmk::isSupported());
+  EXPECT_TRUE(app().isSmkSupported());
   std::string path = (userRoot() / "8x6.smk").string();
   std::ofstream(path) << "movie";
   EXPECT_EQ(qSmk::create((userRoot() / "missing.smk").c_str(), 1, qApp::display, {0, 0}, 0), nullptr);

@@ -140,15 +140,18 @@ TEST_F(ServicesTest, CapabilityBitsReadByTheirGetters) {
       {qApp::afSoundsMix, &qApp::doSoundsMix},           {qApp::afMpgMovies, &qApp::isMPGsupported},
       {qApp::afSmkMovies, &qApp::isSmkSupported},
   };
-  EXPECT_EQ(app().getAppFlags(), 0);
+  // The display found a window and full-screen modes on the headless desktop.
+  uint16_t const atStart = app().getAppFlags();
+  EXPECT_EQ(atStart, qApp::afWindowedMode | qApp::afFullScreen);
   // The bits without a getter change no getter's answer.
   app().internalSetAppFlags(qApp::afSoundDevice | qApp::afNoAcceleration);
-  for (Getter const& g : getters) EXPECT_FALSE((app().*g.get)()) << g.bit;
+  for (Getter const& g : getters) EXPECT_EQ((app().*g.get)(), (atStart & g.bit) != 0) << g.bit;
   // Each bit turns on its own getter only.
   for (std::size_t i = 0; i < std::size(getters); ++i) {
     app().internalSetAppFlags(getters[i].bit);
     for (std::size_t j = 0; j < std::size(getters); ++j)
-      EXPECT_EQ((app().*getters[j].get)(), j <= i) << getters[i].bit << " " << getters[j].bit;
+      EXPECT_EQ((app().*getters[j].get)(), j <= i || (atStart & getters[j].bit))
+          << getters[i].bit << " " << getters[j].bit;
   }
   EXPECT_EQ(app().getAppFlags(), 0x803F);
 }

@@ -134,3 +134,40 @@ TEST_F(DisplayTest, AResizableWindowGrowsWithoutANewBackBuffer) {
   EXPECT_EQ(display().getBackBuffer(), buffer);
   EXPECT_EQ(display().getSize(), (qSize<short>(700, 500)));
 }
+
+// What the display tells the program about the machine: a window for every
+// program that is not a console program, full screen where the device
+// offers modes, and the mark of a machine without them.
+struct capabilityCase {
+  char const* name;
+  bool console;
+  bool fullScreenModes;
+  uint16_t flags;
+};
+
+void PrintTo(capabilityCase const& c, std::ostream* out) { *out << c.name; }
+
+class DisplayCapabilityTest : public DisplayTest, public ::testing::WithParamInterface<capabilityCase> {
+ protected:
+  void SetUp() override {
+    headlessDisplay::resetDesktop();
+    if (!GetParam().fullScreenModes) headlessDisplay::setDesktop({0, 0, 1280, 984}, {1280, 1024}, {});
+    consoleProgram_ = GetParam().console;
+    AppTest::SetUp();
+  }
+};
+
+TEST_P(DisplayCapabilityTest, TheDisplaySetsTheMachinesCapabilities) {
+  uint16_t const displayBits = qApp::afWindowedMode | qApp::afFullScreen | qApp::afNoAcceleration;
+  EXPECT_EQ(app().getAppFlags() & displayBits, GetParam().flags);
+  EXPECT_EQ(app().canUseWindowedMode(), (GetParam().flags & qApp::afWindowedMode) != 0);
+  EXPECT_EQ(app().canUseFullScreen(), (GetParam().flags & qApp::afFullScreen) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DisplayCapabilityTest,
+    ::testing::Values(capabilityCase{"WindowAndModes", false, true, qApp::afWindowedMode | qApp::afFullScreen},
+                      capabilityCase{"WindowWithoutModes", false, false,
+                                     qApp::afWindowedMode | qApp::afNoAcceleration},
+                      capabilityCase{"ConsoleProgram", true, true, 0}),
+    [](auto const& info) { return std::string(info.param.name); });

@@ -50,6 +50,7 @@ sysIFace* sysIFace::create() {
   sysIFace* made = headlessChosen() ? nullptr : createSdlPlatform();
   if (!made) made = new headlessIFace;  // or a display was named but cannot be reached
   qSmk::internalLoadPlugin();
+  if (qSmk::isSupported() && qApp::app) qApp::app->internalSetAppFlags(qApp::afSmkMovies);
   return made;
 }
 

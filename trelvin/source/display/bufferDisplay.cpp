@@ -53,6 +53,15 @@ void bufferDisplay::initDesktop() {
   readDesktopIntoFields();
   recordModes(desktop_);
   hasFullScreen_ = !desktop_.modes.empty();
+  publishCapabilities();
+}
+
+// A program with a window can always use one; full screen needs a device
+// that offers modes, and a machine without one is marked as such.
+void bufferDisplay::publishCapabilities() const {
+  if (!qApp::app || qApp::app->isConsoleApp()) return;
+  qApp::app->internalSetAppFlags(qApp::afWindowedMode);
+  qApp::app->internalSetAppFlags(hasFullScreen_ ? qApp::afFullScreen : qApp::afNoAcceleration);
 }
 
 // The work area, the screen and the window-mode resolutions: every row that

@@ -113,6 +113,7 @@ class bufferDisplay : public qDisplay {
   int rowOf(int rez) const;
   void readDesktopIntoFields();
   void recordModes(desktopInfo const& desk);
+  void publishCapabilities() const;
   // Full screen over the device; false when it fell back to a window.
   bool switchToFullScreen(int rez, bool& confirm);
   void switchToWindow(int rez, bool fullWindowWanted);

@@ -12,6 +12,14 @@ struct Avx2 {
   static constexpr int lanes = 8;
   static V load(void const* p) { return _mm256_loadu_si256(static_cast<V const*>(p)); }
   static void store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
+  // Eight 16-bit values into 32-bit lanes and back (the values fit 16 bits).
+  static V load16(uint16_t const* p) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
+  }
+  static void store16(uint16_t* p, V v) {
+    V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+  }
   static V set16(short v) { return _mm256_set1_epi16(v); }
   static V set32(int v) { return _mm256_set1_epi32(v); }
   static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
@@ -39,6 +47,10 @@ struct Avx2 {
 
 void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count) {
   blendRowVector<Avx2>(dst, src, count);
+}
+
+void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count) {
+  blendRow16Vector<Avx2>(dst, src, count);
 }
 
 }  // namespace qSh

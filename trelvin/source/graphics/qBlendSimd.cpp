@@ -5,6 +5,7 @@
 namespace qSh {
 
 void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count);
+void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count);
 
 namespace {
 
@@ -13,6 +14,14 @@ struct Sse2 {
   static constexpr int lanes = 4;
   static V load(void const* p) { return _mm_loadu_si128(static_cast<V const*>(p)); }
   static void store(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
+  // Four 16-bit values into 32-bit lanes and back (the values fit 16 bits).
+  static V load16(uint16_t const* p) {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<V const*>(p)), _mm_setzero_si128());
+  }
+  static void store16(uint16_t* p, V v) {
+    V signExtended = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+    _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_packs_epi32(signExtended, signExtended));
+  }
   static V set16(short v) { return _mm_set1_epi16(v); }
   static V set32(int v) { return _mm_set1_epi32(v); }
   static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
@@ -47,6 +56,13 @@ void blendRowLerpA(uint32_t* dst, uint32_t const* src, int count) {
     blendRowLerpAAvx2(dst, src, count);
   else
     blendRowVector<Sse2>(dst, src, count);
+}
+
+void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count) {
+  if (haveAvx2())
+    blendRow16LerpAAvx2(dst, src, count);
+  else
+    blendRow16Vector<Sse2>(dst, src, count);
 }
 
 }  // namespace qSh

@@ -298,6 +298,13 @@ void alpha32to32(BlitJob const& job) {
                   reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
+// 16 <- 32 with per-pixel source alpha onto a destination without alpha map.
+void alpha32to16(BlitJob const& job) {
+  for (int y = 0; y < job.height; ++y)
+    blendRow16LerpA(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
+                    reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
+}
+
 }  // namespace
 
 void convertPixels(BlitJob const& job) {
@@ -313,7 +320,7 @@ void convertPixels(BlitJob const& job) {
       if (!srcAlpha && !dstAlpha) return keyed16to16(job);
       return copyTo16<2>(job);
     case 2 * 8 + 4:
-      if (!srcAlpha && !dstAlpha) return opaque32to16(job);
+      if (!dstAlpha) return srcAlpha ? alpha32to16(job) : opaque32to16(job);
       return copyTo16<4>(job);
     case 4 * 8 + 1:
       if (!srcAlpha) return opaque8to32(job);

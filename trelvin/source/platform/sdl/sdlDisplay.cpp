@@ -38,11 +38,13 @@ qEvent::mouseButtonState buttonsOf(Uint32 state) {
   return qEvent::mouseButtonState(buttons);
 }
 
-// Text the window queued behind a key press rides on its event.
+// Text the window queued right behind a key press rides on its event; text
+// behind a later key (Shift, then the letter) belongs to that key.
 std::string queuedText() {
   std::string text;
   SDL_Event event;
-  while (text.size() < 256 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+  while (text.size() < 256 && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         event.type == SDL_TEXTINPUT && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
     text += event.text.text;
   return text.substr(0, 256);
 }

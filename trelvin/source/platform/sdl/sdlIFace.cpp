@@ -56,6 +56,10 @@ std::array<SDL_Scancode, 99> const& keyTable() {
 }  // namespace
 
 sdlIFace::sdlIFace() {
+  // The window shows a frame drawn in memory: SDL puts it on the window
+  // system directly rather than through a GL texture, which would load a
+  // GL driver (and its compiler) for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
     throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
   // When the named display cannot be reached SDL falls back to drawing

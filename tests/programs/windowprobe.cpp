@@ -1,0 +1,128 @@
+// A program on the real display for the window tests. It opens a 640x480
+// window, shows the common scene (display_scene.h) under the framework's
+// software cursor and writes what reaches its event handlers to stdout,
+// one line each, flushed at once:
+//   ready X Y                    the window's client area is at X,Y
+//   mouse KIND X Y LAYER         LAYER: panel, plate, glass, ring or display
+//   key down|up KEY "TEXT"       KEY: the framework's key number
+//   close                        the window's close button
+// It ends on Escape, when the window is closed, or after --seconds (60).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display_scene.h"
+#include "qApp.h"
+#include "qDisplay.h"
+#include "qError.h"
+#include "qEvent.h"
+#include "qModule.h"
+#include "qTimer.h"
+
+using namespace qSh;
+
+// D-Bus (which SDL starts) and Xlib keep a few blocks for the life of the
+// process; leaks are still reported for everything else, SDL included.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n";
+}
+
+namespace {
+
+char const* mouseKind(qMouseEvent::mouseEvType type) {
+  static char const* const names[] = {"none",   "leftDown", "rightDown", "middleDown", "leftUp",
+                                      "rightUp", "middleUp", "mouseMove", "captureLost"};
+  return type >= 0 && type <= qMouseEvent::captureLost ? names[type] : "unknown";
+}
+
+class Probe : public qEvHandler {
+ public:
+  explicit Probe(scene::layers const& layers) : layers_(layers) { qEvent::addHandler(*this); }
+  ~Probe() override { qEvent::remHandler(*this, true); }
+
+  bool onMouseEvent(qMouseEvent const& e) override {
+    qPoint<short> at = e.getPosition();
+    std::printf("mouse %s %d %d %s\n", mouseKind(e.getType()), at.x(), at.y(), layerName(e.getLayer()));
+    std::fflush(stdout);
+    return true;
+  }
+  bool onKbdEvent(qKbdEvent const& e) override {
+    std::string text(e.getChars() ? e.getChars() : "", std::size_t(std::max(0, e.getCharCount())));
+    std::printf("key %s %d \"%s\"\n", e.isKeyDown() ? "down" : "up", int(e.getKey()), text.c_str());
+    std::fflush(stdout);
+    if (!e.isKeyDown() && e.getKey() == qKbdEvent::vkEscape) qApp::app->shutdown(0);
+    return true;
+  }
+  bool onSysEvent(qSysEvent const& e) override {
+    if (e.getType() != qSysEvent::closeRequested) return false;
+    std::printf("close\n");
+    std::fflush(stdout);
+    qApp::app->shutdown(0);
+    return true;
+  }
+
+ private:
+  char const* layerName(qLayer const* layer) const {
+    if (layer == layers_.panel) return "panel";
+    if (layer == layers_.plate) return "plate";
+    if (layer == layers_.glass) return "glass";
+    if (layer == layers_.ring) return "ring";
+    return layer == qApp::display ? "display" : "other";
+  }
+  scene::layers layers_;
+};
+
+// Ends the run when a test forgets the program.
+class TimeLimit : public qTimer {
+ public:
+  explicit TimeLimit(uint32_t ms) : qTimer(ms, false, nullptr) {}
+  void timerPopped(uint32_t) override {
+    std::printf("time limit\n");
+    std::fflush(stdout);
+    qApp::app->shutdown(4);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 60;
+  if (argc == 3 && !std::strcmp(argv[1], "--seconds")) seconds = std::atoi(argv[2]);
+  qModule* program = nullptr;
+  try {
+    qApp::internalInitQShell();
+    program = qModule::createForProgram();
+    qApp::app->internalSetAppModule(program, false);
+    qDisplay& display = *qApp::display;
+    display.setAppCaps(qDisplay::rez640x480);
+    display.setPreferredMode(qDisplay::windowed);
+    display.setPreferredRez(qDisplay::rez640x480);
+    display.openDisplay();
+    if (display.getMode() != qDisplay::windowed) {
+      std::fprintf(stderr, "windowprobe: no window\n");
+      return 3;
+    }
+    scene::layers layers = scene::build(display);
+    {
+      Probe probe(layers);
+      auto* limit = new TimeLimit(uint32_t(seconds) * 1000u);
+      qApp::app->handleEvent();
+      qPoint<short> at = display.getPosition();
+      std::printf("ready %d %d\n", at.x(), at.y());
+      std::fflush(stdout);
+      while (qApp::app->handleEvent()) {
+      }
+      if (qApp::getExitValue() != 4) limit->cancel();
+    }
+    qApp::app->internalTerminate();
+    program->release();
+    qApp::internalTermQShell();
+  } catch (qError const& error) {
+    std::fprintf(stderr, "windowprobe: %s\n", error.getMessage());
+    return 1;
+  }
+  return qApp::getExitValue();
+}
