@@ -1,0 +1,274 @@
+// The game server with many clients in one process, all through the
+// networking library on the headless clock: the cost of a play and of the
+// one-second heartbeat at 1, 100, 1,000 and 5,000 connected clients.
+//
+// A play is the whole round trip: the command is encoded and queued, the
+// server decodes and plays it, and the spin record it sends back reaches
+// the client. BM_OnePlay plays from one client while the others idle;
+// BM_EveryClientPlays has every client play once per iteration, so that
+// as many messages and timers are in flight as there are clients (its
+// items per second are plays per second). The clock is wound back after
+// each iteration so that the heartbeat, measured on its own below, does
+// not fall into the plays: on a clock that runs a play in two
+// milliseconds it would come every 500 plays instead of every second.
+//
+// The heartbeat is measured when no player changed (the ping and deadline
+// passes alone), when every player changed (those passes and one write of
+// the player file holding every record), and when a ping round falls due
+// (a ping sent to every player).
+//
+// Report the figures as ratios to those at one client.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Connection3.h"
+#include "MessageFactory.h"
+#include "headlessIFace.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qModule.h"
+#include "server.h"
+#include "slotsPlayer.h"
+
+using namespace reelhostNS;
+
+namespace {
+
+constexpr uint32_t kModel = 1001;
+constexpr uint32_t kSeatWaitMs = 5001;
+constexpr uint32_t kPingIntervalMs = 300'000;
+
+qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+
+void pass(uint32_t ms) {
+  platform().advanceTime(ms);
+  qSh::qApp::app->handleEvent();
+}
+
+class BusyIdle : public qSh::qCycleKiller {
+ public:
+  void onIdle() override {}
+};
+
+// A game client: it answers pings (or the server would drop it), counts
+// the spin records it receives and lets the connection free what arrived.
+class Client : public ConnectionListener3, public MessageListener3 {
+ public:
+  Client(MessageFactory& factory, std::string name) : name_(std::move(name)) {
+    conn = Connection3::newConnection();
+    conn->connect("reelhost", this, &factory, this, Connection3::connDefault, 0);
+  }
+  ~Client() {
+    conn->disconnect(0);
+    delete conn;
+  }
+  void onConnect(Connection3*, unsigned long, std::string*) override {}
+  void onConnectFailed(int) override {}
+  void onDisconnect(int, Connection3*, unsigned long) override { dropped = true; }
+  bool onMessage(int id, void* record, Connection3*, unsigned long) override {
+    if (id == msgid::SlotsSpinRecord) ++records;
+    if (id == msgid::SlotsPing && answerPings) conn->sendMessage(id, record);
+    return true;
+  }
+  void onStringMessage(std::string*, Connection3*, unsigned long) override {}
+
+  // A hello without seat information: the player is ready once the
+  // lobby's word is given up on, and joins no group, so that the set-up
+  // does not announce every player to every other.
+  void logIn() {
+    SlotsUser user{0, name_.c_str()};
+    conn->sendMessage(msgid::SlotsUser, &user);
+  }
+  void selectMachine() {
+    SlotsSelectMachine select{kModel, 0};
+    conn->sendMessage(msgid::SlotsSelectMachine, &select);
+  }
+  void play() {
+    int32_t args[] = {110, 0, 1};
+    SlotsPlayerCommand command{3, args};
+    conn->sendMessage(msgid::SlotsPlayerCommand, &command);
+  }
+
+  std::string const& name() const { return name_; }
+  Connection3* conn = nullptr;
+  long records = 0;
+  bool dropped = false;
+  static inline bool answerPings = true;
+
+ private:
+  std::string name_;
+};
+
+// One application and one game server for the whole program; the clients
+// grow in number as the benchmarks ask for more.
+class Load {
+ public:
+  Load() {
+    qSh::qApp::internalInitQShell();
+    program_ = qSh::qModule::createForProgram();
+    qSh::qApp::app->internalSetAppModule(program_, true);
+    qSh::qApp::app->addIdleProc(&busy_);
+    platform().setCurTime(10'000'000);
+    folder_ = std::filesystem::temp_directory_path() / ("reelhost-load-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    ServerOptions options;
+    options.dataFolder = (folder_ / "reeldata").string();
+    options.randomSeed = 20261214;
+    new Server(options);
+  }
+  // The program ends without letting the clients go: each leaving player
+  // would save its record in a write of its own.
+  void removeFolder() { std::filesystem::remove_all(folder_); }
+
+  // Connects, logs in and seats more clients.
+  void growTo(std::size_t count) {
+    std::size_t first = clients_.size();
+    if (first >= count) return;
+    while (clients_.size() < count)
+      clients_.push_back(std::make_unique<Client>(factory_, "player" + std::to_string(clients_.size())));
+    deliverAll();
+    for (std::size_t i = first; i < count; ++i) clients_[i]->logIn();
+    for (uint32_t waited = 0; waited < kSeatWaitMs; waited += 10) pass(10);
+    for (std::size_t i = first; i < count; ++i) clients_[i]->selectMachine();
+    deliverAll();
+    for (auto& client : clients_) {
+      if (!client->dropped && player(*client)) continue;
+      std::fprintf(stderr, "%s was not seated\n", client->name().c_str());
+      std::exit(1);
+    }
+  }
+
+  // Every message is due within two milliseconds of its sending.
+  static void deliverAll() {
+    for (int i = 0; i < 3; ++i) pass(1);
+  }
+
+  // The server's record of the client, topped up outside the bet rules so
+  // that it never runs dry.
+  SlotsPlayer* player(Client const& client) { return theServer->registry().findByName(client.name()); }
+  void keepPlaying(Client const& client) {
+    SlotsPlayer* record = player(client);
+    if (record->bankroll < 1'000'000) record->addToBankroll(SlotsPlayer::kDefaultBankroll);
+    if (record->credits < 10) record->setCredits(10'000);
+  }
+
+  Client& client(std::size_t i) { return *clients_[i]; }
+  std::size_t size() const { return clients_.size(); }
+  Server& server() { return *theServer; }
+
+ private:
+  qSh::qModule* program_ = nullptr;
+  BusyIdle busy_;
+  MessageFactory factory_{reelhostMessages()};
+  std::filesystem::path folder_;
+  std::vector<std::unique_ptr<Client>> clients_;
+};
+
+Load* theLoad = nullptr;
+
+Load& load(std::size_t clients) {
+  if (!theLoad) theLoad = new Load;
+  theLoad->growTo(clients);
+  return *theLoad;
+}
+
+// Runs the clock until every client has the records it waits for, then
+// winds it back to where the iteration began.
+void awaitRecords(Load& l, std::vector<long> const& awaited, uint32_t start) {
+  for (std::size_t i = 0; i < awaited.size(); ++i)
+    while (l.client(i).records < awaited[i]) pass(1);
+  platform().setCurTime(start);
+}
+
+void BM_OnePlay(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  Client& client = l.client(0);
+  for (auto _ : state) {
+    uint32_t start = platform().getCurTime();
+    l.keepPlaying(client);
+    long awaited = client.records + 1;
+    client.play();
+    while (client.records < awaited) pass(1);
+    platform().setCurTime(start);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EveryClientPlays(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  std::vector<long> awaited(l.size());
+  for (auto _ : state) {
+    uint32_t start = platform().getCurTime();
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      l.keepPlaying(l.client(i));
+      awaited[i] = l.client(i).records + 1;
+      l.client(i).play();
+    }
+    awaitRecords(l, awaited, start);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(l.size()));
+}
+
+enum class Heartbeat { nothingChanged, everyoneChanged, pingRound };
+
+void heartbeats(benchmark::State& state, Heartbeat kind) {
+  Load& l = load(std::size_t(state.range(0)));
+  // A ping round is due at every heartbeat when the clock moves on by the
+  // ping interval; outside the timing the pings are delivered, unanswered,
+  // and the outstanding marks cleared, so that nobody is dropped.
+  Client::answerPings = kind != Heartbeat::pingRound;
+  uint32_t now = platform().getCurTime();
+  for (auto _ : state) {
+    if (kind == Heartbeat::everyoneChanged) {
+      state.PauseTiming();
+      for (SlotsPlayer* player : l.server().registry().users()) player->markChanged();
+      state.ResumeTiming();
+    }
+    if (kind == Heartbeat::pingRound) {
+      state.PauseTiming();
+      Load::deliverAll();
+      for (SlotsPlayer* player : l.server().registry().users()) player->flags &= ~SlotsPlayer::kPingPending;
+      now += kPingIntervalMs + 1;
+      platform().setCurTime(now);
+      state.ResumeTiming();
+    }
+    l.server().heartbeat(now);
+  }
+  Client::answerPings = true;
+  Load::deliverAll();
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HeartbeatNothingChanged(benchmark::State& state) { heartbeats(state, Heartbeat::nothingChanged); }
+void BM_HeartbeatEveryoneChanged(benchmark::State& state) { heartbeats(state, Heartbeat::everyoneChanged); }
+void BM_HeartbeatPingRound(benchmark::State& state) { heartbeats(state, Heartbeat::pingRound); }
+
+}  // namespace
+
+// By client count, so that the clients only ever grow in number: letting
+// thousands go would save each one's record in a write of its own.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  struct Family {
+    const char* name;
+    void (*run)(benchmark::State&);
+  };
+  for (int clients : {1, 100, 1000, 5000})
+    for (Family family : {Family{"BM_OnePlay", BM_OnePlay}, Family{"BM_EveryClientPlays", BM_EveryClientPlays},
+                          Family{"BM_HeartbeatNothingChanged", BM_HeartbeatNothingChanged},
+                          Family{"BM_HeartbeatEveryoneChanged", BM_HeartbeatEveryoneChanged},
+                          Family{"BM_HeartbeatPingRound", BM_HeartbeatPingRound}})
+      benchmark::RegisterBenchmark(family.name, family.run)->Arg(clients)->ArgName("clients")->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (theLoad) theLoad->removeFolder();
+}
