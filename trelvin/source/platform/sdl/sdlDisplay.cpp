@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "qApp.h"
 #include "qError.h"
@@ -164,15 +165,6 @@ void sdlDisplay::presentToWindow(qBitmap const& backBuffer, qRect<short> const& 
   SDL_Rect whole{0, 0, textureWidth_, textureHeight_};
   SDL_RenderCopy(renderer_, texture_, &whole, &whole);
   SDL_RenderPresent(renderer_);
-}
-
-bool sdlDisplay::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
-  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-  pixels.resize(std::size_t(width) * height);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0)
-    return false;
-  for (uint32_t& p : pixels) p &= 0xFFFFFF;
-  return true;
 }
 
 qPoint<short> sdlDisplay::mouseInWindow() {

@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <vector>
-
 #include "bufferDisplay.h"
 
 namespace qSh {
@@ -20,8 +18,6 @@ class sdlDisplay : public bufferDisplay {
 
   // One SDL event for the window.
   void handleEvent(SDL_Event const& event);
-  // What the window shows now, as 0xRRGGBB values row by row.
-  bool readWindow(std::vector<uint32_t>& pixels, int& width, int& height);
   SDL_Window* window() const { return window_; }
 
  protected:
