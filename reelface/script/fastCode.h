@@ -54,7 +54,12 @@ struct FastRecord {
   mutable uint64_t calleeVersion = 0;
 };
 
+// Not copied: immediate operands point into the records themselves.
 struct FastCode {
+  FastCode() = default;
+  FastCode(FastCode const&) = delete;
+  FastCode& operator=(FastCode const&) = delete;
+
   bool debug = false;                     // the debug mode the code was decoded in
   uint8_t const* globals = nullptr;       // the global block its global operands point into
   int64_t frameBytesUsed = 0;             // the end of the furthest frame word a record uses
