@@ -1,0 +1,162 @@
+#include "videoLines.h"
+
+#include <algorithm>
+#include <array>
+
+namespace reelhostNS::video {
+
+namespace {
+
+constexpr Payline kStandardNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
+                                     {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {0, 1, 1, 1, 0},
+                                     {0, 2, 2, 2, 0}, {1, 1, 0, 2, 2}, {2, 2, 0, 1, 1}};
+constexpr Payline kAlternateNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
+                                      {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {1, 1, 0, 2, 2},
+                                      {2, 2, 0, 1, 1}, {1, 0, 1, 0, 1}, {2, 0, 2, 0, 2}};
+constexpr Payline kZigZagNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
+                                   {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {1, 1, 0, 2, 2},
+                                   {2, 2, 0, 1, 1}, {0, 2, 0, 2, 0}, {0, 1, 0, 1, 0}};
+constexpr Payline kFourReel[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 0}, {2, 2, 2, 2, 0},
+                                 {1, 0, 0, 2, 0}, {2, 0, 0, 1, 0}, {1, 0, 1, 0, 0},
+                                 {2, 0, 2, 0, 0}, {0, 1, 0, 1, 0}, {0, 2, 0, 2, 0}};
+
+bool rowMatches(const LinePayRow& row, const LineSymbols& line, int reels) {
+  for (int reel = 0; reel < reels; ++reel)
+    if ((row.mask[reel] & line.onReel[reel]) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
+Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels) {
+  Window window{};
+  for (int reel = 0; reel < reels; ++reel) {
+    int stop = record.stops[reel];
+    window.cells[0][reel] = machine.symbolAt(reel, stop);
+    window.cells[1][reel] = machine.symbolAt(reel, stop - 1);
+    window.cells[2][reel] = machine.symbolAt(reel, stop + 1);
+  }
+  return window;
+}
+
+std::span<const Payline> lineSet(LineSetId id) {
+  switch (id) {
+    case LineSetId::standardNine: return kStandardNine;
+    case LineSetId::five: return std::span<const Payline>(kStandardNine).first(5);
+    case LineSetId::alternateNine: return kAlternateNine;
+    case LineSetId::zigZagNine: return kZigZagNine;
+    case LineSetId::fourReel: return kFourReel;
+  }
+  return {};
+}
+
+LineSymbols lineSymbols(const Window& window, const Payline& line, int reels) {
+  LineSymbols symbols{};
+  for (int reel = 0; reel < reels; ++reel) symbols.onReel[reel] = window.cells[line.rows[reel]][reel];
+  return symbols;
+}
+
+LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels) {
+  for (const LinePayRow& row : table.rows)
+    if (rowMatches(row, line, reels)) return {row.pay, table.topPay != 0 && row.pay == table.topPay};
+  return {};
+}
+
+uint32_t endPairPay(const LineSymbols& line) {
+  uint32_t both = line.onReel[0] & line.onReel[kReels - 1];
+  if (both & 0x8) return 3;
+  if (both & 0x4) return 2;
+  if (both & 0x2) return 1;
+  return 0;
+}
+
+LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context) {
+  context.topAwardHit = 0;
+  std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
+  context.totalWin = 0;
+  LineTrigger trigger;
+  size_t lines = std::min<size_t>({context.linesPlayed, rules.lines.size(), static_cast<size_t>(kMaxLines)});
+  for (size_t n = 0; n < lines; ++n) {
+    LineSymbols symbols = lineSymbols(window, rules.lines[n], rules.reels);
+    uint32_t pay = rules.endPair ? endPairPay(symbols) : 0;
+    LinePay first = rules.rule ? rules.rule(symbols) : scanPayTable(rules.first, symbols, rules.reels);
+    pay += first.pay + scanPayTable(rules.second, symbols, rules.reels).pay;
+    if (first.top) context.topAwardHit = 1;
+    uint32_t win = pay * context.betPerLine;
+    context.lineWins[n] = win;
+    context.totalWin += win;
+    if (rules.bonusMask != 0 && trigger.line == 0) {
+      int size = lineBonusSize(symbols, rules.bonusMask);
+      if (size != 0) trigger = {static_cast<int>(n) + 1, size};
+    }
+  }
+  return trigger;
+}
+
+int rowShowing(const Window& window, int reel, uint32_t mask) {
+  for (int row = 0; row < kRows; ++row)
+    if (window.cells[row][reel] & mask) return row;
+  return -1;
+}
+
+int scatterCount(const Window& window, uint32_t mask, int reels) {
+  int count = 0;
+  for (int reel = 0; reel < reels; ++reel) count += rowShowing(window, reel, mask) >= 0 ? 1 : 0;
+  return count;
+}
+
+int scatterRun(const Window& window, uint32_t mask, int reels) {
+  int longest = 0;
+  int run = 0;
+  for (int reel = 0; reel < reels; ++reel) {
+    run = rowShowing(window, reel, mask) >= 0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits) {
+  for (int reel = 0; reel < kReels; ++reel)
+    if ((reelBits & (1u << reel)) && rowShowing(window, reel, mask) < 0) return false;
+  return true;
+}
+
+int lineBonusSize(const LineSymbols& line, uint32_t mask) {
+  for (int reel = 0; reel < 3; ++reel)
+    if ((line.onReel[reel] & mask) == 0) return 0;
+  if ((line.onReel[3] & mask) == 0) return 1;
+  return (line.onReel[4] & mask) == 0 ? 2 : 3;
+}
+
+uint32_t ladderPrize(std::span<const LadderStep> steps, uint32_t finalValue, uint32_t x) {
+  for (const LadderStep& step : steps)
+    if (x < step.below) return step.value;
+  return finalValue;
+}
+
+const int16_t* weightedRow(std::span<const int16_t> rows, int stride, uint32_t x) {
+  int count = static_cast<int>(rows.size()) / stride;
+  const auto* keys = reinterpret_cast<const uint16_t*>(rows.data());
+  return reinterpret_cast<const int16_t*>(stridedUpperBound(keys, count, stride, static_cast<int16_t>(x)));
+}
+
+uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms) {
+  std::array<uint32_t, kMaxBag> left{};
+  size_t n = std::min(bag.size(), left.size());
+  std::copy_n(bag.begin(), n, left.begin());
+  picks = static_cast<int>(std::min({static_cast<size_t>(std::max(picks, 0)), n, randoms.size()}));
+  uint32_t sum = 0;
+  for (int j = 0; j < picks; ++j) {
+    size_t remaining = n - j;
+    size_t index = randoms[j] % remaining;
+    sum += left[index];
+    left[index] = left[remaining - 1];
+  }
+  return sum;
+}
+
+int chosenReelIndex(uint32_t chosenReel) {
+  return chosenReel == 0 || chosenReel == 2 || chosenReel == 4 ? static_cast<int>(chosenReel) : -1;
+}
+
+}  // namespace reelhostNS::video

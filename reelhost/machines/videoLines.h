@@ -1,0 +1,129 @@
+#pragma once
+// The frame that the five-reel video machines share: the three-row symbol
+// window, the pay lines, the first-match line pay scan with its variants, and
+// the building blocks of their bonus features. Everything here is a pure
+// function of the window, the bet and the record's random values, so the
+// return tools and the tests call the same code as the server.
+//
+// Reels are indexed 0-4 from the left; window rows are 0 (the stop), 1 (the
+// stop - 1) and 2 (the stop + 1).
+
+#include <cstdint>
+#include <span>
+
+#include "SlotsMachine.h"
+
+namespace reelhostNS::video {
+
+constexpr int kReels = 5;
+constexpr int kRows = 3;
+constexpr int kMaxLines = 15;  // entries of EvaluationContext::lineWins
+constexpr uint32_t kAnySymbol = 0xFFFFFFFF;
+
+struct Window {
+  uint32_t cells[kRows][kReels];
+};
+
+// The window of the first `reels` reels; the cells of the other reels are 0.
+Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels = kReels);
+
+// The window row that a line crosses on each reel.
+struct Payline {
+  int8_t rows[kReels];
+};
+
+enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel };
+std::span<const Payline> lineSet(LineSetId id);
+
+// A row matches a line when each of its masks shares a bit with the line's
+// symbol on that reel.
+struct LinePayRow {
+  uint32_t mask[kReels];
+  uint32_t pay;
+};
+
+// Rows scanned in order, the first match pays. A pay equal to topPay (0 for
+// none) is the top award.
+struct LinePayTable {
+  std::span<const LinePayRow> rows;
+  uint32_t topPay = 0;
+};
+
+struct LineSymbols {
+  uint32_t onReel[kReels];
+};
+
+LineSymbols lineSymbols(const Window& window, const Payline& line, int reels = kReels);
+
+struct LinePay {
+  uint32_t pay = 0;  // per credit bet on the line
+  bool top = false;
+};
+LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels = kReels);
+
+// The pair on the two end reels of the reel-choice machines: 3, 2 or 1 for
+// 0x8, 0x4 or 0x2 on both, else 0.
+uint32_t endPairPay(const LineSymbols& line);
+
+// The line pay of the machines whose rules are written in code: pay per
+// credit, top set for the top award.
+using LinePayRule = LinePay (*)(const LineSymbols& line);
+
+struct LineRules {
+  std::span<const Payline> lines;
+  int reels = kReels;
+  LinePayTable first;
+  LinePayTable second;  // scanned too, whether or not the first matched; never the top award
+  bool endPair = false;
+  LinePayRule rule = nullptr;  // replaces the tables when set
+  uint32_t bonusMask = 0;      // line trigger on reels 1-3, 0 for none
+};
+
+// The first line, in line order, that started the line bonus (0 for none;
+// lines count from 1) and the bonus size 1-3.
+struct LineTrigger {
+  int line = 0;
+  int size = 0;
+};
+
+// Pays lines 1 to linesPlayed at betPerLine from `context`, writing lineWins,
+// totalWin and topAwardHit. Lines beyond the set are never read: a larger
+// linesPlayed plays the whole set.
+LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context);
+
+// --- Feature building blocks ---
+
+// The first row of the reel that shows the mask, -1 when none does.
+int rowShowing(const Window& window, int reel, uint32_t mask);
+// Reels that show the mask.
+int scatterCount(const Window& window, uint32_t mask, int reels = kReels);
+// The longest run of adjacent reels that show the mask.
+int scatterRun(const Window& window, uint32_t mask, int reels = kReels);
+// True when every reel of reelBits (bit i for reel i) shows the mask.
+bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits);
+// 1-3 when the line's reels 1-3 carry the mask (by reels 4 and 5), else 0.
+int lineBonusSize(const LineSymbols& line, uint32_t mask);
+
+// A prize ladder: the value of the first step that x is below, else finalValue.
+struct LadderStep {
+  uint32_t below;
+  uint32_t value;
+};
+uint32_t ladderPrize(std::span<const LadderStep> steps, uint32_t finalValue, uint32_t x);
+
+// A weighted feature table of `count` rows of `stride` signed 16-bit values,
+// the key first. The first row whose key exceeds x; the last row answers
+// every larger x.
+const int16_t* weightedRow(std::span<const int16_t> rows, int stride, uint32_t x);
+
+// Picks from a bag: pick j takes index randoms[j] % (n - j) of what is left
+// and moves the last remaining value into its place. The sum of the picks;
+// never more picks than the bag holds.
+constexpr int kMaxBag = 32;
+uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms);
+
+// The reel named by the player's reel choice: 0, 2 or 4 name reels 0, 2, 4;
+// any other value names none (-1).
+int chosenReelIndex(uint32_t chosenReel);
+
+}  // namespace reelhostNS::video
