@@ -81,5 +81,12 @@ class UiTest : public DisplayTest {
     display().typeKey(true, k, {}, q);
     display().typeKey(false, k, {}, q);
   }
+  // The display's children other than the placeholders that removed
+  // layers leave until the next updates.
+  static int displayLayers() {
+    int n = 0;
+    for (qSh::qLayer* l = display().getFirst(); l; l = l->getNext()) n += l->getType() != qSh::qLayer::ltPlaceHolder;
+    return n;
+  }
   reports log;
 };

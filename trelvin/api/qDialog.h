@@ -100,6 +100,8 @@ class qDialog : public qCtl {
   void registerModal();
   // Centres the dialog in the display's port.
   void centreInPort();
+  // The priority the dialog is drawn at; a framed dialog's frame takes it.
+  virtual short setLayerPriority(short priority);
   // How a drag applies a position and bounds; a framed dialog moves its frame.
   virtual void applyDragPosition(qPoint<short> const& position) { setPosition(position); }
   virtual void applyDragBounds(qRect<short> const& bounds) { setBounds(bounds); }
@@ -129,6 +131,97 @@ class qDialog : public qCtl {
   short basePriority_ = 0;
   DialogEvHandler* handler_ = nullptr;
   qCtl* savedFocus_ = nullptr;  // the focused control when the application lost activation
+};
+
+class qDlgFrame;
+
+// A dialog inside a frame layer: the frame sits on the display and carries
+// the theme's border and title bar, the dialog is the client area inside
+// it. Moving, sizing, showing and prioritising act on the frame. The
+// geometry operations take a flag that says whether a point, size or
+// rectangle means the client area; only a composite theme measures its
+// frame apart from the client area, so with the standard and image themes
+// the flag changes nothing.
+class qDialog2 : public qDialog {
+ public:
+  qDialog2(unsigned long id, short priority, qRect<short> const& bounds, char const* title,
+           unsigned long attributes, qTheme* theme);
+  qDialog2(unsigned long id, short priority, qRect<short> const& bounds, char const* title,
+           unsigned long attributes, qBitmap& picture);
+  qDialog2(unsigned long id, short priority, qRect<short> const& bounds, char const* title,
+           unsigned long attributes, qColorSpec color, qFont* font);
+  qDialog2(unsigned long id, short priority, qRect<short> const& bounds, char const* title,
+           unsigned long attributes, qTheme* theme, qBitmap* image, qColorSpec color, qFont* font);
+  qDialog2(qSuitCase& archive, int index, bool modal);
+  ~qDialog2() override;
+
+  qCompLayer* setParent(qCompLayer* parent) override;
+  short setPriority(short priority) override;
+  void setVisible(bool visible) override;
+  void setPosition(qPoint<short> const& position) override;
+  void setSize(qSize<short> const& size) override;
+  void setBounds(qRect<short> const& bounds) override;
+  void setDirty() override;
+  bool handleKbd(qKbdEvent const& event) override;
+  void internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const& clip) override;
+  void internalCalcLayout() override;
+  ctlHit internalHitTest(qPoint<short> const& point) override;
+  bool internalContains(qLayer const* layer) const override;
+  qRect<short> internalFrameBounds() const override { return getFrameBounds(false); }
+
+  qDlgFrame* getFrame() const { return frame_; }
+  qRect<short> getFrameBounds(bool content) const;
+  qSize<short> getFrameSize(bool content) const { return getFrameBounds(content).getSize(); }
+  qPoint<short> getFramePos(bool content) const { return getFrameBounds(content).getPos(); }
+  void setFramePos(qPoint<short> const& position, bool content);
+  void setFrameSize(qSize<short> const& size, bool content);
+  void setFrameBounds(qRect<short> const& bounds, bool content);
+  void moveFrame(int dx, int dy);
+  // The frame sized and placed so that the client area gets the size or
+  // lies at the point.
+  void setContentSize(qSize<short> const& size);
+  void setContentPos(qPoint<short> const& position);
+
+  // Flags: 0x1 left edge at bounds.x (with 0x2: also the width), 0x2 alone
+  // right edge at the bounds' right, 0x4 top at bounds.y (with 0x8: also the
+  // height), 0x8 alone bottom at the bounds' bottom; 0 centres.
+  void anchorToBounds(unsigned short flags, qRect<short> const& bounds, bool content);
+  void anchorToDisplay(unsigned short flags, bool content);
+  void anchorToPort(unsigned short flags, bool content);
+  // Moves the frame into the bounds less the inset (never to a negative
+  // position).
+  void keepOnBounds(qInset<short> inset, qRect<short> const& bounds, bool content);
+  void keepOnDisplay(qInset<short> inset, bool content);
+  void keepOnPort(qInset<short> inset, bool content);
+
+  // The frame's drawing of the dialog's look.
+  void realUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const& clip);
+
+ protected:
+  short setLayerPriority(short priority) override;
+  void applyDragPosition(qPoint<short> const& position) override { setFramePos(position, true); }
+  void applyDragBounds(qRect<short> const& bounds) override { setFrameBounds(bounds, true); }
+
+ private:
+  friend class qDlgFrame;
+  void initExtended();
+
+  qDlgFrame* frame_ = nullptr;  // owned
+};
+
+// The layer that holds a framed dialog on the display and draws its look.
+class qDlgFrame : public qCompLayer {
+ public:
+  qDlgFrame(qDialog2* dialog, qRect<short> const& bounds);
+  ~qDlgFrame() override;
+
+  bool handleMouse(qMouseEvent const& event) override;
+  void internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const& clip) override;
+  qDialog2* getDialog() const { return dialog_; }
+
+ private:
+  friend class qDialog2;
+  qDialog2* dialog_;  // not owned
 };
 
 }  // namespace qSh

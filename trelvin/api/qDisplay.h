@@ -210,6 +210,7 @@ class qDisplay : public qCompLayer {
   bool collectDirty();
   void mergeDirty();
   void fullRedraw(qBitmap& bitmap, bool cursorVisible);
+  static bool isDialogFrame(qLayer const* layer);
   // The target after the modal rule.
   qLayer* modalTarget(qLayer* target) const;
   // The climbing delivery of a mouse event; returns the final target.

@@ -74,6 +74,8 @@ class qTheme : public qThing {
   ~qTheme() override;
 
  private:
+  void deleteWithModule();
+
   int refs_ = 1;
   qModule* module_ = nullptr;  // the plug-in that made the theme, one reference
 };

@@ -187,10 +187,7 @@ void qDisplay::setModalDialog(qCtl* ctl) {
     int highest = 0;
     for (qLayer* l = getFirst(); l; l = l->getNext()) {
       if (l == ctl || !l->isVisible()) continue;
-      bool dialog = l->getType() == ltDialog;
-      bool frame = l->getType() == ltCompLayer && static_cast<qCompLayer*>(l)->getFirst() &&
-                   static_cast<qCompLayer*>(l)->getFirst()->getType() == ltDialog;
-      if (!dialog && !frame) continue;
+      if (l->getType() != ltDialog && !isDialogFrame(l)) continue;
       highest = found ? std::max(highest, int(l->getPriority())) : l->getPriority();
       found = true;
     }

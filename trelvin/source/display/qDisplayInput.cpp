@@ -21,6 +21,13 @@ qLayer* qDisplay::modalTarget(qLayer* target) const {
   return target;
 }
 
+// The frame layer that carries a framed dialog on the display.
+bool qDisplay::isDialogFrame(qLayer const* layer) {
+  if (layer->getType() != ltCompLayer) return false;
+  qLayer const* first = static_cast<qCompLayer const*>(layer)->getFirst();
+  return first && first->getType() == ltDialog;
+}
+
 bool qDisplay::handleMouse(qMouseEvent const& event) {
   bool captured = capture_ != nullptr;
   qLayer* target = modalTarget(captured ? capture_ : event.getLayer());
@@ -33,7 +40,7 @@ bool qDisplay::handleMouse(qMouseEvent const& event) {
   if (!target) target = this;
 
   if (event.getType() == qMouseEvent::leftDown && target != capture_ && qDialog::activeDlg) {
-    bool inDialog = target->getType() == ltDialog ||
+    bool inDialog = target->getType() == ltDialog || isDialogFrame(target) ||
                     (target->getType() == ltControl && static_cast<qCtl*>(target)->getDlg());
     if (!inDialog) dropActiveDialog();
   }

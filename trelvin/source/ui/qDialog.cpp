@@ -164,8 +164,10 @@ void qDialog::setActive(qDialog* dialog) {
 
 short qDialog::setPriority(short priority) {
   basePriority_ = priority;
-  return qCtl::setPriority(isSelected() ? static_cast<short>(std::min(priority + 100, 0x7FFF)) : priority);
+  return setLayerPriority(isSelected() ? static_cast<short>(std::min(priority + 100, 0x7FFF)) : priority);
 }
+
+short qDialog::setLayerPriority(short priority) { return qCtl::setPriority(priority); }
 
 void qDialog::setSelected(bool selected) {
   qDisplay* display = qApp::display;
@@ -178,11 +180,11 @@ void qDialog::setSelected(bool selected) {
       activeDlg = nullptr;
       if (focus_) focus_->internalSetFocus(false);
     }
-    qCtl::setPriority(basePriority_);
+    setLayerPriority(basePriority_);
     if (display && display->getKbdFocus() == this) display->releaseKbd();
   } else {
     if (activeDlg && activeDlg != this) activeDlg->setSelected(false);
-    qCtl::setPriority(static_cast<short>(std::min(basePriority_ + 100, 0x7FFF)));
+    setLayerPriority(static_cast<short>(std::min(basePriority_ + 100, 0x7FFF)));
     if (display) display->setKbdFocus(this);
     activeDlg = this;
     if (focus_) focus_->internalSetFocus(true);

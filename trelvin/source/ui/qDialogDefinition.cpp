@@ -105,6 +105,16 @@ bool tableEntry(std::vector<T*> const& table, uint16_t index, heldRef<T>& out) {
 // A font or picture of a record: from the definition's own archive, from a
 // table, or (for fonts) a standard font. False for a table index past the
 // table.
+// An item of the definition's own archive, or null when it does not load.
+template <class T, class Load>
+T* ownItem(Load load) {
+  try {
+    return load();
+  } catch (qError const&) {
+    return nullptr;
+  }
+}
+
 bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_t standard,
                 heldRef<qFont>& out) {
   switch (kind) {
@@ -113,7 +123,7 @@ bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_
         out = qFont::create(static_cast<qFont::stdFont>(standard));
       return true;
     case kFromOwnArchive:
-      out = load.archive->loadFont(index, true);
+      out = ownItem<qFont>([&] { return load.archive->loadFont(index, true); });
       return true;
     case kFromTable:
       return tableEntry(load.fonts, index, out);
@@ -125,7 +135,7 @@ bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_
 bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, heldRef<qBitmap>& out) {
   switch (kind) {
     case kFromOwnArchive:
-      out = load.archive->loadBitmap(index, true);
+      out = ownItem<qBitmap>([&] { return load.archive->loadBitmap(index, true); });
       return true;
     case kFromTable:
       return tableEntry(load.pictures, index, out);

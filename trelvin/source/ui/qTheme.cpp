@@ -30,11 +30,20 @@ qTheme::~qTheme() {
   module_ = nullptr;
 }
 
+// A plug-in's module is released only after its theme is gone: the
+// theme's destructor is the module's own code.
+void qTheme::deleteWithModule() {
+  qModule* module = module_;
+  module_ = nullptr;
+  delete this;
+  if (module) module->release();
+}
+
 int qTheme::release() {
   int left = --refs_;
   if (left == 0) {
     cleanUpNow();
-    delete this;
+    deleteWithModule();
   }
   return left;
 }
@@ -42,7 +51,7 @@ int qTheme::release() {
 void qTheme::internalSaferDelete() {
   if (refs_ > 1) qApp::qTrace(0, "WARNING!!! Multiply referenced Theme deleted!");
   refs_ = 0;
-  delete this;
+  deleteWithModule();
 }
 
 qTheme* qTheme::create(char const* moduleName, char const* argument) {

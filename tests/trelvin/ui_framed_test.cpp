@@ -1,0 +1,104 @@
+// Framed dialogs: the client area where the program asked for it, frame
+// geometry, anchoring, keeping on screen, moving by the title bar and
+// Enter on the focused push button.
+
+#include <gtest/gtest.h>
+
+#include "ui_fixture.h"
+
+using namespace qSh;
+
+namespace {
+
+class FramedDialog : public qDialog2 {
+ public:
+  FramedDialog(reports& log, qRect<short> const& bounds, unsigned long attributes = 0)
+      : qDialog2(200, 0, bounds, "Framed", attributes, qColorSpec(0xFFC5C5C5), nullptr), log_(log) {}
+  bool handleCtlEvent(qCtl* sender, int code) override {
+    log_.emplace_back(sender->getId(), code);
+    if (code == deleteOn) delete this;
+    return true;
+  }
+  int deleteOn = -1;
+
+ private:
+  reports& log_;
+};
+
+}  // namespace
+
+TEST_F(UiTest, TheClientAreaOfAFramedDialogIsWhereTheProgramAskedForIt) {
+  auto* d = new FramedDialog(log, {100, 100, 200, 150});
+  d->setVisible(true);
+  short top = d->getInset().top();
+  EXPECT_EQ(d->getFrameBounds(false), (qRect<short>(98, static_cast<short>(100 - top), 204,
+                                                      static_cast<short>(150 + top + 2))));
+  qPoint<short> client = d->getPosition();
+  d->parentToDisplay(client);
+  EXPECT_EQ(client, (qPoint<short>(100, 100)));
+  EXPECT_EQ(d->getSize(), (qSize<short>(200, 150)));
+  EXPECT_EQ(d->getFrame()->getParent(), &display());
+  // The content flag changes nothing without a composite theme.
+  EXPECT_EQ(d->getFrameBounds(true), d->getFrameBounds(false));
+  // A control at (10, 10) of the dialog is at (110, 110) on the display.
+  qPushButton* b = push(d, 1, {10, 10, 60, 24});
+  EXPECT_EQ(at(b, 0, 0), (qPoint<short>(110, 110)));
+  pass();
+  EXPECT_EQ(display().findLayer({115, 115}), b);
+}
+
+TEST_F(UiTest, KeepingOnTheDisplayAndAnchoringMoveTheFrame) {
+  auto* d = new FramedDialog(log, {600, 100, 200, 150});
+  d->keepOnDisplay({}, false);
+  EXPECT_EQ(d->getFrameBounds(false).right(), 640);
+  d->setFrameSize({900, 200}, false);
+  d->keepOnDisplay({}, false);
+  EXPECT_EQ(d->getFramePos(false).x(), 0);
+  d->setFrameBounds({10, 10, 200, 150}, false);
+  d->anchorToPort(0x1 | 0x2, false);
+  EXPECT_EQ(d->getFrameBounds(false), (qRect<short>(0, 10, 640, 150)));
+  d->anchorToPort(0, true);
+  EXPECT_EQ(d->getFrameBounds(false), (qRect<short>(0, 165, 640, 150)));
+  d->anchorToPort(0x8, false);
+  EXPECT_EQ(d->getFrameBounds(false).bottom(), 480);
+  // The client area follows the frame.
+  EXPECT_EQ(d->getSize().width(), 640 - 4);
+}
+
+TEST_F(UiTest, DraggingTheTitleMovesTheFrameAndKeepsTheDialogActive) {
+  auto* d = new FramedDialog(log, {100, 100, 200, 150});
+  d->setVisible(true);
+  qRect<short> frame = d->getFrameBounds(false);
+  move({static_cast<short>(frame.left() + 50), static_cast<short>(frame.top() + 5)});
+  down();
+  EXPECT_EQ(qDialog::getActive(), d);
+  move({static_cast<short>(frame.left() + 80), static_cast<short>(frame.top() + 45)});
+  up();
+  EXPECT_EQ(d->getFramePos(false), (qPoint<short>(static_cast<short>(frame.left() + 30),
+                                                   static_cast<short>(frame.top() + 40))));
+  EXPECT_EQ(log, (reports{{200, qDialog::evMoved}}));
+  EXPECT_EQ(qDialog::getActive(), d);
+}
+
+TEST_F(UiTest, EnterShowsTheFocusedPushButtonPressedUntilItIsReleased) {
+  auto* d = new FramedDialog(log, {100, 100, 200, 150});
+  qPushButton* b = push(d, 1, {10, 10, 60, 24});
+  d->setVisible(true);
+  EXPECT_EQ(d->internalGetFocus(), b);
+  display().typeKey(true, qKbdEvent::vkReturn);
+  EXPECT_TRUE(b->isSelected());
+  EXPECT_TRUE(log.empty());
+  display().typeKey(false, qKbdEvent::vkReturn);
+  EXPECT_FALSE(b->isSelected());
+  EXPECT_EQ(log, (reports{{1, qButCtl::evClicked}}));
+}
+
+TEST_F(UiTest, AFramedDialogDeletedByItsHandlerTakesItsFrameWithIt) {
+  auto* d = new FramedDialog(log, {100, 100, 200, 150}, qDialog::attrModal);
+  d->setVisible(true);
+  d->deleteOn = qDialog::evClose;
+  key(qKbdEvent::vkEscape);
+  EXPECT_EQ(displayLayers(), 0);
+  EXPECT_TRUE(display().getModalList().empty());
+  pass();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The dialog-definition compiler: turns the readable text form of a dialog
+// into the binary definition that qDialog reads from a resource archive
+// (the bytes after the archive's length word; pack them with the archive
+// tool's "dialog FILE" line). It writes every version the reader accepts,
+// 1 to 11, leaving out what an older version does not have.
+//
+// The text form, one item per line; "#" starts a comment:
+//
+//   version N                          1 to 11 (default 11), before anything else
+//   font archive "FILE" ITEM           font table: item ITEM of archive FILE
+//   font truetype FACE SIZE W H        font table (version 11): standard TrueType face
+//   font kind K                        font table (version 11): an entry of another kind
+//   picture "FILE" ITEM                picture table: item ITEM of archive FILE
+//   theme plugin "MODULE" "ARGUMENT"   theme table: a plug-in module's createTheme
+//   theme archive "FILE"               theme table: a theme archive
+//   dialog KEY=VALUE...                the dialog itself, once, after the tables
+//   KIND KEY=VALUE... [{]              a control; "{" at the end opens its children,
+//   }                                  which a line "}" closes
+//
+// Control kinds: push, check (two-state button), group, radio, static, edit,
+// numedit, list, text, combo, scrollbar, slider, miniscroll, user, richedit,
+// list2, tabset, or "control kind=N" for any kind number.
+//
+// Keys (every one optional):
+//   id=N  priority=N  rect=X,Y,W,H  text="..."  attrib=N  colour=0xAARRGGBB
+//   hidden  disabled  inset=L,T,R,B (version 4 and later)
+//   theme=standard | image | default | none | N (theme table index) | 0xNNNN
+//   font=std:N | own:N | table:N | none | kind:K:N     (own: an item of the same archive)
+//   picture=own:N | table:N | none
+//   pictures=REF,REF,REF      the pressed, disabled and disabled-pressed pictures of a
+//                             button; the three part pictures of a scroll bar, slider,
+//                             mini scroll or numeric edit (REF as for picture)
+//   values=A,B,C,D,E          the five numbers of a scroll bar, slider, mini scroll or
+//                             numeric edit
+//   tabs=ID:"TEXT",...        the tabs of a tab set
+// Numbers are decimal or 0x hexadecimal, and may be negative; texts are at
+// most 255 bytes, with \" and \\ inside quotes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dialogc {
+
+// Raises std::runtime_error("line N: ...") for text that does not compile.
+std::vector<uint8_t> compile(std::string const& text);
+// Compiles one file into another.
+void compileFile(std::string const& inputPath, std::string const& outputPath);
+
+}  // namespace dialogc

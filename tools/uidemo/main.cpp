@@ -1,0 +1,128 @@
+// Opens the display and shows a dialog built from a definition that
+// dialogc compiled from demo.txt (uidemo.sui beside the program). Every
+// event the dialog's controls report is printed as "event ID CODE"; after
+// the dialog is shown the program prints "ready" and one line
+// "control ID X Y W H" per control with its place on the display. Escape
+// (or closing the window) ends the run.
+//
+//   trelvin-ui-demo [--seconds N] [--png FILE]
+//
+// On the headless display it draws one frame, writes it to FILE and ends.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "bitmapImage.h"
+#include "headlessDisplay.h"
+#include "qApp.h"
+#include "qDialog.h"
+#include "qDisplay.h"
+#include "qError.h"
+#include "qEvent.h"
+#include "qSuitCase.h"
+#include "sysIFace.h"
+
+using namespace qSh;
+
+namespace {
+
+class DemoDialog : public qDialog {
+ public:
+  explicit DemoDialog(qSuitCase& archive) : qDialog(archive, 0, false) {}
+  bool handleCtlEvent(qCtl* sender, int code) override {
+    std::printf("event %lu %d\n", sender->getId(), code);
+    std::fflush(stdout);
+    if (sender == this && code == evClose) done = true;
+    return true;
+  }
+  bool done = false;
+};
+
+void printPlaces(qDialog& dialog) {
+  std::printf("ready\n");
+  for (unsigned long id = 1; id <= 6; ++id) {
+    qCtl* c = dialog.getCtl(id);
+    if (!c) continue;
+    qPoint<short> at = c->getPosition();
+    c->parentToDisplay(at);
+    std::printf("control %lu %d %d %d %d\n", id, at.x(), at.y(), c->getSize().width(), c->getSize().height());
+  }
+  std::fflush(stdout);
+}
+
+class CloseWatch : public qEvHandler {
+ public:
+  CloseWatch() { qEvent::addHandler(*this); }
+  ~CloseWatch() override { qEvent::remHandler(*this, true); }
+  bool onSysEvent(qSysEvent const& e) override {
+    if (e.getType() == qSysEvent::closeRequested) closed = true;
+    return false;
+  }
+  bool closed = false;
+};
+
+}  // namespace
+
+// The window system's libraries that SDL2 loads keep a few blocks for the
+// life of the process; sanitizer builds of the demo do not report them.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libSDL2\n";
+}
+
+int main(int argc, char** argv) {
+  int seconds = 60;
+  char const* png = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE]\n");
+      return 2;
+    }
+  }
+  std::string archivePath = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "uidemo.sui").string();
+  try {
+    qApp::internalInitQShell();
+    qApp::app->internalSetAppModule(nullptr, false);
+    auto* headless = dynamic_cast<headlessDisplay*>(qApp::display);
+    qApp::display->setAppCaps(qDisplay::rez640x480);
+    qApp::display->setPreferredMode(qDisplay::windowed);
+    qApp::display->setPreferredRez(qDisplay::rez640x480);
+    qApp::display->setTitle("Kestovar dialog demo");
+    qApp::display->openDisplay();
+    qApp::display->setBgColor(qColorSpec(0xFF203040));
+    {
+      qSuitCase archive(archivePath.c_str());
+      CloseWatch watch;
+      auto* dialog = new DemoDialog(archive);
+      dialog->setVisible(true);
+      qApp::display->update();
+      printPlaces(*dialog);
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      while (!headless && !dialog->done && !watch.closed && std::chrono::steady_clock::now() < end) {
+        while (qApp::sys->pumpStep(sysIFace::neverBlock)) {
+        }
+        qApp::app->handleEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (headless && png && headless->frame() && !kestovar::writePNG(*headless->frame(), png)) {
+        std::fprintf(stderr, "trelvin-ui-demo: cannot write %s\n", png);
+        return 1;
+      }
+      delete dialog;
+    }
+    qApp::app->internalTerminate();
+    qApp::internalTermQShell();
+  } catch (qError const& error) {
+    std::fprintf(stderr, "trelvin-ui-demo: %s\n", error.getMessage());
+    return 1;
+  }
+  return 0;
+}
