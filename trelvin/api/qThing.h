@@ -70,6 +70,7 @@ class qThing {
   uint16_t appObjType_ = 0;
   void* key_ = nullptr;
   qThing* next_ = nullptr;
+  qThing* previous_ = nullptr;  // so that an object leaves the list at once
   Extension* extensions_ = nullptr;
 };
 

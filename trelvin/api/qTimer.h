@@ -69,6 +69,7 @@ class qTimer : public qThing {
   uint32_t period_;
   uint32_t due_ = 0;
   qTimer* next_ = nullptr;
+  qTimer* previous_ = nullptr;  // so that a timer leaves its queue at once
   bool cyclic_;
   bool alive_ = true;
   bool firing_ = false;

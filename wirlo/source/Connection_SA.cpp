@@ -33,6 +33,7 @@ using OwnedBytes = std::unique_ptr<std::string, ByteStringDeleter>;
 
 Connection_SA::Connection_SA() : serial_(++net().lastSerial) {
   net().liveConnections.push_back(this);
+  net().liveSet.insert(this);
 }
 
 Connection_SA::~Connection_SA() {
@@ -43,6 +44,7 @@ Connection_SA::~Connection_SA() {
   std::erase_if(registry, [this](RegistryEntry const& entry) { return entry.conn == this; });
   tellPeersGone();
   std::erase(net().liveConnections, this);
+  net().liveSet.erase(this);
   net().pendingMessages.dropAll(this);
 }
 
@@ -314,6 +316,7 @@ extern "C" void Cleanup() {
     conn->peer_ = nullptr;
   }
   state.liveConnections.clear();
+  state.liveSet.clear();
   state.listenerRegistry.clear();
   state.pendingMessages.clear();
   state.cleaningUp = false;

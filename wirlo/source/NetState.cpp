@@ -14,8 +14,7 @@ NetState& net() {
 }
 
 bool isLive(Connection_SA const* conn) {
-  auto const& live = net().liveConnections;
-  return std::find(live.begin(), live.end(), conn) != live.end();
+  return net().liveSet.count(conn) != 0;
 }
 
 Connection_SA* findListener(std::string const& name) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Connection_SA.h"
@@ -60,6 +61,7 @@ class PendingQueue {
 
 struct NetState {
   std::vector<Connection_SA*> liveConnections;  // in construction order
+  std::unordered_set<Connection_SA const*> liveSet;  // the same, to look up at once
   std::vector<RegistryEntry> listenerRegistry;
   std::vector<ServerModule> loadedServerModules;
   PendingQueue pendingMessages;

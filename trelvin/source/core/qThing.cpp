@@ -28,6 +28,7 @@ uint16_t qThing::nextType = 65;
 qThing::qThing() {
   std::memcpy(tag_, kTag, sizeof tag_);
   assert(reinterpret_cast<char*>(tag_) == reinterpret_cast<char*>(this) + kTagOffset);
+  previous_ = lastThing;
   if (lastThing)
     lastThing->next_ = this;
   else
@@ -41,16 +42,14 @@ qThing::~qThing() {
     std::free(extensions_);
     extensions_ = next;
   }
-  qThing* previous = nullptr;
-  for (qThing* t = allThings; t; previous = t, t = t->next_) {
-    if (t != this) continue;
-    if (previous)
-      previous->next_ = next_;
-    else
-      allThings = next_;
-    if (lastThing == this) lastThing = previous;
-    break;
-  }
+  if (previous_)
+    previous_->next_ = next_;
+  else if (allThings == this)
+    allThings = next_;
+  if (next_)
+    next_->previous_ = previous_;
+  else if (lastThing == this)
+    lastThing = previous_;
   // Leave a dead object unrecognisable to isStdThing.
   std::memset(tag_, 0, sizeof tag_);
 }

@@ -146,22 +146,34 @@ bool sysIFace::fireSysTimerIfDue() {
 void sysIFace::addTimer(qTimer* timer, bool onLoop) {
   qTimer*& head = onLoop ? loopQueue_ : sysQueue_;
   if (onLoop && !loopQueue_) qApp::app->addIdleProc(this);
+  timer->previous_ = nullptr;
   timer->next_ = head;
+  if (head) head->previous_ = timer;
   head = timer;
+  // A new timer can only bring the next due time forward, so a known due
+  // time is compared with it instead of walking the whole queue again.
+  auto earlier = [this, timer](std::optional<uint32_t> due) -> std::optional<uint32_t> {
+    if (!timer->alive_ || timer->firing_) return due;
+    uint32_t now = getCurTime();
+    if (!due || static_cast<int32_t>(timer->due_ - now) < static_cast<int32_t>(*due - now)) return timer->due_;
+    return due;
+  };
   if (onLoop)
-    loopDue_ = nextDue(loopQueue_);
+    loopDue_ = earlier(loopDue_);
   else
-    scheduleSysTimer(nextDue(sysQueue_));
+    scheduleSysTimer(scheduleKnown_ ? earlier(scheduledDue_) : nextDue(sysQueue_));
 }
 
 bool sysIFace::unlink(qTimer*& head, qTimer* timer) {
-  for (qTimer** link = &head; *link; link = &(*link)->next_) {
-    if (*link != timer) continue;
-    *link = timer->next_;
-    timer->next_ = nullptr;
-    return true;
-  }
-  return false;
+  if (timer->previous_)
+    timer->previous_->next_ = timer->next_;
+  else if (head == timer)
+    head = timer->next_;
+  else
+    return false;
+  if (timer->next_) timer->next_->previous_ = timer->previous_;
+  timer->next_ = timer->previous_ = nullptr;
+  return true;
 }
 
 // The due times stay as they are: a service that finds nothing due simply
