@@ -23,6 +23,7 @@ class qIniFile;
 class qModule;
 class qPal8;
 class qSuitCase;
+class qSoundMgr;
 class sysIFace;
 
 // Trace bit numbers: 0 to 15 belong to the framework, 16 to 31 to the
@@ -51,6 +52,7 @@ class qApp : public qThing {
   static qApp* app;
   static sysIFace* sys;
   static qDisplay* display;  // made with the platform interface
+  static qSoundMgr* sound;  // made with the platform interface
   static qFileSystem* fileSystem;
   static int exValue;
   static bool created;  // never reset: a process makes one application only

@@ -31,6 +31,7 @@ class qCursor;
 class qFont2;
 class qIMemFile;
 class qPal8;
+class qSoundEffect;
 
 struct tocEntry {
   enum scObjType : uint16_t {
@@ -95,6 +96,7 @@ class qSuitCase : public qThing {
   // A sound item (stored WAV, Speex or Ogg Vorbis) as a WAV image, the
   // stream positioned at its first byte; the caller deletes the stream.
   qIMemFile* loadWav(int index);
+  qSoundEffect* loadSound(int index, bool cache);
 
   void flush(int index);
   void flushAll();

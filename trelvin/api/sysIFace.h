@@ -22,6 +22,8 @@
 namespace qSh {
 
 class qDisplay;
+class soundDevice;
+class soundSink;
 
 class sysIFace : public qCycleKiller {
  public:
@@ -56,6 +58,9 @@ class sysIFace : public qCycleKiller {
   bool pumpStep(int waitMode);
   // Makes a blocked pump step return; callable from any thread.
   virtual void wake() = 0;
+  // The backend's audio output, pulling from sink, or null when it has
+  // none; the caller owns it.
+  virtual soundDevice* openSoundDevice(soundSink&) { return nullptr; }
   // Whether the program has a window whose message queue can block; without
   // one (a console program, or before the display opens) nothing blocks and
   // every timer is polled on the loop queue.
@@ -118,6 +123,7 @@ class sysIFace : public qCycleKiller {
   void serviceQueue(qTimer* const& head);
   std::optional<uint32_t> nextDue(qTimer* head);
   bool fireSysTimerIfDue();
+  bool soundEndsReported();
   static bool unlink(qTimer*& head, qTimer* timer);
   static std::vector<std::string> splitArguments(char const* args);
   bool spawn(std::vector<std::string> const& argv, bool searchPath, std::string const& folder);

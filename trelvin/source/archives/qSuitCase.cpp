@@ -15,7 +15,9 @@
 #include "qItemDecoders.h"
 #include "qMemory.h"
 #include "qPal8.h"
+#include "qSound.h"
 #include "qUtil.h"
+#include "sysIFace.h"
 
 namespace qSh {
 
@@ -64,6 +66,7 @@ void releaseObject(qThing* object) {
     case itBitmap: static_cast<qBitmap*>(object)->release(); break;
     case itFont: static_cast<qFont*>(object)->release(); break;
     case itCursor: static_cast<qCursor*>(object)->release(); break;
+    case itSoundEffect: static_cast<qSoundEffect*>(object)->release(); break;
     default: delete object; break;
   }
 }
@@ -670,6 +673,28 @@ qIMemFile* qSuitCase::loadWav(int index) {
   }
   skipLengthWord(*wav);
   return wav;
+}
+
+// A sound item's WAV image as an effect; a WAV image that does not parse
+// raises "Invalid wav data".
+qSoundEffect* qSuitCase::loadSound(int index, bool cache) {
+  int type = getType(index);
+  if (type != sound && type != speexSound && type != vorbisSound) fail("Suitcase Item not sound", index, 757);
+  if (auto* hit = inUse<qSoundEffect>(cached(index, itSoundEffect))) return hit;
+  payloadStream wav(loadWav(index));
+  if (!wav) return nullptr;
+  int32_t rate = 22050;
+  int16_t channels = 2, bits = 16;
+  uint32_t length = qSoundObj::internalParseWav(*wav, rate, channels, bits);
+  memoryBlock samples(length ? length : 1);
+  if (!samples.data || wav->readBytes(samples.data, int(length)) != int(length)) return nullptr;
+  if (bits == 16) sysIFace::intelSwapWords(reinterpret_cast<uint16_t*>(samples.data), int(length / 2));
+  auto* effect = new qSoundEffect(rate, channels, bits, samples.release(), length);
+  if (cache) {
+    effect->use();
+    keep(index, effect);
+  }
+  return effect;
 }
 
 }  // namespace qSh

@@ -17,6 +17,7 @@
 #include "qPal8.h"
 #include "qRandom.h"
 #include "qSuitCase.h"
+#include "qSound.h"
 #include "qTimer.h"
 #include "sysIFace.h"
 
@@ -25,6 +26,7 @@ namespace qSh {
 qApp* qApp::app = nullptr;
 sysIFace* qApp::sys = nullptr;
 qDisplay* qApp::display = nullptr;
+qSoundMgr* qApp::sound = nullptr;
 int qApp::exValue = 0;
 bool qApp::created = false;
 
@@ -93,12 +95,15 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
   setUpDirectories(module);
   if (!sys) sys = sysIFace::create();
   if (!display) display = sys->createDisplay();
+  if (!sound) sound = qSoundMgr::create();
   qRandom::nextValue(0);  // seeds the shared generator from the clock
   if (!defaultFont_) defaultFont_ = qFont::create(qFont::defaultFont);
   calcSysSpeed();
 }
 
 void qApp::internalTerminate() {
+  delete sound;
+  sound = nullptr;
   if (display) {
     display->internalPreShutdown();
     delete display;

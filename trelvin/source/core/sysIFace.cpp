@@ -10,6 +10,7 @@
 #include "qError.h"
 #include "qModule.h"
 #include "qMoreLayers.h"
+#include "qSound.h"
 
 namespace qSh {
 
@@ -182,14 +183,17 @@ void sysIFace::removeTimer(qTimer* timer) {
   if (!unlink(loopQueue_, timer)) unlink(sysQueue_, timer);
 }
 
+bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internalCleanUpEnded(); }
+
 bool sysIFace::pumpStep(int mode) {
   if (!windowOpen()) mode = neverBlock;
-  // The system timer's expiry counts as the one platform message of the step.
-  bool handled = fireSysTimerIfDue() || handleOneMessage();
+  // The system timer's expiry, like the sound output's report of ended
+  // sounds, counts as the one platform message of the step.
+  bool handled = fireSysTimerIfDue() || soundEndsReported() || handleOneMessage();
   if (qEvent::internalDispatch()) return true;
   if (handled || mode != mayBlock) return handled;
   waitForMessage();
-  if (!fireSysTimerIfDue()) handleOneMessage();
+  if (!fireSysTimerIfDue() && !soundEndsReported()) handleOneMessage();
   qEvent::internalDispatch();
   return true;
 }

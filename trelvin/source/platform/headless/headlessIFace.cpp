@@ -1,9 +1,12 @@
 #include "headlessIFace.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "headlessDisplay.h"
 #include "qApp.h"
+#include "sound/soundDevice.h"
 
 namespace qSh {
 
@@ -13,11 +16,14 @@ uint32_t headlessIFace::getCurTime() {
 }
 
 void headlessIFace::setCurTime(uint32_t now) {
+  uint32_t elapsed;
   {
     std::lock_guard lock(mutex_);
+    elapsed = static_cast<int32_t>(now - now_) > 0 ? now - now_ : 0;  // a clock set back mixes nothing
     now_ = now;
   }
   changed_.notify_all();  // a blocked step may now find the system timer due
+  mixDrivenTime(elapsed);
 }
 
 void headlessIFace::advanceTime(uint32_t milliseconds) {
@@ -26,6 +32,73 @@ void headlessIFace::advanceTime(uint32_t milliseconds) {
     now_ += milliseconds;
   }
   changed_.notify_all();
+  mixDrivenTime(milliseconds);
+}
+
+// ---------------------------------------------------------------- sound
+
+// Pulls from the mixer only when the clock moves or a test asks.
+class headlessIFace::memorySound : public soundDevice {
+ public:
+  memorySound(headlessIFace& owner, soundSink& sink) : owner_(owner), sink_(sink) {}
+  ~memorySound() override {
+    std::lock_guard lock(owner_.soundMutex_);
+    owner_.sound_ = nullptr;
+  }
+  int channels() const override { return 2; }
+
+  std::vector<int16_t> render(int frames) {
+    std::vector<int16_t> samples(std::size_t(frames) * 2);
+    sink_.render(samples.data(), frames, 2);
+    return samples;
+  }
+  // The frames due for elapsed milliseconds, counted from the first so that
+  // no fraction of a frame is lost between steps.
+  // A long jump of the clock is mixed a second at a time, and only its
+  // first minute kept.
+  void advance(uint32_t elapsed) {
+    milliseconds_ += elapsed;
+    uint64_t due = milliseconds_ * soundSink::kOutputRate / 1000;
+    while (framesMixed_ < due) {
+      int frames = int(std::min<uint64_t>(due - framesMixed_, soundSink::kOutputRate));
+      std::vector<int16_t> samples = render(frames);
+      framesMixed_ += uint64_t(frames);
+      std::size_t room = kKeptSamples - std::min(kKeptSamples, mixed_.size());
+      mixed_.insert(mixed_.end(), samples.begin(), samples.begin() + std::min(room, samples.size()));
+    }
+  }
+  std::vector<int16_t> take() { return std::exchange(mixed_, {}); }
+
+ private:
+  static constexpr std::size_t kKeptSamples = std::size_t(soundSink::kOutputRate) * 2 * 60;
+
+  headlessIFace& owner_;
+  soundSink& sink_;
+  uint64_t milliseconds_ = 0;
+  uint64_t framesMixed_ = 0;
+  std::vector<int16_t> mixed_;
+};
+
+soundDevice* headlessIFace::openSoundDevice(soundSink& sink) {
+  std::lock_guard lock(soundMutex_);
+  if (sound_) return nullptr;  // one output at a time
+  sound_ = new memorySound(*this, sink);
+  return sound_;
+}
+
+void headlessIFace::mixDrivenTime(uint32_t milliseconds) {
+  std::lock_guard lock(soundMutex_);
+  if (sound_ && milliseconds) sound_->advance(milliseconds);
+}
+
+std::vector<int16_t> headlessIFace::renderSound(int frames) {
+  std::lock_guard lock(soundMutex_);
+  return sound_ && frames > 0 ? sound_->render(frames) : std::vector<int16_t>{};
+}
+
+std::vector<int16_t> headlessIFace::takeSound() {
+  std::lock_guard lock(soundMutex_);
+  return sound_ ? sound_->take() : std::vector<int16_t>{};
 }
 
 void headlessIFace::postMessage(std::function<void()> message) {

@@ -3,6 +3,8 @@
 // without a display. Its clock stands still until it is driven; its message
 // queue holds scripted messages (any callable) and wake-ups; the clipboard,
 // the held keys and the fatal message live in memory for tests to read.
+// Its sound output mixes into memory as the clock is driven: 44,100 stereo
+// frames per second of driven time, kept until a test takes them.
 // Driving the clock, posting messages and wake may come from any thread.
 
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sysIFace.h"
 
@@ -25,6 +28,12 @@ class headlessIFace : public sysIFace {
   uint32_t getCurTime() override;
   void setCurTime(uint32_t now);
   void advanceTime(uint32_t milliseconds);
+
+  soundDevice* openSoundDevice(soundSink& sink) override;
+  // Mixes frames stereo frames at once, outside the clock, and returns them.
+  std::vector<int16_t> renderSound(int frames);
+  // The samples mixed as the clock advanced since the last call.
+  std::vector<int16_t> takeSound();
 
   // Queues one platform message; the pump step that takes it calls it.
   void postMessage(std::function<void()> message);
@@ -68,6 +77,13 @@ class headlessIFace : public sysIFace {
   uint32_t now_ = 0;
   std::deque<std::function<void()>> messages_;
   bool blocked_ = false;
+
+  class memorySound;
+  friend class memorySound;
+  void mixDrivenTime(uint32_t milliseconds);
+  // Guards the open sound output and what it mixed; never held with mutex_.
+  std::mutex soundMutex_;
+  memorySound* sound_ = nullptr;
 
   std::optional<std::string> clipboard_;
   std::set<qKbdEvent::qVirtkey> keysDown_;

@@ -19,6 +19,8 @@ class sdlIFace : public sysIFace {
   void wake() override;
   bool windowOpen() const override;
   qDisplay* createDisplay() override;
+  // SDL's default audio device (sdlSound.cpp); null when it cannot open.
+  soundDevice* openSoundDevice(soundSink& sink) override;
 
   // The clipboard holds text with CR LF line ends.
   void setClipboard(std::string const& text) override;

@@ -1,0 +1,294 @@
+#include "sound/mixSndMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "qApp.h"
+#include "qEvent.h"
+#include "sysIFace.h"
+
+namespace qSh {
+
+namespace {
+
+// Frames a voice converts ahead of its mix position.
+constexpr uint32_t kStagedFrames = 1024;
+// A voice plays at most this many source frames per output frame.
+constexpr int32_t kFastestRate = soundSink::kOutputRate * 8;
+
+bool playable(qSoundObj const& sound) {
+  int16_t bits = sound.getSampleSize(), channels = sound.getNumChannel();
+  return sound.getFrequency() > 0 && (bits == 8 || bits == 16) && (channels == 1 || channels == 2);
+}
+
+int16_t clampSample(int32_t value) { return int16_t(std::clamp(value, -32768, 32767)); }
+
+}  // namespace
+
+// One playing sound. Its samples are converted, a block at a time, into
+// 16-bit stereo frames; pos is the play position in those frames, in
+// 1/65536 of a frame, so that any rate plays with linear interpolation.
+struct mixSndMgr::voice {
+  explicit voice(qSoundObj* s) : sound(s), stream(!s->isMemory()) { sound->use(); }
+  ~voice() { sound->release(); }
+  voice(voice const&) = delete;
+  voice& operator=(voice const&) = delete;
+
+  uint32_t read(uint8_t* buffer, uint32_t count) {
+    if (stream) return static_cast<qSoundStream*>(sound)->readData(buffer, count);
+    auto& effect = *static_cast<qSoundEffect*>(sound);
+    uint32_t n = std::min(count, effect.getDataLength() - std::min(effect.getDataLength(), effectPos));
+    if (n) std::memcpy(buffer, effect.getData() + effectPos, n);
+    effectPos += n;
+    return n;
+  }
+  void rewind() {
+    if (stream)
+      static_cast<qSoundStream*>(sound)->rewind();
+    else
+      effectPos = 0;
+  }
+  void stage();
+  bool ready();
+
+  qSoundObj* sound;  // one reference held
+  bool stream;
+  bool loop = false;
+  bool paused = false;
+  bool ended = false;
+  uint32_t step = 1 << 16;
+  int32_t gainLeft = 1 << 16, gainRight = 1 << 16;
+
+  uint32_t effectPos = 0;  // bytes of an effect read so far
+  bool exhausted = false;  // no more samples to convert
+  int16_t frames[kStagedFrames * 2] = {};
+  uint32_t count = 0;  // frames staged
+  uint64_t pos = 0;
+  uint8_t raw[kStagedFrames * 4] = {};
+};
+
+// Drops the frames before the play position and converts more behind the
+// rest. A looping sound starts again at its end; one that yields nothing
+// even then (no sample data at all) is exhausted rather than rewound forever.
+void mixSndMgr::voice::stage() {
+  uint32_t index = uint32_t(pos >> 16);
+  uint32_t keep = index < count ? count - index : 0;
+  if (keep) std::memmove(frames, frames + index * 2, keep * 2 * sizeof(int16_t));
+  pos -= uint64_t(std::min(index, count)) << 16;
+  count = keep;
+
+  uint32_t frameBytes = uint32_t(sound->frameBytes());
+  uint32_t wanted = (kStagedFrames - count) * frameBytes;
+  uint32_t got = read(raw, wanted);
+  if (got < frameBytes && loop) {
+    rewind();
+    got = read(raw, wanted);
+  }
+  if (got < frameBytes) {
+    exhausted = true;
+    return;
+  }
+  bool wide = sound->getSampleSize() == 16, stereo = sound->getNumChannel() == 2;
+  for (uint32_t i = 0; i < got / frameBytes; ++i) {
+    uint8_t const* p = raw + i * frameBytes;
+    auto sample = [&](int channel) -> int16_t {
+      uint8_t const* s = p + channel * (wide ? 2 : 1);
+      return wide ? int16_t(uint16_t(s[0] | s[1] << 8)) : int16_t((s[0] - 128) * 256);
+    };
+    int16_t left = sample(0);
+    frames[count * 2] = left;
+    frames[count * 2 + 1] = stereo ? sample(1) : left;
+    ++count;
+  }
+}
+
+// Stages samples until the frame at the play position and the one after it
+// (or the last frame) are there; false when the sound has no more.
+bool mixSndMgr::voice::ready() {
+  while (uint32_t(pos >> 16) + 1 >= count && !exhausted) stage();
+  return uint32_t(pos >> 16) < count;
+}
+
+// Adds the voice's next frames into mix; false when it ran out of samples,
+// which it finds out as soon as its last sample was mixed.
+bool mixSndMgr::mixVoice(voice& v, int32_t* mix, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    if (!v.ready()) return false;
+    uint32_t index = uint32_t(v.pos >> 16);
+    int16_t const* a = v.frames + index * 2;
+    int16_t const* b = index + 1 < v.count ? a + 2 : a;
+    int32_t fraction = int32_t(v.pos & 0xFFFF) >> 1;
+    int32_t left = a[0] + (((b[0] - a[0]) * fraction) >> 15);
+    int32_t right = a[1] + (((b[1] - a[1]) * fraction) >> 15);
+    mix[f * 2] += (left * v.gainLeft) >> 16;
+    mix[f * 2 + 1] += (right * v.gainRight) >> 16;
+    v.pos += v.step;
+  }
+  return v.ready();
+}
+
+mixSndMgr::mixSndMgr(sysIFace& sys, bool consoleApp, bool singleVoice) : sys_(sys) {
+  if (!consoleApp) device_.reset(sys.openSoundDevice(*this));
+  if (!device_) return;
+  uint16_t stereo = device_->channels() == 2 ? scStereo : 0;
+  if (singleVoice) {
+    setCaps(scOutput | scWorking | stereo);
+    qApp::app->internalSetAppFlags(qApp::afSoundDevice | qApp::afNoAcceleration);
+  } else {
+    setCaps(scOutput | scSeveral | scWorking | stereo);
+    qApp::app->internalSetAppFlags(qApp::afSoundDevice | qApp::afSoundsMix);
+  }
+}
+
+// The device stops pulling before any voice goes.
+mixSndMgr::~mixSndMgr() {
+  device_.reset();
+  voices_.clear();
+}
+
+int32_t mixSndMgr::gainOf(int32_t hundredthsOfDb) {
+  if (hundredthsOfDb <= -10000) return 0;
+  if (hundredthsOfDb >= 0) return 1 << 16;
+  return int32_t(std::lround(65536.0 * std::pow(10.0, hundredthsOfDb / 2000.0)));
+}
+
+void mixSndMgr::gainsFor(qSndPlayParms const& parms, int32_t& left, int32_t& right) {
+  int32_t volume = parms.volume == 0 ? -10000 : int32_t(1000.0 * std::log2(parms.volume / 255.0));
+  int32_t pan = int32_t(parms.pan) * 10000 / 127;
+  left = gainOf(volume - std::max(pan, 0));
+  right = gainOf(volume + std::min(pan, 0));
+}
+
+void mixSndMgr::applyParms(voice& v, qSndPlayParms const& parms) {
+  int32_t rate = parms.rate > 0 ? parms.rate : v.sound->getFrequency();
+  rate = std::clamp(rate, 1, kFastestRate);
+  v.step = uint32_t((uint64_t(rate) << 16) / kOutputRate);
+  gainsFor(parms, v.gainLeft, v.gainRight);
+}
+
+bool mixSndMgr::internalPlay(qSoundObj* sound, bool loop, int32_t id, qSndPlayParms const& parms) {
+  if (!device_ || !sound || !playable(*sound)) return false;
+  auto v = std::make_unique<voice>(sound);
+  v->loop = loop;
+  applyParms(*v, parms);
+  std::lock_guard lock(lock_);
+  if (v->stream) {
+    if (curStreamId_) return false;
+    // The device cannot read the stream before the voice is in the map.
+    static_cast<qSoundStream*>(sound)->rewind();
+    curStreamId_ = id;
+  }
+  voices_[id] = std::move(v);
+  return true;
+}
+
+bool mixSndMgr::isPlaying(int32_t id) {
+  std::lock_guard lock(lock_);
+  auto found = voices_.find(id);
+  return found != voices_.end() && !found->second->ended && !found->second->paused;
+}
+
+std::vector<std::unique_ptr<mixSndMgr::voice>> mixSndMgr::takeOut(std::vector<int32_t> const& ids) {
+  std::vector<std::unique_ptr<voice>> gone;
+  std::lock_guard lock(lock_);
+  for (int32_t id : ids) {
+    auto found = voices_.find(id);
+    if (found == voices_.end()) continue;
+    gone.push_back(std::move(found->second));
+    voices_.erase(found);
+    if (curStreamId_ == id) curStreamId_ = 0;
+  }
+  return gone;
+}
+
+void mixSndMgr::stop(int32_t id) { takeOut({id}); }
+
+void mixSndMgr::stopAll() {
+  std::vector<int32_t> ids;
+  {
+    std::lock_guard lock(lock_);
+    for (auto const& entry : voices_) ids.push_back(entry.first);
+  }
+  takeOut(ids);
+}
+
+// Pausing a stream makes room for another; resuming one pauses the other.
+void mixSndMgr::pause(int32_t id, bool pause) {
+  std::lock_guard lock(lock_);
+  auto found = voices_.find(id);
+  if (found == voices_.end()) return;
+  voice& v = *found->second;
+  if (!v.stream) {
+    v.paused = pause;
+  } else if (pause) {
+    v.paused = true;
+    if (curStreamId_ == id) curStreamId_ = 0;
+  } else {
+    auto current = voices_.find(curStreamId_);
+    if (curStreamId_ != id && current != voices_.end()) current->second->paused = true;
+    curStreamId_ = id;
+    v.paused = false;
+  }
+}
+
+void mixSndMgr::setParms(int32_t id, qSndPlayParms const& parms) {
+  std::lock_guard lock(lock_);
+  auto found = voices_.find(id);
+  if (found != voices_.end()) applyParms(*found->second, parms);
+}
+
+bool mixSndMgr::anyPlaying() {
+  std::lock_guard lock(lock_);
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [](auto const& entry) { return !entry.second->ended && !entry.second->paused; });
+}
+
+int32_t mixSndMgr::currentStreamId() {
+  std::lock_guard lock(lock_);
+  return curStreamId_;
+}
+
+// In id order: every sound that ended by itself and is not paused gets its
+// soundEnded event and goes. A requested stop posts nothing.
+bool mixSndMgr::internalCleanUpEnded() {
+  if (!endReported_.exchange(false)) return false;
+  std::vector<int32_t> ended;
+  {
+    std::lock_guard lock(lock_);
+    for (auto const& [id, v] : voices_)
+      if (v->ended && !v->paused) ended.push_back(id);
+  }
+  takeOut(ended);
+  for (int32_t id : ended)
+    qEvent::postEvent(new qSysEvent(qSysEvent::soundEnded, reinterpret_cast<void*>(intptr_t(id))));
+  return true;
+}
+
+void mixSndMgr::render(int16_t* samples, int frames, int channels) {
+  bool anyEnded = false;
+  {
+    std::lock_guard lock(lock_);
+    accumulator_.assign(std::size_t(frames) * 2, 0);
+    for (auto& [id, v] : voices_) {
+      if (v->paused || v->ended) continue;
+      if (!mixVoice(*v, accumulator_.data(), frames)) v->ended = anyEnded = true;
+    }
+    for (int f = 0; f < frames; ++f) {
+      int32_t left = accumulator_[std::size_t(f) * 2], right = accumulator_[std::size_t(f) * 2 + 1];
+      if (channels == 2) {
+        samples[f * 2] = clampSample(left);
+        samples[f * 2 + 1] = clampSample(right);
+      } else {
+        samples[f] = clampSample((left + right) / 2);
+      }
+    }
+  }
+  // The main loop's clean-up pass takes it from here; woken without the lock.
+  if (anyEnded) {
+    endReported_ = true;
+    sys_.wake();
+  }
+}
+
+}  // namespace qSh
