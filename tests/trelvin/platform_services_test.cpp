@@ -140,9 +140,10 @@ TEST_F(ServicesTest, CapabilityBitsReadByTheirGetters) {
       {qApp::afSoundsMix, &qApp::doSoundsMix},           {qApp::afMpgMovies, &qApp::isMPGsupported},
       {qApp::afSmkMovies, &qApp::isSmkSupported},
   };
-  // The display found a window and full-screen modes on the headless desktop.
+  // The display found a window and full-screen modes on the headless desktop,
+  // and the headless sound output mixes.
   uint16_t const atStart = app().getAppFlags();
-  EXPECT_EQ(atStart, qApp::afWindowedMode | qApp::afFullScreen);
+  EXPECT_EQ(atStart, qApp::afWindowedMode | qApp::afFullScreen | qApp::afSoundDevice | qApp::afSoundsMix);
   // The bits without a getter change no getter's answer.
   app().internalSetAppFlags(qApp::afSoundDevice | qApp::afNoAcceleration);
   for (Getter const& g : getters) EXPECT_EQ((app().*g.get)(), (atStart & g.bit) != 0) << g.bit;

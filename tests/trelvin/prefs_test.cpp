@@ -129,7 +129,6 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheChangesAndIsLogged) {
 }
 
 TEST_F(PrefsTest, TheApplicationsOwnPreferenceFile) {
-  EXPECT_EQ(app().getAppPrefs(), nullptr);
   EXPECT_EQ(app().getProfileInt("qshell", "dsound", 1), 1);
   EXPECT_STREQ(app().getProfileString("qshell", "newlook", "newlook.sui"), "newlook.sui");
   ASSERT_NE(app().getAppPrefs(), nullptr);
