@@ -291,4 +291,10 @@ void mixSndMgr::render(int16_t* samples, int frames, int channels) {
   }
 }
 
+bool mixSndMgr::silent() const {
+  std::lock_guard lock(lock_);
+  return std::none_of(voices_.begin(), voices_.end(),
+                      [](const auto& entry) { return !entry.second->paused && !entry.second->ended; });
+}
+
 }  // namespace qSh

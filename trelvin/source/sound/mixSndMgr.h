@@ -45,6 +45,7 @@ class mixSndMgr : public qSoundMgr, public soundSink {
   bool internalCleanUpEnded() override;
 
   void render(int16_t* samples, int frames, int channels) override;
+  bool silent() const override;
 
   // Gains in 1/65536 for the volume law: volume 0 is silence, else
   // 1000 x log2(volume / 255) hundredths of a decibel; pan attenuates the
@@ -65,7 +66,7 @@ class mixSndMgr : public qSoundMgr, public soundSink {
 
   sysIFace& sys_;
   std::unique_ptr<soundDevice> device_;
-  std::mutex lock_;
+  mutable std::mutex lock_;
   voiceMap voices_;
   int32_t curStreamId_ = 0;
   std::vector<int32_t> accumulator_;  // used by render only

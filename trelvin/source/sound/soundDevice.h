@@ -16,6 +16,9 @@ class soundSink {
   // Fills frames frames of channels interleaved samples. Called from the
   // device's thread; never while the sink's owner holds its own lock.
   virtual void render(int16_t* samples, int frames, int channels) = 0;
+  // True while render would only write silence: a driven output skips such
+  // stretches instead of mixing hours of zeros when a test jumps the clock.
+  virtual bool silent() const = 0;
 };
 
 class soundDevice {

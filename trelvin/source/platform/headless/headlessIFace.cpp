@@ -60,6 +60,11 @@ class headlessIFace::memorySound : public soundDevice {
     milliseconds_ += elapsed;
     uint64_t due = milliseconds_ * soundSink::kOutputRate / 1000;
     while (framesMixed_ < due) {
+      if (sink_.silent()) {
+        keepSilence(due - framesMixed_);
+        framesMixed_ = due;
+        break;
+      }
       int frames = int(std::min<uint64_t>(due - framesMixed_, soundSink::kOutputRate));
       std::vector<int16_t> samples = render(frames);
       framesMixed_ += uint64_t(frames);
@@ -70,6 +75,11 @@ class headlessIFace::memorySound : public soundDevice {
   std::vector<int16_t> take() { return std::exchange(mixed_, {}); }
 
  private:
+  void keepSilence(uint64_t frames) {
+    std::size_t room = kKeptSamples - std::min(kKeptSamples, mixed_.size());
+    mixed_.resize(mixed_.size() + std::size_t(std::min<uint64_t>(room, frames * 2)), 0);
+  }
+
   static constexpr std::size_t kKeptSamples = std::size_t(soundSink::kOutputRate) * 2 * 60;
 
   headlessIFace& owner_;
