@@ -1,18 +1,24 @@
 #include "archiveTool.h"
 
+#include "animWriter.h"
+#include "pictureFile.h"
+
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "qAlphaMap.h"
+#include "qAnimStream.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qColor.h"
@@ -21,6 +27,7 @@
 #include "qFont.h"
 #include "qMemory.h"
 #include "qPal8.h"
+#include "qSprite.h"
 #include "qSuitCase.h"
 
 namespace suitcaseTool {
@@ -30,91 +37,6 @@ using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 namespace {
-
-[[noreturn]] void failWith(std::string const& message) { throw std::runtime_error(message); }
-
-Bytes readFile(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) failWith("cannot read " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(fs::path const& path, uint8_t const* data, size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<char const*>(data), std::streamsize(size));
-  if (!out) failWith("cannot write " + path.string());
-}
-
-// ---------------------------------------------------------------- PNG
-
-struct Image {
-  uint32_t width = 0, height = 0;
-  Bytes bgra;  // blue, green, red, alpha per pixel
-  bool hasAlpha = false;
-};
-
-Image readPng(fs::path const& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) failWith(path.string() + ": " + png.message);
-  Image image;
-  image.hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  png.format = PNG_FORMAT_BGRA;
-  image.width = png.width;
-  image.height = png.height;
-  image.bgra.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.bgra.data(), 0, nullptr))
-    failWith(path.string() + ": " + png.message);
-  if (image.width > 0x7FFF || image.height > 0x7FFF) failWith(path.string() + ": picture too large");
-  return image;
-}
-
-void writePng(fs::path const& path, uint32_t width, uint32_t height, Bytes const& pixels, bool grey) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = width;
-  png.height = height;
-  png.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_BGRA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr))
-    failWith(path.string() + ": " + png.message);
-}
-
-qSize<short> sizeOf(Image const& image) { return qSize<short>(short(image.width), short(image.height)); }
-
-qAlphaMap* alphaOf(Image const& image) {
-  Bytes values(size_t(image.width) * image.height);
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint8_t const* p = &image.bgra[4 * i];
-    values[i] = image.hasAlpha ? p[3] : uint8_t((77 * p[2] + 151 * p[1] + 28 * p[0]) >> 8);
-  }
-  return new qAlphaMap(sizeOf(image), values.data());
-}
-
-// 16-bit pixels (fully transparent ones flagged by bit 15); alpha between
-// transparent and opaque comes along as an alpha map.
-qBitmap* picture16(Image const& image) {
-  size_t count = size_t(image.width) * image.height;
-  auto* pixels = static_cast<uint16_t*>(qMemory::malloc(2 * count));
-  bool partialAlpha = false;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t const* p = &image.bgra[4 * i];
-    pixels[i] = qColorSpec(p[2], p[1], p[0], p[3]).getRGB555();
-    partialAlpha = partialAlpha || (p[3] != 0 && p[3] != 255);
-  }
-  qAlphaMap* alpha = partialAlpha ? alphaOf(image) : nullptr;
-  qBitmap* bitmap = qBitmap::create(sizeOf(image), qBitmap::pf16Bit, nullptr, pixels, alpha);
-  if (alpha) alpha->release();
-  return bitmap;
-}
-
-qBitmap* picture32(Image const& image) {
-  size_t count = size_t(image.width) * image.height;
-  auto* pixels = static_cast<uint8_t*>(qMemory::malloc(4 * count));
-  std::memcpy(pixels, image.bgra.data(), 4 * count);  // 0xAARRGGBB in little-endian order
-  qBitmap* bitmap = qBitmap::create(sizeOf(image), qBitmap::pf32Bit, nullptr, pixels, nullptr);
-  bitmap->setAlphaValid(true);
-  return bitmap;
-}
 
 // ---------------------------------------------------------------- manifest
 
@@ -129,6 +51,27 @@ constexpr Named kRawItems[] = {
     {"menu", tocEntry::menu},          {"page", tocEntry::pageText},     {"theme", tocEntry::themeParams},
     {"identifiers", tocEntry::identifiers}, {"qsa", tocEntry::qsaControl},
 };
+
+struct SoundKind {
+  char const* word;
+  animWriter::soundKind kind;
+};
+constexpr SoundKind kSoundKinds[] = {{"wav", animWriter::wav}, {"ogg", animWriter::vorbis}, {"speex", animWriter::speex}};
+
+struct PixelKind {
+  char const* word;
+  animWriter::pixelKind kind;
+};
+constexpr PixelKind kPixelKinds[] = {{"pal8", animWriter::pal8},     {"rgb555", animWriter::rgb555},
+                                     {"jpeg", animWriter::jpeg},     {"argb32", animWriter::argb32},
+                                     {"bgr24", animWriter::bgr24}};
+
+// The lines of a QSA manifest that describe the control stream.
+bool animLine(std::string const& word) {
+  for (char const* w : {"size", "frametime", "flags", "objects", "data", "command"})
+    if (word == w) return true;
+  return false;
+}
 
 // Keeps the objects given to the packer until it has written them.
 struct Holdings {
@@ -175,7 +118,7 @@ void packLine(qSuitCasePacker& packer, Holdings& held, std::istringstream& words
       return;
     }
   if (word == "picture16" || word == "picture32") {
-    Image image = readPng(path);
+    Image image = readPicture(folder, file);
     held.bitmaps.push_back(word == "picture16" ? picture16(image) : picture32(image));
     packer.add(held.bitmaps.back());
   } else if (word == "alpha") {
@@ -211,28 +154,141 @@ void packLine(qSuitCasePacker& packer, Holdings& held, std::istringstream& words
 
 // ---------------------------------------------------------------- extracting
 
-Bytes bitmapPixels(qBitmap const& bitmap) {
-  int w = bitmap.getSize().width(), h = bitmap.getSize().height();
-  Bytes out(size_t(w) * h * 4);
-  uint8_t const* alpha = bitmap.getAlphaMap() ? bitmap.getAlphaMap()->getData() : nullptr;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      size_t i = size_t(y) * w + x;
-      uint8_t const* p = bitmap.getData() + size_t(y) * bitmap.getPitch() + size_t(x) * bitmap.getFormat();
-      qColorSpec c;
-      if (bitmap.getFormat() == qBitmap::pf8Bit) c = bitmap.getPalette()->getColor(p[0]);
-      if (bitmap.getFormat() == qBitmap::pf16Bit) c = qColorSpec::colorFromRGB555(uint16_t(p[0] | p[1] << 8), 255);
-      if (bitmap.getFormat() == qBitmap::pf32Bit) {
-        c = qColorSpec(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-        if (!bitmap.isAlphaValid()) c.setAlpha(255);
-      }
-      if (alpha) c.setAlpha(alpha[i]);
-      out[4 * i] = c.getBlue();
-      out[4 * i + 1] = c.getGreen();
-      out[4 * i + 2] = c.getRed();
-      out[4 * i + 3] = c.getAlpha();
+std::string absolute(std::string const& path) { return fs::absolute(path).lexically_normal().string(); }
+
+// Reads little-endian values from a file in memory; running past its end
+// is reported as damage.
+struct cursor {
+  Bytes const& bytes;
+  size_t at = 0;
+  void need(size_t count) const {
+    if (bytes.size() - at < count) failWith("damaged at byte " + std::to_string(at));
+  }
+  uint32_t u16() {
+    need(2);
+    at += 2;
+    return bytes[at - 2] | bytes[at - 1] << 8;
+  }
+  uint32_t u32() {
+    uint32_t low = u16();
+    return low | u16() << 16;
+  }
+  void skip(size_t count) {
+    need(count);
+    at += count;
+  }
+  // An archive item; returns its unpacked length.
+  uint32_t item() {
+    uint32_t unpacked = u32(), stored = u32();
+    u32();
+    skip(stored);
+    return unpacked;
+  }
+};
+
+void listSound(cursor& in, std::ostream& out) {
+  in.u32();
+  uint32_t kind = in.u16(), loop = in.u16();
+  in.skip(4);
+  out << "sound kind " << kind << (loop ? " looping" : "") << ", " << in.item() << " bytes";
+}
+
+void listStream(Bytes const& file, std::ostream& out) {
+  cursor in{file, 4};
+  uint32_t version = in.u32(), frameTime = in.u32(), frames = in.u32(), flags = in.u32();
+  uint32_t width = in.u16(), height = in.u16(), sounds = in.u32();
+  out << "animation stream version 0x" << std::hex << version << std::dec << ", " << width << "x" << height << ", "
+      << frames << " frames of " << frameTime << " ms, flags " << flags << ", " << sounds << " global sounds\n";
+  for (uint32_t i = 0; i < sounds && i < 50; ++i) {
+    out << "global " << i << ": ";
+    listSound(in, out);
+    out << "\n";
+  }
+  for (uint32_t f = 0; f < frames; ++f) {
+    size_t start = in.at;
+    uint32_t length = in.u32();
+    out << "frame " << f << ": " << length << " bytes";
+    if (in.u32()) {
+      out << ", ";
+      listSound(in, out);
     }
-  return out;
+    uint32_t images = in.u32();
+    out << ", " << images << " images\n";
+    for (uint32_t i = 0; i < images && i < 32; ++i) {
+      uint32_t x = in.u16(), y = in.u16();
+      in.skip(8);
+      uint32_t kind = in.u16(), alpha = in.u16(), w = in.u16(), h = in.u16();
+      in.item();
+      if (alpha) in.u32(), in.item();
+      out << "  image " << i << " at " << x << "," << y << ": kind " << kind << ", " << w << "x" << h
+          << (alpha ? " with alpha" : "") << "\n";
+    }
+    if (length < 8) failWith("frame " + std::to_string(f) + " is damaged");
+    in.at = start;
+    in.skip(length);
+  }
+}
+
+// The frames of a QSA control stream (the payload of entry 0).
+void listControl(Bytes const& payload, std::ostream& out) {
+  cursor in{payload, 8};
+  uint32_t objects = in.u16(), width = in.u16(), height = in.u16(), frameTime = in.u32();
+  in.skip(8);
+  uint32_t flags = in.u32(), frames = in.u16();
+  out << "QSA control: " << width << "x" << height << ", " << objects << " objects, " << frames << " frames of "
+      << frameTime << " ms, flags " << flags << "\n";
+  in.skip(4 * size_t(frames));
+  for (uint32_t f = 0; f < frames; ++f) {
+    uint32_t w[10];
+    for (uint32_t& word : w) word = in.u16();
+    char line[160];
+    std::snprintf(line, sizeof line, "frame %u: %s flags 0x%03x col %d row %d next %d alt %d/%d", f,
+                  w[0] & 0x100 ? "command" : "data", w[0], int16_t(w[2]), int16_t(w[3]), int16_t(w[5]),
+                  int16_t(w[6]), int16_t(w[7]));
+    out << line;
+    if (w[0] & 0x100) {
+      int16_t v[5];
+      for (int16_t& word : v) word = int16_t(in.u16());
+      in.skip(2);
+      out << " verb " << v[0] << " a " << v[1] << " b " << v[2] << " verb2 " << v[3] << " a2 " << v[4];
+    } else {
+      out << " base " << int16_t(w[8]) << " sound " << int16_t(w[9]);
+      uint32_t count = in.u16();
+      for (uint32_t i = 0; i < count; ++i) {
+        int e = int16_t(in.u16()), x = int16_t(in.u16()), y = int16_t(in.u16());
+        out << " obj " << e << "," << x << "," << y;
+      }
+    }
+    out << "\n";
+    uint32_t trailing = in.u16();
+    if (trailing) in.skip(trailing + 1);
+  }
+}
+
+bool isStream(Bytes const& file) { return file.size() >= 4 && std::memcmp(file.data(), "StM2", 4) == 0; }
+
+// Frame n of a stream as the stream shows it: its pictures over each other
+// on a transparent picture of the stream's size.
+void extractStreamFrame(std::string const& streamPath, int frame, std::string const& outPath) {
+  auto* stream = new qAnimStream(absolute(streamPath).c_str(), nullptr, 0, 0);
+  std::unique_ptr<qAnimStream, void (*)(qAnimStream*)> owner(stream, [](qAnimStream* s) { s->release(); });
+  if (frame < 0 || frame >= stream->getFrameCount()) failWith("the stream has no frame " + std::to_string(frame));
+  stream->start();
+  if (!stream->seekFrame(frame) && stream->getCurFrame() != frame)
+    failWith("frame " + std::to_string(frame) + " cannot be read");
+  qSize<short> size = stream->getSize();
+  qBitmap* canvas = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  if (!canvas) failWith("the stream is too large to extract");
+  canvas->setAlphaValid(true);
+  for (int i = 0; i < qAnimStream::kMaxSprites; ++i) {
+    qSprite* sprite = stream->getSprite(i);
+    qBitmap* picture = sprite->getBitmap();
+    if (picture && sprite->isVisible())
+      canvas->copyFrom(*picture, {0, 0}, sprite->getPosition(), picture->getSize());
+  }
+  Bytes pixels = bitmapPixels(*canvas);
+  canvas->release();
+  writePng(outPath, uint32_t(size.width()), uint32_t(size.height()), pixels, false);
 }
 
 char const* typeName(uint16_t type) {
@@ -246,7 +302,6 @@ char const* typeName(uint16_t type) {
 
 uint32_t le32(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
-std::string absolute(std::string const& path) { return fs::absolute(path).lexically_normal().string(); }
 
 }  // namespace
 
@@ -261,39 +316,142 @@ application::~application() {
   qApp::internalTermQShell();
 }
 
-void pack(std::string const& manifestPath, std::string const& archivePath) {
+namespace {
+
+// Calls the handler with the first word and the rest of every manifest line
+// that holds one; errors name the line.
+template <class Handler>
+void forEachLine(std::string const& manifestPath, Handler handle) {
   std::ifstream manifest(manifestPath);
   if (!manifest) failWith("cannot read " + manifestPath);
+  std::string line;
+  for (int number = 1; std::getline(manifest, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word)) continue;
+    try {
+      handle(word, words);
+    } catch (std::exception const& e) {
+      failWith(manifestPath + ":" + std::to_string(number) + ": " + e.what());
+    }
+  }
+}
+
+uint32_t number(std::istringstream& words) {
+  std::string word;
+  if (!(words >> word)) failWith("a number is missing");
+  return uint32_t(std::stoul(word, nullptr, 0));
+}
+
+// The header lines of an animation manifest; false for another word.
+bool headerLine(std::string const& word, std::istringstream& words, uint16_t& width, uint16_t& height,
+                uint32_t& frameTime, uint32_t& flags) {
+  if (word == "size") {
+    width = uint16_t(number(words));
+    height = uint16_t(number(words));
+  } else if (word == "frametime") {
+    frameTime = number(words);
+  } else if (word == "flags") {
+    flags = number(words);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void packManifest(std::string const& manifestPath, std::string const& archivePath, Bytes const* control) {
   fs::path folder = fs::absolute(manifestPath).parent_path();
   Holdings held;
   try {
     qSuitCasePacker packer(absolute(archivePath).c_str());
-    std::string line;
-    for (int number = 1; std::getline(manifest, line); ++number) {
-      line = line.substr(0, line.find('#'));
-      std::istringstream words(line);
-      std::string word;
-      if (!(words >> word)) continue;
-      try {
-        if (word == "version") {
-          unsigned long version = 0;
-          words >> version;
-          packer.setVersion(uint32_t(version));
-        } else {
-          packLine(packer, held, words, word, folder);
-        }
-      } catch (std::exception const& e) {
-        failWith(manifestPath + ":" + std::to_string(number) + ": " + e.what());
+    if (control) packer.add(control->data(), uint32_t(control->size()), tocEntry::qsaControl);
+    forEachLine(manifestPath, [&](std::string const& word, std::istringstream& words) {
+      if (word == "version") {
+        packer.setVersion(number(words));
+      } else if (control && word == "xform") {
+        uint32_t red = number(words), green = number(words), blue = number(words);
+        Bytes form = animWriter::tintXForm(uint8_t(red), uint8_t(green), uint8_t(blue));
+        packer.add(form.data(), uint32_t(form.size()), tocEntry::data20);
+      } else if (!control || !animLine(word)) {
+        packLine(packer, held, words, word, folder);
       }
-    }
+    });
     packer.commit();
   } catch (qError const& e) {
     failWith(archivePath + ": " + e.getMessage());
   }
 }
 
+}  // namespace
+
+void pack(std::string const& manifestPath, std::string const& archivePath) {
+  packManifest(manifestPath, archivePath, nullptr);
+}
+
+void packQsa(std::string const& manifestPath, std::string const& archivePath) {
+  animWriter::qsaControl control;
+  forEachLine(manifestPath, [&](std::string const& word, std::istringstream& words) {
+    if (headerLine(word, words, control.width, control.height, control.frameTime, control.flags)) return;
+    if (word == "objects") {
+      control.objects = uint16_t(number(words));
+    } else if (word == "data" || word == "command") {
+      std::string rest;
+      std::getline(words, rest);
+      control.frames.push_back(animWriter::parseQsaFrame(word, rest));
+    }
+  });
+  Bytes bytes = animWriter::controlBytes(control);
+  packManifest(manifestPath, archivePath, &bytes);
+}
+
+void packStream(std::string const& manifestPath, std::string const& streamPath) {
+  fs::path folder = fs::absolute(manifestPath).parent_path();
+  animWriter::stream animation;
+  auto soundOf = [&](std::istringstream& words) {
+    std::string kind, file, loop;
+    words >> kind >> file >> loop;
+    auto at = std::find_if(std::begin(kSoundKinds), std::end(kSoundKinds),
+                           [&](SoundKind const& k) { return kind == k.word; });
+    if (at == std::end(kSoundKinds)) failWith("a sound is wav, ogg or speex, not \"" + kind + "\"");
+    return animWriter::sound{at->kind, loop == "loop", readFile(folder / file)};
+  };
+  forEachLine(manifestPath, [&](std::string const& word, std::istringstream& words) {
+    if (headerLine(word, words, animation.width, animation.height, animation.frameTime, animation.flags)) return;
+    if (word == "frame") {
+      animation.frames.emplace_back();
+    } else if (word == "sound" && animation.frames.empty()) {
+      animation.globals.push_back(soundOf(words));
+    } else if (word == "sound") {
+      animation.frames.back().effect = soundOf(words);
+    } else if (word == "image" && !animation.frames.empty()) {
+      animWriter::picture image;
+      image.x = uint16_t(number(words));
+      image.y = uint16_t(number(words));
+      std::string kind, source;
+      words >> kind >> source;
+      auto at = std::find_if(std::begin(kPixelKinds), std::end(kPixelKinds),
+                             [&](PixelKind const& k) { return kind == k.word; });
+      if (at == std::end(kPixelKinds)) failWith("unknown pixel kind \"" + kind + "\"");
+      image.kind = at->kind;
+      Image picture = readPicture(folder, source);
+      image.width = picture.width, image.height = picture.height, image.bgra = std::move(picture.bgra);
+      for (std::string option; words >> option;) {
+        if (option != "alpha" && option != "stored") failWith("unknown image option \"" + option + "\"");
+        (option == "alpha" ? image.alpha : image.compress) = option == "alpha";
+      }
+      animation.frames.back().images.push_back(std::move(image));
+    } else {
+      failWith("unknown line \"" + word + "\"");
+    }
+  });
+  Bytes bytes = animWriter::streamBytes(animation);
+  writeFile(streamPath, bytes.data(), bytes.size());
+}
+
 void list(std::string const& archivePath, std::ostream& out) {
   Bytes file = readFile(archivePath);
+  if (isStream(file)) return listStream(file, out);
   try {
     qSuitCase archive(absolute(archivePath).c_str());
     out << "version " << archive.getVersion() << ", " << archive.getCount() << " entries\n";
@@ -314,6 +472,10 @@ void list(std::string const& archivePath, std::ostream& out) {
         out << "  item outside the archive\n";
       }
     }
+    if (archive.getCount() > 0 && archive.getEntry(0).type == tocEntry::qsaControl) {
+      std::unique_ptr<qIMemFile> control(archive.loadBlob(0));
+      if (control) listControl(Bytes(control->getDataPtr(), control->getEODPtr()), out);
+    }
   } catch (qError const& e) {
     failWith(archivePath + ": " + e.getMessage());
   }
@@ -321,6 +483,7 @@ void list(std::string const& archivePath, std::ostream& out) {
 
 void extract(std::string const& archivePath, int index, std::string const& outPath, bool raw) {
   try {
+    if (!raw && isStream(readFile(archivePath))) return extractStreamFrame(archivePath, index, outPath);
     qSuitCase archive(absolute(archivePath).c_str());
     qSuitCase::objType type = archive.getType(index);
     if (!raw && type == qSuitCase::alphaMap) {

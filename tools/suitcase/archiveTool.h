@@ -17,6 +17,25 @@
 //   palette FILE                1024 bytes: 256 entries of red, green, blue, unused
 //   dialog FILE | menu FILE | page FILE | theme FILE | identifiers FILE | qsa FILE
 //   data FILE [TYPE]            data item, stored type 4 unless TYPE is given
+// Pictures may also be given as "solid:WxH:AARRGGBB", one colour.
+//
+// QSA animation manifest (packQsa): the archive manifest's lines make the
+// entries from 1 on ("xform R G B" adds a tint transform), and these lines
+// make the control stream, entry 0; frames are numbered from 0 in order:
+//   size W H | objects N | frametime MS | flags N
+//   data [flags=F] [col=C] [row=R] [next=N] [prev=P] [alt=A] [base=E] [sound=E] [obj=E,X,Y ...]
+//   command [flags=F] [next=N] [prev=P] [alt=A] verb=V [a=A] [b=B] [verb2=V] [a2=A]
+// Fields left out are 0, except next, prev and alt, which are -1.
+//
+// Animation stream manifest (packStream):
+//   size W H | frametime MS | flags N
+//   sound KIND FILE [loop]      KIND wav, ogg or speex: a global sound before
+//                               the first frame, else the frame's sound
+//   frame                       starts the next frame
+//   image X Y KIND PICTURE [alpha] [stored]
+//                               KIND pal8, rgb555, jpeg, argb32 or bgr24;
+//                               alpha stores the picture's alpha plane;
+//                               stored leaves the items uncompressed
 
 #include <iosfwd>
 #include <string>
@@ -34,10 +53,15 @@ class application {
 };
 
 void pack(std::string const& manifestPath, std::string const& archivePath);
-// One line per entry: index, stored type, size, alpha index, lengths, method.
+void packQsa(std::string const& manifestPath, std::string const& archivePath);
+void packStream(std::string const& manifestPath, std::string const& streamPath);
+// One line per entry: index, stored type, size, alpha index, lengths,
+// method; then the frames of a QSA control stream. For an animation stream:
+// its header, global sounds and one line per frame and image.
 void list(std::string const& archivePath, std::ostream& out);
 // Pictures and alpha maps become PNG files, sounds WAV files, every other
-// item (or any item with raw set) its data after the length word.
+// item (or any item with raw set) its data after the length word. For an
+// animation stream, INDEX is a frame, written as the stream shows it.
 void extract(std::string const& archivePath, int index, std::string const& outPath, bool raw);
 
 }  // namespace suitcaseTool

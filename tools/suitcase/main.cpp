@@ -13,9 +13,12 @@ int usage() {
   std::cerr << "usage: suitcase-tool list ARCHIVE\n"
                "       suitcase-tool extract [--raw] ARCHIVE INDEX OUTPUT\n"
                "       suitcase-tool pack MANIFEST ARCHIVE\n"
+               "       suitcase-tool qsa MANIFEST ARCHIVE\n"
+               "       suitcase-tool stream MANIFEST STREAM\n"
                "Pictures are extracted as PNG, sounds as WAV, other items as their data;\n"
                "--raw extracts any item's data as stored. The manifest format is\n"
-               "described in tools/suitcase/archiveTool.h.\n";
+               "described in tools/suitcase/archiveTool.h; an animation stream lists\n"
+               "its frames and extracts frame INDEX as a PNG.\n";
   return 2;
 }
 
@@ -33,6 +36,10 @@ int main(int argc, char** argv) {
       suitcaseTool::extract(argv[2 + raw], std::stoi(argv[3 + raw]), argv[4 + raw], raw);
     } else if (command == "pack" && argc == 4) {
       suitcaseTool::pack(argv[2], argv[3]);
+    } else if (command == "qsa" && argc == 4) {
+      suitcaseTool::packQsa(argv[2], argv[3]);
+    } else if (command == "stream" && argc == 4) {
+      suitcaseTool::packStream(argv[2], argv[3]);
     } else {
       return usage();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The ready-made steps of sequences: showing, ordering, moving, scaling and
-// turning layers and sprites, cycling a sprite's pictures, waiting for time,
-// for another step or for older sequences, jumping, counting loops, setting
+// turning layers and sprites, cycling a sprite's pictures (the sound steps
+// are in qSeqSoundSteps.h), waiting for time, for another step or for older
+// sequences, jumping, counting loops, setting
 // variables, posting application events and stopping another step.
 //
 // A step completes by calling stepComplete on itself; its startStep returns
