@@ -93,9 +93,11 @@ class qApp : public qThing {
   // caller then owns.
   qPal8* getAppPalette() const { return appPalette_; }
   qPal8* setAppPalette(qPal8* palette);
-  // The font of text drawn into bitmaps that have no current font; null
-  // until the standard fonts are available.
-  qFont* getDefaultFont() const { return defaultFont_; }
+  // The font of text drawn into bitmaps that have no current font: standard
+  // font 12, made on the first request after internalSetAppModule rather
+  // than during it (reading the standard fonts is a good part of a tool's
+  // start); null before.
+  qFont* getDefaultFont() const;
   // The archive of the standard bitmap fonts (the framework's resource 31),
   // opened on first use; raises qShellError when the resource is missing.
   qSuitCase* getStdFonts();
@@ -170,7 +172,10 @@ class qApp : public qThing {
   // that fails, never an exception.
   bool launchExternalProgram(char const* path, char const* args);
   bool isConsoleApp() const { return consoleApp_; }
-  unsigned long relSpeed() const { return relSpeed_; }
+  // The relative speed, measured by calcSysSpeed on the first request after
+  // internalSetAppModule rather than during it: the loop costs more than
+  // the rest of a tool's start. 0 before internalSetAppModule.
+  unsigned long relSpeed() const;
   void calcSysSpeed();
   // 100 for a slow machine, up to 50,000 rounds per millisecond; above
   // that, the rate divided by 50.
@@ -214,10 +219,12 @@ class qApp : public qThing {
 
   bool consoleApp_ = false;
   bool quitRequested_ = false;
-  unsigned long relSpeed_ = 0;
+  mutable unsigned long relSpeed_ = 0;
+  mutable bool speedPending_ = false;
   qModule* appModule_ = nullptr;
   qPal8* appPalette_ = nullptr;
-  qFont* defaultFont_ = nullptr;  // one reference held
+  mutable qFont* defaultFont_ = nullptr;  // one reference held
+  mutable bool defaultFontPending_ = false;
   qSuitCase* stdFonts_ = nullptr;
   std::vector<qCycleKiller*> idleList_;
   bool idleChanged_ = false;  // the running idle procedure was removed

@@ -97,8 +97,8 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
   if (!display) display = sys->createDisplay();
   if (!sound) sound = qSoundMgr::create();
   qRandom::nextValue(0);  // seeds the shared generator from the clock
-  if (!defaultFont_) defaultFont_ = qFont::create(qFont::defaultFont);
-  calcSysSpeed();
+  defaultFontPending_ = !defaultFont_;
+  speedPending_ = true;
 }
 
 void qApp::internalTerminate() {
@@ -113,12 +113,21 @@ void qApp::internalTerminate() {
   appPalette_ = nullptr;
   if (defaultFont_) defaultFont_->release();
   defaultFont_ = nullptr;
+  defaultFontPending_ = false;
   closePreferencesAndSearchPath();
   delete stdFonts_;
   stdFonts_ = nullptr;
   qFont2::internalTerminate();
   args_.reset();
   qEvent::internalTerm();
+}
+
+qFont* qApp::getDefaultFont() const {
+  if (defaultFontPending_) {
+    defaultFont_ = qFont::create(qFont::defaultFont);
+    defaultFontPending_ = false;
+  }
+  return defaultFont_;
 }
 
 qSuitCase* qApp::getStdFonts() {
@@ -252,9 +261,11 @@ unsigned long qApp::speedFromRate(uint64_t roundsPerMillisecond) {
   return static_cast<unsigned long>(roundsPerMillisecond / 50);
 }
 
+namespace {
+
 // A fixed work loop timed with the monotonic clock. An unprivileged process
 // cannot raise its own priority here, so it runs at the priority it has.
-void qApp::calcSysSpeed() {
+unsigned long measureSysSpeed() {
   constexpr uint64_t kRounds = 2'000'000;
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
@@ -262,7 +273,22 @@ void qApp::calcSysSpeed() {
   for (uint64_t i = 0; i < kRounds; ++i) counter = counter * 2;
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
   uint64_t milliseconds = std::max<uint64_t>(1, static_cast<uint64_t>(elapsed.count()));
-  relSpeed_ = speedFromRate(kRounds / milliseconds);
+  return qApp::speedFromRate(kRounds / milliseconds);
+}
+
+}  // namespace
+
+void qApp::calcSysSpeed() {
+  relSpeed_ = measureSysSpeed();
+  speedPending_ = false;
+}
+
+unsigned long qApp::relSpeed() const {
+  if (speedPending_) {
+    relSpeed_ = measureSysSpeed();
+    speedPending_ = false;
+  }
+  return relSpeed_;
 }
 
 void qApp::SetClipboard(std::string const& text) { requireSys().setClipboard(text); }

@@ -165,7 +165,11 @@ void qSmk::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<sh
 void qSmk::internalLoadPlugin() {
   if (smkModule) return;
   char const* name = std::getenv("KESTOVAR_MOVIE_PLUGIN");
-  qModule* module = qModule::load(name && *name ? name : "qShSmk");
+  if (!name || !*name) name = "qShSmk";
+  // Most installations have no movie plug-in: looking first spares every
+  // start the failed load and the error it throws.
+  if (!qModule::exists(name)) return;
+  qModule* module = qModule::load(name);
   if (!module) return;
   auto entry = reinterpret_cast<createEntry>(module->getEntryPoint("createSmk"));
   if (!entry) {

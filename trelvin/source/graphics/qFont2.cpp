@@ -1,11 +1,7 @@
-// TrueType fonts over FreeType 2 and its cache subsystem.
+// TrueType fonts over FreeType 2 and its cache subsystem. FreeType is in
+// the media module, loaded when the first TrueType font is made.
 
 #include "qFont2.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_CACHE_H
-#include FT_GLYPH_H
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "platform/mediaModule.h"
 #include "qAlphaMap.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -87,15 +84,18 @@ struct FontContext {
 };
 
 FontContext context;
+
+// Only called once initFontContext has found the media module.
+freeTypeCalls const& freeType() { return mediaLibraries()->freeType; }
 // Counts the contexts made so far, so that a font can tell whether the
 // cache nodes it holds still belong to the live context.
 uint32_t contextGeneration = 1;
 
 FT_Error requestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
   auto* faceId = static_cast<FaceId*>(id);
-  if (faceId->kind == FaceId::file) return FT_New_Face(library, faceId->path.c_str(), faceId->index, face);
+  if (faceId->kind == FaceId::file) return freeType().newFace(library, faceId->path.c_str(), faceId->index, face);
   if (faceId->size < 4) return FT_Err_Invalid_Argument;
-  return FT_New_Memory_Face(library, faceId->data + 4, FT_Long(faceId->size - 4), faceId->index, face);
+  return freeType().newMemoryFace(library, faceId->data + 4, FT_Long(faceId->size - 4), faceId->index, face);
 }
 
 [[noreturn]] void fail(char const* message, long code, unsigned long line, bool fatal = false) {
@@ -106,19 +106,20 @@ void freeFontContext();
 
 void initFontContext() {
   if (context.initialised) return;
+  if (!mediaLibraries()) fail("FreeType not available: the media module cannot be loaded", 0, 200);
   if (!context.library) {
-    if (FT_Error e = FT_Init_FreeType(&context.library)) fail("FreeType initialization error", e, 200);
+    if (FT_Error e = freeType().initFreeType(&context.library)) fail("FreeType initialization error", e, 200);
   }
   if (!context.manager) {
-    if (FT_Error e = FTC_Manager_New(context.library, 0, 0, 0, requestFace, nullptr, &context.manager))
+    if (FT_Error e = freeType().managerNew(context.library, 0, 0, 0, requestFace, nullptr, &context.manager))
       fail("FreeType cache initialization error", e, 210);
   }
   if (!context.charmaps) {
-    if (FT_Error e = FTC_CMapCache_New(context.manager, &context.charmaps))
+    if (FT_Error e = freeType().cmapCacheNew(context.manager, &context.charmaps))
       fail("FreeType charmap cache initialization error", e, 214);
   }
   if (!context.images) {
-    if (FT_Error e = FTC_ImageCache_New(context.manager, &context.images))
+    if (FT_Error e = freeType().imageCacheNew(context.manager, &context.images))
       fail("FreeType glyph cache initialization error", e, 218);
   }
   qModule* framework = qApp::app ? qApp::app->getqShell() : nullptr;
@@ -137,13 +138,13 @@ void initFontContext() {
 }
 
 void freeFontContext() {
-  if (context.manager) FTC_Manager_Done(context.manager);
+  if (context.manager) freeType().managerDone(context.manager);
   while (FaceId* face = context.faces) {
     context.faces = face->next;
     qMemory::free(face->data);
     delete face;
   }
-  if (context.library) FT_Done_FreeType(context.library);
+  if (context.library) freeType().doneFreeType(context.library);
   for (qBitmap*& b : context.fallback) {
     if (b) b->release();
     b = nullptr;
@@ -159,7 +160,7 @@ void freeFontContext() {
 void GlyphTable::release() {
   if (generation == contextGeneration && context.manager)
     for (Glyph& g : bytes)
-      if (g.node) FTC_Node_Unref(g.node, context.manager);
+      if (g.node) freeType().nodeUnref(g.node, context.manager);
   *this = GlyphTable{};
 }
 
@@ -197,7 +198,7 @@ class GlyphSource {
     type_.flags = FT_Int32(loadFlags | FT_LOAD_RENDER);
     mono_ = loadFlags & qFont2::loadMonochrome;
     FTC_ScalerRec scaler{face, pixelWidth, pixelHeight, 1, 0, 0};
-    if (context.manager && FTC_Manager_LookupSize(context.manager, &scaler, &size_) != 0) size_ = nullptr;
+    if (context.manager && freeType().managerLookupSize(context.manager, &scaler, &size_) != 0) size_ = nullptr;
     if (table_->generation != contextGeneration) {
       *table_ = GlyphTable{};
       table_->generation = contextGeneration;
@@ -214,8 +215,8 @@ class GlyphSource {
     GlyphTable::Glyph& g = table_->bytes[c];
     if (!g.known) {
       g.known = true;
-      g.index = FTC_CMapCache_Lookup(context.charmaps, type_.face_id, -1, codePoint(c));
-      if (g.index && FTC_ImageCache_Lookup(context.images, &type_, g.index, &g.image, &g.node) != 0)
+      g.index = freeType().cmapCacheLookup(context.charmaps, type_.face_id, -1, codePoint(c));
+      if (g.index && freeType().imageCacheLookup(context.images, &type_, g.index, &g.image, &g.node) != 0)
         g.image = nullptr, g.node = nullptr;
     }
     return g;
@@ -223,7 +224,7 @@ class GlyphSource {
   // Kerning between two glyphs in 16.16.
   int32_t kerning(FT_UInt left, FT_UInt right) const {
     FT_Vector delta{0, 0};
-    if (!left || FT_Get_Kerning(size_->face, left, right, FT_KERNING_UNFITTED, &delta) != 0) return 0;
+    if (!left || freeType().getKerning(size_->face, left, right, FT_KERNING_UNFITTED, &delta) != 0) return 0;
     return int32_t(delta.x) * 1024;
   }
   bool mono() const { return mono_; }
@@ -601,12 +602,12 @@ int32_t qFont2::renderHP(qBitmap& bitmap, qPoint<int32_t> pen, char const* text,
     FT_Glyph rendered = glyph.image;
     if (rendered->format != FT_GLYPH_FORMAT_BITMAP) {
       // A cache that kept an outline: render a copy.
-      if (FT_Glyph_Copy(glyph.image, &rendered) != 0 ||
-          FT_Glyph_To_Bitmap(&rendered, glyphs.mono() ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+      if (freeType().glyphCopy(glyph.image, &rendered) != 0 ||
+          freeType().glyphToBitmap(&rendered, glyphs.mono() ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
         continue;
     }
     writer.draw(reinterpret_cast<FT_BitmapGlyph>(rendered), round16(x), y + getBaseline());
-    if (rendered != glyph.image) FT_Done_Glyph(rendered);
+    if (rendered != glyph.image) freeType().doneGlyph(rendered);
     int32_t advance = int32_t(glyph.image->advance.x);
     if (underline) {
       underlineGlyph(bitmap, glyphs.size(), x, y, advance);
