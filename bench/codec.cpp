@@ -555,6 +555,22 @@ void BM_Encode(benchmark::State& state) {
   state.SetLabel(kLabels[state.range(0)]);
 }
 
+// The encode into a string of the caller's, a fresh one per message like
+// the FlatBuffers builder's: one allocation, of the message's size.
+void BM_EncodeInto(benchmark::State& state) {
+  withCase(state.range(0), [&](const auto& record, int id, auto*, auto) {
+    std::size_t size = 0;
+    for (auto _ : state) {
+      std::string encoded;
+      if (!factory().encodeInto(&record, id, encoded)) state.SkipWithError("not encoded");
+      benchmark::DoNotOptimize(encoded.data());
+      size = encoded.size();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(size));
+  });
+  state.SetLabel(kLabels[state.range(0)]);
+}
+
 void BM_DecodeAndRead(benchmark::State& state) {
   withCase(state.range(0), [&](const auto& record, int id, auto*, auto) {
     using Record = std::decay_t<decltype(record)>;
@@ -632,6 +648,7 @@ void BM_ProtobufParseAndRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Encode)->DenseRange(0, 2);
+BENCHMARK(BM_EncodeInto)->DenseRange(0, 2);
 BENCHMARK(BM_FlatBuffersBuild)->DenseRange(0, 2);
 BENCHMARK(BM_ProtobufSerialize)->DenseRange(0, 2);
 BENCHMARK(BM_DecodeAndRead)->DenseRange(0, 2);

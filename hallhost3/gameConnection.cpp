@@ -62,10 +62,10 @@ void gameConnection::connectToGame() {
 // it is one block that owns all its texts.
 void gameConnection::queueRequest(LobbyUserInfo const& request, bool sent) {
   MessageFactory& factory = server_.factory();
-  std::string* bytes = factory.encode(const_cast<LobbyUserInfo*>(&request), msgid::LobbyUserInfo);
+  std::string bytes;
   int id = 0;
-  void* copy = bytes ? factory.decode(bytes, &id) : nullptr;
-  codecFreeString(bytes);
+  void* copy =
+      factory.encodeInto(&request, msgid::LobbyUserInfo, bytes) ? factory.decode(&bytes, &id) : nullptr;
   if (!copy) {
     VurozirIvo::serverLog("A seat request could not be copied; its players are told it failed.");
     answerGameRequest(request, false);

@@ -97,11 +97,10 @@ void Server::sendToUser(userDataQueue* user, int id, void const* record) {
 }
 
 void Server::sendToUsers(std::vector<userQueue*> const& users, int id, void const* record) {
-  std::string* bytes = factory_->encode(const_cast<void*>(record), id);
-  if (!bytes) return;
+  std::string bytes;
+  if (!factory_->encodeInto(record, id, bytes)) return;
   for (userQueue* user : users)
-    if (user->connection()) user->connection()->sendMessage(bytes, user->routingId(), false);
-  codecFreeString(bytes);
+    if (user->connection()) user->connection()->sendMessage(&bytes, user->routingId(), false);
 }
 
 void Server::sendTextToUser(userDataQueue* user, std::string const& text) {

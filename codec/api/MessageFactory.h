@@ -57,6 +57,11 @@ const CodecIdTable& lobbyMessages();
 // codecFreeString), or null for an id the table does not carry or when the
 // record cannot be encoded.
 std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id);
+// The same encode into the caller's string, which receives exactly the
+// message's bytes: one allocation when the string has no room for them,
+// none when it has. False (and the string emptied) where encodeMessage
+// returns null.
+bool encodeMessageInto(const CodecIdTable& ids, const void* msg, int id, std::string& out);
 // The decode dispatcher: the decoded block (free it with
 // qSh::qMemory::freeA), or null. The block is allocated once, at exactly the
 // size the record, its strings and its arrays take. *id receives the id as soon as it is read,
@@ -75,6 +80,9 @@ class MessageFactory {
   virtual std::string* encode(void* msg, int id);
   // Slot 1: the decoded block, owned by the caller, or null; never throws.
   virtual void* decode(std::string* raw, int* id);
+  // encodeMessageInto over the carried ids, for a caller that keeps the
+  // bytes in a string of its own; never throws.
+  bool encodeInto(const void* msg, int id, std::string& out);
 
   const CodecIdTable& carried() const { return ids; }
 

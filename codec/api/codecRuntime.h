@@ -69,7 +69,9 @@ struct CodecWriter {
   CodecWriter(unsigned char* scratch, std::size_t capacity) : storage(scratch), size(capacity) {}
   CodecWriter(const CodecWriter&) = delete;
   CodecWriter& operator=(const CodecWriter&) = delete;
-  ~CodecWriter() { codecFreeBlock(&owned); }
+  ~CodecWriter() {
+    if (owned) codecFreeBlock(&owned);
+  }
 };
 
 // The input cursor of a decode. Reading past the end gives zeros.
@@ -94,7 +96,9 @@ struct DecodeArena {
   DecodeArena() = default;
   DecodeArena(const DecodeArena&) = delete;
   DecodeArena& operator=(const DecodeArena&) = delete;
-  ~DecodeArena() { codecFreeBlock(&base); }
+  ~DecodeArena() {
+    if (base) codecFreeBlock(&base);
+  }
 };
 
 // ---- writing ---------------------------------------------------------------

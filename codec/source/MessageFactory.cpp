@@ -15,17 +15,53 @@ constexpr std::size_t kEncodeScratch = 1024;
 
 }  // namespace
 
-std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id) {
+namespace {
+
+// Writes the message into w; false for an id the table does not carry or a
+// record that cannot be encoded.
+bool encodeWith(CodecWriter& w, const CodecIdTable& ids, const void* msg, int id) {
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
-  if (!entry) return nullptr;
-  unsigned char scratch[kEncodeScratch];
-  CodecWriter w(scratch, sizeof scratch);
+  if (!entry) return false;
   codecWriteBytes(w, kMagic, sizeof kMagic);
   codecWriteU32(w, static_cast<uint32_t>(id));
   if (entry->layout->encode) entry->layout->encode(w, static_cast<const unsigned char*>(msg));
-  if (w.failed) return nullptr;
-  return writerToString(w);
+  return !w.failed;
 }
+
+}  // namespace
+
+std::string* encodeMessage(const CodecIdTable& ids, const void* msg, int id) {
+  unsigned char scratch[kEncodeScratch];
+  CodecWriter w(scratch, sizeof scratch);
+  return encodeWith(w, ids, msg, id) ? writerToString(w) : nullptr;
+}
+
+bool encodeMessageInto(const CodecIdTable& ids, const void* msg, int id, std::string& out) {
+  unsigned char scratch[kEncodeScratch];
+  CodecWriter w(scratch, sizeof scratch);
+  if (!encodeWith(w, ids, msg, id)) {
+    out.clear();
+    return false;
+  }
+  out.assign(reinterpret_cast<const char*>(w.storage), w.position);
+  return true;
+}
+
+namespace {
+
+// A record without strings or arrays is the whole block: its size is known
+// without a sizing pass, and its decoder takes nothing from the arena.
+void* decodeFixed(const CodecLayout& layout, const unsigned char* data, std::size_t size,
+                  std::size_t position) {
+  auto* record = static_cast<unsigned char*>(codecAlloc(layout.recordSize));
+  if (!record) throw tag_codecFailure{};
+  std::memset(record, 0, layout.recordSize);
+  DecodeArena unused;
+  if (layout.decode) layout.decode(data, size, position, unused, record);
+  return record;
+}
+
+}  // namespace
 
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   // A message shorter than the magic fails here: its missing bytes read as
@@ -44,6 +80,8 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   // requests, so the block is allocated once at its final size and the arena
   // never has to regrow and restart the decode.
   const CodecLayout& layout = *entry->layout;
+  if (!layout.measure) return decodeFixed(layout, data, size, position);
+
   DecodeSizer sizer;
   sizerTake(sizer, layout.recordSize, layout.recordAlign);
   if (layout.measure) layout.measure(data, size, position, sizer);
@@ -61,6 +99,15 @@ std::string* MessageFactory::encode(void* msg, int id) {
     return encodeMessage(ids, msg, id);
   } catch (...) {
     return nullptr;
+  }
+}
+
+bool MessageFactory::encodeInto(const void* msg, int id, std::string& out) {
+  try {
+    return encodeMessageInto(ids, msg, id, out);
+  } catch (...) {
+    out.clear();
+    return false;
   }
 }
 

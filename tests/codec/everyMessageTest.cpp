@@ -174,6 +174,9 @@ TEST(EveryMessage, RoundTripsByteForByteWhereCarriedAndIsRefusedElsewhere) {
         ASSERT_NE(again, nullptr) << shape.name;
         EXPECT_EQ(*again, raw) << table->deliverable << " " << shape.name << " seed " << seed;
         codecFreeString(again);
+        std::string into = "left from an earlier message";
+        EXPECT_TRUE(factory.encodeInto(block, id, into)) << shape.name;
+        EXPECT_EQ(into, raw) << table->deliverable << " " << shape.name << " seed " << seed;
         qSh::qMemory::freeA(block);
       }
     }

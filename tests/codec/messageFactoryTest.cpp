@@ -285,6 +285,36 @@ TEST(MessageFactory, EncodeFailsForARecordItCannotCarry) {
   EXPECT_EQ(f.reelhost.encode(&missingArgs, 8031), nullptr);
 }
 
+TEST(MessageFactory, EncodesIntoTheCallersString) {
+  Factories f;
+  // A string with room enough keeps its buffer: the encode allocates nothing.
+  std::string out;
+  out.reserve(256);
+  const char* buffer = out.data();
+  SlotsPing ping{1, 2};
+  ASSERT_TRUE(f.reelhost.encodeInto(&ping, 8000, out));
+  EXPECT_EQ(out, encodeOrFail(f.reelhost, &ping, 8000));
+  EXPECT_EQ(out.data(), buffer);
+
+  // Longer than the stack buffer of a small encode.
+  std::vector<gameDefinition> games(20);
+  std::string name(200, 'g');
+  for (gameDefinition& game : games)
+    game = gameDefinition{1, name.c_str(), "reelface", 1, 2, "pkg", "s", "b", 3, "l", false};
+  LobbyGameList list{20, games.data()};
+  ASSERT_TRUE(f.hallhost3.encodeInto(&list, 1057, out));
+  EXPECT_GT(out.size(), 4000u);
+  EXPECT_EQ(out, encodeOrFail(f.hallhost3, &list, 1057));
+
+  // Refusals leave the string empty.
+  std::string tooLong(65535, 'x');
+  SlotsMsg8001 text{tooLong.c_str()};
+  for (bool encoded : {f.reelhost.encodeInto(&ping, 600, out), f.reelhost.encodeInto(&text, 8001, out)}) {
+    EXPECT_FALSE(encoded);
+    EXPECT_TRUE(out.empty());
+  }
+}
+
 TEST(MessageFactory, LivesInTheSharedAllocator) {
   MessageFactory* factory = new MessageFactory(reelfaceMessages());
   EXPECT_EQ(&factory->carried(), &reelfaceMessages());

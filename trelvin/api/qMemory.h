@@ -4,6 +4,7 @@
 // handlers to give memory back and tries again.
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace qSh {
 
@@ -11,16 +12,26 @@ class qLowMemHandler;
 
 class qMemory {
  public:
-  // Returns the block, or null when nothing more could be freed.
-  static void* malloc(std::size_t size);
+  // Returns the block, or null when nothing more could be freed. The first
+  // try is made in place: most blocks are small and short-lived (decoded
+  // messages above all), and a call into the library would cost about as
+  // much as the allocation.
+  static void* malloc(std::size_t size) {
+    // A zero-byte request still yields a distinct block that free accepts.
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    return mallocAfterPurges(size);
+  }
   static void* mallocA(std::size_t size) { return malloc(size); }
   // A null block is ignored; blocks of malloc and mallocA are interchangeable.
-  static void free(void* block);
+  static void free(void* block) { std::free(block); }
   static void freeA(void* block) { free(block); }
 
  private:
   friend class qLowMemHandler;
   static qLowMemHandler* lmHandlers;
+  // The heap is out: asks the low-memory handlers to give memory back and
+  // tries again while any of them freed something.
+  static void* mallocAfterPurges(std::size_t size);
 };
 
 // Registered at construction (newest first), unregistered at destruction.

@@ -12,11 +12,8 @@ namespace {
 constexpr int kMaxPurgePasses = 64;
 }
 
-void* qMemory::malloc(std::size_t size) {
-  for (int pass = 0;; ++pass) {
-    // A zero-byte request still yields a distinct block that free accepts.
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    if (pass == kMaxPurgePasses) return nullptr;
+void* qMemory::mallocAfterPurges(std::size_t size) {
+  for (int pass = 0; pass < kMaxPurgePasses; ++pass) {
     bool freedAny = false;
     for (qLowMemHandler* h = lmHandlers; h;) {
       qLowMemHandler* following = h->next;  // the handler may unregister itself
@@ -24,10 +21,10 @@ void* qMemory::malloc(std::size_t size) {
       h = following;
     }
     if (!freedAny) return nullptr;
+    if (void* block = std::malloc(size ? size : 1)) return block;
   }
+  return nullptr;
 }
-
-void qMemory::free(void* block) { std::free(block); }
 
 qLowMemHandler::qLowMemHandler() { addLowMemHandler(); }
 
