@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.h"
 #include "ui_fixture.h"
 
 using namespace qSh;
@@ -101,4 +102,28 @@ TEST_F(UiTest, AFramedDialogDeletedByItsHandlerTakesItsFrameWithIt) {
   EXPECT_EQ(displayLayers(), 0);
   EXPECT_TRUE(display().getModalList().empty());
   pass();
+}
+
+TEST_F(UiTest, AFramedDialogMatchesItsGoldenPicture) {
+  // An active framed dialog with controls in front of an inactive one: the
+  // frames carry the title bars and borders around the client areas.
+  auto* back = new FramedDialog(log, {40, 60, 300, 160});
+  back->setText("Behind");
+  back->setVisible(true);
+  auto* d = new FramedDialog(log, {200, 150, 360, 220});
+  d->setText("Framed dialog");
+  qColorSpec inherit(0u);
+  new qStaticCtl(1, d, 0, {16, 14, 320, 20}, "The client area starts below the title bar.", 0, inherit, nullptr);
+  auto* sound = new q2StateButton(2, d, 0, {16, 48, 150, 20}, "Sound", 0, inherit, nullptr);
+  sound->setSelected(true);
+  auto* group = new qGroupCtl(3, d, 0, {180, 40, 160, 90}, "Reels", qGroupCtl::attrFramed, inherit, nullptr);
+  new qRadioButton(4, group, 0, {12, 24, 140, 20}, "Three", 0, inherit, nullptr);
+  auto* five = new qRadioButton(5, group, 0, {12, 52, 140, 20}, "Five", 0, inherit, nullptr);
+  five->setSelected(true);
+  auto* ok = push(d, 6, {150, 170, 90, 28}, "OK");
+  push(d, 7, {250, 170, 90, 28}, "Cancel");
+  d->setVisible(true);
+  ok->grabFocus();
+  pass();
+  golden::expectMatches(*display().frame(), "ui_framed_dialog");
 }

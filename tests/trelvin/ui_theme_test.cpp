@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "golden.h"
@@ -17,18 +18,23 @@ TEST_F(UiTest, ACheckBoxSitsOnTheBaselineBesideItsCaption) {
   qFont* font = left->getFont();
   short ascent = static_cast<short>(font->getAscent());
   short width = static_cast<short>(font->getWidth("ab", 2, 1));
+  // The box is a pixel taller than the ascent (10 at least) with half of
+  // that between it and the caption.
+  short side = std::max<short>(10, static_cast<short>(ascent + 1));
+  short gap = static_cast<short>(side / 2);
   auto* data = dynamic_cast<tdat2State*>(left->getThemeData());
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->box, (qRect<short>(20, static_cast<short>(40 + ascent - 10), 10, 10)));
-  EXPECT_EQ(data->text, (qRect<short>(32, 40, width, static_cast<short>(font->getHeight()))));
+  EXPECT_EQ(data->box, (qRect<short>(20, static_cast<short>(40 + ascent - side), side, side)));
+  EXPECT_EQ(data->text, (qRect<short>(static_cast<short>(20 + side + gap), 40, width,
+                                      static_cast<short>(font->getHeight()))));
   qRect<short> both = data->box;
   both |= data->text;
   EXPECT_EQ(data->focus, both);
   // With attribute 1 the box goes right and the caption ends before it.
   auto* r = dynamic_cast<tdat2State*>(right->getThemeData());
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->box.left(), 110);
-  EXPECT_EQ(r->text.right(), 108);
+  EXPECT_EQ(r->box.left(), 120 - side);
+  EXPECT_EQ(r->text.right(), 120 - side - gap);
   // Only the box and the caption take the mouse.
   EXPECT_EQ(left->internalHitTest({25, 45}), qCtl::hitCtl);
   EXPECT_EQ(left->internalHitTest({115, 45}), qCtl::hitNone);
@@ -172,4 +178,93 @@ TEST_F(UiTest, EveryControlInEachStateMatchesItsGoldenPicture) {
   buildGallery(log);
   pass();
   golden::expectMatches(*display().frame(), "ui_controls");
+}
+
+namespace {
+
+// A 32-bit picture with alpha: a rounded plate shaded from the top colour
+// to the bottom one, outlined in the edge colour, with a mark in the middle
+// (none, a tick or a dot) in the mark colour. Corners are transparent.
+enum class mark { none, tick, dot };
+
+qBitmap* plate(short width, short height, uint32_t top, uint32_t bottom, uint32_t edge, mark m = mark::none,
+               uint32_t ink = 0xFF202020) {
+  qBitmap* picture = qBitmap::create({width, height}, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  picture->setAlphaValid(true);
+  qColorSpec from(top), to(bottom);
+  short radius = static_cast<short>(std::min(width, height) / 3);
+  for (short y = 0; y < height; ++y) {
+    auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * y / std::max(1, height - 1)); };
+    qColorSpec row(mix(from.getRed(), to.getRed()), mix(from.getGreen(), to.getGreen()),
+                   mix(from.getBlue(), to.getBlue()), 255);
+    for (short x = 0; x < width; ++x) {
+      // Outside the rounded corners nothing; on the rim the edge colour.
+      short cx = std::clamp<short>(x, radius, static_cast<short>(width - 1 - radius));
+      short cy = std::clamp<short>(y, radius, static_cast<short>(height - 1 - radius));
+      int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+      if (d2 > radius * radius) continue;
+      bool rim = d2 > (radius - 1) * (radius - 1) || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      picture->setPixel({x, y}, rim ? qColorSpec(edge) : row);
+    }
+  }
+  short mx = static_cast<short>(width / 2), my = static_cast<short>(height / 2);
+  if (m == mark::dot) {
+    for (short y = static_cast<short>(my - 3); y <= my + 3; ++y)
+      for (short x = static_cast<short>(mx - 3); x <= mx + 3; ++x)
+        if ((x - mx) * (x - mx) + (y - my) * (y - my) <= 9) picture->setPixel({x, y}, qColorSpec(ink));
+  } else if (m == mark::tick) {
+    for (short i = 0; i < 4; ++i)
+      for (short t = 0; t < 2; ++t) picture->setPixel({static_cast<short>(mx - 4 + i), static_cast<short>(my + i - t)}, qColorSpec(ink));
+    for (short i = 0; i < 7; ++i)
+      for (short t = 0; t < 2; ++t) picture->setPixel({static_cast<short>(mx + i), static_cast<short>(my + 2 - i - t)}, qColorSpec(ink));
+  }
+  return picture;
+}
+
+// The four pictures of a picture button: normal, selected, disabled and
+// disabled selected.
+struct pictureSet {
+  qBitmap* pictures[4];
+  ~pictureSet() {
+    for (qBitmap* p : pictures) p->release();
+  }
+};
+
+}  // namespace
+
+TEST_F(UiTest, PictureButtonsShowThePictureOfTheirStateAndNothingElse) {
+  auto* d = new RecordingDialog(log, {20, 20, 600, 220}, 0);
+  d->setText("Picture controls");
+  pictureSet push{{plate(110, 34, 0xFF6FA8E8, 0xFF2A5FA8, 0xFF183860), plate(110, 34, 0xFF2A5FA8, 0xFF6FA8E8, 0xFF102848),
+                   plate(110, 34, 0xFFD0D0D0, 0xFFA8A8A8, 0xFF808080), plate(110, 34, 0xFFA8A8A8, 0xFFD0D0D0, 0xFF707070)}};
+  pictureSet check{{plate(22, 22, 0xFFFFFFFF, 0xFFE0E8F0, 0xFF506070), plate(22, 22, 0xFFFFFFFF, 0xFFE0E8F0, 0xFF506070, mark::tick),
+                    plate(22, 22, 0xFFE8E8E8, 0xFFD0D0D0, 0xFF9A9A9A), plate(22, 22, 0xFFE8E8E8, 0xFFD0D0D0, 0xFF9A9A9A, mark::tick, 0xFF909090)}};
+  pictureSet radio{{plate(22, 22, 0xFFFFF4D0, 0xFFF0D890, 0xFF806020), plate(22, 22, 0xFFFFF4D0, 0xFFF0D890, 0xFF806020, mark::dot),
+                    plate(22, 22, 0xFFE8E8E8, 0xFFD0D0D0, 0xFF9A9A9A), plate(22, 22, 0xFFE8E8E8, 0xFFD0D0D0, 0xFF9A9A9A, mark::dot, 0xFF909090)}};
+  // One column per state: normal, selected, disabled, disabled selected.
+  struct state { bool selected, enabled; };
+  state const states[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+  char const* const titles[] = {"Normal", "Selected", "Disabled", "Disabled selected"};
+  for (int i = 0; i < 4; ++i) {
+    short x = static_cast<short>(30 + 140 * i);
+    new qStaticCtl(5, d, 0, {x, 34, 130, 20}, titles[i], 0, qColorSpec(0u), nullptr);
+    auto** p = push.pictures;
+    auto* b = new qPushButton(1, d, 0, {x, 62, 10, 10}, 0, *p[0], *p[1], *p[2], *p[3]);
+    p = check.pictures;
+    auto* c = new q2StateButton(2, d, 0, {x, 116, 10, 10}, 0, *p[0], *p[1], *p[2], *p[3]);
+    p = radio.pictures;
+    // Each radio button in a group of its own, so that both states show.
+    auto* holder = new qGroupCtl(3, d, 0, {x, 160, 60, 40}, "", 0, qColorSpec(0u), nullptr);
+    auto* r = new qRadioButton(4, holder, 0, {0, 0, 10, 10}, 0, *p[0], *p[1], *p[2], *p[3]);
+    for (qButCtl* button : std::initializer_list<qButCtl*>{b, c, r}) {
+      button->setSelected(states[i].selected);
+      button->setEnabled(states[i].enabled);
+    }
+    // A picture button takes its picture's size whatever size it was given.
+    EXPECT_EQ(b->getSize(), (qSize<short>(110, 34)));
+    EXPECT_EQ(c->getSize(), (qSize<short>(22, 22)));
+  }
+  d->setVisible(true);
+  pass();
+  golden::expectMatches(*display().frame(), "ui_picture_controls");
 }

@@ -1,21 +1,20 @@
 // Opens the display and shows a dialog built from a definition that
 // dialogc compiled from demo.txt (uidemo.sui beside the program). Every
 // event the dialog's controls report is printed as "event ID CODE"; after
-// the dialog is shown the program prints "ready" and one line
-// "control ID X Y W H" per control with its place on the display. Escape
-// (or closing the window) ends the run.
+// the dialog is shown the program prints "ready X Y" (where the display's
+// top-left corner lies on the screen) and one line "control ID X Y W H"
+// per control with its place on the display. Escape (or closing the
+// window) ends the run.
 //
 //   trelvin-ui-demo [--seconds N] [--png FILE]
 //
 // On the headless display it draws one frame, writes it to FILE and ends.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "bitmapImage.h"
 #include "headlessDisplay.h"
@@ -25,7 +24,7 @@
 #include "qError.h"
 #include "qEvent.h"
 #include "qSuitCase.h"
-#include "sysIFace.h"
+#include "qTimer.h"
 
 using namespace qSh;
 
@@ -37,14 +36,14 @@ class DemoDialog : public qDialog {
   bool handleCtlEvent(qCtl* sender, int code) override {
     std::printf("event %lu %d\n", sender->getId(), code);
     std::fflush(stdout);
-    if (sender == this && code == evClose) done = true;
+    if (sender == this && code == evClose) qApp::app->shutdown(0);
     return true;
   }
-  bool done = false;
 };
 
 void printPlaces(qDialog& dialog) {
-  std::printf("ready\n");
+  qPoint<short> screen = qApp::display->getPosition();
+  std::printf("ready %d %d\n", screen.x(), screen.y());
   for (unsigned long id = 1; id <= 6; ++id) {
     qCtl* c = dialog.getCtl(id);
     if (!c) continue;
@@ -60,10 +59,17 @@ class CloseWatch : public qEvHandler {
   CloseWatch() { qEvent::addHandler(*this); }
   ~CloseWatch() override { qEvent::remHandler(*this, true); }
   bool onSysEvent(qSysEvent const& e) override {
-    if (e.getType() == qSysEvent::closeRequested) closed = true;
+    if (e.getType() == qSysEvent::closeRequested) qApp::app->shutdown(0);
     return false;
   }
-  bool closed = false;
+};
+
+// Ends the run after the given time; cyclic, so that it stays valid to
+// cancel after it fired.
+class TimeLimit : public qTimer {
+ public:
+  explicit TimeLimit(uint32_t ms) : qTimer(ms, true, nullptr) {}
+  void timerPopped(uint32_t) override { qApp::app->shutdown(0); }
 };
 
 }  // namespace
@@ -104,13 +110,13 @@ int main(int argc, char** argv) {
       auto* dialog = new DemoDialog(archive);
       dialog->setVisible(true);
       qApp::display->update();
+      qApp::app->handleEvent();
       printPlaces(*dialog);
-      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-      while (!headless && !dialog->done && !watch.closed && std::chrono::steady_clock::now() < end) {
-        while (qApp::sys->pumpStep(sysIFace::neverBlock)) {
+      if (!headless) {
+        auto* limit = new TimeLimit(uint32_t(seconds) * 1000u);
+        while (qApp::app->handleEvent()) {
         }
-        qApp::app->handleEvent();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        limit->cancel();
       }
       if (headless && png && headless->frame() && !kestovar::writePNG(*headless->frame(), png)) {
         std::fprintf(stderr, "trelvin-ui-demo: cannot write %s\n", png);

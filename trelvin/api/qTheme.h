@@ -136,9 +136,10 @@ class qStdTheme : public qTheme {
   // Draws the control through its kind's operation; false for the kinds
   // that have none.
   bool renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update);
-  // Check and radio buttons share one layout: a 10-pixel box on the text's
+  // Check and radio buttons share one layout: a square box on the text's
   // baseline beside the caption.
   void layoutCheckBox(qCtl* button);
+  static short checkBoxSide(qCtl const* button);
   // Inside the focus rectangle of the check box's data.
   static qCtl::ctlHit htestCheckBox(qCtl* button, qPoint<short> const& point);
   // A check box (round: a radio button) with its caption and focus.

@@ -1,0 +1,128 @@
+// The demonstration dialog (tools/uidemo) in the real SDL2 window on a
+// private X server, worked as a person works it: xdotool moves the X
+// pointer onto a push button and clicks, and types Enter, Tab, arrows,
+// Space and Escape. The program prints every event its controls report;
+// the window's pixels must be those the headless display draws.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "golden.h"
+#include "window_program.h"
+
+namespace {
+
+using namespace window_test;
+constexpr int kWidth = 640, kHeight = 480;
+
+struct place {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The headless frame of the demo, written by the program itself, as
+// RGB555 values (the window shows the same 16-bit frame, widened).
+std::vector<uint32_t> headlessFrame() {
+  std::filesystem::path png =
+      std::filesystem::temp_directory_path() / ("uidemo-" + std::to_string(::getpid()) + ".png");
+  std::string command =
+      std::string("KESTOVAR_BACKEND=headless ") + KESTOVAR_UI_DEMO + " --png " + png.string() + " >/dev/null";
+  std::vector<uint32_t> pixels;
+  if (!run({"sh", "-c", command})) return pixels;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba = golden::readRGBA(png.string(), width, height);
+  std::filesystem::remove(png);
+  if (width != kWidth || height != kHeight) return pixels;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    pixels.push_back(rgb555(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]));
+  return pixels;
+}
+
+std::size_t differing(std::vector<uint32_t> const& shown, std::vector<uint32_t> const& wanted) {
+  if (shown.size() != wanted.size()) return wanted.size();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) count += shown[i] != wanted[i];
+  return count;
+}
+
+class UiWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    start({KESTOVAR_UI_DEMO, "--seconds", "60"});
+    if (HasFatalFailure()) return;
+    for (;;) {
+      std::optional<std::string> line = program_->waitFor("control ");
+      ASSERT_TRUE(line) << program_->transcript();
+      int id = 0;
+      place p;
+      std::istringstream(line->substr(8)) >> id >> p.x >> p.y >> p.width >> p.height;
+      controls_[id] = p;
+      if (id == kLastControl) break;
+    }
+  }
+
+  // Moves the pointer to a point of a control (its middle unless told) and
+  // waits until the window has had time to see it arrive before a button
+  // goes down there.
+  bool pointAtControl(int id, std::optional<int> dx = {}) {
+    place const& p = controls_[id];
+    bool moved = pointAt(p.x + dx.value_or(p.width / 2), p.y + p.height / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return moved;
+  }
+  // The events that must follow, in order, each within the wait.
+  void expectEvents(std::vector<std::string> const& events) {
+    for (std::string const& e : events)
+      EXPECT_TRUE(program_->waitFor("event ") == e) << "expected " << e << "\n" << program_->transcript();
+  }
+
+  static constexpr int kLastControl = 6;
+  std::map<int, place> controls_;
+};
+
+}  // namespace
+
+TEST_F(UiWindowTest, TheWindowShowsTheDialogAsTheHeadlessDisplayDrawsIt) {
+  std::vector<uint32_t> wanted = headlessFrame();
+  ASSERT_EQ(wanted.size(), std::size_t(kWidth) * kHeight) << "the demo wrote no headless frame";
+  std::size_t count = wanted.size();
+  for (auto end = clock_type::now() + std::chrono::seconds(10); count && clock_type::now() < end;) {
+    count = differing(screen(kWidth, kHeight), wanted);
+    if (count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(count, 0u) << "pixels differ from the headless frame";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}
+
+TEST_F(UiWindowTest, ARealClickAndRealKeysWorkTheDialogsControls) {
+  // A click in the middle of the push button; Enter then presses it again,
+  // since it keeps the focus.
+  ASSERT_TRUE(pointAtControl(1));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  expectEvents({"event 1 2"});
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  expectEvents({"event 1 2"});
+  // Tab to the group, Right into its first radio button, Down to the next
+  // one and Space on it; Tab to the check box and Space toggles it.
+  ASSERT_TRUE(xdotool({"key", "--delay", "50", "Tab", "Right", "Down", "space", "Tab", "space"}));
+  expectEvents({"event 3 1", "event 4 1", "event 4 1", "event 5 1"});
+  // A click on the check box's box toggles it back.
+  ASSERT_TRUE(pointAtControl(5, 4));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  expectEvents({"event 5 1"});
+  // Escape closes the dialog and the program ends by itself.
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  expectEvents({"event 100 2"});
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}
