@@ -1,0 +1,196 @@
+#pragma once
+// The HTML node tree of the rich text controls and its parser. A text in
+// the small HTML subset the controls show (help pages, chat, text fields)
+// becomes a list of top-level nodes; each node owns its child chain and its
+// following siblings. Markup is untrusted (other players' chat reaches it),
+// so the parser never fails on unknown tags, bounds every name it copies,
+// and keeps the finished tree no deeper than kMaxDepth levels.
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "qColor.h"
+
+namespace qSh {
+
+class QHTMLNode {
+ public:
+  enum Kind : int {
+    kBase = 0, kAnchor = 1, kBreak = 2, kRule = 3, kImage = 4, kListItem = 5, kList = 6, kParagraph = 7,
+    kPre = 8, kTable = 9, kTableData = 10, kTableOrg = 11, kTableRow = 12, kText = 13, kTextStyle = 14,
+    kTextStyleEnd = 15, kTextStyleReset = 16, kUnhandled = 17,
+  };
+  enum OpenState : int { closedByTag = 0, closedImplicitly = 1, stillOpen = 2 };
+  enum HAlign : int { alignLeft = 1, alignCenter = 2, alignRight = 4 };
+  enum VAlign : int {
+    vTop = 16, vTextTop = 32, vMiddle = 48, vAbsMiddle = 64, vCenter = 80, vBottom = 96, vBaseline = 112,
+    vAbsBottom = 128,
+  };
+  // Deepest nesting the parser leaves in a tree: deeper content is lifted to
+  // follow its ancestor at this depth, keeping document order, so that the
+  // recursive layout passes stay within a small stack.
+  static constexpr int kMaxDepth = 64;
+
+  explicit QHTMLNode(char const* tag, int kind = kBase);
+  QHTMLNode(QHTMLNode const&) = delete;
+  QHTMLNode& operator=(QHTMLNode const&) = delete;
+  // Deletes the child chain and the following siblings too, with a loop.
+  virtual ~QHTMLNode();
+
+  // value is null for an attribute written without one. The base keeps "id".
+  virtual void SetAttribute(char const* name, char const* value);
+  // Ends the element: open state 0 (explicit) or 1, and one end marker per
+  // style node the element made for itself.
+  virtual void Close(bool explicitly);
+  // Whether the element can hold content at all (text, breaks, rules and
+  // pictures cannot).
+  virtual bool IsContainer() const { return true; }
+
+  // This node or the first node below or after it whose tag name matches.
+  QHTMLNode* FindByName(char const* name);
+  QHTMLNode* FindByNameBelow(char const* name);
+
+  // Appends through the insertion point chain (a paragraph appends into its
+  // style node, a heading into its paragraph).
+  void Append(QHTMLNode* node);
+  // Appends as the node's own last child, ignoring the insertion point.
+  void AppendOwn(QHTMLNode* node);
+  // Takes the node out of its parent's chain (the parent is given because
+  // nodes do not point up).
+  void Unlink(QHTMLNode* parent);
+
+  char const* TagName() const { return tag_; }
+  bool IsNamed(char const* name) const;
+  bool IsText() const { return tag_[0] == '\0'; }
+  int Kind() const { return kind_; }
+  int State() const { return openState_; }
+  void SetState(int state) { openState_ = state; }
+  QHTMLNode* FirstChild() const { return firstChild_; }
+  QHTMLNode* LastChild() const { return lastChild_; }
+  QHTMLNode* Next() const { return next_; }
+  QHTMLNode* Previous() const { return previous_; }
+  QHTMLNode* InsertionPoint() const { return insertionPoint_; }
+  void SetInsertionPoint(QHTMLNode* node) { insertionPoint_ = node; }
+  // The deepest node reached through the insertion points.
+  QHTMLNode* InsertionTarget();
+  QHTMLNode* LayoutParent() const { return layoutParent_; }
+  void SetLayoutParent(QHTMLNode* parent) { layoutParent_ = parent; }
+  std::string const& Id() const { return id_; }
+  void SetId(char const* id) { id_ = id ? id : ""; }
+  int HAlignment() const { return hAlign_; }
+  int VAlignment() const { return vAlign_; }
+  int MinWidth() const { return minWidth_; }
+  int MaxWidth() const { return maxWidth_; }
+  std::vector<QHTMLNode*> const& OwnStyles() const { return ownStyles_; }
+
+  // Detaches and returns the child chain (for the parser's re-homing).
+  QHTMLNode* TakeChildren();
+  // Detaches the siblings after this node.
+  QHTMLNode* TakeFollowing();
+  // Links the chain starting at first between this node and its next
+  // sibling; parent (null at top level) is the parent of this node.
+  void InsertChainAfter(QHTMLNode* parent, QHTMLNode* first);
+
+ protected:
+  // Makes (on first use) the node's own named style node, appended as child
+  // and insertion point, and forwards the declarations to it.
+  QHTMLNode* OwnStyle(char const* name);
+  void ForwardStyle(char const* name, char const* declarations);
+
+  int hAlign_ = alignLeft;
+  int vAlign_ = vBottom;
+  int minWidth_ = 0;
+  int maxWidth_ = 0;
+
+ private:
+  friend class QHTMLParse;
+  char tag_[32];
+  QHTMLNode* firstChild_ = nullptr;
+  QHTMLNode* lastChild_ = nullptr;
+  QHTMLNode* next_ = nullptr;
+  QHTMLNode* previous_ = nullptr;
+  QHTMLNode* insertionPoint_ = nullptr;
+  QHTMLNode* layoutParent_ = nullptr;
+  std::string id_;
+  int kind_;
+  std::vector<QHTMLNode*> ownStyles_;
+  int openState_ = stillOpen;
+};
+
+// Parses one text into a list of top-level nodes. One parser serves one
+// parse; the caller owns the nodes it returns.
+class QHTMLParse {
+ public:
+  QHTMLParse() = default;
+  virtual ~QHTMLParse();
+
+  // Parses the NUL-terminated text into list (cleared first) and returns
+  // true, or returns false, leaving the list untouched, when the markup is
+  // malformed beyond repair (an unterminated comment, "<!" without ">", a
+  // "<" at the very end, a tag without ">"). With adoptAtEnd, elements still
+  // open at the end take what follows them as their content.
+  bool Parse(std::list<QHTMLNode*>& list, char const* text, bool adoptAtEnd);
+
+ private:
+  struct Opened {
+    QHTMLNode* node;
+    int depth;
+  };
+  bool Step();
+  void AddText(char const* begin, char const* end);
+  bool ReadTag();
+  void StartTag(std::string const& name, char const* attrBegin, char const* attrEnd);
+  void EndTag(std::string const& name);
+  QHTMLNode* Dispatch(std::string const& name);
+  void Push(QHTMLNode* node) { stack_.push_back(node); }
+  // Counts a node the parser made that an end tag could still close.
+  QHTMLNode* Track(QHTMLNode* node);
+  void Untrack(QHTMLNode const* node);
+  bool MayMatch(char const* name) const;
+  void SkipScript();
+  bool Fail();
+
+  void CloseTag(char const* name, bool explicitly);
+  bool CloseImplicitly(QHTMLNode* node);
+  void CloseParagraph();
+  void CloseItemsOf(char const* listName);
+  void CloseOpened(std::vector<Opened>& opened, int depth);
+  void Adopt(QHTMLNode* closed, std::vector<QHTMLNode*> const& setAside);
+  void AdoptIntoTable(QHTMLNode* table, std::vector<QHTMLNode*> const& setAside);
+  void Misplace(QHTMLNode* node);
+  void Forget(QHTMLNode* node);
+  void FinishAtEnd(bool adoptAtEnd);
+  void DeleteAll();
+
+  char const* text_ = nullptr;
+  char const* end_ = nullptr;
+  char const* pos_ = nullptr;
+  char const* nextGt_ = nullptr;  // the next ">" at or after the position, end_ for none
+  char const* textEnd_ = nullptr;  // where the newest text node's characters end
+  bool failed_ = false;
+  std::vector<QHTMLNode*> stack_;
+  bool paragraphOpen_ = false;
+  std::vector<QHTMLNode*> openItems_;  // newest last
+  std::vector<Opened> openRows_;
+  std::vector<Opened> openCells_;
+  int tableDepth_ = 0;
+  std::vector<QHTMLNode*> deferred_;
+  bool inHead_ = false;
+  // Per lower-case tag name, how many nodes of that name the parser made
+  // that are not closed by their end tag yet: an end tag with no such node
+  // is dismissed without searching the trees.
+  std::unordered_map<std::string, int> closable_;
+};
+
+// The free-function form every caller uses.
+bool parseHTML(std::list<QHTMLNode*>& list, QHTMLParse& parser, char const* text, bool adoptAtEnd);
+// "#RRGGBB" or one of the sixteen HTML colour names (and "grey"); false
+// when the text is no colour.
+bool ParseColor(char const* text, qColorSpec& color);
+// Deletes every node of a top-level list and empties it.
+void DisposeHTML(std::list<QHTMLNode*>& list);
+
+}  // namespace qSh

@@ -1,0 +1,199 @@
+#pragma once
+// The node classes of the HTML subset: one class per kind of element. The
+// parser makes them from tag names; each reads its own attributes (names
+// and keywords without regard to case) and ignores what it does not know.
+
+#include <string>
+
+#include "qHTMLNode.h"
+
+namespace qSh {
+
+// A link target or picture source split into a file or page name and an
+// item number (-1 for none). Archive names are plain names only: a source
+// that names a file in another folder resolves to nothing.
+struct HTMLSource {
+  std::string name;
+  int item = -1;
+};
+HTMLSource ParseLinkTarget(char const* value);
+HTMLSource ParseImageSource(char const* value);
+
+// Leading decimal digits as atoi reads them (0 without any); values too
+// large for an int saturate instead of overflowing.
+int HTMLNumber(char const* value);
+bool HTMLEquals(char const* a, char const* b);
+
+class QHTMLTextStyleNode : public QHTMLNode {
+ public:
+  explicit QHTMLTextStyleNode(char const* tag) : QHTMLNode(tag, kTextStyle) {}
+  void SetAttribute(char const* name, char const* value) override;
+  // "name:value;name:value" declarations.
+  void SetDeclarations(char const* text);
+
+  // What the node was given, each with its flag.
+  struct Given {
+    bool size = false, sizeRelative = false;
+    int size3 = 3;  // the size value: relative change or absolute number
+    bool italic = false, italicOn = false;
+    bool bold = false, boldOn = false;
+    bool decoration = false, underlineOn = false, strikeOn = false;
+    bool face = false, monospace = false;
+    bool color = false, background = false;
+    qColorSpec textColor, backgroundColor;
+    bool align = false;
+  };
+  Given const& Style() const { return given_; }
+
+ private:
+  void SetDeclaration(std::string const& property, std::string const& value);
+  void SetSize(char const* value);
+  Given given_;
+};
+
+class QHTMLTextStyleEndNode : public QHTMLNode {
+ public:
+  QHTMLTextStyleEndNode(char const* tag, QHTMLNode* start)
+      : QHTMLNode(tag, kTextStyleEnd),
+        start_(start && start->Kind() == kTextStyle ? static_cast<QHTMLTextStyleNode*>(start) : nullptr) {}
+  bool IsContainer() const override { return false; }
+  QHTMLTextStyleNode* Start() const { return start_; }
+
+ private:
+  QHTMLTextStyleNode* start_;
+};
+
+class QHTMLTextStyleResetNode : public QHTMLNode {
+ public:
+  QHTMLTextStyleResetNode() : QHTMLNode("resettext", kTextStyleReset) {}
+  bool IsContainer() const override { return false; }
+};
+
+class QHTMLUnhandledNode : public QHTMLNode {
+ public:
+  explicit QHTMLUnhandledNode(char const* tag) : QHTMLNode(tag, kUnhandled) {}
+};
+
+class QHTMLANode : public QHTMLNode {
+ public:
+  QHTMLANode() : QHTMLNode("a", kAnchor) {}
+  void SetAttribute(char const* name, char const* value) override;
+  bool HasHref() const { return hasHref_; }
+  HTMLSource const& Link() const { return link_; }
+
+ private:
+  HTMLSource link_;
+  bool hasHref_ = false;
+};
+
+class QHTMLBrNode : public QHTMLNode {
+ public:
+  QHTMLBrNode() : QHTMLNode("br", kBreak) {}
+  bool IsContainer() const override { return false; }
+};
+
+class QHTMLHrNode : public QHTMLNode {
+ public:
+  QHTMLHrNode() : QHTMLNode("hr", kRule) { hAlign_ = alignCenter; }
+  void SetAttribute(char const* name, char const* value) override;
+  bool IsContainer() const override { return false; }
+  int Size() const { return size_; }
+  int WidthValue() const { return width_; }
+  bool WidthIsPercent() const { return widthIsPercent_; }
+  bool WidthGiven() const { return widthGiven_; }
+  bool Shaded() const { return shaded_; }
+
+ protected:
+  int size_ = 2;
+  int width_ = 100;
+  bool widthIsPercent_ = true;
+  bool widthGiven_ = false;
+  bool shaded_ = true;
+};
+
+class QHTMLImgNode : public QHTMLNode {
+ public:
+  QHTMLImgNode() : QHTMLNode("img", kImage) {
+    hAlign_ = 0;
+    vAlign_ = vBottom;
+  }
+  void SetAttribute(char const* name, char const* value) override;
+  bool IsContainer() const override { return false; }
+  HTMLSource const& Source() const { return source_; }
+  bool Floating() const { return hAlign_ == alignLeft || hAlign_ == alignRight; }
+
+ protected:
+  HTMLSource source_;
+  int border_ = 0, hspace_ = 0, vspace_ = 0;
+  int width_ = 0, height_ = 0;
+  bool widthIsPercent_ = false;
+  bool widthFromPicture_ = true, heightFromPicture_ = true;
+};
+
+enum HTMLBulletType : int {
+  bulletNone = 0, bulletDisc = 1, bulletCircle = 2, bulletSquare = 3, bulletUpperAlpha = 4,
+  bulletLowerAlpha = 5, bulletUpperRoman = 6, bulletLowerRoman = 7, bulletDecimal = 8,
+};
+// The list "type" keywords; -1 for a value that names no type.
+int HTMLBulletTypeOf(char const* value);
+// The bullet text of an item number: "C.", "iv.", "12.", "*" or "".
+std::string HTMLBulletText(int type, int number);
+
+class QHTMLListNode : public QHTMLNode {
+ public:
+  explicit QHTMLListNode(char const* tag) : QHTMLNode(tag, kList) {}
+  void SetAttribute(char const* name, char const* value) override;
+  int BulletType() const { return type_; }
+  int Start() const { return start_; }
+
+ protected:
+  int type_ = bulletNone;
+  int start_ = 1;
+  int counter_ = 1;
+};
+
+class QHTMLListItemNode : public QHTMLNode {
+ public:
+  explicit QHTMLListItemNode(char const* tag) : QHTMLNode(tag, kListItem) {}
+  void SetAttribute(char const* name, char const* value) override;
+  bool TypeGiven() const { return typeGiven_; }
+  int BulletType() const { return type_; }
+  int Value() const { return value_; }
+
+ protected:
+  bool typeGiven_ = false;
+  int type_ = bulletNone;
+  int value_ = 0;
+};
+
+class QHTMLPNode : public QHTMLNode {
+ public:
+  explicit QHTMLPNode(char const* tag) : QHTMLNode(tag, kParagraph) {}
+  void SetAttribute(char const* name, char const* value) override;
+  bool AlignGiven() const { return alignGiven_; }
+  bool AddSpace() const { return addSpace_; }
+
+ protected:
+  bool alignGiven_ = false;
+  bool addSpace_ = false;
+};
+
+class QHTMLPreNode : public QHTMLNode {
+ public:
+  QHTMLPreNode() : QHTMLNode("pre", kPre) {}
+};
+
+class QHTMLTextNode : public QHTMLNode {
+ public:
+  QHTMLTextNode() : QHTMLNode("", kText) {}
+  bool IsContainer() const override { return false; }
+  // The characters as parsed.
+  void SetText(char const* begin, char const* end) { text_.assign(begin, end); }
+  void AppendText(char const* begin, char const* end) { text_.append(begin, end); }
+  std::string const& Text() const { return text_; }
+
+ protected:
+  std::string text_;
+};
+
+}  // namespace qSh
