@@ -233,25 +233,6 @@ bool reelMasksMatch(const uint32_t* masks, const WinCombo* combo, int reelCount)
   return true;
 }
 
-const uint16_t* stridedUpperBound(const uint16_t* keys, int count, int stride, int16_t key) {
-  int lo = -1;
-  int hi = count - 1;
-  int mid = (hi - 1) / 2;
-  while (hi - lo > 1) {
-    int16_t probe = static_cast<int16_t>(keys[mid * stride]);
-    if (probe == key) {
-      hi = mid + 1;
-      break;
-    }
-    if (probe > key)
-      hi = mid;
-    else
-      lo = mid;
-    mid = (hi + lo) / 2;
-  }
-  return keys + (hi < 0 ? 0 : hi) * stride;
-}
-
 int bitCount(uint32_t bits) { return std::popcount(bits); }
 
 int lowestBitIndex(uint32_t bits) { return bits == 0 ? -1 : std::countr_zero(bits); }

@@ -39,6 +39,8 @@ struct EvaluationContext {
   uint32_t spinRandoms[15];
   uint32_t featurePositions[5];
   uint8_t lineWinDetails[300];
+  uint32_t bonusWin;      // a feature win of some video models
+  uint32_t heldReels[5];  // 1 for each reel held through a respin
 };
 
 extern EvaluationContext evaluationContext;

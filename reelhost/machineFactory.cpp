@@ -3,6 +3,7 @@
 #include "SlotsMachine.h"
 #include "classicModels.h"
 #include "groupOneModels.h"
+#include "videoModels.h"
 
 namespace reelhostNS {
 
@@ -15,6 +16,7 @@ constexpr uint32_t kFallbackModel = 1001;
 SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newGroupOneModel(machineId)) return machine;
   if (SlotsMachine* machine = newClassicModel(machineId)) return machine;
+  if (SlotsMachine* machine = newVideoModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

@@ -12,6 +12,7 @@
 #include "playRules.h"
 #include "playerRegistry.h"
 #include "qMemory.h"
+#include "videoModels.h"
 
 namespace reelhostNS {
 
@@ -152,6 +153,14 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
       sum += kFreeSpinCoins * context.totalWin;
     }
     result.win = sum;
+    result.playedFreeSpins = true;
+  }
+  ExtraSpinsPlayed extra = playVideoExtraSpins(machine, record, [&](SpinRecord& next) {
+    drawAndSendSpinRecord();
+    return takeOldestSpinRecord(next);
+  });
+  if (extra.played) {
+    result.win += extra.win;
     result.playedFreeSpins = true;
   }
   context.practicePlay = 0;

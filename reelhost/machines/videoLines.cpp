@@ -28,13 +28,18 @@ bool rowMatches(const LinePayRow& row, const LineSymbols& line, int reels) {
 
 }  // namespace
 
-Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels) {
+Window windowOf(const ReelStop* strips, uint32_t stride, const uint32_t* lengths, const int16_t* stops, int reels) {
   Window window{};
   for (int reel = 0; reel < reels; ++reel) {
-    int stop = record.stops[reel];
-    window.cells[0][reel] = machine.symbolAt(reel, stop);
-    window.cells[1][reel] = machine.symbolAt(reel, stop - 1);
-    window.cells[2][reel] = machine.symbolAt(reel, stop + 1);
+    int length = static_cast<int>(lengths[reel]);
+    const ReelStop* strip = strips + reel * stride;
+    auto at = [&](int stop) {
+      int wrapped = stop % length;
+      return strip[wrapped < 0 ? wrapped + length : wrapped].symbolBits;
+    };
+    window.cells[0][reel] = at(stops[reel]);
+    window.cells[1][reel] = at(stops[reel] - 1);
+    window.cells[2][reel] = at(stops[reel] + 1);
   }
   return window;
 }
@@ -70,6 +75,12 @@ uint32_t endPairPay(const LineSymbols& line) {
   return 0;
 }
 
+LinePay payLine(const LineRules& rules, const LineSymbols& line) {
+  uint32_t pay = rules.endPair ? endPairPay(line) : 0;
+  LinePay first = rules.rule ? rules.rule(line) : scanPayTable(rules.first, line, rules.reels);
+  return {pay + first.pay + scanPayTable(rules.second, line, rules.reels).pay, first.top};
+}
+
 LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context) {
   context.topAwardHit = 0;
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
@@ -78,11 +89,9 @@ LineTrigger evaluateLines(const LineRules& rules, const Window& window, Evaluati
   size_t lines = std::min<size_t>({context.linesPlayed, rules.lines.size(), static_cast<size_t>(kMaxLines)});
   for (size_t n = 0; n < lines; ++n) {
     LineSymbols symbols = lineSymbols(window, rules.lines[n], rules.reels);
-    uint32_t pay = rules.endPair ? endPairPay(symbols) : 0;
-    LinePay first = rules.rule ? rules.rule(symbols) : scanPayTable(rules.first, symbols, rules.reels);
-    pay += first.pay + scanPayTable(rules.second, symbols, rules.reels).pay;
-    if (first.top) context.topAwardHit = 1;
-    uint32_t win = pay * context.betPerLine;
+    LinePay pay = payLine(rules, symbols);
+    if (pay.top) context.topAwardHit = 1;
+    uint32_t win = pay.pay * context.betPerLine;
     context.lineWins[n] = win;
     context.totalWin += win;
     if (rules.bonusMask != 0 && trigger.line == 0) {
@@ -140,7 +149,8 @@ const int16_t* weightedRow(std::span<const int16_t> rows, int stride, uint32_t x
   return reinterpret_cast<const int16_t*>(stridedUpperBound(keys, count, stride, static_cast<int16_t>(x)));
 }
 
-uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms) {
+uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms,
+                     std::span<uint32_t> picked) {
   std::array<uint32_t, kMaxBag> left{};
   size_t n = std::min(bag.size(), left.size());
   std::copy_n(bag.begin(), n, left.begin());
@@ -150,6 +160,7 @@ uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const u
     size_t remaining = n - j;
     size_t index = randoms[j] % remaining;
     sum += left[index];
+    if (static_cast<size_t>(j) < picked.size()) picked[j] = left[index];
     left[index] = left[remaining - 1];
   }
   return sum;

@@ -24,8 +24,14 @@ struct Window {
   uint32_t cells[kRows][kReels];
 };
 
-// The window of the first `reels` reels; the cells of the other reels are 0.
-Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels = kReels);
+// The window of the first `reels` reels of strips laid out reel after reel,
+// `stride` entries apart; the cells of the other reels are 0. A stop is
+// wrapped into its reel (-1 is the last stop).
+Window windowOf(const ReelStop* strips, uint32_t stride, const uint32_t* lengths, const int16_t* stops,
+                int reels = kReels);
+inline Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels = kReels) {
+  return windowOf(machine.strips, machine.stripStride, machine.reelLengths, record.stops, reels);
+}
 
 // The window row that a line crosses on each reel.
 struct Payline {
@@ -79,6 +85,10 @@ struct LineRules {
   uint32_t bonusMask = 0;      // line trigger on reels 1-3, 0 for none
 };
 
+// The pay of one line by the rules: the end pair, the first table (or the
+// rule in code) and the second table; top when the first paid its top.
+LinePay payLine(const LineRules& rules, const LineSymbols& line);
+
 // The first line, in line order, that started the line bonus (0 for none;
 // lines count from 1) and the bonus size 1-3.
 struct LineTrigger {
@@ -120,7 +130,9 @@ const int16_t* weightedRow(std::span<const int16_t> rows, int stride, uint32_t x
 // and moves the last remaining value into its place. The sum of the picks;
 // never more picks than the bag holds.
 constexpr int kMaxBag = 32;
-uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms);
+// When `picked` is given, pick j's value is written to picked[j].
+uint32_t pickFromBag(std::span<const uint32_t> bag, int picks, std::span<const uint32_t> randoms,
+                     std::span<uint32_t> picked = {});
 
 // The reel named by the player's reel choice: 0, 2 or 4 name reels 0, 2, 4;
 // any other value names none (-1).

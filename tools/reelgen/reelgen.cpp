@@ -28,6 +28,7 @@
 
 #include "classicDesign.h"
 #include "design.h"
+#include "videoDesign.h"
 #include "forcedStops.h"
 #include "groupOnePays.h"
 #include "groupOneTable.h"
@@ -524,7 +525,8 @@ std::string readFile(const std::string& path) {
 
 // What the generator writes, relative to the machines folder.
 const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
-                                "group6/groupSixData.cpp", "returns.txt"};
+                                "group6/groupSixData.cpp", "group23video/videoData.cpp", "returns.txt"};
+const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video"};
 
 }  // namespace
 
@@ -542,7 +544,7 @@ int main(int argc, char** argv) {
   if (check) {
     if (!mkdtemp(temp)) fail("cannot create a temporary folder");
     output = temp;
-    for (const char* sub : {"/group1", "/group2", "/group3", "/group6"}) mkdir((output + sub).c_str(), 0700);
+    for (const char* sub : kOutputFolders) mkdir((output + sub).c_str(), 0700);
   }
   std::map<uint32_t, Strips> strips;
   for (const StripDesign& d : stripDesigns()) {
@@ -560,7 +562,9 @@ int main(int argc, char** argv) {
     presets[d.id] = designPresets(d, strips);
   }
   writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
-  std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output);
+  std::string checkedIn = readFile(machines + "/returns.txt");
+  std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
+                        designVideoModels(output, check ? &checkedIn : nullptr);
   if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
     std::fputs(returns.c_str(), f);
     std::fclose(f);
@@ -579,7 +583,8 @@ int main(int argc, char** argv) {
     }
     std::remove(written.c_str());
   }
-  for (const char* sub : {"/group1", "/group2", "/group3", "/group6", ""}) rmdir((output + sub).c_str());
+  for (const char* sub : kOutputFolders) rmdir((output + sub).c_str());
+  rmdir(output.c_str());
   if (!same) return 1;
   std::printf("the checked-in tables match the design\n");
   return 0;

@@ -1,0 +1,245 @@
+#include "videoModels.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "codecRuntime.h"
+#include "layoutLists.h"
+#include "progressiveClocks.h"
+#include "qMemory.h"
+#include "videoData.h"
+#include "videoModelTable.h"
+
+namespace reelhostNS {
+
+namespace {
+
+using video::VideoModelEntry;
+
+// ---------------------------------------------------------------------------
+// Presentation lists, shared by the members (their values are the art's).
+
+constexpr auto element = layoutElement;
+
+constexpr std::array<LayoutElement, 20> pictureList() {
+  std::array<LayoutElement, 20> list{};
+  for (int i = 0; i < 20; ++i)
+    list[i] = element(3, static_cast<int16_t>(i + 1), static_cast<int16_t>(201 + i), i < 4 ? 10 : 40, 0x1);
+  return list;
+}
+constexpr auto kPictures = pictureList();
+
+constexpr std::array<ButtonElement, 23> buttonList() {
+  std::array<ButtonElement, 23> list{};
+  for (int i = 0; i < 23; ++i)
+    list[i] = ButtonElement{element(67, static_cast<int16_t>(10 + 4 * i), static_cast<int16_t>(120 + i), 50, 0x20),
+                            static_cast<int16_t>(11 + 4 * i), static_cast<int16_t>(12 + 4 * i)};
+  return list;
+}
+constexpr auto kButtons = buttonList();
+
+// The attendant's two texts, then the feature prompts' fields.
+const std::array<TextElement, 5> kTexts = [] {
+  std::array<TextElement, 5> texts{};
+  texts[0] = kAttendantTexts[0];
+  texts[1] = kAttendantTexts[1];
+  for (int i = 2; i < 5; ++i) {
+    texts[i] = kAttendantTexts[0];
+    texts[i].head.elementId = static_cast<int16_t>(160 + i);
+  }
+  return texts;
+}();
+
+// Symbol pictures: bit k shows picture 5 + k.
+uint16_t pictureOf(uint32_t symbolBits) {
+  return symbolBits == 0 ? 0xFFFF : static_cast<uint16_t>(5 + std::countr_zero(symbolBits));
+}
+
+// Reel positions for the three display sizes.
+struct Point {
+  int16_t x, y;
+};
+Point reelPosition(int size, int reel, int reels) {
+  constexpr int16_t kLeft[3] = {70, 88, 112};
+  constexpr int16_t kPitch[3] = {84, 105, 134};
+  constexpr int16_t kTop[3] = {60, 75, 96};
+  int16_t shift = reels == 4 ? kPitch[size] / 2 : 0;
+  return {static_cast<int16_t>(kLeft[size] + shift + kPitch[size] * reel), kTop[size]};
+}
+
+void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops, int count) {
+  for (int i = 0; i < count; ++i) codecFree(stops[i]);
+  codecFree(reels);
+  qSh::qMemory::free(layout);
+}
+
+}  // namespace
+
+namespace video {
+
+MachineLayout* buildVideoLayout(const SlotsMachine& machine, const VideoModelEntry& entry,
+                                ProgressiveBarLayout* meter) {
+  int reelCount = entry.reels;
+  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
+  auto* reels = static_cast<ReelLayout*>(codecAlloc(reelCount * sizeof(ReelLayout)));
+  ReelStopLayout* stops[kReels] = {};
+  bool ok = layout && reels;
+  for (int r = 0; r < reelCount; ++r) {
+    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(entry.lengths[r] * sizeof(ReelStopLayout)));
+    ok = ok && stops[r];
+  }
+  if (!ok) {
+    freeParts(layout, reels, stops, reelCount);
+    return nullptr;
+  }
+  std::memset(layout, 0, sizeof(MachineLayout));
+
+  const VideoShape& s = entry.shape;
+  layout->layoutWord1 = 2000;
+  layout->layoutWord2 = s.word2;
+  layout->countA = s.pictures;
+  layout->listA = kPictures.data();
+  layout->machineId = static_cast<int16_t>(entry.id);
+  layout->countB = s.buttons;
+  layout->listB = kButtons.data();
+  layout->layoutWord3 = s.word3;
+  layout->countC = s.texts;
+  layout->listC = kTexts.data();
+  layout->layoutWord4 = s.word4;
+  layout->layoutWord5 = s.word5;
+  layout->layoutWord6 = s.word6;
+  layout->countD = s.numbers;
+  layout->listD = kNumberFields;
+  layout->layoutWord7 = s.word2;
+  if (meter) {
+    layout->countE = 1;
+    layout->listE = meter;
+  }
+  layout->maxCoinsPerLine = s.maxCoinsPerLine;
+  layout->layoutLineCount = lineCountOf(entry);
+  layout->layoutWord8 = s.word8;
+  layout->layoutWord9 = 400;
+  layout->layoutWord10 = 500;
+
+  for (int r = 0; r < reelCount; ++r) {
+    ReelLayout& reel = reels[r];
+    reel = ReelLayout{};
+    Point at[3] = {reelPosition(0, r, reelCount), reelPosition(1, r, reelCount), reelPosition(2, r, reelCount)};
+    reel.head = LayoutElement{s.reelKind, s.reelIndex, static_cast<int16_t>(110 + r), 20, at[0].x, at[0].y,
+                              at[1].x,    at[1].y,     at[2].x,                       at[2].y, 0x80};
+    reel.widthSmall = s.windowWidth[0], reel.heightSmall = s.windowHeight[0];
+    reel.widthMiddle = s.windowWidth[1], reel.heightMiddle = s.windowHeight[1];
+    reel.widthLarge = s.windowWidth[2], reel.heightLarge = s.windowHeight[2];
+    int length = entry.lengths[r];
+    reel.startStop = static_cast<int16_t>(machineRandom->rand(length));
+    reel.stopCount = static_cast<int16_t>(length);
+    for (int stop = 0; stop < length; ++stop) {
+      const ReelStop& rs = machine.strips[r * machine.stripStride + stop];
+      stops[r][stop] = ReelStopLayout{s.heights[0],         s.heights[1],
+                                      s.heights[2],         static_cast<int16_t>(pictureOf(rs.symbolBits)),
+                                      static_cast<int32_t>(rs.symbolBits), static_cast<int16_t>(rs.weight)};
+    }
+    reel.stopEntries = stops[r];
+  }
+  layout->reelCount = reelCount;
+  layout->reels = reels;
+  return layout;
+}
+
+void setUpVideoModel(SlotsMachine& machine, const VideoModelEntry& entry) {
+  const VideoData* data = findVideoData(entry.id);
+  machine.machineId = entry.id;
+  machine.maxBet = entry.maxBet;
+  machine.lineCount = static_cast<uint16_t>(lineCountOf(entry));
+  machine.stripStride = stripStrideOf(entry);
+  machine.strips = data->strips;
+  machine.reelCount = entry.reels;
+  machine.reelLengths = data->lengths;
+  machine.presetTable = data->presets;
+  machine.presetRows = kPresetRows;
+  machine.winCombos = nullptr;
+  machine.winComboCount = 0;
+  machine.comboSymbolMask = 0xFFFFFFFF;
+}
+
+Randoms randomsOf(const SpinRecord& record) {
+  Randoms randoms{};
+  for (int i = 0; i < kRandoms; ++i) randoms.values[i] = static_cast<uint32_t>(record.randoms[i]);
+  return randoms;
+}
+
+}  // namespace video
+
+namespace {
+
+template <uint32_t Id>
+class VideoModel final : public SlotsMachine {
+ public:
+  VideoModel() {
+    video::setUpVideoModel(*this, entry());
+    countWinCategories();
+  }
+
+  MachineLayout* buildLayout(uint32_t /*cachedLayoutVersion*/) override {
+    return video::buildVideoLayout(*this, entry(), nullptr);
+  }
+
+  void evaluate(const SpinRecord* record) override {
+    EvaluationContext& context = evaluationContext;
+    video::Window window = video::windowOf(*this, *record, entry().reels);
+    for (int row = 0; row < video::kRows; ++row)
+      for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
+    entry().evaluate(window, video::randomsOf(*record), context);
+  }
+
+ private:
+  static const VideoModelEntry& entry() {
+    static const VideoModelEntry& e = *video::findVideoModel(Id);
+    return e;
+  }
+};
+
+template <uint32_t Id>
+SlotsMachine* make() {
+  return new (std::nothrow) VideoModel<Id>;
+}
+
+struct Maker {
+  uint32_t id;
+  SlotsMachine* (*make)();
+};
+
+template <uint32_t... Ids>
+constexpr std::array<Maker, sizeof...(Ids)> makers() {
+  return {{{Ids, make<Ids>}...}};
+}
+
+constexpr auto kMakers = makers<2048, 3003, 3005, 3012, 3013, 3015, 3016, 3017, 3018, 3021>();
+
+}  // namespace
+
+ExtraSpinsPlayed playVideoExtraSpins(const SlotsMachine& machine, const SpinRecord& triggering,
+                                     const std::function<bool(SpinRecord&)>& nextRecord) {
+  const VideoModelEntry* entry = video::findVideoModel(machine.machineId);
+  if (!entry || video::extraSpinRun(*entry, evaluationContext).spins == 0) return {};
+  video::Window window = video::windowOf(machine, triggering, entry->reels);
+  uint32_t win = video::playExtraSpins(*entry, window, evaluationContext, [&](video::Window& w, video::Randoms& r) {
+    SpinRecord record{};
+    if (!nextRecord(record)) return false;
+    w = video::windowOf(machine, record, entry->reels);
+    r = video::randomsOf(record);
+    return true;
+  });
+  return {true, win};
+}
+
+SlotsMachine* newVideoModel(uint32_t id) {
+  for (const Maker& m : kMakers)
+    if (m.id == id) return video::findVideoModel(id) ? m.make() : nullptr;
+  return nullptr;
+}
+
+}  // namespace reelhostNS
