@@ -146,6 +146,42 @@ TEST_F(TimerTest, TimersAreRightAcrossTheClockWrap) {
   EXPECT_EQ(log, (std::vector<std::string>{"short@256", "long@4352"}));
 }
 
+// A callback that deletes a timer due in the same service and starts a new
+// one: the deleted timer never pops, the new one waits for the next service.
+TEST_F(TimerTest, ACallbackDeletingADueTimerAndStartingOneKeepsTheServiceSound) {
+  auto* victim = new Probe("victim", 20, false, log);
+  struct Killer : qTimer {
+    Killer(qTimer* victim, std::vector<std::string>& log) : qTimer(20, false, nullptr), victim(victim), log(log) {}
+    void timerPopped(uint32_t now) override {
+      log.push_back("killer@" + std::to_string(now));
+      victim->cancel();
+      new Probe("fresh", 0, false, log);
+    }
+    qTimer* victim;
+    std::vector<std::string>& log;
+  };
+  new Killer(victim, log);  // newer, so it pops first
+  passAt(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"killer@20"}));
+  passAt(21);
+  EXPECT_EQ(log, (std::vector<std::string>{"killer@20", "fresh@21"}));
+}
+
+// A driven clock set back leaves the due times where they were: the timers
+// wait until the clock comes back to them, in their order.
+TEST_F(TimerTest, AClockSetBackKeepsTheTimersInOrder) {
+  platform().setCurTime(1000);
+  new Probe("first", 50, false, log);
+  new Probe("second", 80, false, log);
+  passAt(500);
+  passAt(549);
+  EXPECT_TRUE(log.empty());
+  passAt(1050);
+  EXPECT_EQ(log, (std::vector<std::string>{"first@1050"}));
+  passAt(1080);
+  EXPECT_EQ(log, (std::vector<std::string>{"first@1050", "second@1080"}));
+}
+
 TEST_F(TimerTest, LongTimersWaitOnTheSystemTimerShortOnesKeepTheLoopPolling) {
   // Only a 1000 ms timer: the pass blocks until the clock reaches its due
   // time; a 999 ms timer would keep the loop polling instead.

@@ -67,9 +67,11 @@ class qTimer : public qThing {
   uint32_t id_;
   void* userData_;
   uint32_t period_;
-  uint32_t due_ = 0;
-  qTimer* next_ = nullptr;
-  qTimer* previous_ = nullptr;  // so that a timer leaves its queue at once
+  // Its place in the system interface's queue: the due time on the 64-bit
+  // extension of the clock, and the order of queuing, newest highest.
+  int64_t dueKey_ = 0;
+  uint64_t queuedOrder_ = 0;
+  bool onLoop_ = false;
   bool cyclic_;
   bool alive_ = true;
   bool firing_ = false;

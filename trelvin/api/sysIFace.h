@@ -10,6 +10,7 @@
 // blocking wait ends at.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,19 +121,31 @@ class sysIFace : public qCycleKiller {
   uint32_t sysTimerDue() const { return sysTimerDue_; }
 
  private:
-  void serviceQueue(qTimer* const& head);
-  std::optional<uint32_t> nextDue(qTimer* head);
+  // Timers ordered by due time, so that finding the next due one and adding
+  // or removing one cost a logarithm of the queue, not a walk over it.
+  using timerKey = std::pair<int64_t, uint64_t>;  // due on the 64-bit clock, queuing order
+  using timerQueue = std::map<timerKey, qTimer*>;
+
+  int64_t clockKey(uint32_t time);
+  int64_t nowKey();
+  void queueTimer(qTimer* timer, int64_t dueKey);
+  timerQueue& queueOf(qTimer const* timer) { return timer->onLoop_ ? loopQueue_ : sysQueue_; }
+  void serviceQueue(timerQueue& queue);
+  void popTimer(qTimer* timer, uint32_t now);
+  std::optional<uint32_t> nextDue(timerQueue const& queue);
   bool fireSysTimerIfDue();
   bool soundEndsReported();
-  static bool unlink(qTimer*& head, qTimer* timer);
   static std::vector<std::string> splitArguments(char const* args);
   bool spawn(std::vector<std::string> const& argv, bool searchPath, std::string const& folder);
   void reapChildren();
   void openLog();
 
-  qTimer* sysQueue_ = nullptr;
-  qTimer* loopQueue_ = nullptr;
-  std::optional<uint32_t> loopDue_;
+  timerQueue sysQueue_;
+  timerQueue loopQueue_;
+  uint64_t timersQueued_ = 0;
+  // The wrapping clock's last value seen and its place on the 64-bit clock.
+  uint32_t lastClock_ = 0;
+  int64_t lastClockKey_ = 0;
   // What the system timer was last set for; unknown at first and while it
   // fires, so that the next schedule always takes effect.
   bool scheduleKnown_ = false;

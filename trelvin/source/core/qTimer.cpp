@@ -25,7 +25,6 @@ qTimer::qTimer(uint32_t period, bool cyclic, void* userData, trez resolution)
   sysIFace& sys = qApp::requireSys();
   bool onLoop = resolution == trezLoop || (resolution != trezSystem && period < kLongPeriod) ||
                 !sys.windowOpen();
-  due_ = sys.getCurTime() + period;
   sys.addTimer(this, onLoop);
 }
 

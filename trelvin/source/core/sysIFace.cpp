@@ -1,5 +1,6 @@
 #include "sysIFace.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -65,57 +66,68 @@ void sysIFace::intelSwapLongs(uint32_t* longs, int count) {
     for (int i = 0; i < count; ++i) longs[i] = __builtin_bswap32(longs[i]);
 }
 
-// Among the timers that can pop (alive, not firing now), the earliest due
-// time, found by signed distance from now so that the clock's wrap is right.
-std::optional<uint32_t> sysIFace::nextDue(qTimer* head) {
+// Signed distances from the last value seen, so that the order holds across
+// the clock's wrap and when a driven clock is set back.
+int64_t sysIFace::clockKey(uint32_t time) { return lastClockKey_ + static_cast<int32_t>(time - lastClock_); }
+
+int64_t sysIFace::nowKey() {
   uint32_t now = getCurTime();
-  std::optional<int32_t> soonest;
-  for (qTimer* t = head; t; t = t->next_) {
-    if (!t->alive_ || t->firing_) continue;
-    int32_t distance = static_cast<int32_t>(t->due_ - now);
-    if (!soonest || distance < *soonest) soonest = distance;
-  }
-  if (!soonest) return std::nullopt;
-  return now + static_cast<uint32_t>(*soonest);
+  lastClockKey_ = clockKey(now);
+  lastClock_ = now;
+  return lastClockKey_;
 }
 
-// One run over a queue. A timer's successor is read after its timerPopped
-// returns, so timers that the callback deleted are already unlinked.
-void sysIFace::serviceQueue(qTimer* const& head) {
-  qTimer* timer = head;
-  while (timer) {
-    uint32_t now = getCurTime();
-    if (!qTimer::notLater(timer->due_, now)) {
-      timer = timer->next_;
-      continue;
-    }
-    if (timer->alive_ && !timer->firing_) {
-      timer->firing_ = true;
-      if (timer->cyclic_)
-        timer->due_ = now + timer->period_;  // the next period counts from this service
-      else
-        timer->alive_ = false;
-      try {
-        timer->timerPopped(now);
-      } catch (...) {
-        timer->firing_ = false;
-        if (!timer->alive_) delete timer;
-        throw;
-      }
-      timer->firing_ = false;
-    }
-    qTimer* following = timer->next_;
-    if (!timer->alive_ && !timer->firing_) delete timer;
-    timer = following;
+void sysIFace::queueTimer(qTimer* timer, int64_t dueKey) {
+  timer->dueKey_ = dueKey;
+  queueOf(timer).emplace(timerKey{dueKey, timer->queuedOrder_}, timer);
+}
+
+// The earliest due time among the timers that can pop: a timer popping now
+// (a cyclic one is already queued for its next period) waits until it returns.
+std::optional<uint32_t> sysIFace::nextDue(timerQueue const& queue) {
+  for (auto const& [key, timer] : queue)
+    if (!timer->firing_) return lastClock_ + static_cast<uint32_t>(key.first - lastClockKey_);
+  return std::nullopt;
+}
+
+void sysIFace::popTimer(qTimer* timer, uint32_t now) {
+  timer->firing_ = true;
+  if (timer->cyclic_) {
+    queueOf(timer).erase({timer->dueKey_, timer->queuedOrder_});
+    queueTimer(timer, clockKey(now) + timer->period_);  // the next period counts from this service
+  } else {
+    timer->alive_ = false;
+  }
+  try {
+    timer->timerPopped(now);
+  } catch (...) {
+    timer->firing_ = false;
+    if (!timer->alive_) delete timer;
+    throw;
+  }
+  timer->firing_ = false;
+  if (!timer->alive_) delete timer;
+}
+
+// One service of a queue. The due timers are gathered first and looked up
+// again one by one, since a callback can delete, add and re-queue timers;
+// timers due together pop newest first.
+void sysIFace::serviceQueue(timerQueue& queue) {
+  int64_t now = nowKey();
+  std::vector<timerKey> due;
+  for (auto it = queue.begin(); it != queue.end() && it->first.first <= now; ++it) due.push_back(it->first);
+  std::sort(due.begin(), due.end(), [](timerKey const& a, timerKey const& b) { return a.second > b.second; });
+  for (timerKey const& key : due) {
+    auto found = queue.find(key);
+    if (found == queue.end() || found->second->firing_) continue;
+    popTimer(found->second, getCurTime());
   }
 }
 
 void sysIFace::onIdle() {
-  if (loopDue_ && qTimer::notLater(*loopDue_, getCurTime())) {
-    serviceQueue(loopQueue_);
-    loopDue_ = nextDue(loopQueue_);
-  }
-  if (!loopQueue_) qApp::app->removeIdle(this);
+  std::optional<uint32_t> due = nextDue(loopQueue_);
+  if (due && qTimer::notLater(*due, getCurTime())) serviceQueue(loopQueue_);
+  if (loopQueue_.empty()) qApp::app->removeIdle(this);
 }
 
 // An already due time is armed too, and pops at the next pump step: popping
@@ -145,42 +157,19 @@ bool sysIFace::fireSysTimerIfDue() {
 }
 
 void sysIFace::addTimer(qTimer* timer, bool onLoop) {
-  qTimer*& head = onLoop ? loopQueue_ : sysQueue_;
-  if (onLoop && !loopQueue_) qApp::app->addIdleProc(this);
-  timer->previous_ = nullptr;
-  timer->next_ = head;
-  if (head) head->previous_ = timer;
-  head = timer;
-  // A new timer can only bring the next due time forward, so a known due
-  // time is compared with it instead of walking the whole queue again.
-  auto earlier = [this, timer](std::optional<uint32_t> due) -> std::optional<uint32_t> {
-    if (!timer->alive_ || timer->firing_) return due;
-    uint32_t now = getCurTime();
-    if (!due || static_cast<int32_t>(timer->due_ - now) < static_cast<int32_t>(*due - now)) return timer->due_;
-    return due;
-  };
-  if (onLoop)
-    loopDue_ = earlier(loopDue_);
-  else
-    scheduleSysTimer(scheduleKnown_ ? earlier(scheduledDue_) : nextDue(sysQueue_));
+  if (onLoop && loopQueue_.empty()) qApp::app->addIdleProc(this);
+  timer->onLoop_ = onLoop;
+  timer->queuedOrder_ = ++timersQueued_;
+  queueTimer(timer, nowKey() + timer->period_);
+  if (!onLoop) scheduleSysTimer(nextDue(sysQueue_));
 }
 
-bool sysIFace::unlink(qTimer*& head, qTimer* timer) {
-  if (timer->previous_)
-    timer->previous_->next_ = timer->next_;
-  else if (head == timer)
-    head = timer->next_;
-  else
-    return false;
-  if (timer->next_) timer->next_->previous_ = timer->previous_;
-  timer->next_ = timer->previous_ = nullptr;
-  return true;
-}
-
-// The due times stay as they are: a service that finds nothing due simply
-// computes them again.
+// The system timer stays armed as it is: a service that finds nothing due
+// simply schedules the next due time again.
 void sysIFace::removeTimer(qTimer* timer) {
-  if (!unlink(loopQueue_, timer)) unlink(sysQueue_, timer);
+  timerQueue& queue = queueOf(timer);
+  auto found = queue.find({timer->dueKey_, timer->queuedOrder_});
+  if (found != queue.end() && found->second == timer) queue.erase(found);
 }
 
 bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internalCleanUpEnded(); }
