@@ -1,7 +1,8 @@
 // Start-up cost of programs built on the framework, beside a C++ program
 // that does nothing: each iteration starts the program and waits for its
 // end. The figure to read is the ratio of a tool's time to the empty
-// program's, measured in the same run.
+// program's, measured in the same run, beside the ratio of an empty program
+// that loads the C++ runtime, the floor of every C++ tool.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -63,6 +64,7 @@ void startProgram(benchmark::State& state, std::vector<std::string> args) {
 }
 
 void BM_EmptyProgram(benchmark::State& state) { startProgram(state, {"bench_startup_empty"}); }
+void BM_EmptyCxxProgram(benchmark::State& state) { startProgram(state, {"bench_startup_empty_cxx"}); }
 void BM_HeadlessTool(benchmark::State& state) { startProgram(state, {"bench_startup_tool"}); }
 
 void BM_ReelclientOneSpin(benchmark::State& state) {
@@ -74,6 +76,7 @@ void BM_ReelclientOneSpin(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EmptyProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyCxxProgram)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadlessTool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReelclientOneSpin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "nativeCase.h"
@@ -29,12 +30,43 @@ constexpr char kSource[] = "source\\platform\\posix\\posixModule";
 constexpr char kFrameworkName[] = "trelvin";
 constexpr std::size_t kMaxStringLength = 254;
 
+// The load base and file name of the loaded object whose segments hold
+// address. Walking the program headers costs little; dladdr would search the
+// symbol tables for the nearest symbol, a good part of a tool's start-up.
+struct loadedObject {
+  ElfW(Addr) base = 0;
+  char const* name = nullptr;
+};
+
+std::optional<loadedObject> loadedObjectAt(void const* address) {
+  struct search {
+    ElfW(Addr) address;
+    std::optional<loadedObject> found;
+  } wanted{reinterpret_cast<ElfW(Addr)>(address), std::nullopt};
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) -> int {
+        auto* s = static_cast<search*>(data);
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+          ElfW(Phdr) const& segment = info->dlpi_phdr[i];
+          ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
+          if (segment.p_type == PT_LOAD && s->address >= start && s->address - start < segment.p_memsz) {
+            s->found = loadedObject{info->dlpi_addr, info->dlpi_name};
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &wanted);
+  return wanted.found;
+}
+
 // The loaded object that holds the code or data at address.
 void const* linkMapOf(void const* address) {
-  Dl_info info;
-  void* extra = nullptr;
-  if (!::dladdr1(address, &info, &extra, RTLD_DL_LINKMAP)) return nullptr;
-  return extra;
+  std::optional<loadedObject> object = loadedObjectAt(address);
+  if (!object) return nullptr;
+  for (link_map const* map = _r_debug.r_map; map; map = map->l_next)
+    if (map->l_addr == object->base) return map;
+  return nullptr;
 }
 
 void const* linkMapOfHandle(void* handle) {
@@ -43,12 +75,15 @@ void const* linkMapOfHandle(void* handle) {
   return map;
 }
 
-std::string frameworkLibraryPath() {
-  Dl_info info;
-  if (!::dladdr(reinterpret_cast<void const*>(&frameworkLibraryPath), &info) || !info.dli_fname)
-    return {};
-  char resolved[PATH_MAX];
-  return ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+// The library cannot move while it runs, so it is looked up once.
+std::string const& frameworkLibraryPath() {
+  static std::string const path = [] {
+    std::optional<loadedObject> object = loadedObjectAt(reinterpret_cast<void const*>(&frameworkLibraryPath));
+    if (!object || !object->name || !*object->name) return std::string();
+    char resolved[PATH_MAX];
+    return std::string(::realpath(object->name, resolved) ? resolved : object->name);
+  }();
+  return path;
 }
 
 std::string moduleFolder() {
