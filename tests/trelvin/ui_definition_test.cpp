@@ -14,6 +14,7 @@
 #include "qFont.h"
 #include "qFont2.h"
 #include "qSuitCase.h"
+#include "qTabset.h"
 #include "ui_fixture.h"
 
 using namespace qSh;
@@ -196,7 +197,13 @@ TEST_F(DefinitionTest, OldTextControlsGetTheirStyleBitsAndKindsToComeStandInForT
                                "tabset id=4 rect=10,90,80,24 tabs=1:\"One\",2:\"Two\"\n");
     EXPECT_EQ(d->getCtl(2)->getAttrib() & 0x61, version < 7 ? 0x61u : 0x1u);
     EXPECT_NE(d->getCtl(3), nullptr);
-    EXPECT_NE(d->getCtl(4), nullptr);
+    auto* tabs = dynamic_cast<qTabset*>(d->getCtl(4));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->getTabCount(), 2);
+    EXPECT_EQ(tabs->getTabId(1), 2u);
+    EXPECT_STREQ(tabs->getTabText(1), "Two");
+    EXPECT_EQ(tabs->getSelected(), 0);
+    EXPECT_FALSE(tabs->getAttrib() & qCtl::attrLayoutSuspended);
     delete d;
   }
 }

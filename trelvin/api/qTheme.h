@@ -22,6 +22,8 @@ class qModule;
 class qPushButton;
 class qRadioButton;
 class qStaticCtl;
+class qTabItem;
+class qTabset;
 class q2StateButton;
 
 // Data a theme attaches to a control; it lives and dies with the control.
@@ -130,6 +132,16 @@ class qStdTheme : public qTheme {
                                  qRect<short> const& update);
   virtual void renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                             qRect<short> const& update);
+  // The tab strip places its tabs from the first visible one on and tells
+  // the strip the last one it could show; the tabs take the clicks.
+  virtual void layoutTabset(qTabset* tabset);
+  virtual qCtl::ctlHit htestTabset(qTabset* tabset, qPoint<short> const& point);
+  virtual void renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const& update);
+  virtual void layoutTabItem(qTabItem* item);
+  virtual qCtl::ctlHit htestTabItem(qTabItem* item, qPoint<short> const& point);
+  virtual void renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> const& origin,
+                             qRect<short> const& update);
 
  protected:
   explicit qStdTheme(internalType type) : qTheme(type) {}

@@ -15,6 +15,7 @@
 #include "qFont.h"
 #include "qFont2.h"
 #include "qStaticCtl.h"
+#include "qTabset.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
 
@@ -346,6 +347,16 @@ qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* 
       }
       if (colourAndFont || pictures) return new qStaticCtl(id, parent, priority, rect, text, attributes, color, font.get());
       return new qStaticCtl(id, parent, priority, rect, text, attributes, theme.get());
+    case qCtl::ctTabset: {
+      unsigned long building = attributes | qCtl::attrLayoutSuspended;
+      qTabset* tabset = colourAndFont || pictures
+                            ? new qTabset(id, parent, priority, rect, building, color, font.get())
+                            : new qTabset(id, parent, priority, rect, building, theme.get());
+      for (ctlPrefix::tab const& tab : prefix.tabs) tabset->insertTab(-1, tab.id, tab.text.c_str(), nullptr);
+      tabset->clearAttrib(qCtl::attrLayoutSuspended);
+      tabset->internalCalcLayout();
+      return tabset;
+    }
     default:
       return new qDummyUserCtl(id, parent, priority, rect, text, attributes, color, font.get());
   }

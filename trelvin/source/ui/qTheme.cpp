@@ -17,8 +17,12 @@
 #include "qLnStyle.h"
 #include "qModule.h"
 #include "qStaticCtl.h"
+#include "qTabset.h"
+#include "themeDraw.h"
 
 namespace qSh {
+
+using namespace themeDraw;
 
 // Made while the library loads, before any application exists.
 qStdTheme* qCtl::stdTheme = new qStdTheme;
@@ -69,52 +73,9 @@ qTheme* qTheme::create(char const* moduleName, char const* argument) {
   return theme;
 }
 
-// ------------------------------------------------------------ drawing helpers
+// ------------------------------------------------------------ check-box drawing
 
 namespace {
-
-constexpr qColorSpec kDisabledOverlay(0x7FBBBBBB);
-constexpr unsigned long kMarkers = 1;  // the '~' marker convention
-
-qColorSpec shade(qCtl const* ctl, int percent) { return ctl->getColor().percent(percent); }
-
-qRect<short> boundsAt(qCtl const* ctl, qPoint<short> const& origin) {
-  qRect<short> r = ctl->getBounds();
-  r += origin;
-  return r;
-}
-
-// The control's font and text colours on the target for one drawing step.
-class textPen {
- public:
-  textPen(qBitmap& target, qFont* font, qColorSpec color, qColorSpec background)
-      : target_(target),
-        oldColor_(target.setTextColor(color)),
-        oldBackground_(target.setTextBGColor(background)) {
-    target.pushFont(font);
-  }
-  ~textPen() {
-    target_.popFont();
-    target_.setTextColor(oldColor_);
-    target_.setTextBGColor(oldBackground_);
-  }
-  textPen(textPen const&) = delete;
-  textPen& operator=(textPen const&) = delete;
-
- private:
-  qBitmap& target_;
-  qColorSpec oldColor_, oldBackground_;
-};
-
-// A one-pixel solid outline.
-void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
-  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
-  if (!style) return;
-  target.pushLnStyle(style);
-  style->release();
-  target.drawRect(rect, nullptr);
-  target.popLnStyle();
-}
 
 // Lays the colour over each pixel of the box at the share of the pixel that
 // the shape covers; cover() gives that share for a pixel's centre.
@@ -157,22 +118,6 @@ void tick(qBitmap& target, qRect<short> const& box, qColorSpec color) {
   });
 }
 
-void textAt(qBitmap& target, char const* text, qPoint<short> const& at, unsigned long flags) {
-  qPoint<short> pen = target.getPenPos();
-  target.setPenPos(at);
-  target.textOut(text, flags);
-  target.setPenPos(pen);
-}
-
-int fontHeight(qCtl const* ctl) {
-  qFont* font = ctl->getFont();
-  return font ? font->getHeight() : 0;
-}
-
-[[noreturn]] void themeDataError() {
-  throw qShellError("Theme data error!", 0, __FILE__, __LINE__, false);
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ dispatch
@@ -198,6 +143,8 @@ bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& orig
       renderRadioButton(static_cast<qRadioButton*>(ctl), target, origin, update);
       return true;
     case qCtl::ctStatic: renderStatic(static_cast<qStaticCtl*>(ctl), target, origin, update); return true;
+    case qCtl::ctTabset: renderTabset(static_cast<qTabset*>(ctl), target, origin, update); return true;
+    case qCtl::ctTabItem: renderTabItem(static_cast<qTabItem*>(ctl), target, origin, update); return true;
     default: return false;
   }
 }
@@ -208,6 +155,8 @@ void qStdTheme::internalCalcLayout(qCtl* ctl) {
     case qCtl::ctPushButton: layoutPushButton(static_cast<qPushButton*>(ctl)); break;
     case qCtl::ct2StateButton: layout2StateButton(static_cast<q2StateButton*>(ctl)); break;
     case qCtl::ctRadioButton: layoutRadioButton(static_cast<qRadioButton*>(ctl)); break;
+    case qCtl::ctTabset: layoutTabset(static_cast<qTabset*>(ctl)); break;
+    case qCtl::ctTabItem: layoutTabItem(static_cast<qTabItem*>(ctl)); break;
     default: layoutDefault(ctl); break;
   }
 }
@@ -218,6 +167,8 @@ qCtl::ctlHit qStdTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
     case qCtl::ctPushButton: return htestPushButton(static_cast<qPushButton*>(ctl), point);
     case qCtl::ct2StateButton: return htest2StateButton(static_cast<q2StateButton*>(ctl), point);
     case qCtl::ctRadioButton: return htestRadioButton(static_cast<qRadioButton*>(ctl), point);
+    case qCtl::ctTabset: return htestTabset(static_cast<qTabset*>(ctl), point);
+    case qCtl::ctTabItem: return htestTabItem(static_cast<qTabItem*>(ctl), point);
     default: return htestDefault(ctl, point);
   }
 }
@@ -299,14 +250,7 @@ void qStdTheme::renderPushButton(qPushButton* button, qBitmap& target, qPoint<sh
   target.frame3D(bounds, button->getColor(), button->isSelected() ? qBitmap::sunken : qBitmap::raised,
                  button->getColor());
   qColorSpec ink = shade(button, -70);
-  if (*button->getText()) {
-    textPen pen(target, button->getFont(), ink, 0u);
-    qRect<short> text = bounds;
-    target.textOut(button->getText(), text, qBitmap::justCenter, true, kMarkers);
-    qRect<short> placed(bounds.left(), static_cast<short>(bounds.top() + (bounds.height() - text.height()) / 2),
-                        bounds.width(), text.height());
-    target.textOut(button->getText(), placed, qBitmap::justCenter, false, kMarkers);
-  }
+  if (*button->getText()) centredCaption(target, button, bounds, ink);
   if (!button->isEnabled()) {
     target.fill(kDisabledOverlay, bounds);
   } else if (button->hasFocus()) {

@@ -1,0 +1,93 @@
+#pragma once
+// Drawing helpers the standard theme's control families share: shades of
+// a control's colour, the disabled overlay, text pens, outlines.
+
+#include "qBitmap.h"
+#include "qCtl.h"
+#include "qError.h"
+#include "qFont.h"
+#include "qLnStyle.h"
+
+namespace qSh::themeDraw {
+
+inline constexpr qColorSpec kDisabledOverlay(0x7FBBBBBB);
+inline constexpr unsigned long kMarkers = 1;  // the '~' marker convention
+
+inline qColorSpec shade(qCtl const* ctl, int percent) { return ctl->getColor().percent(percent); }
+
+inline qRect<short> boundsAt(qCtl const* ctl, qPoint<short> const& origin) {
+  qRect<short> r = ctl->getBounds();
+  r += origin;
+  return r;
+}
+
+// The control's font and text colours on the target for one drawing step.
+class textPen {
+ public:
+  textPen(qBitmap& target, qFont* font, qColorSpec color, qColorSpec background)
+      : target_(target),
+        oldColor_(target.setTextColor(color)),
+        oldBackground_(target.setTextBGColor(background)) {
+    target.pushFont(font);
+  }
+  ~textPen() {
+    target_.popFont();
+    target_.setTextColor(oldColor_);
+    target_.setTextBGColor(oldBackground_);
+  }
+  textPen(textPen const&) = delete;
+  textPen& operator=(textPen const&) = delete;
+
+ private:
+  qBitmap& target_;
+  qColorSpec oldColor_, oldBackground_;
+};
+
+// A one-pixel solid outline.
+inline void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
+  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
+  if (!style) return;
+  target.pushLnStyle(style);
+  style->release();
+  target.drawRect(rect, nullptr);
+  target.popLnStyle();
+}
+
+// The control's text centred in the rectangle both ways, '~' markers on.
+inline void centredCaption(qBitmap& target, qCtl* ctl, qRect<short> const& bounds, qColorSpec ink) {
+  textPen pen(target, ctl->getFont(), ink, 0u);
+  qRect<short> text = bounds;
+  target.textOut(ctl->getText(), text, qBitmap::justCenter, true, kMarkers);
+  qRect<short> placed(bounds.left(), static_cast<short>(bounds.top() + (bounds.height() - text.height()) / 2),
+                      bounds.width(), text.height());
+  target.textOut(ctl->getText(), placed, qBitmap::justCenter, false, kMarkers);
+}
+
+// A filled polygon with a one-pixel outline.
+inline void polygon(qBitmap& target, qPoint<short> const* points, int count, qColorSpec color, qColorSpec fill) {
+  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
+  if (!style) return;
+  target.pushLnStyle(style);
+  style->release();
+  target.drawPoly(count, points, &fill);
+  target.popLnStyle();
+}
+
+inline void textAt(qBitmap& target, char const* text, qPoint<short> const& at, unsigned long flags) {
+  qPoint<short> pen = target.getPenPos();
+  target.setPenPos(at);
+  target.textOut(text, flags);
+  target.setPenPos(pen);
+}
+
+inline int fontHeight(qCtl const* ctl) {
+  qFont* font = ctl->getFont();
+  return font ? font->getHeight() : 0;
+}
+
+[[noreturn]] inline void themeDataError() {
+  throw qShellError("Theme data error!", 0, __FILE__, __LINE__, false);
+}
+
+
+}  // namespace qSh::themeDraw
