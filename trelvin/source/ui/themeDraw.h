@@ -43,14 +43,20 @@ class textPen {
   qColorSpec oldColor_, oldBackground_;
 };
 
-// A one-pixel solid outline.
-inline void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
+// Runs the drawing with a one-pixel solid line style of the colour.
+template <class Draw>
+void withSolidLine(qBitmap& target, qColorSpec color, Draw draw) {
   qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
   if (!style) return;
   target.pushLnStyle(style);
   style->release();
-  target.drawRect(rect, nullptr);
+  draw();
   target.popLnStyle();
+}
+
+// A one-pixel solid outline.
+inline void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
+  withSolidLine(target, color, [&] { target.drawRect(rect, nullptr); });
 }
 
 // The control's text centred in the rectangle both ways, '~' markers on.
@@ -65,12 +71,7 @@ inline void centredCaption(qBitmap& target, qCtl* ctl, qRect<short> const& bound
 
 // A filled polygon with a one-pixel outline.
 inline void polygon(qBitmap& target, qPoint<short> const* points, int count, qColorSpec color, qColorSpec fill) {
-  qLnStyle* style = qLnStyle::create(qLnStyle::solid, 1, color, qLnStyle::copyMode);
-  if (!style) return;
-  target.pushLnStyle(style);
-  style->release();
-  target.drawPoly(count, points, &fill);
-  target.popLnStyle();
+  withSolidLine(target, color, [&] { target.drawPoly(count, points, &fill); });
 }
 
 inline void textAt(qBitmap& target, char const* text, qPoint<short> const& at, unsigned long flags) {
