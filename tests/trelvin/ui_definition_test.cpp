@@ -328,7 +328,12 @@ TEST(DialogCompiler, RefusesWhatItCannotWrite) {
                 row{"dialog\n}\n", "line 2: unexpected }"},
                 row{"dialog\npush colour\n", "line 2: expected KEY=VALUE: colour"},
                 row{"dialog\nwidget\n", "line 2: widget must come before the dialog"},
-                row{"", "line 0: no dialog"}}) {
+                row{"", "line 0: no dialog or menu"},
+                row{"menu kind=5\n", "line 1: a menu is of kind 9 or 18"},
+                row{"menu\npush id=1\n", "line 2: a menu holds items and separators: push"},
+                row{"menu\nitem id=1\n", "line 2: an item needs a text (a separator has none)"},
+                row{"picture \"p.sui\" 0\nmenu\n", "a menu has no picture table"},
+                row{"font archive \"a\" 0\nfont archive \"b\" 1\nmenu\n", "a menu has one font and one theme at most"}}) {
     try {
       dialogc::compile(r.text);
       ADD_FAILURE() << r.text;
@@ -336,4 +341,36 @@ TEST(DialogCompiler, RefusesWhatItCannotWrite) {
       EXPECT_STREQ(e.what(), r.error) << r.text;
     }
   }
+}
+
+// A menu is its kind and version, the flags of the font and theme records
+// that follow, its own record, a zero word and its items.
+TEST(DialogCompiler, WritesMenusWithTheirHeaderRecordsAndItems) {
+  std::vector<uint8_t> bytes = dialogc::compile(
+      "version 1\nmenu id=3 colour=0xFF102030\nitem id=1 text=\"Copy\"\nseparator\nitem id=4 text=\"Find\"\n");
+  auto word = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  EXPECT_EQ(word(0), 9);
+  EXPECT_EQ(word(2), 1);
+  EXPECT_EQ(word(4), 0);  // no font record
+  EXPECT_EQ(word(6), 0);  // no theme record
+  EXPECT_EQ(word(8), 3);  // the record's id
+  // 15 words, two 32-bit values and three bytes in version 1, no text.
+  std::size_t after = 8 + 15 * 2 + 8 + 3;
+  EXPECT_EQ(bytes[8 + 30 + 4], 0x30);  // the colour's low byte
+  EXPECT_EQ(word(after), 0);
+  EXPECT_EQ(word(after + 2), 3);
+  std::vector<uint8_t> items(bytes.begin() + std::ptrdiff_t(after + 4), bytes.end());
+  EXPECT_EQ(items, (std::vector<uint8_t>{0, 0, 1, 0, 4, 'C', 'o', 'p', 'y', 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 'F', 'i', 'n', 'd'}));
+
+  // Version 11 with a TrueType font and a plug-in theme in the header.
+  bytes = dialogc::compile(
+      "font truetype 2 14 0 0\ntheme plugin \"themeplugin\" \"blue\"\nmenu kind=18 font=table:0 theme=0\n");
+  EXPECT_EQ(word(0), 18);
+  EXPECT_EQ(word(4), 1);
+  EXPECT_EQ(bytes[6], 1);  // TrueType source
+  EXPECT_EQ(word(7), 2);
+  EXPECT_EQ(word(9), 14);
+  EXPECT_EQ(word(15), 1);  // theme record follows
+  EXPECT_EQ(bytes[19], 1);  // a plug-in
+  EXPECT_EQ(bytes[20], 11);
 }

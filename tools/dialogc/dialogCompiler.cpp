@@ -14,6 +14,7 @@ namespace dialogc {
 namespace {
 
 constexpr int kMinVersion = 1, kMaxVersion = 11;
+constexpr uint16_t kMenuKind = 9, kMenuKind2 = 18;
 
 struct pictureRef {
   uint16_t kind = 0, index = 0;
@@ -60,7 +61,9 @@ struct definition {
   std::vector<pictureEntry> pictures;
   std::vector<themeEntry> themes;
   bool haveDialog = false;
+  bool isMenu = false;  // a menu definition: one font and one theme at most, items
   record dialog;
+  std::vector<std::pair<uint16_t, std::string>> items;  // id, text ("" a separator)
 };
 
 const std::map<std::string, uint16_t> kKinds = {
@@ -276,6 +279,19 @@ void tableLine(definition& def, std::vector<std::string> const& w) {
   }
 }
 
+// Inside a menu: "item id=N text=\"...\"" or "separator".
+void menuLine(definition& def, std::vector<std::string> const& w) {
+  if (w[0] == "separator" && w.size() == 1) {
+    def.items.emplace_back(0, "");
+    return;
+  }
+  if (w[0] != "item") fail("a menu holds items and separators: " + w[0]);
+  record item;
+  for (std::size_t i = 1; i < w.size(); ++i) setKey(item, w[i], def.version);
+  if (item.text.empty()) fail("an item needs a text (a separator has none)");
+  def.items.emplace_back(item.id, item.text);
+}
+
 definition parse(std::string const& text) {
   definition def;
   std::vector<record*> open;  // the dialog, then each control whose children follow
@@ -292,11 +308,19 @@ definition parse(std::string const& text) {
         open.pop_back();
         continue;
       }
-      if (w[0] == "dialog") {
-        if (def.haveDialog) fail("a second dialog");
+      if (w[0] == "dialog" || w[0] == "menu") {
+        if (def.haveDialog) fail("a second dialog or menu");
         def.haveDialog = true;
+        def.isMenu = w[0] == "menu";
+        if (def.isMenu) def.dialog.kind = kMenuKind;
         for (std::size_t i = 1; i < w.size(); ++i) setKey(def.dialog, w[i], def.version);
+        if (def.isMenu && def.dialog.kind != kMenuKind && def.dialog.kind != kMenuKind2)
+          fail("a menu is of kind 9 or 18");
         open.push_back(&def.dialog);
+        continue;
+      }
+      if (def.isMenu) {
+        menuLine(def, w);
         continue;
       }
       auto kind = kKinds.find(w[0]);
@@ -314,7 +338,7 @@ definition parse(std::string const& text) {
       open.back()->children.push_back(std::move(r));
       if (opens) open.push_back(&open.back()->children.back());
     }
-    if (!def.haveDialog) fail("no dialog");
+    if (!def.haveDialog) fail("no dialog or menu");
     if (open.size() != 1) fail("a { is not closed");
   } catch (lineError const& e) {
     throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + e.what());
@@ -339,6 +363,22 @@ class writer {
   void text(std::string const& s) {
     u8(static_cast<uint8_t>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());
+  }
+  void font(fontEntry const& f) {
+    if (version_ >= 11) u8(f.kind);
+    if (f.kind == 1) {
+      for (uint16_t v : f.trueType) u16(v);
+    } else if (f.kind == 0) {
+      text(f.file);
+      u16(f.item);
+      u16(0);
+    }
+  }
+  void theme(themeEntry const& t) {
+    u16(0);
+    u8(t.plugIn ? 1 : 0);
+    text(t.name);
+    text(t.argument);
   }
   void picture(pictureRef const& p) {
     u16(p.kind);
@@ -411,24 +451,39 @@ class writer {
   std::vector<uint8_t> out_;
 };
 
+// A menu: its kind and version, the optional font and theme records of
+// its header, its own record, then its items.
+std::vector<uint8_t> compileMenu(definition const& def) {
+  if (!def.pictures.empty()) throw std::runtime_error("a menu has no picture table");
+  if (def.fonts.size() > 1 || def.themes.size() > 1) throw std::runtime_error("a menu has one font and one theme at most");
+  writer out(def.version);
+  out.u16(def.dialog.kind);
+  out.u16(static_cast<uint16_t>(def.version));
+  out.u16(static_cast<uint16_t>(def.fonts.size()));
+  for (fontEntry const& f : def.fonts) out.font(f);
+  out.u16(static_cast<uint16_t>(def.themes.size()));
+  for (themeEntry const& t : def.themes) out.theme(t);
+  out.shared(def.dialog);
+  out.u16(0);
+  out.u16(static_cast<uint16_t>(def.items.size()));
+  for (auto const& [id, label] : def.items) {
+    out.u16(0);
+    out.u16(id);
+    out.text(label);
+  }
+  return out.take();
+}
+
 }  // namespace
 
 std::vector<uint8_t> compile(std::string const& text) {
   definition def = parse(text);
+  if (def.isMenu) return compileMenu(def);
   writer out(def.version);
   out.u16(0);
   out.u16(static_cast<uint16_t>(def.version));
   out.u16(static_cast<uint16_t>(def.fonts.size()));
-  for (fontEntry const& f : def.fonts) {
-    if (def.version >= 11) out.u8(f.kind);
-    if (f.kind == 1) {
-      for (uint16_t v : f.trueType) out.u16(v);
-    } else if (f.kind == 0) {
-      out.text(f.file);
-      out.u16(f.item);
-      out.u16(0);
-    }
-  }
+  for (fontEntry const& f : def.fonts) out.font(f);
   out.u16(static_cast<uint16_t>(def.pictures.size()));
   for (pictureEntry const& p : def.pictures) {
     out.text(p.file);
@@ -436,25 +491,85 @@ std::vector<uint8_t> compile(std::string const& text) {
     out.u16(0);
   }
   out.u16(static_cast<uint16_t>(def.themes.size()));
-  for (themeEntry const& t : def.themes) {
-    out.u16(0);
-    out.u8(t.plugIn ? 1 : 0);
-    out.text(t.name);
-    out.text(t.argument);
-  }
+  for (themeEntry const& t : def.themes) out.theme(t);
   out.shared(def.dialog);
   out.children(def.dialog);
   return out.take();
 }
 
-void compileFile(std::string const& inputPath, std::string const& outputPath) {
-  std::ifstream in(inputPath, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + inputPath);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<uint8_t> bytes = compile(text);
-  std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+namespace {
+
+std::string readFile(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(std::string const& path, std::vector<uint8_t> const& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + outputPath);
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void compileFile(std::string const& inputPath, std::string const& outputPath) {
+  writeFile(outputPath, compile(readFile(inputPath)));
+}
+
+std::vector<uint8_t> packArchive(std::vector<archiveItem> const& items) {
+  constexpr std::size_t kTocStart = 10, kTocEntry = 12;
+  writer out(kMaxVersion);
+  out.u8('S');
+  out.u8('u');
+  out.u8('I');
+  out.u8('t');
+  out.u32(0x00010001);
+  out.u16(static_cast<uint16_t>(items.size()));
+  std::vector<uint8_t> archive = out.take();
+  archive.resize(kTocStart + kTocEntry * items.size());
+  writer toc(kMaxVersion);
+  for (archiveItem const& item : items) {
+    toc.u32(static_cast<uint32_t>(archive.size()));
+    toc.u16(item.type);
+    toc.u16(0);  // no alpha entry
+    toc.u32(0);  // no picture size
+    // Stored uncompressed: unpacked and stored lengths, method 0, then the
+    // item's length word and its body.
+    auto payload = static_cast<uint32_t>(item.body.size() + 4);
+    writer stored(kMaxVersion);
+    stored.u32(payload);
+    stored.u32(payload);
+    stored.u32(0);
+    stored.u32(static_cast<uint32_t>(item.body.size()));
+    std::vector<uint8_t> head = stored.take();
+    archive.insert(archive.end(), head.begin(), head.end());
+    archive.insert(archive.end(), item.body.begin(), item.body.end());
+  }
+  std::vector<uint8_t> entries = toc.take();
+  std::copy(entries.begin(), entries.end(), archive.begin() + kTocStart);
+  return archive;
+}
+
+void packFiles(std::string const& outputPath, std::vector<std::string> const& entries) {
+  static const std::map<std::string, uint16_t> kTypes = {
+      {"data", kDataItem}, {"identifiers", kIdentifiersItem}, {"dialog", kDialogItem}, {"menu", kMenuItem}};
+  std::vector<archiveItem> items;
+  for (std::string const& entry : entries) {
+    std::size_t equals = entry.find('=');
+    auto type = kTypes.find(entry.substr(0, equals));
+    if (equals == std::string::npos || type == kTypes.end())
+      throw std::runtime_error("expected data=, identifiers=, dialog= or menu=FILE: " + entry);
+    std::string path = entry.substr(equals + 1);
+    std::string content = readFile(path);
+    try {
+      bool compiled = type->second == kDialogItem || type->second == kMenuItem;
+      items.push_back({type->second, compiled ? compile(content) : std::vector<uint8_t>(content.begin(), content.end())});
+    } catch (std::exception const& e) {
+      throw std::runtime_error(path + ": " + e.what());
+    }
+  }
+  writeFile(outputPath, packArchive(items));
 }
 
 }  // namespace dialogc

@@ -18,6 +18,12 @@
 //   KIND KEY=VALUE... [{]              a control; "{" at the end opens its children,
 //   }                                  which a line "}" closes
 //
+// A menu definition has "menu KEY=VALUE..." (kind 9 unless kind=18) in place of
+// the dialog line, at most one "font" and one "theme" line before it (the menu's
+// own font and theme: font=table:0, theme=0), no pictures, and then its items:
+//   item id=N text="..."               an item
+//   separator                          a separator line
+//
 // Control kinds: push, check (two-state button), group, radio, static, edit,
 // numedit, list, text, combo, scrollbar, slider, miniscroll, user, richedit,
 // list2, tabset, or "control kind=N" for any kind number.
@@ -43,9 +49,25 @@
 
 namespace dialogc {
 
+// Stored types of the archive items the compiler packs.
+constexpr uint16_t kDataItem = 4, kIdentifiersItem = 9, kDialogItem = 10, kMenuItem = 11;
+
 // Raises std::runtime_error("line N: ...") for text that does not compile.
 std::vector<uint8_t> compile(std::string const& text);
 // Compiles one file into another.
 void compileFile(std::string const& inputPath, std::string const& outputPath);
+
+// One item of an archive: its stored type and its body (the bytes after
+// the item's length word).
+struct archiveItem {
+  uint16_t type;
+  std::vector<uint8_t> body;
+};
+// A suitcase archive of the items in order, stored uncompressed. It needs
+// no framework, so the framework's own built-in archives can be made with it.
+std::vector<uint8_t> packArchive(std::vector<archiveItem> const& items);
+// Packs an archive from TYPE=FILE entries: dialog and menu files are
+// compiled from their text form, data and identifiers files taken as they are.
+void packFiles(std::string const& outputPath, std::vector<std::string> const& entries);
 
 }  // namespace dialogc

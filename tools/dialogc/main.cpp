@@ -1,19 +1,31 @@
-// Compiles a dialog definition from its text form (dialogCompiler.h):
+// Compiles a dialog or menu definition from its text form, or packs an
+// archive of definitions and data items (dialogCompiler.h):
 //   dialogc INPUT.txt OUTPUT.dlg
+//   dialogc --archive OUTPUT.sui TYPE=FILE...     TYPE: dialog, menu, identifiers, data
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "dialogCompiler.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: dialogc INPUT OUTPUT\n");
+  bool archive = argc >= 3 && std::strcmp(argv[1], "--archive") == 0;
+  if (!archive && argc != 3) {
+    std::fprintf(stderr, "usage: dialogc INPUT OUTPUT | dialogc --archive OUTPUT TYPE=FILE...\n");
     return 2;
   }
   try {
-    dialogc::compileFile(argv[1], argv[2]);
+    if (archive)
+      dialogc::packFiles(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    else
+      dialogc::compileFile(argv[1], argv[2]);
   } catch (std::exception const& e) {
-    std::fprintf(stderr, "dialogc: %s: %s\n", argv[1], e.what());
+    if (archive)
+      std::fprintf(stderr, "dialogc: %s\n", e.what());
+    else
+      std::fprintf(stderr, "dialogc: %s: %s\n", argv[1], e.what());
     return 1;
   }
   return 0;

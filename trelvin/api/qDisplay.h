@@ -103,6 +103,7 @@ class qDisplay : public qCompLayer {
   int internalBufCount() const { return bufCount_; }
   uint32_t getAvailRezBits(int mode) const;
   void setRezConfirm(qRezConfirm* hook) { rezConfirm_ = hook; }
+  qRezConfirm* getRezConfirm() const { return rezConfirm_; }
   qNetHandler* getNetHandler() const { return netHandler_; }
 
   // printf-style output to standard output while there is no display.

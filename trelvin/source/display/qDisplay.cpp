@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDialog.h"
 #include "qCursor.h"
+#include "qError.h"
 #include "qEvent.h"
+#include "qFrameworkDialogs.h"
+#include "qSuitCase.h"
 
 namespace qSh {
 
@@ -29,13 +33,18 @@ void trace(char const* text) {
 }
 
 // A full-screen switch is confirmed by the framework's confirmation
-// dialog once the dialogs exist; until then the new mode is kept.
+// dialog, which switches back unless the user keeps the new mode.
 class qshRezConfirm : public qRezConfirm {
  public:
   void confirm(int newRez, int oldMode, int oldRez) override {
-    if (qApp::app)
-      qApp::app->writeLog("Full screen at resolution %d kept (was mode %d, resolution %d)", newRez,
-                          oldMode, oldRez);
+    try {
+      std::unique_ptr<qSuitCase> archive = openFrameworkDialogs();
+      new qRezConfirmDlg(*archive, oldMode, oldRez);
+    } catch (qShellError const& e) {
+      // Without its dialog the switch stands.
+      if (qApp::app)
+        qApp::app->writeLog("Full screen at resolution %d kept unconfirmed: %s", newRez, e.getMessage());
+    }
   }
 };
 
