@@ -6,9 +6,14 @@
 
 #include <bit>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machineFactory.h"
+#include "playerDatabase.h"
+#include "progressiveClocks.h"
+#include "slotsPlayer.h"
+#include "testFolder.h"
 #include "videoData.h"
 #include "videoModelTable.h"
 
@@ -121,48 +126,133 @@ TEST(VideoModels, LayoutCarriesTheMemberValues) {
 
 // --- Features -----------------------------------------------------------------
 
+uint32_t total(const EvaluationContext& c) { return c.totalWin; }
+uint32_t feature(const EvaluationContext& c) { return c.featureValue; }
+uint32_t count(const EvaluationContext& c) { return c.featureCount; }
+uint32_t bonus(const EvaluationContext& c) { return c.bonusWin; }
+uint32_t progressive(const EvaluationContext& c) { return c.progressiveHit; }
+uint32_t top(const EvaluationContext& c) { return c.topAwardHit; }
+uint32_t ninthLine(const EvaluationContext& c) { return c.lineWins[8]; }
+
 struct FeatureCase {
   const char* what;
   uint32_t model;
   Window window;
   uint32_t lines;
+  uint32_t choice;
   Randoms randoms;
-  uint32_t totalWin;
-  uint32_t featureValue = 0;
+  uint32_t (*read)(const EvaluationContext&);
+  uint32_t expected;
 };
 
 class VideoFeatures : public testing::TestWithParam<FeatureCase> {};
 
 TEST_P(VideoFeatures, PaysWhatTheRulesSay) {
   const FeatureCase& c = GetParam();
-  EvaluationContext out = evaluate(c.model, c.window, c.lines, 0, c.randoms);
-  EXPECT_EQ(out.totalWin, c.totalWin) << c.what;
-  EXPECT_EQ(out.featureValue, c.featureValue) << c.what;
+  EXPECT_EQ(c.read(evaluate(c.model, c.window, c.lines, c.choice, c.randoms)), c.expected) << c.what;
+}
+
+std::string caseName(const testing::TestParamInfo<FeatureCase>& info) {
+  return std::to_string(info.param.model) + "_" + std::to_string(info.index);
 }
 
 const Randoms kOnes = randomsWith({});
+constexpr uint32_t S = 0x800;  // 3017's scatter
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoFeatures,
     testing::Values(
         // Scatters on reels 1 and 3, reel 3's 0x400 in reel 1's row: 2 x 9 x 3.
-        FeatureCase{"3003 two scatters lined up", 3003, windowOfRows({{0x200, N, 0x400, N, N}}), 9, kOnes, 54},
-        FeatureCase{"3003 one scatter reel", 3003, windowOfRows({{N, N, 0x400, N, N}}), 9, kOnes, 0},
+        FeatureCase{"3003 two scatters lined up", 3003, windowOfRows({{0x200, N, 0x400, N, N}}), 9, 0, kOnes, total,
+                    54},
+        FeatureCase{"3003 one scatter reel", 3003, windowOfRows({{N, N, 0x400, N, N}}), 9, 0, kOnes, total, 0},
         // Runs of 0x100 in 3013: two runs of 2 pay nothing, four pay 5 x total bet.
-        FeatureCase{"3013 runs of two", 3013, windowOfRows({{0x100, 0x100, N, 0x100, 0x100}}), 5, kOnes, 0},
-        FeatureCase{"3013 run of four", 3013, windowOfRows({{N, 0x100, 0x100, 0x100, 0x100}}), 5, kOnes, 25},
+        FeatureCase{"3013 runs of two", 3013, windowOfRows({{0x100, 0x100, N, 0x100, 0x100}}), 5, 0, kOnes, total, 0},
+        FeatureCase{"3013 run of four", 3013, windowOfRows({{N, 0x100, 0x100, 0x100, 0x100}}), 5, 0, kOnes, total,
+                    25},
         // Five: only the pick-three (row 0 for a remainder 0: 35 + 60 + 105).
-        FeatureCase{"3013 run of five", 3013, windowOfRows({{0x100, 0x100, 0x100, 0x100, 0x100}}), 5,
-                    randomsWith({{0, 10000}}), 200 * 5, 200 * 5},
-        FeatureCase{"3018 run of two among four", 3018, windowOfRows({{0x1000, 0x1000, N, 0x1000, 0x1000}}), 9,
-                    kOnes, 18},
-        // Five 0x1 on line 1: 2500 and the line bonus (remainder 0: 100).
-        FeatureCase{"3021 five 0x1", 3021, windowOfRows({{1, 1, 1, 1, 1}}), 9, randomsWith({{0, 37}}), 2600, 100},
+        FeatureCase{"3013 run of five", 3013, windowOfRows({{0x100, 0x100, 0x100, 0x100, 0x100}}), 5, 0,
+                    randomsWith({{0, 10000}}), total, 200 * 5},
+        FeatureCase{"3018 run of two among four", 3018, windowOfRows({{0x1000, 0x1000, N, 0x1000, 0x1000}}), 9, 0,
+                    kOnes, total, 18},
+        // Five 0x1 on line 1: 2500, the top award and the line bonus (remainder 0: 100).
+        FeatureCase{"3021 five 0x1", 3021, windowOfRows({{1, 1, 1, 1, 1}}), 9, 0, randomsWith({{0, 37}}), total, 2600},
+        FeatureCase{"3021 five 0x1 top", 3021, windowOfRows({{1, 1, 1, 1, 1}}), 9, 0, kOnes, top, 1},
         // 3005: five picks (remainder 30), bag 1 (remainder 5), only pick 0's bit set.
-        FeatureCase{"3005 cleared bits pay 2", 3005, windowOfRows({{0x2, 0x2, 0x2, N, N}}), 1,
-                    randomsWith({{0, 30}, {1, 5}, {2, 1}, {3, 7}}), 75 + 2 * 4, 75 + 2 * 4},
-        // 2048: a run of four mixed scatters pays 5 x total bet.
-        FeatureCase{"2048 run of four", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}}), 9, kOnes, 45}));
+        FeatureCase{"3005 cleared bits pay 2", 3005, windowOfRows({{0x2, 0x2, 0x2, N, N}}), 1, 0,
+                    randomsWith({{0, 30}, {1, 5}, {2, 1}, {3, 7}}), total, 75 + 2 * 4},
+        FeatureCase{"2048 run of four", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}}), 9, 0, kOnes, total,
+                    45},
+        // 3002: the chosen reel's first row with 0x1, 0x2 or 0x4 picks the ladder.
+        FeatureCase{"3002 reel 5 shows 0x2 before 0x4", 3002, windowOfRows({{}, {N, N, N, N, 0x2}, {N, N, N, N, 0x4}}),
+                    9, 4, randomsWith({{1, 200}}), bonus, 2 * 9},
+        FeatureCase{"3002 choice 3 names no reel", 3002, windowOfRows({{}, {N, N, N, N, 0x2}, {N, N, N, N, 0x4}}), 9,
+                    3, randomsWith({{1, 200}}), bonus, 0},
+        // 2045: both wilds reveal reels 1, 3 and 5 whatever the choice.
+        FeatureCase{"2045 both wilds", 2045, windowOfRows({{N, 0x1, N, 0x1, N}, {0x8, N, 0x4, N, 0x2}}), 9, 7,
+                    randomsWith({{1, 1000}, {2, 1000}, {3, 1000}}), bonus, (20 + 15 + 10) * 9},
+        FeatureCase{"2045 one wild and reel 1 chosen", 2045, windowOfRows({{N, 0x1, N, N, N}, {0x8, N, 0x4, N, 0x2}}),
+                    9, 0, randomsWith({{1, 1000}}), bonus, 20 * 9},
+        FeatureCase{"2045 one wild and no reel", 2045, windowOfRows({{N, 0x1, N, N, N}, {0x8, N, 0x4, N, 0x2}}), 9, 1,
+                    randomsWith({{1, 1000}}), bonus, 0},
+        FeatureCase{"2045 0x8 wins over 0x2", 2045, windowOfRows({{0x2, 0x1, N, 0x1, N}, {}, {0x8, N, N, N, N}}), 9, 7,
+                    randomsWith({{1, 1000}}), bonus, 20 * 9},
+        // Groups 2 outsums group 1: prizes 1-5 only (1 each), no group bonus.
+        FeatureCase{"2045 fifteen prizes", 2045, windowOfRows({{0x10, N, 0x10, N, 0x10}}), 9, 0,
+                    randomsWith({{9, 99}, {10, 99}, {11, 99}, {12, 99}, {13, 99}, {19, 0}}), total, 5 * 9},
+        FeatureCase{"3009 reel 3 chosen", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 9, 2,
+                    randomsWith({{0, 1000}}), feature, 9},
+        FeatureCase{"3009 choice 1", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 9, 1, randomsWith({{0, 1000}}),
+                    feature, 0},
+        // 2046: 0x400 pairs and the pair bonus.
+        FeatureCase{"2046 pair 1-2", 2046, windowOfRows({{0x400, 0x400, N, 0x400, N}}), 9, 0,
+                    randomsWith({{1, 100}, {3, 102}, {4, 104}}), count, 9 * 9},
+        FeatureCase{"2046 three pairs", 2046, windowOfRows({{0x400, 0x400, 0x400, 0x400, N}}), 9, 0,
+                    randomsWith({{1, 100}, {3, 102}, {4, 104}}), count, (10 + 9 + 8) * 9},
+        FeatureCase{"2046 own symbols on reels 2-4", 2046, windowOfRows({{N, 0x800, 0x1000, 0x2000, N}}), 9, 0,
+                    randomsWith({{0, 100}}), feature, 5 * 9 * 2},
+        // 2049: the first qualifying line decides the count.
+        FeatureCase{"2049 first line with a run", 2049,
+                    windowOfRows({{0x8, 0x8, 0x8, N, N}, {0x8, 0x8, 0x8, 0x8, 0x8}}), 9, 0, randomsWith({{1, 100}}),
+                    count, 50},
+        FeatureCase{"2049 scatter at 99999", 2049, windowOfRows({{0x200, N, 0x200, N, 0x200}}), 9, 0,
+                    randomsWith({{0, 99999}}), feature, 200 * 9},
+        FeatureCase{"2050 scatter at 99999", 2050, windowOfRows({{0x8, N, 0x8, N, 0x8}}), 9, 0,
+                    randomsWith({{1, 99999}}), count, 200 * 9},
+        // Progressive: five 0x1 on line 9 (rows 2, 2, 0, 1, 1).
+        FeatureCase{"3004 progressive line", 3004, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, progressive, 1},
+        FeatureCase{"3004 progressive top", 3004, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, top, 1},
+        FeatureCase{"3004 progressive line pays nothing", 3004,
+                    windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 9, 0, kOnes, ninthLine, 0},
+        FeatureCase{"3004 eight lines", 3004, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 8, 0,
+                    kOnes, progressive, 0},
+        FeatureCase{"3001 progressive line", 3001, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, progressive, 1},
+        FeatureCase{"3006 progressive line", 3006, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, progressive, 1},
+        // 3001: the line bonus (n = 1, multiplier 1) and the 0x4000 reels: only the line bonus.
+        FeatureCase{"3001 line bonus of one pick", 3001, windowOfRows({{0x8000, 0x8000, 0x8000, N, N}}), 9, 0,
+                    randomsWith({{1, 10000}, {3, 4}}), count, 1},
+        FeatureCase{"3001 line bonus beats the middle reels", 3001,
+                    windowOfRows({{0x8000, 0x8000, 0x8000, N, N}, {N, 0x4000, 0x4000, 0x4000, N}}), 9, 0,
+                    randomsWith({{1, 10000}, {3, 4}}), bonus, 0},
+        // 3004: a qualifying line plays the game the client chose, 1-3 only.
+        FeatureCase{"3004 no game chosen", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 9, 0, kOnes, count, 0},
+        FeatureCase{"3004 game 4", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 9, 4, kOnes, count, 0},
+        FeatureCase{"3004 game 3 ends at stage 2", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 9, 3,
+                    randomsWith({{2, 5}, {3, 5}}), count, 5},
+        // 3006: a first factor of 5 ends the stage bonus after one stage.
+        FeatureCase{"3006 stage bonus factor 5", 3006, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 9, 0,
+                    randomsWith({{1, 100}, {2, 190}}), count, 2 * 5},
+        FeatureCase{"3006 0x40 on reels 1 and 2", 3006, windowOfRows({{0x40, 0x40, N, N, N}}), 9, 0, kOnes, total, 0},
+        // 3007: both line triggers on one line play both bonuses.
+        FeatureCase{"3007 both line bonuses", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 9, 0,
+                    randomsWith({{0, 100}}), feature, 10},
+        FeatureCase{"3007 both line bonuses, pick list", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 9, 0,
+                    randomsWith({{1, 120}, {3, 3}}), count, 25}),
+    caseName);
 
 // --- Line pays by rules in code -------------------------------------------------
 
@@ -189,7 +279,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoLinePays,
                                          LineCase{3015, {0x2, 0x1, 0x1, 0x1, 0x1}, 8, 10000},
                                          LineCase{3015, {0x10000, 0x20000, 0x10000, N, N}, 0, 20},
                                          LineCase{3017, {0x1, 0x1, 0x1, 0x1, 0x400}, 0, 200},
-                                         LineCase{3017, {0x2, 0x2, 0x1, 0x2, 0x2}, 0, 1000}));
+                                         LineCase{3017, {0x2, 0x2, 0x1, 0x2, 0x2}, 0, 1000},
+                                         LineCase{2045, {0x8, 0x1, 0x8, 0x1, 0x8}, 0, 2503},
+                                         LineCase{2046, {0x1, 0x1, 0x1, 0x4, 0}, 0, 200},
+                                         LineCase{2046, {0x100, 0x100, 0x2, 0x8, 0}, 0, 2},
+                                         // The rule lists decide (a worked example says 10 and 30).
+                                         LineCase{2049, {0x2, 0x20, 0x2, 0x20, 0x4}, 0, 25},
+                                         LineCase{2050, {0x2, 0x1, 0x4, 0x1, 0x4}, 0, 105},
+                                         LineCase{3001, {0x1, 0x1, 0x1, 0x1, 0x1}, 8, 0},
+                                         LineCase{3001, {0x1, 0x1, 0x1, 0x1, 0x1}, 7, 10000}),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                           return std::to_string(info.param.model) + "_" + std::to_string(info.index);
+                         });
 
 TEST(VideoLinePays, TheNinthLineOf3015PaysTenThousandAndTheTop) {
   // Line 9 of the alternate set crosses rows 2, 0, 2, 0, 2.
@@ -264,6 +365,77 @@ TEST(VideoExtraSpins, A3017RespinRunRestartsOnANewHeldReelAndEndsWhenAllAreHeld)
   EvaluationContext all = evaluate(3017, windowOfRows({{S, S, S, S, S}}));
   EXPECT_EQ(all.totalWin, 50u * 9u);
   EXPECT_EQ(all.freeSpinsWon, 0u);
+}
+
+// --- Through the server's play ---------------------------------------------------
+
+class VideoPlayTest : public testing::Test {
+ protected:
+  void SetUp() override { startMachineRandom(20261214); }
+  void TearDown() override { stopMachineRandom(); }
+};
+
+// Model 3012's free spins are played on the records queued after the
+// trigger, nothing debited, each paying triple; the queue stays full.
+TEST_F(VideoPlayTest, FreeSpinsArePlayedOnTheNextQueuedRecords) {
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  SlotsPlayer player("spinner", &database);
+  player.setCoinValue(1);
+  player.setCredits(10000);
+  player.createMachine(3012);
+  player.refillSpinQueue(10);
+  const SlotsMachine& m = *player.currentMachine;
+  SpinRecord& next = player.spinQueue.front();
+  for (int reel : {0, 2, 4})
+    for (int stop = 0; stop < 32; ++stop)
+      if (m.symbolAt(reel, stop) & 0x3FE00) next.stops[reel] = int16_t(stop);
+  evaluationContext.betPerLine = 2;
+  evaluationContext.linesPlayed = 5;
+  player.currentMachine->evaluate(&next);
+  ASSERT_EQ(evaluationContext.freeSpinsWon, 3u);
+  uint32_t expected = evaluationContext.totalWin;
+  for (size_t i = 1; i <= 3; ++i) {
+    player.currentMachine->evaluate(&player.spinQueue[i]);
+    expected += 3 * evaluationContext.totalWin;
+  }
+  int32_t credits = player.credits;
+  int32_t args[] = {110, 0, 2, 5, 0};
+  std::optional<PlayResult> result = player.play(args, 5);
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->playedFreeSpins);
+  EXPECT_EQ(result->win, expected);
+  EXPECT_EQ(player.credits, credits - 10 + int32_t(expected));
+  EXPECT_EQ(player.spinQueue.size(), 10u);
+}
+
+// Random valid bets and choices on every video model, on practice and real
+// records: the bankroll moves by exactly the wins (and jackpots) minus the
+// bets.
+TEST_F(VideoPlayTest, MoneyMovesByExactlyWinsMinusBetsOnEveryModel) {
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  loadProgressiveClocks(folder.file("csljp.dat"), currentTime());
+  SlotsPlayer player("marathon", &database);
+  player.setCoinValue(5);
+  for (const VideoModelEntry& m : videoModels()) {
+    player.setCredits(int32_t(std::min<int64_t>(player.bankroll / player.coinValue, 5000)));
+    player.createMachine(m.id);
+    ASSERT_EQ(player.currentMachine->machineId, m.id);
+    player.refillSpinQueue(10);
+    for (int play = 0; play < 60; ++play) {
+      auto lines = int32_t(1 + machineRandom->rand(uint32_t(lineCountOf(m))));
+      auto perLine = int32_t(1 + machineRandom->rand(uint32_t(m.maxBet / lineCountOf(m))));
+      int32_t args[] = {110, 0, perLine, lines, int32_t(machineRandom->rand(6))};
+      int64_t before = player.bankroll;
+      std::optional<PlayResult> result = player.play(args, 5);
+      ASSERT_TRUE(result) << m.id;
+      int64_t moved = (int64_t(result->win) - perLine * lines) * player.coinValue + result->progressiveAmount;
+      ASSERT_EQ(player.bankroll - before, moved) << m.id;
+      ASSERT_GE(player.credits, 0);
+    }
+  }
+  loadProgressiveClocks("", currentTime());
 }
 
 }  // namespace

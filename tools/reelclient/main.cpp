@@ -4,7 +4,7 @@
 // plays a number of spins at one bet and prints a summary as key=value
 // lines.
 //
-//   reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]
+//   reelclient [--name N] [--machine ID] [--bet COINS] [--lines N] [--word4 V] [--spins N]
 //              [--coin-value CENTS] [--seed S] [--user-root DIR]
 //              [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME]
 //               [--friends N]]
@@ -41,7 +41,9 @@ namespace {
 struct Options {
   std::string name = "reelclient";
   uint32_t machine = 1001;
-  int32_t bet = 1;
+  int32_t bet = 1;    // coins, or credits per line when lines are given
+  int32_t lines = 0;  // lines played by a video machine (0: a coin bet)
+  int32_t word4 = 0;  // a video machine's reel or bonus choice
   int spins = 100;
   int32_t coinValue = 0;  // 0: keep the player's own
   const char* seed = nullptr;
@@ -67,6 +69,8 @@ bool parse(int argc, char** argv, Options& options) {
     if (arg == "--name") options.name = value;
     else if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--bet") options.bet = int32_t(std::strtol(value, nullptr, 10));
+    else if (arg == "--lines") options.lines = int32_t(std::strtol(value, nullptr, 10));
+    else if (arg == "--word4") options.word4 = int32_t(std::strtol(value, nullptr, 10));
     else if (arg == "--spins") options.spins = int(std::strtol(value, nullptr, 10));
     else if (arg == "--coin-value") options.coinValue = int32_t(std::strtol(value, nullptr, 10));
     else if (arg == "--seed") options.seed = value;
@@ -79,7 +83,7 @@ bool parse(int argc, char** argv, Options& options) {
     else return false;
   }
   options.lobbyOptions.name = options.name;
-  return options.spins >= 0 && options.bet > 0 && options.coinValue >= 0 && options.lobbyOptions.friends >= 0 &&
+  return options.spins >= 0 && options.bet > 0 && options.lines >= 0 && options.coinValue >= 0 && options.lobbyOptions.friends >= 0 &&
          options.lobbyOptions.friends <= 50;
 }
 
@@ -191,13 +195,17 @@ class Session : public ConnectionListener3, public MessageListener3 {
   // cannot tell such a refusal from a win equal to the bet, so it stops.
   void checkBet(MachineLayout const& layout) {
     int64_t most = int64_t(layout.maxCoinsPerLine) * std::max<int32_t>(1, layout.layoutLineCount);
-    if (options_.bet > most) fail("the bet is more than the machine takes");
+    bool tooMuch = options_.lines > 0
+                       ? options_.bet > layout.maxCoinsPerLine || options_.lines > layout.layoutLineCount
+                       : options_.bet > most;
+    if (tooMuch) fail("the bet is more than the machine takes");
   }
 
   // The server plays a bet exactly when the meter and the bankroll cover it.
-  bool canPayBet() const {
-    return options_.bet <= credits_ && int64_t(options_.bet) * coinValue_ <= bankroll_;
-  }
+  bool canPayBet() const { return cost() <= credits_ && cost() * coinValue_ <= bankroll_; }
+
+  // Credits one play debits: the coins, or the bet per line times the lines.
+  int64_t cost() const { return int64_t(options_.bet) * std::max<int32_t>(1, options_.lines); }
 
   void onState(SlotsPlayerState const& state) {
     int64_t bankroll = bankrollOf(state);
@@ -208,9 +216,9 @@ class Session : public ConnectionListener3, public MessageListener3 {
       // refused follows from the state before it, not from the move: a win
       // equal to the bet moves nothing either.
       if (couldPay_) {
-        int64_t won = (bankroll - bankroll_) / int64_t(coinValue_) + options_.bet;
+        int64_t won = (bankroll - bankroll_) / int64_t(coinValue_) + cost();
         ++played_;
-        totalBet_ += options_.bet;
+        totalBet_ += cost();
         totalWon_ += won;
         hits_ += won > 0;
         lossesBeyondBet_ += won < 0;
@@ -233,8 +241,8 @@ class Session : public ConnectionListener3, public MessageListener3 {
       return;
     }
     refillTried_ = false;
-    int32_t args[] = {110, 0, options_.bet};
-    SlotsPlayerCommand play{3, args};
+    int32_t args[] = {110, 0, options_.bet, options_.lines, options_.word4};
+    SlotsPlayerCommand play{options_.lines > 0 ? 5 : 3, args};
     conn_->sendMessage(msgid::SlotsPlayerCommand, &play);
     playPending_ = true;
     requestState();
@@ -335,7 +343,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--spins N]"
+                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--lines N] [--word4 V] [--spins N]"
                  " [--coin-value CENTS] [--seed S] [--user-root DIR]\n"
                  "                  [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME] [--friends N]]\n");
     return 2;

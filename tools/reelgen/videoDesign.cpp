@@ -3,12 +3,14 @@
 // Every stop weighs 1, so a reel is a sequence of symbols. A model's recipe
 // names its paying kinds from the rarest to the commonest and the feature
 // symbols it places in fixed numbers; the designer spreads the kinds over
-// each reel by weights (i + 1)^s, finds s by bisection so that the exact
-// return of the lines meets a target, and moves that target until the
-// lines plus the simulated features return 0.935. The symbols of a reel are
-// laid out so that no symbol shows twice in one window where its count
-// allows. Preset rows 1-99 are centre-line combinations whose pay lands the
-// row's category.
+// each reel by weights (i + 1)^spread, then gives stops of the commoner
+// kinds, one at a time and reel after reel, to a filler symbol that pays
+// nothing, finding by bisection the filler count at which the exact return
+// of the lines meets a target; the target moves until the lines plus the
+// simulated features return about 0.935. The symbols of a reel are laid out
+// so that no symbol shows twice in one window where its count allows.
+// Preset rows 1-99 are centre-line combinations whose pay lands the row's
+// category.
 
 #include "videoDesign.h"
 
@@ -57,12 +59,48 @@ constexpr std::array<int, kReels> each(int n) { return {n, n, n, n, n}; }
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> all = {
+      {2045,
+       {0x800, 0x400, 0x200, 0x100, 0x80, 0x40},
+       {{0x8, {2, 3, 2, 3, 2}}, {0x4, {2, 3, 2, 3, 2}}, {0x2, {2, 3, 2, 3, 2}}, {0x1, {0, 1, 0, 1, 0}},
+        {0x20, {0, 2, 2, 2, 0}}, {0x10, {2, 0, 2, 0, 2}}}},
+      {2046,
+       {0x1, 0x4, 0x2, 0x8, 0x10, 0x40, 0x80, 0x100},
+       {{0x20, each(2)}, {0x400, each(1)}, {0x200, {1, 0, 0, 0, 0}}, {0x800, {0, 1, 0, 0, 0}},
+        {0x1000, {0, 0, 1, 0, 0}}, {0x2000, {0, 0, 0, 1, 0}}}},
+      {2047,
+       {0x400, 0x100, 0x800, 0x80, 0x40, 0x20},
+       {{0x8, {2, 3, 2, 3, 2}}, {0x4, {2, 3, 2, 3, 2}}, {0x2, {2, 3, 2, 3, 2}}, {0x1, {0, 1, 0, 1, 0}},
+        {0x10, {0, 2, 0, 0, 0}}, {0x1000, {0, 0, 2, 0, 0}}, {0x2000, {0, 0, 0, 2, 0}}, {0x200, {2, 0, 2, 0, 2}}}},
       {2048,
        {0x2, 0x1, 0x4, 0x8, 0x10, 0x20, 0x40, 0x400, 0x200, 0x80, 0x100},
        {{0x800, {2, 0, 0, 0, 0}}, {0x1000, {0, 2, 0, 0, 0}}, {0x2000, {0, 0, 2, 0, 0}},
         {0x4000, {0, 0, 0, 2, 0}}, {0x8000, {0, 0, 0, 0, 2}}}},
+      {2049, {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100}, {{0x8, each(2)}, {0x200, {1, 0, 1, 0, 1}}}},
+      {2050,
+       {0x2, 0x4, 0x20, 0x40, 0x80, 0x100, 0x200},
+       {{0x1, {0, 2, 0, 2, 0}}, {0x10, {0, 2, 2, 2, 0}}, {0x8, {1, 0, 1, 0, 1}}}},
+      {3001,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
+       {{0x8000, {3, 3, 3, 1, 1}}, {0x10000, {2, 2, 2, 1, 1}}, {0x4000, {0, 2, 2, 1, 0}}, {0x800, {2, 0, 0, 0, 0}},
+        {0x1000, {0, 0, 2, 0, 0}}, {0x2000, {0, 0, 0, 0, 1}}}},
+      {3002,
+       {0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100},
+       {{0x1, {1, 3, 1, 3, 1}}, {0x2, {1, 3, 1, 3, 1}}, {0x4, {1, 3, 1, 3, 1}}, {0x8, {0, 2, 0, 2, 0}},
+        {0x20, {0, 2, 0, 0, 0}}, {0x40, {0, 0, 2, 0, 0}}, {0x80, {0, 0, 0, 2, 0}}, {0x10, {3, 0, 3, 0, 3}}}},
       {3003, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100}, {{0x200, {1, 1, 0, 1, 1}}, {0x400, {0, 0, 1, 0, 0}}}},
+      {3004,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x80},
+       {{0x400, each(2)}, {0x200, {2, 0, 0, 0, 0}}, {0x100, {0, 0, 0, 0, 2}}, {0x40, each(1)}}},
       {3005, {0x1, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100}, {{0x2, {3, 3, 3, 2, 2}}, {0x200, each(2)}}},
+      {3006, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x80, 0x100}, {{0x200, each(2)}, {0x400, each(2)}, {0x40, each(1)}}},
+      {3007,
+       {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100},
+       {{0x10, each(2)}, {0x200, each(2)}, {0x400, {0, 1, 0, 0, 0}}, {0x800, {0, 0, 1, 0, 0}},
+        {0x1000, {0, 0, 0, 1, 0}}}},
+      {3008, {0x2, 0x1, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100}, {{0x10, {2, 2, 2, 1, 1}}, {0x200, {1, 0, 1, 0, 1}}}},
+      {3009,
+       {0x8, 0x10, 0x20, 0x40, 0x80, 0x100},
+       {{0x2, {1, 2, 1, 2, 1}}, {0x1, {0, 1, 0, 1, 0}}, {0x4, {1, 0, 1, 0, 1}}}},
       {3012,
        {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80},
        {{0x100, {2, 2, 2, 0, 0}}, {0x200, {1, 0, 1, 0, 1}}, {0x1000, {1, 0, 1, 0, 1}}}},
@@ -173,7 +211,8 @@ Reels designReels(const Recipe& recipe, const VideoModelEntry& m, int fillers, d
     std::vector<int> kinds = kindCounts(lineStops, static_cast<int>(recipe.kinds.size()), spread);
     for (size_t i = 0; i < kinds.size(); ++i) counts[r][recipe.kinds[i]] += kinds[i];
   }
-  for (int i = 0; i < fillers; ++i) {
+  // A reel that has no stop left to give is passed over.
+  for (int i = 0, given = 0, idle = 0; given < fillers && idle < m.reels; ++i) {
     auto& reel = counts[i % m.reels];
     // The commoner half of the kinds gives up stops first: small steps.
     uint32_t most = 0;
@@ -183,7 +222,12 @@ Reels designReels(const Recipe& recipe, const VideoModelEntry& m, int fillers, d
         if (most == 0 || reel[recipe.kinds[i]] >= reel[most]) most = recipe.kinds[i];
       if (reel[most] > 1) break;
     }
-    if (reel[most] <= 1) break;
+    if (reel[most] <= 1) {
+      ++idle;
+      continue;
+    }
+    idle = 0;
+    ++given;
     --reel[most];
     ++reel[kFiller];
   }
@@ -342,6 +386,8 @@ struct Design {
 Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
   double lineTarget = 0.75;
   Design d;
+  Design best;
+  double bestMiss = 1e9;
   for (int round = 0; round < 4; ++round) {
     // The kinds spread more evenly until the reels without filler pay
     // enough; then the filler count that meets the target.
@@ -359,14 +405,17 @@ Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
     int fillers = std::fabs(low - lineTarget) < std::fabs(high - lineTarget) ? lo : hi;
     d.reels = designReels(recipe, m, fillers, spread);
     d.firstLine = exactLinePay(m, d.reels, 0);
-    Sample s = simulate(m, tableOf(m, d.reels), lineCountOf(m), 60000, m.id);
+    Sample s = simulate(m, tableOf(m, d.reels), lineCountOf(m), 100000, m.id);
     Figure f = figureOf(d.firstLine, s);
     std::printf("video %u round %d: lines %.4f, all %.4f\n", m.id, round, d.firstLine, f.ret);
-    if (std::fabs(f.ret - kTarget) < 0.015) break;
-    lineTarget = std::max(0.05, d.firstLine + (kTarget - f.ret) / (1 + s.extra / s.n));
+    // The features' figure is a short simulation: keep the round nearest
+    // the target and move the lines' target by part of the miss only.
+    if (std::fabs(f.ret - kTarget) < bestMiss) best = d, bestMiss = std::fabs(f.ret - kTarget);
+    if (bestMiss < 0.01) break;
+    lineTarget = std::max(0.05, d.firstLine + 0.8 * (kTarget - f.ret) / (1 + s.extra / s.n));
   }
-  d.lastLine = exactLinePay(m, d.reels, lineCountOf(m) - 1);
-  return d;
+  best.lastLine = exactLinePay(m, best.reels, lineCountOf(m) - 1);
+  return best;
 }
 
 // The forced-outcome category of a line pay per credit.
@@ -379,8 +428,8 @@ int payCategoryOf(uint32_t pay) { return pay >= 50 ? 2 : pay >= 10 ? 3 : 4; }
 std::vector<uint32_t> designPresets(const Recipe& recipe, const VideoModelEntry& m, const Reels& reels) {
   std::vector<uint32_t> rows(m.top.begin(), m.top.begin() + m.reels);
   Rng rng{m.id * 31337ull};
-  auto onReel = [&](int r, uint32_t symbol) {
-    return std::find(reels[r].begin(), reels[r].end(), symbol) != reels[r].end();
+  auto onReel = [&](int r, uint32_t mask) {
+    return std::any_of(reels[r].begin(), reels[r].end(), [&](uint32_t symbol) { return (symbol & mask) != 0; });
   };
   for (int r = 0; r < m.reels; ++r)
     if (!onReel(r, m.top[r] & 0x1FFFFFFF)) fail("the top combination of " + std::to_string(m.id) + " is not on its reels");

@@ -17,6 +17,14 @@ LineRules tableRules(uint32_t model, LineSetId lines, uint32_t bonusMask, bool e
   return rules;
 }
 
+LineRules ruleLines(LineSetId lines, LinePayRule rule, int reels) {
+  LineRules rules;
+  rules.lines = lineSet(lines);
+  rules.reels = reels;
+  rules.rule = rule;
+  return rules;
+}
+
 int firstLineShowing(const Window& w, std::span<const Payline> lines, uint32_t linesPlayed,
                      const std::array<uint32_t, kReels>& masks) {
   size_t played = std::min<size_t>(linesPlayed, lines.size());

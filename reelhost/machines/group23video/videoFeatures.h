@@ -19,10 +19,13 @@ inline uint32_t totalBet(const EvaluationContext& c) { return c.betPerLine * c.l
 // it has one).
 LineRules tableRules(uint32_t model, LineSetId lines, uint32_t bonusMask = 0, bool endPair = false);
 
+// The rules of a model whose line pay is written in code.
+LineRules ruleLines(LineSetId lines, LinePayRule rule, int reels = kReels);
+
 // The pay of one line of a table-paid model, per credit.
-template <uint32_t Model, LineSetId Lines>
+template <uint32_t Model, LineSetId Lines, bool EndPair = false>
 uint32_t tableLinePay(const LineSymbols& symbols, int /*line*/) {
-  static const LineRules rules = tableRules(Model, Lines);
+  static const LineRules rules = tableRules(Model, Lines, 0, EndPair);
   return payLine(rules, symbols).pay;
 }
 

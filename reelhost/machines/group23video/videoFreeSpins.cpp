@@ -54,12 +54,7 @@ LinePay linePay3012(const LineSymbols& line) {
 }
 
 const LineRules& rules3012() {
-  static const LineRules rules = [] {
-    LineRules r;
-    r.lines = lineSet(LineSetId::five);
-    r.rule = linePay3012;
-    return r;
-  }();
+  static const LineRules rules = ruleLines(LineSetId::five, linePay3012);
   return rules;
 }
 
@@ -112,12 +107,7 @@ LinePay linePay3015(const LineSymbols& line) {
 }
 
 const LineRules& rules3015() {
-  static const LineRules rules = [] {
-    LineRules r;
-    r.lines = lineSet(LineSetId::alternateNine);
-    r.rule = linePay3015;
-    return r;
-  }();
+  static const LineRules rules = ruleLines(LineSetId::alternateNine, linePay3015);
   return rules;
 }
 

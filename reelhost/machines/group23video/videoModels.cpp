@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "classicModels.h"
 #include "codecRuntime.h"
 #include "layoutLists.h"
 #include "progressiveClocks.h"
@@ -182,9 +183,17 @@ class VideoModel final : public SlotsMachine {
     video::setUpVideoModel(*this, entry());
     countWinCategories();
   }
+  ~VideoModel() override {
+    if (progressive()) closeProgressiveClock(Id, currentTime());
+  }
 
   MachineLayout* buildLayout(uint32_t /*cachedLayoutVersion*/) override {
-    return video::buildVideoLayout(*this, entry(), nullptr);
+    ProgressiveBarLayout* meter = nullptr;
+    if (progressive()) {
+      meter = &meterElement();
+      meter->startValue = classic::meterNow(Id);
+    }
+    return video::buildVideoLayout(*this, entry(), meter);
   }
 
   void evaluate(const SpinRecord* record) override {
@@ -193,12 +202,37 @@ class VideoModel final : public SlotsMachine {
     for (int row = 0; row < video::kRows; ++row)
       for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
     entry().evaluate(window, video::randomsOf(*record), context);
+    if (context.progressiveHit) {
+      context.progressiveAmount = classic::meterNow(Id);
+      if (!context.practicePlay) resetProgressiveClock();
+    }
+  }
+
+  // The clock reaches its file as the jackpot is paid, so that a crash
+  // cannot pay the same jackpot again.
+  void resetProgressiveClock() override {
+    if (progressive()) restartProgressiveClock(Id, currentTime());
+  }
+  uint32_t getProgressiveClock() override { return progressive() ? getProgressiveClockOf(Id) : currentTime(); }
+  uint32_t getProgressiveBase() override {
+    const ProgressiveModel* model = findProgressiveModel(Id);
+    return model ? model->base : 0;
   }
 
  private:
   static const VideoModelEntry& entry() {
     static const VideoModelEntry& e = *video::findVideoModel(Id);
     return e;
+  }
+  static bool progressive() { return findProgressiveModel(Id) != nullptr; }
+  // The model's one meter element, shared by every player of the model.
+  static ProgressiveBarLayout& meterElement() {
+    static ProgressiveBarLayout meter = [] {
+      ProgressiveBarLayout m{};
+      m.head = LayoutElement{3, 60, 190, 40, 0, 0, 0, 0, 0, 0, 0x1};
+      return m;
+    }();
+    return meter;
   }
 };
 
@@ -217,7 +251,8 @@ constexpr std::array<Maker, sizeof...(Ids)> makers() {
   return {{{Ids, make<Ids>}...}};
 }
 
-constexpr auto kMakers = makers<2048, 3003, 3005, 3012, 3013, 3015, 3016, 3017, 3018, 3021>();
+constexpr auto kMakers = makers<2045, 2046, 2047, 2048, 2049, 2050, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008,
+                               3009, 3012, 3013, 3015, 3016, 3017, 3018, 3021>();
 
 }  // namespace
 

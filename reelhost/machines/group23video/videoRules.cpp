@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "videoBuiltInRules.h"
 #include "videoFeatures.h"
 #include "videoFreeSpins.h"
+#include "videoLineBonuses.h"
 #include "videoModelTable.h"
 #include "videoPayTables.h"
+#include "videoProgressive.h"
+#include "videoReelChoice.h"
 
 namespace reelhostNS::video {
 
@@ -161,21 +165,59 @@ constexpr std::array<int16_t, 6> kWindowsA = {76, 225, 94, 288, 122, 363};
 constexpr std::array<int16_t, 6> kWindowsB = {78, 216, 98, 270, 124, 348};
 constexpr std::array<int16_t, 6> kWindowsC = {68, 212, 86, 264, 110, 344};
 constexpr std::array<int16_t, 6> kWindowsD = {76, 228, 96, 286, 120, 364};
+constexpr std::array<int16_t, 6> kWindowsE = {76, 225, 94, 282, 122, 363};
+constexpr std::array<int16_t, 6> kWindowsF = {62, 192, 80, 242, 102, 312};
+constexpr std::array<int16_t, 6> kWindowsG = {76, 225, 98, 288, 122, 363};
+constexpr std::array<int16_t, 6> kWindowsH = {76, 228, 94, 288, 122, 366};
+
+// Preset row 0 of the progressive models: five 0x1 on the ninth line.
+constexpr std::array<uint32_t, kReels> kProgressiveTop = {0x80000001, 0x80000001, 0x60000001, 0x40000001,
+                                                          0x40000001};
 
 constexpr uint32_t kFive1 = 0x1;
 constexpr std::array<uint16_t, kReels> same(uint16_t n) { return {n, n, n, n, n}; }
 constexpr std::array<uint32_t, kReels> five(uint32_t s) { return {s, s, s, s, s}; }
 
 const VideoModelEntry kModels[] = {
+    {2045, 5, same(60), LineSetId::standardNine, 45, evaluate2045, tableLinePay<2045, LineSetId::standardNine, true>,
+     {0x8, 0x1, 0x8, 0x1, 0x8}, Choice::reel, ExtraSpins::none,
+     shape(8, 19, 23, 6, 4, false, 5, 0, 5, 5, 0, 4, kWindowsE, {76, 95, 121})},
+    {2046, 4, {66, 66, 66, 66, 0}, LineSetId::fourReel, 45, evaluate2046, linePayOf2046, {0x1, 0x1, 0x1, 0x1, 0},
+     Choice::none, ExtraSpins::none, shape(17, 11, 17, 10, 5, false, 5, 0, 5, 11, 1, 5, kWindowsF, {64, 80, 104})},
+    {2047, 5, same(60), LineSetId::standardNine, 45, evaluate2047, tableLinePay<2047, LineSetId::standardNine, true>,
+     {0x8, 0x1, 0x8, 0x1, 0x8}, Choice::reel, ExtraSpins::none,
+     shape(15, 19, 23, 10, 4, false, 5, 0, 5, 11, 0, 4, kWindowsE, {76, 95, 121})},
     {2048, 5, same(25), LineSetId::zigZagNine, 45, evaluate2048, tableLinePay<2048, LineSetId::zigZagNine>,
      five(0x2), Choice::none, ExtraSpins::none,
      shape(16, 12, 20, 8, 4, false, 3, 0, 5, 9, 0, 4, kWindowsD, {75, 94, 121})},
+    {2049, 5, same(29), LineSetId::standardNine, 45, evaluate2049, linePayOf2049, five(kFive1), Choice::none,
+     ExtraSpins::none, shape(14, 14, 20, 8, 4, false, 3, 0, 5, 9, 0, 4, kWindowsD, {76, 95, 121})},
+    {2050, 5, same(60), LineSetId::standardNine, 45, evaluate2050, linePayOf2050, {0x2, 0x1, 0x2, 0x1, 0x2},
+     Choice::none, ExtraSpins::none, shape(12, 12, 20, 8, 4, false, 4, 0, 5, 9, 0, 4, kWindowsD, {75, 95, 121})},
+    {3001, 5, {107, 107, 107, 20, 20}, LineSetId::standardNine, 45, evaluate3001, linePayOf3001, kProgressiveTop,
+     Choice::none, ExtraSpins::none, shape(9, 14, 23, 3, 4, false, 5, 1, 5, 6, 29, 87, kWindowsB, {76, 95, 121})},
+    {3002, 5, same(136), LineSetId::standardNine, 45, evaluate3002, tableLinePay<3002, LineSetId::standardNine>,
+     {0x4, 0xC, 0x4, 0xC, 0x4}, Choice::reel, ExtraSpins::none,
+     shape(9, 16, 23, 3, 4, false, 5, 0, 5, 6, 29, 100, kWindowsA, {76, 95, 121})},
     {3003, 5, {32, 32, 40, 32, 32}, LineSetId::standardNine, 45, evaluate3003,
      tableLinePay<3003, LineSetId::standardNine>, five(kFive1), Choice::none, ExtraSpins::none,
      shape(9, 11, 23, 3, 4, false, 5, 0, 5, 6, 29, 100, kWindowsA, {76, 95, 121})},
+    {3004, 5, {32, 32, 32, 40, 40}, LineSetId::standardNine, 45, evaluate3004, linePayOf3004, kProgressiveTop,
+     Choice::bonusGame, ExtraSpins::none, shape(9, 13, 23, 3, 4, false, 5, 1, 5, 6, 29, 87, kWindowsB, {72, 90, 116})},
     {3005, 5, same(48), LineSetId::standardNine, 45, evaluate3005, tableLinePay<3005, LineSetId::standardNine>,
      five(kFive1), Choice::none, ExtraSpins::none,
      shape(9, 12, 23, 3, 4, false, 5, 0, 5, 6, 29, 87, kWindowsB, {72, 90, 116})},
+    {3006, 5, {32, 32, 32, 36, 40}, LineSetId::standardNine, 45, evaluate3006, linePayOf3006, kProgressiveTop,
+     Choice::none, ExtraSpins::none, shape(9, 12, 23, 3, 4, false, 5, 1, 5, 6, 29, 87, kWindowsB, {72, 90, 116})},
+    {3007, 5, same(31), LineSetId::standardNine, 45, evaluate3007, tableLinePay<3007, LineSetId::standardNine>,
+     five(kFive1), Choice::none, ExtraSpins::none,
+     shape(9, 11, 23, 3, 4, false, 5, 0, 5, 6, 29, 87, kWindowsB, {72, 90, 116})},
+    {3008, 5, same(29), LineSetId::standardNine, 45, evaluate3008, tableLinePay<3008, LineSetId::standardNine>,
+     five(0x2), Choice::none, ExtraSpins::none,
+     shape(9, 13, 21, 3, 4, false, 3, 0, 5, 6, 29, 100, kWindowsH, {76, 95, 121})},
+    {3009, 5, same(41), LineSetId::standardNine, 45, evaluate3009, tableLinePay<3009, LineSetId::standardNine>,
+     five(0x3), Choice::reel, ExtraSpins::none,
+     shape(9, 15, 23, 3, 4, false, 5, 0, 5, 6, 29, 100, kWindowsG, {76, 95, 121})},
     {3012, 5, same(32), LineSetId::five, 25, evaluate3012, linePayOf3012, five(kFive1), Choice::none,
      ExtraSpins::tripled, shape(9, 14, 23, 3, 4, true, 3, 0, 5, 6, 29, 118, kWindowsC, {76, 92, 122})},
     {3013, 5, same(32), LineSetId::five, 15, evaluate3013, tableLinePay<3013, LineSetId::five>, five(0x40),
