@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An unclosed div holds the rest only when the end adopts.
         ShapeCase{"<div>x<p>y", true, "div(DivStyle(\"x\",p(\"y\")))"},
         ShapeCase{"<div>x<p>y", false, "div(DivStyle),\"x\",p,\"y\""},
-        // A heading is a style around its own spaced paragraph.
-        ShapeCase{"<h1>Title</h1>text", true, "h1(HeadingParagraph),\"Title\",/h1,\"text\""},
+        // A heading is a style around its own spaced paragraph, which holds its text.
+        ShapeCase{"<h1>Title</h1>text", true, "h1(HeadingParagraph(\"Title\")),/h1,\"text\""},
         // A link holds its text in its link style; a named anchor stays flat.
         ShapeCase{"<a href=\"x\">link</a>", true, "a(LinkStyle(\"link\"),/LinkStyle)"},
         ShapeCase{"<a name=top>x</a>y", true, "a,\"x\",\"y\""},

@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "qColor.h"
+#include "qGeometry.h"
 
 namespace qSh {
+
+class QHTMLDrawState;
+struct HTMLLinkRec;
 
 class QHTMLNode {
  public:
@@ -48,6 +52,34 @@ class QHTMLNode {
   // Whether the element can hold content at all (text, breaks, rules and
   // pictures cannot).
   virtual bool IsContainer() const { return true; }
+
+  // Layout of this node and its content; the caller's loop goes on with the
+  // following siblings (see CalculateChain). The base lays out its children
+  // as an inline container.
+  virtual void Calculate(QHTMLDrawState& state);
+  // Drawing of this node and its content at the origin (page to target).
+  virtual void Render(QHTMLDrawState& state, qPoint<int> origin);
+  // Moves what this node placed on the finished line; from and to are the
+  // line's range inside a text node (fragment numbers, to -1 for all).
+  virtual void AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy);
+  // Moves what this node placed down (not its children).
+  virtual void OffsetOwn(int dy);
+  virtual void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const;
+  // The node's own vertical position, or -1 when it places nothing itself.
+  virtual int PositionY() const { return -1; }
+  // Style nodes forget that they are in force.
+  virtual void ClearStyleApplied() {}
+
+  // Chain walks: every sibling from first on, each with its subtree.
+  static void CalculateChain(QHTMLNode* first, QHTMLNode* parent, QHTMLDrawState& state);
+  static void RenderChain(QHTMLNode* first, QHTMLDrawState& state, qPoint<int> origin);
+  static void OffsetY(QHTMLNode* first, int dy);
+  static void CollectLinks(QHTMLNode const* first, std::vector<HTMLLinkRec const*>& links);
+  static void ResetSize(QHTMLNode* first);
+  static void ClearStylesApplied(QHTMLNode* first);
+  // The vertical position of the node with the id, or of the first node
+  // after it that places something; -1 when there is none.
+  static int FindIDPosition(QHTMLNode* first, char const* id);
 
   // This node or the first node below or after it whose tag name matches.
   QHTMLNode* FindByName(char const* name);
@@ -85,6 +117,17 @@ class QHTMLNode {
   int MinWidth() const { return minWidth_; }
   int MaxWidth() const { return maxWidth_; }
   std::vector<QHTMLNode*> const& OwnStyles() const { return ownStyles_; }
+
+  // Layout helpers: an inline node adds its maximum to its layout parent's
+  // and raises the parent's minimum; a block node raises both.
+  void GiveWidthsInline();
+  void GiveWidthsBlock();
+  void SetWidths(int minimum, int maximum) {
+    minWidth_ = minimum;
+    maxWidth_ = maximum;
+  }
+  // Puts the node first in the own child chain.
+  void PrependOwn(QHTMLNode* node);
 
   // Detaches and returns the child chain (for the parser's re-homing).
   QHTMLNode* TakeChildren();

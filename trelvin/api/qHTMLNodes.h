@@ -3,8 +3,11 @@
 // parser makes them from tag names; each reads its own attributes (names
 // and keywords without regard to case) and ignores what it does not know.
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "qHTMLDrawState.h"
 #include "qHTMLNode.h"
 
 namespace qSh {
@@ -45,7 +48,19 @@ class QHTMLTextStyleNode : public QHTMLNode {
   };
   Given const& Style() const { return given_; }
 
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+  void ClearStyleApplied() override { inForce_ = false; }
+  void ApplyStyle(QHTMLDrawState& state);
+  void RemoveStyle(QHTMLDrawState& state);
+
  private:
+  struct Saved {
+    int align = 1, sizeIndex = 2;
+    bool monospace = false, bold = false, italic = false, underline = false, strike = false;
+  };
+  Saved saved_;
+  bool inForce_ = false;
   void SetDeclaration(std::string const& property, std::string const& value);
   void SetSize(char const* value);
   Given given_;
@@ -58,6 +73,8 @@ class QHTMLTextStyleEndNode : public QHTMLNode {
         start_(start && start->Kind() == kTextStyle ? static_cast<QHTMLTextStyleNode*>(start) : nullptr) {}
   bool IsContainer() const override { return false; }
   QHTMLTextStyleNode* Start() const { return start_; }
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
 
  private:
   QHTMLTextStyleNode* start_;
@@ -67,6 +84,8 @@ class QHTMLTextStyleResetNode : public QHTMLNode {
  public:
   QHTMLTextStyleResetNode() : QHTMLNode("resettext", kTextStyleReset) {}
   bool IsContainer() const override { return false; }
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
 };
 
 class QHTMLUnhandledNode : public QHTMLNode {
@@ -80,6 +99,7 @@ class QHTMLANode : public QHTMLNode {
   void SetAttribute(char const* name, char const* value) override;
   bool HasHref() const { return hasHref_; }
   HTMLSource const& Link() const { return link_; }
+  void Calculate(QHTMLDrawState& state) override;
 
  private:
   HTMLSource link_;
@@ -90,6 +110,11 @@ class QHTMLBrNode : public QHTMLNode {
  public:
   QHTMLBrNode() : QHTMLNode("br", kBreak) {}
   bool IsContainer() const override { return false; }
+  void Calculate(QHTMLDrawState& state) override;
+  int PositionY() const override { return y_; }
+
+ private:
+  int y_ = 0;
 };
 
 class QHTMLHrNode : public QHTMLNode {
@@ -102,6 +127,14 @@ class QHTMLHrNode : public QHTMLNode {
   bool WidthIsPercent() const { return widthIsPercent_; }
   bool WidthGiven() const { return widthGiven_; }
   bool Shaded() const { return shaded_; }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int PixelWidth() const { return pixelWidth_; }
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+  void AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy) override;
+  void OffsetOwn(int dy) override { top_ += dy; }
+  int PositionY() const override { return top_; }
 
  protected:
   int size_ = 2;
@@ -109,6 +142,7 @@ class QHTMLHrNode : public QHTMLNode {
   bool widthIsPercent_ = true;
   bool widthGiven_ = false;
   bool shaded_ = true;
+  int left_ = 0, top_ = 0, pixelWidth_ = 0;
 };
 
 class QHTMLImgNode : public QHTMLNode {
@@ -121,8 +155,32 @@ class QHTMLImgNode : public QHTMLNode {
   bool IsContainer() const override { return false; }
   HTMLSource const& Source() const { return source_; }
   bool Floating() const { return hAlign_ == alignLeft || hAlign_ == alignRight; }
+  ~QHTMLImgNode() override;
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+  void AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy) override;
+  void OffsetOwn(int dy) override;
+  void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const override;
+  int PositionY() const override { return y_; }
+  // Lays the floating picture out at the line start it waited for.
+  void PlaceFloating(QHTMLDrawState& state);
+  // Replaces the picture (one reference taken); sizes not given by
+  // attributes follow it.
+  void SetPicture(qBitmap* picture);
+  qBitmap* Picture() const { return picture_; }
+  int X() const { return x_; }
+  int Y() const { return y_; }
+  int PixelWidth() const { return pixelWidth_; }
+  int PixelHeight() const { return height_; }
 
  protected:
+  void LoadPicture(QHTMLDrawState& state);
+  void Place(QHTMLDrawState& state, bool floatingNow);
+  qBitmap* picture_ = nullptr;
+  bool loaded_ = false;
+  int x_ = 0, y_ = 0, pixelWidth_ = 20;
+  int leftMargin_ = 0, topMargin_ = 0, hExtra_ = 0, vExtra_ = 0;
+  std::unique_ptr<HTMLLinkRec> link_;
   HTMLSource source_;
   int border_ = 0, hspace_ = 0, vspace_ = 0;
   int width_ = 0, height_ = 0;
@@ -145,6 +203,9 @@ class QHTMLListNode : public QHTMLNode {
   void SetAttribute(char const* name, char const* value) override;
   int BulletType() const { return type_; }
   int Start() const { return start_; }
+  void Calculate(QHTMLDrawState& state) override;
+  // The number of the next item (counts up).
+  int TakeNumber(int value);
 
  protected:
   int type_ = bulletNone;
@@ -159,6 +220,7 @@ class QHTMLListItemNode : public QHTMLNode {
   bool TypeGiven() const { return typeGiven_; }
   int BulletType() const { return type_; }
   int Value() const { return value_; }
+  void Calculate(QHTMLDrawState& state) override;
 
  protected:
   bool typeGiven_ = false;
@@ -172,6 +234,7 @@ class QHTMLPNode : public QHTMLNode {
   void SetAttribute(char const* name, char const* value) override;
   bool AlignGiven() const { return alignGiven_; }
   bool AddSpace() const { return addSpace_; }
+  void Calculate(QHTMLDrawState& state) override;
 
  protected:
   bool alignGiven_ = false;
@@ -181,19 +244,63 @@ class QHTMLPNode : public QHTMLNode {
 class QHTMLPreNode : public QHTMLNode {
  public:
   QHTMLPreNode() : QHTMLNode("pre", kPre) {}
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+};
+
+// One line piece of a text node.
+struct HTMLTextFragment {
+  int x = 0, y = 0, width = 0, height = 0, ascent = 0;
+  int start = 0, length = 0;  // in the prepared text
+  int lineTop = 0, lineBottom = 0;
+  std::unique_ptr<HTMLLinkRec> link;
+  int style = 0, size = 2;  // to rebuild the font for searching
 };
 
 class QHTMLTextNode : public QHTMLNode {
  public:
-  QHTMLTextNode() : QHTMLNode("", kText) {}
+  // Character data has no name; list bullets are text nodes named "listbullet".
+  explicit QHTMLTextNode(char const* tag = "") : QHTMLNode(tag, kText) {}
+  ~QHTMLTextNode() override;
   bool IsContainer() const override { return false; }
   // The characters as parsed.
-  void SetText(char const* begin, char const* end) { text_.assign(begin, end); }
-  void AppendText(char const* begin, char const* end) { text_.append(begin, end); }
+  void SetText(char const* begin, char const* end) {
+    text_.assign(begin, end);
+    prepared_ = false;
+  }
+  void AppendText(char const* begin, char const* end) {
+    text_.append(begin, end);
+    prepared_ = false;
+  }
   std::string const& Text() const { return text_; }
+  // The text as laid out: whitespace collapsed (outside "pre") and
+  // entities replaced.
+  std::string const& Prepared() const { return preparedText_; }
+  std::vector<HTMLTextFragment> const& Fragments() const { return fragments_; }
+  // The prepared text of one fragment.
+  std::string FragmentText(HTMLTextFragment const& fragment) const {
+    return preparedText_.substr(static_cast<size_t>(fragment.start), static_cast<size_t>(fragment.length));
+  }
+
+  void Calculate(QHTMLDrawState& state) override;
+  void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+  void AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy) override;
+  void OffsetOwn(int dy) override;
+  void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const override;
+  int PositionY() const override;
 
  protected:
+  void Prepare(bool collapse);
+  void MeasureWidths(bool collapse);
+  void AddFragment(QHTMLDrawState& state, int start, int length, int width);
   std::string text_;
+  std::string preparedText_;
+  bool prepared_ = false;
+  bool preparedCollapsed_ = true;
+  bool whitespaceOnly_ = false;
+  bool leadingNbsp_ = false;
+  std::vector<HTMLTextFragment> fragments_;
+  qFont* font_ = nullptr;
 };
 
 }  // namespace qSh

@@ -613,9 +613,14 @@ void QHTMLParse::Misplace(QHTMLNode* node) {
 void QHTMLParse::Adopt(QHTMLNode* closed, std::vector<QHTMLNode*> const& setAside) {
   switch (closed->Kind()) {
     case QHTMLNode::kTextStyle:
-      // Style elements stay flat: their content follows them.
-      for (QHTMLNode* node : setAside) Push(node);
-      return;
+      // Style elements stay flat: their content follows them. A heading
+      // keeps its content in its own paragraph, so that it stands on its
+      // own lines.
+      if (!closed->InsertionPoint()) {
+        for (QHTMLNode* node : setAside) Push(node);
+        return;
+      }
+      break;
     case QHTMLNode::kAnchor:
       if (!static_cast<QHTMLANode*>(closed)->HasHref()) {
         for (QHTMLNode* node : setAside) Push(node);

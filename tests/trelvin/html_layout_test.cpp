@@ -1,0 +1,338 @@
+// Markup in, laid-out boxes out: paragraphs, breaks, rules, lists, fonts,
+// pictures, whitespace and entities, "pre", and tables with spans and
+// percentage widths.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "qBitmap.h"
+#include "qFont.h"
+#include "qHTMLDrawState.h"
+#include "qHTMLNodes.h"
+#include "qHTMLPage.h"
+#include "qHTMLTable.h"
+
+using namespace qSh;
+
+namespace {
+
+class HtmlLayout : public AppTest {
+ protected:
+  // Parses and lays the markup out in the width.
+  QHTMLPage& Lay(char const* markup, int width = 400) {
+    page_.SetFastMachine(true);
+    page_.SetCallbacks(&callbacks_);
+    EXPECT_TRUE(page_.SetHTML(markup)) << markup;
+    page_.Layout(width);
+    return page_;
+  }
+  // Every node of the page in document order.
+  std::vector<QHTMLNode*> Nodes() {
+    std::vector<QHTMLNode*> out, pending;
+    if (!page_.Nodes().empty()) pending.push_back(page_.Nodes().front());
+    while (!pending.empty()) {
+      QHTMLNode* node = pending.back();
+      pending.pop_back();
+      out.push_back(node);
+      if (node->Next()) pending.push_back(node->Next());
+      if (node->FirstChild()) pending.push_back(node->FirstChild());
+    }
+    return out;
+  }
+  template <typename T>
+  std::vector<T*> All(int kind) {
+    std::vector<T*> out;
+    for (QHTMLNode* node : Nodes())
+      if (node->Kind() == kind) out.push_back(static_cast<T*>(node));
+    return out;
+  }
+  // The text node whose text is the word.
+  QHTMLTextNode* Text(char const* word) {
+    for (auto* node : All<QHTMLTextNode>(QHTMLNode::kText))
+      if (node->Text().find(word) != std::string::npos) return node;
+    ADD_FAILURE() << "no text " << word;
+    return nullptr;
+  }
+  static int WidthOf(char const* text, int sizeIndex = 2, int style = 0) {
+    qFont* font = QHTMLDrawState::MakeFont(style, sizeIndex, true);
+    int width = font->getWidth(text, static_cast<int>(std::strlen(text)), 0);
+    font->release();
+    return width;
+  }
+  static int HeightOf(int sizeIndex = 2) {
+    qFont* font = QHTMLDrawState::MakeFont(0, sizeIndex, true);
+    int height = font->getHeight();
+    font->release();
+    return height;
+  }
+
+  QHTMLPage page_;
+  std::vector<QHTMLCallback*> callbacks_;
+};
+
+TEST_F(HtmlLayout, RulesTakeTheirSizeWidthAndAlignment) {
+  Lay("<hr size=1 width=50%><hr align=left width=100><hr noshade size=6>", 400);
+  auto rules = All<QHTMLHrNode>(QHTMLNode::kRule);
+  ASSERT_EQ(rules.size(), 3u);
+  EXPECT_EQ(rules[0]->Size(), 2);
+  EXPECT_EQ(rules[0]->PixelWidth(), 200);
+  EXPECT_EQ(rules[0]->Left(), 100);
+  EXPECT_EQ(rules[1]->PixelWidth(), 100);
+  EXPECT_EQ(rules[1]->Left(), 0);
+  EXPECT_EQ(rules[2]->PixelWidth(), 400);
+  // Each rule sits below the last: size + 4 apart.
+  EXPECT_EQ(rules[1]->Top() - rules[0]->Top(), 2 + 4);
+}
+
+TEST_F(HtmlLayout, BreaksAndParagraphsStartNewLines) {
+  Lay("one<br>two<p>three</p>four", 400);
+  int line = HeightOf();
+  auto const& one = Text("one")->Fragments();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(Text("two")->Fragments()[0].y, one[0].y + line);
+  EXPECT_EQ(Text("two")->Fragments()[0].x, 0);
+  // A spaced paragraph leaves a gap of 16 before it.
+  EXPECT_EQ(Text("three")->Fragments()[0].y, one[0].y + 2 * line + 16);
+  EXPECT_EQ(Text("four")->Fragments()[0].y, one[0].y + 3 * line + 16);
+}
+
+TEST_F(HtmlLayout, AWordWiderThanTheWindowGetsItsOwnLineAndWidensThePage) {
+  Lay("<p>short averyveryverylongwordindeed</p>", 60);
+  auto const& fragments = Text("short")->Fragments();
+  ASSERT_EQ(fragments.size(), 2u);
+  EXPECT_GT(fragments[1].y, fragments[0].y);
+  EXPECT_EQ(fragments[1].x, 0);
+  EXPECT_GT(page_.Width(), 60);
+}
+
+TEST_F(HtmlLayout, WhitespaceBetweenNodesIsOneSpace) {
+  int space = WidthOf("one ", 2, 1) - WidthOf("one", 2, 1);
+  for (char const* markup : {"<b>one</b> <b>two</b>", "<b>one </b> <b>two</b>", "<b>one</b>\n\t <b>two</b>"}) {
+    page_.Clear();
+    Lay(markup, 400);
+    EXPECT_EQ(Text("two")->Fragments()[0].x, WidthOf("one", 2, 1) + space) << markup;
+  }
+}
+
+TEST_F(HtmlLayout, EntitiesAndPreformattedText) {
+  struct {
+    char const* markup;
+    char const* prepared;
+  } const cases[] = {
+      {"x&#8;y", "x&#8;y"}, {"x&#65;y", "xAy"},       {"a&b", "a&b"},          {"&lt;b&gt; &amp; &QUOT;", "<b> & \""},
+      {"a  \n b", "a b"},   {"a &nbsp; b", "a b"},    {"&unknown; &", "&unknown; &"},
+  };
+  for (auto const& c : cases) {
+    page_.Clear();
+    Lay(c.markup);
+    ASSERT_FALSE(page_.Nodes().empty()) << c.markup;
+    auto* text = static_cast<QHTMLTextNode*>(page_.Nodes().front());
+    EXPECT_EQ(text->Prepared(), c.prepared) << c.markup;
+  }
+  page_.Clear();
+  Lay("<pre>a   b\n c\n\td</pre>");
+  auto const& fragments = Text("a   b")->Fragments();
+  ASSERT_EQ(fragments.size(), 3u);
+  EXPECT_EQ(Text("a   b")->FragmentText(fragments[0]), "a   b");
+  EXPECT_EQ(Text("a   b")->FragmentText(fragments[1]), "c");
+  EXPECT_EQ(Text("a   b")->FragmentText(fragments[2]), "d");
+  EXPECT_GT(fragments[1].y, fragments[0].y);
+}
+
+TEST_F(HtmlLayout, ListBulletsCountAsTheListSays) {
+  struct {
+    char const* markup;
+    std::vector<std::string> bullets;
+  } const cases[] = {
+      {"<ol type=I start=3><li>a<li>b<li>c</ol>", {"III.", "IV.", "V."}},
+      {"<ol type=a><li>a<li>b</ol>", {"a.", "b."}},
+      {"<ol><li>a<li value=10>b<li>c</ol>", {"1.", "10.", "11."}},
+      {"<ul><li>a<li type=1>b</ul>", {"*", "2."}},
+      {"<ol start=-4><li>a</ol>", {"1."}},
+      {"<dl><dt>term<dd>meaning</dl>", {}},
+  };
+  for (auto const& c : cases) {
+    page_.Clear();
+    Lay(c.markup);
+    std::vector<std::string> bullets;
+    for (auto* text : All<QHTMLTextNode>(QHTMLNode::kText))
+      if (text->IsNamed("listbullet")) bullets.push_back(text->Prepared());
+    EXPECT_EQ(bullets, c.bullets) << c.markup;
+  }
+  // The list and its item indent by 20 each; the bullet hangs in front.
+  page_.Clear();
+  Lay("<ul><li>item</ul>");
+  EXPECT_EQ(Text("item")->Fragments()[0].x, 40);
+  EXPECT_LT(All<QHTMLTextNode>(QHTMLNode::kText).front()->Fragments()[0].x, 40);
+}
+
+TEST_F(HtmlLayout, FontSizesNestAndClamp) {
+  struct {
+    char const* markup;
+    int index;
+  } const cases[] = {{"<font size=5><font size=+2>x</font></font>", 6}, {"<font size=9>x</font>", 6},
+                     {"<font size=-9>x</font>", 0},                   {"<big>x</big>", 3},
+                     {"<h1>x</h1>", 6},                               {"<h6>x</h6>", 1},
+                     {"<span style=\"font-size:12pt\">x</span>", 2},  {"x", 2}};
+  for (auto const& c : cases) {
+    page_.Clear();
+    Lay(c.markup);
+    ASSERT_EQ(Text("x")->Fragments().size(), 1u) << c.markup;
+    EXPECT_EQ(Text("x")->Fragments()[0].size, c.index) << c.markup;
+  }
+  // Styles end at their end tags, and a reset clears what is in force.
+  page_.Clear();
+  Lay("<b>x</b>y<i>z<resettext>w</i>");
+  EXPECT_EQ(Text("x")->Fragments()[0].style, 1);
+  EXPECT_EQ(Text("y")->Fragments()[0].style, 0);
+  EXPECT_EQ(Text("z")->Fragments()[0].style, 2);
+  EXPECT_EQ(Text("w")->Fragments()[0].style, 0);
+}
+
+class Pictures : public QHTMLCallback {
+ public:
+  Pictures() { picture_ = qBitmap::create(qSize<short>(30, 40), qColorSpec(0xFF3060C0u), qBitmap::pf32Bit, nullptr); }
+  ~Pictures() override { picture_->release(); }
+  bool LoadHTMLImage(char const* name, qBitmap** picture, int&, int&) override {
+    if (std::string(name) != "tall") return false;
+    *picture = picture_;
+    return true;
+  }
+  qBitmap* picture_;
+};
+
+TEST_F(HtmlLayout, PicturesSizeFloatAndAlignTheLine) {
+  Pictures pictures;
+  callbacks_.push_back(&pictures);
+  Lay("<img src=nothing>");
+  auto* missing = All<QHTMLImgNode>(QHTMLNode::kImage).front();
+  EXPECT_EQ(missing->PixelWidth(), 20);
+  EXPECT_EQ(missing->PixelHeight(), 20);
+
+  // Bottom alignment: the text's baseline meets the picture's bottom.
+  page_.Clear();
+  Lay("<img src=tall>text");
+  auto* tall = All<QHTMLImgNode>(QHTMLNode::kImage).front();
+  EXPECT_EQ(tall->PixelHeight(), 40);
+  auto const& text = Text("text")->Fragments()[0];
+  EXPECT_EQ(text.y + text.ascent, tall->Y() + 40);
+  EXPECT_EQ(text.x, 30);
+
+  // A floating picture met mid-line waits for the next line start.
+  page_.Clear();
+  Lay("first words <img src=tall align=right> more<br>next line");
+  auto* floating = All<QHTMLImgNode>(QHTMLNode::kImage).front();
+  auto const& next = Text("next")->Fragments()[0];
+  EXPECT_EQ(floating->Y(), next.y);
+  EXPECT_EQ(floating->X(), 400 - 30);
+}
+
+TEST_F(HtmlLayout, LinksCoverTheirText) {
+  Lay("see <a href=\"help.sui/12\">the rules</a> here");
+  ASSERT_EQ(page_.Links().size(), 1u);
+  HTMLLinkRec const* link = page_.Links().front();
+  EXPECT_EQ(link->name, "help.sui");
+  EXPECT_EQ(link->number, 12);
+  auto const& words = Text("the rules")->Fragments()[0];
+  EXPECT_EQ(page_.LinkAt(words.x + 1, words.y + 1), link);
+  EXPECT_EQ(page_.LinkAt(0, words.y + 1), nullptr);
+  EXPECT_EQ(Text("the rules")->Fragments()[0].style, 0);
+}
+
+TEST_F(HtmlLayout, AnchorsAreFoundById) {
+  Lay("<p>top</p><p>middle</p><a name=here></a><p>target</p>");
+  EXPECT_EQ(page_.FindIDPosition("here"), Text("target")->Fragments()[0].y);
+  EXPECT_EQ(page_.FindIDPosition("nowhere"), -1);
+}
+
+// ---- tables ----
+
+TEST_F(HtmlLayout, NarrowTablesTakeTheirWidestText) {
+  Lay("<table><tr><td>aa</td><td>bbbb</td></tr></table>", 400);
+  auto* table = All<QHTMLTableNode>(QHTMLNode::kTable).front();
+  std::vector<int> widths = table->ColumnWidths();
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0], WidthOf("aa"));
+  EXPECT_EQ(widths[1], WidthOf("bbbb"));
+  // Extra: 2 per column for the default spacing.
+  EXPECT_EQ(table->TableWidth(), 4 + WidthOf("aa") + WidthOf("bbbb"));
+}
+
+TEST_F(HtmlLayout, WideTablesShrinkToTheFreeWidthNotBelowTheirWords) {
+  std::string longText = "word word word word word word word word word word word word word";
+  std::string markup = "<table><tr><td>" + longText + "</td><td>" + longText + " more</td></tr></table>";
+  Lay(markup.c_str(), 300);
+  auto* table = All<QHTMLTableNode>(QHTMLNode::kTable).front();
+  EXPECT_EQ(table->TableWidth(), 300);
+  std::vector<int> widths = table->ColumnWidths();
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0] + widths[1] + 4, 300);
+  EXPECT_GE(widths[0], WidthOf("word"));
+  // Proportional: the longer text keeps the wider column.
+  EXPECT_LE(widths[0], widths[1]);
+}
+
+TEST_F(HtmlLayout, PercentColumnsSpansAndBorders) {
+  Lay("<table width=400 border=1 cellspacing=9 cellpadding=9><tr><td width=50%>a</td><td>b</td></tr>"
+      "<tr><td colspan=2>both</td></tr></table>",
+      600);
+  auto* table = All<QHTMLTableNode>(QHTMLNode::kTable).front();
+  std::vector<int> widths = table->ColumnWidths();
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(table->TableWidth(), 400);
+  EXPECT_EQ(widths[0], 200);
+  auto cells = All<QHTMLTableDataNode>(QHTMLNode::kTableData);
+  ASSERT_EQ(cells.size(), 3u);
+  // With a border cells are 2 apart, whatever spacing and padding say.
+  EXPECT_EQ(cells[1]->X() - (cells[0]->X() + cells[0]->BoxWidth()), 2);
+  EXPECT_EQ(cells[2]->BoxWidth(), widths[0] + widths[1] + 2);
+  EXPECT_EQ(cells[2]->Y() - (cells[0]->Y() + cells[0]->BoxHeight()), 2);
+}
+
+TEST_F(HtmlLayout, RowspansMoveLaterCellsAcross) {
+  Lay("<table><tr><td rowspan=2>tall</td><td>a</td></tr><tr><td>b</td></tr></table>");
+  auto cells = All<QHTMLTableDataNode>(QHTMLNode::kTableData);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[2]->X(), cells[1]->X());
+  EXPECT_GT(cells[2]->Y(), cells[1]->Y());
+  EXPECT_EQ(cells[0]->BoxHeight(), cells[1]->BoxHeight() + 2 + 2 * 0 + cells[2]->BoxHeight());
+}
+
+TEST_F(HtmlLayout, CellsAlignTheirContentVerticallyAndInheritColours) {
+  Lay("<table bgcolor=red><tr bgcolor=blue><td height=60 valign=bottom>low</td><td>x</td></tr>"
+      "<tr><td>plain</td></tr></table>");
+  auto cells = All<QHTMLTableDataNode>(QHTMLNode::kTableData);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0]->BoxHeight(), 60);
+  EXPECT_EQ(Text("low")->Fragments()[0].y, cells[0]->Y() + 60 - HeightOf());
+  // Middle by default: half the difference.
+  EXPECT_EQ(Text("x")->Fragments()[0].y, cells[1]->Y() + (60 - HeightOf()) / 2);
+  qBitmap* frame = qBitmap::create(qSize<short>(400, 200), qColorSpec(0xFFFFFFFFu), qBitmap::pf32Bit, nullptr);
+  page_.Render(*frame, {0, 0});
+  EXPECT_EQ(frame->getPixel({short(cells[1]->X() + 1), short(cells[1]->Y() + 1)}).getRGB(), 0xFF0000FFu);
+  EXPECT_EQ(frame->getPixel({short(cells[2]->X() + 1), short(cells[2]->Y() + 1)}).getRGB(), 0xFFFF0000u);
+  frame->release();
+}
+
+TEST_F(HtmlLayout, ARowOutsideATableLaysOutNothing) {
+  Lay("<tr><td>lost</td></tr>after");
+  EXPECT_TRUE(Text("lost")->Fragments().empty());
+  EXPECT_EQ(Text("after")->Fragments().size(), 1u);
+}
+
+TEST_F(HtmlLayout, HugePagesStayWithinSixteenBitCoordinates) {
+  std::string markup = "<table><tr><td width=99999999>x</td><td colspan=64 rowspan=64>y</td></tr></table>"
+                       "<hr width=99999999 size=99999999><img width=99999 height=99999 src=x>";
+  for (int i = 0; i < 3000; ++i) markup += "<p>line</p>";
+  Lay(markup.c_str());
+  EXPECT_LE(page_.Height(), kMaxHTMLCoordinate);
+  EXPECT_LE(page_.Width(), kMaxHTMLCoordinate);
+  for (auto* text : All<QHTMLTextNode>(QHTMLNode::kText))
+    for (auto const& f : text->Fragments()) EXPECT_LE(f.y, kMaxHTMLCoordinate);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// A parsed HTML page with its layout: what a control that shows HTML keeps.
+// Layout runs over the top-level nodes in the window width; content wider
+// than the window (a long word, a wide table) lays the page out again at
+// that width, so later lines use it too.
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "qGeometry.h"
+#include "qHTMLDrawState.h"
+#include "qHTMLNode.h"
+
+namespace qSh {
+
+class qBitmap;
+class qSuitCase;
+
+class QHTMLPage {
+ public:
+  QHTMLPage() = default;
+  QHTMLPage(QHTMLPage const&) = delete;
+  QHTMLPage& operator=(QHTMLPage const&) = delete;
+  ~QHTMLPage();
+
+  // Parses the text as the whole page; false (page unchanged) when the
+  // markup is malformed beyond repair.
+  bool SetHTML(char const* text, bool adoptAtEnd = true);
+  void Clear();
+
+  void Layout(int width);
+  // Adds markup at the end of a laid-out page and lays out only what was
+  // added, from where the page's layout stopped (a chat pane grows this
+  // way). Falls back to a whole layout when the page's last line is still
+  // open. False (page unchanged) when the markup does not parse.
+  bool Append(char const* markup);
+  // Draws the laid-out page with its top-left corner at origin.
+  void Render(qBitmap& target, qPoint<int> origin);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::vector<HTMLLinkRec const*> const& Links() const { return links_; }
+  // The first link area holding the page point, or null.
+  HTMLLinkRec const* LinkAt(int x, int y) const;
+  // The y of the anchor or element with the id, -1 when there is none.
+  int FindIDPosition(char const* id) const;
+  std::list<QHTMLNode*> const& Nodes() const { return nodes_; }
+
+  // Settings every pass gets.
+  void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }
+  void SetSuitCase(qSuitCase* suitcase) { suitcase_ = suitcase; }
+  void SetCallbacks(std::vector<QHTMLCallback*> const* callbacks) { callbacks_ = callbacks; }
+
+ private:
+  void Prepare(QHTMLDrawState& state) const;
+  void LayoutOnce(QHTMLDrawState& state);
+  // Keeps the state to resume from, then finishes the last line.
+  void Finish(QHTMLDrawState& state);
+
+  std::list<QHTMLNode*> nodes_;
+  int width_ = 0, height_ = 0;
+  std::vector<HTMLLinkRec const*> links_;
+  bool fast_ = true, fastSet_ = false;
+  qSuitCase* suitcase_ = nullptr;
+  std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
+  int layoutWidth_ = 0;
+  // The layout state where the last layout stopped, before its last line
+  // was finished; null until a layout ran.
+  std::unique_ptr<QHTMLDrawState> continue_;
+};
+
+}  // namespace qSh

@@ -1,0 +1,106 @@
+#include "qHTMLPage.h"
+
+#include "qBitmap.h"
+
+namespace qSh {
+
+QHTMLPage::~QHTMLPage() { DisposeHTML(nodes_); }
+
+bool QHTMLPage::SetHTML(char const* text, bool adoptAtEnd) {
+  std::list<QHTMLNode*> parsed;
+  QHTMLParse parser;
+  if (!parseHTML(parsed, parser, text, adoptAtEnd)) return false;
+  Clear();
+  nodes_ = std::move(parsed);
+  return true;
+}
+
+void QHTMLPage::Clear() {
+  continue_.reset();
+  DisposeHTML(nodes_);
+  links_.clear();
+  width_ = height_ = 0;
+}
+
+void QHTMLPage::Prepare(QHTMLDrawState& state) const {
+  if (fastSet_) state.SetFastMachine(fast_);
+  state.SetSuitCase(suitcase_);
+  state.SetImageCallbacks(callbacks_);
+}
+
+void QHTMLPage::LayoutOnce(QHTMLDrawState& state) {
+  QHTMLNode* first = nodes_.empty() ? nullptr : nodes_.front();
+  state.StartNewLine(first, 0);
+  QHTMLNode::CalculateChain(first, nullptr, state);
+  Finish(state);
+}
+
+void QHTMLPage::Finish(QHTMLDrawState& state) {
+  continue_ = std::make_unique<QHTMLDrawState>(state);
+  state.StartNewLine(nullptr, 0);
+  state.SetY(state.GetY() + state.LastLineHeight());
+}
+
+bool QHTMLPage::Append(char const* markup) {
+  std::list<QHTMLNode*> added;
+  QHTMLParse parser;
+  if (!parseHTML(added, parser, markup, false)) return false;
+  if (added.empty()) return true;
+  QHTMLNode* first = added.front();
+  if (!nodes_.empty()) nodes_.back()->InsertChainAfter(nullptr, first);
+  nodes_.splice(nodes_.end(), added);
+  // Resuming is exact when the page stopped at the start of an empty line
+  // (chat lines end with a break); otherwise the last line is laid again.
+  if (!continue_ || !continue_->LineEmpty() || !continue_->IsStartOfLine()) {
+    Layout(layoutWidth_);
+    return true;
+  }
+  QHTMLDrawState state(*continue_);
+  Prepare(state);
+  QHTMLNode::CalculateChain(first, nullptr, state);
+  if (state.GetWidth() > layoutWidth_ && state.GetWidth() > width_) {
+    Layout(layoutWidth_);
+    return true;
+  }
+  Finish(state);
+  width_ = std::max(width_, state.DetermineWidth());
+  height_ = state.GetY();
+  QHTMLNode::CollectLinks(first, links_);
+  return true;
+}
+
+void QHTMLPage::Layout(int width) {
+  layoutWidth_ = width;
+  QHTMLDrawState state(width);
+  Prepare(state);
+  LayoutOnce(state);
+  if (state.GetWidth() > width) {
+    // Content wider than the window: lay out again at its width.
+    int wider = state.GetWidth();
+    state.ResetAll(wider);
+    QHTMLNode::ResetSize(nodes_.empty() ? nullptr : nodes_.front());
+    LayoutOnce(state);
+  }
+  width_ = state.DetermineWidth();
+  height_ = state.GetY();
+  links_.clear();
+  QHTMLNode::CollectLinks(nodes_.empty() ? nullptr : nodes_.front(), links_);
+}
+
+void QHTMLPage::Render(qBitmap& target, qPoint<int> origin) {
+  QHTMLDrawState state(&target);
+  Prepare(state);
+  QHTMLNode::RenderChain(nodes_.empty() ? nullptr : nodes_.front(), state, origin);
+}
+
+HTMLLinkRec const* QHTMLPage::LinkAt(int x, int y) const {
+  for (HTMLLinkRec const* link : links_)
+    if (link->Hits(x, y)) return link;
+  return nullptr;
+}
+
+int QHTMLPage::FindIDPosition(char const* id) const {
+  return QHTMLNode::FindIDPosition(nodes_.empty() ? nullptr : nodes_.front(), id);
+}
+
+}  // namespace qSh

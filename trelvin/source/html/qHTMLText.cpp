@@ -1,0 +1,292 @@
+// Character data: preparation (whitespace and entities), line breaking,
+// drawing and line alignment of text fragments.
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "qBitmap.h"
+#include "qFont.h"
+#include "qHTMLDrawState.h"
+#include "qHTMLNodes.h"
+
+namespace qSh {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+int widthOf(qFont const* font, char const* text, int length) {
+  if (length <= 0) return 0;
+  return font ? font->getWidth(text, length, 0) : 8 * length;
+}
+
+// The font's line break, checked against the real width: its fast form
+// counts the blanks between words with the bitmap glyph table, which a
+// scalable font does not have, so it can promise a line that is too wide.
+// Backs off word by word; the first word always stays.
+int lineBreak(qFont const* font, char const* text, int length, int available) {
+  int count = font ? font->FastGetLineBreak(text, available, false, 0) : length;
+  count = std::clamp(count, 1, length);
+  for (;;) {
+    int piece = count;
+    while (piece > 0 && isBlank(text[piece - 1])) --piece;
+    if (widthOf(font, text, piece) <= available) return count;
+    int wordStart = piece;
+    while (wordStart > 0 && !isBlank(text[wordStart - 1])) --wordStart;
+    int before = wordStart;
+    while (before > 0 && isBlank(text[before - 1])) --before;
+    if (before == 0) return count;
+    count = wordStart;
+  }
+}
+
+// Replaces "&name;" entities; names longer than 31 characters or unknown
+// ones stay as written.
+std::string replaceEntities(std::string const& text, bool& leadingNbsp) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    size_t semi = text.find(';', i + 1);
+    if (semi == std::string::npos || semi - i - 1 > 31 || semi == i + 1) {
+      out += '&';
+      continue;
+    }
+    std::string name = text.substr(i + 1, semi - i - 1);
+    int code = -1;
+    if (name[0] == '#' && name.size() > 1 &&
+        std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      long n = name.size() > 4 ? 1000 : std::stol(name.substr(1));
+      if (n >= 9 && n <= 255) code = static_cast<int>(n);
+    } else if (::strcasecmp(name.c_str(), "nbsp") == 0) {
+      code = ' ';
+      if (i == 0) leadingNbsp = true;
+    } else if (::strcasecmp(name.c_str(), "lt") == 0) {
+      code = '<';
+    } else if (::strcasecmp(name.c_str(), "gt") == 0) {
+      code = '>';
+    } else if (::strcasecmp(name.c_str(), "amp") == 0) {
+      code = '&';
+    } else if (::strcasecmp(name.c_str(), "quot") == 0) {
+      code = '"';
+    }
+    if (code < 0) {
+      out += '&';
+      continue;
+    }
+    out += static_cast<char>(code);
+    i = semi;
+  }
+  return out;
+}
+
+// Collapses whitespace runs to one space and drops a space next to "&nbsp;".
+std::string collapseWhitespace(std::string const& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!isSpace(text[i])) {
+      out += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && isSpace(text[i + 1])) ++i;
+    bool beforeNbsp = text.size() - (i + 1) >= 6 && ::strncasecmp(text.c_str() + i + 1, "&nbsp;", 6) == 0;
+    bool afterNbsp = out.size() >= 6 && ::strncasecmp(out.c_str() + out.size() - 6, "&nbsp;", 6) == 0;
+    if (!beforeNbsp && !afterNbsp) out += ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+QHTMLTextNode::~QHTMLTextNode() {
+  if (font_) font_->release();
+}
+
+void QHTMLTextNode::Prepare(bool collapse) {
+  if (prepared_ && preparedCollapsed_ == collapse) return;
+  leadingNbsp_ = false;
+  std::string text = collapse ? collapseWhitespace(text_) : text_;
+  whitespaceOnly_ = collapse && text == " ";
+  preparedText_ = whitespaceOnly_ ? text : replaceEntities(text, leadingNbsp_);
+  prepared_ = true;
+  preparedCollapsed_ = collapse;
+}
+
+void QHTMLTextNode::MeasureWidths(bool collapse) {
+  // The minimum is the widest unbreakable piece: a word, or in "pre" a line.
+  int widest = 0, whole = 0;
+  std::string const& t = preparedText_;
+  size_t start = 0;
+  auto isBreak = [collapse](char c) { return collapse ? isBlank(c) : (c == '\n' || c == '\r'); };
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size() && !isBreak(t[i])) continue;
+    int w = widthOf(font_, t.data() + start, static_cast<int>(i - start));
+    widest = std::max(widest, w);
+    whole = collapse ? whole : std::max(whole, w);
+    start = i + 1;
+  }
+  if (collapse) whole = widthOf(font_, t.data(), static_cast<int>(t.size()));
+  SetWidths(std::min(widest, kMaxHTMLCoordinate), std::min(whole, kMaxHTMLCoordinate));
+}
+
+void QHTMLTextNode::AddFragment(QHTMLDrawState& state, int start, int length, int width) {
+  HTMLTextFragment fragment;
+  fragment.x = state.GetX();
+  fragment.y = state.GetY();
+  fragment.width = width;
+  fragment.height = state.FontHeight();
+  fragment.ascent = state.FontAscent();
+  fragment.start = start;
+  fragment.length = length;
+  fragment.link.reset(state.GetLink(fragment.x, fragment.y, width, fragment.height));
+  fragment.style = (state.GetFontItalic() ? 2 : 0) + (state.GetFontBold() ? 1 : 0) + (state.GetMonoFont() ? 4 : 0);
+  fragment.size = state.GetFontIndex();
+  fragments_.push_back(std::move(fragment));
+  state.DisplayedText();
+  state.SetIgnoreParagraph(false);
+  state.SetX(state.GetX() + width);
+}
+
+void QHTMLTextNode::Calculate(QHTMLDrawState& state) {
+  qFont* font = state.GetFont();
+  if (font) font->use();
+  if (font_) font_->release();
+  font_ = font;
+  bool collapse = state.GetStripText();
+  Prepare(collapse);
+  MeasureWidths(collapse);
+  fragments_.clear();
+  if (!(whitespaceOnly_ && !state.ShouldUseEmptyText())) {
+    std::string const& t = preparedText_;
+    int length = static_cast<int>(t.size());
+    int pos = 0;
+    bool freshLine = false;  // a line was just started for this piece
+    while (pos < length) {
+      if (state.IsStartOfLine() && isBlank(t[pos]) && !(pos == 0 && leadingNbsp_)) {
+        ++pos;
+        continue;
+      }
+      if (!collapse) {
+        // Preformatted: a piece runs to the line end, which ends the line.
+        int end = pos;
+        while (end < length && t[end] != '\n' && t[end] != '\r') ++end;
+        AddFragment(state, pos, end - pos, widthOf(font_, t.data() + pos, end - pos));
+        if (end == length) break;
+        pos = end + ((t[end] == '\r' && end + 1 < length && t[end + 1] == '\n') ? 2 : 1);
+        state.StartNewLine(this, static_cast<int>(fragments_.size()));
+        state.SetY(state.GetY() + state.LastLineHeight());
+        // One leading space or tab of a new line is dropped.
+        if (pos < length && isBlank(t[pos])) ++pos;
+        continue;
+      }
+      int available = state.GetCurrentWidth(false);
+      int count = lineBreak(font_, t.c_str() + pos, length - pos, available);
+      bool continues = pos + count == length;
+      int pieceLength = count;
+      while (pieceLength > 0 && isBlank(t[pos + pieceLength - 1])) --pieceLength;
+      int width = widthOf(font_, t.data() + pos, pieceLength);
+      if (width > available && !state.IsStartOfLine() && !freshLine) {
+        // The first word does not fit after what the line holds already.
+        state.StartNewLine(this, static_cast<int>(fragments_.size()));
+        state.SetY(state.GetY() + state.LastLineHeight());
+        state.ResetX();
+        freshLine = true;
+        continue;
+      }
+      freshLine = false;
+      // One space stays at the end of a piece the line goes on after, so
+      // the next text is set apart from it.
+      if (continues && pieceLength < count && t[pos + pieceLength] == ' ') ++pieceLength;
+      AddFragment(state, pos, pieceLength, widthOf(font_, t.data() + pos, pieceLength));
+      state.SetUseEmptyText(pieceLength == 0 || !isBlank(t[pos + pieceLength - 1]));
+      pos += count;
+      if (!continues) {
+        state.StartNewLine(this, static_cast<int>(fragments_.size()));
+        state.SetY(state.GetY() + state.LastLineHeight());
+      }
+    }
+  }
+  GiveWidthsInline();
+  // Content adopted by a text node at the end of a page follows its text.
+  CalculateChain(FirstChild(), this, state);
+}
+
+void QHTMLTextNode::Render(QHTMLDrawState& state, qPoint<int> origin) {
+  qBitmap* target = state.Target();
+  if (target && !fragments_.empty()) {
+    qColorSpec color(0xFF000000u), background(0u);
+    state.GetColor(color);
+    bool hasBackground = state.GetBackgroundColor(background);
+    qColorSpec oldColor = target->getTextColor(), oldBackground = target->getTextBGColor();
+    target->setTextColor(color);
+    target->setTextBGColor(hasBackground ? background : qColorSpec(0u));
+    target->pushFont(font_);
+    for (HTMLTextFragment const& f : fragments_) {
+      int x = QHTMLDrawState::Clamp(f.x + origin.x()), y = QHTMLDrawState::Clamp(f.y + origin.y());
+      if (hasBackground) target->fill(background, QHTMLDrawState::Rect(x, y, f.width, f.height));
+      target->setPenPos(qPoint<short>(short(x), short(y)));
+      std::string piece = FragmentText(f);
+      target->textOut(piece.c_str(), 0);
+      if (state.GetFontUnderline()) target->fill(color, QHTMLDrawState::Rect(x, y + f.height - 1, f.width, 1));
+      if (state.GetFontStrike()) target->fill(color, QHTMLDrawState::Rect(x, y + f.height / 2, f.width, 1));
+    }
+    target->popFont();
+    target->setTextColor(oldColor);
+    target->setTextBGColor(oldBackground);
+  }
+  RenderChain(FirstChild(), state, origin);
+}
+
+void QHTMLTextNode::AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy) {
+  int end = to < 0 ? static_cast<int>(fragments_.size()) : std::min(to, static_cast<int>(fragments_.size()));
+  int lineHeight = state.GetLineHeight();
+  for (int i = std::max(from, 0); i < end; ++i) {
+    HTMLTextFragment& f = fragments_[static_cast<size_t>(i)];
+    int moveY = dy;
+    if (!state.ShiftingBlock()) {
+      // Baselines line up: smaller text moves down to the line's ascent.
+      if (f.ascent < state.LineAscent()) moveY += state.LineAscent() - f.ascent;
+      if (lineHeight) {
+        f.lineTop = state.GetY();
+        f.lineBottom = state.GetY() + lineHeight;
+      }
+    } else {
+      moveY = 0;
+    }
+    f.x = QHTMLDrawState::Clamp(f.x + dx);
+    f.y = QHTMLDrawState::Clamp(f.y + moveY);
+    if (f.link) {
+      f.link->x = static_cast<short>(QHTMLDrawState::Clamp(f.link->x + dx));
+      f.link->y = static_cast<short>(QHTMLDrawState::Clamp(f.link->y + moveY));
+    }
+  }
+}
+
+void QHTMLTextNode::OffsetOwn(int dy) {
+  for (HTMLTextFragment& f : fragments_) {
+    f.y = QHTMLDrawState::Clamp(f.y + dy);
+    f.lineTop = QHTMLDrawState::Clamp(f.lineTop + dy);
+    f.lineBottom = QHTMLDrawState::Clamp(f.lineBottom + dy);
+    if (f.link) f.link->y = static_cast<short>(QHTMLDrawState::Clamp(f.link->y + dy));
+  }
+}
+
+void QHTMLTextNode::CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const {
+  for (HTMLTextFragment const& f : fragments_)
+    if (f.link) links.push_back(f.link.get());
+}
+
+int QHTMLTextNode::PositionY() const {
+  int y = -1;
+  for (HTMLTextFragment const& f : fragments_) y = std::max(y, f.y);
+  return y;
+}
+
+}  // namespace qSh
