@@ -90,3 +90,19 @@ class UiTest : public DisplayTest {
   }
   reports log;
 };
+
+// The same on the driven clock: timers (repeats, auto-scroll) and
+// type-ahead times run as the test moves the clock on.
+class UiClockTest : public UiTest {
+ public:
+  void SetUp() override {
+    UiTest::SetUp();
+    platform().setCurTime(1000);
+  }
+  // One main-loop pass after the clock moved on by ms.
+  static void passAfter(uint32_t ms) {
+    platform().advanceTime(ms);
+    platform().postMessage([] {});
+    qSh::qApp::app->handleEvent();
+  }
+};

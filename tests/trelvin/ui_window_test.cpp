@@ -86,7 +86,7 @@ class UiWindowTest : public WindowTest {
       EXPECT_TRUE(program_->waitFor("event ") == e) << "expected " << e << "\n" << program_->transcript();
   }
 
-  static constexpr int kLastControl = 6;
+  static constexpr int kLastControl = 8;
   std::map<int, place> controls_;
 };
 
@@ -124,5 +124,25 @@ TEST_F(UiWindowTest, ARealClickAndRealKeysWorkTheDialogsControls) {
   // Escape closes the dialog and the program ends by itself.
   ASSERT_TRUE(xdotool({"key", "Escape"}));
   expectEvents({"event 100 2"});
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}
+
+TEST_F(UiWindowTest, TheWheelScrollsAList) {
+  // A click on the list's first row selects it; each notch of the wheel
+  // toward the user then moves the selection three rows down, and the list
+  // scrolls to keep it in view.
+  place const& list = controls_[7];
+  ASSERT_TRUE(pointAt(list.x + 20, list.y + 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  expectEvents({"event 7 1", "event 7 1", "event 7 2"});
+  ASSERT_TRUE(xdotool({"click", "--repeat", "3", "--delay", "100", "5"}));
+  std::optional<std::string> scrolled = program_->waitFor("scroll 7 ");
+  ASSERT_TRUE(scrolled) << program_->transcript();
+  EXPECT_GT(std::stoi(scrolled->substr(9)), 0);
+  // Escape goes past the list to the dialog (the wheel's last steps may
+  // still be reported before it).
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }

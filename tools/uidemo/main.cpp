@@ -1,6 +1,7 @@
 // Opens the display and shows a dialog built from a definition that
 // dialogc compiled from demo.txt (uidemo.sui beside the program). Every
-// event the dialog's controls report is printed as "event ID CODE"; after
+// event the dialog's controls report is printed as "event ID CODE", and
+// "scroll ID FIRST" when a list's first visible item changed; after
 // the dialog is shown the program prints "ready X Y" (where the display's
 // top-left corner lies on the screen) and one line "control ID X Y W H"
 // per control with its place on the display. Escape (or closing the
@@ -23,6 +24,7 @@
 #include "qDisplay.h"
 #include "qError.h"
 #include "qEvent.h"
+#include "qList.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
 
@@ -30,21 +32,33 @@ using namespace qSh;
 
 namespace {
 
+constexpr unsigned long kListId = 7, kLastId = 8;
+
 class DemoDialog : public qDialog {
  public:
-  explicit DemoDialog(qSuitCase& archive) : qDialog(archive, 0, false) {}
+  explicit DemoDialog(qSuitCase& archive) : qDialog(archive, 0, false) {
+    if (auto* list = dynamic_cast<qList*>(getCtl(kListId)))
+      for (int i = 1; i <= 30; ++i) list->insert(unsigned(i), ("Machine " + std::to_string(i)).c_str(), nullptr, -1);
+  }
   bool handleCtlEvent(qCtl* sender, int code) override {
     std::printf("event %lu %d\n", sender->getId(), code);
+    if (auto* list = dynamic_cast<qList*>(sender); list && list->getFirstVis() != firstShown_) {
+      firstShown_ = list->getFirstVis();
+      std::printf("scroll %lu %d\n", sender->getId(), firstShown_);
+    }
     std::fflush(stdout);
     if (sender == this && code == evClose) qApp::app->shutdown(0);
     return true;
   }
+
+ private:
+  int firstShown_ = 0;
 };
 
 void printPlaces(qDialog& dialog) {
   qPoint<short> screen = qApp::display->getPosition();
   std::printf("ready %d %d\n", screen.x(), screen.y());
-  for (unsigned long id = 1; id <= 6; ++id) {
+  for (unsigned long id = 1; id <= kLastId; ++id) {
     qCtl* c = dialog.getCtl(id);
     if (!c) continue;
     qPoint<short> at = c->getPosition();

@@ -146,7 +146,8 @@ class qDisplay : public qCompLayer {
                            qRect<short> const& cursorRect);
   // Forgets a layer that is being deleted: mouse layer, capture, focus.
   void internalForgetLayer(qLayer* layer);
-  // A layer is being deleted: a mouse event being delivered to it ends there.
+  // A layer is being deleted: a mouse event (or wheel key) being delivered
+  // to it ends there.
   void internalForgetTarget(qLayer const* layer) {
     for (qLayer*& l : delivering_)
       if (l == layer) l = nullptr;
@@ -221,7 +222,7 @@ class qDisplay : public qCompLayer {
   std::list<qCtl*> modalList_;
   qLayer* capture_ = nullptr;
   qLayer* kbdFocus_ = nullptr;
-  std::vector<qLayer*> delivering_;  // the layers handling mouse events now, innermost last
+  std::vector<qLayer*> delivering_;  // the layers handling mouse events or wheel keys now, innermost last
   bool lastPassFull_ = false;
 
   static dirtyEntry dirtyList_[kMaxDirtyRects];

@@ -18,9 +18,16 @@ namespace qSh {
 class qBitmap;
 class qDialog;
 class qGroupCtl;
+class qList;
+class qListCtl;
+struct qLItem;
+class qMiniScroll;
 class qModule;
 class qPushButton;
 class qRadioButton;
+class qScrollBar;
+class qSlider;
+class qSliderCtl;
 class qStaticCtl;
 class qTabItem;
 class qTabset;
@@ -70,6 +77,11 @@ class qTheme : public qThing {
   virtual qCtl::ctlHit internalHitTest(qCtl* ctl, qPoint<short> const& point) = 0;
   // Runs once, just before the last release deletes the theme.
   virtual void cleanUpNow() {}
+  // One row of a list box, in the list's own picture; the item may be
+  // null (an empty row that only shows the focus).
+  virtual void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused);
+  // The height of a list's items.
+  virtual short calcListItemHeight(qList* list, qLItem* item);
 
  protected:
   explicit qTheme(internalType type = itTheme) { setInternalType(type); }
@@ -142,6 +154,29 @@ class qStdTheme : public qTheme {
   virtual qCtl::ctlHit htestTabItem(qTabItem* item, qPoint<short> const& point);
   virtual void renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> const& origin,
                              qRect<short> const& update);
+  // Scroll bars, sliders and mini scrolls: layout writes their part
+  // rectangles (qSlider::internalParts).
+  virtual void layoutScroll(qScrollBar* bar);
+  virtual qCtl::ctlHit htestScroll(qScrollBar* bar, qPoint<short> const& point);
+  virtual void renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const& update);
+  virtual void layoutSlider(qSliderCtl* slider);
+  virtual qCtl::ctlHit htestSlider(qSliderCtl* slider, qPoint<short> const& point);
+  virtual void renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const& update);
+  virtual void layoutMiniScroll(qMiniScroll* mini);
+  virtual qCtl::ctlHit htestMiniScroll(qMiniScroll* mini, qPoint<short> const& point);
+  virtual void renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin,
+                                qRect<short> const& update);
+  // List boxes: the frame and every row; a row alone when it changes.
+  virtual void layoutList(qListCtl* list);
+  virtual void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update);
+  void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) override;
+  short calcListItemHeight(qList* list, qLItem* item) override;
+  // A row in the given colours: the focus as a dotted rectangle, a
+  // selected item inverted.
+  virtual void renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
+                             qColorSpec text, qColorSpec background);
 
  protected:
   explicit qStdTheme(internalType type) : qTheme(type) {}
@@ -158,6 +193,12 @@ class qStdTheme : public qTheme {
   void renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> const& origin, bool round);
   // The control's check-box data, or null when it has none of this theme.
   static tdat2State* checkData(qCtl* ctl);
+  // The parts of a scroll bar or slider under a point, arrows included or not.
+  static qCtl::ctlHit htestParts(qSlider* slider, qPoint<short> const& point, bool arrows);
+  // The two arrows of a scroll bar or mini scroll, each pressed or not.
+  static void renderArrows(qSlider* slider, qBitmap& target, qPoint<short> const& origin);
+  // A selected item of an enabled list box without the focus looks dimmed.
+  static bool dimmedRow(qList* list, qLItem* item);
 };
 
 // Draws a control from its own picture, which also gives it its size, and

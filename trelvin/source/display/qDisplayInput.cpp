@@ -137,10 +137,14 @@ void qDisplay::handleMouseWheel(qPoint<short> const& point, int delta, bool page
         qEvent::internalDispatch(down);
         break;
       }
-      if (at->handleKbd(down)) {
-        at->handleKbd(up);
-        break;
-      }
+      // A handler may delete the layer; the notches left are then dropped.
+      delivering_.push_back(at);
+      bool taken = at->handleKbd(down);
+      if (taken && delivering_.back()) at->handleKbd(up);
+      bool gone = !delivering_.back();
+      delivering_.pop_back();
+      if (gone) return;
+      if (taken) break;
       if (at == capture_) break;
       qCompLayer* parent = at->getParent();
       // A capture in a tree without the display: the notches end here.

@@ -14,6 +14,8 @@
 #include "qFile.h"
 #include "qFont.h"
 #include "qFont2.h"
+#include "qList.h"
+#include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qTabset.h"
 #include "qSuitCase.h"
@@ -289,6 +291,49 @@ bool readPrefix(recordReader& in, uint16_t kind, uint16_t version, ctlPrefix& pr
   return in.ok();
 }
 
+// A scroll bar, slider or mini scroll from its record; the prefix's five
+// values are the small step, the page step, the value, the maximum and the
+// minimum. Attribute bit 0 lays it across.
+qCtl* constructSlider(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, ctlPrefix const& prefix,
+                      qTheme* theme, qFont* font, qBitmap* picture, heldRef<qBitmap> const (&extra)[3],
+                      bool colourAndFont, bool pictures, bool& pictureConstruction) {
+  qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
+  unsigned long id = rec.id;
+  short priority = rec.priority;
+  bool across = rec.attributes & 0x1;
+  qColorSpec color(rec.color);
+  auto [incr, page, value, maxValue, minValue] = prefix.values;
+  switch (kind) {
+    case qCtl::ctScrollBar:
+      if (pictures && picture && extra[0].get() && extra[1].get() && extra[2].get()) {
+        pictureConstruction = true;
+        return new qScrollBar(id, parent, priority, rect, across, *picture, *extra[2].get(), *extra[0].get(),
+                              *extra[1].get(), incr, page, value, maxValue, minValue);
+      }
+      if (colourAndFont || pictures)
+        return new qScrollBar(id, parent, priority, rect, across, color, font, incr, page, value, maxValue, minValue);
+      return new qScrollBar(id, parent, priority, rect, across, theme, incr, page, value, maxValue, minValue);
+    case qCtl::ctSlider:
+      if (pictures && picture && extra[2].get()) {
+        pictureConstruction = true;
+        return new qSliderCtl(id, parent, priority, rect, across, *picture, *extra[2].get(), incr, value, maxValue,
+                              minValue);
+      }
+      if (colourAndFont || pictures)
+        return new qSliderCtl(id, parent, priority, rect, across, color, font, incr, value, maxValue, minValue);
+      return new qSliderCtl(id, parent, priority, rect, across, theme, incr, value, maxValue, minValue);
+    default:
+      if (pictures && extra[0].get() && extra[1].get()) {
+        pictureConstruction = true;
+        return new qMiniScroll(id, parent, priority, rect, across, *extra[0].get(), *extra[1].get(), incr, page, value,
+                               maxValue, minValue);
+      }
+      if (colourAndFont || pictures)
+        return new qMiniScroll(id, parent, priority, rect, across, color, font, incr, page, value, maxValue, minValue);
+      return new qMiniScroll(id, parent, priority, rect, across, theme, incr, page, value, maxValue, minValue);
+  }
+}
+
 // The control a record describes, under the parent. Kinds whose controls
 // the toolkit does not build yet stand as placeholders that a program may
 // replace with plugIn.
@@ -357,6 +402,16 @@ qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* 
       tabset->internalCalcLayout();
       return tabset;
     }
+    case qCtl::ctList: case qCtl::ctList2:
+      if (pictures && picture.get()) {
+        pictureConstruction = true;
+        return new qListCtl(id, parent, priority, rect, attributes, *picture.get());
+      }
+      if (colourAndFont || pictures) return new qListCtl(id, parent, priority, rect, attributes, color, font.get());
+      return new qListCtl(id, parent, priority, rect, attributes, theme.get());
+    case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll:
+      return constructSlider(kind, rec, parent, prefix, theme.get(), font.get(), picture.get(), extra,
+                             colourAndFont, pictures, pictureConstruction);
     default:
       return new qDummyUserCtl(id, parent, priority, rect, text, attributes, color, font.get());
   }

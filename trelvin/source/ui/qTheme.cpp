@@ -14,8 +14,10 @@
 #include "qDialog.h"
 #include "qError.h"
 #include "qFont.h"
+#include "qList.h"
 #include "qLnStyle.h"
 #include "qModule.h"
+#include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qTabset.h"
 #include "themeDraw.h"
@@ -42,6 +44,13 @@ void qTheme::deleteWithModule() {
   module_ = nullptr;
   delete this;
   if (module) module->release();
+}
+
+void qTheme::renderListItem(qList*, qBitmap&, qRect<short> const&, qLItem*, bool) {}
+
+short qTheme::calcListItemHeight(qList* list, qLItem*) {
+  qFont* font = list->getFont();
+  return static_cast<short>(font ? font->getHeight() : 0);
 }
 
 int qTheme::release() {
@@ -145,6 +154,14 @@ bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& orig
     case qCtl::ctStatic: renderStatic(static_cast<qStaticCtl*>(ctl), target, origin, update); return true;
     case qCtl::ctTabset: renderTabset(static_cast<qTabset*>(ctl), target, origin, update); return true;
     case qCtl::ctTabItem: renderTabItem(static_cast<qTabItem*>(ctl), target, origin, update); return true;
+    case qCtl::ctScrollBar: renderScroll(static_cast<qScrollBar*>(ctl), target, origin, update); return true;
+    case qCtl::ctSlider: renderSlider(static_cast<qSliderCtl*>(ctl), target, origin, update); return true;
+    case qCtl::ctMiniScroll:
+      renderMiniScroll(static_cast<qMiniScroll*>(ctl), target, origin, update);
+      return true;
+    case qCtl::ctList: case qCtl::ctList2:
+      renderList(static_cast<qListCtl*>(ctl), target, origin, update);
+      return true;
     default: return false;
   }
 }
@@ -157,6 +174,10 @@ void qStdTheme::internalCalcLayout(qCtl* ctl) {
     case qCtl::ctRadioButton: layoutRadioButton(static_cast<qRadioButton*>(ctl)); break;
     case qCtl::ctTabset: layoutTabset(static_cast<qTabset*>(ctl)); break;
     case qCtl::ctTabItem: layoutTabItem(static_cast<qTabItem*>(ctl)); break;
+    case qCtl::ctScrollBar: layoutScroll(static_cast<qScrollBar*>(ctl)); break;
+    case qCtl::ctSlider: layoutSlider(static_cast<qSliderCtl*>(ctl)); break;
+    case qCtl::ctMiniScroll: layoutMiniScroll(static_cast<qMiniScroll*>(ctl)); break;
+    case qCtl::ctList: case qCtl::ctList2: layoutList(static_cast<qListCtl*>(ctl)); break;
     default: layoutDefault(ctl); break;
   }
 }
@@ -169,6 +190,9 @@ qCtl::ctlHit qStdTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
     case qCtl::ctRadioButton: return htestRadioButton(static_cast<qRadioButton*>(ctl), point);
     case qCtl::ctTabset: return htestTabset(static_cast<qTabset*>(ctl), point);
     case qCtl::ctTabItem: return htestTabItem(static_cast<qTabItem*>(ctl), point);
+    case qCtl::ctScrollBar: return htestScroll(static_cast<qScrollBar*>(ctl), point);
+    case qCtl::ctSlider: return htestSlider(static_cast<qSliderCtl*>(ctl), point);
+    case qCtl::ctMiniScroll: return htestMiniScroll(static_cast<qMiniScroll*>(ctl), point);
     default: return htestDefault(ctl, point);
   }
 }
@@ -421,17 +445,35 @@ void qStdTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> con
 
 // ------------------------------------------------------------ image theme
 
+// Controls made of parts (scroll bars, sliders, mini scrolls, lists) keep
+// their own operations, which draw the parts' pictures; every other kind is
+// one picture.
 void qStdImgTheme::render(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                           qRect<short> const& update) {
   if (ctl->render(target, origin, update)) return;
-  renderDefault(ctl, target, origin, update);
+  switch (ctl->getCtlType()) {
+    case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: case qCtl::ctList: case qCtl::ctList2:
+      renderKind(ctl, target, origin, update);
+      return;
+    default: renderDefault(ctl, target, origin, update);
+  }
 }
 
-void qStdImgTheme::internalCalcLayout(qCtl* ctl) { layoutDefault(ctl); }
+void qStdImgTheme::internalCalcLayout(qCtl* ctl) {
+  switch (ctl->getCtlType()) {
+    case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: case qCtl::ctList: case qCtl::ctList2:
+      qStdTheme::internalCalcLayout(ctl);
+      return;
+    default: layoutDefault(ctl);
+  }
+}
 
 qCtl::ctlHit qStdImgTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
-  if (ctl->getCtlType() == qCtl::ctDialog) return htestDlg(static_cast<qDialog*>(ctl), point);
-  return htestDefault(ctl, point);
+  switch (ctl->getCtlType()) {
+    case qCtl::ctDialog: return htestDlg(static_cast<qDialog*>(ctl), point);
+    case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: return qStdTheme::internalHitTest(ctl, point);
+    default: return htestDefault(ctl, point);
+  }
 }
 
 void qStdImgTheme::layoutDefault(qCtl* ctl) {

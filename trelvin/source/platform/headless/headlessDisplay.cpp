@@ -74,7 +74,7 @@ void headlessDisplay::moveMouse(qPoint<short> const& point, bool inside) {
   onMouseMove(point, inside, buttons_, qEvent::kqNone);
 }
 
-void headlessDisplay::pressButton(qMouseEvent::mouseEvType kind, bool doubleClick) {
+void headlessDisplay::pressButton(qMouseEvent::mouseEvType kind, bool doubleClick, qEvent::keyQualState keys) {
   switch (kind) {
     case qMouseEvent::leftDown: buttons_ = qEvent::mouseButtonState(buttons_ | qEvent::mbLeft); break;
     case qMouseEvent::rightDown:
@@ -82,7 +82,7 @@ void headlessDisplay::pressButton(qMouseEvent::mouseEvType kind, bool doubleClic
     case qMouseEvent::leftUp: buttons_ = qEvent::mouseButtonState(buttons_ & ~qEvent::mbLeft); break;
     default: buttons_ = qEvent::mouseButtonState(buttons_ & ~qEvent::mbRight); break;
   }
-  onMouseButton(kind, mouse_, buttons_, qEvent::kqNone, doubleClick);
+  onMouseButton(kind, mouse_, buttons_, keys, doubleClick);
 }
 
 void headlessDisplay::wheel(int notches, int linesPerNotch) { onMouseWheel(mouse_, notches, linesPerNotch); }

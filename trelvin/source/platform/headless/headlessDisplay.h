@@ -38,7 +38,8 @@ class headlessDisplay : public bufferDisplay {
   // Scripted input. The mouse position is kept between calls; it starts
   // outside the window.
   void moveMouse(qPoint<short> const& point, bool inside = true);
-  void pressButton(qMouseEvent::mouseEvType kind, bool doubleClick = false);
+  void pressButton(qMouseEvent::mouseEvType kind, bool doubleClick = false,
+                   qEvent::keyQualState keys = qEvent::kqNone);
   void wheel(int notches, int linesPerNotch = 3);
   void typeKey(bool down, qKbdEvent::qVirtkey key, std::string const& chars = {},
                qEvent::keyQualState keys = qEvent::kqNone);

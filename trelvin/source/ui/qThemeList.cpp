@@ -1,0 +1,116 @@
+// The standard theme's list boxes: the inset beside the scroll bar, item
+// heights, the sunken box and each row with its selection and focus.
+
+#include <algorithm>
+
+#include "qList.h"
+#include "qSlider.h"
+#include "qTheme.h"
+#include "themeDraw.h"
+
+namespace qSh {
+
+using namespace themeDraw;
+
+namespace {
+
+// Attribute 1 gives list rows two pixels of air.
+short rowHeight(qCtl const* list) {
+  return static_cast<short>(fontHeight(list) + ((list->getAttrib() & 0x1) ? 2 : 0));
+}
+
+void dottedRect(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
+  qLnStyle* style = qLnStyle::create(qLnStyle::dots, 1, color, qLnStyle::copyMode);
+  if (!style) return;
+  target.pushLnStyle(style);
+  style->release();
+  target.drawRect(rect, nullptr);
+  target.popLnStyle();
+}
+
+}  // namespace
+
+short qStdTheme::calcListItemHeight(qList* list, qLItem* item) {
+  qSize<short> size;
+  if (item && list->calcItemSize(item, size)) return size.height();
+  switch (list->getCtlType()) {
+    case qCtl::ctList: case qCtl::ctList2: return rowHeight(list);
+    default: return static_cast<short>(fontHeight(list));
+  }
+}
+
+void qStdTheme::layoutList(qListCtl* list) {
+  qScrollBar* bar = list->internalGetScroll();
+  bool barShown = bar && bar->isVisible();
+  short right = static_cast<short>(barShown ? bar->getSize().width() + 3 : 3);
+  list->setInset({3, 3, right, 3});
+  qSize<short> size = list->getSize();
+  if (barShown)
+    bar->setBounds({static_cast<short>(size.width() - bar->getSize().width() - 3), 3, bar->getSize().width(),
+                    static_cast<short>(size.height() - 6)});
+  short width = static_cast<short>(size.width() - 3 - right), height = rowHeight(list);
+  qItemSequence const& items = list->internalGetItems();
+  for (int pos = 0; pos < items.size(); ++pos) {
+    qLItem* item = items.at(pos);
+    qSize<short> own;
+    item->size = list->calcItemSize(item, own) ? own : qSize<short>(width, height);
+  }
+}
+
+bool qStdTheme::dimmedRow(qList* list, qLItem* item) {
+  return item && item->isSelected() && list->isEnabled() && !list->hasFocus() && !(list->getAttrib() & 0x1);
+}
+
+void qStdTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
+  qColorSpec text = shade(list, -80), dim = shade(list, -50), light = shade(list, 60);
+  qRect<short> bounds = boundsAt(list, origin);
+  target.frame3D(bounds, list->getColor(), qBitmap::sunken, light);
+  qRect<short> inner = bounds;
+  inner -= list->getInset();
+  qItemSequence const& items = list->internalGetItems();
+  int count = items.size();
+  bool focusShown = list->hasFocus() && ((list->getAttrib() & 0x1) || list->getSelectedPos() < 0);
+  int y = inner.top();
+  for (int pos = list->getFirstVis(); y < inner.bottom(); ++pos) {
+    qLItem* item = pos < count ? items.at(pos) : nullptr;
+    // Past the last item one empty row still shows the focus.
+    if (!item && pos != list->getFirstVis()) break;
+    short height = item ? item->size.height() : rowHeight(list);
+    if (height <= 0) break;
+    qRect<short> row(inner.left(), static_cast<short>(y), inner.width(), height);
+    y += height;
+    qRect<short> clip = row;
+    clip &= inner;
+    clip &= update;
+    if (clip.isEmpty()) continue;
+    bool focused = list->hasFocus() && (count == 0 || (focusShown && pos == list->getFocusItem()));
+    target.pushClip(clip);
+    if (!list->renderItem(target, row, item, focused))
+      renderListRow(target, row, item, focused, list->getFont(), dimmedRow(list, item) ? dim : text, light);
+    target.popClip();
+    if (!item) break;
+  }
+}
+
+void qStdTheme::renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) {
+  qColorSpec light = shade(list, 60);
+  target.fill(light, row);
+  renderListRow(target, row, item, focused, list->getFont(), shade(list, dimmedRow(list, item) ? -50 : -80), light);
+}
+
+void qStdTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
+                              qColorSpec text, qColorSpec background) {
+  if (focused) dottedRect(target, row, text);
+  if (!item) return;
+  qRect<short> inside = row;
+  inside -= qInset<short>(1, 1, 1, 1);
+  qColorSpec ink = text;
+  if (item->isSelected()) {
+    target.fill(text, inside);
+    ink = background;
+  }
+  textPen pen(target, font, ink, 0u);
+  textAt(target, item->text.c_str(), inside.getPos(), 0);
+}
+
+}  // namespace qSh
