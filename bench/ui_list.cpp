@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -32,7 +33,11 @@ class benchDialog : public qDialog {
 // Item texts like "k4821 ..." in a fixed shuffled order.
 std::vector<std::string> texts(int count) {
   std::vector<std::string> all;
-  for (int i = 0; i < count; ++i) all.push_back("k" + std::to_string(100000 + i) + " item");
+  for (int i = 0; i < count; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "k%d item", 100000 + i);
+    all.emplace_back(text);
+  }
   std::shuffle(all.begin(), all.end(), std::mt19937(7));
   return all;
 }

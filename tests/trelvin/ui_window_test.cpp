@@ -86,7 +86,7 @@ class UiWindowTest : public WindowTest {
       EXPECT_TRUE(program_->waitFor("event ") == e) << "expected " << e << "\n" << program_->transcript();
   }
 
-  static constexpr int kLastControl = 8;
+  static constexpr int kLastControl = 6;
   std::map<int, place> controls_;
 };
 
@@ -127,15 +127,34 @@ TEST_F(UiWindowTest, ARealClickAndRealKeysWorkTheDialogsControls) {
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
 
-TEST_F(UiWindowTest, TheWheelScrollsAList) {
+namespace {
+
+// The demo's second dialog: a list box of 30 machines.
+class UiListWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    start({KESTOVAR_UI_DEMO, "--seconds", "60", "--dialog", "1"});
+    if (HasFatalFailure()) return;
+    std::optional<std::string> line = program_->waitFor("control 7 ");
+    ASSERT_TRUE(line) << program_->transcript();
+    std::istringstream(line->substr(10)) >> list_.x >> list_.y >> list_.width >> list_.height;
+  }
+  place list_;
+};
+
+}  // namespace
+
+TEST_F(UiListWindowTest, TheWheelScrollsAList) {
   // A click on the list's first row selects it; each notch of the wheel
   // toward the user then moves the selection three rows down, and the list
   // scrolls to keep it in view.
-  place const& list = controls_[7];
-  ASSERT_TRUE(pointAt(list.x + 20, list.y + 10));
+  ASSERT_TRUE(pointAt(list_.x + 20, list_.y + 10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "1"}));
-  expectEvents({"event 7 1", "event 7 1", "event 7 2"});
+  for (char const* e : {"event 7 1", "event 7 1", "event 7 2"})
+    EXPECT_EQ(program_->waitFor("event "), e) << program_->transcript();
   ASSERT_TRUE(xdotool({"click", "--repeat", "3", "--delay", "100", "5"}));
   std::optional<std::string> scrolled = program_->waitFor("scroll 7 ");
   ASSERT_TRUE(scrolled) << program_->transcript();

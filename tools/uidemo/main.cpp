@@ -7,7 +7,10 @@
 // per control with its place on the display. Escape (or closing the
 // window) ends the run.
 //
-//   trelvin-ui-demo [--seconds N] [--png FILE]
+//   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N]
+//
+// Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
+// (lists.txt) a list box of 30 machines and a slider.
 //
 // On the headless display it draws one frame, writes it to FILE and ends.
 
@@ -36,7 +39,7 @@ constexpr unsigned long kListId = 7, kLastId = 8;
 
 class DemoDialog : public qDialog {
  public:
-  explicit DemoDialog(qSuitCase& archive) : qDialog(archive, 0, false) {
+  DemoDialog(qSuitCase& archive, int index) : qDialog(archive, index, false) {
     if (auto* list = dynamic_cast<qList*>(getCtl(kListId)))
       for (int i = 1; i <= 30; ++i) list->insert(unsigned(i), ("Machine " + std::to_string(i)).c_str(), nullptr, -1);
   }
@@ -97,13 +100,14 @@ extern "C" char const* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  int seconds = 60;
+  int seconds = 60, index = 0;
   char const* png = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
+    else if (!std::strcmp(argv[i], "--dialog") && i + 1 < argc) index = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE]\n");
+      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N]\n");
       return 2;
     }
   }
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
     {
       qSuitCase archive(archivePath.c_str());
       CloseWatch watch;
-      auto* dialog = new DemoDialog(archive);
+      auto* dialog = new DemoDialog(archive, index);
       dialog->setVisible(true);
       qApp::display->update();
       qApp::app->handleEvent();

@@ -10,6 +10,7 @@
 // display) through its own handleCtlEvent; the owner's handler may delete
 // the list, and the list then touches nothing of itself.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,18 +61,22 @@ class qItemSequence {
   // Takes the item out and returns it (the caller owns it then).
   qLItem* take(int pos);
   // The first position in [0, size()] whose item does not come before the
-  // text, for items kept in that order by the comparison.
+  // new one, for items kept in that order: a binary search over the blocks'
+  // last items, then within one block.
   template <typename Before>
   int firstNotBefore(Before before) const {
-    int lo = 0, hi = count_;
+    std::size_t lo = 0, hi = blocks_.size();
     while (lo < hi) {
-      int mid = lo + (hi - lo) / 2;
-      if (before(*at(mid)))
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (blocks_[mid].empty() || before(*blocks_[mid].back()))
         lo = mid + 1;
       else
         hi = mid;
     }
-    return lo;
+    if (lo == blocks_.size()) return count_;
+    std::vector<qLItem*> const& block = blocks_[lo];
+    auto at = std::partition_point(block.begin(), block.end(), [&](qLItem* item) { return before(*item); });
+    return starts_[lo] + int(at - block.begin());
   }
 
  private:

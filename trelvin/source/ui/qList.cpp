@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "qApp.h"
@@ -82,6 +83,16 @@ char typedChar(qKbdEvent::qVirtkey key) {
   return 0;
 }
 
+// Whether a comes before b when letter case is ignored.
+bool beforeIgnoringCase(std::string const& a, std::string const& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
 bool textMatches(std::string const& itemText, char const* text, bool prefix, bool caseSensitive) {
   if (prefix) {
     std::size_t n = std::strlen(text);
@@ -127,8 +138,7 @@ int qList::insert(unsigned long id, char const* text, void* data, int pos) {
   item->size = {0, itemHeight_};
   int count = items_.size();
   if (getAttrib() & attrSorted) {
-    pos = items_.firstNotBefore(
-        [&](qLItem const& other) { return strcasecmp(other.text.c_str(), item->text.c_str()) < 0; });
+    pos = items_.firstNotBefore([&](qLItem const& other) { return beforeIgnoringCase(other.text, item->text); });
   } else if (pos == -1 || pos > count) {
     pos = count;
   } else if (pos < 0) {
