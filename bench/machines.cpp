@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "classicModels.h"
 #include "classicReturns.h"
 #include "groupOneData.h"
 #include "groupOneModels.h"
+#include "laterVideoModels.h"
 #include "qMemory.h"
 
 using namespace reelhostNS;
@@ -132,6 +134,47 @@ void BM_ClassicReturnTable(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ClassicReturnTable)->Unit(benchmark::kMillisecond);
+
+// The video models 8111-8120 at their full line counts over a ring of drawn
+// records: 8118 with its pick game (up to 33 picks) and 8120 with its
+// 254-stop reels and board game, against 8111 in the same run. Argument 1
+// makes every record start 8118's pick game with the longest run of picks.
+void BM_EvaluateLaterVideo(benchmark::State& state) {
+  RandomScope random;
+  uint32_t id = static_cast<uint32_t>(state.range(0));
+  bool longestPickGame = state.range(1) != 0;
+  std::unique_ptr<SlotsMachine> machine(newLaterVideoModel(id));
+  std::vector<SpinRecord> records(4096);
+  for (SpinRecord& record : records) {
+    SpinRecord* drawn = machine->spin(false, nullptr);
+    record = *drawn;
+    qSh::qMemory::free(drawn);
+    if (!longestPickGame) continue;
+    // Three 0x1 on the first line; five picks on the second board find its
+    // seven zeros first, which makes 33 picks.
+    for (int reel = 0; reel < 3; ++reel)
+      for (int s = 0; s < int(machine->reelLengths[reel]); ++s)
+        if (machine->symbolAt(reel, s) == 0x1) record.stops[reel] = static_cast<int16_t>(s);
+    constexpr int32_t kSevenZerosFirst[] = {2, 3, 0, 4, 8, 12, 16, 20, 24};
+    std::fill(std::begin(record.randoms), std::end(record.randoms), 0);
+    std::copy(std::begin(kSevenZerosFirst), std::end(kSevenZerosFirst), record.randoms);
+  }
+  evaluationContext.linesPlayed = machine->lineCount;
+  evaluationContext.betPerLine = 1;
+  size_t next = 0;
+  for (auto _ : state) {
+    machine->evaluate(&records[next]);
+    next = (next + 1) % records.size();
+    benchmark::DoNotOptimize(evaluationContext.totalWin);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateLaterVideo)
+    ->ArgNames({"model", "longestPickGame"})
+    ->Args({8111, 0})
+    ->Args({8118, 0})
+    ->Args({8118, 1})
+    ->Args({8120, 0});
 
 void BM_Spin(benchmark::State& state) {
   RandomScope random;

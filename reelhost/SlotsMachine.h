@@ -58,6 +58,13 @@ void stopMachineRandom();
 // Seconds of the calendar clock, the unit of the progressive clocks.
 uint32_t currentTime();
 
+// What a free spin keeps from the record that started its run: the stops,
+// and the starting spin's featureCount (how many reels some models hold).
+struct FreeSpinHold {
+  int16_t stops[5];
+  uint32_t featureCount;
+};
+
 class SlotsMachine {
  public:
   SlotsMachine();
@@ -80,6 +87,11 @@ class SlotsMachine {
   // The reel sets selectReelSet takes, 0 to reelSetCount() - 1. A model
   // with one set ignores the reel-set command.
   virtual int reelSetCount() const { return 1; }
+  // Models whose free spins the play runs at once, on the next records of
+  // the queue: true when the last evaluate's freeSpinsWon starts such a run.
+  virtual bool playsFreeSpinRuns() const { return false; }
+  // One free spin of such a run; totalWin holds its win.
+  virtual void evaluateFreeSpin(const SpinRecord& /*record*/, const FreeSpinHold& /*hold*/) {}
 
   // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
   uint32_t symbolAt(int reel, int stop) const;

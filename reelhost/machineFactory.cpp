@@ -4,6 +4,7 @@
 #include "classicModels.h"
 #include "groupOneModels.h"
 #include "videoModels.h"
+#include "laterVideoModels.h"
 
 namespace reelhostNS {
 
@@ -17,6 +18,7 @@ SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newGroupOneModel(machineId)) return machine;
   if (SlotsMachine* machine = newClassicModel(machineId)) return machine;
   if (SlotsMachine* machine = newVideoModel(machineId)) return machine;
+  if (SlotsMachine* machine = newLaterVideoModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

@@ -154,6 +154,23 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
     }
     result.win = sum;
     result.playedFreeSpins = true;
+  } else if (context.freeSpinsWon != 0 && machine.playsFreeSpinRuns()) {
+    // The model's own run: each spin takes the next queued record and
+    // debits nothing; a spin of the run starts no further run.
+    FreeSpinHold hold{};
+    std::copy(std::begin(record.stops), std::end(record.stops), hold.stops);
+    hold.featureCount = context.featureCount;
+    uint32_t count = context.freeSpinsWon;
+    uint32_t sum = context.totalWin;
+    for (uint32_t spin = 0; spin < count; ++spin) {
+      drawAndSendSpinRecord();
+      if (!takeOldestSpinRecord(record)) break;
+      context.totalWin = 0;
+      machine.evaluateFreeSpin(record, hold);
+      sum += context.totalWin;
+    }
+    result.win = sum;
+    result.playedFreeSpins = true;
   }
   ExtraSpinsPlayed extra = playVideoExtraSpins(machine, record, [&](SpinRecord& next) {
     drawAndSendSpinRecord();

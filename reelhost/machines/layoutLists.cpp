@@ -25,7 +25,7 @@ constexpr NumberMeterLayout number(int16_t id) {
 }  // namespace
 
 const TextElement kAttendantTexts[2] = {text(159, 100, ""), text(158, 10100, kMessages)};
-const NumberMeterLayout kNumberFields[6] = {number(135), number(131), number(136),
-                                            number(137), number(138), number(139)};
+const NumberMeterLayout kNumberFields[7] = {number(135), number(131), number(136), number(137),
+                                            number(138), number(139), number(140)};
 
 }  // namespace reelhostNS

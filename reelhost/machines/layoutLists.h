@@ -14,7 +14,7 @@ constexpr LayoutElement layoutElement(int16_t kind, int16_t index, int16_t id, i
 
 // The last element's text is the attendant's messages, separated by 0x1A.
 extern const TextElement kAttendantTexts[2];
-// A model shows the first three, or up to all six.
-extern const NumberMeterLayout kNumberFields[6];
+// A model shows the first three, or up to all seven.
+extern const NumberMeterLayout kNumberFields[7];
 
 }  // namespace reelhostNS

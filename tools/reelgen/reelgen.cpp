@@ -32,6 +32,7 @@
 #include "forcedStops.h"
 #include "groupOnePays.h"
 #include "groupOneTable.h"
+#include "laterVideoDesign.h"
 
 using namespace reelhostNS::groupOne;
 
@@ -525,8 +526,9 @@ std::string readFile(const std::string& path) {
 
 // What the generator writes, relative to the machines folder.
 const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
-                                "group6/groupSixData.cpp", "group23video/videoData.cpp", "returns.txt"};
-const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video"};
+                                "group6/groupSixData.cpp", "group23video/videoData.cpp", "group81/laterVideoData.cpp",
+                                "returns.txt"};
+const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81"};
 
 }  // namespace
 
@@ -565,6 +567,8 @@ int main(int argc, char** argv) {
   std::string checkedIn = readFile(machines + "/returns.txt");
   std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
                         designVideoModels(output, check ? &checkedIn : nullptr);
+  // Simulated figures are re-checked by shorter runs when checking.
+  returns += "\n" + designLaterVideoModels(output, check ? checkedIn : std::string());
   if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
     std::fputs(returns.c_str(), f);
     std::fclose(f);
