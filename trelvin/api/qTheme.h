@@ -29,6 +29,7 @@ class qScrollBar;
 class qSlider;
 class qSliderCtl;
 class qStaticCtl;
+class qSuitCase;
 class qTabItem;
 class qTabset;
 class q2StateButton;
@@ -67,6 +68,10 @@ class qTheme : public qThing {
   // module loaded. Null when the module does not load, lacks the entry or
   // the entry makes no theme; the module is then released.
   static qTheme* create(char const* moduleName, char const* argument);
+  // The composite theme of the theme archive, which passes to the theme
+  // (null: the default composite theme), with one reference for the
+  // caller. Raises qShellError for an archive that is no theme.
+  static qTheme* create(qSuitCase* suitCase);
 
   // The point given to the drawing is where the control's parent lies in
   // the target; the update rectangle is the part of the target redrawn.

@@ -204,8 +204,9 @@ void readPictureTable(recordReader& in, qCtl::__scase_load& load) {
 }
 
 // Plug-in themes come from modules named by plain name; a plug-in that
-// does not load leaves its entry empty. Theme archives are drawn by the
-// standard theme.
+// does not load leaves its entry empty. A theme archive (found like the
+// other archives a definition names) makes a composite theme; an archive
+// that cannot be opened or is no theme raises its error.
 void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
   uint16_t count = in.word();
   for (uint16_t i = 0; i < count && in.ok(); ++i) {
@@ -218,8 +219,7 @@ void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
     if (plugIn) {
       theme = qTheme::create(name.c_str(), argument.c_str());
     } else {
-      theme = qCtl::stdTheme;
-      theme->use();
+      theme = qTheme::create(new qSuitCase(name.c_str()));
     }
     load.themes.push_back(theme);
   }
@@ -232,8 +232,12 @@ bool recordTheme(qCtl::__scase_load& load, uint16_t index, heldRef<qTheme>& out)
     if (!tableEntry(load.themes, index, out)) return false;
     return out.get() != nullptr;  // a plug-in that did not load
   }
+  if (index == kDefaultArchiveTheme) {
+    out = qTheme::create(static_cast<qSuitCase*>(nullptr));
+    return true;
+  }
   qTheme* builtIn = nullptr;
-  if (index == kStandardTheme || index == kDefaultArchiveTheme)
+  if (index == kStandardTheme)
     builtIn = qCtl::stdTheme;
   else if (index == kImageTheme)
     builtIn = qCtl::stdImgTheme;

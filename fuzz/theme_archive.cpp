@@ -1,0 +1,96 @@
+// Arbitrary bytes read as a composite theme archive. The theme is refused
+// with its error, or it lays out, hit-tests and draws a dialog with one
+// control of every kind it draws from the archive, in every state.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzzApplication.h"
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qButton.h"
+#include "qCompTheme.h"
+#include "qDialog.h"
+#include "qDisplay.h"
+#include "qError.h"
+#include "qFile.h"
+#include "qMemory.h"
+#include "qStaticCtl.h"
+#include "qSuitCase.h"
+
+using namespace qSh;
+
+namespace {
+
+class fuzzDialog : public qDialog {
+ public:
+  fuzzDialog(unsigned long attributes, qTheme* theme)
+      : qDialog(1, 0, {40, 40, 300, 200}, "Theme", attributes, theme) {}
+  bool handleCtlEvent(qCtl*, int) override { return true; }
+};
+
+void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
+  auto* d = new fuzzDialog(attributes, theme);
+  qColorSpec inherit(0u);
+  qCtl* controls[] = {
+      new qPushButton(2, d, 0, {10, 40, 90, 26}, "~Push", 0, inherit, nullptr),
+      new q2StateButton(3, d, 0, {10, 80, 90, 4}, "Check", 1, inherit, nullptr),
+      new qRadioButton(4, d, 0, {10, 110, 90, 20}, "Radio", 0, inherit, nullptr),
+      new qGroupCtl(5, d, 0, {120, 40, 150, 90}, "Group", qGroupCtl::attrFramed, inherit, nullptr),
+      new qStaticCtl(6, d, 0, {120, 140, 150, 20}, "Static", qStaticCtl::attrOpaque | qStaticCtl::attrIndented,
+                     inherit, nullptr),
+  };
+  for (qCtl* c : controls) c->setTheme(theme);
+  d->setVisible(true);
+  qRect<short> all(target.getSize());
+  for (int state = 0; state < 4; ++state) {
+    for (qCtl* c : controls) {
+      c->setEnabled(!(state & 2));
+      c->setSelected(state & 1);
+    }
+    d->setSelected(state & 1);
+    d->internalUpdate(target, {}, all);
+    for (short y = 30; y < 260; y += 9)
+      for (short x = 30; x < 360; x += 13) {
+        d->internalHitTest({x, y});
+        for (qCtl* c : controls) c->internalHitTest({x, y});
+      }
+  }
+  delete d;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+  if (size < 2 || size > 1 << 18) return 0;
+  fuzzApplication::start();
+  // The first byte chooses the dialog's attributes (title style, close
+  // box, resizing); the rest is the archive.
+  unsigned long attributes = data[0];
+  auto* copy = static_cast<uint8_t*>(qMemory::malloc(unsigned(size - 1)));
+  std::memcpy(copy, data + 1, size - 1);
+  auto* stream = new qIMemFile(copy, size - 1, true);
+  qSuitCase* archive = nullptr;
+  try {
+    archive = new qSuitCase(stream);
+  } catch (qError const&) {
+    delete stream;
+    return 0;
+  }
+  qTheme* theme = nullptr;
+  try {
+    theme = qTheme::create(archive);  // the archive passes to the theme, or is deleted on refusal
+  } catch (qShellError const&) {
+    if (!qCompTheme::cthemes().empty()) std::abort();
+    return 0;
+  }
+  qBitmap* target = qBitmap::create(qSize<short>(400, 300), qColorSpec(0xFF000000u), qBitmap::pf16Bit, nullptr);
+  exercise(theme, attributes, *target);
+  target->release();
+  if (theme->release() != 0) std::abort();
+  while (qLayer* l = qApp::display->getFirst()) {
+    l->setParent(nullptr);
+    delete l;
+  }
+  return 0;
+}
