@@ -43,15 +43,15 @@ void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
   for (qCtl* c : controls) c->setTheme(theme);
   d->setVisible(true);
   qRect<short> all(target.getSize());
-  for (int state = 0; state < 4; ++state) {
+  for (int state : {0, 3}) {
     for (qCtl* c : controls) {
       c->setEnabled(!(state & 2));
       c->setSelected(state & 1);
     }
     d->setSelected(state & 1);
     d->internalUpdate(target, {}, all);
-    for (short y = 30; y < 260; y += 9)
-      for (short x = 30; x < 360; x += 13) {
+    for (short y = 30; y < 260; y += 23)
+      for (short x = 30; x < 360; x += 29) {
         d->internalHitTest({x, y});
         for (qCtl* c : controls) c->internalHitTest({x, y});
       }

@@ -21,6 +21,7 @@
 #include "qApp.h"
 #include "qCompTheme.h"
 #include "qError.h"
+#include "qFont.h"
 #include "qFile.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
@@ -541,4 +542,75 @@ TEST_F(DefaultThemeTest, PicturesAreCachedPerStateAndRebuiltWhenTheTextChanges) 
   pass();
   EXPECT_EQ(cacheOf(s)->pictures[2], nullptr) << "a new text drops every state's picture";
   EXPECT_NE(cacheOf(s)->pictures[0], nullptr);
+}
+
+namespace {
+
+// A picture for the image theme: a bevelled face with a caption; check
+// and radio pictures carry their box (round for radio buttons) on the left.
+qBitmap* skin(qSize<short> size, uint32_t face, char const* caption, bool pressed, int box = 0) {
+  qBitmap* b = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  b->setAlphaValid(true);
+  qRect<short> all(size);
+  qColorSpec ink(0xFFF8E7B0);
+  if (box == 0) {
+    b->frame3D(all, qColorSpec(face), pressed ? qBitmap::sunken : qBitmap::raised, qColorSpec(face));
+  } else {
+    qRect<short> square(2, short((size.height() - 14) / 2), 14, 14);
+    qColorSpec fill(pressed ? 0xFFE8B830u : 0xFF20402Au);
+    if (box == 2)
+      b->ellipse(square, &fill);
+    else
+      b->frame3D(square, qColorSpec(face), qBitmap::sunken, fill);
+    all.setLeft(20);
+    all.setWidth(short(size.width() - 20));
+  }
+  b->setTextColor(ink);
+  qRect<short> measured = all;
+  b->textOut(caption, measured, box ? qBitmap::justLeft : qBitmap::justCenter, true, qFont::tildeMarks);
+  qRect<short> placed(all.left(), short((size.height() - measured.height()) / 2), all.width(), measured.height());
+  b->textOut(caption, placed, box ? qBitmap::justLeft : qBitmap::justCenter, false, qFont::tildeMarks);
+  return b;
+}
+
+void giveSkins(qButCtl* button, uint32_t face, int box) {
+  qSize<short> size = button->getSize();
+  char const* caption = button->getText();
+  qBitmap* normal = skin(size, face, caption, false, box);
+  qBitmap* selected = skin(size, face, caption, true, box);
+  qBitmap* disabled = skin(size, 0xFF707070, caption, false, box);
+  qBitmap* both = skin(size, 0xFF707070, caption, true, box);
+  button->setImages(normal, selected, disabled, both);
+  for (qBitmap* b : {normal, selected, disabled, both}) b->release();
+}
+
+void giveSkin(qCtl* ctl, qBitmap* picture) {
+  ctl->setImage(picture);
+  ctl->setTheme(qCtl::stdImgTheme);
+  picture->release();
+}
+
+}  // namespace
+
+// The image theme: every control's look is its own picture.
+TEST_F(DemoThemeTest, TheDemoDialogInTheImageTheme) {
+  qBitmap* felt = qBitmap::create(demo->getSize(), qColorSpec(0xFF1E5A3A), qBitmap::pf32Bit, nullptr);
+  felt->frame3D(qRect<short>(demo->getSize()), qColorSpec(0xFFC9A13A), qBitmap::raised, qColorSpec(0xFF1E5A3A));
+  felt->setTextColor(qColorSpec(0xFFF8E7B0));
+  felt->setPenPos({12, 6});
+  felt->textOut(demo->getText(), 0);
+  giveSkin(demo, felt);
+  giveSkins(static_cast<qButCtl*>(demo->getCtl(1)), 0xFFB8860B, 0);
+  giveSkins(static_cast<qButCtl*>(demo->getCtl(5)), 0xFF2E6B4A, 1);
+  for (unsigned long id : {3ul, 4ul}) giveSkins(static_cast<qButCtl*>(demo->getCtl(id)), 0xFF2E6B4A, 2);
+  qCtl* group = demo->getCtl(2);
+  qBitmap* frame = qBitmap::create(group->getSize(), qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  frame->setAlphaValid(true);
+  frame->frame3D({0, 8, group->getSize().width(), short(group->getSize().height() - 8)}, qColorSpec(0xFFC9A13A),
+                 qBitmap::etched, qColorSpec(0u));
+  giveSkin(group, frame);
+  qCtl* caption = demo->getCtl(6);
+  giveSkin(caption, skin(caption->getSize(), 0xFF1E5A3A, "Pictures only", false));
+  show();
+  expectDialogMatches(demo, "ui_demo_image");
 }

@@ -318,7 +318,7 @@ void qCompTheme::setDlgInset(qDialog* dlg, int style) {
 qRect<short> qCompTheme::closeBoxRect(qDialog* dlg, int style) {
   if (!(dlg->getAttrib() & qDialog::attrCloseBox)) return {};
   qInset<short> in = dlg->getInset();
-  short width = dlg->getSize().width();
+  short width = dlg->internalFrameBounds().width();
   qSize<short> box = pieceSize(style == 0 ? eCloseBoxSmall : eCloseBox);
   short x = short(width - box.width() - in.right());
   short y = style == 0 ? short((in.top() - box.height()) / 2) : short(in.top() + 2);
@@ -345,14 +345,14 @@ void qCompTheme::layoutDlg(qDialog* dlg) {
       dlg->setBounds({short(b.left() - left), short(b.top() - top), data->size.width(), data->size.height()});
       data->childrenMoved = !(left || top);
     }
-    data->size = dlg->getSize();
+    data->size = dlg->internalFrameBounds().getSize();
     setDlgInset(dlg, style);
-  } else if (data->size != dlg->getSize() || data->titleStyle != style || data->closeBox != closeBox ||
+  } else if (data->size != dlg->internalFrameBounds().getSize() || data->titleStyle != style || data->closeBox != closeBox ||
              data->closeHeld != closeHeld || data->title != dlg->getText()) {
     // The pressed close box is part of the cached picture, so holding it
     // down must rebuild the picture too.
     data->dropPictures();
-    data->size = dlg->getSize();
+    data->size = dlg->internalFrameBounds().getSize();
     data->titleStyle = style;
     data->closeBox = closeBox;
     data->closeHeld = closeHeld;
@@ -443,7 +443,7 @@ qBitmap* qCompTheme::createDlgImage(qDialog* dlg, qSize<short> size, int style, 
 void qCompTheme::renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!dlg->isVisible() || dlg->getColor().getAlpha() == 0) return;
   auto* data = dataOf<compDlgThemeData>(dlg, suitCase_);
-  if (!data || data->size != dlg->getSize()) {
+  if (!data || data->size != dlg->internalFrameBounds().getSize()) {
     layoutDlg(dlg);
     data = dataOf<compDlgThemeData>(dlg, suitCase_);
   }

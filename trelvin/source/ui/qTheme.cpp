@@ -476,10 +476,15 @@ qCtl::ctlHit qStdImgTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point
   }
 }
 
+// A control without a picture is drawn in the standard look, so it gets
+// the standard layout that look needs (a check box's box and caption).
 void qStdImgTheme::layoutDefault(qCtl* ctl) {
   qBitmap* image = ctl->getImage();
   if (!image) {
-    ctl->setInset({});
+    switch (ctl->getCtlType()) {
+      case qCtl::ct2StateButton: case qCtl::ctRadioButton: layoutCheckBox(ctl); break;
+      default: ctl->setInset({}); break;
+    }
     return;
   }
   if (ctl->getSize() != image->getSize()) ctl->setSize(image->getSize());
