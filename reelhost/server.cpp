@@ -8,6 +8,7 @@
 #include "qFileSystem.h"
 
 #include "MessageFactory.h"
+#include "aboutBox.h"
 #include "dbListener.h"
 #include "gameHandler.h"
 #include "messageRecords.h"
@@ -119,6 +120,8 @@ Server::Server(ServerOptions options)
 
 Server::~Server() {
   if (theServer == this) theServer = nullptr;
+  // The boxes' code lives in this module, which may be unloaded next.
+  showAboutBox(false);
   release();
   stopMachineRandom();
 }
@@ -313,7 +316,8 @@ bool Server::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       return true;
     }
     case msgid::SlotsShowAbout:
-      return true;  // the about box needs the UI toolkit
+      showAboutBox(static_cast<SlotsShowAbout*>(record)->show);
+      return true;
     default:
       return handleGameMessage(*this, id, record, routingId, conn);
   }

@@ -48,6 +48,25 @@ T* makeData(qCtl* ctl, qSuitCase* archive) {
   return data;
 }
 
+// The control's data, laid out first when it has none or its size changed.
+template <class T, class Layout>
+T* freshData(qCtl* ctl, qSuitCase* archive, Layout layout) {
+  T* data = dataOf<T>(ctl, archive);
+  if (!data || data->size != ctl->getSize()) {
+    layout();
+    data = dataOf<T>(ctl, archive);
+  }
+  return data;
+}
+
+// The picture of the control's state, built when missing.
+template <class Build>
+qBitmap* statePicture(qCtl* ctl, compThemeData& data, Build build) {
+  int state = imageIndex(ctl);
+  if (!data.pictures[state]) data.pictures[state] = build(state);
+  return data.pictures[state];
+}
+
 // A transparent 16-bit picture with its own alpha plane.
 qBitmap* newPicture(qSize<short> size) {
   size = {std::max<short>(size.width(), 1), std::max<short>(size.height(), 1)};
@@ -390,15 +409,22 @@ qCtl::ctlHit qCompTheme::htestDlg(qDialog* dlg, qPoint<short> const& point) {
     else if (inTop) hit = qCtl::hitSizeTop;
     else if (inBottom) hit = qCtl::hitSizeBottom;
   }
+  // The shadow around the frame and the transparent corners are not the
+  // dialog: a click there goes to what shows through.
+  if (hit == qCtl::hitCtl) {
+    qRect<short> visible(short(parms_.frameInsetLeft), short(T), short(width - parms_.frameInsetLeft - parms_.frameInsetRight),
+                         short(height - T - parms_.frameInsetBottom));
+    qBitmap const* shown = data->pictures[0] ? data->pictures[0] : data->pictures[1];
+    if (!visible.hasPoint(p) ||
+        (shown && qRect<short>(shown->getSize()).hasPoint(p) && shown->getPixel(p).getAlpha() == 0))
+      return qCtl::hitNone;
+  }
   if ((attributes & qDialog::attrCloseBox) && hit == qCtl::hitCtl && data->closeRect.hasPoint(p)) hit = qCtl::hitClose;
   if ((attributes & qDialog::attrFixed) || hit != qCtl::hitCtl) return hit;
   if (data->titleStyle != 0) return qCtl::hitDrag;
   int dragLeft = parms_.frameInsetLeft / 2;
   qRect<short> drag(short(dragLeft), short(T), short(width - parms_.frameInsetRight / 2 - dragLeft), short(in.top() - T));
-  if (!drag.hasPoint(p)) return hit;
-  qBitmap const* picture = data->pictures[0] ? data->pictures[0] : data->pictures[1];
-  if (picture && qRect<short>(picture->getSize()).hasPoint(p) && picture->getPixel(p).getAlpha() == 0) return qCtl::hitNone;
-  return qCtl::hitDrag;
+  return drag.hasPoint(p) ? qCtl::hitDrag : hit;
 }
 
 qBitmap* qCompTheme::createDlgImage(qDialog* dlg, qSize<short> size, int style, bool active, qRect<short> const& closeBox) {
@@ -506,16 +532,10 @@ qBitmap* qCompTheme::createPButImage(qPushButton* button, int type) {
 
 qCtl::ctlHit qCompTheme::htestPushButton(qPushButton* button, qPoint<short> const& point) {
   if (!button->isVisible() || !button->getBounds().hasPoint(point)) return qCtl::hitNone;
-  auto* data = dataOf<compPBData>(button, suitCase_);
-  if (!data || data->size != button->getSize()) {
-    layoutPushButton(button);
-    data = dataOf<compPBData>(button, suitCase_);
-  }
+  auto* data = freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
   // Built here when the state has not been drawn yet, so that a press
   // shown a moment later still finds the button under the mouse.
-  int state = imageIndex(button);
-  if (!data->pictures[state]) data->pictures[state] = createPButImage(button, state);
-  qBitmap const* picture = data->pictures[state];
+  qBitmap const* picture = statePicture(button, *data, [&](int state) { return createPButImage(button, state); });
   if (!picture) return qCtl::hitNone;
   qPoint<short> p = point;
   p -= button->getPosition();
@@ -525,15 +545,11 @@ qCtl::ctlHit qCompTheme::htestPushButton(qPushButton* button, qPoint<short> cons
 void qCompTheme::renderPushButton(qPushButton* button, qBitmap& target, qPoint<short> const& origin,
                                   qRect<short> const&) {
   if (!button->isVisible()) return;
-  auto* data = dataOf<compPBData>(button, suitCase_);
-  if (!data || data->size != button->getSize()) {
-    layoutPushButton(button);
-    data = dataOf<compPBData>(button, suitCase_);
-  }
+  auto* data = freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
   int state = imageIndex(button);
-  if (!data->pictures[state]) data->pictures[state] = createPButImage(button, state);
   qPoint<short> at = shifted(button->getPosition(), origin);
-  if (data->pictures[state]) copyWhole(target, *data->pictures[state], at);
+  if (qBitmap* picture = statePicture(button, *data, [&](int s) { return createPButImage(button, s); }))
+    copyWhole(target, *picture, at);
   if (!button->hasFocus()) return;
   if (data->focusAvailable) {
     if (!data->focus) data->focus = createPButImage(button, 4);
@@ -596,8 +612,8 @@ void qCompTheme::renderCheck(qCtl* button, qBitmap& target, qPoint<short> const&
   if (!button->isVisible()) return;
   comp2StateTData* data = checkData(button);
   int state = imageIndex(button);
-  if (!data->pictures[state]) data->pictures[state] = createCheckImage(button, state);
-  if (data->pictures[state]) copyWhole(target, *data->pictures[state], shifted(button->getPosition(), origin));
+  if (qBitmap* picture = statePicture(button, *data, [&](int s) { return createCheckImage(button, s); }))
+    copyWhole(target, *picture, shifted(button->getPosition(), origin));
   if (*button->getText() && button->hasFocus()) {
     qRect<short> text = data->textRect;
     text += origin;
@@ -664,14 +680,9 @@ qBitmap* qCompTheme::createGroupImage(qGroupCtl* group, int state) {
 // The title's colour follows the state, so each state has its picture.
 void qCompTheme::renderGroup(qGroupCtl* group, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!group->isVisible() || !(group->getAttrib() & qGroupCtl::attrFramed)) return;
-  auto* data = dataOf<compGrpTData>(group, suitCase_);
-  if (!data || data->size != group->getSize()) {
-    layoutGroup(group);
-    data = dataOf<compGrpTData>(group, suitCase_);
-  }
-  int state = imageIndex(group);
-  if (!data->pictures[state]) data->pictures[state] = createGroupImage(group, state);
-  if (data->pictures[state]) copyWhole(target, *data->pictures[state], shifted(group->getPosition(), origin));
+  auto* data = freshData<compGrpTData>(group, suitCase_, [&] { layoutGroup(group); });
+  if (qBitmap* picture = statePicture(group, *data, [&](int state) { return createGroupImage(group, state); }))
+    copyWhole(target, *picture, shifted(group->getPosition(), origin));
 }
 
 void qCompTheme::layoutStatic(qStaticCtl* ctl) {
@@ -704,14 +715,9 @@ qBitmap* qCompTheme::createStaticImage(qStaticCtl* ctl, int state) {
 
 void qCompTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!ctl->isVisible()) return;
-  auto* data = dataOf<compStatTData>(ctl, suitCase_);
-  if (!data || data->size != ctl->getSize()) {
-    layoutStatic(ctl);
-    data = dataOf<compStatTData>(ctl, suitCase_);
-  }
-  int state = imageIndex(ctl);
-  if (!data->pictures[state]) data->pictures[state] = createStaticImage(ctl, state);
-  if (data->pictures[state]) copyWhole(target, *data->pictures[state], shifted(ctl->getPosition(), origin));
+  auto* data = freshData<compStatTData>(ctl, suitCase_, [&] { layoutStatic(ctl); });
+  if (qBitmap* picture = statePicture(ctl, *data, [&](int state) { return createStaticImage(ctl, state); }))
+    copyWhole(target, *picture, shifted(ctl->getPosition(), origin));
 }
 
 }  // namespace qSh
