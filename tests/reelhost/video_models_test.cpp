@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Scatters on reels 1 and 3, reel 3's 0x400 in reel 1's row: 2 x 9 x 3.
         FeatureCase{"3003 two scatters lined up", 3003, windowOfRows({{0x200, N, 0x400, N, N}}), 9, 0, kOnes, total,
                     54},
+        // With no line played, no line pays and every pay of the total bet is 0.
+        FeatureCase{"3003 no lines", 3003, windowOfRows({{0x200, 0x200, 0x400, N, N}, {1, 1, 1, 1, 1}}), 0, 0, kOnes,
+                    total, 0},
         FeatureCase{"3003 one scatter reel", 3003, windowOfRows({{N, N, 0x400, N, N}}), 9, 0, kOnes, total, 0},
         // Runs of 0x100 in 3013: two runs of 2 pay nothing, four pay 5 x total bet.
         FeatureCase{"3013 runs of two", 3013, windowOfRows({{0x100, 0x100, N, 0x100, 0x100}}), 5, 0, kOnes, total, 0},
@@ -409,7 +412,7 @@ TEST_F(VideoPlayTest, FreeSpinsArePlayedOnTheNextQueuedRecords) {
   EXPECT_EQ(player.spinQueue.size(), 10u);
 }
 
-// Random valid bets and choices on every video model, on practice and real
+// Random valid bets and choices on every video model, on real and forced
 // records: the bankroll moves by exactly the wins (and jackpots) minus the
 // bets.
 TEST_F(VideoPlayTest, MoneyMovesByExactlyWinsMinusBetsOnEveryModel) {
@@ -419,11 +422,14 @@ TEST_F(VideoPlayTest, MoneyMovesByExactlyWinsMinusBetsOnEveryModel) {
   SlotsPlayer player("marathon", &database);
   player.setCoinValue(5);
   for (const VideoModelEntry& m : videoModels()) {
-    player.setCredits(int32_t(std::min<int64_t>(player.bankroll / player.coinValue, 5000)));
     player.createMachine(m.id);
     ASSERT_EQ(player.currentMachine->machineId, m.id);
-    player.refillSpinQueue(10);
     for (int play = 0; play < 60; ++play) {
+      // Every fourth play forces an outcome from the preset table (the
+      // practice wallet), so the progressive models' top rows pay jackpots.
+      player.setForcedOutcomes(play % 4 == 0);
+      player.setCredits(int32_t(std::min<int64_t>(player.bankroll / player.coinValue, 5000)));
+      player.refillSpinQueue(10);
       auto lines = int32_t(1 + machineRandom->rand(uint32_t(lineCountOf(m))));
       auto perLine = int32_t(1 + machineRandom->rand(uint32_t(m.maxBet / lineCountOf(m))));
       int32_t args[] = {110, 0, perLine, lines, int32_t(machineRandom->rand(6))};
