@@ -169,6 +169,8 @@ class qCtl : public qCompLayer {
 
   // Reads the shared part of a definition record; false when it is cut short.
   static bool internalLoadCtlData(qDataInput& in, __sc_ctl_common& data);
+  // Menu definitions hold the same record.
+  friend class qMenuDefinition;
 
   // The last step of a subclass constructor that passed the suspended bit:
   // clears it unless the caller's attributes hold it, and lays out.

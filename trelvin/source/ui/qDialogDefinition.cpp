@@ -20,8 +20,11 @@
 #include "qTabset.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
+#include "definitionReading.h"
 
 namespace qSh {
+
+using namespace definitionReading;
 
 namespace {
 
@@ -34,65 +37,6 @@ constexpr uint16_t kFromStandard = 0, kFromOwnArchive = 1, kFromTable = 2;
 // Deeper nesting than any dialog needs is refused, so that a hostile
 // definition cannot exhaust the stack.
 constexpr int kMaxNesting = 16;
-
-[[noreturn]] void refuse(char const* message, long code) {
-  throw qShellError(message, code, __FILE__, __LINE__, false);
-}
-
-// Little-endian values from the stream; after the first short read every
-// later read gives zeros and ok() stays false.
-class recordReader {
- public:
-  explicit recordReader(qDataInput& in) : in_(in) {}
-  bool ok() const { return ok_; }
-  uint8_t byte() {
-    uint8_t b = 0;
-    ok_ = ok_ && in_.readBytes(&b, 1) == 1;
-    return ok_ ? b : 0;
-  }
-  uint16_t word() {
-    uint16_t w = 0;
-    ok_ = ok_ && in_.readWords(&w, 1) == 1;
-    return ok_ ? w : 0;
-  }
-  uint32_t u32() {
-    uint32_t v = 0;
-    ok_ = ok_ && in_.readLongs(&v, 1) == 1;
-    return ok_ ? v : 0;
-  }
-  std::string string() {
-    uint8_t length = byte();
-    std::string text(length, '\0');
-    if (length) ok_ = ok_ && in_.readBytes(text.data(), length) == length;
-    return ok_ ? text : std::string();
-  }
-
- private:
-  qDataInput& in_;
-  bool ok_ = true;
-};
-
-// One counted reference held for the length of a construction.
-template <class T>
-class heldRef {
- public:
-  heldRef() = default;
-  explicit heldRef(T* object) : object_(object) {}
-  ~heldRef() {
-    if (object_) object_->release();
-  }
-  heldRef(heldRef const&) = delete;
-  heldRef& operator=(heldRef const&) = delete;
-  heldRef& operator=(T* object) {
-    if (object_) object_->release();
-    object_ = object;
-    return *this;
-  }
-  T* get() const { return object_; }
-
- private:
-  T* object_ = nullptr;
-};
 
 // A table entry with a reference of its own; false for an index past the
 // table, so that the definition is refused.
@@ -145,24 +89,6 @@ bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, held
     default:
       return true;
   }
-}
-
-// The item of an archive named by the definition: the archive is opened
-// for the one item and closed again (the item keeps its own reference).
-// Raises the external-reference error for a framework error and the load
-// error for no object.
-template <class T, class Load>
-T* externalItem(std::string const& file, Load load, char const* badReference, char const* failed,
-                long loadedBefore) {
-  T* item = nullptr;
-  try {
-    qSuitCase archive(file.c_str());
-    item = load(archive);
-  } catch (qError const&) {
-    refuse(badReference, loadedBefore);
-  }
-  if (!item) refuse(failed, loadedBefore);
-  return item;
 }
 
 void readFontTable(recordReader& in, qCtl::__scase_load& load) {
