@@ -155,11 +155,12 @@ void headlessIFace::waitForMessage() {
   blocked_ = false;
 }
 
-void headlessIFace::setClipboard(std::string const& text) { clipboard_ = text; }
+// The clipboard is kept in the platform's form, as another program sees it.
+void headlessIFace::setClipboard(std::string const& text) { clipboard_ = toClipboardText(text); }
 
 bool headlessIFace::getClipboard(std::string& text) {
   if (!clipboard_) return false;
-  text = *clipboard_;
+  text = fromClipboardText(*clipboard_);
   return true;
 }
 

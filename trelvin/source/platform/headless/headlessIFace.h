@@ -45,6 +45,9 @@ class headlessIFace : public sysIFace {
 
   void setClipboard(std::string const& text) override;
   bool getClipboard(std::string& text) override;
+  // The clipboard as other programs see it: UTF-8 with CR LF line ends.
+  std::optional<std::string> const& platformClipboard() const { return clipboard_; }
+  void setPlatformClipboard(std::string text) { clipboard_ = std::move(text); }
   void showFatal(char const* text) override;
   std::string const& lastFatal() const { return lastFatal_; }
   void forceAppActive() override { active_ = true; }

@@ -162,19 +162,76 @@ void sysIFace::logLine(char const* text) {
   logFile_->writeLine((std::string(stamp, length) + text).c_str());
 }
 
+namespace {
+
+// The framework's text bytes are Latin-1, except two signs of their own.
+constexpr unsigned char kSquareRootByte = 128, kPlaceOfInterestByte = 129;
+constexpr uint32_t kSquareRoot = 0x221A, kPlaceOfInterest = 0x2318;
+
+void appendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 character at i and advances past it; a malformed or
+// overlong sequence counts as one unknown byte.
+uint32_t nextUtf8(std::string const& text, std::size_t& i) {
+  constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + extra > text.size()) return kUnknown;
+  uint32_t code = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return kUnknown;
+    code = code << 6 | (next & 0x3F);
+  }
+  static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[extra] || code > 0x10FFFF) return kUnknown;
+  i += extra;
+  return code;
+}
+
+// The byte that shows a character, or '?' for one the code page lacks.
+char byteOf(uint32_t code) {
+  if (code == kSquareRoot) return static_cast<char>(kSquareRootByte);
+  if (code == kPlaceOfInterest) return static_cast<char>(kPlaceOfInterestByte);
+  if (code == kSquareRootByte || code == kPlaceOfInterestByte || code > 0xFF) return '?';
+  return static_cast<char>(code);
+}
+
+}  // namespace
+
+// The platform clipboard holds UTF-8 with CR LF line ends.
 std::string sysIFace::toClipboardText(std::string const& text) {
   std::string result;
   for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
     if (c == '\n') result += '\r';
-    result += c;
+    uint32_t code = byte == kSquareRootByte ? kSquareRoot : byte == kPlaceOfInterestByte ? kPlaceOfInterest : byte;
+    appendUtf8(result, code);
   }
   return result;
 }
 
 std::string sysIFace::fromClipboardText(std::string const& text) {
   std::string result;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) result += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    result += byteOf(nextUtf8(text, i));
+  }
   return result;
 }
 

@@ -1,0 +1,284 @@
+#pragma once
+// The rich text edit control: the text engine behind every text control of
+// the toolkit. It keeps an 8-bit text (the framework's code page), the
+// table of display line starts, colour runs, the selection, the scroll
+// position, the caret and the scroll state; its theme draws it from the
+// accessors below. The selection, keyboard, mouse, clipboard and find
+// live in qEnhEditCtlEdit.cpp.
+
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qColor.h"
+#include "qCtl.h"
+#include "qTimer.h"
+
+namespace qSh {
+
+class qEnhEditCtl;
+class qSuitCase;
+
+// The blinking caret: a layer of the control that the theme places.
+class QCarat : public qTimer, public qLayer {
+ public:
+  static constexpr unsigned long caretId = 0x80000003;
+  explicit QCarat(qEnhEditCtl* ctl);
+  void timerPopped(uint32_t now) override;
+  void internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const& clip) override;
+
+ private:
+  qEnhEditCtl* ctl_;
+};
+
+// Scrolls the text while a drag selection is outside the text area.
+class QTextScrollTimer : public qTimer {
+ public:
+  explicit QTextScrollTimer(qEnhEditCtl* ctl) : qTimer(40, true, nullptr), ctl_(ctl) {}
+  void timerPopped(uint32_t now) override;
+
+ private:
+  qEnhEditCtl* ctl_;
+};
+
+class qEnhEditCtl : public qCtl {
+ public:
+  // The engine's attribute bits (low 16 bits of the attribute word).
+  static constexpr uint32_t attrRight = 0x0001;
+  static constexpr uint32_t attrCentred = 0x0002;
+  static constexpr uint32_t attrPassword = 0x0004;
+  static constexpr uint32_t attrUpperCase = 0x0008;
+  static constexpr uint32_t attrDigitsOnly = 0x0010;
+  static constexpr uint32_t attrReadOnly = 0x0020;
+  static constexpr uint32_t attrMultiLine = 0x0040;
+  static constexpr uint32_t attrNoScrollBars = 0x0080;
+  // What the control reports to its parent.
+  enum editEvent : int {
+    evTextChanged = 1, evKeyHandled = 2, evFocusGained = 3, evFocusLost = 4, evPageOpened = 5,
+    evScrollChanged = 6,
+  };
+  static constexpr unsigned long vScrollId = 0x80000001;
+  static constexpr unsigned long hScrollId = 0x80000002;
+  static constexpr int32_t noNextColor = 0x7FFFFFFF;
+
+  // The characters from start, for length, are drawn in these colours; a
+  // background of 0 means none.
+  struct colorRun {
+    qColorSpec text;
+    qColorSpec background;
+    int32_t start;
+    int32_t length;
+    int32_t end() const { return start + length; }
+  };
+  // What the control's scroll bars show. The control keeps the state
+  // itself and reports it to the theme.
+  // One page of the page history.
+  struct historyEntry {
+    std::string name;
+    int32_t entry = 0;
+    int32_t firstRow = 0;  // where the page was scrolled when it was left
+  };
+  struct scrollBarState {
+    bool exists = false, shown = false, enabled = false;
+    int32_t value = 0, maximum = 0, page = 0, step = 1;
+    qRect<short> bounds;
+  };
+
+  qEnhEditCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+              char const* text, qColorSpec textColor, unsigned long attributes, qTheme* theme);
+  qEnhEditCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+              char const* text, qColorSpec textColor, unsigned long attributes, qColorSpec background,
+              qFont* font);
+  ~qEnhEditCtl() override;
+
+  // The stored attribute word, for subclasses that present another encoding.
+  virtual uint32_t getTrueAttrib() const { return qCtl::getAttrib(); }
+  static uint32_t ConvertTextAttributes(uint32_t bits) { return bits | attrReadOnly | attrMultiLine; }
+  static uint32_t ConvertEditAttributes(uint32_t bits);
+
+  bool handleCtlEvent(qCtl* ctl, int code) override;
+  bool handleMouse(qMouseEvent const& event) override;
+  bool handleKbd(qKbdEvent const& event) override;
+  void setText(char const* text) override;
+  void setAttrib(uint32_t bits) override;
+  void internalCalcLayout() override;
+  void internalSetFocus(bool focus) override;
+
+  // ---- text
+  // Replaces replaceCount characters at pos (-1 appends) by the text, in
+  // the colours given (0: none); returns the number of characters inserted.
+  int insertText(char const* text, int pos, int replaceCount, qColorSpec textColor = 0u,
+                 qColorSpec background = 0u, bool notify = false);
+  void removeText(int pos, int count);
+  void setTextLimit(int limit);
+  int GetTextLimit() const { return textLimit_; }
+  int textLength() const { return static_cast<int>(std::strlen(getText())); }
+  qColorSpec getTextColor() const { return textColor_; }
+
+  // ---- colour runs
+  // The colours of the last run containing pos; false (both 0) when none does.
+  bool GetColor(int pos, qColorSpec& text, qColorSpec& background) const;
+  // Where the colours next change after pos.
+  int GetNextColorPosition(int pos) const;
+  void ReplaceColors(qColorSpec text, qColorSpec background, int pos, int replaced, int inserted);
+  void ClearColors() { colorRuns_.clear(); }
+  std::list<colorRun> const& colorRuns() const { return colorRuns_; }
+
+  // ---- lines and scrolling
+  void CalculateLines();
+  void internalSetLines(std::vector<int32_t> lines, int width, int rows);
+  std::vector<int32_t> const& internalGetLines() const { return lineStarts_; }
+  int internalGetNumLines() const;
+  int internalGetFirstRow() const { return firstRow_; }
+  int internalGetFirstCol() const { return firstColumn_; }
+  int GetVisibleRows() const { return visibleRows_; }
+  int GetVisibleCols() const { return visibleWidth_; }
+  void keepOffsetVisible(int offset);
+  void keepColumnVisible(int x);
+  bool SetFirstRow(int row);
+  bool EnableScrollCallback(bool on);
+  void SetupVScroll();
+  void SetupHScroll();
+  void internalSetSBar();
+  scrollBarState const& internalGetVScroll() const { return vScroll_; }
+  scrollBarState const& internalGetHScroll() const { return hScroll_; }
+  // The text area: the bounds less the inset, in the control's own coordinates.
+  qRect<short> textArea() const;
+
+  // ---- caret and drawing state
+  QCarat* getCarat() const { return caret_; }
+  bool internalGetCarat() const { return caretOn_; }
+  void internalSetCarat(bool on);
+  bool DrawSelection() const { return selectionNeedsFocus_ ? focused_ : true; }
+  bool ShouldCopyHTML() const { return copyHTML_; }
+  void SetSelectedHTMLText(std::string text) { selectedHTMLText_ = std::move(text); }
+  void DisposeHTMLText() { selectedHTMLText_.clear(); }
+  std::string const& getSelectedHTMLText() const { return selectedHTMLText_; }
+  bool IsHTML() const { return false; }
+
+  // ---- selection
+  void getSelect(int& start, int& length) const;
+  void getSelect(int& startColumn, int& startLine, int& endColumn, int& endLine) const;
+  void setSelect(int start, int length);
+  static bool SwapSelection(int& line1, int& column1, int& line2, int& column2);
+  bool caretIsAtEnd() const { return caretAtEnd_; }
+  // The caret end of the selection as a character offset.
+  int caretOffset() const { return offsetOf(caretLine_, caretColumn_); }
+  int anchorOffset() const { return offsetOf(anchorLine_, anchorColumn_); }
+
+  // ---- keyboard handlers: true when handled
+  bool HandleLeft(qKbdEvent const& event);
+  bool HandleRight(qKbdEvent const& event);
+  bool HandleUp(qKbdEvent const& event);
+  bool HandleDown(qKbdEvent const& event);
+  bool HandleHome(qKbdEvent const& event);
+  bool HandleEnd(qKbdEvent const& event);
+  bool HandleDelete();
+  bool HandleBack();
+  bool HandleChar(qKbdEvent const& event);
+  bool WordLeft(bool extend);
+  bool WordRight(bool extend);
+  bool StartOfText(bool extend);
+  bool EndOfText(bool extend);
+  int GetLineLength(int line) const;
+
+  // ---- clipboard
+  bool HandleCopy(bool cut);
+  bool AllowPaste() const;
+  bool HandlePaste();
+
+  // ---- find
+  static int FindString(std::string const& text, std::string const& pattern);
+  static int FindStringReverse(std::string const& text, int from, std::string const& pattern);
+  bool AllowFind() const;
+  bool FindNext(std::string const& text, bool searchPages);
+  bool FindPrev(std::string const& text, bool searchPages);
+  // No further match: the find-finished message.
+  virtual void FindDone();
+
+  // ---- pages and history
+  // Opens an entry of the archive named by archive#anchor?search (the
+  // archive part empty: the current archive) as the control's text.
+  void OpenHTMLPage(std::string const& name, int entry, bool newPage);
+  bool CanGoBack() const;
+  bool CanGoForward() const;
+  void GoBack();
+  void GoForward();
+  int GetHTMLentryNum() const;
+  std::list<historyEntry> const& history() const { return history_; }
+  qSuitCase* GetHTMLSuitCase() const { return pageArchive_; }
+
+  // ---- mouse
+  void GetSelectPosition(qMouseEvent const& event, int& column, int& line) const;
+  bool mouseScroll(qMouseEvent const& event);
+  bool isTracking() const { return tracking_; }
+
+ protected:
+  qEnhEditCtl(ctlType kind, unsigned long id, qCompLayer* parent, short priority,
+              qRect<short> const& bounds, char const* text, qColorSpec textColor,
+              unsigned long attributes, qTheme* theme, qColorSpec background, qFont* font);
+
+ private:
+  friend class QCarat;
+  friend class QTextScrollTimer;
+  enum scrollDirection { scrollUp, scrollDown, scrollLeft, scrollRight };
+
+  bool isMultiLine() const { return getTrueAttrib() & attrMultiLine; }
+  bool isEditable() const { return !(getTrueAttrib() & attrReadOnly) && isEnabled(); }
+  // The text as it is shown and measured: '*' for each character of a password.
+  std::string shownText() const;
+  int lineHeight() const;
+  int textWidth(char const* text, int length) const;
+  int lineEnd(int line) const;
+  int offsetOf(int line, int column) const;
+  // The (line, column) of an offset; an offset at a line start is the end
+  // of the previous line, except offset 0.
+  void pointOf(int offset, int& line, int& column) const;
+  void setPoints(int anchor, int caret);
+  // Moves the caret end to the offset and keeps the anchor (extend), or
+  // moves both ends there.
+  void moveCaret(int offset, bool extend);
+  void moveCaretPoint(int line, int column, bool extend);
+  // Characters of a line without its line-break characters.
+  int visibleLength(int line) const;
+  bool scrollStep(scrollDirection direction);
+  bool setUpBar(scrollBarState& bar, qRect<short> const& bounds);
+  bool dispatchKey(qKbdEvent const& event);
+  bool stepCharacter(qKbdEvent const& event, int direction);
+  bool stepLine(qKbdEvent const& event, int direction);
+  bool loadPage(int entry, std::string& out) const;
+  void showHistoryEntry(std::list<historyEntry>::iterator target);
+  void relayout();
+  void stopScrollTimer();
+
+  QCarat* caret_ = nullptr;
+  bool caretOn_ = false;
+  bool caretAtEnd_ = true;
+  QTextScrollTimer* scrollTimer_ = nullptr;  // cancelled, never deleted directly
+  int32_t anchorColumn_ = 0, anchorLine_ = 0, caretColumn_ = 0, caretLine_ = 0;
+  scrollBarState vScroll_, hScroll_;
+  qColorSpec textColor_;
+  int32_t textLimit_ = 0;
+  int32_t firstRow_ = 0;
+  int32_t visibleRows_ = 0;
+  int32_t firstColumn_ = 0;
+  int32_t visibleWidth_ = 0;
+  std::vector<int32_t> lineStarts_;
+  bool copyHTML_ = false;
+  std::string selectedHTMLText_;
+  std::list<colorRun> colorRuns_;
+  bool selectionNeedsFocus_ = true;
+  bool focused_ = false;
+  bool tracking_ = false;
+  bool scrollCallback_ = false;
+  qSuitCase* pageArchive_ = nullptr;
+  std::list<historyEntry> history_;
+  std::list<historyEntry>::iterator current_ = history_.end();
+  bool recordHistory_ = true;
+  int32_t currentPage_ = -1;
+};
+
+}  // namespace qSh

@@ -1,0 +1,531 @@
+// The rich text edit control's model: construction, the text and its
+// limit, colour runs, line breaking, scrolling, the scroll state, the caret
+// and the focus.
+
+#include "qEnhEditCtl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
+#include "qFont.h"
+#include "qSuitCase.h"
+#include "qTheme.h"
+
+namespace qSh {
+
+namespace {
+constexpr unsigned long kConstructionBits = qCtl::attrTakesFocus | qCtl::attrLayoutSuspended;
+}
+
+// ------------------------------------------------------------ caret
+
+QCarat::QCarat(qEnhEditCtl* ctl)
+    : qTimer(500, true, nullptr), qLayer(caretId, qSize<short>(0, 0), qPoint<short>(0, 0), 5000), ctl_(ctl) {
+  setParent(ctl);
+  setMouseDetect(false);
+  setVisible(!ctl->IsHTML());
+}
+
+// Blinks while the selection is empty in plain text; hides otherwise.
+void QCarat::timerPopped(uint32_t) {
+  int start = 0, length = 0;
+  ctl_->getSelect(start, length);
+  bool blink = !ctl_->IsHTML() && length == 0;
+  setVisible(blink ? !isVisible() : false);
+}
+
+void QCarat::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<short> const& clip) {
+  if (!isVisible() || size_.width() <= 0 || size_.height() <= 0) return;
+  qRect<short> rect(origin.x() + position_.x(), origin.y() + position_.y(), size_.width(), size_.height());
+  rect &= clip;
+  if (!rect.isEmpty()) bitmap.fill(ctl_->getTextColor(), rect);
+}
+
+// ------------------------------------------------------------ construction
+
+qEnhEditCtl::qEnhEditCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+                         char const* text, qColorSpec textColor, unsigned long attributes, qTheme* theme)
+    : qEnhEditCtl(ctEnhEdit, id, parent, priority, bounds, text, textColor, attributes, theme, 0u, nullptr) {}
+
+qEnhEditCtl::qEnhEditCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+                         char const* text, qColorSpec textColor, unsigned long attributes,
+                         qColorSpec background, qFont* font)
+    : qEnhEditCtl(ctEnhEdit, id, parent, priority, bounds, text, textColor, attributes, stdTheme, background,
+                  font) {}
+
+qEnhEditCtl::qEnhEditCtl(ctlType kind, unsigned long id, qCompLayer* parent, short priority,
+                         qRect<short> const& bounds, char const* text, qColorSpec textColor,
+                         unsigned long attributes, qTheme* theme, qColorSpec background, qFont* font)
+    : qCtl(kind, 0, id, parent, priority, bounds, text, attributes | kConstructionBits, theme, nullptr,
+           background, font),
+      textColor_(textColor) {
+  setInternalType(itEnhEditCtl);
+  SetupVScroll();
+  SetupHScroll();
+  internalEndConstruction(attributes);
+  CalculateLines();
+}
+
+qEnhEditCtl::~qEnhEditCtl() {
+  stopScrollTimer();
+  if (holdsCapture()) qApp::display->releaseMouse();
+  delete caret_;
+  caret_ = nullptr;
+  delete pageArchive_;
+  pageArchive_ = nullptr;
+}
+
+uint32_t qEnhEditCtl::ConvertEditAttributes(uint32_t bits) {
+  return (bits & 0x01) | ((bits & 0x1E) << 1) | ((bits & 0x20) << 1) | (bits & ~uint32_t(0x3F));
+}
+
+// ------------------------------------------------------------ layout
+
+void qEnhEditCtl::internalCalcLayout() {
+  qCtl::internalCalcLayout();
+  CalculateLines();
+}
+
+void qEnhEditCtl::relayout() {
+  if (getAttrib() & attrLayoutSuspended) {
+    CalculateLines();
+    return;
+  }
+  internalCalcLayout();
+}
+
+void qEnhEditCtl::setAttrib(uint32_t bits) {
+  qCtl::setAttrib(bits);
+  SetupVScroll();
+  SetupHScroll();
+  if (!(getAttrib() & attrLayoutSuspended)) relayout();
+}
+
+qRect<short> qEnhEditCtl::textArea() const {
+  qInset<short> in = getInset();
+  qSize<short> size = getSize();
+  return {in.left(), in.top(), static_cast<short>(size.width() - in.left() - in.right()),
+          static_cast<short>(size.height() - in.top() - in.bottom())};
+}
+
+int qEnhEditCtl::lineHeight() const {
+  qFont* font = getFont();
+  return font ? std::max(1, font->getHeight()) : 1;
+}
+
+int qEnhEditCtl::textWidth(char const* text, int length) const {
+  qFont* font = getFont();
+  return font ? font->getWidth(text, length, 0) : length;
+}
+
+std::string qEnhEditCtl::shownText() const {
+  if (getTrueAttrib() & attrPassword) return std::string(textLength(), '*');
+  return getText();
+}
+
+// ------------------------------------------------------------ text
+
+void qEnhEditCtl::setText(char const* text) {
+  firstRow_ = firstColumn_ = 0;
+  anchorColumn_ = anchorLine_ = caretColumn_ = caretLine_ = 0;
+  ClearColors();
+  std::string stored = text ? text : "";
+  if (textLimit_ > 0 && static_cast<int>(stored.size()) > textLimit_) stored.resize(textLimit_);
+  qCtl::setText(stored.c_str());
+  if (getAttrib() & attrLayoutPending) relayout();
+  CalculateLines();
+  keepOffsetVisible(0);
+}
+
+int qEnhEditCtl::insertText(char const* text, int pos, int replaceCount, qColorSpec textColor,
+                            qColorSpec background, bool notify) {
+  if (IsHTML()) return 0;
+  std::string current = getText();
+  int length = static_cast<int>(current.size());
+  int inserted = text ? static_cast<int>(std::strlen(text)) : 0;
+  bool append = pos == -1;
+  if (append) {
+    pos = length;
+    replaceCount = 0;
+  }
+  pos = std::clamp(pos, 0, length);
+  replaceCount = std::clamp(replaceCount, 0, length - pos);
+  if (textLimit_ > 0) inserted = std::clamp(textLimit_ + replaceCount - length, 0, inserted);
+
+  int selStart = 0, selLength = 0;
+  getSelect(selStart, selLength);
+  bool follow = true;
+  if (append) {
+    bool captured = holdsCapture();
+    follow = !captured && selLength <= 4;
+  }
+  current.replace(pos, replaceCount, text ? text : "", inserted);
+  qCtl::setText(current.c_str());
+  ReplaceColors(textColor, background, pos, replaceCount, inserted);
+  if (inserted == 0 && replaceCount == 0) return 0;
+
+  relayout();
+  if (append) {
+    if (follow) setSelect(selStart + inserted, selLength);
+  } else {
+    setSelect(selStart, inserted);
+  }
+  if (follow) {
+    keepOffsetVisible(pos);
+    keepOffsetVisible(pos + inserted);
+  }
+  if (notify && !report(evTextChanged)) return inserted;
+  return inserted;
+}
+
+void qEnhEditCtl::removeText(int pos, int count) {
+  if (IsHTML()) return;
+  std::string current = getText();
+  int length = static_cast<int>(current.size());
+  pos = std::clamp(pos, 0, length);
+  count = std::clamp(count, 0, length - pos);
+  current.erase(pos, count);
+  qCtl::setText(current.c_str());
+  ReplaceColors(0u, 0u, pos, count, 0);
+  CalculateLines();
+  if (!report(evTextChanged)) return;
+  relayout();
+}
+
+void qEnhEditCtl::setTextLimit(int limit) {
+  textLimit_ = std::max(0, limit);
+  int length = textLength();
+  if (textLimit_ == 0 || length <= textLimit_) return;
+  std::string current = getText();
+  current.resize(textLimit_);
+  qCtl::setText(current.c_str());
+  ReplaceColors(0u, 0u, textLimit_, length - textLimit_, 0);
+  CalculateLines();
+  report(evTextChanged);
+}
+
+// ------------------------------------------------------------ colour runs
+
+bool qEnhEditCtl::GetColor(int pos, qColorSpec& text, qColorSpec& background) const {
+  text = background = 0u;
+  bool found = false;
+  for (colorRun const& run : colorRuns_) {
+    if (run.start > pos) break;
+    if (pos < run.end()) {
+      text = run.text;
+      background = run.background;
+      found = true;
+    }
+  }
+  return found;
+}
+
+int qEnhEditCtl::GetNextColorPosition(int pos) const {
+  for (colorRun const& run : colorRuns_) {
+    if (run.start <= pos && pos < run.end()) return run.end();
+    if (run.start > pos) return run.start;
+  }
+  return noNextColor;
+}
+
+// A run that reaches across the edit is split in two: the part before it
+// keeps its place, the part after the replaced characters moves with them.
+void qEnhEditCtl::ReplaceColors(qColorSpec text, qColorSpec background, int pos, int replaced,
+                                int inserted) {
+  int replacedEnd = pos + replaced;
+  int shift = inserted - replaced;
+  for (auto run = colorRuns_.begin(); run != colorRuns_.end();) {
+    int start = run->start, end = run->end();
+    if (end <= pos) {
+      ++run;
+      continue;
+    }
+    if (start >= replacedEnd) {
+      run->start += shift;
+      ++run;
+      continue;
+    }
+    if (start < pos) {
+      run->length = pos - start;
+      if (end > replacedEnd) {
+        colorRun tail = *run;
+        tail.start = pos + inserted;
+        tail.length = end - replacedEnd;
+        ++run;
+        run = colorRuns_.insert(run, tail);
+      }
+      ++run;
+      continue;
+    }
+    if (end > replacedEnd) {
+      run->start = pos + inserted;
+      run->length = end - replacedEnd;
+      ++run;
+      continue;
+    }
+    run = colorRuns_.erase(run);
+  }
+  if ((text.getRGB() == 0 && background.getRGB() == 0) || inserted <= 0) return;
+  colorRun added{text.getRGB() != 0 ? text : textColor_, background, pos, inserted};
+  auto before = std::find_if(colorRuns_.begin(), colorRuns_.end(),
+                             [&](colorRun const& run) { return run.start >= added.end(); });
+  colorRuns_.insert(before, added);
+}
+
+// ------------------------------------------------------------ lines
+
+void qEnhEditCtl::CalculateLines() {
+  if (IsHTML()) return;
+  int start = 0, length = 0;
+  getSelect(start, length);
+  lineStarts_.clear();
+  qRect<short> area = textArea();
+  int width = INT_MAX / 2, rows = 1;
+  if (isMultiLine()) {
+    width = area.width();
+    rows = area.height() / lineHeight();
+    if (width < 0 || rows < 0) return;
+  }
+  std::string shown = shownText();
+  std::vector<int32_t> lines;
+  if (qFont* font = getFont()) {
+    std::unique_ptr<std::vector<int>> laid(font->layoutText(shown.c_str(), width, 0));
+    lines.assign(laid->begin(), laid->end());
+  } else if (!shown.empty()) {
+    lines.push_back(0);
+  }
+  // After a final line break the caret stands on a line of its own.
+  if (isMultiLine() && !shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+    lines.push_back(static_cast<int32_t>(shown.size()));
+  internalSetLines(std::move(lines), width, rows);
+  setSelect(start, length);
+}
+
+void qEnhEditCtl::internalSetLines(std::vector<int32_t> lines, int width, int rows) {
+  lineStarts_ = std::move(lines);
+  visibleWidth_ = width;
+  visibleRows_ = rows;
+  internalSetSBar();
+  setDirty();
+}
+
+int qEnhEditCtl::internalGetNumLines() const {
+  if (IsHTML()) return lineStarts_.empty() ? 0 : lineStarts_[0];
+  return static_cast<int>(lineStarts_.size());
+}
+
+int qEnhEditCtl::lineEnd(int line) const {
+  if (line + 1 < static_cast<int>(lineStarts_.size())) return lineStarts_[line + 1];
+  return textLength();
+}
+
+// ------------------------------------------------------------ scrolling
+
+bool qEnhEditCtl::SetFirstRow(int row) {
+  if (row < 0 || row > internalGetNumLines() - visibleRows_) return false;
+  if (row != firstRow_) {
+    firstRow_ = row;
+    setDirty();
+  }
+  return true;
+}
+
+bool qEnhEditCtl::EnableScrollCallback(bool on) {
+  bool previous = scrollCallback_;
+  scrollCallback_ = on;
+  return previous;
+}
+
+// Both bars of a multi-line control exist from the start; the vertical one
+// is shown, the horizontal one only when a page is wider than the area.
+void qEnhEditCtl::SetupVScroll() {
+  qSize<short> size = getSize();
+  if (!setUpBar(vScroll_, {static_cast<short>(size.width() - 19), 3, 16, static_cast<short>(size.height() - 6)}))
+    return;
+  vScroll_.page = visibleRows_;
+  vScroll_.value = firstRow_;
+  vScroll_.maximum = internalGetNumLines() - visibleRows_;
+  vScroll_.shown = true;
+}
+
+void qEnhEditCtl::SetupHScroll() {
+  qSize<short> size = getSize();
+  if (!setUpBar(hScroll_, {3, static_cast<short>(size.height() - 19), static_cast<short>(size.width() - 6), 16}))
+    return;
+  hScroll_.page = visibleWidth_;
+  hScroll_.value = firstColumn_;
+  hScroll_.shown = false;
+}
+
+// False when the control has no bar of its own: one-line controls hide theirs.
+bool qEnhEditCtl::setUpBar(scrollBarState& bar, qRect<short> const& bounds) {
+  if (!isMultiLine()) bar.shown = false;
+  if (!isMultiLine() || (getTrueAttrib() & attrNoScrollBars)) return false;
+  bar.exists = true;
+  bar.bounds = bounds;
+  bar.step = 1;
+  return true;
+}
+
+void qEnhEditCtl::internalSetSBar() {
+  if (!isMultiLine()) return;
+  int step = IsHTML() ? 10 : 1;
+  qRect<short> area = textArea();
+  int lines = internalGetNumLines();
+  int contentHeight = IsHTML() ? lines : lines * lineHeight();
+  if (getTrueAttrib() & attrNoScrollBars) {
+    vScroll_.shown = hScroll_.shown = false;
+    if (scrollCallback_) report(evScrollChanged);
+    return;
+  }
+  // Plain text reports no content width, so it never scrolls sideways.
+  int contentWidth = IsHTML() && lineStarts_.size() > 1 ? lineStarts_[1] : 0;
+  if (IsHTML() && area.width() < contentWidth) {
+    firstColumn_ = std::clamp(firstColumn_, 0, contentWidth - visibleWidth_);
+    hScroll_.shown = hScroll_.enabled = true;
+    hScroll_.step = step;
+    hScroll_.page = visibleWidth_;
+    hScroll_.value = firstColumn_;
+    hScroll_.maximum = contentWidth - visibleWidth_;
+  } else {
+    firstColumn_ = IsHTML() || isMultiLine() ? 0 : firstColumn_;
+    hScroll_.shown = false;
+  }
+  if (area.height() >= contentHeight) {
+    firstRow_ = 0;
+    vScroll_.maximum = 0;
+    vScroll_.value = 0;
+    vScroll_.enabled = false;
+    return;
+  }
+  firstRow_ = std::clamp(firstRow_, 0, std::max(0, lines - visibleRows_));
+  vScroll_.step = step;
+  vScroll_.page = visibleRows_;
+  vScroll_.value = firstRow_;
+  vScroll_.maximum = lines - visibleRows_;
+  vScroll_.enabled = vScroll_.shown = true;
+}
+
+void qEnhEditCtl::keepOffsetVisible(int offset) {
+  if (IsHTML()) {
+    if (offset < firstRow_)
+      firstRow_ = offset;
+    else if (offset > firstRow_ + visibleRows_)
+      firstRow_ = offset - visibleRows_;
+    internalSetSBar();
+    return;
+  }
+  int lines = internalGetNumLines();
+  if (lines > 0) {
+    int line = 0, column = 0;
+    pointOf(offset, line, column);
+    if (line < firstRow_) {
+      firstRow_ = line;
+      if (firstRow_ + visibleRows_ > lines) firstRow_ = std::max(0, lines + 1 - visibleRows_);
+      setDirty();
+    } else if (line >= firstRow_ + visibleRows_) {
+      firstRow_ = line - visibleRows_ + 1;
+      setDirty();
+    }
+  }
+  if (!isMultiLine()) {
+    std::string shown = shownText();
+    int length = static_cast<int>(shown.size());
+    int areaWidth = textArea().width();
+    offset = std::clamp(offset, 0, length);
+    int first = std::min<int>(firstColumn_, length);
+    if (offset < first) first = offset;
+    while (first < offset && textWidth(shown.c_str() + first, offset - first) > areaWidth) ++first;
+    while (first > 0 && textWidth(shown.c_str() + first - 1, length - first + 1) < areaWidth) --first;
+    if (first != firstColumn_) setDirty();
+    firstColumn_ = first;
+  }
+  internalSetSBar();
+}
+
+void qEnhEditCtl::keepColumnVisible(int x) {
+  if (!IsHTML()) return;
+  if (x < firstColumn_)
+    firstColumn_ = x;
+  else if (x > firstColumn_ + visibleWidth_)
+    firstColumn_ = x - visibleWidth_;
+}
+
+bool qEnhEditCtl::scrollStep(scrollDirection direction) {
+  int before = direction == scrollUp || direction == scrollDown ? firstRow_ : firstColumn_;
+  int lines = internalGetNumLines();
+  switch (direction) {
+    case scrollUp: firstRow_ = std::max(0, firstRow_ - (IsHTML() ? 10 : 1)); break;
+    case scrollLeft: firstColumn_ = std::max(0, firstColumn_ - (IsHTML() ? 10 : 1)); break;
+    case scrollDown:
+      if (IsHTML())
+        firstRow_ = std::max(firstRow_, std::min(firstRow_ + 10, lines - visibleRows_));
+      else if (firstRow_ + visibleRows_ < lines)
+        ++firstRow_;
+      break;
+    case scrollRight:
+      if (IsHTML()) {
+        int width = lineStarts_.size() > 1 ? lineStarts_[1] : 0;
+        firstColumn_ = std::max(firstColumn_, std::min(firstColumn_ + 10, width - visibleWidth_));
+      } else if (!isMultiLine()) {
+        std::string shown = shownText();
+        int length = static_cast<int>(shown.size());
+        if (firstColumn_ < length &&
+            textWidth(shown.c_str() + firstColumn_, length - firstColumn_) > textArea().width())
+          ++firstColumn_;
+      }
+      break;
+  }
+  int after = direction == scrollUp || direction == scrollDown ? firstRow_ : firstColumn_;
+  if (after != before) setDirty();
+  return after != before;
+}
+
+// ------------------------------------------------------------ caret and focus
+
+void qEnhEditCtl::internalSetCarat(bool on) {
+  if (focused_) caretOn_ = on;
+}
+
+void qEnhEditCtl::internalSetFocus(bool focus) {
+  if (focus == focused_) return;
+  if (focus) {
+    if (!isMultiLine() && !lineStarts_.empty()) {
+      int last = static_cast<int>(lineStarts_.size()) - 1;
+      anchorLine_ = anchorColumn_ = 0;
+      caretLine_ = last;
+      caretColumn_ = textLength() - lineStarts_[last];
+      caretAtEnd_ = true;
+    }
+    if (!IsHTML() && !caret_) caret_ = new QCarat(this);
+    focused_ = true;
+    setAttribBits(attrFocused, true);
+    setDirty();
+    report(evFocusGained);
+    return;
+  }
+  delete caret_;
+  caret_ = nullptr;
+  caretOn_ = false;
+  setDirty();
+  updateNow();
+  focused_ = false;
+  setAttribBits(attrFocused, false);
+  report(evFocusLost);
+}
+
+// ------------------------------------------------------------ scroll bar events
+
+bool qEnhEditCtl::handleCtlEvent(qCtl* ctl, int code) {
+  if (ctl == this) {
+    qCompLayer* parent = getParent();
+    return parent ? parent->handleCtlEvent(this, code) : false;
+  }
+  return true;
+}
+
+}  // namespace qSh
