@@ -162,9 +162,13 @@ int SlotsMachine::findWinCombo(const uint32_t* masks) const {
 void SlotsMachine::forceWinCategory(int category, SpinRecord* record) {
   uint32_t target = draw(combosPerCategory[category - 1]);
   uint32_t seen = 0;
+  bool topPassed = false;
   for (uint32_t i = 0; i < winComboCount; ++i) {
     double pay = winCombos[i].pay;
-    bool inCategory = category == 1 ? pay == topPay : payCategory(pay) == category;
+    // The top row counts as category 1 only, as countWinCategories counts it.
+    bool top = !topPassed && pay == topPay;
+    topPassed = topPassed || top;
+    bool inCategory = category == 1 ? top : !top && payCategory(pay) == category;
     if (!inCategory) continue;
     if (seen == target) {
       stopsForWinCombo(static_cast<int>(i), record);

@@ -2,6 +2,7 @@
 
 #include "SlotsMachine.h"
 #include "classicModels.h"
+#include "groupFourMachines.h"
 #include "groupOneModels.h"
 #include "videoModels.h"
 #include "laterVideoModels.h"
@@ -19,6 +20,7 @@ SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newClassicModel(machineId)) return machine;
   if (SlotsMachine* machine = newVideoModel(machineId)) return machine;
   if (SlotsMachine* machine = newLaterVideoModel(machineId)) return machine;
+  if (SlotsMachine* machine = newGroupFourModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

@@ -170,13 +170,15 @@ TEST(SlotsMachineCombos, CategoriesOfACombinationTable) {
   EXPECT_EQ(m.combosPerCategory[1], 2u);  // the second 100 and the 60
   EXPECT_EQ(m.combosPerCategory[2], 1u);
   EXPECT_EQ(m.combosPerCategory[3], 1u);
-  // Category 2 walks the top combination too, so the 60 is never forced:
-  // the forced stops always show a top-pay combination's symbols.
+  // The top combination counts as category 1 only: category 2 forces the
+  // second 100 and the 60, never the top award.
+  std::set<uint32_t> firstReel;
   for (int i = 0; i < 50; ++i) {
     SpinRecord r{};
     m.forceWinCategory(2, &r);
-    EXPECT_NE(m.symbolAt(0, r.stops[0]), 0x4u);
+    firstReel.insert(m.symbolAt(0, r.stops[0]));
   }
+  EXPECT_EQ(firstReel, (std::set<uint32_t>{0x2, 0x4}));
   uint32_t masks[3] = {0x2, 0x1, 0x4};
   EXPECT_EQ(m.findWinCombo(masks), 4);
   uint32_t none[3] = {0x8, 0x8, 0x8};

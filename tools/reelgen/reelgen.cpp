@@ -29,6 +29,7 @@
 #include "classicDesign.h"
 #include "design.h"
 #include "videoDesign.h"
+#include "groupFourDesign.h"
 #include "forcedStops.h"
 #include "groupOnePays.h"
 #include "groupOneTable.h"
@@ -527,8 +528,8 @@ std::string readFile(const std::string& path) {
 // What the generator writes, relative to the machines folder.
 const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
                                 "group6/groupSixData.cpp", "group23video/videoData.cpp", "group81/laterVideoData.cpp",
-                                "returns.txt"};
-const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81"};
+                                "group4/groupFourData.cpp", "returns.txt"};
+const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4"};
 
 }  // namespace
 
@@ -564,6 +565,7 @@ int main(int argc, char** argv) {
     presets[d.id] = designPresets(d, strips);
   }
   writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
+  designGroupFour(output);
   std::string checkedIn = readFile(machines + "/returns.txt");
   std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
                         designVideoModels(output, check ? &checkedIn : nullptr);
