@@ -98,11 +98,13 @@ int SlotsMachine::pickStopShowing(int reel, const uint32_t* masks, uint32_t* sho
   uint32_t rule = mask & kPositionRuleMask;
   uint32_t symbols = mask & ~kPositionRuleMask;
   auto qualifies = [&](int s) { return (symbolAt(reel, s) & symbols) != 0; };
-  for (int k = 0; k < length; ++k) {
-    int s = (start + k) % length;
-    if (!qualifies(s)) continue;
+  // The scan steps through the strip without a division per stop: forced
+  // outcomes of the long combination tables search every reel of every try.
+  const ReelStop* stops = strips + reel * stripStride;
+  for (int k = 0, s = start; k < length; ++k, s = s + 1 == length ? 0 : s + 1) {
+    if ((stops[s].symbolBits & symbols) == 0) continue;
     if (rule == kRuleRunOfThree && !(qualifies(s - 1) && qualifies(s + 1))) continue;
-    *shown |= symbolAt(reel, s);
+    *shown |= stops[s].symbolBits;
     return stopForRule(reel, s, rule);
   }
   *shown |= symbolAt(reel, start);
@@ -142,15 +144,19 @@ SpinRecord* SlotsMachine::spin(bool forcedOutcomes, int32_t* spinCount) {
 
 void SlotsMachine::countWinCategories() {
   topPay = 0;
-  for (auto& count : combosPerCategory) count = 0;
-  for (uint32_t i = 0; i < winComboCount; ++i) {
+  for (uint32_t i = 0; i < winComboCount; ++i)
     if (winCombos[i].pay > topPay) topPay = winCombos[i].pay;
-    ++combosPerCategory[payCategory(winCombos[i].pay) - 1];
+  // The first row of the top pay is category 1 only, even when several
+  // share that pay.
+  bool topPassed = false;
+  for (auto& rows : combosOfCategory) rows.clear();
+  for (uint32_t i = 0; i < winComboCount; ++i) {
+    double pay = winCombos[i].pay;
+    bool top = !topPassed && pay == topPay;
+    topPassed = topPassed || top;
+    combosOfCategory[top ? 0 : payCategory(pay) - 1].push_back(i);
   }
-  if (winComboCount == 0) return;
-  // Category 1 counts one combination even when several share the top pay.
-  --combosPerCategory[payCategory(topPay) - 1];
-  ++combosPerCategory[0];
+  for (int c = 0; c < 4; ++c) combosPerCategory[c] = static_cast<uint32_t>(combosOfCategory[c].size());
 }
 
 int SlotsMachine::findWinCombo(const uint32_t* masks) const {
@@ -161,21 +167,9 @@ int SlotsMachine::findWinCombo(const uint32_t* masks) const {
 
 void SlotsMachine::forceWinCategory(int category, SpinRecord* record) {
   uint32_t target = draw(combosPerCategory[category - 1]);
-  uint32_t seen = 0;
-  bool topPassed = false;
-  for (uint32_t i = 0; i < winComboCount; ++i) {
-    double pay = winCombos[i].pay;
-    // The top row counts as category 1 only, as countWinCategories counts it.
-    bool top = !topPassed && pay == topPay;
-    topPassed = topPassed || top;
-    bool inCategory = category == 1 ? top : !top && payCategory(pay) == category;
-    if (!inCategory) continue;
-    if (seen == target) {
-      stopsForWinCombo(static_cast<int>(i), record);
-      return;
-    }
-    ++seen;
-  }
+  const std::vector<uint32_t>& rows = combosOfCategory[category - 1];
+  // An empty category draws the raw value, which names no row.
+  if (target < rows.size()) stopsForWinCombo(static_cast<int>(rows[target]), record);
 }
 
 void SlotsMachine::stopsForWinCombo(int index, SpinRecord* record) {

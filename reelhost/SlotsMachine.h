@@ -5,6 +5,7 @@
 // and the result through the one EvaluationContext.
 
 #include <cstdint>
+#include <vector>
 
 #include "machineData.h"
 #include "messageRecords.h"
@@ -116,6 +117,10 @@ class SlotsMachine {
   const WinCombo* winCombos = nullptr;
   uint32_t winComboCount = 0;
   uint32_t combosPerCategory[4] = {};
+  // The combination rows of each category in table order, counted as
+  // combosPerCategory counts them, so that a forced category finds its row
+  // without walking the table.
+  std::vector<uint32_t> combosOfCategory[4];
   double topPay = 0;
   uint32_t comboSymbolMask = 0xFFFFFFFF;
   uint32_t freeSpinCount = 0;
