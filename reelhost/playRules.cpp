@@ -35,8 +35,6 @@ constexpr RuleRange kRuleRanges[] = {
     {8111, 8120, BetRule::lines},
 };
 
-bool isLineRule(BetRule rule) { return rule >= BetRule::lines; }
-
 constexpr uint32_t kBankrollWinThreshold = 2500;  // credits
 
 }  // namespace
@@ -46,6 +44,8 @@ BetRule betRuleOf(uint32_t machineId) {
     if (machineId >= range.first && machineId <= range.last) return range.rule;
   return BetRule::coins;
 }
+
+bool isLineRule(BetRule rule) { return rule >= BetRule::lines; }
 
 PlayWords PlayWords::from(const int32_t* args, int count) {
   PlayWords words;

@@ -25,6 +25,9 @@ enum class BetRule : uint8_t {
 
 BetRule betRuleOf(uint32_t machineId);
 
+// Whether the bet is a bet per line times the lines played.
+bool isLineRule(BetRule rule);
+
 // The words of a play command; words the client did not send count as 0.
 struct PlayWords {
   static constexpr int kCount = 10;

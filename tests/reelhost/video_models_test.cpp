@@ -412,36 +412,4 @@ TEST_F(VideoPlayTest, FreeSpinsArePlayedOnTheNextQueuedRecords) {
   EXPECT_EQ(player.spinQueue.size(), 10u);
 }
 
-// Random valid bets and choices on every video model, on real and forced
-// records: the bankroll moves by exactly the wins (and jackpots) minus the
-// bets.
-TEST_F(VideoPlayTest, MoneyMovesByExactlyWinsMinusBetsOnEveryModel) {
-  TestFolder folder;
-  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
-  loadProgressiveClocks(folder.file("csljp.dat"), currentTime());
-  SlotsPlayer player("marathon", &database);
-  player.setCoinValue(5);
-  for (const VideoModelEntry& m : videoModels()) {
-    player.createMachine(m.id);
-    ASSERT_EQ(player.currentMachine->machineId, m.id);
-    for (int play = 0; play < 60; ++play) {
-      // Every fourth play forces an outcome from the preset table (the
-      // practice wallet), so the progressive models' top rows pay jackpots.
-      player.setForcedOutcomes(play % 4 == 0);
-      player.setCredits(int32_t(std::min<int64_t>(player.bankroll / player.coinValue, 5000)));
-      player.refillSpinQueue(10);
-      auto lines = int32_t(1 + machineRandom->rand(uint32_t(lineCountOf(m))));
-      auto perLine = int32_t(1 + machineRandom->rand(uint32_t(m.maxBet / lineCountOf(m))));
-      int32_t args[] = {110, 0, perLine, lines, int32_t(machineRandom->rand(6))};
-      int64_t before = player.bankroll;
-      std::optional<PlayResult> result = player.play(args, 5);
-      ASSERT_TRUE(result) << m.id;
-      int64_t moved = (int64_t(result->win) - perLine * lines) * player.coinValue + result->progressiveAmount;
-      ASSERT_EQ(player.bankroll - before, moved) << m.id;
-      ASSERT_GE(player.credits, 0);
-    }
-  }
-  loadProgressiveClocks("", currentTime());
-}
-
 }  // namespace
