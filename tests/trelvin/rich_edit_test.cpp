@@ -11,6 +11,8 @@
 #include "qEnhEditCtl.h"
 #include "qFileSystem.h"
 #include "qFont.h"
+#include "qFrameworkDialogs.h"
+#include "qHTMLNode.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
@@ -479,6 +481,20 @@ TEST_F(RichEditTest, FindRunsBothWaysAndFoldsCase) {
   }
 }
 
+TEST_F(RichEditTest, NoFurtherMatchShowsTheFinishedNotice) {
+  dlg = dialog({20, 20, 300, 160});
+  auto* e = new qEnhEditCtl(7, dlg, 0, {10, 30, 280, 94}, "xxab", qColorSpec(0xFF000000u), kMulti,
+                            qColorSpec(0xFFFFFFFFu), nullptr);
+  EXPECT_TRUE(e->FindNext("ab", false));
+  EXPECT_EQ(displayLayers(), 1);
+  EXPECT_FALSE(e->FindNext("ab", false));
+  auto* notice = dynamic_cast<QFindDoneDlg*>(qDialog::getActive());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(displayLayers(), 2);
+  key(qKbdEvent::vkReturn);
+  EXPECT_EQ(displayLayers(), 1);
+}
+
 TEST_F(RichEditTest, FindStringEdges) {
   EXPECT_EQ(qEnhEditCtl::FindString("abc", "abcd"), -1);
   EXPECT_EQ(qEnhEditCtl::FindString("xAbC", "abc"), 1);
@@ -621,6 +637,52 @@ TEST_F(RichEditTest, DraggingBelowTheControlScrollsALineEvery40Milliseconds) {
   platform().postMessage([] {});
   app().handleEvent();
   EXPECT_EQ(e->internalGetFirstRow(), 3);
+}
+
+// ------------------------------------------------------------ parsed page
+
+std::list<QHTMLNode*>* parsed(char const* markup) {
+  auto* nodes = new std::list<QHTMLNode*>;
+  QHTMLParse parser;
+  EXPECT_TRUE(parseHTML(*nodes, parser, markup, true));
+  return nodes;
+}
+
+// The control owns the page it is given: replacing or disposing of it, or
+// deleting the control, frees every node (the leak checker watches).
+TEST_F(RichEditTest, AParsedPageTurnsTheControlIntoAPageViewUntilDisposed) {
+  TestEdit* e = edit("plain", kMulti | qEnhEditCtl::attrReadOnly);
+  EXPECT_FALSE(e->IsHTML());
+  std::list<QHTMLNode*>* first = parsed("<html><body><p>one</p></body></html>");
+  e->SetHTML(first);
+  EXPECT_TRUE(e->IsHTML());
+  EXPECT_EQ(e->getHTML(), first);
+  e->SetHTML(first);  // the same page again is kept, not freed
+  EXPECT_EQ(e->getHTML(), first);
+  EXPECT_FALSE(first->empty());
+
+  // Plain-text editing leaves a page alone.
+  EXPECT_EQ(e->insertText("x", 0, 0), 0);
+  e->removeText(0, 2);
+  EXPECT_STREQ(e->getText(), "plain");
+
+  e->SetHTML(parsed("<html><body>two</body></html>"));
+  EXPECT_NE(e->getHTML(), nullptr);
+  e->DisposeHTML();
+  EXPECT_FALSE(e->IsHTML());
+  EXPECT_TRUE(e->internalGetLines().empty());
+  e->DisposeHTML();  // twice is harmless
+
+  e->SetHTML(parsed("<html><body>three</body></html>"));
+  delete e;
+}
+
+TEST_F(RichEditTest, ThePageHidesTheCaret) {
+  TestEdit* e = edit("plain", kMulti);
+  ASSERT_NE(e->getCarat(), nullptr);
+  EXPECT_TRUE(e->getCarat()->isVisible());
+  e->SetHTML(parsed("<html><body>page</body></html>"));
+  EXPECT_FALSE(e->getCarat()->isVisible());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 namespace qSh {
 
+class QHTMLNode;
 class qEnhEditCtl;
 class qSuitCase;
 
@@ -157,7 +158,13 @@ class qEnhEditCtl : public qCtl {
   void SetSelectedHTMLText(std::string text) { selectedHTMLText_ = std::move(text); }
   void DisposeHTMLText() { selectedHTMLText_.clear(); }
   std::string const& getSelectedHTMLText() const { return selectedHTMLText_; }
-  bool IsHTML() const { return false; }
+  // The parsed page, or null in plain-text mode; the control owns it.
+  bool IsHTML() const { return htmlNodes_ != nullptr; }
+  std::list<QHTMLNode*>* getHTML() const { return htmlNodes_.get(); }
+  // Takes the list over; the previous page is disposed of.
+  void SetHTML(std::list<QHTMLNode*>* nodes);
+  // Deletes every node and the list, and empties the line table.
+  void DisposeHTML();
 
   // ---- selection
   void getSelect(int& start, int& length) const;
@@ -196,7 +203,7 @@ class qEnhEditCtl : public qCtl {
   bool AllowFind() const;
   bool FindNext(std::string const& text, bool searchPages);
   bool FindPrev(std::string const& text, bool searchPages);
-  // No further match: the find-finished message.
+  // No further match: the framework's find-finished notice.
   virtual void FindDone();
 
   // ---- pages and history
@@ -267,6 +274,7 @@ class qEnhEditCtl : public qCtl {
   int32_t firstColumn_ = 0;
   int32_t visibleWidth_ = 0;
   std::vector<int32_t> lineStarts_;
+  std::unique_ptr<std::list<QHTMLNode*>> htmlNodes_;
   bool copyHTML_ = false;
   std::string selectedHTMLText_;
   std::list<colorRun> colorRuns_;

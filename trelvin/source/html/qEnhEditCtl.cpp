@@ -12,6 +12,7 @@
 #include "qBitmap.h"
 #include "qDisplay.h"
 #include "qFont.h"
+#include "qHTMLNode.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
 
@@ -77,6 +78,7 @@ qEnhEditCtl::~qEnhEditCtl() {
   caret_ = nullptr;
   delete pageArchive_;
   pageArchive_ = nullptr;
+  DisposeHTML();
 }
 
 uint32_t qEnhEditCtl::ConvertEditAttributes(uint32_t bits) {
@@ -274,6 +276,22 @@ void qEnhEditCtl::ReplaceColors(qColorSpec text, qColorSpec background, int pos,
   auto before = std::find_if(colorRuns_.begin(), colorRuns_.end(),
                              [&](colorRun const& run) { return run.start >= added.end(); });
   colorRuns_.insert(before, added);
+}
+
+// ------------------------------------------------------------ page
+
+void qEnhEditCtl::SetHTML(std::list<QHTMLNode*>* nodes) {
+  if (nodes == htmlNodes_.get()) return;
+  DisposeHTML();
+  htmlNodes_.reset(nodes);
+  if (caret_) caret_->setVisible(false);
+}
+
+void qEnhEditCtl::DisposeHTML() {
+  if (!htmlNodes_) return;
+  qSh::DisposeHTML(*htmlNodes_);
+  htmlNodes_.reset();
+  lineStarts_.clear();
 }
 
 // ------------------------------------------------------------ lines

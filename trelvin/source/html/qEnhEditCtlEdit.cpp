@@ -8,6 +8,8 @@
 #include "qDisplay.h"
 #include "qEnhEditCtl.h"
 #include "qEvent.h"
+#include "qFrameworkDialogs.h"
+#include "qSuitCase.h"
 
 namespace qSh {
 
@@ -461,7 +463,8 @@ bool qEnhEditCtl::FindPrev(std::string const& pattern, bool) {
 }
 
 void qEnhEditCtl::FindDone() {
-  if (qApp::app) qApp::app->beep();
+  std::unique_ptr<qSuitCase> archive = openFrameworkDialogs();
+  new QFindDoneDlg(*archive, getTheme());
 }
 
 // ------------------------------------------------------------ mouse
