@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   int width = 1 + (data[0] | data[1] << 8) % 1200;
   std::string text(reinterpret_cast<char const*>(data + 2), size - 2);
   text = text.c_str();
+  // Fonts are made once for the whole run: making one loads its face.
+  static qSh::QHTMLFontCache fonts;
   qSh::QHTMLPage page;
+  page.SetFontCache(&fonts);
   page.SetFastMachine(true);
   if (!page.SetHTML(text.c_str())) return 0;
   page.Layout(width);

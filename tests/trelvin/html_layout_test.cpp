@@ -249,6 +249,37 @@ TEST_F(HtmlLayout, AnchorsAreFoundById) {
   EXPECT_EQ(page_.FindIDPosition("nowhere"), -1);
 }
 
+TEST_F(HtmlLayout, FindRunsForwardAndBackwardAcrossNodes) {
+  Lay("Spin the <b>reels</b>, spin again.<br>SPIN to win", 400);
+  auto const& again = Text(", spin again.")->Fragments()[0];
+  int secondX = again.x + WidthOf(", ");
+  int lineTwo = Text("SPIN to win")->Fragments()[0].y;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  struct Step {
+    char const* text;
+    bool backward;
+    bool found;
+    int x1, y1;
+  } const steps[] = {
+      {"spin", false, true, 0, 0},             // letters match either case
+      {"spin", false, true, secondX, 0},       // on from the last match's end
+      {"spin", false, true, 0, lineTwo},       // on the next line
+      {"spin", false, false, 0, lineTwo},      // nothing after the last
+      {"spin", true, true, secondX, 0},        // backward: the last before the start
+      {"e reels,", true, true, -1, 0},         // across nodes, "," only itself
+      {"", false, false, -1, 0},
+  };
+  for (Step const& step : steps) {
+    bool found = page_.Find(step.text, x1, y1, x2, y2, step.backward);
+    EXPECT_EQ(found, step.found) << step.text;
+    if (step.x1 >= 0) {
+      EXPECT_EQ(x1, step.x1) << step.text;
+    }
+    EXPECT_EQ(y1, step.y1) << step.text;
+  }
+  EXPECT_GT(x2, x1);
+}
+
 // ---- tables ----
 
 TEST_F(HtmlLayout, NarrowTablesTakeTheirWidestText) {

@@ -53,13 +53,30 @@ class QHTMLCallback {
   virtual bool OpenLink(char const* /*name*/) { return false; }
 };
 
+// The fonts a page has used, kept for its later passes: making a scalable
+// font loads its face, far too slow to repeat at every style change.
+class QHTMLFontCache {
+ public:
+  QHTMLFontCache() = default;
+  QHTMLFontCache(QHTMLFontCache const&) = delete;
+  QHTMLFontCache& operator=(QHTMLFontCache const&) = delete;
+  ~QHTMLFontCache();
+  // The font for a style (italic x 2 + bold, monospace adds 4) and size
+  // index; the cache keeps its reference (null when none can be made).
+  qFont* Get(int style, int sizeIndex, bool fastMachine);
+
+ private:
+  qFont* fonts_[2][8][7] = {};
+};
+
 // Largest coordinate a page may reach; layout clamps positions to it.
 constexpr int kMaxHTMLCoordinate = 32000;
 
 class QHTMLDrawState {
  public:
-  explicit QHTMLDrawState(int width);
-  explicit QHTMLDrawState(qBitmap* target);
+  // Fonts come from the cache when one is given (it must outlive the state).
+  explicit QHTMLDrawState(int width, QHTMLFontCache* fonts = nullptr);
+  explicit QHTMLDrawState(qBitmap* target, QHTMLFontCache* fonts = nullptr);
   QHTMLDrawState(QHTMLDrawState const& other);
   QHTMLDrawState& operator=(QHTMLDrawState const& other);
   virtual ~QHTMLDrawState();
@@ -140,6 +157,7 @@ class QHTMLDrawState {
   // index, as layout and search choose it; one reference for the caller.
   static qFont* MakeFont(int style, int sizeIndex, bool fastMachine);
 
+  void SetFontCache(QHTMLFontCache* cache);
   void SetSuitCase(qSuitCase* suitcase) { htmlSuitcase_ = suitcase; }
   qSuitCase* GetSuitCase() const { return htmlSuitcase_; }
 
@@ -232,6 +250,7 @@ class QHTMLDrawState {
   int lastLineHeight_ = 0;
   bool fastMachine_ = true;
   qSuitCase* fontSuitcase_ = nullptr;
+  QHTMLFontCache* fontCache_ = nullptr;
   int fontEntries_[4] = {0, 0, 0, 0};
   int sizes_[7] = {8, 10, 12, 14, 18, 21, 14};
 };

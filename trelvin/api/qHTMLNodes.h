@@ -303,4 +303,13 @@ class QHTMLTextNode : public QHTMLNode {
   qFont* font_ = nullptr;
 };
 
+// Searches the laid-out text under the chain from top on for the text
+// (letters a to z in either case) around the selection given by its four
+// values: forward from the end point, or backward before the start point
+// (the last match before it wins). On success the four values become the
+// match's start and end points. Fonts are rebuilt from each fragment's
+// style and size to place the characters.
+bool findHTMLText(int& endX, char const* text, int& startY, QHTMLNode* top, int& startX, int& endY, bool backward,
+                  QHTMLFontCache& fonts, bool fastMachine);
+
 }  // namespace qSh

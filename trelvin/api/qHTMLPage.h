@@ -46,14 +46,20 @@ class QHTMLPage {
   // The y of the anchor or element with the id, -1 when there is none.
   int FindIDPosition(char const* id) const;
   std::list<QHTMLNode*> const& Nodes() const { return nodes_; }
+  // Finds the text forward from (x2, y2) or backward before (x1, y1); on
+  // success the four values become the match's start and end points.
+  bool Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool backward);
 
   // Settings every pass gets.
   void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }
   void SetSuitCase(qSuitCase* suitcase) { suitcase_ = suitcase; }
   void SetCallbacks(std::vector<QHTMLCallback*> const* callbacks) { callbacks_ = callbacks; }
+  // Fonts shared with other pages (it must outlive this page); by default
+  // the page keeps its own.
+  void SetFontCache(QHTMLFontCache* fonts) { fontCache_ = fonts ? fonts : &fonts_; }
 
  private:
-  void Prepare(QHTMLDrawState& state) const;
+  void Prepare(QHTMLDrawState& state);
   void LayoutOnce(QHTMLDrawState& state);
   // Keeps the state to resume from, then finishes the last line.
   void Finish(QHTMLDrawState& state);
@@ -68,6 +74,8 @@ class QHTMLPage {
   // The layout state where the last layout stopped, before its last line
   // was finished; null until a layout ran.
   std::unique_ptr<QHTMLDrawState> continue_;
+  QHTMLFontCache fonts_;
+  QHTMLFontCache* fontCache_ = &fonts_;
 };
 
 }  // namespace qSh

@@ -25,9 +25,9 @@ bool fastMachineNow() { return !qApp::app || qApp::app->relSpeed() > 900; }
 
 }  // namespace
 
-QHTMLDrawState::QHTMLDrawState(int width) { Init(width); }
+QHTMLDrawState::QHTMLDrawState(int width, QHTMLFontCache* fonts) : fontCache_(fonts) { Init(width); }
 
-QHTMLDrawState::QHTMLDrawState(qBitmap* target) {
+QHTMLDrawState::QHTMLDrawState(qBitmap* target, QHTMLFontCache* fonts) : fontCache_(fonts) {
   target_ = target;
   Init(target ? target->getSize().width() : 0);
 }
@@ -84,6 +84,7 @@ QHTMLDrawState& QHTMLDrawState::operator=(QHTMLDrawState const& other) {
   lastLineHeight_ = other.lastLineHeight_;
   fastMachine_ = other.fastMachine_;
   fontSuitcase_ = other.fontSuitcase_;
+  fontCache_ = other.fontCache_;
   std::copy(std::begin(other.fontEntries_), std::end(other.fontEntries_), fontEntries_);
   std::copy(std::begin(other.sizes_), std::end(other.sizes_), sizes_);
   return *this;
@@ -362,6 +363,24 @@ qFont* QHTMLDrawState::MakeFont(int style, int sizeIndex, bool fastMachine) {
   return font;
 }
 
+QHTMLFontCache::~QHTMLFontCache() {
+  for (auto& machine : fonts_)
+    for (auto& style : machine)
+      for (qFont* font : style)
+        if (font) font->release();
+}
+
+qFont* QHTMLFontCache::Get(int style, int sizeIndex, bool fastMachine) {
+  qFont*& slot = fonts_[fastMachine ? 1 : 0][style & 7][std::clamp(sizeIndex, 0, 6)];
+  if (!slot) slot = QHTMLDrawState::MakeFont(style, sizeIndex, fastMachine);
+  return slot;
+}
+
+void QHTMLDrawState::SetFontCache(QHTMLFontCache* cache) {
+  fontCache_ = cache;
+  SelectFont();
+}
+
 void QHTMLDrawState::SelectFont() {
   qFont* font = nullptr;
   int style = (italic_ ? 2 : 0) + (bold_ ? 1 : 0);
@@ -371,6 +390,10 @@ void QHTMLDrawState::SelectFont() {
     } catch (qShellError const&) {
       font = nullptr;
     }
+  }
+  if (!font && fontCache_) {
+    font = fontCache_->Get(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);
+    if (font) font->use();
   }
   if (!font) font = MakeFont(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);
   if (font_) font_->release();

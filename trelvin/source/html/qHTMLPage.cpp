@@ -1,6 +1,7 @@
 #include "qHTMLPage.h"
 
 #include "qBitmap.h"
+#include "qHTMLNodes.h"
 
 namespace qSh {
 
@@ -22,8 +23,8 @@ void QHTMLPage::Clear() {
   width_ = height_ = 0;
 }
 
-void QHTMLPage::Prepare(QHTMLDrawState& state) const {
-  if (fastSet_) state.SetFastMachine(fast_);
+void QHTMLPage::Prepare(QHTMLDrawState& state) {
+  if (fastSet_ && state.IsFastMachine() != fast_) state.SetFastMachine(fast_);
   state.SetSuitCase(suitcase_);
   state.SetImageCallbacks(callbacks_);
 }
@@ -71,7 +72,7 @@ bool QHTMLPage::Append(char const* markup) {
 
 void QHTMLPage::Layout(int width) {
   layoutWidth_ = width;
-  QHTMLDrawState state(width);
+  QHTMLDrawState state(width, fontCache_);
   Prepare(state);
   LayoutOnce(state);
   if (state.GetWidth() > width) {
@@ -88,7 +89,7 @@ void QHTMLPage::Layout(int width) {
 }
 
 void QHTMLPage::Render(qBitmap& target, qPoint<int> origin) {
-  QHTMLDrawState state(&target);
+  QHTMLDrawState state(&target, fontCache_);
   Prepare(state);
   QHTMLNode::RenderChain(nodes_.empty() ? nullptr : nodes_.front(), state, origin);
 }
@@ -97,6 +98,11 @@ HTMLLinkRec const* QHTMLPage::LinkAt(int x, int y) const {
   for (HTMLLinkRec const* link : links_)
     if (link->Hits(x, y)) return link;
   return nullptr;
+}
+
+bool QHTMLPage::Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool backward) {
+  bool fast = fastSet_ ? fast_ : QHTMLDrawState(0, fontCache_).IsFastMachine();
+  return findHTMLText(x2, text, y1, nodes_.empty() ? nullptr : nodes_.front(), x1, y2, backward, *fontCache_, fast);
 }
 
 int QHTMLPage::FindIDPosition(char const* id) const {
