@@ -17,6 +17,10 @@ using namespace qSh;
 
 namespace {
 
+// Fonts are made once for the whole program, as a control keeps them:
+// making a scalable font loads its face, which is not what is measured.
+QHTMLFontCache* fonts = nullptr;
+
 std::string paragraphs(int count) {
   std::string page = "<html><body>";
   for (int i = 0; i < count; ++i)
@@ -28,6 +32,7 @@ void parseAndLayout(benchmark::State& state) {
   std::string page = paragraphs(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     QHTMLPage html;
+    html.SetFontCache(fonts);
     html.SetFastMachine(true);
     html.SetHTML(page.c_str());
     html.Layout(600);
@@ -43,6 +48,7 @@ std::string chatLine(int i) {
 // A pane of the given number of lines, laid out.
 std::unique_ptr<QHTMLPage> chatPane(int lines) {
   auto pane = std::make_unique<QHTMLPage>();
+  pane->SetFontCache(fonts);
   pane->SetFastMachine(true);
   pane->SetHTML("<html><body>");
   pane->Layout(400);
@@ -80,9 +86,12 @@ int main(int argc, char** argv) {
   qApp::internalInitQShell();
   qModule* program = qModule::createForProgram();
   qApp::app->internalSetAppModule(program, true);
+  QHTMLFontCache cache;
+  fonts = &cache;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  fonts = nullptr;
   qApp::app->internalTerminate();
   program->release();
   qApp::internalTermQShell();
