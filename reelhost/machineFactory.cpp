@@ -3,6 +3,7 @@
 #include "SlotsMachine.h"
 #include "classicModels.h"
 #include "groupFourMachines.h"
+#include "groupSevenMachines.h"
 #include "groupOneModels.h"
 #include "videoModels.h"
 #include "laterVideoModels.h"
@@ -21,6 +22,7 @@ SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newVideoModel(machineId)) return machine;
   if (SlotsMachine* machine = newLaterVideoModel(machineId)) return machine;
   if (SlotsMachine* machine = newGroupFourModel(machineId)) return machine;
+  if (SlotsMachine* machine = newGroupSevenModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

@@ -1,5 +1,7 @@
 #include "layoutLists.h"
 
+#include <cstddef>
+
 namespace reelhostNS {
 
 namespace {
@@ -22,10 +24,30 @@ constexpr NumberMeterLayout number(int16_t id) {
   return NumberMeterLayout{layoutElement(3, 11, id, 40, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr};
 }
 
+constexpr LayoutElement picture(int i) {
+  return layoutElement(3, static_cast<int16_t>(i + 1), static_cast<int16_t>(201 + i), i < 8 ? 10 : 40, 0x1);
+}
+
+constexpr ButtonElement button(int i) {
+  auto index = static_cast<int16_t>(10 + 3 * i);
+  return ButtonElement{layoutElement(67, index, static_cast<int16_t>(120 + i), 50, 0x20),
+                       static_cast<int16_t>(index + 1), static_cast<int16_t>(index + 2)};
+}
+
+template <typename Element, size_t N>
+constexpr std::array<Element, N> listOf(Element (*element)(int)) {
+  std::array<Element, N> list{};
+  for (size_t i = 0; i < N; ++i) list[i] = element(static_cast<int>(i));
+  return list;
+}
+
 }  // namespace
 
 const TextElement kAttendantTexts[2] = {text(159, 100, ""), text(158, 10100, kMessages)};
-const NumberMeterLayout kNumberFields[7] = {number(135), number(131), number(136), number(137),
-                                            number(138), number(139), number(140)};
+const NumberMeterLayout kNumberFields[11] = {number(135), number(131), number(136), number(137),
+                                             number(138), number(139), number(140), number(141),
+                                             number(142), number(143), number(144)};
+const std::array<LayoutElement, 123> kVideoPictures = listOf<LayoutElement, 123>(picture);
+const std::array<ButtonElement, 30> kVideoButtons = listOf<ButtonElement, 30>(button);
 
 }  // namespace reelhostNS

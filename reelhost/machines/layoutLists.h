@@ -2,6 +2,7 @@
 // Presentation lists that every classic model shares: the two text elements
 // with the attendant's messages and the number fields.
 
+#include <array>
 #include <cstdint>
 
 #include "messageRecords.h"
@@ -14,7 +15,11 @@ constexpr LayoutElement layoutElement(int16_t kind, int16_t index, int16_t id, i
 
 // The last element's text is the attendant's messages, separated by 0x1A.
 extern const TextElement kAttendantTexts[2];
-// A model shows the first three, or up to all seven.
-extern const NumberMeterLayout kNumberFields[7];
+// The picture and button lists of the video machines (their values are the
+// art's); a model shows the first of them.
+extern const std::array<LayoutElement, 123> kVideoPictures;
+extern const std::array<ButtonElement, 30> kVideoButtons;
+// A model shows the first three, or up to all eleven.
+extern const NumberMeterLayout kNumberFields[11];
 
 }  // namespace reelhostNS

@@ -34,6 +34,7 @@
 #include "groupOnePays.h"
 #include "groupOneTable.h"
 #include "laterVideoDesign.h"
+#include "groupSevenDesign.h"
 
 using namespace reelhostNS::groupOne;
 
@@ -528,8 +529,9 @@ std::string readFile(const std::string& path) {
 // What the generator writes, relative to the machines folder.
 const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
                                 "group6/groupSixData.cpp", "group23video/videoData.cpp", "group81/laterVideoData.cpp",
-                                "group4/groupFourData.cpp", "returns.txt"};
-const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4"};
+                                "group4/groupFourData.cpp", "group7/groupSevenData.cpp", "group7/returns.txt",
+                                "returns.txt"};
+const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4", "/group7"};
 
 }  // namespace
 
@@ -566,6 +568,7 @@ int main(int argc, char** argv) {
   }
   writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
   designGroupFour(output);
+  designGroupSeven(output);
   std::string checkedIn = readFile(machines + "/returns.txt");
   std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
                         designVideoModels(output, check ? &checkedIn : nullptr);

@@ -15,31 +15,6 @@ namespace {
 
 using namespace laterVideo;
 
-// ---------------------------------------------------------------------------
-// Presentation lists shared by the members (their values are the art's).
-
-constexpr int kMostPictures = 99;
-constexpr int kMostButtons = 30;
-
-constexpr std::array<LayoutElement, kMostPictures> pictureList() {
-  std::array<LayoutElement, kMostPictures> list{};
-  for (int i = 0; i < kMostPictures; ++i)
-    list[i] = layoutElement(3, static_cast<int16_t>(i + 1), static_cast<int16_t>(201 + i), i < 8 ? 10 : 40, 0x1);
-  return list;
-}
-constexpr auto kPictureList = pictureList();
-
-constexpr std::array<ButtonElement, kMostButtons> buttonList() {
-  std::array<ButtonElement, kMostButtons> list{};
-  for (int i = 0; i < kMostButtons; ++i) {
-    int16_t index = static_cast<int16_t>(10 + 3 * i);
-    list[i] = ButtonElement{layoutElement(67, index, static_cast<int16_t>(120 + i), 50, 0x20),
-                            static_cast<int16_t>(index + 1), static_cast<int16_t>(index + 2)};
-  }
-  return list;
-}
-constexpr auto kButtonList = buttonList();
-
 // Symbol bit k shows picture 5 + k.
 uint16_t pictureOf(uint32_t symbolBits) {
   if (symbolBits == 0 || (symbolBits & (symbolBits - 1)) != 0) return 0xFFFF;
@@ -182,10 +157,10 @@ MachineLayout* LaterVideoModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   layout->layoutWord1 = 2000;
   layout->layoutWord2 = 9;
   layout->countA = v.pictureCount;
-  layout->listA = kPictureList.data();
+  layout->listA = kVideoPictures.data();
   layout->machineId = static_cast<int16_t>(spec_.id);
   layout->countB = v.buttonCount;
-  layout->listB = kButtonList.data();
+  layout->listB = kVideoButtons.data();
   layout->layoutWord3 = 3;
   layout->countC = 2;
   layout->listC = kAttendantTexts;

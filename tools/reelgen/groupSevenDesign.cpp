@@ -1,0 +1,48 @@
+#include "groupSevenDesign.h"
+
+#include <cstdio>
+
+#include "groupSevenStrips.h"
+#include "prizeLineDesign.h"
+
+namespace reelgen {
+
+using namespace groupSeven;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) fail("cannot write " + path);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+std::string prizeLineData(const PrizeLineDesign& d) {
+  std::string text =
+      "namespace reelhostNS::prizeLine {\n\nnamespace {\n\n" + stripTable("kSetZero", d.sets[0], 48) + "\n" +
+      stripTable("kSetOne", d.sets[1], 50) +
+      "\nconst uint32_t kSetZeroLengths[] = {48, 48, 48, 45};\n"
+      "const uint32_t kSetOneLengths[] = {50, 50, 50, 50};\n\n}  // namespace\n\n"
+      "const ReelSet kReelSets[kReelSetCount] = {{kSetZero, kSetZeroLengths, 48}, {kSetOne, kSetOneLengths, 50}};\n\n" +
+      maskTable("kPresetRows", d.presets, 4) + "\n}  // namespace reelhostNS::prizeLine\n";
+  return text;
+}
+
+}  // namespace
+
+void designGroupSeven(const std::string& output) {
+  std::printf("group 7\n");
+  PrizeLineDesign prizeLine = designPrizeLine();
+  writeText(output + "/group7/groupSevenData.cpp",
+            "// Written by reelgen from tools/reelgen/groupSevenDesign.cpp: do not edit.\n\n"
+            "#include \"prizeLineTables.h\"\n\n" +
+                prizeLineData(prizeLine));
+  writeText(output + "/group7/returns.txt",
+            "Group 7: return to player per credit bet and hit rate, one credit per line (every\n"
+            "pay scales with the bet per line); exact sums over every stop combination.\n"
+            "model  set  lines  return   hit rate\n" +
+                prizeLine.returnRows);
+}
+
+}  // namespace reelgen
