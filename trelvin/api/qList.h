@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,9 @@ class qList : public qCtl {
   void internalSetFocus(bool focus) override;
   void grabFocus() override;
 
-  qLayer* getOwner() const { return owner_; }
+  // The parent the list was made with, else the display; null once that
+  // parent has been deleted (a popup-mode list is not its child).
+  qLayer* getOwner() const;
   // The height of every item, measured once by the theme (0 until then).
   short getItemHeight() const { return itemHeight_; }
   // The client area (bounds less the inset), in the parent's coordinates.
@@ -185,6 +188,10 @@ class qList : public qCtl {
   qList(ctlType kind, uint8_t state, unsigned long id, qCompLayer* parent, short priority,
         qRect<short> const& bounds, unsigned long attributes, qTheme* theme, qColorSpec color, qFont* font);
 
+  // The colour and font a list takes from a parent control or dialog.
+  static qColorSpec parentColor(qCompLayer* parent);
+  static qFont* parentFont(qCompLayer* parent);
+
   // Counts the items from the first visible one that fill the client area.
   virtual void calcVisItems();
   // The theme's layout, then the parts that depend on it (the scroll bar).
@@ -192,7 +199,8 @@ class qList : public qCtl {
   void setFocusItem(int pos, bool notify, bool makeVisible);
   // Sends the code to the owner; false when that deleted the list.
   bool notify(int code);
-  void internalSetScroll(qScrollBar* bar) { scroll_ = bar; }
+  // Shows, hides and sets the vertical scroll bar for the items.
+  void layoutScrollBar();
   void internalForgetCtl(qCtl* ctl) override;
 
  private:
@@ -231,6 +239,7 @@ class qList : public qCtl {
   uint32_t lastKeyTime_ = 0;
   bool iterating_ = false;
   qLayer* owner_;
+  std::unique_ptr<deathWatch> ownerWatch_;  // when the owner is a control or dialog
   bool buttonsRecorded_ = false, pressedInside_ = false, notifying_ = false;
   int captureButtons_ = 0;
   qListScrollTimer* autoScroll_ = nullptr;
@@ -256,8 +265,6 @@ class qListCtl : public qList {
 
  protected:
   void layoutNow() override;
-  // Shows, hides and sets the vertical scroll bar for the items.
-  void layoutScrollBar();
 
  private:
   qBitmap* boxPicture_ = nullptr;

@@ -23,6 +23,7 @@ class qListCtl;
 struct qLItem;
 class qMiniScroll;
 class qModule;
+class qPopup;
 class qPushButton;
 class qRadioButton;
 class qScrollBar;
@@ -85,6 +86,10 @@ class qTheme : public qThing {
   // One row of a list box, in the list's own picture; the item may be
   // null (an empty row that only shows the focus).
   virtual void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused);
+  // One row of a popup menu, in the menu's own picture; highlighted is
+  // the row under the pointer.
+  virtual void renderPopupItem(qPopup* popup, qBitmap& target, qRect<short> const& row, qLItem* item,
+                               bool highlighted);
   // The height of a list's items.
   virtual short calcListItemHeight(qList* list, qLItem* item);
 
@@ -182,6 +187,21 @@ class qStdTheme : public qTheme {
   // selected item inverted.
   virtual void renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
                              qColorSpec text, qColorSpec background);
+  // Popup menus: the inset beside the scroll bar and every item's size;
+  // the raised frame and the rows.
+  virtual void layoutPopupMenu(qPopup* popup);
+  virtual void renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
+                               qRect<short> const& update);
+  void renderPopupItem(qPopup* popup, qBitmap& target, qRect<short> const& row, qLItem* item,
+                       bool highlighted) override;
+  // A menu row in the given colours: a separator line, or the check mark,
+  // the text and, after a '|' in the text, its shortcut at the right; the
+  // item under the pointer raised.
+  virtual void renderPopupRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool highlighted,
+                              qFont* font, qColorSpec text, qColorSpec background);
+  // The size of a menu item in the font: the check-mark column, the text
+  // and the shortcut, with a margin of 3 all round.
+  virtual void calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size);
 
  protected:
   explicit qStdTheme(internalType type) : qTheme(type) {}

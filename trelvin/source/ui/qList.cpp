@@ -15,6 +15,7 @@
 #include "qBitmap.h"
 #include "qDisplay.h"
 #include "qEvent.h"
+#include "qPopup.h"
 #include "qSlider.h"
 #include "qTheme.h"
 #include "qTimer.h"
@@ -47,6 +48,11 @@ bool isPopupMenu(qCtl const* ctl) { return ctl->getCtlType() == qCtl::ctPopup ||
 
 qCompLayer* layerParent(qCompLayer* parent, unsigned long attributes) {
   return (attributes & qList::attrPopupMode) ? qApp::display : parent;
+}
+
+qCtl* asControl(qCompLayer* layer) {
+  bool control = layer && (layer->getType() == qLayer::ltControl || layer->getType() == qLayer::ltDialog);
+  return control ? static_cast<qCtl*>(layer) : nullptr;
 }
 
 // Which mouse button an event is about: 1 left, 2 right, 4 middle.
@@ -113,7 +119,22 @@ qList::qList(ctlType kind, uint8_t state, unsigned long id, qCompLayer* parent, 
       owner_(parent ? static_cast<qLayer*>(parent) : qApp::display),
       lastEnabled_(isEnabled()) {
   setInternalType(itList);
+  // A popup-mode list lives on the display, so its owner may be deleted
+  // without it.
+  if (qCtl* owner = asControl(parent)) ownerWatch_ = std::make_unique<deathWatch>(owner);
 }
+
+qColorSpec qList::parentColor(qCompLayer* parent) {
+  qCtl* ctl = asControl(parent);
+  return ctl ? ctl->getColor() : qColorSpec(0u);
+}
+
+qFont* qList::parentFont(qCompLayer* parent) {
+  qCtl* ctl = asControl(parent);
+  return ctl ? ctl->getFont() : nullptr;
+}
+
+qLayer* qList::getOwner() const { return ownerWatch_ && ownerWatch_->dead() ? nullptr : owner_; }
 
 qList::~qList() {
   stopAutoScroll();
@@ -452,7 +473,8 @@ bool qList::handleCtlEvent(qCtl* ctl, int code) {
       setVisible(false);
       if (watch.dead()) return true;
     }
-    return owner_ && owner_->handleCtlEvent(this, code);
+    qLayer* owner = getOwner();
+    return owner && owner->handleCtlEvent(this, code);
   }
   if (ctl && ctl == scroll_) {
     switch (code) {
@@ -495,7 +517,7 @@ void qList::grabFocus() {
   }
   if (qApp::display) qApp::display->captureMouse(this);
   buttonsRecorded_ = pressedInside_ = false;
-  auto* owner = dynamic_cast<qCtl*>(owner_);
+  auto* owner = dynamic_cast<qCtl*>(getOwner());
   if (owner && owner->getCtlType() == ctCombo) {
     internalSetFocus(true);  // the combo keeps the display's keyboard focus
     return;
@@ -617,7 +639,8 @@ bool qList::handleMouseSingle(qMouseEvent const& event, qPoint<short> const& poi
       int pos = itemAt(point);
       if (pos >= 0 && !pickable(pos)) return false;
       clicked_ = pos;
-      if (owner_) owner_->handleCtlEvent(this, event.getType() == qMouseEvent::rightUp ? evRightClick : evMiddleClick);
+      if (qLayer* owner = getOwner())
+        owner->handleCtlEvent(this, event.getType() == qMouseEvent::rightUp ? evRightClick : evMiddleClick);
       return true;
     }
     case qMouseEvent::mouseMove: {
@@ -710,7 +733,8 @@ bool qList::handleMousePopups(qMouseEvent const& event, qPoint<short> const& poi
         return false;
       }
       releaseCaptureQuietly();
-      return owner_ && owner_->handleMouse(event);
+      qLayer* owner = getOwner();
+      return owner && owner->handleMouse(event);
     }
     grabFocus();
     typedCount_ = 0;
@@ -850,6 +874,15 @@ bool qList::typeAhead(char c, qEvent::keyQualState keys) {
 bool qList::moveByKey(int delta, bool page) {
   int count = items_.size();
   if (count == 0) return true;
+  // A menu opens with nothing highlighted; its arrows step over separators
+  // and disabled items, from the first (Down) or the last (Up) item on.
+  if (isPopupMenu(this) && !page) {
+    if (delta > 0)
+      nextFocusItem(focusItem_);
+    else
+      prevFocusItem(focusItem_ < 0 ? count : focusItem_);
+    return true;
+  }
   if (getAttrib() & attrMultiple) {
     if (delta > 0)
       nextFocusItem(focusItem_ < 0 ? -1 : std::min(focusItem_ + delta - 1, count - 1));
@@ -979,7 +1012,12 @@ void qList::render(qBitmap& target, bool rebuilt) {
     qRect<short> clipped = row;
     clipped &= client;
     target.pushClip(clipped);
-    if (!renderItem(target, row, item, focusMark) && theme) theme->renderListItem(this, target, row, item, focusMark);
+    if (!renderItem(target, row, item, focusMark) && theme) {
+      if (isPopupMenu(this))
+        theme->renderPopupItem(static_cast<qPopup*>(this), target, row, item, focusMark);
+      else
+        theme->renderListItem(this, target, row, item, focusMark);
+    }
     target.popClip();
   }
 }
@@ -988,13 +1026,8 @@ void qList::render(qBitmap& target, bool rebuilt) {
 
 qListCtl::qListCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
                    unsigned long attributes, qTheme* theme)
-    : qList(ctList, 0, id, parent, priority, bounds, attributes | kSuspended, theme,
-            parent && (parent->getType() == ltControl || parent->getType() == ltDialog)
-                ? static_cast<qCtl*>(parent)->getColor()
-                : qColorSpec(0u),
-            parent && (parent->getType() == ltControl || parent->getType() == ltDialog)
-                ? static_cast<qCtl*>(parent)->getFont()
-                : nullptr) {
+    : qList(ctList, 0, id, parent, priority, bounds, attributes | kSuspended, theme, parentColor(parent),
+            parentFont(parent)) {
   setInternalType(itListCtl);
   internalEndConstruction(attributes);
 }
@@ -1029,11 +1062,11 @@ void qListCtl::layoutNow() {
   layoutScrollBar();
 }
 
-void qListCtl::layoutScrollBar() {
+void qList::layoutScrollBar() {
   calcVisItems();
   int count = numItems();
   int visible = getLastVis() - getFirstVis() + (isLastPartial() ? 0 : 1);
-  qScrollBar* bar = internalGetScroll();
+  qScrollBar* bar = scroll_;
   if (count - visible < 1) {
     if (!bar) {
       setDirty();
@@ -1047,7 +1080,7 @@ void qListCtl::layoutScrollBar() {
     bar = new qScrollBar(kScrollBarId, this, 1, place, false, getTheme(), 1, visible, getFirstVis(), count - visible, 0);
     bar->setColor(getColor());
     bar->setAttrib(attrPartOfCtl);
-    internalSetScroll(bar);
+    scroll_ = bar;
   } else {
     if (bar->getTheme() != getTheme()) bar->setTheme(getTheme());
     bar->setVisible(true);

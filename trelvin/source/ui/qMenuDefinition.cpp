@@ -47,7 +47,8 @@ qFont* readHeaderFont(recordReader& in, uint16_t version, int index) {
 }
 
 // The header's theme record: a plug-in's theme (or none when it gives
-// none); a theme archive is drawn by the standard theme.
+// none), or the composite theme of a theme archive (found like the other
+// archives a definition names).
 qTheme* readHeaderTheme(recordReader& in, int index) {
   in.word();  // not used
   bool plugIn = in.byte() != 0;
@@ -55,8 +56,7 @@ qTheme* readHeaderTheme(recordReader& in, int index) {
   std::string argument = in.string();
   if (!in.ok()) refuse("Invalid SuitCase menu data!", index);
   if (plugIn) return qTheme::create(name.c_str(), argument.c_str());
-  qCtl::stdTheme->use();
-  return qCtl::stdTheme;
+  return qTheme::create(new qSuitCase(name.c_str()));
 }
 
 }  // namespace
@@ -118,7 +118,9 @@ std::unique_ptr<qMenuDefinition> qMenuDefinition::read(qSuitCase& archive, int i
   }
 
   auto selector = static_cast<int16_t>(rec.themeIndex);
-  if (selector == kDefaultArchiveTheme || selector == kImageTheme || selector == kStandardTheme) {
+  if (selector == kDefaultArchiveTheme) {
+    menu->theme = qTheme::create(static_cast<qSuitCase*>(nullptr));
+  } else if (selector == kImageTheme || selector == kStandardTheme) {
     menu->theme = qCtl::stdTheme;
     menu->theme->use();
   } else {

@@ -17,6 +17,7 @@
 #include "qList.h"
 #include "qLnStyle.h"
 #include "qModule.h"
+#include "qPopup.h"
 #include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qTabset.h"
@@ -47,6 +48,8 @@ void qTheme::deleteWithModule() {
 }
 
 void qTheme::renderListItem(qList*, qBitmap&, qRect<short> const&, qLItem*, bool) {}
+
+void qTheme::renderPopupItem(qPopup*, qBitmap&, qRect<short> const&, qLItem*, bool) {}
 
 short qTheme::calcListItemHeight(qList* list, qLItem*) {
   qFont* font = list->getFont();
@@ -162,6 +165,9 @@ bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& orig
     case qCtl::ctList: case qCtl::ctList2:
       renderList(static_cast<qListCtl*>(ctl), target, origin, update);
       return true;
+    case qCtl::ctPopup: case qCtl::ctPopup2:
+      renderPopupMenu(static_cast<qPopup*>(ctl), target, origin, update);
+      return true;
     default: return false;
   }
 }
@@ -178,6 +184,7 @@ void qStdTheme::internalCalcLayout(qCtl* ctl) {
     case qCtl::ctSlider: layoutSlider(static_cast<qSliderCtl*>(ctl)); break;
     case qCtl::ctMiniScroll: layoutMiniScroll(static_cast<qMiniScroll*>(ctl)); break;
     case qCtl::ctList: case qCtl::ctList2: layoutList(static_cast<qListCtl*>(ctl)); break;
+    case qCtl::ctPopup: case qCtl::ctPopup2: layoutPopupMenu(static_cast<qPopup*>(ctl)); break;
     default: layoutDefault(ctl); break;
   }
 }
@@ -453,6 +460,7 @@ void qStdImgTheme::render(qCtl* ctl, qBitmap& target, qPoint<short> const& origi
   if (ctl->render(target, origin, update)) return;
   switch (ctl->getCtlType()) {
     case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: case qCtl::ctList: case qCtl::ctList2:
+    case qCtl::ctPopup: case qCtl::ctPopup2:
       renderKind(ctl, target, origin, update);
       return;
     default: renderDefault(ctl, target, origin, update);
@@ -462,6 +470,7 @@ void qStdImgTheme::render(qCtl* ctl, qBitmap& target, qPoint<short> const& origi
 void qStdImgTheme::internalCalcLayout(qCtl* ctl) {
   switch (ctl->getCtlType()) {
     case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: case qCtl::ctList: case qCtl::ctList2:
+    case qCtl::ctPopup: case qCtl::ctPopup2:
       qStdTheme::internalCalcLayout(ctl);
       return;
     default: layoutDefault(ctl);

@@ -35,6 +35,11 @@ short qStdTheme::calcListItemHeight(qList* list, qLItem* item) {
   if (item && list->calcItemSize(item, size)) return size.height();
   switch (list->getCtlType()) {
     case qCtl::ctList: case qCtl::ctList2: return rowHeight(list);
+    case qCtl::ctPopup: case qCtl::ctPopup2: {
+      qLItem plain;
+      calcPopupItemSize(item ? item : &plain, list->getFont(), size);
+      return size.height();
+    }
     default: return static_cast<short>(fontHeight(list));
   }
 }
