@@ -8,6 +8,7 @@
 #include "Connection3.h"
 #include "SlotsMachine.h"
 #include "bankroll.h"
+#include "groupSevenMachines.h"
 #include "machineFactory.h"
 #include "playRules.h"
 #include "playerRegistry.h"
@@ -170,6 +171,14 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
       sum += context.totalWin;
     }
     result.win = sum;
+    result.playedFreeSpins = true;
+  }
+  DrawnFreeSpins drawn = playDrawnFreeSpins(machine, [&](SpinRecord& next) {
+    drawAndSendSpinRecord();
+    return takeOldestSpinRecord(next);
+  });
+  if (drawn.played) {
+    result.win = drawn.win;
     result.playedFreeSpins = true;
   }
   ExtraSpinsPlayed extra = playVideoExtraSpins(machine, record, [&](SpinRecord& next) {

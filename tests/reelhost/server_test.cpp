@@ -91,9 +91,9 @@ TEST_F(ServerTest, CatalogueAndMachineSelection) {
   EXPECT_STREQ(catalog->entries[0].groups[0].groupName, "VantrelSlots");
 
   struct Case { uint32_t id; int records; uint32_t built; };
-  // Until its model exists, 7002 plays model 1001; model 2014 draws twenty
-  // records ahead.
-  for (Case c : {Case{9999, 10, 1001}, Case{1017, 10, 1017}, Case{7002, 60, 1001}, Case{2014, 20, 2014}}) {
+  // An id without a model plays model 1001; model 2014 draws twenty records
+  // ahead, model 7002 sixty.
+  for (Case c : {Case{9999, 10, 1001}, Case{1017, 10, 1017}, Case{7002, 60, 7002}, Case{2014, 20, 2014}}) {
     client.clear();
     client.send(msgid::SlotsSelectMachine, SlotsSelectMachine{c.id, 0});
     advance(5);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "freeSpinsAheadDesign.h"
 #include "groupSevenStrips.h"
 #include "prizeLineDesign.h"
 
@@ -29,20 +30,32 @@ std::string prizeLineData(const PrizeLineDesign& d) {
   return text;
 }
 
+std::string freeSpinsAheadData(const FreeSpinsAheadDesign& d) {
+  return "namespace reelhostNS::freeSpinsAhead {\n\n" + stripTable("kBaseStrips", d.base, 48) + "\n" +
+         stripTable("kFreeSpinStrips", d.freeSpins, 48) + "\n" + maskTable("kPresetRows", d.presets, 5) +
+         "\n}  // namespace reelhostNS::freeSpinsAhead\n";
+}
+
 }  // namespace
 
 void designGroupSeven(const std::string& output) {
   std::printf("group 7\n");
+  FreeSpinsAheadDesign freeSpinsAhead = designFreeSpinsAhead();
   PrizeLineDesign prizeLine = designPrizeLine();
   writeText(output + "/group7/groupSevenData.cpp",
             "// Written by reelgen from tools/reelgen/groupSevenDesign.cpp: do not edit.\n\n"
-            "#include \"prizeLineTables.h\"\n\n" +
-                prizeLineData(prizeLine));
+            "#include \"freeSpinsAheadTables.h\"\n#include \"prizeLineTables.h\"\n\n" +
+                freeSpinsAheadData(freeSpinsAhead) + "\n" + prizeLineData(prizeLine));
   writeText(output + "/group7/returns.txt",
             "Group 7: return to player per credit bet and hit rate, one credit per line (every\n"
             "pay scales with the bet per line); exact sums over every stop combination.\n"
             "model  set  lines  return   hit rate\n" +
-                prizeLine.returnRows);
+                prizeLine.returnRows +
+                "\nModel 7002: the base spin exact, the free-spin runs (which every record drawn\n"
+                "with three free-spin scatters starts) simulated from triggering windows;\n"
+                "99 % interval of the return.\n"
+                "model  lines  return   hit rate  99% interval  runs\n" +
+                freeSpinsAhead.returnRows);
 }
 
 }  // namespace reelgen

@@ -1,6 +1,7 @@
 #include "groupSevenStrips.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,77 @@ std::map<uint32_t, double> rowDistribution(const Strip& strip, int row) {
   double total = strip.totalWeight();
   for (int s = 0; s < strip.length(); ++s) p[strip.at(s + shift)] += strip.weights[static_cast<size_t>(s)] / total;
   return p;
+}
+
+void lightenAround(Strip& strip, uint32_t mask, uint16_t heavy, uint16_t light) {
+  int n = strip.length();
+  strip.weights.assign(strip.symbols.size(), heavy);
+  for (int s = 0; s < n; ++s)
+    if (strip.at(s) & mask)
+      for (int d = -1; d <= 1; ++d) strip.weights[static_cast<size_t>((s + d + n) % n)] = light;
+}
+
+Counts tuneCounts(Counts counts, const std::function<double(const Counts&)>& returnOf, double target) {
+  double gap = std::fabs(returnOf(counts) - target);
+  for (;;) {
+    Counts best;
+    double bestGap = gap;
+    for (size_t r = counts.size(); r-- > 0;)
+      for (size_t j = 0; j + 1 < counts[r].size(); ++j)
+        for (int direction : {1, -1}) {
+          Counts moved = counts;
+          auto& reel = moved[r];
+          size_t from = direction > 0 ? j : j + 1, to = direction > 0 ? j + 1 : j;
+          if (reel[from] <= 1) continue;
+          --reel[from], ++reel[to];
+          double g = std::fabs(returnOf(moved) - target);
+          if (g < bestGap - 1e-12) bestGap = g, best = moved;
+        }
+    if (best.empty()) return counts;
+    counts = best;
+    gap = bestGap;
+  }
+}
+
+namespace {
+
+// The pay rows a symbol meets on a reel, as bits of up to 128 rows.
+struct RowBits {
+  uint64_t low = 0, high = 0;
+  RowBits operator&(RowBits o) const { return {low & o.low, high & o.high}; }
+  bool empty() const { return low == 0 && high == 0; }
+  size_t first() const { return low ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+  auto operator<=>(const RowBits&) const = default;
+};
+
+}  // namespace
+
+double lineExpectation(const std::vector<std::map<uint32_t, double>>& dists,
+                       std::span<const reelhostNS::video::LinePayRow> rows, const std::function<double(size_t)>& payOf) {
+  if (rows.size() > 128) fail("a pay table of more than 128 rows");
+  size_t reels = dists.size();
+  std::vector<std::vector<std::pair<RowBits, double>>> byRows(reels);
+  for (size_t r = 0; r < reels; ++r) {
+    std::map<RowBits, double> merged;
+    for (auto [symbol, p] : dists[r]) {
+      RowBits bits;
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].mask[r] & symbol) (i < 64 ? bits.low : bits.high) |= uint64_t(1) << (i % 64);
+      merged[bits] += p;
+    }
+    byRows[r].assign(merged.begin(), merged.end());
+  }
+  double sum = 0;
+  std::function<void(size_t, RowBits, double)> walk = [&](size_t r, RowBits alive, double p) {
+    if (alive.empty()) return;
+    if (r == reels) {
+      sum += p * payOf(alive.first());
+      return;
+    }
+    for (auto [bits, q] : byRows[r]) walk(r + 1, alive & bits, p * q);
+  };
+  walk(0, RowBits{~uint64_t(0), ~uint64_t(0)}, 1.0);
+  return sum;
 }
 
 reelhostNS::video::Window windowAt(const std::vector<Strip>& reels, const int* stops, int count) {

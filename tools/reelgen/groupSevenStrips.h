@@ -5,6 +5,8 @@
 // over.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +43,24 @@ bool spaced(const Strip& strip, uint32_t mask, int span, bool sameOnly);
 // The probability of each symbol in a window row: row 0 the stop, row 1
 // the stop - 1, row 2 the stop + 1, the stop drawn by weight.
 std::map<uint32_t, double> rowDistribution(const Strip& strip, int row);
+
+// Every stop weighs `heavy` but the stops showing a symbol of `mask` and
+// their two neighbours, which weigh `light`.
+void lightenAround(Strip& strip, uint32_t mask, uint16_t heavy, uint16_t light);
+
+// Counts of line kinds per reel.
+using Counts = std::vector<std::vector<int>>;
+// From `start`, moves one stop at a time between neighbouring kinds (kind
+// k and k + 1 of a reel, either way, at least one of each kind kept),
+// taking the move that brings returnOf nearest the target, until none does.
+Counts tuneCounts(Counts start, const std::function<double(const Counts&)>& returnOf, double target);
+
+// The expected pay per credit of one line whose reel r shows a symbol drawn
+// from dists[r] (independent reels): the first row of `rows` each of whose
+// masks meets its reel's symbol pays payOf(row index).
+double lineExpectation(const std::vector<std::map<uint32_t, double>>& dists,
+                       std::span<const reelhostNS::video::LinePayRow> rows,
+                       const std::function<double(size_t)>& payOf);
 
 // The window of the first `count` strips at the stops (row 0 the stop, row 1
 // the stop - 1, row 2 the stop + 1).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "groupSevenPresets.h"
 #include "prizeLineRules.h"
 
 using namespace reelhostNS;
@@ -42,8 +43,6 @@ const SetRecipe kRecipes[2] = {
      false},
 };
 
-bool isScatter(uint32_t symbol) { return symbol == kScatterSmall || symbol == kScatterMiddle || symbol == kScatterLarge; }
-
 uint32_t scatterValue(uint32_t symbol) {
   return symbol == kScatterSmall ? 1 : symbol == kScatterMiddle ? 2 : symbol == kScatterLarge ? 5 : 0;
 }
@@ -67,18 +66,11 @@ double rowPay(uint32_t alive) {
   return row.pay == kPrizeRowPay ? meanPrize() : row.pay;
 }
 
-using Counts = std::vector<std::vector<int>>;  // per reel, per kind
-
 std::vector<Strip> buildSet(const SetRecipe& recipe, const Counts& counts) {
   std::vector<Strip> reels;
   for (int r = 0; r < kReels; ++r) {
     Strip strip = placeStrip(recipe.lengths[r], recipe.specials[r], 2 + 5 * r, kKinds, counts[static_cast<size_t>(r)]);
-    if (recipe.lightScatters) {
-      strip.weights.assign(strip.symbols.size(), 3);
-      for (int s = 0; s < strip.length(); ++s)
-        if (isScatter(strip.at(s)))
-          for (int d = -1; d <= 1; ++d) strip.weights[static_cast<size_t>((s + d + strip.length()) % strip.length())] = 1;
-    }
+    if (recipe.lightScatters) lightenAround(strip, kScatterSmall | kScatterMiddle | kScatterLarge, 3, 1);
     reels.push_back(strip);
   }
   return reels;
@@ -189,113 +181,21 @@ void crossCheck(const std::vector<Strip>& reels) {
   }
 }
 
-// The one-line, one-credit win of every stop combination the forced picker
-// can reach for the masks (the first stop at or after a random start that
-// shows the mask), as pay categories; 0 for no win.
-int categoryOf(double win) {
-  if (win >= 5000) return 1;
-  if (win >= 50) return 2;
-  if (win >= 10) return 3;
-  return win > 0 ? 4 : 0;
+Masks designPresets(const std::vector<Strip> (&sets)[2]) {
+  WindowWin win = [](const video::Window& w) { return double(evaluateSpin(w, 1, 1, 0).totalWin); };
+  return presetRows({kWild, kWild, kWild, kWild}, {}, rowCandidates(kPayRows, kReels, kKinds, kWild, kPrizeRowPay),
+                    {sets[0], sets[1]}, 5000, win, "7003");
 }
 
-bool lands(const std::vector<Strip>& reels, const uint32_t* masks, int category) {
-  std::vector<int> reachable[kReels];
-  for (int r = 0; r < kReels; ++r) {
-    const Strip& s = reels[static_cast<size_t>(r)];
-    for (int stop = 0; stop < s.length(); ++stop)
-      if (s.at(stop) & masks[r]) reachable[r].push_back(stop);
-    if (reachable[r].empty()) return false;
-  }
-  for (int a : reachable[0])
-    for (int b : reachable[1])
-      for (int c : reachable[2])
-        for (int d : reachable[3]) {
-          int stops[kReels] = {a, b, c, d};
-          if (categoryOf(evaluateSpin(windowAt(reels, stops, kReels), 1, 1, 0).totalWin) != category) return false;
-        }
-  return true;
-}
-
-// Candidate rows: each pay row with its kinds named alone (the wild left out
-// of a kind's mask) and every kind in turn on the reels it leaves open.
-std::vector<std::vector<uint32_t>> candidates() {
-  std::vector<std::vector<uint32_t>> list;
-  for (const LinePayRow& row : kPayRows) {
-    if (row.pay == kPrizeRowPay) continue;
-    std::vector<std::vector<uint32_t>> partial = {{}};
-    for (int r = 0; r < kReels; ++r) {
-      std::vector<uint32_t> choices;
-      if (row.mask[r] == video::kAnySymbol) choices = kKinds;
-      else choices = {row.mask[r] == kWild ? kWild : row.mask[r] & ~kWild};
-      std::vector<std::vector<uint32_t>> next;
-      for (const auto& p : partial)
-        for (uint32_t c : choices) {
-          auto q = p;
-          q.push_back(c);
-          next.push_back(q);
-        }
-      partial = next;
-    }
-    for (const auto& p : partial) {
-      video::LineSymbols line{};
-      for (int r = 0; r < kReels; ++r) line.onReel[r] = p[static_cast<size_t>(r)];
-      if (firstRow(line) == &row) list.push_back(p);
-    }
-  }
-  return list;
-}
-
-std::vector<uint32_t> designPresets(const std::vector<Strip> (&sets)[2]) {
-  std::vector<std::vector<uint32_t>> byCategory[5];
-  for (const auto& rowMasks : candidates()) {
-    video::LineSymbols line{};
-    for (int r = 0; r < kReels; ++r) line.onReel[r] = rowMasks[static_cast<size_t>(r)];
-    int category = categoryOf(firstRow(line)->pay);
-    if (byCategory[category].size() >= 33) continue;
-    if (lands(sets[0], rowMasks.data(), category) && lands(sets[1], rowMasks.data(), category))
-      byCategory[category].push_back(rowMasks);
-  }
-  std::vector<uint32_t> presets = {kWild, kWild, kWild, kWild};
-  if (!lands(sets[0], presets.data(), 1) || !lands(sets[1], presets.data(), 1)) fail("7003: four wilds do not land");
-  for (int category = 2; category <= 4; ++category) {
-    const auto& rows = byCategory[category];
-    if (rows.empty()) fail("7003: no preset row lands category " + std::to_string(category));
-    for (int i = 0; i < 33; ++i) {
-      const auto& row = rows[static_cast<size_t>(i) % rows.size()];
-      presets.insert(presets.end(), row.begin(), row.end());
-    }
-  }
-  return presets;
-}
-
-// Starts from the rich profile on every reel and moves one stop at a time
-// between neighbouring kinds (one reel at a time), taking the move that
-// brings the return at all lines nearest the target, until none does.
+// Starts from the rich profile on every reel and tunes the counts to the
+// target return at all lines.
 std::vector<Strip> tuneSet(const SetRecipe& recipe) {
   Counts counts;
   for (int r = 0; r < kReels; ++r)
     counts.push_back(blendCounts(recipe.rich, recipe.lean, 0,
                                  recipe.lengths[r] - static_cast<int>(recipe.specials[r].size())));
-  double gap = std::fabs(expectedReturn(buildSet(recipe, counts), kLines) - kTarget);
-  for (;;) {
-    Counts best;
-    double bestGap = gap;
-    for (int r = kReels - 1; r >= 0; --r)
-      for (size_t j = 0; j + 1 < kKinds.size(); ++j)
-        for (int direction : {1, -1}) {
-          Counts moved = counts;
-          auto& reel = moved[static_cast<size_t>(r)];
-          size_t from = direction > 0 ? j : j + 1, to = direction > 0 ? j + 1 : j;
-          if (reel[from] <= 1) continue;
-          --reel[from], ++reel[to];
-          double g = std::fabs(expectedReturn(buildSet(recipe, moved), kLines) - kTarget);
-          if (g < bestGap - 1e-12) bestGap = g, best = moved;
-        }
-    if (best.empty()) break;
-    counts = best;
-    gap = bestGap;
-  }
+  counts = tuneCounts(
+      counts, [&](const Counts& c) { return expectedReturn(buildSet(recipe, c), kLines); }, kTarget);
   return buildSet(recipe, counts);
 }
 

@@ -1,12 +1,48 @@
 #pragma once
-// The special machines of group 7: model 7003 with its two reel sets and
-// the prize line.
+// The special machines of group 7: model 7002, which draws its free spins
+// ahead of play, and model 7003 with its two reel sets and the prize line.
 
 #include <cstdint>
+#include <functional>
 
 #include "SlotsMachine.h"
 
 namespace reelhostNS {
+
+// Model 7002: a record drawn while free spins are owed is a free-spin
+// record on the free-spin strips, so the records queued after a trigger are
+// the run's spins. freeSpinCount (the spins still to draw) belongs to the
+// object and survives an emptied queue.
+class mchN7002 final : public SlotsMachine {
+ public:
+  mchN7002();
+  MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
+  SpinRecord* spin(bool forcedOutcomes, int32_t* spinCount) override;
+  // The base game on the base strips: featureValue the pick win,
+  // featureCount the free spins awarded (15 or 0).
+  void evaluate(const SpinRecord* record) override;
+  // One free spin of a run on the free-spin strips: totalWin its win,
+  // featureCount 15 when it extends the run.
+  void evaluateDrawnFreeSpin(const SpinRecord& record);
+  // The multiplier of the last free spin evaluated: 1 or 2.
+  uint32_t freeSpinMultiplier() const { return multiplier_; }
+
+ private:
+  int pickFreeStop(int reel);
+  uint32_t multiplier_ = 1;
+};
+
+// The free-spin run of model 7002 inside a play, after the evaluation of
+// the play's record: while spins remain, each takes the next record
+// (nextRecord draws one more and takes the oldest), and the sum so far plus
+// the spin's win is multiplied by the spin's multiplier. Nothing is played
+// for another model or when the evaluation awarded no free spins.
+struct DrawnFreeSpins {
+  bool played = false;
+  uint32_t win = 0;     // the whole run's sum, the starting win included
+  uint32_t spins = 0;
+};
+DrawnFreeSpins playDrawnFreeSpins(SlotsMachine& machine, const std::function<bool(SpinRecord&)>& nextRecord);
 
 // Model 7003: reel set 0 carries the prize symbol and the scatters, reel
 // set 1 neither; the client switches between them with the reel-set

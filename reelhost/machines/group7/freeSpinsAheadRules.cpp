@@ -1,0 +1,88 @@
+#include "freeSpinsAheadRules.h"
+
+#include <algorithm>
+
+namespace reelhostNS::freeSpinsAhead {
+
+namespace {
+
+// Pays per total bet of three, four and five reels.
+struct ScatterPays {
+  uint32_t three, four, five;
+  uint32_t forReels(int reels) const { return reels >= 5 ? five : reels == 4 ? four : reels == 3 ? three : 0; }
+};
+constexpr ScatterPays kFreeSpinScatterPays[2] = {{2, 5, 10}, {6, 15, 30}};  // base, free spin
+constexpr ScatterPays kBonusScatterPays[2] = {{2, 20, 80}, {6, 60, 240}};
+
+uint32_t linesWin(const video::Window& window, Bet bet, const std::vector<LinePayRow>& table) {
+  video::LinePayTable pays{table, 0};
+  uint32_t win = 0;
+  uint32_t lines = std::min<uint32_t>(bet.lines, kLines);
+  for (uint32_t n = 0; n < lines; ++n)
+    win += video::scanPayTable(pays, video::lineSymbols(window, kPaylines[n]), kReels).pay * bet.perLine;
+  return win;
+}
+
+// The two scatter passes: the free-spin scatter awards the free spins and
+// its pay; the bonus scatter adds its pay to the win on a hit only.
+void scatterPasses(const video::Window& window, Bet bet, bool freeSpin, SpinResult& spin) {
+  int freeReels = reelsShowing(window, kFreeSpinScatter);
+  if (freeReels >= 3) {
+    spin.featureCount = kFreeSpinsAwarded;
+    spin.scatterWin = bet.total() * kFreeSpinScatterPays[freeSpin].forReels(freeReels);
+  }
+  spin.bonusScatterWin = bet.total() * kBonusScatterPays[freeSpin].forReels(reelsShowing(window, kBonusScatter));
+  spin.totalWin += spin.bonusScatterWin;
+}
+
+}  // namespace
+
+int reelsShowing(const video::Window& window, uint32_t symbol) {
+  int reels = 0;
+  for (int reel = 0; reel < kReels; ++reel) {
+    bool shows = false;
+    for (const auto& row : window.cells) shows |= row[reel] == symbol;
+    reels += shows;
+  }
+  return reels;
+}
+
+int cellsShowing(const video::Window& window, uint32_t symbol) {
+  int cells = 0;
+  for (const auto& row : window.cells)
+    for (int reel = 0; reel < kReels; ++reel) cells += row[reel] == symbol;
+  return cells;
+}
+
+SpinResult evaluateBaseSpin(const video::Window& window, Bet bet, uint32_t pickDraw) {
+  SpinResult spin;
+  spin.lineWin = linesWin(window, bet, basePayTable());
+  spin.totalWin = spin.lineWin;
+  if (reelsShowing(window, kPickSymbol) == 3) {
+    spin.featureValue = bet.total() * kPickTable[pickDraw % kPickTableSize];
+  } else {
+    scatterPasses(window, bet, false, spin);
+  }
+  spin.totalWin += spin.featureValue;
+  return spin;
+}
+
+SpinResult evaluateFreeSpin(const video::Window& window, Bet bet) {
+  SpinResult spin;
+  spin.lineWin = linesWin(window, bet, freeSpinPayTable());
+  spin.totalWin = spin.lineWin;
+  scatterPasses(window, bet, true, spin);
+  for (const auto& row : window.cells)
+    if (row[2] == kMultiplierSymbol) spin.multiplier = 2;
+  spin.totalWin += spin.scatterWin;
+  return spin;
+}
+
+bool startsFreeSpins(const video::Window& window) { return cellsShowing(window, kFreeSpinScatter) >= 3; }
+
+uint32_t compoundRunWin(uint32_t sum, uint32_t win, uint32_t multiplier) {
+  uint64_t next = (uint64_t(sum) + win) * multiplier;
+  return static_cast<uint32_t>(std::min<uint64_t>(next, kMostRunWin));
+}
+
+}  // namespace reelhostNS::freeSpinsAhead
