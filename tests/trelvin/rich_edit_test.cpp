@@ -78,6 +78,12 @@ class RichEditTest : public UiTest {
     if (!dlg) dlg = dialog({20, 20, 300, 160});
     auto* e = new TestEdit(7, dlg, 0, bounds, text, qColorSpec(0xFF000000u), attributes,
                            qColorSpec(0xFFFFFFFFu), nullptr);
+    // The theme's frame and scroll bar lie around the text area the test gives.
+    qInset<short> in = e->getInset();
+    e->setBounds({static_cast<short>(bounds.left() - in.left()), static_cast<short>(bounds.top() - in.top()),
+                  static_cast<short>(bounds.width() + in.left() + in.right()),
+                  static_cast<short>(bounds.height() + in.top() + in.bottom())});
+    e->internalCalcLayout();
     dlg->setFocus(e);
     return e;
   }
@@ -86,6 +92,11 @@ class RichEditTest : public UiTest {
       display().typeKey(true, s.key, s.chars, s.keys);
       display().typeKey(false, s.key, {}, s.keys);
     }
+  }
+  // The display position of a point of the text area.
+  static qPoint<short> inText(TestEdit* e, short x, short y) {
+    qInset<short> in = e->getInset();
+    return at(e, static_cast<short>(in.left() + x), static_cast<short>(in.top() + y));
   }
   // Puts the anchor at one offset and the caret at another, with the keys.
   static void select(TestEdit* e, int anchor, int caret) {
@@ -594,9 +605,9 @@ TEST_F(RichEditTest, AOneLineControlScrollsSidewaysToTheCaret) {
 TEST_F(RichEditTest, AClickPlacesTheCaretAndADragSelects) {
   TestEdit* e = edit("abcdef", kMulti);
   short x = static_cast<short>(width("ab"));
-  move(at(e, x, 2));
+  move(inText(e, x, 2));
   down();
-  move(at(e, static_cast<short>(width("abcde")), 2));
+  move(inText(e, static_cast<short>(width("abcde")), 2));
   up();
   int start = -1, length = -1;
   e->getSelect(start, length);
@@ -608,7 +619,7 @@ TEST_F(RichEditTest, AClickPlacesTheCaretAndADragSelects) {
 
 TEST_F(RichEditTest, ADoubleClickSelectsEverything) {
   TestEdit* e = edit("abc def", kMulti);
-  click(at(e, 4, 4));
+  click(inText(e, 4, 4));
   display().pressButton(qMouseEvent::leftDown, true);
   up();
   int start = -1, length = -1;
@@ -621,9 +632,9 @@ TEST_F(RichEditTest, DraggingBelowTheControlScrollsALineEvery40Milliseconds) {
   for (int i = 0; i < 30; ++i) text += "row\n";
   TestEdit* e = edit(text.c_str(), kMulti);
   platform().setCurTime(1000);
-  move(at(e, 2, 2));
+  move(inText(e, 2, 2));
   down();
-  move(at(e, 2, 120));  // below the control
+  move(inText(e, 2, 120));  // below the control
   int caretBefore = e->caretOffset();
   for (int tick = 1; tick <= 3; ++tick) {
     platform().advanceTime(40);

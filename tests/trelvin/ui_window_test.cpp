@@ -129,20 +129,26 @@ TEST_F(UiWindowTest, ARealClickAndRealKeysWorkTheDialogsControls) {
 
 namespace {
 
-// The demo's second dialog: a list box of 30 machines.
-class UiListWindowTest : public WindowTest {
+// One of the demo's other dialogs, started with the place of the control
+// the test works.
+template <int Dialog, int Control>
+class DemoDialogWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    start({KESTOVAR_UI_DEMO, "--seconds", "60", "--dialog", "1"});
+    start({KESTOVAR_UI_DEMO, "--seconds", "60", "--dialog", std::to_string(Dialog)});
     if (HasFatalFailure()) return;
-    std::optional<std::string> line = program_->waitFor("control 7 ");
+    std::string prefix = "control " + std::to_string(Control) + " ";
+    std::optional<std::string> line = program_->waitFor(prefix);
     ASSERT_TRUE(line) << program_->transcript();
-    std::istringstream(line->substr(10)) >> list_.x >> list_.y >> list_.width >> list_.height;
+    std::istringstream(line->substr(prefix.size())) >> control_.x >> control_.y >> control_.width >> control_.height;
   }
-  place list_;
+  place control_;
 };
+
+// The demo's second dialog: a list box of 30 machines.
+using UiListWindowTest = DemoDialogWindowTest<1, 7>;
 
 }  // namespace
 
@@ -150,7 +156,7 @@ TEST_F(UiListWindowTest, TheWheelScrollsAList) {
   // A click on the list's first row selects it; each notch of the wheel
   // toward the user then moves the selection three rows down, and the list
   // scrolls to keep it in view.
-  ASSERT_TRUE(pointAt(list_.x + 20, list_.y + 10));
+  ASSERT_TRUE(pointAt(control_.x + 20, control_.y + 10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "1"}));
   for (char const* e : {"event 7 1", "event 7 1", "event 7 2"})
@@ -161,6 +167,31 @@ TEST_F(UiListWindowTest, TheWheelScrollsAList) {
   EXPECT_GT(std::stoi(scrolled->substr(9)), 0);
   // Escape goes past the list to the dialog (the wheel's last steps may
   // still be reported before it).
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}
+
+namespace {
+
+// The demo's third dialog: an edit field and a numeric field.
+using UiEditWindowTest = DemoDialogWindowTest<2, 9>;
+
+}  // namespace
+
+TEST_F(UiEditWindowTest, RealTypingFillsAnEditField) {
+  // A click puts the focus into the field; each typed key changes its text.
+  ASSERT_TRUE(pointAt(control_.x + control_.width / 2, control_.y + control_.height / 2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(xdotool({"type", "--delay", "60", "Hello 7"}));
+  std::optional<std::string> text;
+  for (std::optional<std::string> line; (line = program_->waitFor("text 9 "));) {
+    text = line;
+    if (*line == "text 9 Hello 7") break;
+  }
+  EXPECT_EQ(text, "text 9 Hello 7") << program_->transcript();
   ASSERT_TRUE(xdotool({"key", "Escape"}));
   EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();

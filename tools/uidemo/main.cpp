@@ -4,13 +4,15 @@
 // "scroll ID FIRST" when a list's first visible item changed; after
 // the dialog is shown the program prints "ready X Y" (where the display's
 // top-left corner lies on the screen) and one line "control ID X Y W H"
-// per control with its place on the display. Escape (or closing the
-// window) ends the run.
+// per control with its place on the display. A text control whose text
+// changed also prints "text ID TEXT". Escape (or closing the window) ends
+// the run.
 //
 //   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N]
 //
 // Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
-// (lists.txt) a list box of 30 machines and a slider.
+// (lists.txt) a list box of 30 machines and a slider; dialog 2 (edits.txt)
+// an edit field and a numeric field.
 //
 // On the headless display it draws one frame, writes it to FILE and ends.
 
@@ -25,6 +27,7 @@
 #include "qApp.h"
 #include "qDialog.h"
 #include "qDisplay.h"
+#include "qEnhEditCtl.h"
 #include "qError.h"
 #include "qEvent.h"
 #include "qList.h"
@@ -35,7 +38,7 @@ using namespace qSh;
 
 namespace {
 
-constexpr unsigned long kListId = 7, kLastId = 8;
+constexpr unsigned long kListId = 7, kLastId = 10;
 
 class DemoDialog : public qDialog {
  public:
@@ -49,6 +52,8 @@ class DemoDialog : public qDialog {
       firstShown_ = list->getFirstVis();
       std::printf("scroll %lu %d\n", sender->getId(), firstShown_);
     }
+    if (dynamic_cast<qEnhEditCtl*>(sender) && code == qEnhEditCtl::evTextChanged)
+      std::printf("text %lu %s\n", sender->getId(), sender->getText());
     std::fflush(stdout);
     if (sender == this && code == evClose) qApp::app->shutdown(0);
     return true;

@@ -126,6 +126,11 @@ class qGroupCtl : public qCtl {
   qCtl* nextFocusCtl(bool forward) override;
   // Only the children receive the mouse, never the group itself.
   qLayer* findLayer(qPoint<short> const& point) override;
+
+ protected:
+  // For controls made of a group of parts; the caller ends construction.
+  qGroupCtl(ctlType kind, unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+            unsigned long attributes, qTheme* theme, qColorSpec color, qFont* font);
 };
 
 }  // namespace qSh

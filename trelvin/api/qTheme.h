@@ -17,6 +17,7 @@ namespace qSh {
 
 class qBitmap;
 class qDialog;
+class qEnhEditCtl;
 class qGroupCtl;
 class qList;
 class qListCtl;
@@ -24,6 +25,7 @@ struct qLItem;
 class qMiniScroll;
 class qModule;
 class qPopup;
+class qNumEdit;
 class qPushButton;
 class qRadioButton;
 class qScrollBar;
@@ -202,6 +204,22 @@ class qStdTheme : public qTheme {
   // The size of a menu item in the font: the check-mark column, the text
   // and the shortcut, with a margin of 3 all round.
   virtual void calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size);
+  // Text controls (edit fields, text displays, rich text): the frame and
+  // the text area, whose text the control keeps and the theme lays out and
+  // draws with its colour runs, selection and caret.
+  virtual void layoutEdit(qEnhEditCtl* ctl);
+  virtual void renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                          qRect<short> const& update);
+  // Whether a text display shows the text as an HTML page: its first tag
+  // (declarations skipped) is an html tag.
+  virtual bool isHTML(qEnhEditCtl* ctl, char const* text);
+  virtual void layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const& textSize);
+  // The text in the text area (target coordinates), from the first visible line.
+  virtual void renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area);
+  // Numeric fields: the digits field beside the step arrows.
+  virtual void layoutNumEdit(qNumEdit* ctl);
+  virtual void renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin,
+                             qRect<short> const& update);
 
  protected:
   explicit qStdTheme(internalType type) : qTheme(type) {}
@@ -224,6 +242,11 @@ class qStdTheme : public qTheme {
   static void renderArrows(qSlider* slider, qBitmap& target, qPoint<short> const& origin);
   // A selected item of an enabled list box without the focus looks dimmed.
   static bool dimmedRow(qList* list, qLItem* item);
+  // Places the caret layer of a text control at x, y of the target, one
+  // line high.
+  static void RenderCarat(qEnhEditCtl* ctl, qRect<short> const& area, int x, int y, int lineHeight);
+  // A text control's own scroll bar, from the state the control keeps.
+  static void renderTextScrollBar(qEnhEditCtl* ctl, bool vertical, qBitmap& target, qPoint<short> const& origin);
 };
 
 // Draws a control from its own picture, which also gives it its size, and

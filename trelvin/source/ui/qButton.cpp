@@ -432,6 +432,13 @@ qGroupCtl::qGroupCtl(unsigned long id, qCompLayer* parent, short priority, qRect
   internalEndConstruction(attributes);
 }
 
+qGroupCtl::qGroupCtl(ctlType kind, unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
+                     unsigned long attributes, qTheme* theme, qColorSpec color, qFont* font)
+    : qCtl(kind, 0, id, parent, priority, bounds, "", attributes | attrTakesFocus | kSuspended, theme, nullptr,
+           color, font) {
+  setInternalType(itGroupCtl);
+}
+
 void qGroupCtl::setEnabled(bool enabled) {
   qCtl::setEnabled(enabled);
   for (qLayer* l = getFirst(); l; l = l->getNext())

@@ -10,11 +10,13 @@
 #include "qBitmap.h"
 #include "qButton.h"
 #include "qDialog.h"
+#include "qEnhEditCtl.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qFont.h"
 #include "qFont2.h"
 #include "qList.h"
+#include "qNumEdit.h"
 #include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qTabset.h"
@@ -37,6 +39,7 @@ constexpr uint16_t kFromStandard = 0, kFromOwnArchive = 1, kFromTable = 2;
 // Deeper nesting than any dialog needs is refused, so that a hostile
 // definition cannot exhaust the stack.
 constexpr int kMaxNesting = 16;
+constexpr qColorSpec kTextInk(0xFF000000u);  // text controls of a definition write in opaque black
 
 // A table entry with a reference of its own; false for an index past the
 // table, so that the definition is refused.
@@ -264,6 +267,29 @@ qCtl* constructSlider(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLaye
   }
 }
 
+// Edit fields, text displays and rich text controls keep the record's
+// attributes in the text engine's own encoding. A rich text control named
+// with pictures is drawn from the record's picture; the other text kinds
+// named with pictures have none and take the picture theme's standard look
+// (with no theme at all they would neither draw nor take a click).
+qCtl* constructText(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, qTheme* theme, qFont* font,
+                    qBitmap* picture, bool colourAndFont, bool pictures, bool& pictureConstruction) {
+  qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
+  char const* text = rec.text.c_str();
+  bool fromPicture = pictures && kind == qCtl::ctEnhEdit;
+  if (colourAndFont || (fromPicture && !picture))
+    return new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qColorSpec(rec.color),
+                           font);
+  if (fromPicture) {
+    pictureConstruction = true;
+    auto* ctl = new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qCtl::stdImgTheme);
+    ctl->setImage(picture);
+    return ctl;
+  }
+  return new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes,
+                         pictures ? qCtl::stdImgTheme : theme);
+}
+
 // The control a record describes, under the parent. Kinds whose controls
 // the toolkit does not build yet stand as placeholders that a program may
 // replace with plugIn.
@@ -342,6 +368,17 @@ qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* 
     case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll:
       return constructSlider(kind, rec, parent, prefix, theme.get(), font.get(), picture.get(), extra,
                              colourAndFont, pictures, pictureConstruction);
+    case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit:
+      return constructText(kind, rec, parent, theme.get(), font.get(), picture.get(), colourAndFont, pictures,
+                           pictureConstruction);
+    case qCtl::ctNumEdit: {
+      auto [incr, page, value, maxValue, minValue] = prefix.values;
+      if (colourAndFont)
+        return new qNumEdit(id, parent, priority, rect, kTextInk, incr, page, value, maxValue, minValue, color,
+                            font.get());
+      return new qNumEdit(id, parent, priority, rect, kTextInk, pictures ? qCtl::stdImgTheme : theme.get(), incr, page,
+                          value, maxValue, minValue);
+    }
     default:
       return new qDummyUserCtl(id, parent, priority, rect, text, attributes, color, font.get());
   }
@@ -403,6 +440,7 @@ bool qDialog::createChildCtl(qDataInput& input, qCompLayer* parent, __scase_load
   __sc_ctl_common rec;
   rec.version = load.version;
   if (!internalLoadCtlData(input, rec)) return false;
+  if (load.version < 7 && kind == ctEdit) rec.attributes = qEnhEditCtl::ConvertEditAttributes(rec.attributes);
   if (load.version < 7 && kind == ctText) rec.attributes |= 0x60;
   bool pictureConstruction = false;
   qCtl* ctl = constructCtl(kind, rec, parent, load, prefix, pictureConstruction);

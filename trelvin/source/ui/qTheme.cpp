@@ -14,10 +14,12 @@
 #include "qDialog.h"
 #include "qError.h"
 #include "qFont.h"
+#include "qEditCtl.h"
 #include "qList.h"
 #include "qLnStyle.h"
 #include "qModule.h"
 #include "qPopup.h"
+#include "qNumEdit.h"
 #include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qTabset.h"
@@ -168,6 +170,10 @@ bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& orig
     case qCtl::ctPopup: case qCtl::ctPopup2:
       renderPopupMenu(static_cast<qPopup*>(ctl), target, origin, update);
       return true;
+    case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2:
+      renderEdit(static_cast<qEnhEditCtl*>(ctl), target, origin, update);
+      return true;
+    case qCtl::ctNumEdit: renderNumEdit(static_cast<qNumEdit*>(ctl), target, origin, update); return true;
     default: return false;
   }
 }
@@ -185,6 +191,10 @@ void qStdTheme::internalCalcLayout(qCtl* ctl) {
     case qCtl::ctMiniScroll: layoutMiniScroll(static_cast<qMiniScroll*>(ctl)); break;
     case qCtl::ctList: case qCtl::ctList2: layoutList(static_cast<qListCtl*>(ctl)); break;
     case qCtl::ctPopup: case qCtl::ctPopup2: layoutPopupMenu(static_cast<qPopup*>(ctl)); break;
+    case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2:
+      layoutEdit(static_cast<qEnhEditCtl*>(ctl));
+      break;
+    case qCtl::ctNumEdit: layoutNumEdit(static_cast<qNumEdit*>(ctl)); break;
     default: layoutDefault(ctl); break;
   }
 }
@@ -492,6 +502,9 @@ void qStdImgTheme::layoutDefault(qCtl* ctl) {
   if (!image) {
     switch (ctl->getCtlType()) {
       case qCtl::ct2StateButton: case qCtl::ctRadioButton: layoutCheckBox(ctl); break;
+      case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2: case qCtl::ctNumEdit:
+        qStdTheme::internalCalcLayout(ctl);
+        break;
       default: ctl->setInset({}); break;
     }
     return;

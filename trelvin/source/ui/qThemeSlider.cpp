@@ -16,24 +16,6 @@ namespace {
 
 bool horizontalOf(qSlider const* s) { return s->getAttrib() & qSlider::attrHorizontal; }
 
-// A triangle filling the rectangle, its apex in the middle of the side it
-// points to.
-enum class pointing { left, up, right, down };
-void arrow(qBitmap& target, qRect<short> const& rect, pointing to, qColorSpec line, qColorSpec fill) {
-  if (rect.isEmpty()) return;
-  short l = rect.left(), t = rect.top();
-  short r = static_cast<short>(rect.right() - 1), b = static_cast<short>(rect.bottom() - 1);
-  short mx = static_cast<short>(l + (r - l) / 2), my = static_cast<short>(t + (b - t) / 2);
-  qPoint<short> points[3];
-  switch (to) {
-    case pointing::left: points[0] = {r, t}, points[1] = {r, b}, points[2] = {l, my}; break;
-    case pointing::right: points[0] = {l, t}, points[1] = {l, b}, points[2] = {r, my}; break;
-    case pointing::up: points[0] = {l, b}, points[1] = {r, b}, points[2] = {mx, t}; break;
-    case pointing::down: points[0] = {l, t}, points[1] = {r, t}, points[2] = {mx, b}; break;
-  }
-  polygon(target, points, 3, line, fill);
-}
-
 // The bounds that the arrows and track share: two pixels in from the edge
 // unless the control is drawn as part of another one.
 qRect<short> partArea(qSlider const* s) {

@@ -1,0 +1,293 @@
+// The standard theme's text controls: the frame and text area of edit
+// fields and text displays, the text itself with its colour runs, its
+// selection and the caret, and the numeric field's frame and parts.
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qBitmap.h"
+#include "qEditCtl.h"
+#include "qFont.h"
+#include "qNumEdit.h"
+#include "qSlider.h"
+#include "qTheme.h"
+#include "themeDraw.h"
+
+namespace qSh {
+
+using namespace themeDraw;
+
+namespace {
+
+constexpr uint32_t kDisplayStyle = 0x60;  // read-only and multi-line: the text display's thin frame
+constexpr uint32_t kReadOnlyLook = 0x10;
+constexpr int kMaxLayoutPasses = 5;
+constexpr short kArrowSide = 16;
+
+qBitmap::TJustify justificationOf(uint32_t trueAttrib) {
+  if (trueAttrib & qEnhEditCtl::attrRight) return qBitmap::justRight;
+  if (trueAttrib & qEnhEditCtl::attrCentred) return qBitmap::justCenter;
+  return qBitmap::justLeft;
+}
+
+qColorSpec inverse(qColorSpec c) {
+  return qColorSpec(0xFF, static_cast<uint8_t>(255 - c.getRed()), static_cast<uint8_t>(255 - c.getGreen()),
+                    static_cast<uint8_t>(255 - c.getBlue()));
+}
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Draws the characters of one display line from left to right at the pen:
+// a selected stretch inverted, the rest split where the colour runs change.
+class lineDrawer {
+ public:
+  lineDrawer(qEnhEditCtl* ctl, qBitmap& target, std::string const& text, qFont* font)
+      : ctl_(ctl), target_(target), text_(text), font_(font) {}
+
+  // Draws the characters from..end at x on the line at y; returns the x after them.
+  int draw(int from, int end, int x, int y, bool selected) {
+    while (from < end) {
+      int to = end;
+      qColorSpec ink = ctl_->getTextColor(), paper(0u);
+      if (selected && ctl_->DrawSelection()) {
+        paper = ctl_->getTextColor();
+        ink = inverse(paper);
+      } else {
+        qColorSpec runInk, runPaper;
+        if (ctl_->GetColor(from, runInk, runPaper)) {
+          if (runInk.getAlpha()) ink = runInk;
+          paper = runPaper;
+        }
+        to = std::clamp(ctl_->GetNextColorPosition(from), from + 1, end);
+      }
+      std::string part = text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+      target_.setTextColor(ink);
+      target_.setTextBGColor(paper);
+      target_.setPenPos({static_cast<short>(x), static_cast<short>(y)});
+      target_.textOut(part.c_str(), 0);
+      x += width(from, to);
+      from = to;
+    }
+    return x;
+  }
+  int width(int from, int to) const { return font_ ? font_->getWidth(text_.c_str() + from, to - from, 0) : 0; }
+
+ private:
+  qEnhEditCtl* ctl_;
+  qBitmap& target_;
+  std::string const& text_;
+  qFont* font_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ frame and layout
+
+void qStdTheme::layoutEdit(qEnhEditCtl* ctl) {
+  // The control's bars follow its size.
+  ctl->SetupVScroll();
+  ctl->SetupHScroll();
+  for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+    qEnhEditCtl::scrollBarState const& vBar = ctl->internalGetVScroll();
+    qEnhEditCtl::scrollBarState const& hBar = ctl->internalGetHScroll();
+    bool vShown = vBar.shown, hShown = hBar.shown;
+    uint32_t attrib = ctl->getAttrib();
+    short left = 5, top = 5, right = 3, bottom = 5;
+    if ((attrib & kDisplayStyle) == kDisplayStyle)
+      left = top = right = bottom = 2;
+    else if (attrib & qCtl::attrPartOfCtl)
+      left = 3, top = 3, right = 1, bottom = 3;
+    if (vShown) right = static_cast<short>(right + vBar.bounds.width());
+    if (hShown) bottom = static_cast<short>(bottom + hBar.bounds.height());
+    ++left, ++top, ++right, ++bottom;
+    ctl->setInset({left, top, right, bottom});
+    qSize<short> size = ctl->getSize();
+    qSize<short> textSize(static_cast<short>(size.width() - left - right),
+                          static_cast<short>(size.height() - top - bottom));
+    if (textSize.width() <= 0 || textSize.height() <= 0) return;
+    layoutTextDispText(ctl, textSize);
+    if (vBar.shown == vShown && hBar.shown == hShown) return;
+  }
+}
+
+void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                           qRect<short> const& update) {
+  if (!ctl->isVisible()) return;
+  uint32_t attrib = ctl->getAttrib();
+  qColorSpec fill = !ctl->isEnabled() ? ctl->getColor() : shade(ctl, (attrib & kReadOnlyLook) ? 20 : 75);
+  qRect<short> bounds = boundsAt(ctl, origin);
+  qRect<short> rect = bounds;
+  if ((attrib & kDisplayStyle) != kDisplayStyle) {
+    if (!(attrib & qCtl::attrPartOfCtl)) {
+      target.frame3D(rect, ctl->getColor(), qBitmap::bump, qColorSpec(0u));
+      rect -= qInset<short>(2, 2, 2, 2);
+    }
+    rect += qPoint<short>(1, 1);
+  }
+  target.frame3D(rect, ctl->getColor(), qBitmap::etched, fill);
+  qRect<short> area = bounds;
+  area -= ctl->getInset();
+  qRect<short> clipped = area;
+  clipped &= update;
+  if (!clipped.isEmpty()) {
+    target.pushClip(clipped);
+    renderTDisplayText(ctl, target, area);
+    target.popClip();
+  }
+  qPoint<short> corner(bounds.left(), bounds.top());
+  if (ctl->internalGetVScroll().shown) renderTextScrollBar(ctl, true, target, corner);
+  if (ctl->internalGetHScroll().shown) renderTextScrollBar(ctl, false, target, corner);
+  if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
+}
+
+// The bar the control keeps as state, drawn as the scroll bar control
+// looks: two arrows, the track and, when there is something to scroll, the
+// thumb. The origin is the control's top-left corner in the target.
+void qStdTheme::renderTextScrollBar(qEnhEditCtl* ctl, bool vertical, qBitmap& target, qPoint<short> const& origin) {
+  qEnhEditCtl::scrollBarState const& bar = vertical ? ctl->internalGetVScroll() : ctl->internalGetHScroll();
+  qRect<short> r = bar.bounds;
+  r += origin;
+  short side = vertical ? r.width() : r.height();
+  short length = vertical ? r.height() : r.width();
+  if (side <= 0 || length < 2 * side) return;
+  auto along = [&](int offset, int extent) {
+    return vertical ? qRect<short>(r.left(), static_cast<short>(r.top() + offset), side, static_cast<short>(extent))
+                    : qRect<short>(static_cast<short>(r.left() + offset), r.top(), static_cast<short>(extent), side);
+  };
+  qRect<short> decr = along(0, side), incr = along(length - side, side);
+  qColorSpec arrowFill = shade(ctl, bar.enabled ? -10 : 30);
+  for (auto [rect, to] : {std::pair{decr, vertical ? pointing::up : pointing::left},
+                          std::pair{incr, vertical ? pointing::down : pointing::right}}) {
+    target.frame3D(rect, ctl->getColor(), qBitmap::bump, ctl->getColor());
+    rect -= qInset<short>(3, 3, 3, 3);
+    arrow(target, rect, to, shade(ctl, -60), arrowFill);
+  }
+  int track = length - 2 * side;
+  target.frame3D(along(side, track), ctl->getColor(), qBitmap::sunken, shade(ctl, 50));
+  int range = bar.maximum;
+  if (!bar.enabled || range <= 0 || track <= 0) return;
+  int page = std::max(1, bar.page);
+  int thumb = std::clamp(track * page / (page + range), 6, track);
+  int offset = (track - thumb) * std::clamp(bar.value, 0, range) / range;
+  target.frame3D(along(side + offset, thumb), ctl->getColor(), qBitmap::raised, ctl->getColor());
+}
+
+// ------------------------------------------------------------ text
+
+bool qStdTheme::isHTML(qEnhEditCtl* ctl, char const* text) {
+  constexpr uint32_t htmlAllowed = qEnhEditCtl::attrReadOnly | qEnhEditCtl::attrMultiLine;
+  if ((ctl->getTrueAttrib() & htmlAllowed) != htmlAllowed || !text) return false;
+  for (char const* open = std::strchr(text, '<'); open; open = std::strchr(open + 1, '<')) {
+    if (open[1] == '!') continue;
+    static constexpr char kTag[] = "html";
+    for (int i = 0; i < 4; ++i)
+      if (std::tolower(static_cast<unsigned char>(open[1 + i])) != kTag[i]) return false;
+    return true;
+  }
+  return false;
+}
+
+void qStdTheme::layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const&) { ctl->CalculateLines(); }
+
+void qStdTheme::renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area) {
+  qFont* font = ctl->getFont();
+  textPen pen(target, font, ctl->getTextColor(), qColorSpec(0u));
+  int lineHeight = font ? font->getHeight() : 0;
+  uint32_t attrib = ctl->getTrueAttrib();
+  qBitmap::TJustify justify = justificationOf(attrib);
+  std::string text = ctl->getText();
+  if (attrib & qEnhEditCtl::attrPassword) text.assign(text.size(), '*');
+  int length = static_cast<int>(text.size());
+  std::vector<int32_t> const& lines = ctl->internalGetLines();
+  int count = static_cast<int>(lines.size());
+  int firstColumn = std::max(0, ctl->internalGetFirstCol());
+  int startColumn = 0, startLine = 0, endColumn = 0, endLine = 0;
+  ctl->getSelect(startColumn, startLine, endColumn, endLine);
+  bool collapsed = startColumn == endColumn && startLine == endLine;
+  if (!collapsed) ctl->internalSetCarat(false);
+  lineDrawer drawer(ctl, target, text, font);
+  bool caretPlaced = false;
+
+  int row = std::max(0, ctl->internalGetFirstRow());
+  int y = area.top();
+  for (; y < area.bottom() && row < count; ++row, y += lineHeight) {
+    int from = std::clamp(static_cast<int>(lines[static_cast<std::size_t>(row)]), 0, length);
+    int to = row + 1 < count ? std::clamp(static_cast<int>(lines[static_cast<std::size_t>(row + 1)]), from, length)
+                             : length;
+    while (to > from && isLineBreak(text[static_cast<std::size_t>(to - 1)])) --to;
+    int shown = std::min(to, from + firstColumn);
+    // The selection as offsets within this line, none before the first shown character.
+    int selFrom = to, selTo = to;
+    if (row >= startLine && row <= endLine) {
+      selFrom = row == startLine ? std::clamp(from + startColumn, from, to) : from;
+      selTo = row == endLine ? std::clamp(from + endColumn, from, to) : to;
+    }
+    selFrom = std::max(selFrom, shown);
+    selTo = std::max(selTo, selFrom);
+    int x = area.left();
+    if (firstColumn == 0) {
+      int textWidth = drawer.width(from, to);
+      if (textWidth < area.width()) {
+        if (justify == qBitmap::justRight) x += area.width() - textWidth;
+        if (justify == qBitmap::justCenter) x += (area.width() - textWidth) / 2;
+      }
+    }
+    x = drawer.draw(shown, selFrom, x, y, false);
+    int caretX = x;
+    x = drawer.draw(selFrom, selTo, x, y, true);
+    drawer.draw(selTo, to, x, y, false);
+    if (collapsed && row == startLine) {
+      RenderCarat(ctl, area, caretX - 1, y, lineHeight);
+      caretPlaced = true;
+    }
+  }
+  // No line to show (an empty text): the caret on an empty line, placed by
+  // the justification.
+  if (ctl->internalGetFirstRow() >= count && collapsed) {
+    int x = justify == qBitmap::justRight    ? area.right() - 3
+            : justify == qBitmap::justCenter ? area.left() + area.width() / 2 - 1
+                                             : area.left() - 1;
+    RenderCarat(ctl, area, x, area.top(), lineHeight);
+    caretPlaced = true;
+  }
+  // The caret's line is scrolled out of view: no caret left where it was.
+  if (!caretPlaced) RenderCarat(ctl, area, area.left(), area.top(), 0);
+}
+
+// The caret is a layer of the control: the point goes from the target's
+// coordinates (where the text area lies) into the control's own.
+void qStdTheme::RenderCarat(qEnhEditCtl* ctl, qRect<short> const& area, int x, int y, int lineHeight) {
+  QCarat* caret = ctl->getCarat();
+  if (!caret) return;
+  qInset<short> inset = ctl->getInset();
+  auto s = [](int v) { return static_cast<short>(v); };
+  qRect<short> bounds(s(x - (area.left() - inset.left())), s(y - (area.top() - inset.top())), s(lineHeight > 0 ? 2 : 0),
+                      s(lineHeight));
+  if (caret->getBounds() != bounds) caret->setBounds(bounds);
+}
+
+// ------------------------------------------------------------ numeric field
+
+void qStdTheme::layoutNumEdit(qNumEdit* ctl) {
+  ctl->setInset({2, 2, 2, 2});
+  qSize<short> size = ctl->getSize();
+  short innerWidth = static_cast<short>(size.width() - 4), innerHeight = static_cast<short>(size.height() - 4);
+  qRect<short> field(2, 2, static_cast<short>(innerWidth - kArrowSide), innerHeight);
+  qRect<short> arrows(static_cast<short>(2 + innerWidth - kArrowSide), 2, kArrowSide, innerHeight);
+  for (auto [part, bounds] : {std::pair<qCtl*, qRect<short>>{ctl->internalGetEdit(), field},
+                               std::pair<qCtl*, qRect<short>>{ctl->internalGetMini(), arrows}}) {
+    if (!part || part->getBounds() == bounds) continue;
+    part->setBounds(bounds);
+    part->internalCalcLayout();
+  }
+}
+
+void qStdTheme::renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!ctl->isVisible()) return;
+  target.frame3D(boundsAt(ctl, origin), ctl->getColor(), qBitmap::bump, qColorSpec(0u));
+}
+
+}  // namespace qSh
