@@ -93,6 +93,9 @@ class SlotsMachine {
   virtual bool playsFreeSpinRuns() const { return false; }
   // One free spin of such a run; totalWin holds its win.
   virtual void evaluateFreeSpin(const SpinRecord& /*record*/, const FreeSpinHold& /*hold*/) {}
+  // A bonus choice of the player (play command words, w[0] 130-139) for the
+  // next evaluation; models without interactive bonuses ignore it.
+  virtual void handleBonusRequest(const int32_t* /*words*/, int /*count*/) {}
 
   // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
   uint32_t symbolAt(int reel, int stop) const;

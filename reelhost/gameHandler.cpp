@@ -72,7 +72,11 @@ void runCommand(Server& server, SlotsPlayer& player, SlotsPlayerCommand const& m
       if (player.currentMachine && word(1) != 0 && player.queueIsStale()) player.refillSpinQueue(10);
       return;
     default:
-      // 120 to 139 drive the bonus features of models this server does not build.
+      // The player's bonus choices reach the player's own machine; a model
+      // without such a bonus ignores them. 120 to 129 drive the bonus
+      // features of models this server does not build.
+      if (word(0) >= 130 && word(0) <= 139 && player.currentMachine)
+        player.currentMachine->handleBonusRequest(msg.args, msg.count);
       return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "SlotsMachine.h"
 #include "classicModels.h"
+#include "groupEightMachines.h"
 #include "groupFourMachines.h"
 #include "groupSevenMachines.h"
 #include "groupOneModels.h"
@@ -23,6 +24,7 @@ SlotsMachine* newMachine(uint32_t machineId) {
   if (SlotsMachine* machine = newLaterVideoModel(machineId)) return machine;
   if (SlotsMachine* machine = newGroupFourModel(machineId)) return machine;
   if (SlotsMachine* machine = newGroupSevenModel(machineId)) return machine;
+  if (SlotsMachine* machine = newGroupEightModel(machineId)) return machine;
   return newGroupOneModel(kFallbackModel);
 }
 

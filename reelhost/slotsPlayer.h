@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "earnedFreeSpins.h"
 #include "messageRecords.h"
 #include "playerDatabase.h"
 #include "serverLists.h"
@@ -30,6 +31,7 @@ struct PlayResult {
   bool playedFreeSpins = false;
   bool progressiveHit = false;
   uint32_t progressiveAmount = 0;  // cents
+  bool freeSpin = false;  // an earned free spin the client played: nothing debited
 };
 
 
@@ -138,8 +140,14 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   bool queueIsStale() const;
   // The reel set in play; the machine's reelSetCount bounds it.
   int reelSet = 0;
+  // Free spins earned on the models whose client plays them; kept across
+  // machine selections, like the queues of records they will play.
+  EarnedFreeSpins earnedFreeSpins;
   // One play command: checks the bet, keeps the queue one ahead, takes the
-  // oldest record, debits the bet, evaluates and pays. A refused play
+  // oldest record, debits the bet, evaluates and pays. On a model whose
+  // client plays its free spins, a play with word 4 non-zero is a free spin
+  // at the bet that earned it while the player has one earned, and an
+  // ordinary play otherwise. A refused play
   // (no machine, a bet it may not make, a queue drawn for another machine
   // or mode) changes nothing at all: the queue stays as it was, so a
   // client cannot pass over a record it has seen without paying for it.

@@ -84,8 +84,8 @@ bool SlotsPlayer::takeOldestSpinRecord(SpinRecord& out) {
 namespace {
 
 // The context fields of a checked bet. Client words that would choose a
-// free play, a multiplier or a win bonus are not copied: no model here
-// grants them.
+// free play, a multiplier or a win bonus are not copied: the play sets the
+// free-spin word itself when the player has earned a free spin.
 void applyBet(EvaluationContext& context, Bet const& bet, PlayWords const& words) {
   switch (bet.rule) {
     case BetRule::coins:
@@ -122,7 +122,11 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   if (!currentMachine || spinQueue.empty() || queueIsStale()) return std::nullopt;
   SlotsMachine& machine = *currentMachine;
   PlayWords words = PlayWords::from(args, count);
-  std::optional<Bet> bet = checkBet(machine.machineId, words, machine.maxBet, machine.lineCount, *this);
+  bool clientFreeSpins = betRuleOf(machine.machineId) == BetRule::linesFeatureFlag;
+  std::optional<EarnedFreeSpins::SpinBet> freeSpin;
+  if (clientFreeSpins && words.w[4] != 0) freeSpin = earnedFreeSpins.next(machine.machineId);
+  std::optional<Bet> bet = freeSpin ? Bet{BetRule::linesFeatureFlag, 0, freeSpin->betPerLine, freeSpin->lines, 0}
+                                    : checkBet(machine.machineId, words, machine.maxBet, machine.lineCount, *this);
   if (!bet) return std::nullopt;
 
   drawAndSendSpinRecord();
@@ -131,16 +135,25 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
 
   EvaluationContext& context = evaluationContext;
   applyBet(context, *bet, words);
-  debitBet(*this, *bet);
+  if (freeSpin) {
+    earnedFreeSpins.take(machine.machineId);
+    context.featureFlag = uint32_t(words.w[4]);
+  } else {
+    debitBet(*this, *bet);
+  }
   context.totalWin = 0;
   context.topAwardHit = 0;
   context.progressiveHit = 0;
+  context.freeSpinsWon = 0;
   context.practicePlay = forcedOutcomes;
   machine.evaluate(&record);
   ++spinCount;
+  if (clientFreeSpins)
+    earnedFreeSpins.add(machine.machineId, {bet->betPerLine, bet->lines}, context.freeSpinsWon);
 
   PlayResult result;
   result.win = context.totalWin;
+  result.freeSpin = freeSpin.has_value();
   if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
     // The server's own run: its spins follow the queue and debit nothing,
     // and their summed wins replace the triggering spin's.

@@ -1,6 +1,9 @@
 #include "layoutLists.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "SlotsMachine.h"
 
 namespace reelhostNS {
 
@@ -47,7 +50,18 @@ const TextElement kAttendantTexts[2] = {text(159, 100, ""), text(158, 10100, kMe
 const NumberMeterLayout kNumberFields[11] = {number(135), number(131), number(136), number(137),
                                              number(138), number(139), number(140), number(141),
                                              number(142), number(143), number(144)};
-const std::array<LayoutElement, 123> kVideoPictures = listOf<LayoutElement, 123>(picture);
+const std::array<LayoutElement, 200> kVideoPictures = listOf<LayoutElement, 200>(picture);
 const std::array<ButtonElement, 30> kVideoButtons = listOf<ButtonElement, 30>(button);
+
+const TextElement* attendantTexts(int count) {
+  static const TextElement kTexts[4] = {text(161, 100, ""), text(160, 100, ""), text(159, 100, ""),
+                                        text(158, 10100, kMessages)};
+  return kTexts + 4 - std::clamp(count, 1, 4);
+}
+
+uint16_t videoSymbolPicture(uint32_t symbolBits) {
+  if (symbolBits == 0 || (symbolBits & (symbolBits - 1)) != 0) return 0xFFFF;
+  return static_cast<uint16_t>(5 + lowestBitIndex(symbolBits));
+}
 
 }  // namespace reelhostNS

@@ -17,9 +17,14 @@ constexpr LayoutElement layoutElement(int16_t kind, int16_t index, int16_t id, i
 extern const TextElement kAttendantTexts[2];
 // The picture and button lists of the video machines (their values are the
 // art's); a model shows the first of them.
-extern const std::array<LayoutElement, 123> kVideoPictures;
+extern const std::array<LayoutElement, 200> kVideoPictures;
 extern const std::array<ButtonElement, 30> kVideoButtons;
 // A model shows the first three, or up to all eleven.
 extern const NumberMeterLayout kNumberFields[11];
+// The attendant's texts after count - 2 text elements of their own (count 1
+// to 4): the last element is always the messages.
+const TextElement* attendantTexts(int count);
+// Symbol bit k shows picture 5 + k; a stop of several bits shows none (0xFFFF).
+uint16_t videoSymbolPicture(uint32_t symbolBits);
 
 }  // namespace reelhostNS

@@ -16,6 +16,12 @@ constexpr Payline kAlternateNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2
 constexpr Payline kZigZagNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
                                    {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {1, 1, 0, 2, 2},
                                    {2, 2, 0, 1, 1}, {0, 2, 0, 2, 0}, {0, 1, 0, 1, 0}};
+constexpr Payline kTwentyFive[] = {
+    {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2},
+    {0, 1, 1, 1, 0}, {0, 2, 2, 2, 0}, {1, 1, 0, 2, 2}, {2, 2, 0, 1, 1}, {0, 1, 0, 1, 0},
+    {0, 2, 0, 2, 0}, {1, 0, 0, 0, 2}, {2, 0, 0, 0, 1}, {0, 0, 1, 0, 2}, {0, 0, 2, 0, 1},
+    {1, 0, 1, 0, 1}, {2, 0, 2, 0, 2}, {1, 1, 2, 1, 1}, {2, 2, 1, 2, 2}, {0, 1, 2, 1, 0},
+    {0, 2, 1, 2, 0}, {1, 2, 1, 2, 1}, {2, 1, 2, 1, 2}, {1, 2, 2, 2, 1}, {2, 1, 1, 1, 2}};
 constexpr Payline kFourReel[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 0}, {2, 2, 2, 2, 0},
                                  {1, 0, 0, 2, 0}, {2, 0, 0, 1, 0}, {1, 0, 1, 0, 0},
                                  {2, 0, 2, 0, 0}, {0, 1, 0, 1, 0}, {0, 2, 0, 2, 0}};
@@ -51,6 +57,7 @@ std::span<const Payline> lineSet(LineSetId id) {
     case LineSetId::alternateNine: return kAlternateNine;
     case LineSetId::zigZagNine: return kZigZagNine;
     case LineSetId::fourReel: return kFourReel;
+    case LineSetId::twentyFive: return kTwentyFive;
   }
   return {};
 }

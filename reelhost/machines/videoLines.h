@@ -38,7 +38,7 @@ struct Payline {
   int8_t rows[kReels];
 };
 
-enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel };
+enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel, twentyFive };
 std::span<const Payline> lineSet(LineSetId id);
 
 // A row matches a line when each of its masks shares a bit with the line's
@@ -50,9 +50,24 @@ struct LinePayRow {
 
 // Rows scanned in order, the first match pays. A pay equal to topPay (0 for
 // none) is the top award.
+// A pay row that names its combination: code is the number of symbols the
+// row pays, or a code of the model's own that starts a feature.
+struct CodedPayRow {
+  uint32_t mask[kReels];
+  uint32_t pay;
+  uint32_t code;
+};
+
 struct LinePayTable {
   std::span<const LinePayRow> rows;
   uint32_t topPay = 0;
+};
+
+// A line bet: lines played and credits a line.
+struct Bet {
+  uint32_t lines;
+  uint32_t perLine;
+  uint32_t total() const { return lines * perLine; }
 };
 
 struct LineSymbols {

@@ -706,6 +706,7 @@ TEST(LaterVideoReturns, TheTableHoldsEveryModelInTheBand) {
   std::string plusMinus;
   while (std::getline(in, line)) {
     ASSERT_EQ(std::sscanf(line.c_str(), "%u %u %lf %lf +-%lf", &id, &lines, &rtp, &hit, &halfWidth), 5) << line;
+    if (!findModel(id)) continue;  // a row of another group's simulated models
     ++rows[id];
     EXPECT_GE(rtp - halfWidth, 0.88) << line;
     EXPECT_LE(rtp + halfWidth, 0.98) << line;

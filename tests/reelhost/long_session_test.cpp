@@ -68,3 +68,70 @@ TEST(LongSession, MoneyMovesByExactlyWinsMinusBets) {
   EXPECT_EQ(reloaded.bankroll, bankroll);
   EXPECT_EQ(reloaded.credits, credits);
 }
+
+// A long seeded session over the group 8 members with random bonus commands
+// (valid and not), free-spin words whether or not spins were earned, and
+// bets valid and not: the bankroll moves by exactly the wins minus what was
+// debited, a free spin is played only while the server counts one earned,
+// and every other play with a free-spin word is debited in full.
+TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
+  AppScope app;
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  startMachineRandom(29);
+  std::mt19937 choices(2029);
+  auto pick = [&](int n) { return int32_t(choices() % uint32_t(n)); };
+  const uint32_t models[] = {8023, 8024, 8027, 8028, 8030};
+
+  int plays = 0, freeSpins = 0, refused = 0, commands = 0;
+  SlotsPlayer player("eights", &database);
+  player.setCoinValue(1);
+  player.setCredits(200000);
+  for (int session = 0; session < 60; ++session) {
+    uint32_t model = models[pick(5)];
+    player.createMachine(model);
+    ASSERT_TRUE(player.currentMachine);
+    player.refillSpinQueue(10);
+    for (int i = 0; i < 150; ++i) {
+      // Bonus commands of every code with words in and out of their limits.
+      while (pick(3) == 0) {
+        int32_t words[] = {130 + pick(10), pick(30) - 5, pick(140) - 20};
+        player.currentMachine->handleBonusRequest(words, 1 + pick(3));
+        ++commands;
+      }
+      // Now and then a record whose first line earns 8030's free spins.
+      if (model == 8030 && pick(40) == 0) {
+        const SlotsMachine& m = *player.currentMachine;
+        for (int reel = 0; reel < 3; ++reel)
+          for (uint32_t s = 0; s < m.reelLengths[reel]; ++s)
+            if (m.symbolAt(reel, int(s)) == 512) player.spinQueue.front().stops[reel] = int16_t(s);
+      }
+      int64_t bankrollBefore = player.bankroll;
+      uint32_t earnedBefore = player.earnedFreeSpins.count(model);
+      int32_t betPerLine = pick(12), lines = pick(28), word4 = pick(2) == 0 ? 0 : pick(7) - 3;
+      int32_t args[] = {110, 0, betPerLine, lines, word4};
+      std::optional<PlayResult> result = player.play(args, 5);
+      ASSERT_EQ(player.spinQueue.size(), 10u);
+      if (!result) {
+        ++refused;
+        EXPECT_EQ(player.bankroll, bankrollBefore);
+        EXPECT_EQ(player.earnedFreeSpins.count(model), earnedBefore);
+        continue;
+      }
+      ++plays;
+      bool mayBeFree = model == 8030 && word4 != 0 && earnedBefore > 0;
+      ASSERT_EQ(result->freeSpin, mayBeFree) << model << " earned " << earnedBefore << " word " << word4;
+      freeSpins += result->freeSpin;
+      int64_t debit = result->freeSpin ? 0 : int64_t(betPerLine) * lines;
+      ASSERT_EQ(player.bankroll - bankrollBefore, int64_t(result->win) - debit) << model;
+      uint32_t earnedNow = model == 8030 ? evaluationContext.freeSpinsWon : 0;
+      ASSERT_EQ(player.earnedFreeSpins.count(model), earnedBefore - (result->freeSpin ? 1 : 0) + earnedNow);
+      ASSERT_GE(player.credits, 0);
+    }
+  }
+  stopMachineRandom();
+  EXPECT_GT(plays, 1000);
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(freeSpins, 10);
+  EXPECT_GT(commands, 1000);
+}

@@ -65,7 +65,9 @@ TEST(EveryModel, MoneyMovesByExactlyWinsAndJackpotsMinusBets) {
       int64_t before = player.bankroll;
       std::optional<PlayResult> result = player.play(bet.words, 10);
       ASSERT_TRUE(result) << id;
-      int64_t moved = (int64_t(result->win) - bet.debit) * player.coinValue + result->progressiveAmount;
+      // An earned free spin that the client's word 4 plays debits nothing.
+      int64_t debit = result->freeSpin ? 0 : bet.debit;
+      int64_t moved = (int64_t(result->win) - debit) * player.coinValue + result->progressiveAmount;
       ASSERT_EQ(player.bankroll - before, moved) << id << " bet " << bet.words[2] << " x " << bet.words[3];
       ASSERT_GE(player.credits, 0) << id;
     }

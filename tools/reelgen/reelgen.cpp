@@ -29,6 +29,7 @@
 #include "classicDesign.h"
 #include "design.h"
 #include "videoDesign.h"
+#include "groupEightDesign.h"
 #include "groupFourDesign.h"
 #include "forcedStops.h"
 #include "groupOnePays.h"
@@ -530,8 +531,9 @@ std::string readFile(const std::string& path) {
 const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
                                 "group6/groupSixData.cpp", "group23video/videoData.cpp", "group81/laterVideoData.cpp",
                                 "group4/groupFourData.cpp", "group7/groupSevenData.cpp", "group7/returns.txt",
-                                "returns.txt"};
-const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4", "/group7"};
+                                "group8/groupEightData.cpp", "returns.txt"};
+const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4", "/group7",
+                                     "/group8"};
 
 }  // namespace
 
@@ -574,6 +576,7 @@ int main(int argc, char** argv) {
                         designVideoModels(output, check ? &checkedIn : nullptr);
   // Simulated figures are re-checked by shorter runs when checking.
   returns += "\n" + designLaterVideoModels(output, check ? checkedIn : std::string());
+  returns += designGroupEight(output, check ? checkedIn : std::string());
   if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
     std::fputs(returns.c_str(), f);
     std::fclose(f);

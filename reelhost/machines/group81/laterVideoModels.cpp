@@ -15,12 +15,6 @@ namespace {
 
 using namespace laterVideo;
 
-// Symbol bit k shows picture 5 + k.
-uint16_t pictureOf(uint32_t symbolBits) {
-  if (symbolBits == 0 || (symbolBits & (symbolBits - 1)) != 0) return 0xFFFF;
-  return static_cast<uint16_t>(5 + lowestBitIndex(symbolBits));
-}
-
 struct Point {
   int16_t x, y;
 };
@@ -182,7 +176,7 @@ MachineLayout* LaterVideoModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
     reel.stopCount = static_cast<int16_t>(spec_.lengths[r]);
     for (int s = 0; s < spec_.lengths[r]; ++s) {
       const ReelStop& rs = strips[r * stripStride + s];
-      stops[r][s] = ReelStopLayout{76, v.stopHeight, 122, static_cast<int16_t>(pictureOf(rs.symbolBits)),
+      stops[r][s] = ReelStopLayout{76, v.stopHeight, 122, static_cast<int16_t>(videoSymbolPicture(rs.symbolBits)),
                                    static_cast<int32_t>(rs.symbolBits), static_cast<int16_t>(rs.weight)};
     }
     reel.stopEntries = stops[r];

@@ -17,11 +17,7 @@ using video::LineSymbols;
 using video::Window;
 using Randoms = std::array<uint32_t, kRandoms>;
 
-struct Bet {
-  uint32_t lines;
-  uint32_t perLine;
-  uint32_t total() const { return lines * perLine; }
-};
+using video::Bet;
 
 struct SpinResult {
   uint32_t totalWin = 0;

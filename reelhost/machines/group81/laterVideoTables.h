@@ -16,11 +16,7 @@ using video::Payline;
 // A pay row: the first row whose masks each share a bit with the line's
 // symbol on their reel decides the line. code is the number of symbols the
 // row pays, a bonus code (13-15, 23-25, kBonusRow) or model 8120's reel set.
-struct CodedPayRow {
-  uint32_t mask[video::kReels];
-  uint32_t pay;
-  uint32_t code;
-};
+using video::CodedPayRow;
 
 constexpr uint32_t kBonusRow = 0xFFFFFFFF;  // model 8120's bonus row (code -1)
 

@@ -1,0 +1,166 @@
+#include "groupEightMachines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "codecRuntime.h"
+#include "layoutLists.h"
+#include "qMemory.h"
+
+namespace reelhostNS {
+
+using namespace groupEight;
+
+const MemberData* groupEight::findMemberData(uint32_t id) {
+  for (const MemberData& data : memberData())
+    if (data.id == id) return &data;
+  return nullptr;
+}
+
+GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data) : spec_(spec) {
+  // The running weight over every entry of each reel; the entries past the
+  // reel's length weigh 0 and keep the reel's total.
+  for (int reel = 0; reel < video::kReels; ++reel) {
+    uint16_t running = 0;
+    for (uint32_t s = 0; s < spec.stride; ++s) {
+      ReelStop& stop = data.strips[reel * spec.stride + s];
+      running = static_cast<uint16_t>(running + stop.weight);
+      stop.cumulativeWeight = running;
+    }
+    lengths_[reel] = spec.lengths[reel];
+  }
+  machineId = spec.id;
+  maxBet = spec.maxBet();
+  lineCount = static_cast<uint16_t>(spec.lines.size());
+  stripStride = spec.stride;
+  strips = data.strips;
+  reelCount = video::kReels;
+  reelLengths = lengths_;
+  presetTable = data.presets;
+  presetRows = kPresetRowsFull;
+  winCombos = nullptr;
+  winComboCount = 0;
+  comboSymbolMask = 0xFFFFFFFF;
+  countWinCategories();
+}
+
+void GroupEightModel::handleBonusRequest(const int32_t* words, int count) {
+  applyBonusCommand(spec_.id, words, count, choices_);
+}
+
+void GroupEightModel::evaluate(const SpinRecord* record) {
+  EvaluationContext& context = evaluationContext;
+  Window window = video::windowOf(*this, *record);
+  for (int row = 0; row < video::kRows; ++row)
+    for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
+  Randoms randoms{};
+  for (int i = 0; i < kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record->randoms[i]);
+  std::copy_n(randoms.begin(), kSpinRandoms, context.spinRandoms);
+
+  SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_);
+  // The choices serve this evaluation only.
+  choices_ = BonusChoices{};
+
+  context.topAwardHit = 0;
+  context.progressiveHit = 0;
+  context.totalWin = spin.totalWin;
+  context.featureValue = spin.featureValue;
+  context.featureCount = spin.featureCount;
+  context.bonusWin = spin.bonusWin;
+  context.freeSpinsWon = spin.freeSpinsWon;
+  std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
+  std::copy_n(spin.lineCodes, kMaxLines, context.lineWinDetails);
+}
+
+namespace {
+
+// Reel r of the three display sizes sits at x0 + r * width.
+constexpr int16_t kReelX0[3] = {96, 120, 152};
+constexpr int16_t kReelY[3] = {236, 295, 376};
+
+ReelLayout reelHead(const LayoutValues& v, int reel) {
+  auto x = [&](int size) { return static_cast<int16_t>(kReelX0[size] + reel * (v.windowWidth[size] + 10)); };
+  ReelLayout r{};
+  r.head = LayoutElement{v.reelKind, v.reelIndex, static_cast<int16_t>(110 + reel), v.depth, x(0), kReelY[0], x(1),
+                         kReelY[1],  x(2),        kReelY[2],                         128};
+  r.widthSmall = v.windowWidth[0], r.heightSmall = v.windowHeight[0];
+  r.widthMiddle = v.windowWidth[1], r.heightMiddle = v.windowHeight[1];
+  r.widthLarge = v.windowWidth[2], r.heightLarge = v.windowHeight[2];
+  return r;
+}
+
+void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops) {
+  for (int i = 0; i < video::kReels; ++i) codecFree(stops[i]);
+  codecFree(reels);
+  qSh::qMemory::free(layout);
+}
+
+// The members 8001-8005 share one presentation frame, the others another.
+bool firstFrame(uint32_t id) { return id <= 8005; }
+
+}  // namespace
+
+MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
+  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
+  auto* reels = static_cast<ReelLayout*>(codecAlloc(video::kReels * sizeof(ReelLayout)));
+  ReelStopLayout* stops[video::kReels] = {};
+  bool ok = layout && reels;
+  for (int r = 0; r < video::kReels; ++r) {
+    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(spec_.lengths[r] * sizeof(ReelStopLayout)));
+    ok = ok && stops[r];
+  }
+  if (!ok) {
+    freeParts(layout, reels, stops);
+    return nullptr;
+  }
+  std::memset(layout, 0, sizeof(MachineLayout));
+  const LayoutValues& v = spec_.layout;
+  bool first = firstFrame(spec_.id);
+  layout->layoutWord1 = 2000;
+  layout->layoutWord2 = first ? 63 : 9;
+  layout->countA = v.pictures;
+  layout->listA = kVideoPictures.data();
+  layout->machineId = static_cast<int16_t>(spec_.id);
+  layout->countB = v.buttons;
+  layout->listB = kVideoButtons.data();
+  layout->layoutWord3 = first ? 4 : 3;
+  layout->countC = v.texts;
+  layout->listC = attendantTexts(v.texts);
+  layout->layoutWord4 = 42;
+  layout->layoutWord5 = 91;
+  layout->layoutWord6 = 61;
+  layout->countD = v.numbers;
+  layout->listD = kNumberFields;
+  layout->layoutWord7 = first ? 63 : 9;
+  layout->maxCoinsPerLine = spec_.lines.size() == 25 ? 10 : 5;
+  layout->layoutLineCount = static_cast<int32_t>(spec_.lines.size());
+  layout->layoutWord8 = first ? 3 : 6;
+  layout->layoutWord9 = 400;
+  layout->layoutWord10 = 500;
+  for (int r = 0; r < video::kReels; ++r) {
+    ReelLayout& reel = reels[r];
+    reel = reelHead(v, r);
+    reel.startStop = static_cast<int16_t>(machineRandom->rand(spec_.lengths[r]));
+    reel.stopCount = static_cast<int16_t>(spec_.lengths[r]);
+    for (int s = 0; s < spec_.lengths[r]; ++s) {
+      const ReelStop& rs = strips[r * stripStride + s];
+      stops[r][s] = ReelStopLayout{v.stopHeight[0], v.stopHeight[1], v.stopHeight[2],
+                                   static_cast<int16_t>(videoSymbolPicture(rs.symbolBits)),
+                                   static_cast<int32_t>(rs.symbolBits), static_cast<int16_t>(rs.weight)};
+    }
+    reel.stopEntries = stops[r];
+  }
+  layout->reelCount = video::kReels;
+  layout->reels = reels;
+  return layout;
+}
+
+SlotsMachine* newGroupEightModel(uint32_t id) {
+  const MemberSpec* spec = findMember(id);
+  const MemberData* data = findMemberData(id);
+  if (!spec || !data) return nullptr;
+  return new (std::nothrow) GroupEightModel(*spec, *data);
+}
+
+}  // namespace reelhostNS

@@ -1,0 +1,51 @@
+#pragma once
+// The group 8 video machines: one class over a member's spec, with writable
+// strips whose cumulative weights the constructor fills, an evaluate that
+// runs the member's rules (groupEightRules.h) into the evaluation context,
+// the player's bonus choices (play commands 130-139), and the layout.
+
+#include <cstdint>
+
+#include "SlotsMachine.h"
+#include "groupEightRules.h"
+
+namespace reelhostNS {
+
+namespace groupEight {
+
+// The designed strips (writable: the constructor fills the cumulative
+// weights) and the preset rows of a member.
+struct MemberData {
+  uint32_t id;
+  ReelStop* strips;         // 5 x stride entries, the entries past a reel's length weigh 0
+  const uint32_t* presets;  // kPresetRowsFull rows of five masks
+};
+std::span<const MemberData> memberData();
+const MemberData* findMemberData(uint32_t id);
+
+}  // namespace groupEight
+
+class GroupEightModel final : public SlotsMachine {
+ public:
+  GroupEightModel(const groupEight::MemberSpec& spec, const groupEight::MemberData& data);
+
+  MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
+  void evaluate(const SpinRecord* record) override;
+  void handleBonusRequest(const int32_t* words, int count) override;
+
+  const groupEight::MemberSpec& spec() const { return spec_; }
+  const groupEight::BonusChoices& choices() const { return choices_; }
+
+ private:
+  const groupEight::MemberSpec& spec_;
+  uint32_t lengths_[video::kReels] = {};
+  // The player's choices for the next evaluation; this object is the
+  // player's own, so no other player reads or clears them.
+  groupEight::BonusChoices choices_;
+};
+
+// A new object of a group 8 member (new, released with delete), or null for
+// another id or when memory is exhausted.
+SlotsMachine* newGroupEightModel(uint32_t id);
+
+}  // namespace reelhostNS

@@ -1,0 +1,109 @@
+#include "groupEightReturns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace reelhostNS::groupEight {
+
+namespace {
+
+constexpr double kZ99 = 2.5758;
+
+struct SymbolShare {
+  uint32_t symbol;
+  double chance;
+};
+
+std::vector<SymbolShare> sharesOf(const MemberSpec& member, const ReelStop* strips, int reel) {
+  std::map<uint32_t, int> counts;
+  int length = member.lengths[reel];
+  for (int s = 0; s < length; ++s) ++counts[strips[reel * member.stride + s].symbolBits];
+  std::vector<SymbolShare> shares;
+  for (auto [symbol, count] : counts) shares.push_back({symbol, double(count) / length});
+  return shares;
+}
+
+// Uniform stops and random values in the generator's range 1..2^31-2.
+struct RecordDraw {
+  std::mt19937_64 engine;
+  const MemberSpec& member;
+  void operator()(int16_t* stops, Randoms& randoms) {
+    for (int reel = 0; reel < video::kReels; ++reel)
+      stops[reel] = static_cast<int16_t>(engine() % member.lengths[reel]);
+    for (uint32_t& r : randoms) r = 1 + static_cast<uint32_t>(engine() % 0x7FFFFFFE);
+  }
+};
+
+}  // namespace
+
+double expectedRowPay(const MemberSpec& member, const ReelStop* strips) {
+  std::vector<SymbolShare> reels[video::kReels];
+  for (int reel = 0; reel < video::kReels; ++reel) reels[reel] = sharesOf(member, strips, reel);
+  double mean = 0;
+  LineSymbols line{};
+  auto walk = [&](auto& self, int reel, double chance) -> void {
+    if (reel == video::kReels) {
+      LineMatch match = firstMatch(member.pays, member.scan, line);
+      uint32_t pay = match.row ? match.row->pay : 0;
+      if (member.scan == Scan::bothWaysBoth && !(match.row && match.row->code % 10 == 5)) {
+        LineMatch reversed = firstReversedMatch(member.pays, line);
+        if (reversed.row) pay += reversed.row->pay;
+      }
+      mean += chance * pay;
+      return;
+    }
+    for (const SymbolShare& share : reels[reel]) {
+      line.onReel[reel] = share.symbol;
+      self(self, reel + 1, chance * share.chance);
+    }
+  };
+  walk(walk, 0, 1.0);
+  return mean;
+}
+
+ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, uint32_t lines, uint64_t plays,
+                            uint64_t seed, double rowPayPerLine) {
+  RecordDraw draw{std::mt19937_64(seed), member};
+  uint32_t linesPlayed = std::min<uint32_t>(lines, static_cast<uint32_t>(member.lines.size()));
+  Bet bet{linesPlayed, 1};
+  uint32_t lengths[video::kReels];
+  std::copy(std::begin(member.lengths), std::end(member.lengths), lengths);
+  double sum = 0, sumSquares = 0;
+  uint64_t hits = 0;
+  for (uint64_t i = 0; i < plays; ++i) {
+    // One paid spin and every free spin that it and its free spins earn.
+    uint32_t spins = 0, toPlay = 1;
+    double win = 0, rowPay = 0;
+    while (toPlay > 0 && spins < kLongestFreeSpinChain) {
+      int16_t stops[video::kReels] = {};
+      Randoms randoms{};
+      draw(stops, randoms);
+      Window window = video::windowOf(strips, member.stride, lengths, stops);
+      SpinResult spin = evaluateSpin(member, window, bet, randoms, bestChoices(member, randoms));
+      win += spin.totalWin;
+      rowPay += spin.rowPay;
+      ++spins;
+      --toPlay;
+      if (member.freeSpinWord) toPlay += spin.freeSpinsWon;
+    }
+    if (win > 0) ++hits;
+    // The rows' own pay is known exactly; the rest is simulated.
+    double estimate = (spins * rowPayPerLine * bet.lines + win - rowPay) / bet.total();
+    sum += estimate;
+    sumSquares += estimate * estimate;
+  }
+  double n = double(plays);
+  double mean = sum / n;
+  double variance = std::max(0.0, sumSquares / n - mean * mean);
+  ReturnFigure figure;
+  figure.rtp = mean;
+  figure.halfWidth = kZ99 * std::sqrt(variance / n);
+  figure.hitRate = double(hits) / n;
+  figure.plays = plays;
+  return figure;
+}
+
+}  // namespace reelhostNS::groupEight

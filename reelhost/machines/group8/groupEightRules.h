@@ -1,0 +1,106 @@
+#pragma once
+// The rules of the group 8 video machines as pure functions of the symbol
+// window, the bet, the record's random values and the player's bonus
+// choices: the three line scans, the line loop, the half-word random stream
+// and each member's line bonuses and features. The server's models, the reel
+// designer and the return tables all call these.
+
+#include <array>
+#include <cstdint>
+
+#include "groupEightTables.h"
+
+namespace reelhostNS::groupEight {
+
+using video::LineSymbols;
+using video::Window;
+using Randoms = std::array<uint32_t, kRandoms>;
+
+using video::Bet;
+
+// The choices a player sends for the interactive bonuses (play commands
+// 130-139). They belong to the player and serve that player's next
+// evaluation only.
+struct BonusChoices {
+  uint32_t ladderChoices[8] = {};
+  int32_t ladderChoiceCount = 0;
+  uint32_t pickSum = 0;
+  int32_t pickCount = 0;
+  uint32_t pickSlots[7] = {};
+  int32_t prizeSlots[8] = {};
+  int32_t bonusChoice = 0;
+};
+
+// Applies one bonus command of the member (w[0] the code 130-139) to the
+// choices; a code of another member, or a value outside its limits, changes
+// nothing.
+void applyBonusCommand(uint32_t memberId, const int32_t* words, int count, BonusChoices& choices);
+
+constexpr int kMaxLines = 25;
+
+struct SpinResult {
+  uint32_t totalWin = 0;
+  // The part of totalWin that the pay rows alone pay (pay x bet per line on
+  // every line), which the return tables integrate exactly.
+  uint32_t rowPay = 0;
+  uint32_t lineWins[kMaxLines] = {};
+  uint8_t lineCodes[kMaxLines] = {};  // the matched row's code (+5 reversed), 0 for none
+  uint32_t featureValue = 0;
+  uint32_t featureCount = 0;
+  uint32_t bonusWin = 0;
+  uint32_t freeSpinsWon = 0;  // free spins this evaluation earns (client-played members)
+};
+
+// The match of a line: the row (null for none), whether it matched reversed.
+struct LineMatch {
+  const CodedPayRow* row = nullptr;
+  bool reversed = false;
+  uint32_t code() const { return row ? row->code + (reversed ? 5 : 0) : 0; }
+};
+
+bool rowMatches(const CodedPayRow& row, const LineSymbols& line, bool reversed);
+// The first row by the member's scan (the left scan of bothWaysBoth).
+LineMatch firstMatch(std::span<const CodedPayRow> rows, Scan scan, const LineSymbols& line);
+// The reversed scan of bothWaysBoth: the first row matching reversed.
+LineMatch firstReversedMatch(std::span<const CodedPayRow> rows, const LineSymbols& line);
+
+// The record's twenty values as forty 16-bit halves, low half first. A draw
+// answers the next half modulo n and advances. Past the fortieth half every
+// draw answers 0, so a redraw loop that stops at a non-zero entry ends.
+class HalfRandomStream {
+ public:
+  explicit HalfRandomStream(const Randoms& randoms) : randoms_(randoms) {}
+  // n < 1 answers 0 without advancing.
+  uint32_t next(uint32_t n);
+  int used() const { return next_; }
+  static constexpr int kHalves = 2 * kRandoms;
+
+ private:
+  const Randoms& randoms_;
+  int next_ = 0;
+};
+
+// Cells of the window that equal the value; reels (0-4) whose rows show it.
+int cellCount(const Window& window, uint32_t value);
+int reelsShowing(const Window& window, uint32_t value);
+bool reelShows(const Window& window, int reel, uint32_t value);
+// The length of the line run of the value: reels 1-3 (then 4, 5) equal it,
+// or else reels 5-3 (then 2, 1); 0 for none.
+int lineRun(const LineSymbols& line, uint32_t value);
+
+// One evaluation of the member: lines 1 to bet.lines (never beyond its set),
+// then its features.
+SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet, const Randoms& randoms,
+                        const BonusChoices& choices);
+
+// The choices that pay the most for this record: what a client that knows
+// every rule and every record makes of the member's bonus commands.
+BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms);
+
+// --- Bonus values (credits at the given bet) ---
+
+uint32_t lineBonus8027(const Randoms& r);  // x 60 x bet per line
+uint32_t scatterPicks8027(const Randoms& r, int32_t choice, uint32_t totalBet);
+uint32_t game16Of8030(HalfRandomStream& stream, uint32_t betPerLine);
+
+}  // namespace reelhostNS::groupEight
