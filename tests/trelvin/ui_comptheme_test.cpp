@@ -30,8 +30,6 @@ using namespace qSh;
 
 namespace {
 
-std::filesystem::path binFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
-
 // One counted theme reference for the length of a test.
 struct themeRef {
   explicit themeRef(qTheme* t) : theme(t) {}
@@ -43,14 +41,6 @@ struct themeRef {
   qCompTheme* comp() const { return static_cast<qCompTheme*>(theme); }
   qTheme* theme;
 };
-
-// Gives the theme to the control and everything inside it.
-void applyTheme(qLayer* layer, qTheme* theme) {
-  if (layer->getType() == qLayer::ltControl || layer->getType() == qLayer::ltDialog)
-    static_cast<qCtl*>(layer)->setTheme(theme);
-  if (auto* composite = dynamic_cast<qCompLayer*>(layer))
-    for (qLayer* child = composite->getFirst(); child; child = child->getNext()) applyTheme(child, theme);
-}
 
 compThemeData* cacheOf(qCtl* ctl) { return static_cast<compThemeData*>(ctl->getThemeData()); }
 

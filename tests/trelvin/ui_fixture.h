@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,17 @@
 #include "qDialog.h"
 #include "qStaticCtl.h"
 #include "qTheme.h"
+
+// The folder of the test program, where the generated archives lie.
+inline std::filesystem::path binFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// Gives the theme to the control and everything inside it.
+inline void applyTheme(qSh::qLayer* layer, qSh::qTheme* theme) {
+  if (layer->getType() == qSh::qLayer::ltControl || layer->getType() == qSh::qLayer::ltDialog)
+    static_cast<qSh::qCtl*>(layer)->setTheme(theme);
+  if (auto* composite = dynamic_cast<qSh::qCompLayer*>(layer))
+    for (qSh::qLayer* child = composite->getFirst(); child; child = child->getNext()) applyTheme(child, theme);
+}
 
 // What the controls of a dialog reported: (sender id, code).
 using reports = std::vector<std::pair<unsigned long, int>>;

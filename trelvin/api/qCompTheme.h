@@ -48,6 +48,7 @@ class q2StateButton;
 class qRadioButton;
 class qDialog;
 class comp2StateTData;
+class compScrollTData;
 
 struct qCompThemeParms {
   int32_t frameLeft = 0;
@@ -76,7 +77,13 @@ class qCompTheme : public qStdTheme {
     eTitleActive = 0, eDlgFrame = 2, eTitleColours = 11, eTitleFont = 12, ePushPieces = 13,
     ePushColours = 25, ePushFont = 26, eRadioBox = 27, eRadioFont = 32, eCheckBox = 33,
     eCheckColours = 37, eCheckFont = 38, eStaticColours = 119, eStaticFont = 120,
-    eGroupFrame = 121, eGroupColours = 129, eGroupFont = 130, eParameters = 168,
+    eEditFrame = 39, eScrollThumb = 50, eVScrollTop = 59, eVScrollBottom = 63, eVScrollTrack = 67,
+    eHScrollLeft = 68, eHScrollRight = 72, eHScrollTrack = 76, eListFrame = 77, eListColours = 86,
+    eListFont = 87, eMiniScroll = 88, eComboButton = 104, eSliderThumb = 108, eSliderTrackH = 117,
+    eSliderTrackV = 118, eGroupFrame = 121, eGroupColours = 129, eGroupFont = 130, eMenuFrame = 131,
+    eMenuRows = 139, eMenuColours = 143, eMenuFont = 144, eTabBar = 145, eTabLeft = 146,
+    eTabMiddle = 150, eTabRight = 154, eTabScrollBack = 158, eTabScrollForward = 162,
+    eTabColours = 166, eTabFont = 167, eParameters = 168,
     eTitleRowActive = 169, eTitleRowSmallActive = 175, eCloseBox = 181, eCloseBoxSmall = 184,
     eGradient = 187, eEditFont = 188, eFocusPieces = 189, eEntryCount = 192,
   };
@@ -123,6 +130,28 @@ class qCompTheme : public qStdTheme {
   virtual void layoutStatic(qStaticCtl* ctl);
   void renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                     qRect<short> const& update) override;
+  // Scroll bars, sliders and mini scrolls (qCompThemeParts.cpp).
+  void layoutScroll(qScrollBar* bar) override;
+  void renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin,
+                    qRect<short> const& update) override;
+  void layoutSlider(qSliderCtl* slider) override;
+  void renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin,
+                    qRect<short> const& update) override;
+  void layoutMiniScroll(qMiniScroll* mini) override;
+  void renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin,
+                        qRect<short> const& update) override;
+  // List boxes.
+  void layoutList(qListCtl* list) override;
+  void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
+  void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) override;
+  short calcListItemHeight(qList* list, qLItem* item) override;
+  // Tab strips: tabs of three pieces that overlap, on a bar.
+  void layoutTabset(qTabset* tabset) override;
+  void renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> const& origin,
+                    qRect<short> const& update) override;
+  void layoutTabItem(qTabItem* item) override;
+  void renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> const& origin,
+                     qRect<short> const& update) override;
 
  private:
   friend class qTheme;
@@ -157,6 +186,21 @@ class qCompTheme : public qStdTheme {
   // The button's data, laid out again when it is stale.
   comp2StateTData* checkData(qCtl* button);
   void renderCheck(qCtl* button, qBitmap& target, qPoint<short> const& origin);
+  // The theme data of a slider kind, its part pictures dropped where a
+  // part's size changed since they were made.
+  compScrollTData* partData(qSlider* slider);
+  // A picture of the size covered by a nine-piece frame from the entry.
+  qBitmap* ninePicture(int first, qSize<short> size);
+  // A picture of the size tiled with the entry's picture, which is first
+  // scaled across the strip's axis to the size when fitAcross is set.
+  qBitmap* stripPicture(int entry, qSize<short> size, bool horizontal, bool fitAcross);
+  // The entry's picture scaled to the size.
+  qBitmap* scaledPiece(int entry, qSize<short> size);
+  // The two arrows (or mini scroll halves) in their states' pictures,
+  // from the first entries of the top or left one and of the other one.
+  void renderArrows(qSlider* slider, compScrollTData& data, int firstEntry, int secondEntry, qBitmap& target,
+                    qPoint<short> const& origin);
+  qBitmap* createTabImage(qTabItem* item, int state);
   // Draws a nine-piece frame (eight without a centre) from the entry.
   void stdFrameRect(qBitmap& target, qRect<short> const& rect, int const* pieces, bool stretchTop,
                     bool stretchBottom, bool stretchSides);

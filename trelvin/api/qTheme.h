@@ -247,6 +247,19 @@ class qStdTheme : public qTheme {
   static void RenderCarat(qEnhEditCtl* ctl, qRect<short> const& area, int x, int y, int lineHeight);
   // A text control's own scroll bar, from the state the control keeps.
   static void renderTextScrollBar(qEnhEditCtl* ctl, bool vertical, qBitmap& target, qPoint<short> const& origin);
+  // Places a scroll bar's arrows (their lengths along the axis at the two
+  // ends), its track between them and its thumb inside the area.
+  static void placeScrollParts(qScrollBar* bar, qRect<short> const& area, int firstArrow, int lastArrow);
+  // Places the tabs from the first visible one on, above a bottom bar of
+  // that height, each shown tab after the first overlapping its left
+  // neighbour by the overlap.
+  static void placeTabs(qTabset* tabset, short bottomBar, short overlap);
+  // A list box's rows from its top item inside its inset, each drawn by
+  // the list itself or by renderListRow in the font and colours. The focus
+  // shows on the current item always, or by the standard rule (only with
+  // multiple selection or nothing selected, and on an empty list).
+  void renderListRows(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update,
+                      qFont* font, qColorSpec text, qColorSpec dimmed, qColorSpec background, bool focusOnCurrent);
 };
 
 // Draws a control from its own picture, which also gives it its size, and
@@ -264,6 +277,19 @@ class qStdImgTheme : public qStdTheme {
   void renderDefault(qCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                      qRect<short> const& update) override;
   qCtl::ctlHit htestDlg(qDialog* dlg, qPoint<short> const& point) override;
+  // Scroll bars, sliders and mini scrolls from their part pictures
+  // (qThemeSlider.cpp); lists from their box picture (qThemeList.cpp).
+  void layoutScroll(qScrollBar* bar) override;
+  void renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin,
+                    qRect<short> const& update) override;
+  void layoutSlider(qSliderCtl* slider) override;
+  void renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin,
+                    qRect<short> const& update) override;
+  void layoutMiniScroll(qMiniScroll* mini) override;
+  void renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin,
+                        qRect<short> const& update) override;
+  void layoutList(qListCtl* list) override;
+  void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
 };
 
 }  // namespace qSh

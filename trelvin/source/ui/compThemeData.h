@@ -66,6 +66,7 @@ class compDlgThemeData : public compThemeData {
 class compPBData : public compTextData {
  public:
   using compTextData::compTextData;
+  ~compPBData() override { dropPictures(); }
   void dropPictures() override {
     compTextData::dropPictures();
     if (focus) focus->release();
@@ -96,6 +97,44 @@ class compGrpTData : public compTextData {
 class compStatTData : public compTextData {
  public:
   using compTextData::compTextData;
+};
+
+class compTabItmTData : public compThemeData {
+ public:
+  using compThemeData::compThemeData;
+  std::string text;
+  bool laying = false;  // guards the resize inside layout
+};
+
+// Scroll bars, sliders and mini scrolls: the base pictures are the first
+// arrow (top or left) by state, the mini scroll's first half likewise.
+class compScrollTData : public compThemeData {
+ public:
+  using compThemeData::compThemeData;
+  ~compScrollTData() override { dropPictures(); }
+  void dropPictures() override {
+    compThemeData::dropPictures();
+    dropSecond();
+    dropTrack();
+    dropThumb();
+  }
+  void dropFirst() { compThemeData::dropPictures(); }
+  void dropSecond() {
+    for (qBitmap*& p : second) drop(p);
+  }
+  void dropTrack() { drop(track); }
+  void dropThumb() { drop(thumb); }
+
+  qBitmap* second[4] = {};  // the other arrow (bottom or right), by state
+  qBitmap* track = nullptr;
+  qBitmap* thumb = nullptr;
+  qSize<short> firstSize, secondSize, thumbSize, trackSize;  // what the pictures were made for
+
+ private:
+  static void drop(qBitmap*& p) {
+    if (p) p->release();
+    p = nullptr;
+  }
 };
 
 }  // namespace qSh

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compThemeData.h"
+#include "compThemePictures.h"
 #include "qAlphaMap.h"
 #include "qBitmap.h"
 #include "qButton.h"
@@ -21,53 +22,8 @@
 
 namespace qSh {
 
-namespace {
+namespace compPictures {
 
-constexpr unsigned long kMarkers = qFont::tildeMarks;
-constexpr uint32_t kLowAttributes = 0xFFFFFF;
-
-int imageIndex(qCtl const* ctl) { return (ctl->isEnabled() ? 0 : 2) + (ctl->isSelected() ? 1 : 0); }
-
-// The control's data of this theme's archive, or null when it has none
-// (or another theme's).
-template <class T>
-T* dataOf(qCtl* ctl, qSuitCase* archive) {
-  qThemeData* data = ctl->getThemeData();
-  if (!data || !data->hasTag("CTHM")) return nullptr;
-  T* typed = dynamic_cast<T*>(data);
-  return typed && typed->suitCase == archive ? typed : nullptr;
-}
-
-template <class T>
-T* makeData(qCtl* ctl, qSuitCase* archive) {
-  T* data = dataOf<T>(ctl, archive);
-  if (!data) {
-    data = new T(archive);
-    ctl->setThemeData(data);
-  }
-  return data;
-}
-
-// The control's data, laid out first when it has none or its size changed.
-template <class T, class Layout>
-T* freshData(qCtl* ctl, qSuitCase* archive, Layout layout) {
-  T* data = dataOf<T>(ctl, archive);
-  if (!data || data->size != ctl->getSize()) {
-    layout();
-    data = dataOf<T>(ctl, archive);
-  }
-  return data;
-}
-
-// The picture of the control's state, built when missing.
-template <class Build>
-qBitmap* statePicture(qCtl* ctl, compThemeData& data, Build build) {
-  int state = imageIndex(ctl);
-  if (!data.pictures[state]) data.pictures[state] = build(state);
-  return data.pictures[state];
-}
-
-// A transparent 16-bit picture with its own alpha plane.
 qBitmap* newPicture(qSize<short> size) {
   size = {std::max<short>(size.width(), 1), std::max<short>(size.height(), 1)};
   auto* alpha = new qAlphaMap(size, nullptr);
@@ -76,7 +32,6 @@ qBitmap* newPicture(qSize<short> size) {
   return picture;
 }
 
-// A transparent 32-bit picture with valid alpha.
 qBitmap* newPicture32(qSize<short> size) {
   size = {std::max<short>(size.width(), 1), std::max<short>(size.height(), 1)};
   qBitmap* picture = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
@@ -84,13 +39,9 @@ qBitmap* newPicture32(qSize<short> size) {
   return picture;
 }
 
-void copyWhole(qBitmap& target, qBitmap const& picture, qPoint<short> const& at) {
-  target.copyFrom(picture, {}, at, picture.getSize());
-}
-
 // A source pixel's red, green, blue (16-bit channels widened to
 // value * 8 + 7) and alpha.
-void readChannels(qBitmap const& picture, int x, int y, double out[4]) {
+static void readChannels(qBitmap const& picture, int x, int y, double out[4]) {
   uint8_t const* row = picture.getData() + std::size_t(y) * picture.getPitch();
   switch (picture.getFormat()) {
     case qBitmap::pf16Bit: {
@@ -115,10 +66,6 @@ void readChannels(qBitmap const& picture, int x, int y, double out[4]) {
   }
 }
 
-// The picture resized to the size, each pixel the coverage-weighted
-// average of the source pixels under it (colours weighted by their alpha):
-// a 32-bit picture with alpha, or null for an empty size or a picture
-// without pixels.
 qBitmap* resampled(qBitmap const& picture, qSize<short> size) {
   int sw = picture.getSize().width(), sh = picture.getSize().height(), w = size.width(), h = size.height();
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || !picture.getData()) return nullptr;
@@ -160,8 +107,6 @@ qBitmap* resampled(qBitmap const& picture, qSize<short> size) {
   return result;
 }
 
-// The picture scaled to the size (one more reference on the picture
-// itself when it already has it); null for an empty size.
 qBitmap* scaledTo(qBitmap& picture, qSize<short> size) {
   if (size.width() <= 0 || size.height() <= 0) return nullptr;
   if (picture.getSize() == size) {
@@ -210,36 +155,13 @@ void underline(qBitmap& target, qPoint<short> from, qPoint<short> to, qColorSpec
   target.popLnStyle();
 }
 
-int fontHeight(qFont* font) { return font ? font->getHeight() : 0; }
-int fontAscent(qFont* font) { return font ? font->getAscent() : 0; }
 int textWidth(qFont* font, char const* text, unsigned long flags) {
   return font && *text ? font->getWidth(text, int(std::strlen(text)), flags) : 0;
 }
 
-qPoint<short> shifted(qPoint<short> p, qPoint<short> const& by) {
-  p += by;
-  return p;
-}
+}  // namespace compPictures
 
-qRect<short> relativeTo(qRect<short> r, qPoint<short> const& corner) {
-  r -= corner;
-  return r;
-}
-
-// The nine entries of a frame in the archive's order, from the first.
-struct nineEntries {
-  int index[9];
-  explicit nineEntries(int first, bool centre = true) {
-    for (int i = 0; i < 9; ++i) index[i] = first + i;
-    if (!centre) index[8] = -1;
-  }
-};
-
-// Nine-piece order: 0 top-left, 1 left, 2 bottom-left, 3 bottom,
-// 4 bottom-right, 5 right, 6 top-right, 7 top, 8 centre.
-enum { pTopLeft, pLeft, pBottomLeft, pBottom, pBottomRight, pRight, pTopRight, pTop, pCentre };
-
-}  // namespace
+using namespace compPictures;
 
 // ------------------------------------------------------------ shared drawing
 

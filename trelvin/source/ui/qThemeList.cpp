@@ -67,14 +67,19 @@ bool qStdTheme::dimmedRow(qList* list, qLItem* item) {
 }
 
 void qStdTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
-  qColorSpec text = shade(list, -80), dim = shade(list, -50), light = shade(list, 60);
-  qRect<short> bounds = boundsAt(list, origin);
-  target.frame3D(bounds, list->getColor(), qBitmap::sunken, light);
-  qRect<short> inner = bounds;
+  qColorSpec light = shade(list, 60);
+  target.frame3D(boundsAt(list, origin), list->getColor(), qBitmap::sunken, light);
+  renderListRows(list, target, origin, update, list->getFont(), shade(list, -80), shade(list, -50), light, false);
+}
+
+void qStdTheme::renderListRows(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update,
+                               qFont* font, qColorSpec text, qColorSpec dimmed, qColorSpec background,
+                               bool focusOnCurrent) {
+  qRect<short> inner = boundsAt(list, origin);
   inner -= list->getInset();
   qItemSequence const& items = list->internalGetItems();
   int count = items.size();
-  bool focusShown = list->hasFocus() && ((list->getAttrib() & 0x1) || list->getSelectedPos() < 0);
+  bool focusShown = focusOnCurrent || (list->getAttrib() & 0x1) || list->getSelectedPos() < 0;
   int y = inner.top();
   for (int pos = list->getFirstVis(); y < inner.bottom(); ++pos) {
     qLItem* item = pos < count ? items.at(pos) : nullptr;
@@ -88,10 +93,11 @@ void qStdTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const&
     clip &= inner;
     clip &= update;
     if (clip.isEmpty()) continue;
-    bool focused = list->hasFocus() && (count == 0 || (focusShown && pos == list->getFocusItem()));
+    bool current = focusShown && pos == list->getFocusItem();
+    bool focused = list->hasFocus() && (current || (count == 0 && !focusOnCurrent));
     target.pushClip(clip);
     if (!list->renderItem(target, row, item, focused))
-      renderListRow(target, row, item, focused, list->getFont(), dimmedRow(list, item) ? dim : text, light);
+      renderListRow(target, row, item, focused, font, dimmedRow(list, item) ? dimmed : text, background);
     target.popClip();
     if (!item) break;
   }
@@ -116,6 +122,38 @@ void qStdTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem* 
   }
   textPen pen(target, font, ink, 0u);
   textAt(target, item->text.c_str(), inside.getPos(), 0);
+}
+
+
+// ------------------------------------------------------------ image theme
+
+// A list box with a box picture takes the picture's size; its rows fill
+// the picture inside the inset the program gave.
+void qStdImgTheme::layoutList(qListCtl* list) {
+  qBitmap* image = list->getImage();
+  if (!image) {
+    qStdTheme::layoutList(list);
+    return;
+  }
+  if (list->getSize() != image->getSize()) list->setSize(image->getSize());
+  qInset<short> inset = list->getInset();
+  short width = static_cast<short>(list->getSize().width() - inset.left() - inset.right());
+  qItemSequence const& items = list->internalGetItems();
+  for (int pos = 0; pos < items.size(); ++pos) {
+    qLItem* item = items.at(pos);
+    qSize<short> own;
+    item->size = list->calcItemSize(item, own) ? own : qSize<short>(width, static_cast<short>(fontHeight(list) + 2));
+  }
+}
+
+void qStdImgTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
+  qColorSpec text = shade(list, -80);
+  qRect<short> bounds = boundsAt(list, origin);
+  if (qBitmap* image = list->getImage())
+    target.copyFrom(*image, {}, bounds.getPos(), image->getSize());
+  else
+    outline(target, bounds, qColorSpec(0xFF000000));
+  renderListRows(list, target, origin, update, list->getFont(), text, text, shade(list, 60), true);
 }
 
 }  // namespace qSh

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "qSlider.h"
 #include "qTheme.h"
@@ -50,27 +52,32 @@ int thumbOffset(qSlider const* s, int travel) {
 // ------------------------------------------------------------ layout
 
 void qStdTheme::layoutScroll(qScrollBar* bar) {
-  bool horizontal = horizontalOf(bar), incrLast = bar->internalIncrToDownRight();
   qRect<short> area = partArea(bar);
+  int thickness = horizontalOf(bar) ? area.height() : area.width();
+  placeScrollParts(bar, area, thickness, thickness);
+  bar->setInset({});
+}
+
+void qStdTheme::placeScrollParts(qScrollBar* bar, qRect<short> const& area, int firstArrow, int lastArrow) {
+  bool horizontal = horizontalOf(bar), incrLast = bar->internalIncrToDownRight();
   int start = startAlong(area, horizontal), length = lengthAlong(area, horizontal);
   int across = horizontal ? area.top() : area.left(), thickness = horizontal ? area.height() : area.width();
   qSlider::parts& p = bar->internalParts();
-  qRect<short> first = axisRect(horizontal, start, across, thickness, thickness);
-  qRect<short> last = axisRect(horizontal, start + length - thickness, across, thickness, thickness);
+  qRect<short> first = axisRect(horizontal, start, across, firstArrow, thickness);
+  qRect<short> last = axisRect(horizontal, start + length - lastArrow, across, lastArrow, thickness);
   p.decr = incrLast ? first : last;
   p.incr = incrLast ? last : first;
-  int track = length - 2 * thickness;
-  p.track = axisRect(horizontal, start + thickness, across, track, thickness);
+  int track = std::max(0, length - firstArrow - lastArrow);
+  p.track = axisRect(horizontal, start + firstArrow, across, track, thickness);
   int lowest = bar->getMin(), highest = bar->getMax();
   if (lowest < highest) {
     int64_t page = std::max(0, bar->getPageIncr());
     int64_t range = int64_t(highest) - lowest;
-    int thumb = std::max<int>(6, static_cast<int>(int64_t(std::max(0, track)) * page / (page + range)));
-    p.thumb = axisRect(horizontal, start + thickness + thumbOffset(bar, track - thumb), across, thumb, thickness);
+    int thumb = std::max<int>(6, static_cast<int>(int64_t(track) * page / (page + range)));
+    p.thumb = axisRect(horizontal, start + firstArrow + thumbOffset(bar, track - thumb), across, thumb, thickness);
   } else {
     p.thumb = p.track;
   }
-  bar->setInset({});
 }
 
 void qStdTheme::layoutSlider(qSliderCtl* slider) {
@@ -194,6 +201,173 @@ void qStdTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<shor
   if (mini->getAttrib() == 0) target.frame3D(bounds, mini->getColor(), qBitmap::bump, 0u);
   renderArrows(mini, target, origin);
   if (!mini->isEnabled()) target.fill(kDisabledOverlay, bounds);
+}
+
+
+// ------------------------------------------------------------ image theme
+
+namespace {
+
+qSize<short> pictureSize(qSlider const* s, qSlider::picturePart part) {
+  qBitmap const* picture = s->getPicture(part);
+  return picture ? picture->getSize() : qSize<short>();
+}
+
+short alongOf(qSize<short> size, bool horizontal) { return horizontal ? size.width() : size.height(); }
+short acrossOf(qSize<short> size, bool horizontal) { return horizontal ? size.height() : size.width(); }
+
+// Parts laid end to end along the axis from the control's position, each
+// of its own size and centred across the thickest of them. Returns the
+// parts' rectangles and resizes the control to hold them.
+std::vector<qRect<short>> lineUp(qSlider* s, std::vector<qSize<short>> const& sizes) {
+  bool horizontal = horizontalOf(s);
+  int thickness = 0, length = 0;
+  for (qSize<short> size : sizes) thickness = std::max<int>(thickness, acrossOf(size, horizontal));
+  qPoint<short> at = s->getPosition();
+  int along = horizontal ? at.x() : at.y(), across = horizontal ? at.y() : at.x();
+  std::vector<qRect<short>> rects;
+  for (qSize<short> size : sizes) {
+    int own = acrossOf(size, horizontal);
+    rects.push_back(axisRect(horizontal, along + length, across + (thickness - own) / 2, alongOf(size, horizontal), own));
+    length += alongOf(size, horizontal);
+  }
+  qSize<short> whole = horizontal ? qSize<short>(static_cast<short>(length), static_cast<short>(thickness))
+                                  : qSize<short>(static_cast<short>(thickness), static_cast<short>(length));
+  if (s->getSize() != whole) s->setSize(whole);
+  return rects;
+}
+
+void copyPart(qBitmap& target, qBitmap const* picture, qRect<short> rect, qPoint<short> const& origin) {
+  if (!picture) return;
+  rect += origin;
+  target.copyFrom(*picture, {}, rect.getPos(), picture->getSize());
+}
+
+bool hasPictures(qSlider const* s, std::initializer_list<qSlider::picturePart> parts) {
+  for (qSlider::picturePart part : parts)
+    if (!s->getPicture(part)) return false;
+  return true;
+}
+
+}  // namespace
+
+void qStdImgTheme::layoutScroll(qScrollBar* bar) {
+  using P = qSlider;
+  if (!hasPictures(bar, {P::picTrack, P::picThumb, P::picIncr, P::picDecr})) {
+    qStdTheme::layoutScroll(bar);
+    return;
+  }
+  bool horizontal = horizontalOf(bar), incrLast = bar->internalIncrToDownRight();
+  qSize<short> incr = pictureSize(bar, P::picIncr), decr = pictureSize(bar, P::picDecr);
+  std::vector<qRect<short>> r = lineUp(bar, {incrLast ? decr : incr, pictureSize(bar, P::picTrack), incrLast ? incr : decr});
+  qSlider::parts& p = bar->internalParts();
+  p.decr = incrLast ? r[0] : r[2];
+  p.incr = incrLast ? r[2] : r[0];
+  p.track = r[1];
+  qSize<short> thumb = pictureSize(bar, P::picThumb);
+  int travel = alongOf(p.track.getSize(), horizontal) - alongOf(thumb, horizontal);
+  int thickness = acrossOf(bar->getSize(), horizontal), across = horizontal ? bar->getPosition().y() : bar->getPosition().x();
+  p.thumb = axisRect(horizontal, startAlong(p.track, horizontal) + thumbOffset(bar, travel),
+                     across + (thickness - acrossOf(thumb, horizontal)) / 2, alongOf(thumb, horizontal),
+                     acrossOf(thumb, horizontal));
+}
+
+void qStdImgTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!bar->isVisible()) return;
+  using P = qSlider;
+  if (!hasPictures(bar, {P::picTrack, P::picThumb, P::picIncr, P::picDecr})) {
+    outline(target, boundsAt(bar, origin), qColorSpec(0xFF000000));
+    return;
+  }
+  bar->internalCalcLayout();
+  qSlider::parts const& p = bar->internalParts();
+  copyPart(target, bar->getPicture(P::picTrack), p.track, origin);
+  copyPart(target, bar->getPicture(P::picIncr), p.incr, origin);
+  copyPart(target, bar->getPicture(P::picDecr), p.decr, origin);
+  copyPart(target, bar->getPicture(P::picThumb), p.thumb, origin);
+  if (!bar->isEnabled()) target.fill(kDisabledOverlay, boundsAt(bar, origin));
+}
+
+// The track and thumb take their pictures' sizes (without pictures the
+// control's size, the thumb 12 long); the thicker starts at the position
+// and the thinner is centred on it.
+void qStdImgTheme::layoutSlider(qSliderCtl* slider) {
+  constexpr short kThumb = 12;
+  bool horizontal = horizontalOf(slider);
+  qSize<short> own = slider->getSize();
+  qSize<short> track = slider->getPicture(qSlider::picTrack) ? pictureSize(slider, qSlider::picTrack) : own;
+  qSize<short> thumb = slider->getPicture(qSlider::picThumb) ? pictureSize(slider, qSlider::picThumb)
+                       : horizontal                          ? qSize<short>(kThumb, own.height())
+                                                             : qSize<short>(own.width(), kThumb);
+  int thickness = std::max(acrossOf(track, horizontal), acrossOf(thumb, horizontal));
+  qPoint<short> at = slider->getPosition();
+  int along = horizontal ? at.x() : at.y(), across = horizontal ? at.y() : at.x();
+  qSlider::parts& p = slider->internalParts();
+  p.incr = p.decr = {};
+  p.track = axisRect(horizontal, along, across + (thickness - acrossOf(track, horizontal)) / 2, alongOf(track, horizontal),
+                     acrossOf(track, horizontal));
+  int travel = alongOf(track, horizontal) - alongOf(thumb, horizontal);
+  p.thumb = axisRect(horizontal, along + thumbOffset(slider, travel),
+                     across + (thickness - acrossOf(thumb, horizontal)) / 2, alongOf(thumb, horizontal),
+                     acrossOf(thumb, horizontal));
+  qSize<short> whole = horizontal ? qSize<short>(alongOf(track, true), static_cast<short>(thickness))
+                                  : qSize<short>(static_cast<short>(thickness), alongOf(track, false));
+  if (own != whole) slider->setSize(whole);
+}
+
+void qStdImgTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!slider->isVisible()) return;
+  slider->internalCalcLayout();
+  qRect<short> bounds = boundsAt(slider, origin);
+  qSlider::parts const& p = slider->internalParts();
+  if (qBitmap const* track = slider->getPicture(qSlider::picTrack)) {
+    copyPart(target, track, p.track, origin);
+  } else {
+    bool horizontal = horizontalOf(slider);
+    for (int offset : {-1, 0}) {
+      qRect<short> line = horizontal ? qRect<short>(bounds.left(), static_cast<short>(bounds.top() + bounds.height() / 2 + offset),
+                                                    bounds.width(), 1)
+                                     : qRect<short>(static_cast<short>(bounds.left() + bounds.width() / 2 + offset),
+                                                    bounds.top(), 1, bounds.height());
+      target.fill(qColorSpec(0xFF000000), line);
+    }
+  }
+  if (qBitmap const* thumb = slider->getPicture(qSlider::picThumb)) {
+    copyPart(target, thumb, p.thumb, origin);
+  } else {
+    qRect<short> thumbAt = p.thumb;
+    thumbAt += origin;
+    target.frame3D(thumbAt, qColorSpec(0xFFCCCCCC), qBitmap::raised, qColorSpec(0xFFCCCCCC));
+  }
+  if (!slider->isEnabled()) target.fill(kDisabledOverlay, bounds);
+}
+
+void qStdImgTheme::layoutMiniScroll(qMiniScroll* mini) {
+  if (!hasPictures(mini, {qSlider::picIncr, qSlider::picDecr})) {
+    qStdTheme::layoutMiniScroll(mini);
+    return;
+  }
+  bool incrLast = mini->internalIncrToDownRight();
+  qSize<short> incr = pictureSize(mini, qSlider::picIncr), decr = pictureSize(mini, qSlider::picDecr);
+  std::vector<qRect<short>> r = lineUp(mini, {incrLast ? decr : incr, incrLast ? incr : decr});
+  qSlider::parts& p = mini->internalParts();
+  p.decr = incrLast ? r[0] : r[1];
+  p.incr = incrLast ? r[1] : r[0];
+  p.thumb = p.track = {};
+}
+
+void qStdImgTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin,
+                                    qRect<short> const&) {
+  if (!mini->isVisible()) return;
+  if (!hasPictures(mini, {qSlider::picIncr, qSlider::picDecr})) {
+    outline(target, boundsAt(mini, origin), qColorSpec(0xFF000000));
+    return;
+  }
+  mini->internalCalcLayout();
+  qSlider::parts const& p = mini->internalParts();
+  copyPart(target, mini->getPicture(qSlider::picIncr), p.incr, origin);
+  copyPart(target, mini->getPicture(qSlider::picDecr), p.decr, origin);
+  if (!mini->isEnabled()) target.fill(kDisabledOverlay, boundsAt(mini, origin));
 }
 
 }  // namespace qSh

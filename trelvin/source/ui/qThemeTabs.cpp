@@ -22,8 +22,12 @@ constexpr short kTabPadding = 12;
 
 void qStdTheme::layoutTabset(qTabset* tabset) {
   tabset->setInset({0, 0, 0, 1});
+  placeTabs(tabset, 1, 0);
+}
+
+void qStdTheme::placeTabs(qTabset* tabset, short bottomBar, short overlap) {
   short room = tabset->getSize().width();
-  short height = static_cast<short>(tabset->getSize().height() - 1);
+  short height = static_cast<short>(tabset->getSize().height() - bottomBar);
   short x = 0;
   bool arrows = tabset->isScrollEnabled();
   if (arrows) {
@@ -60,6 +64,8 @@ void qStdTheme::layoutTabset(qTabset* tabset) {
       overflow = true;
       continue;
     }
+    // Shown tabs after the first overlap their left neighbour.
+    if (i > tabset->getFirstVis()) x = static_cast<short>(x - overlap);
     tab->setPosition({x, 0});
     tab->setVisible(true);
     x = static_cast<short>(x + tab->getSize().width());
