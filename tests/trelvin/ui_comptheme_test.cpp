@@ -605,3 +605,68 @@ TEST_F(DemoThemeTest, TheDemoDialogInTheImageTheme) {
   show();
   expectDialogMatches(demo, "ui_demo_image");
 }
+
+// ------------------------------------------------------------ framed dialogs
+
+namespace {
+
+class FramedThemed : public qDialog2 {
+ public:
+  FramedThemed(qRect<short> const& bounds, unsigned long attributes, qTheme* theme)
+      : qDialog2(300, 0, bounds, "Framed", attributes, theme) {}
+  bool handleCtlEvent(qCtl*, int) override { return true; }
+};
+
+}  // namespace
+
+// With a composite theme, content geometry is the frame less the edges the
+// theme measured from its pictures (the window without its shadow).
+TEST_F(DefaultThemeTest, FramedDialogContentGeometryLeavesOutTheMeasuredEdges) {
+  qCompThemeParms const& p = theme()->getXParms();
+  struct row {
+    char const* name;
+    unsigned long attributes;
+    int32_t top;
+  } rows[] = {{"title bar", 0, p.frameInsetTopTitle},
+              {"small title bar", qDialog::attrSmallTitle, p.frameInsetTopSmall},
+              {"no title bar", qDialog::attrNoTitle, p.frameInsetTopNone}};
+  for (row const& r : rows) {
+    auto* d = new FramedThemed({100, 100, 200, 150}, r.attributes, theme());
+    auto grown = [&](qRect<short> content) {
+      return qRect<short>(short(content.left() - p.frameInsetLeft), short(content.top() - r.top),
+                          short(content.width() + p.frameInsetLeft + p.frameInsetRight),
+                          short(content.height() + r.top + p.frameInsetBottom));
+    };
+    qRect<short> frame = d->getFrameBounds(false);
+    EXPECT_EQ(grown(d->getFrameBounds(true)), frame) << r.name;
+    d->setFramePos({50, 60}, true);
+    EXPECT_EQ(d->getFramePos(true), qPoint<short>(50, 60)) << r.name;
+    d->setFrameSize({300, 200}, true);
+    EXPECT_EQ(d->getFrameBounds(false), grown({50, 60, 300, 200})) << r.name;
+    d->anchorToBounds(0, {0, 0, 640, 480}, true);
+    EXPECT_EQ(d->getFrameBounds(true), qRect<short>(170, 140, 300, 200)) << r.name << ": the content is centred";
+    d->setFramePos({400, 10}, true);
+    d->keepOnBounds({}, {0, 0, 640, 480}, true);
+    EXPECT_EQ(d->getFramePos(true), qPoint<short>(340, 10)) << r.name << ": the content is kept inside";
+    // The dialog's client area still follows the frame by the theme's inset.
+    qInset<short> in = d->getInset();
+    EXPECT_EQ(d->getSize(), qSize<short>(short(d->getFrameSize(false).width() - in.left() - in.right()),
+                                         short(d->getFrameSize(false).height() - in.top() - in.bottom())));
+    delete d;
+  }
+}
+
+TEST_F(DefaultThemeTest, DraggingAComposedFramedDialogMovesItByThePointersTravel) {
+  auto* d = new FramedThemed({100, 100, 200, 150}, 0, theme());
+  d->setVisible(true);
+  pass();
+  qRect<short> frame = d->getFrameBounds(false);
+  qPoint<short> grip(short(frame.left() + 60), short(frame.top() + d->getInset().top() / 2 + 2));
+  ASSERT_EQ(d->internalHitTest({short(grip.x() - frame.left()), short(grip.y() - frame.top())}), qCtl::hitDrag);
+  move(grip);
+  down();
+  move({short(grip.x() + 30), short(grip.y() + 40)});
+  up();
+  EXPECT_EQ(d->getFramePos(false), qPoint<short>(short(frame.left() + 30), short(frame.top() + 40)));
+  delete d;
+}

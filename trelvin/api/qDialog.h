@@ -170,6 +170,9 @@ class qDialog2 : public qDialog {
   qRect<short> internalFrameBounds() const override { return getFrameBounds(false); }
 
   qDlgFrame* getFrame() const { return frame_; }
+  // With content set and a composite theme, frame geometry means the area
+  // inside the theme's measured frame edges (the visible window without
+  // its shadow); otherwise the frame itself.
   qRect<short> getFrameBounds(bool content) const;
   qSize<short> getFrameSize(bool content) const { return getFrameBounds(content).getSize(); }
   qPoint<short> getFramePos(bool content) const { return getFrameBounds(content).getPos(); }
@@ -199,12 +202,16 @@ class qDialog2 : public qDialog {
 
  protected:
   short setLayerPriority(short priority) override;
-  void applyDragPosition(qPoint<short> const& position) override { setFramePos(position, true); }
-  void applyDragBounds(qRect<short> const& bounds) override { setFrameBounds(bounds, true); }
+  // A drag starts from the frame bounds and so moves the frame itself.
+  void applyDragPosition(qPoint<short> const& position) override { setFramePos(position, false); }
+  void applyDragBounds(qRect<short> const& bounds) override { setFrameBounds(bounds, false); }
 
  private:
   friend class qDlgFrame;
   void initExtended();
+  // How far the content area lies inside the frame: the composite theme's
+  // measured edges when content is set, else nothing.
+  qInset<short> contentInset(bool content) const;
 
   qDlgFrame* frame_ = nullptr;  // owned
 };

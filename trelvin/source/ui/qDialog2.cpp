@@ -6,6 +6,7 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qButton.h"
+#include "qCompTheme.h"
 #include "qDialog.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -202,21 +203,42 @@ bool qDialog2::internalContains(qLayer const* layer) const {
 
 // ------------------------------------------------------------ frame geometry
 
-qRect<short> qDialog2::getFrameBounds(bool) const { return frame_ ? frame_->getBounds() : getBounds(); }
-
-void qDialog2::setFramePos(qPoint<short> const& position, bool) {
-  if (frame_)
-    frame_->setPosition(position);
-  else
-    qDialog::setPosition(position);
+qInset<short> qDialog2::contentInset(bool content) const {
+  qTheme* theme = getTheme();
+  if (!content || !qCompTheme::isCompTheme(theme)) return {};
+  qCompThemeParms const& p = static_cast<qCompTheme*>(theme)->getXParms();
+  uint32_t attributes = getAttrib();
+  int32_t top = (attributes & attrSmallTitle) ? p.frameInsetTopSmall
+                : (attributes & attrNoTitle)  ? p.frameInsetTopNone
+                                              : p.frameInsetTopTitle;
+  return {clampShort(p.frameInsetLeft), clampShort(top), clampShort(p.frameInsetRight),
+          clampShort(p.frameInsetBottom)};
 }
 
-void qDialog2::setFrameSize(qSize<short> const& size, bool) {
+qRect<short> qDialog2::getFrameBounds(bool content) const {
+  qRect<short> bounds = frame_ ? frame_->getBounds() : getBounds();
+  bounds -= contentInset(content);
+  return bounds;
+}
+
+void qDialog2::setFramePos(qPoint<short> const& position, bool content) {
+  qInset<short> in = contentInset(content);
+  qPoint<short> at(clampShort(position.x() - in.left()), clampShort(position.y() - in.top()));
+  if (frame_)
+    frame_->setPosition(at);
+  else
+    qDialog::setPosition(at);
+}
+
+void qDialog2::setFrameSize(qSize<short> const& size, bool content) {
+  qInset<short> in = contentInset(content);
+  qSize<short> outer(clampShort(size.width() + in.left() + in.right()),
+                     clampShort(size.height() + in.top() + in.bottom()));
   if (!frame_) {
-    qDialog::setSize(size);
+    qDialog::setSize(outer);
     return;
   }
-  frame_->setSize(size);
+  frame_->setSize(outer);
   internalCalcLayout();
 }
 
@@ -259,7 +281,9 @@ void qDialog2::anchorToBounds(unsigned short flags, qRect<short> const& bounds, 
   } else if (flags & 0x8) {
     y = bounds.bottom() - h;
   }
-  setBounds({clampShort(x), clampShort(y), clampShort(w), clampShort(h)});
+  qInset<short> in = contentInset(content);
+  setBounds({clampShort(x - in.left()), clampShort(y - in.top()), clampShort(w + in.left() + in.right()),
+             clampShort(h + in.top() + in.bottom())});
 }
 
 void qDialog2::anchorToDisplay(unsigned short flags, bool content) {
@@ -279,7 +303,7 @@ void qDialog2::keepOnBounds(qInset<short> inset, qRect<short> const& bounds, boo
   if (x + r.width() > area.right()) x = std::max(0, area.right() - r.width());
   if (y < area.top()) y = area.top();
   if (y + r.height() > area.bottom()) y = std::max(0, area.bottom() - r.height());
-  setFramePos({clampShort(x), clampShort(y)}, false);
+  setFramePos({clampShort(x), clampShort(y)}, content);
   internalCalcLayout();
 }
 
