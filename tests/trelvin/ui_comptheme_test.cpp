@@ -324,6 +324,47 @@ TEST_F(CompThemeTest, DefinitionsNameTheDefaultThemeAndThemeArchives) {
   EXPECT_EQ(displayLayers(), 0);
 }
 
+// A definition names a theme archive by its file name alone: beside the
+// definition's own archive, else along the search path; a folder in the
+// name is no way to reach other files.
+TEST_F(CompThemeTest, ThemeArchivesAreLookedUpByTheirNameAlone) {
+  for (char const* folder : {"defs", "search", "outside"}) std::filesystem::create_directories(path(folder));
+  packTheme("defs/beside.sui", 168);
+  packTheme("search/onpath.sui", 168);
+  std::string hidden = packTheme("outside/hidden.sui", 168);
+  qDir searchDir(path("search").c_str());
+  app().addSearchDirectory(searchDir);
+  struct row {
+    std::string name;
+    bool found;
+  } rows[] = {
+      {"beside.sui", true},
+      {"no/such/folder/onpath.sui", true},
+      {"../outside/hidden.sui", false},
+      {hidden, false},
+      {"..", false},
+  };
+  for (row const& r : rows) {
+    std::vector<uint8_t> bytes = dialogc::compile("theme archive \"" + r.name + "\"\ndialog rect=0,0,200,100 theme=0\n");
+    {
+      qSuitCasePacker packer(path("defs/def.sui").c_str());
+      packer.add(bytes.data(), uint32_t(bytes.size()), tocEntry::dialog);
+      packer.commit();
+    }
+    qSuitCase archive(path("defs/def.sui").c_str());
+    try {
+      auto* d = new RecordingDialog(log, archive, 0);
+      EXPECT_TRUE(r.found) << r.name << " was opened";
+      EXPECT_TRUE(qCompTheme::isCompTheme(d->getTheme())) << r.name;
+      delete d;
+    } catch (qError const&) {
+      EXPECT_FALSE(r.found) << r.name << " was not found";
+    }
+  }
+  app().removeSearchDirectory(searchDir);
+  EXPECT_TRUE(qCompTheme::cthemes().empty());
+}
+
 // ------------------------------------------------------------ what a person sees
 
 namespace {

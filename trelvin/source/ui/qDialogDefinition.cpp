@@ -9,6 +9,7 @@
 
 #include "qBitmap.h"
 #include "qButton.h"
+#include "qApp.h"
 #include "qDialog.h"
 #include "qEnhEditCtl.h"
 #include "qError.h"
@@ -132,10 +133,28 @@ void readPictureTable(recordReader& in, qCtl::__scase_load& load) {
   }
 }
 
+// Where a theme archive named in a definition is read from: the file of
+// that name beside the definition's own archive, else the first one along
+// the application's search path. Only the name counts: any folder part is
+// dropped, so that a definition reaches no file outside those folders.
+std::string themeArchivePath(std::string const& name, qSuitCase const& own) {
+  std::string plain = name.substr(name.find_last_of("/\\") + 1);
+  if (plain.empty() || plain == "." || plain == "..") refuse("Bad theme archive name", 0);
+  std::vector<qDir const*> folders;
+  if (qDir const* beside = own.getBasePath()) folders.push_back(beside);
+  if (qApp::app)
+    for (qDir const* dir : qApp::app->getAppSearchPath()) folders.push_back(dir);
+  for (qDir const* folder : folders) {
+    qFile candidate(*folder, plain.c_str());
+    if (candidate.exists()) return candidate.getFullPath();
+  }
+  refuse("Theme archive not found", 0);
+}
+
 // Plug-in themes come from modules named by plain name; a plug-in that
-// does not load leaves its entry empty. A theme archive (found like the
-// other archives a definition names) makes a composite theme; an archive
-// that cannot be opened or is no theme raises its error.
+// does not load leaves its entry empty. A theme archive makes a composite
+// theme; an archive that is missing, cannot be opened or is no theme
+// raises its error.
 void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
   uint16_t count = in.word();
   for (uint16_t i = 0; i < count && in.ok(); ++i) {
@@ -148,7 +167,7 @@ void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
     if (plugIn) {
       theme = qTheme::create(name.c_str(), argument.c_str());
     } else {
-      theme = qTheme::create(new qSuitCase(name.c_str()));
+      theme = qTheme::create(new qSuitCase(themeArchivePath(name, *load.archive).c_str()));
     }
     load.themes.push_back(theme);
   }
