@@ -1,6 +1,6 @@
 // Arbitrary bytes read as a composite theme archive. The theme is refused
 // with its error, or it lays out, hit-tests and draws a dialog with one
-// control of every kind it draws from the archive, in every state.
+// control of every kind it draws from the archive, in two states.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +14,12 @@
 #include "qDisplay.h"
 #include "qError.h"
 #include "qFile.h"
+#include "qList.h"
 #include "qMemory.h"
+#include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qSuitCase.h"
+#include "qTabset.h"
 
 using namespace qSh;
 
@@ -39,7 +42,16 @@ void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
       new qGroupCtl(5, d, 0, {120, 40, 150, 90}, "Group", qGroupCtl::attrFramed, inherit, nullptr),
       new qStaticCtl(6, d, 0, {120, 140, 150, 20}, "Static", qStaticCtl::attrOpaque | qStaticCtl::attrIndented,
                      inherit, nullptr),
+      new qScrollBar(7, d, 0, {280, 10, 16, 150}, false, inherit, nullptr, 1, 10, 3, 20, 0),
+      new qSliderCtl(8, d, 0, {10, 150, 120, 20}, true, inherit, nullptr, 1, 5, 10, 0),
+      new qMiniScroll(9, d, 0, {140, 150, 30, 16}, true, inherit, nullptr, 1, 1, 0, 9, 0),
+      new qListCtl(10, d, 0, {180, 100, 90, 40}, 0, inherit, nullptr),
+      new qTabset(11, d, 0, {10, 5, 200, 22}, 0, inherit, nullptr),
   };
+  auto* list = static_cast<qListCtl*>(controls[9]);
+  for (char const* text : {"One", "Two", "Three", "Four"}) list->insert(0, text, nullptr, -1);
+  auto* tabs = static_cast<qTabset*>(controls[10]);
+  for (char const* text : {"First", "Second"}) tabs->insertTab(-1, 0, text, nullptr);
   for (qCtl* c : controls) c->setTheme(theme);
   d->setVisible(true);
   qRect<short> all(target.getSize());
