@@ -1,5 +1,6 @@
 #include "SlotsMachine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <ctime>
@@ -241,6 +242,26 @@ void freeMachineLayout(MachineLayout* layout) {
     if (layout->reels[r].stopCount != 0) codecFree(layout->reels[r].stopEntries);
   if (layout->reelCount != 0) codecFree(layout->reels);
   qSh::qMemory::free(layout);
+}
+
+std::optional<LayoutParts> allocateLayoutParts(const SlotsMachine& machine) {
+  LayoutParts parts;
+  int reelCount = std::min<int>(machine.reelCount, int(parts.stops.size()));
+  parts.layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
+  parts.reels = static_cast<ReelLayout*>(codecAlloc(reelCount * sizeof(ReelLayout)));
+  bool ok = parts.layout && parts.reels;
+  for (int r = 0; r < reelCount && ok; ++r) {
+    parts.stops[size_t(r)] = static_cast<ReelStopLayout*>(codecAlloc(machine.reelLengths[r] * sizeof(ReelStopLayout)));
+    ok = parts.stops[size_t(r)] != nullptr;
+  }
+  if (!ok) {
+    for (ReelStopLayout* stops : parts.stops) codecFree(stops);
+    codecFree(parts.reels);
+    qSh::qMemory::free(parts.layout);
+    return std::nullopt;
+  }
+  std::memset(parts.layout, 0, sizeof(MachineLayout));
+  return parts;
 }
 
 }  // namespace reelhostNS

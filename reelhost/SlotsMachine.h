@@ -4,7 +4,9 @@
 // pay rules and layouts share. The play handler and a model exchange the bet
 // and the result through the one EvaluationContext.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "machineData.h"
@@ -144,5 +146,15 @@ const uint16_t* stridedUpperBound(const uint16_t* keys, int count, int stride, i
 int bitCount(uint32_t bits);
 int lowestBitIndex(uint32_t bits);
 void freeMachineLayout(MachineLayout* layout);
+
+// The memory of a machine's layout: a zeroed record, its reel array and one
+// stop array per reel of the machine (reelLengths[r] stops on reel r).
+struct LayoutParts {
+  MachineLayout* layout = nullptr;
+  ReelLayout* reels = nullptr;
+  std::array<ReelStopLayout*, 5> stops{};
+};
+// Nothing, with nothing left allocated, when memory runs out.
+std::optional<LayoutParts> allocateLayoutParts(const SlotsMachine& machine);
 
 }  // namespace reelhostNS

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "modelMakers.h"
 #include "codecRuntime.h"
 #include "groupSixData.h"
 #include "groupThreeData.h"
@@ -132,12 +133,6 @@ ReelLayout reelHead(const ModelEntry& e, int reel) {
   return r;
 }
 
-void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops, int count) {
-  for (int i = 0; i < count; ++i) codecFree(stops[i]);
-  codecFree(reels);
-  qSh::qMemory::free(layout);
-}
-
 }  // namespace
 
 void setUpModel(SlotsMachine& machine, const ModelEntry& entry) {
@@ -197,19 +192,9 @@ uint32_t meterNow(uint32_t machineId) {
 
 MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry, ProgressiveBarLayout* meter) {
   int reelCount = entry.reels;
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(reelCount * sizeof(ReelLayout)));
-  ReelStopLayout* stops[4] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < reelCount; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(kReelStops * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    freeParts(layout, reels, stops, reelCount);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(machine);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
 
   const LayoutShape& s = entry.layout;
   layout->layoutWord1 = 2000;
@@ -331,35 +316,18 @@ ProgressiveBarLayout& ClassicModel<Id>::meterElement() {
 
 namespace {
 
-template <uint32_t Id>
-SlotsMachine* make() {
-  return new (std::nothrow) ClassicModel<Id>;
-}
-
-struct Maker {
-  uint32_t id;
-  SlotsMachine* (*make)();
-};
-
-template <uint32_t... Ids>
-constexpr std::array<Maker, sizeof...(Ids)> makers() {
-  return {{{Ids, make<Ids>}...}};
-}
-
-constexpr auto kMakers =
-    makers<2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018,
-           2019, 2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034, 2035, 2036,
-           2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044, 2051, 2052, 2053, 2054, 3010, 3011, 3014, 3019, 3020, 3022,
-           3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036, 3037, 3038, 3039, 3040,
-           3041, 3042, 3043, 3044, 3045, 3046, 6001, 6002, 6003, 6004, 6005, 6006>();
+constexpr auto kMakers = modelMakers<ClassicModel,
+    2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019,
+    2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034, 2035, 2036, 2037, 2038,
+    2039, 2040, 2041, 2042, 2043, 2044, 2051, 2052, 2053, 2054, 3010, 3011, 3014, 3019, 3020, 3022, 3023, 3024, 3025,
+    3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036, 3037, 3038, 3039, 3040, 3041, 3042, 3043, 3044,
+    3045, 3046, 6001, 6002, 6003, 6004, 6005, 6006>();
 
 }  // namespace
 
 SlotsMachine* newClassicModel(uint32_t id) {
   if (!classic::findClassicModel(id)) return nullptr;
-  for (const Maker& m : kMakers)
-    if (m.id == id) return m.make();
-  return nullptr;
+  return makeModelOf(kMakers, id);
 }
 
 }  // namespace reelhostNS

@@ -711,9 +711,9 @@ TEST(LaterVideoReturns, TheTableHoldsEveryModelInTheBand) {
     EXPECT_GE(rtp - halfWidth, 0.88) << line;
     EXPECT_LE(rtp + halfWidth, 0.98) << line;
     EXPECT_LE(halfWidth, 0.005) << line;
-    EXPECT_TRUE(lines == 1 || lines == findModel(id)->lines.size()) << line;
+    EXPECT_TRUE(lines >= 1 && lines <= findModel(id)->lines.size()) << line;
   }
-  for (const ModelSpec& spec : kModels) EXPECT_EQ(rows[spec.id], 2) << spec.id;
+  for (const ModelSpec& spec : kModels) EXPECT_EQ(rows[spec.id], int(spec.lines.size())) << spec.id;
 }
 
 }  // namespace

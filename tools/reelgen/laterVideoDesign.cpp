@@ -168,7 +168,7 @@ std::string designLaterVideoModels(const std::string& output, const std::string&
                             [&](const std::vector<ReelStop>& strips) { return quickReturn(m, Design{strips, {}}); });
     d.presets = designPresets(m, p, d);
     Reels reels = reelsOf(m, d);
-    for (uint32_t lines : {1u, uint32_t(m.lines.size())}) {
+    for (uint32_t lines = 1; lines <= m.lines.size(); ++lines) {
       Simulation simulate = simulationOf(m, reels, lines);
       table += recorded.empty() ? fullFigureRow(m.id, lines, simulate, m.id * 31 + lines)
                                 : recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -535,6 +536,46 @@ std::string rowText(uint32_t id, int lines, const Figure& f, long plays) {
   return buf;
 }
 
+struct LongRun {
+  Figure figure;
+  long plays;
+};
+
+// Blocks of a million plays until the 99 % interval is narrow enough.
+LongRun longRun(const VideoModelEntry& m, const ReelTable& t, double exact, int lines) {
+  Sample total;
+  long plays = 0;
+  Figure f;
+  for (uint64_t block = 0; plays < 40000000; ++block) {
+    Sample s = simulate(m, t, lines, 1000000, m.id * 1000003ull + uint64_t(lines) * 7777ull + block);
+    total.n += s.n, total.feature += s.feature, total.featureSq += s.featureSq;
+    total.extra += s.extra, total.extraSq += s.extraSq, total.hits += s.hits;
+    plays += 1000000;
+    f = figureOf(exact, total);
+    if (f.halfWidth <= kWidestInterval) break;
+  }
+  return {f, plays};
+}
+
+// A shorter seeded run must agree with the recorded figure, which must lie
+// in the band. The short run's interval: the long run's spread scaled to the
+// short run's plays (a short run sees too few rare bonuses to judge its own
+// spread), or its own, whichever is wider. The line counts between one and
+// all share their features and lines with the two ends, so a shorter run
+// serves them.
+std::string recheck(const VideoModelEntry& m, const ReelTable& t, double exact, int lines, const Recorded& r) {
+  long checkPlays = lines == 1 || lines == lineCountOf(m) ? 100000 : 20000;
+  Figure f = figureOf(exact, simulate(m, t, lines, checkPlays, m.id * 104729ull + uint64_t(lines)));
+  double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / double(checkPlays)));
+  std::string id = std::to_string(m.id);
+  if (std::fabs(f.ret - r.ret) > shortWidth + r.halfWidth)
+    fail("video model " + id + " at " + std::to_string(lines) + " lines returns " + std::to_string(f.ret) +
+         ", outside the recorded " + std::to_string(r.ret));
+  if (r.ret - r.halfWidth < kLowest || r.ret + r.halfWidth > kHighest)
+    fail("the recorded return of video model " + id + " is outside the band");
+  return rowText(m.id, lines, {r.ret, r.hit, r.halfWidth}, r.plays);
+}
+
 }  // namespace
 
 std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns) {
@@ -553,37 +594,21 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
   for (const auto& [id, d] : designs) {
     const VideoModelEntry& m = *findVideoModel(id);
     ReelTable t = tableOf(m, d.reels);
-    for (int lines : {1, lineCountOf(m)}) {
-      double exact = lineReturn(m, d.firstLine, d.lastLine, lines);
-      if (checkedInReturns) {
+    auto exact = [&](int lines) { return lineReturn(m, d.firstLine, d.lastLine, lines); };
+    if (checkedInReturns) {
+      for (int lines = 1; lines <= lineCountOf(m); ++lines) {
         auto found = recorded.find({id, lines});
         if (found == recorded.end()) fail("no recorded return of video model " + std::to_string(id));
-        const Recorded& r = found->second;
-        // The short run's interval: the long run's spread scaled to the
-        // short run's plays (a short run sees too few rare bonuses to
-        // judge its own spread), or its own, whichever is wider.
-        constexpr long kCheckPlays = 100000;
-        Figure f = figureOf(exact, simulate(m, t, lines, kCheckPlays, id * 104729ull + lines));
-        double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / kCheckPlays));
-        if (std::fabs(f.ret - r.ret) > shortWidth + r.halfWidth)
-          fail("video model " + std::to_string(id) + " at " + std::to_string(lines) + " lines returns " +
-               std::to_string(f.ret) + ", outside the recorded " + std::to_string(r.ret));
-        if (r.ret - r.halfWidth < kLowest || r.ret + r.halfWidth > kHighest)
-          fail("the recorded return of video model " + std::to_string(id) + " is outside the band");
-        table += rowText(id, lines, {r.ret, r.hit, r.halfWidth}, r.plays);
-        continue;
+        table += recheck(m, t, exact(lines), lines, found->second);
       }
-      Sample total;
-      long plays = 0;
-      Figure f;
-      for (uint64_t block = 0; plays < 40000000; ++block) {
-        Sample s = simulate(m, t, lines, 1000000, id * 1000003ull + lines * 7777ull + block);
-        total.n += s.n, total.feature += s.feature, total.featureSq += s.featureSq;
-        total.extra += s.extra, total.extraSq += s.extraSq, total.hits += s.hits;
-        plays += 1000000;
-        f = figureOf(exact, total);
-        if (f.halfWidth <= kWidestInterval) break;
-      }
+      continue;
+    }
+    // The line counts' long runs are independent: run them side by side.
+    std::vector<std::future<LongRun>> runs;
+    for (int lines = 1; lines <= lineCountOf(m); ++lines)
+      runs.push_back(std::async(std::launch::async, longRun, std::cref(m), std::cref(t), exact(lines), lines));
+    for (int lines = 1; lines <= lineCountOf(m); ++lines) {
+      auto [f, plays] = runs[size_t(lines - 1)].get();
       std::printf("video %u at %d lines: %.4f +- %.4f (%ld plays)\n", id, lines, f.ret, f.halfWidth, plays);
       if (f.ret - f.halfWidth < kLowest || f.ret + f.halfWidth > kHighest)
         fail("video model " + std::to_string(id) + " returns " + std::to_string(f.ret) + ", outside the band");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "modelMakers.h"
 #include "codecRuntime.h"
 #include "groupOneData.h"
 #include "layoutLists.h"
@@ -274,17 +275,9 @@ bool acceptableStartStop(const SlotsMachine& machine, int reel, int stop) {
 }
 
 MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& model) {
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(3 * sizeof(ReelLayout)));
-  ReelStopLayout* stops[3] = {};
-  for (auto& s : stops) s = static_cast<ReelStopLayout*>(codecAlloc(kReelStops * sizeof(ReelStopLayout)));
-  if (!layout || !reels || !stops[0] || !stops[1] || !stops[2]) {
-    for (auto* s : stops) codecFree(s);
-    codecFree(reels);
-    qSh::qMemory::free(layout);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(machine);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
 
   layout->layoutWord0 = 0;
   layout->layoutWord1 = 2000;
@@ -347,39 +340,16 @@ const uint32_t* presetsOf(const ModelEntry& model) {
 
 namespace {
 
-template <uint32_t Id>
-SlotsMachine* make() {
-  return new (std::nothrow) GroupOneModel<Id>;
-}
-
-struct Maker {
-  uint32_t id;
-  SlotsMachine* (*make)();
-};
-
-constexpr Maker kMakers[] = {
-    {1001, make<1001>}, {1002, make<1002>}, {1003, make<1003>}, {1004, make<1004>}, {1005, make<1005>},
-    {1006, make<1006>}, {1007, make<1007>}, {1008, make<1008>}, {1009, make<1009>}, {1010, make<1010>},
-    {1011, make<1011>}, {1012, make<1012>}, {1013, make<1013>}, {1014, make<1014>}, {1015, make<1015>},
-    {1016, make<1016>}, {1017, make<1017>}, {1018, make<1018>}, {1019, make<1019>}, {1020, make<1020>},
-    {1021, make<1021>}, {1022, make<1022>}, {1023, make<1023>}, {1024, make<1024>}, {1025, make<1025>},
-    {1026, make<1026>}, {1027, make<1027>}, {1028, make<1028>}, {1029, make<1029>}, {1030, make<1030>},
-    {1031, make<1031>}, {1032, make<1032>}, {1033, make<1033>}, {1034, make<1034>}, {1035, make<1035>},
-    {1036, make<1036>}, {1037, make<1037>}, {1038, make<1038>}, {1039, make<1039>}, {1040, make<1040>},
-    {1041, make<1041>}, {1042, make<1042>}, {1043, make<1043>}, {1044, make<1044>}, {1045, make<1045>},
-    {1046, make<1046>}, {1047, make<1047>}, {1048, make<1048>}, {1049, make<1049>}, {1050, make<1050>},
-    {8101, make<8101>}, {8102, make<8102>}, {8103, make<8103>}, {8104, make<8104>}, {8105, make<8105>},
-    {8106, make<8106>}, {8107, make<8107>}, {8108, make<8108>}, {8109, make<8109>}, {8110, make<8110>},
-    {9001, make<9001>}, {9002, make<9002>}, {9003, make<9003>}, {9004, make<9004>}, {9005, make<9005>},
-    {9006, make<9006>},
-};
+constexpr auto kMakers = modelMakers<GroupOneModel,
+    1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019,
+    1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038,
+    1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 8101, 8102, 8103, 8104, 8105, 8106, 8107,
+    8108, 8109, 8110, 9001, 9002, 9003, 9004, 9005, 9006>();
 
 }  // namespace
 
 SlotsMachine* newGroupOneModel(uint32_t id) {
-  for (const Maker& m : kMakers)
-    if (m.id == id) return m.make();
-  return nullptr;
+  return makeModelOf(kMakers, id);
 }
 
 }  // namespace reelhostNS

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "modelMakers.h"
 #include "classicModels.h"
 #include "codecRuntime.h"
 #include "layoutLists.h"
@@ -71,12 +72,6 @@ Point reelPosition(int size, int reel, int reels) {
   return {static_cast<int16_t>(kLeft[size] + shift + kPitch[size] * reel), kTop[size]};
 }
 
-void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops, int count) {
-  for (int i = 0; i < count; ++i) codecFree(stops[i]);
-  codecFree(reels);
-  qSh::qMemory::free(layout);
-}
-
 }  // namespace
 
 namespace video {
@@ -84,19 +79,9 @@ namespace video {
 MachineLayout* buildVideoLayout(const SlotsMachine& machine, const VideoModelEntry& entry,
                                 ProgressiveBarLayout* meter) {
   int reelCount = entry.reels;
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(reelCount * sizeof(ReelLayout)));
-  ReelStopLayout* stops[kReels] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < reelCount; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(entry.lengths[r] * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    freeParts(layout, reels, stops, reelCount);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(machine);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
 
   const VideoShape& s = entry.shape;
   layout->layoutWord1 = 2000;
@@ -236,23 +221,9 @@ class VideoModel final : public SlotsMachine {
   }
 };
 
-template <uint32_t Id>
-SlotsMachine* make() {
-  return new (std::nothrow) VideoModel<Id>;
-}
-
-struct Maker {
-  uint32_t id;
-  SlotsMachine* (*make)();
-};
-
-template <uint32_t... Ids>
-constexpr std::array<Maker, sizeof...(Ids)> makers() {
-  return {{{Ids, make<Ids>}...}};
-}
-
-constexpr auto kMakers = makers<2045, 2046, 2047, 2048, 2049, 2050, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008,
-                               3009, 3012, 3013, 3015, 3016, 3017, 3018, 3021>();
+constexpr auto kMakers = modelMakers<VideoModel,
+    2045, 2046, 2047, 2048, 2049, 2050, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3012, 3013, 3015, 3016,
+    3017, 3018, 3021>();
 
 }  // namespace
 
@@ -272,9 +243,7 @@ ExtraSpinsPlayed playVideoExtraSpins(const SlotsMachine& machine, const SpinReco
 }
 
 SlotsMachine* newVideoModel(uint32_t id) {
-  for (const Maker& m : kMakers)
-    if (m.id == id) return video::findVideoModel(id) ? m.make() : nullptr;
-  return nullptr;
+  return video::findVideoModel(id) ? makeModelOf(kMakers, id) : nullptr;
 }
 
 }  // namespace reelhostNS

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "modelMakers.h"
 #include "codecRuntime.h"
 #include "layoutLists.h"
 #include "qMemory.h"
@@ -115,28 +116,12 @@ constexpr int16_t kReelY[3] = {120, 150, 190};
 // Symbol bit k shows picture 20 + k.
 int16_t pictureOf(uint32_t bits) { return bits ? int16_t(20 + std::countr_zero(bits)) : int16_t(-1); }
 
-void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops) {
-  for (int i = 0; i < video::kReels; ++i) codecFree(stops[i]);
-  codecFree(reels);
-  qSh::qMemory::free(layout);
-}
-
 }  // namespace
 
 MachineLayout* buildLayout(const SlotsMachine& machine, const Member& member) {
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(video::kReels * sizeof(ReelLayout)));
-  ReelStopLayout* stops[video::kReels] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < video::kReels; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(machine.reelLengths[r] * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    freeParts(layout, reels, stops);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(machine);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
   layout->layoutWord2 = 9;
   layout->countA = int16_t(kPictureList.size());
   layout->listA = kPictureList.data();
@@ -219,32 +204,16 @@ void GroupFourModel<Id>::evaluate(const SpinRecord* record) {
 
 namespace {
 
-template <uint32_t Id>
-SlotsMachine* make() {
-  return new (std::nothrow) GroupFourModel<Id>;
-}
-
-struct Maker {
-  uint32_t id;
-  SlotsMachine* (*make)();
-};
-
-template <uint32_t... Ids>
-constexpr std::array<Maker, sizeof...(Ids)> makers() {
-  return {{{Ids, make<Ids>}...}};
-}
-
-constexpr auto kMakers = makers<4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
-                                4021, 4022, 4023, 4024, 4025>();
+constexpr auto kMakers = modelMakers<GroupFourModel,
+    4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020, 4021, 4022, 4023, 4024,
+    4025>();
 
 }  // namespace
 
 SlotsMachine* newGroupFourModel(uint32_t id) {
   // A model is built once the designer has written its tables.
   if (!groupFour::designedTablesOf(id) || !groupFour::findMember(id)) return nullptr;
-  for (const Maker& m : kMakers)
-    if (m.id == id) return m.make();
-  return nullptr;
+  return makeModelOf(kMakers, id);
 }
 
 }  // namespace reelhostNS

@@ -39,12 +39,6 @@ ReelLayout reelHead(const ModelSpec& spec, int reel) {
   return r;
 }
 
-void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops, int count) {
-  for (int i = 0; i < count; ++i) codecFree(stops[i]);
-  codecFree(reels);
-  qSh::qMemory::free(layout);
-}
-
 }  // namespace
 
 const ModelData* laterVideo::findModelData(uint32_t id) {
@@ -134,19 +128,9 @@ void LaterVideoModel::evaluateFreeSpin(const SpinRecord& record, const FreeSpinH
 
 MachineLayout* LaterVideoModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   int count = spec_.reels;
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(count * sizeof(ReelLayout)));
-  ReelStopLayout* stops[video::kReels] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < count; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(spec_.lengths[r] * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    freeParts(layout, reels, stops, count);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(*this);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
   const LayoutValues& v = spec_.layout;
   layout->layoutWord1 = 2000;
   layout->layoutWord2 = 9;
