@@ -245,14 +245,18 @@ void freeMachineLayout(MachineLayout* layout) {
 }
 
 std::optional<LayoutParts> allocateLayoutParts(const SlotsMachine& machine) {
+  return allocateLayoutParts(std::span(machine.reelLengths, machine.reelCount));
+}
+
+std::optional<LayoutParts> allocateLayoutParts(std::span<const uint32_t> stopCounts) {
   LayoutParts parts;
-  int reelCount = std::min<int>(machine.reelCount, int(parts.stops.size()));
+  size_t reelCount = std::min(stopCounts.size(), parts.stops.size());
   parts.layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
   parts.reels = static_cast<ReelLayout*>(codecAlloc(reelCount * sizeof(ReelLayout)));
   bool ok = parts.layout && parts.reels;
-  for (int r = 0; r < reelCount && ok; ++r) {
-    parts.stops[size_t(r)] = static_cast<ReelStopLayout*>(codecAlloc(machine.reelLengths[r] * sizeof(ReelStopLayout)));
-    ok = parts.stops[size_t(r)] != nullptr;
+  for (size_t r = 0; r < reelCount && ok; ++r) {
+    parts.stops[r] = static_cast<ReelStopLayout*>(codecAlloc(stopCounts[r] * sizeof(ReelStopLayout)));
+    ok = parts.stops[r] != nullptr;
   }
   if (!ok) {
     for (ReelStopLayout* stops : parts.stops) codecFree(stops);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "machineData.h"
@@ -148,13 +149,15 @@ int lowestBitIndex(uint32_t bits);
 void freeMachineLayout(MachineLayout* layout);
 
 // The memory of a machine's layout: a zeroed record, its reel array and one
-// stop array per reel of the machine (reelLengths[r] stops on reel r).
+// stop array per reel (stopCounts[r] stops on reel r, at most five reels).
 struct LayoutParts {
   MachineLayout* layout = nullptr;
   ReelLayout* reels = nullptr;
   std::array<ReelStopLayout*, 5> stops{};
 };
 // Nothing, with nothing left allocated, when memory runs out.
+std::optional<LayoutParts> allocateLayoutParts(std::span<const uint32_t> stopCounts);
+// The parts for the machine's own reels.
 std::optional<LayoutParts> allocateLayoutParts(const SlotsMachine& machine);
 
 }  // namespace reelhostNS

@@ -10,8 +10,6 @@ namespace reelhostNS::groupSeven {
 
 namespace {
 
-constexpr int kMostReels = 5;
-
 // Reel r sits at x0 + r * step in each display size.
 struct ReelRow {
   int16_t x0, step, y;
@@ -33,21 +31,9 @@ ReelLayout reelHead(const LayoutValues& v, int reel) {
 
 MachineLayout* buildLayout(const LayoutValues& v, const ReelsShown& shown, std::span<ProgressiveBarLayout> meters) {
   int count = shown.count;
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(count * sizeof(ReelLayout)));
-  ReelStopLayout* stops[kMostReels] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < count; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(shown.lengths[r] * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    for (ReelStopLayout* s : stops) codecFree(s);
-    codecFree(reels);
-    qSh::qMemory::free(layout);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(std::span(shown.lengths, size_t(count)));
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
   layout->layoutWord1 = 2000;
   layout->layoutWord2 = v.word2;
   layout->countA = v.pictureCount;
