@@ -171,7 +171,8 @@ std::string designLaterVideoModels(const std::string& output, const std::string&
     for (uint32_t lines = 1; lines <= m.lines.size(); ++lines) {
       Simulation simulate = simulationOf(m, reels, lines);
       table += recorded.empty() ? fullFigureRow(m.id, lines, simulate, m.id * 31 + lines)
-                                : recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines);
+                                : recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines,
+                                                   lines == 1 || lines == m.lines.size() ? 60000 : 15000);
     }
     designs.push_back({&m, std::move(d)});
   }

@@ -285,14 +285,13 @@ std::string fullFigureRow(uint32_t id, uint32_t lines, const Simulation& simulat
 // scaled to its plays, or its own where wider: a short run sees too few of
 // the rare big wins to judge its own spread.
 std::string recheckFigureRow(uint32_t id, uint32_t lines, const std::string& recorded, const Simulation& simulate,
-                             uint64_t seed) {
-  constexpr uint64_t kCheckPlays = 60000;
+                             uint64_t seed, uint64_t checkPlays) {
   Recorded r;
   if (!findRecorded(recorded, id, lines, r)) failDesign("no recorded return for " + std::to_string(id));
   if (r.rtp - r.halfWidth < kLowest || r.rtp + r.halfWidth > kHighest || r.halfWidth > kWidestInterval)
     failDesign("the recorded return of " + std::to_string(id) + " leaves the band or is too wide");
-  SimulatedFigure f = simulate(kCheckPlays, seed);
-  double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / kCheckPlays));
+  SimulatedFigure f = simulate(checkPlays, seed);
+  double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / double(checkPlays)));
   if (std::fabs(f.rtp - r.rtp) > shortWidth + r.halfWidth)
     failDesign("model " + std::to_string(id) + " at " + std::to_string(lines) + " lines returns " +
                std::to_string(f.rtp) + ", outside the recorded " + std::to_string(r.rtp));

@@ -106,9 +106,10 @@ extern const char kSimulatedSectionHead[];
 // The full run (plays doubled until the interval is narrow enough), in the
 // band, as a table row.
 std::string fullFigureRow(uint32_t id, uint32_t lines, const Simulation& simulate, uint64_t seed);
-// The recorded row of the model at `lines`, after a shorter seeded run agreed
-// with it; fails when it does not or when the row leaves the band.
+// The recorded row of the model at `lines`, after a shorter seeded run of
+// checkPlays agreed with it; fails when it does not or when the row leaves
+// the band.
 std::string recheckFigureRow(uint32_t id, uint32_t lines, const std::string& recorded, const Simulation& simulate,
-                             uint64_t seed);
+                             uint64_t seed, uint64_t checkPlays = 60000);
 
 }  // namespace reelgen
