@@ -122,11 +122,13 @@ void qStdTheme::renderPopupRow(qBitmap& target, qRect<short> const& row, qLItem*
   if (isSeparator(item)) {
     short from = static_cast<short>(row.left() + row.width() / 8);
     short to = static_cast<short>(row.left() + row.width() - row.width() / 8);
-    for (auto [dy, color] : {std::pair<short, qColorSpec>{0, background.percent(50)}, {1, text}})
-      withSolidLine(target, color, [&] {
-        target.setPenPos({from, static_cast<short>(row.top() + dy)});
-        target.lineTo({to, static_cast<short>(row.top() + dy)});
+    for (auto const& line : {std::pair<short, qColorSpec>{0, background.percent(50)}, {1, text}}) {
+      short y = static_cast<short>(row.top() + line.first);
+      withSolidLine(target, line.second, [&] {
+        target.setPenPos({from, y});
+        target.lineTo({to, y});
       });
+    }
     return;
   }
   if (item->isSelected()) target.frame3D(row, background, qBitmap::raised, qColorSpec(0u));
