@@ -173,8 +173,9 @@ void qAnimStream2::readControl(qDataInput& in) {
   skip(in, 8);
   flags_ = longWord(in);
   uint16_t frameCount = uint16_t(word(in));
-  // The clock divides by the frame time; a layer's size is a short.
-  if (frameTime_ == 0 || b->width > 0x7FFF || b->height > 0x7FFF) badControl(__LINE__);
+  // The clock divides by the frame time; a layer's size and each object's
+  // priority (its number) are shorts.
+  if (frameTime_ == 0 || b->width > 0x7FFF || b->height > 0x7FFF || objectCount > 0x7FFF) badControl(__LINE__);
   skip(in, 4 * long(frameCount));
 
   for (uint16_t i = 0; i < objectCount; ++i) {

@@ -41,7 +41,9 @@ qPoint<short> qCompLayer::childOrigin(qPoint<short> const& origin) const {
 
 void qCompLayer::addChild(qLayer* child) {
   if (child->visible_) child->setDirty();
-  qLayer* before = first_;
+  // Children mostly arrive in priority order (a stream adds thousands that
+  // way): one at or above the last one's priority goes straight to the end.
+  qLayer* before = last_ && last_->priority_ <= child->priority_ ? nullptr : first_;
   while (before && before->priority_ <= child->priority_) before = before->next_;
   child->next_ = before;
   child->prev_ = before ? before->prev_ : last_;
