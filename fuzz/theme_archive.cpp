@@ -48,9 +48,9 @@ void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
       new qListCtl(10, d, 0, {180, 100, 90, 40}, 0, inherit, nullptr),
       new qTabset(11, d, 0, {10, 5, 200, 22}, 0, inherit, nullptr),
   };
-  auto* list = static_cast<qListCtl*>(controls[9]);
+  auto* list = static_cast<qListCtl*>(controls[8]);
   for (char const* text : {"One", "Two", "Three", "Four"}) list->insert(0, text, nullptr, -1);
-  auto* tabs = static_cast<qTabset*>(controls[10]);
+  auto* tabs = static_cast<qTabset*>(controls[9]);
   for (char const* text : {"First", "Second"}) tabs->insertTab(-1, 0, text, nullptr);
   for (qCtl* c : controls) c->setTheme(theme);
   d->setVisible(true);
