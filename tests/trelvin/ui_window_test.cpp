@@ -30,11 +30,12 @@ struct place {
 
 // The headless frame of the demo, written by the program itself, as
 // RGB555 values (the window shows the same 16-bit frame, widened).
-std::vector<uint32_t> headlessFrame() {
+std::vector<uint32_t> headlessFrame(std::vector<std::string> const& extra) {
   std::filesystem::path png =
       std::filesystem::temp_directory_path() / ("uidemo-" + std::to_string(::getpid()) + ".png");
-  std::string command =
-      std::string("KESTOVAR_BACKEND=headless ") + KESTOVAR_UI_DEMO + " --png " + png.string() + " >/dev/null";
+  std::string command = std::string("KESTOVAR_BACKEND=headless ") + KESTOVAR_UI_DEMO + " --png " + png.string();
+  for (std::string const& arg : extra) command += " " + arg;
+  command += " >/dev/null";
   std::vector<uint32_t> pixels;
   if (!run({"sh", "-c", command})) return pixels;
   int width = 0, height = 0;
@@ -58,7 +59,9 @@ class UiWindowTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    start({KESTOVAR_UI_DEMO, "--seconds", "60"});
+    std::vector<std::string> args = {KESTOVAR_UI_DEMO, "--seconds", "60"};
+    for (std::string const& arg : themeArgs()) args.push_back(arg);
+    start(args);
     if (HasFatalFailure()) return;
     for (;;) {
       std::optional<std::string> line = program_->waitFor("control ");
@@ -86,22 +89,55 @@ class UiWindowTest : public WindowTest {
       EXPECT_TRUE(program_->waitFor("event ") == e) << "expected " << e << "\n" << program_->transcript();
   }
 
+  // The demo's arguments that choose its theme.
+  virtual std::vector<std::string> themeArgs() const { return {}; }
+  // The window shows the frame the same program draws on the headless display.
+  void expectScreenIsHeadlessFrame() {
+    std::vector<uint32_t> wanted = headlessFrame(themeArgs());
+    ASSERT_EQ(wanted.size(), std::size_t(kWidth) * kHeight) << "the demo wrote no headless frame";
+    std::size_t count = wanted.size();
+    for (auto end = clock_type::now() + std::chrono::seconds(10); count && clock_type::now() < end;) {
+      count = differing(screen(kWidth, kHeight), wanted);
+      if (count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(count, 0u) << "pixels differ from the headless frame";
+  }
+
   static constexpr int kLastControl = 6;
   std::map<int, place> controls_;
+};
+
+// The same dialog drawn by the default composite theme.
+class UiCompositeWindowTest : public UiWindowTest {
+ protected:
+  std::vector<std::string> themeArgs() const override { return {"--theme", "composite"}; }
 };
 
 }  // namespace
 
 TEST_F(UiWindowTest, TheWindowShowsTheDialogAsTheHeadlessDisplayDrawsIt) {
-  std::vector<uint32_t> wanted = headlessFrame();
-  ASSERT_EQ(wanted.size(), std::size_t(kWidth) * kHeight) << "the demo wrote no headless frame";
-  std::size_t count = wanted.size();
-  for (auto end = clock_type::now() + std::chrono::seconds(10); count && clock_type::now() < end;) {
-    count = differing(screen(kWidth, kHeight), wanted);
-    if (count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(count, 0u) << "pixels differ from the headless frame";
+  expectScreenIsHeadlessFrame();
   ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}
+
+TEST_F(UiCompositeWindowTest, TheComposedDialogShowsInTheWindowAndTakesRealClicksAndDrags) {
+  expectScreenIsHeadlessFrame();
+  ASSERT_TRUE(pointAtControl(1));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  expectEvents({"event 1 2"});
+  // The title bar lies above the first control: dragged from there the
+  // dialog moves and says so.
+  place const& button = controls_[1];
+  ASSERT_TRUE(pointAt(button.x + button.width / 2, button.y - 30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(pointAt(button.x + button.width / 2 + 40, button.y - 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  expectEvents({"event 100 3"});
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  expectEvents({"event 100 2"});
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
 

@@ -8,11 +8,13 @@
 // changed also prints "text ID TEXT". Escape (or closing the window) ends
 // the run.
 //
-//   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N]
+//   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]
 //
 // Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
 // (lists.txt) a list box of 30 machines and a slider; dialog 2 (edits.txt)
-// an edit field and a numeric field.
+// an edit field and a numeric field. With --theme the dialog and its
+// controls are drawn by the default composite theme or by the lobby's
+// (theme2.sui beside the program).
 //
 // On the headless display it draws one frame, writes it to FILE and ends.
 
@@ -25,6 +27,7 @@
 #include "bitmapImage.h"
 #include "headlessDisplay.h"
 #include "qApp.h"
+#include "qCompTheme.h"
 #include "qDialog.h"
 #include "qDisplay.h"
 #include "qEnhEditCtl.h"
@@ -94,6 +97,21 @@ class TimeLimit : public qTimer {
   void timerPopped(uint32_t) override { qApp::app->shutdown(0); }
 };
 
+// Gives the theme to the control and everything inside it.
+void applyTheme(qLayer* layer, qTheme* theme) {
+  if (layer->getType() == qLayer::ltControl || layer->getType() == qLayer::ltDialog)
+    static_cast<qCtl*>(layer)->setTheme(theme);
+  if (auto* composite = dynamic_cast<qCompLayer*>(layer))
+    for (qLayer* child = composite->getFirst(); child; child = child->getNext()) applyTheme(child, theme);
+}
+
+// The composite theme named on the command line, with one reference.
+qTheme* namedTheme(std::string const& name, std::filesystem::path const& folder) {
+  if (name == "composite") return qTheme::create(static_cast<qSuitCase*>(nullptr));
+  if (name == "lobby") return qTheme::create(new qSuitCase((folder / "theme2.sui").string().c_str()));
+  return nullptr;
+}
+
 }  // namespace
 
 // The window system's libraries that SDL2 loads keep a few blocks for the
@@ -107,16 +125,19 @@ extern "C" char const* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   int seconds = 60, index = 0;
   char const* png = nullptr;
+  std::string themeName;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
     else if (!std::strcmp(argv[i], "--dialog") && i + 1 < argc) index = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--theme") && i + 1 < argc) themeName = argv[++i];
     else {
-      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N]\n");
+      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]\n");
       return 2;
     }
   }
-  std::string archivePath = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "uidemo.sui").string();
+  std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::string archivePath = (folder / "uidemo.sui").string();
   try {
     qApp::internalInitQShell();
     qApp::app->internalSetAppModule(nullptr, false);
@@ -131,6 +152,16 @@ int main(int argc, char** argv) {
       qSuitCase archive(archivePath.c_str());
       CloseWatch watch;
       auto* dialog = new DemoDialog(archive, index);
+      if (!themeName.empty()) {
+        qTheme* theme = namedTheme(themeName, folder);
+        if (!theme) {
+          std::fprintf(stderr, "trelvin-ui-demo: no theme %s\n", themeName.c_str());
+          delete dialog;
+          return 2;
+        }
+        applyTheme(dialog, theme);
+        theme->release();  // the dialog and its controls hold it now
+      }
       dialog->setVisible(true);
       qApp::display->update();
       qApp::app->handleEvent();
