@@ -14,12 +14,9 @@
 #include <cstring>
 
 #include "aboutBox.h"
-#include "qApp.h"
-#include "qDisplay.h"
+#include "programWindow.h"
 #include "qError.h"
 #include "qEvent.h"
-#include "qModule.h"
-#include "qTimer.h"
 
 using namespace qSh;
 
@@ -78,15 +75,6 @@ class CloseWatch : public qEvHandler {
   }
 };
 
-class TimeLimit : public qTimer {
- public:
-  explicit TimeLimit(uint32_t ms) : qTimer(ms, true, nullptr) {}
-  void timerPopped(uint32_t) override {
-    say("time limit");
-    qApp::app->shutdown(4);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,14 +82,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--seconds")) seconds = std::atoi(argv[2]);
   qModule* program = nullptr;
   try {
-    qApp::internalInitQShell();
-    program = qModule::createForProgram();
-    qApp::app->internalSetAppModule(program, false);
-    qDisplay& display = *qApp::display;
-    display.setAppCaps(qDisplay::rez640x480);
-    display.setPreferredMode(qDisplay::windowed);
-    display.setPreferredRez(qDisplay::rez640x480);
-    display.openDisplay();
+    qDisplay& display = programWindow::open(program);
     display.setBgColor(qColorSpec(0xFF203040));
     {
       CloseWatch close;
@@ -118,16 +99,14 @@ int main(int argc, char** argv) {
       printControl(reelhostNS::theAboutDialog, 59);
       printControl(reelhostNS::theAboutDialog, 45);
       auto* watch = new BoxWatch;
-      auto* limit = new TimeLimit(uint32_t(seconds) * 1000u);
+      auto* limit = new programWindow::TimeLimit(uint32_t(seconds) * 1000u);
       while (qApp::app->handleEvent()) {
       }
       watch->cancel();
       limit->cancel();
       reelhostNS::showAboutBox(false);
     }
-    qApp::app->internalTerminate();
-    program->release();
-    qApp::internalTermQShell();
+    programWindow::close(program);
   } catch (qError const& error) {
     std::fprintf(stderr, "aboutwindow: %s\n", error.getMessage());
     return 1;

@@ -14,12 +14,9 @@
 #include <string>
 
 #include "display_scene.h"
-#include "qApp.h"
-#include "qDisplay.h"
+#include "programWindow.h"
 #include "qError.h"
 #include "qEvent.h"
-#include "qModule.h"
-#include "qTimer.h"
 
 using namespace qSh;
 
@@ -75,17 +72,6 @@ class Probe : public qEvHandler {
   scene::layers layers_;
 };
 
-// Ends the run when a test forgets the program.
-class TimeLimit : public qTimer {
- public:
-  explicit TimeLimit(uint32_t ms) : qTimer(ms, false, nullptr) {}
-  void timerPopped(uint32_t) override {
-    std::printf("time limit\n");
-    std::fflush(stdout);
-    qApp::app->shutdown(4);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,14 +79,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--seconds")) seconds = std::atoi(argv[2]);
   qModule* program = nullptr;
   try {
-    qApp::internalInitQShell();
-    program = qModule::createForProgram();
-    qApp::app->internalSetAppModule(program, false);
-    qDisplay& display = *qApp::display;
-    display.setAppCaps(qDisplay::rez640x480);
-    display.setPreferredMode(qDisplay::windowed);
-    display.setPreferredRez(qDisplay::rez640x480);
-    display.openDisplay();
+    qDisplay& display = programWindow::open(program);
     if (display.getMode() != qDisplay::windowed) {
       std::fprintf(stderr, "windowprobe: no window\n");
       return 3;
@@ -108,18 +87,16 @@ int main(int argc, char** argv) {
     scene::layers layers = scene::build(display);
     {
       Probe probe(layers);
-      auto* limit = new TimeLimit(uint32_t(seconds) * 1000u);
+      auto* limit = new programWindow::TimeLimit(uint32_t(seconds) * 1000u);
       qApp::app->handleEvent();
       qPoint<short> at = display.getPosition();
       std::printf("ready %d %d\n", at.x(), at.y());
       std::fflush(stdout);
       while (qApp::app->handleEvent()) {
       }
-      if (qApp::getExitValue() != 4) limit->cancel();
+      limit->cancel();
     }
-    qApp::app->internalTerminate();
-    program->release();
-    qApp::internalTermQShell();
+    programWindow::close(program);
   } catch (qError const& error) {
     std::fprintf(stderr, "windowprobe: %s\n", error.getMessage());
     return 1;
