@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ class QHTMLFontCache {
 
  private:
   qFont* fonts_[2][8][7] = {};
+  bool tried_[2][8][7] = {};
 };
 
 // Largest coordinate a page may reach; layout clamps positions to it.
@@ -191,6 +193,12 @@ class QHTMLDrawState {
   bool LoadHTMLImage(char const* name, qBitmap*& picture, int& width, int& height) const;
   // Style nodes in force, so that a style reset can clear them.
   void NoteStyleApplied(QHTMLNode* style) { applied_.push_back(style); }
+  // A style that ended leaves the list (usually its newest entry), so that
+  // the list holds only what is in force and copies of the state stay small.
+  void NoteStyleRemoved(QHTMLNode* style) {
+    auto it = std::find(applied_.rbegin(), applied_.rend(), style);
+    if (it != applied_.rend()) applied_.erase(std::next(it).base());
+  }
   std::vector<QHTMLNode*> TakeAppliedStyles() { return std::move(applied_); }
 
   // Text collected from a selection.

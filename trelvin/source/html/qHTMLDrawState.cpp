@@ -371,8 +371,15 @@ QHTMLFontCache::~QHTMLFontCache() {
 }
 
 qFont* QHTMLFontCache::Get(int style, int sizeIndex, bool fastMachine) {
-  qFont*& slot = fonts_[fastMachine ? 1 : 0][style & 7][std::clamp(sizeIndex, 0, 6)];
-  if (!slot) slot = QHTMLDrawState::MakeFont(style, sizeIndex, fastMachine);
+  int machine = fastMachine ? 1 : 0;
+  int size = std::clamp(sizeIndex, 0, 6);
+  qFont*& slot = fonts_[machine][style & 7][size];
+  // A font that cannot be made is not tried again: each try decodes the
+  // face from its archive before it fails.
+  if (!slot && !tried_[machine][style & 7][size]) {
+    tried_[machine][style & 7][size] = true;
+    slot = QHTMLDrawState::MakeFont(style, sizeIndex, fastMachine);
+  }
   return slot;
 }
 
@@ -394,8 +401,9 @@ void QHTMLDrawState::SelectFont() {
   if (!font && fontCache_) {
     font = fontCache_->Get(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);
     if (font) font->use();
+  } else if (!font) {
+    font = MakeFont(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);
   }
-  if (!font) font = MakeFont(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);
   if (font_) font_->release();
   font_ = font;
   fontHeight_ = font ? font->getHeight() : 16;

@@ -77,6 +77,7 @@ void QHTMLTextStyleNode::RemoveStyle(QHTMLDrawState& state) {
   if (given_.face) state.SetMonoFont(saved_.monospace);
   if (given_.align) state.SetAlign(saved_.align);
   inForce_ = false;
+  state.NoteStyleRemoved(this);
 }
 
 void QHTMLTextStyleNode::Calculate(QHTMLDrawState& state) {
