@@ -1,6 +1,7 @@
 // Arbitrary markup parsed, laid out at a width taken from the input, drawn
-// into a small picture, extended by appending, and searched for links and
-// anchors: nothing may crash, hang or leave the 16-bit page range.
+// into a small picture, extended by appending, searched for links and
+// anchors, and selected from corner to corner both ways: nothing may crash,
+// hang or leave the 16-bit page range.
 #include <cstdint>
 #include <string>
 
@@ -32,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   page.Append(text.c_str());
   page.LinkAt(width / 2, page.Height() / 2);
   page.FindIDPosition("a");
+  page.Select(0, 0, page.Width(), page.Height(), true);
+  page.Select(page.Width() / 2, page.Height(), 0, page.Height() / 3, true);
   return 0;
 }

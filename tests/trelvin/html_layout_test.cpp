@@ -280,6 +280,66 @@ TEST_F(HtmlLayout, FindRunsForwardAndBackwardAcrossNodes) {
   EXPECT_GT(x2, x1);
 }
 
+TEST_F(HtmlLayout, DraggedSelectionsPickWholeCharactersInEitherDirection) {
+  Lay("Spin the <b>reels</b> now<br>Second line here", 400);
+  int line2 = Text("Second")->Fragments()[0].lineTop;
+  ASSERT_GT(line2, 0);
+  int spi = WidthOf("Spi"), se = WidthOf("Se");
+  struct Drag {
+    int x1, y1, x2, y2;
+    char const* text;
+  } const drags[] = {
+      {1, 2, spi + 1, 2, "Spin"},                                          // a point inside a character takes it
+      {spi + 1, 2, 1, 2, "Spin"},                                          // right to left on one line
+      {1, 2, 399, 2, "Spin the reels now"},                                // across nodes and styles
+      {1, 2, se + 1, line2 + 2, "Spin the reels now\nSec"},               // the break reads as a line end
+      {se + 1, line2 + 2, 1, 2, "Spin the reels now\nSec"},               // bottom right to top left
+      {-50, -50, 900, 900, "Spin the reels now\nSecond line here"},       // beyond the page on both sides
+      {0, 500, 10, 600, ""},                                               // below the text
+  };
+  for (Drag const& d : drags) {
+    QHTMLPage::Selection selection = page_.Select(d.x1, d.y1, d.x2, d.y2, true);
+    EXPECT_EQ(selection.text, d.text) << d.x1 << "," << d.y1 << " " << d.x2 << "," << d.y2;
+    EXPECT_EQ(selection.areas.empty(), std::strlen(d.text) == 0) << d.text;
+  }
+  // The highlighted areas cover exactly the selected characters, line top
+  // to line bottom, whichever way the drag went.
+  auto forward = page_.Select(1, 2, se + 1, line2 + 2, false);
+  auto backward = page_.Select(se + 1, line2 + 2, 1, 2, false);
+  ASSERT_EQ(forward.areas.size(), backward.areas.size());
+  for (size_t i = 0; i < forward.areas.size(); ++i) EXPECT_EQ(forward.areas[i], backward.areas[i]) << i;
+  EXPECT_TRUE(forward.text.empty());  // not asked for
+  qRect<short> const& first = forward.areas.front();
+  EXPECT_EQ(first.left(), 0);
+  EXPECT_EQ(first.right(), WidthOf("Spin the "));
+  EXPECT_EQ(first.top(), 0);
+  EXPECT_EQ(first.bottom(), line2);
+  qRect<short> const& last = forward.areas.back();
+  EXPECT_EQ(last.left(), 0);
+  EXPECT_EQ(last.right(), WidthOf("Sec"));
+  EXPECT_EQ(last.top(), line2);
+}
+
+TEST_F(HtmlLayout, SelectedTextKeepsTheLinesOfThePage) {
+  struct Case {
+    char const* markup;
+    int width;
+    char const* text;
+  } const cases[] = {
+      {"alpha beta gamma delta", 60, "alpha beta gamma delta"},  // wrapped lines part by one space
+      {"<pre>ab  c\nd e</pre>", 400, "ab  c\nd e"},             // preformatted lines stay lines
+      {"<p>one</p><p>two</p>", 400, "one\ntwo"},                 // a paragraph starts a line
+      {"left <i>&lt;b&gt;</i> right", 400, "left <b> right"},     // entities as shown
+  };
+  for (Case const& c : cases) {
+    QHTMLPage page;
+    page.SetFastMachine(true);
+    ASSERT_TRUE(page.SetHTML(c.markup));
+    page.Layout(c.width);
+    EXPECT_EQ(page.Select(0, 0, 1000, 1000, true).text, c.text) << c.markup;
+  }
+}
+
 // ---- tables ----
 
 TEST_F(HtmlLayout, NarrowTablesTakeTheirWidestText) {

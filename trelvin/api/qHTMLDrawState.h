@@ -201,9 +201,34 @@ class QHTMLDrawState {
   }
   std::vector<QHTMLNode*> TakeAppliedStyles() { return std::move(applied_); }
 
-  // Text collected from a selection.
-  void AddSelectedText(std::string const& text) { selectedText_ += text; }
+  // Selection: the control's two points in page pixels (either order).
+  // Text nodes map them to (node, character) positions; the first node
+  // that holds selected text starts the selection, the last one ends it.
+  void SetSelection(int x1, int y1, int x2, int y2);
+  void GetSelection(int& x1, int& y1, int& x2, int& y2) const;
+  void StartSelection(QHTMLNode* node, int character);
+  // Sets the end when forced, or when a start is set and no end yet.
+  void EndSelection(QHTMLNode* node, int character, bool force);
+  // While highlighting: true (selecting from then on) when the node starts
+  // the selection, with the character it starts at.
+  bool ShouldStartSelecting(QHTMLNode* node, int& character);
+  // True (selecting off) when the node ends the selection, with the
+  // character after the last selected one.
+  bool ShouldStopSelecting(QHTMLNode* node, int& character);
+  bool Selecting() const { return selecting_; }
+  // Highlighted parts are recorded in page pixels; the control fills them
+  // with the selection colour when it draws.
+  void HighlightArea(int x, int y, int width, int height);
+  std::vector<qRect<short>> const& SelectionAreas() const { return selectionAreas_; }
+  // Whether highlighting also collects the selected text.
+  void SetGetSelectedText(bool on) { collectSelected_ = on; }
+  bool ShouldGetSelectedText() const { return collectSelected_; }
+  void AddSelectedText(std::string const& text) {
+    if (collectSelected_) selectedText_ += text;
+  }
   std::string const& GetSelectedText() const { return selectedText_; }
+  // Translucent blue over selected text.
+  static constexpr uint32_t kSelectionColor = 0x7F0000FFu;
 
   static int Clamp(int value) { return std::clamp(value, -kMaxHTMLCoordinate, kMaxHTMLCoordinate); }
   // A picture rectangle from page values, each kept within 16 bits.
@@ -253,6 +278,14 @@ class QHTMLDrawState {
   bool linkOn_ = false;
   std::vector<QHTMLImgNode*> storedImages_;
   std::string selectedText_;
+  int selection_[4] = {0, 0, 0, 0};
+  QHTMLNode* selectionStart_ = nullptr;
+  int selectionStartChar_ = 0;
+  QHTMLNode* selectionEnd_ = nullptr;
+  int selectionEndChar_ = 0;
+  bool selecting_ = false;
+  bool collectSelected_ = false;
+  std::vector<qRect<short>> selectionAreas_;
   std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
   std::vector<QHTMLNode*> applied_;
   int lastLineHeight_ = 0;

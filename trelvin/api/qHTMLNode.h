@@ -69,6 +69,13 @@ class QHTMLNode {
   virtual int PositionY() const { return -1; }
   // Style nodes forget that they are in force.
   virtual void ClearStyleApplied() {}
+  // Selection, in two walks over the page: text nodes first turn the
+  // state's two selection points into (node, character) positions, then
+  // highlight the characters between them; breaks and paragraphs inside the
+  // selection add a line feed to the collected text. Highlighting answers
+  // false once the selection has ended in the node.
+  virtual void LocateSelection(QHTMLDrawState& /*state*/) {}
+  virtual bool HighlightSelection(QHTMLDrawState& state);
 
   // Chain walks: every sibling from first on, each with its subtree.
   static void CalculateChain(QHTMLNode* first, QHTMLNode* parent, QHTMLDrawState& state);
@@ -77,6 +84,8 @@ class QHTMLNode {
   static void CollectLinks(QHTMLNode const* first, std::vector<HTMLLinkRec const*>& links);
   static void ResetSize(QHTMLNode* first);
   static void ClearStylesApplied(QHTMLNode* first);
+  // Both selection walks over every node from first on in document order.
+  static void SelectChain(QHTMLNode* first, QHTMLDrawState& state);
   // The vertical position of the node with the id, or of the first node
   // after it that places something; -1 when there is none.
   static int FindIDPosition(QHTMLNode* first, char const* id);

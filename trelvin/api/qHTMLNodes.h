@@ -288,9 +288,16 @@ class QHTMLTextNode : public QHTMLNode {
   void OffsetOwn(int dy) override;
   void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const override;
   int PositionY() const override;
+  void LocateSelection(QHTMLDrawState& state) override;
+  bool HighlightSelection(QHTMLDrawState& state) override;
 
  protected:
   void Prepare(bool collapse);
+  // The characters of the fragment between the selection's two points:
+  // [first, end) within the fragment, empty when first >= end.
+  void SelectedPart(HTMLTextFragment const& f, int const points[4], int& first, int& end) const;
+  // The fragment's left edge plus the width of its first count characters.
+  int CharacterX(HTMLTextFragment const& f, int count) const;
   void MeasureWidths(bool collapse);
   void AddFragment(QHTMLDrawState& state, int start, int length, int width);
   std::string text_;

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qGeometry.h"
@@ -49,6 +50,13 @@ class QHTMLPage {
   // Finds the text forward from (x2, y2) or backward before (x1, y1); on
   // success the four values become the match's start and end points.
   bool Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool backward);
+  // The selection between two page points, in either order: the areas to
+  // highlight (page pixels) and, when asked, the selected text.
+  struct Selection {
+    std::vector<qRect<short>> areas;
+    std::string text;
+  };
+  Selection Select(int x1, int y1, int x2, int y2, bool collectText);
 
   // Settings every pass gets.
   void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }

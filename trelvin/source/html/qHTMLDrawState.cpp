@@ -110,6 +110,9 @@ void QHTMLDrawState::ResetAll(int width) {
   applied_.clear();
   target_ = nullptr;
   adjusting_ = false;
+  selecting_ = false;
+  selectionStart_ = selectionEnd_ = nullptr;
+  selectionStartChar_ = selectionEndChar_ = 0;
   ResetText();
 }
 
@@ -132,6 +135,58 @@ void QHTMLDrawState::SetTarget(qBitmap* target) {
 }
 
 void QHTMLDrawState::SetX(int x) { x_ = Clamp(x); }
+
+// ---- selection ----
+
+void QHTMLDrawState::SetSelection(int x1, int y1, int x2, int y2) {
+  selection_[0] = x1, selection_[1] = y1, selection_[2] = x2, selection_[3] = y2;
+  selectionStart_ = selectionEnd_ = nullptr;
+  selectionStartChar_ = selectionEndChar_ = 0;
+  selecting_ = false;
+  selectedText_.clear();
+  selectionAreas_.clear();
+}
+
+void QHTMLDrawState::GetSelection(int& x1, int& y1, int& x2, int& y2) const {
+  x1 = selection_[0], y1 = selection_[1], x2 = selection_[2], y2 = selection_[3];
+}
+
+void QHTMLDrawState::StartSelection(QHTMLNode* node, int character) {
+  if (selectionStart_) return;
+  selectionStart_ = node;
+  selectionStartChar_ = character;
+}
+
+void QHTMLDrawState::EndSelection(QHTMLNode* node, int character, bool force) {
+  if (!force && (!selectionStart_ || selectionEnd_)) return;
+  selectionEnd_ = node;
+  selectionEndChar_ = character;
+}
+
+bool QHTMLDrawState::ShouldStartSelecting(QHTMLNode* node, int& character) {
+  if (selecting_ || !node || (node != selectionStart_ && node != selectionEnd_)) return false;
+  if (selectionStart_ == selectionEnd_ && selectionEndChar_ < selectionStartChar_)
+    std::swap(selectionStartChar_, selectionEndChar_);
+  else if (node != selectionStart_) {
+    // The end was reached first: the positions were found in the other order.
+    std::swap(selectionStart_, selectionEnd_);
+    std::swap(selectionStartChar_, selectionEndChar_);
+  }
+  selecting_ = true;
+  character = selectionStartChar_;
+  return true;
+}
+
+bool QHTMLDrawState::ShouldStopSelecting(QHTMLNode* node, int& character) {
+  if (!selecting_ || node != selectionEnd_) return false;
+  selecting_ = false;
+  character = selectionEndChar_;
+  return true;
+}
+
+void QHTMLDrawState::HighlightArea(int x, int y, int width, int height) {
+  if (width > 0 && height > 0) selectionAreas_.push_back(Rect(x, y, width, height));
+}
 
 void QHTMLDrawState::SetY(int y) { y_ = Clamp(y); }
 

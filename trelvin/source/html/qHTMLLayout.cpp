@@ -69,6 +69,20 @@ void QHTMLNode::ClearStylesApplied(QHTMLNode* first) {
   forEachNode(first, [](QHTMLNode* node) { node->ClearStyleApplied(); });
 }
 
+bool QHTMLNode::HighlightSelection(QHTMLDrawState& state) {
+  // A line of its own inside the selection reads as one in the copied text.
+  if ((kind_ == kBreak || kind_ == kParagraph) && state.Selecting()) state.AddSelectedText("\n");
+  return true;
+}
+
+void QHTMLNode::SelectChain(QHTMLNode* first, QHTMLDrawState& state) {
+  forEachNode(first, [&state](QHTMLNode* node) { node->LocateSelection(state); });
+  bool going = true;
+  forEachNode(first, [&state, &going](QHTMLNode* node) {
+    if (going) going = node->HighlightSelection(state);
+  });
+}
+
 int QHTMLNode::FindIDPosition(QHTMLNode* first, char const* id) {
   if (!id || !*id) return -1;
   bool found = false;

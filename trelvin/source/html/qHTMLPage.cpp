@@ -105,6 +105,15 @@ bool QHTMLPage::Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool 
   return findHTMLText(x2, text, y1, nodes_.empty() ? nullptr : nodes_.front(), x1, y2, backward, *fontCache_, fast);
 }
 
+QHTMLPage::Selection QHTMLPage::Select(int x1, int y1, int x2, int y2, bool collectText) {
+  QHTMLDrawState state(width_, fontCache_);
+  Prepare(state);
+  state.SetSelection(x1, y1, x2, y2);
+  state.SetGetSelectedText(collectText);
+  QHTMLNode::SelectChain(nodes_.empty() ? nullptr : nodes_.front(), state);
+  return Selection{state.SelectionAreas(), state.GetSelectedText()};
+}
+
 int QHTMLPage::FindIDPosition(char const* id) const {
   return QHTMLNode::FindIDPosition(nodes_.empty() ? nullptr : nodes_.front(), id);
 }

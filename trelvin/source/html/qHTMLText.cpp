@@ -283,6 +283,73 @@ void QHTMLTextNode::CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) cons
     if (f.link) links.push_back(f.link.get());
 }
 
+// ---- selection ----
+
+namespace {
+
+int lineTop(HTMLTextFragment const& f) { return f.lineBottom > f.lineTop ? f.lineTop : f.y; }
+int lineBottom(HTMLTextFragment const& f) { return f.lineBottom > f.lineTop ? f.lineBottom : f.y + f.height; }
+
+}  // namespace
+
+int QHTMLTextNode::CharacterX(HTMLTextFragment const& f, int count) const {
+  return f.x + widthOf(font_, preparedText_.data() + f.start, count);
+}
+
+void QHTMLTextNode::SelectedPart(HTMLTextFragment const& f, int const points[4], int& first, int& end) const {
+  int x1 = points[0], y1 = points[1], x2 = points[2], y2 = points[3];
+  int top = lineTop(f), bottom = lineBottom(f);
+  auto onLine = [top, bottom](int y) { return top <= y && y < bottom; };
+  // Both points on this line: the left one starts, whichever came first.
+  if (onLine(y1) && onLine(y2) && x2 < x1) std::swap(x1, x2);
+  // A character is selected when it lies after the start point (a later
+  // line, or on its line reaching past it) and before the end point (an
+  // earlier line, or on its line beginning before it).
+  first = f.length, end = 0;
+  for (int i = 0; i < f.length; ++i) {
+    int left = CharacterX(f, i), right = CharacterX(f, i + 1);
+    bool afterStart = top > y1 || (onLine(y1) && right > x1);
+    bool beforeEnd = bottom <= y2 || (onLine(y2) && left < x2);
+    if (afterStart && beforeEnd) first = std::min(first, i), end = i + 1;
+  }
+}
+
+void QHTMLTextNode::LocateSelection(QHTMLDrawState& state) {
+  int points[4];
+  state.GetSelection(points[0], points[1], points[2], points[3]);
+  // The point higher on the page starts the selection.
+  if (points[3] < points[1]) std::swap(points[0], points[2]), std::swap(points[1], points[3]);
+  for (HTMLTextFragment const& f : fragments_) {
+    int first = 0, end = 0;
+    SelectedPart(f, points, first, end);
+    if (first >= end) continue;
+    state.StartSelection(this, f.start + first);
+    state.EndSelection(this, f.start + end, true);
+  }
+}
+
+bool QHTMLTextNode::HighlightSelection(QHTMLDrawState& state) {
+  int from = 0, to = static_cast<int>(preparedText_.size());
+  if (!state.ShouldStartSelecting(this, from) && !state.Selecting()) return true;
+  bool ends = state.ShouldStopSelecting(this, to);
+  int previousEnd = -1;
+  for (HTMLTextFragment const& f : fragments_) {
+    int first = std::max(from, f.start), end = std::min(to, f.start + f.length);
+    if (first >= end) continue;
+    int left = CharacterX(f, first - f.start), right = CharacterX(f, end - f.start);
+    state.HighlightArea(left, lineTop(f), right - left, lineBottom(f) - lineTop(f));
+    // Pieces of one node on separate lines were parted by the blanks the
+    // line break dropped, or in preformatted text by a line end.
+    if (previousEnd >= 0 && !preparedCollapsed_)
+      state.AddSelectedText("\n");
+    else if (previousEnd >= 0 && previousEnd < first)
+      state.AddSelectedText(" ");
+    state.AddSelectedText(preparedText_.substr(static_cast<size_t>(first), static_cast<size_t>(end - first)));
+    previousEnd = end;
+  }
+  return !ends;
+}
+
 int QHTMLTextNode::PositionY() const {
   int y = -1;
   for (HTMLTextFragment const& f : fragments_) y = std::max(y, f.y);
