@@ -1,0 +1,83 @@
+// Arbitrary bytes as what reaches a rich text edit control from outside:
+// the platform clipboard's contents (UTF-8 from other programs), the
+// control's text, and a run of keys, pastes, coloured insertions, removals
+// and selections. The control keeps a selection inside its text and a line
+// table that describes it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzzApplication.h"
+#include "qDisplay.h"
+#include "qEnhEditCtl.h"
+#include "qEvent.h"
+
+using namespace qSh;
+
+namespace {
+
+// Takes the bytes up to the next 0 (or the end).
+std::string takeField(uint8_t const*& data, uint8_t const* end) {
+  uint8_t const* stop = static_cast<uint8_t const*>(std::memchr(data, 0, end - data));
+  if (!stop) stop = end;
+  std::string field(reinterpret_cast<char const*>(data), stop - data);
+  data = stop == end ? end : stop + 1;
+  return field;
+}
+
+constexpr qKbdEvent::qVirtkey kKeys[] = {
+    qKbdEvent::vkLeft, qKbdEvent::vkRight, qKbdEvent::vkUp,       qKbdEvent::vkDown,
+    qKbdEvent::vkHome, qKbdEvent::vkEnd,   qKbdEvent::vkPageUp,   qKbdEvent::vkPageDown,
+    qKbdEvent::vkDelete, qKbdEvent::vkBackspace, qKbdEvent::vkReturn,
+    qKbdEvent::qVirtkey(qKbdEvent::vkA + 2), qKbdEvent::qVirtkey(qKbdEvent::vkA + 21),
+    qKbdEvent::qVirtkey(qKbdEvent::vkA + 23),
+};
+
+void check(qEnhEditCtl const& edit) {
+  int start = 0, length = 0;
+  edit.getSelect(start, length);
+  int size = edit.textLength();
+  if (start < 0 || length < 0 || start + length > size) std::abort();
+  auto const& lines = edit.internalGetLines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] < 0 || lines[i] > size || (i > 0 && lines[i] <= lines[i - 1])) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+  if (size > 1 << 14) return 0;
+  headlessIFace& platform = fuzzApplication::start();
+  uint8_t const* end = data + size;
+  platform.setPlatformClipboard(takeField(data, end));
+  std::string text = takeField(data, end);
+  uint32_t attributes = data < end ? *data++ : 0;
+  auto* edit = new qEnhEditCtl(1, qApp::display, 0, {0, 0, 120, 60}, text.c_str(), 0xFF000000u,
+                               attributes & 0xFF, 0xFFFFFFFFu, nullptr);
+  edit->internalSetFocus(true);
+  while (end - data >= 2) {
+    uint8_t op = *data++, argument = *data++;
+    int keyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
+    switch (op % 6) {
+      case 0: {
+        auto keys = qEvent::keyQualState((argument & 1 ? qEvent::kqShift : 0) |
+                                         (argument & 2 ? qEvent::kqControl | qEvent::kqControlBase : 0));
+        edit->handleKbd(qKbdEvent(true, false, kKeys[(argument >> 2) % keyCount], keys, 0, nullptr));
+        break;
+      }
+      case 1: {
+        char typed = static_cast<char>(argument);
+        edit->handleKbd(qKbdEvent(true, false, qKbdEvent::vkA, qEvent::kqNone, 1, &typed));
+        break;
+      }
+      case 2: edit->insertText("run", argument % 16 - 1, argument / 16, 0xFFFF0000u, argument & 1 ? 0xFF00FF00u : 0u); break;
+      case 3: edit->removeText(argument % 16, argument / 16); break;
+      case 4: edit->setSelect(argument % 32 - 4, argument / 32); break;
+      case 5: edit->setTextLimit(argument % 64 - 8); break;
+    }
+    check(*edit);
+  }
+  delete edit;
+  return 0;
+}
