@@ -331,3 +331,53 @@ TEST_F(ListTest, EscapeInAListBoxIsLeftToTheDialog) {
   key(qKbdEvent::vkEscape);
   EXPECT_EQ(log, (reports{{100, qDialog::evClose}}));
 }
+
+TEST_F(ListTest, DraggingInAMultipleSelectionListPaintsTheStateOfTheFirstItem) {
+  std::vector<std::string> names;
+  std::vector<char const*> many;
+  for (int i = 0; i < 30; ++i) names.push_back("row " + std::to_string(i));
+  for (auto const& n : names) many.push_back(n.c_str());
+  qListCtl* l = list(many, qList::attrMultiple);
+  auto selected = [l] {
+    std::vector<int> on;
+    for (int i = 0; i < l->numItems(); ++i)
+      if (l->getItem(i)->isSelected()) on.push_back(i);
+    return on;
+  };
+  // The press turns its item on; moving on paints the rows passed over.
+  move(rowPoint(l, 1));
+  down();
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+  move(rowPoint(l, 2));
+  move(rowPoint(l, 3));
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  // Moving back leaves the painted rows as they are.
+  move(rowPoint(l, 2));
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  // Below the list it scrolls a row every 200 ms, painting each row that
+  // comes into view.
+  int last = l->getLastVis();
+  move(belowList(l, 10));
+  passAfter(200);
+  passAfter(200);
+  EXPECT_EQ(l->getFirstVis(), 2);
+  std::vector<int> painted{1, 2, 3};
+  for (int i = last + 1; i <= l->getLastVis(); ++i) painted.push_back(i);
+  EXPECT_EQ(selected(), painted);
+  log.clear();
+  up();
+  EXPECT_EQ(log, (reports{{10, qList::evSelDone}}));
+  EXPECT_EQ(display().getCapture(), nullptr);
+  passAfter(400);
+  EXPECT_EQ(l->getFirstVis(), 2);  // the release stopped the scrolling
+  // A press on a row that is on turns it off, and the drag turns rows off.
+  move(rowPoint(l, 3));
+  down();
+  move(rowPoint(l, 4));
+  move(rowPoint(l, 5));
+  up();
+  std::vector<int> left{1, 2};
+  for (int i : painted)
+    if (i > 5) left.push_back(i);
+  EXPECT_EQ(selected(), left);
+}

@@ -19,8 +19,10 @@
 
 namespace qSh {
 
+class QFindDlg;
 class QHTMLNode;
 class qEnhEditCtl;
+class qPopup;
 class qSuitCase;
 
 // The blinking caret: a layer of the control that the theme places.
@@ -200,7 +202,13 @@ class qEnhEditCtl : public qCtl {
   // ---- find
   static int FindString(std::string const& text, std::string const& pattern);
   static int FindStringReverse(std::string const& text, int from, std::string const& pattern);
+  // Multi-line, with no find dialog open.
   bool AllowFind() const;
+  // Opens the framework's find dialog for this control when allowed.
+  bool HandleFind();
+  // The find dialog closes: it is forgotten.
+  void FindClosed();
+  QFindDlg* getFindDialog() const { return findDialog_; }
   bool FindNext(std::string const& text, bool searchPages);
   bool FindPrev(std::string const& text, bool searchPages);
   // No further match: the framework's find-finished notice.
@@ -217,6 +225,14 @@ class qEnhEditCtl : public qCtl {
   int GetHTMLentryNum() const;
   std::list<historyEntry> const& history() const { return history_; }
   qSuitCase* GetHTMLSuitCase() const { return pageArchive_; }
+
+  // ---- right-click menu: Copy, Cut, Paste and Find
+  enum contextItem : unsigned long { menuCopy = 1, menuCut = 2, menuPaste = 3, menuFind = 4 };
+  // Made on first use; null until then.
+  qPopup* getContextMenu() const { return contextMenu_; }
+  // Opens the menu at the point (display coordinates), towards the middle
+  // of the display, with the items that apply now enabled.
+  void showContextMenu(qPoint<short> const& point);
 
   // ---- mouse
   void GetSelectPosition(qMouseEvent const& event, int& column, int& line) const;
@@ -260,6 +276,11 @@ class qEnhEditCtl : public qCtl {
   void showHistoryEntry(std::list<historyEntry>::iterator target);
   void relayout();
   void stopScrollTimer();
+  // The menu reported: a chosen item acts; either way the control takes
+  // the focus back with its selection.
+  bool contextMenuReport(int code);
+  // Gives the control the focus without selecting all of a one-line text.
+  void refocusKeepingSelection();
 
   QCarat* caret_ = nullptr;
   bool caretOn_ = false;
@@ -287,6 +308,11 @@ class qEnhEditCtl : public qCtl {
   std::list<historyEntry>::iterator current_ = history_.end();
   bool recordHistory_ = true;
   int32_t currentPage_ = -1;
+  // The menu lives on the display, which deletes it at shutdown perhaps
+  // before the control: the watch tells.
+  qPopup* contextMenu_ = nullptr;
+  std::unique_ptr<deathWatch> contextMenuWatch_;
+  QFindDlg* findDialog_ = nullptr;  // not owned; it tells the control when it goes
 };
 
 }  // namespace qSh

@@ -1,6 +1,7 @@
 #pragma once
 // The framework's own dialogs, built from the definitions in the library's
-// built-in dialog archive: the notice that a search has finished, and the
+// built-in dialog archive: the find dialog of the rich text control, the
+// notice that a search has finished, and the
 // confirmation that the display shows after a switch to full screen, which
 // switches back by itself after ten seconds unless the user keeps the new
 // mode. Each deletes itself when it closes.
@@ -12,11 +13,40 @@
 
 namespace qSh {
 
+class qEnhEditCtl;
 class qSuitCase;
 
 // The library's dialog archive. Raises "qShell Resource missing!" (code 0)
 // when the library has none.
 std::unique_ptr<qSuitCase> openFrameworkDialogs();
+
+// Searches the target text control for the typed text, down or up from
+// its selection, each time "Find Next" or Enter is pressed.
+class QFindDlg : public qDialog {
+ public:
+  static constexpr int entry = 2;
+  static constexpr unsigned long closeId = 1, downId = 3, findNextId = 6, upId = 13, searchTextId = 14;
+
+  // Shown, not modal, searching down, the search text focused. The target
+  // is not owned; once it is deleted the dialog searches nothing.
+  QFindDlg(qSuitCase& archive, qEnhEditCtl* target, qTheme* theme);
+  // Tells the target that its find dialog is gone.
+  ~QFindDlg() override;
+  // "Find Next" and Enter search; "Close" and Escape close the dialog.
+  bool handleCtlEvent(qCtl* sender, int code) override;
+  // Selects the next match in the target; with no further match the
+  // target shows the finished notice. Nothing for an empty search text.
+  void FindNext();
+
+ private:
+  // The target, or null once it has been deleted.
+  qEnhEditCtl* target() const;
+
+  qEnhEditCtl* target_;
+  std::unique_ptr<deathWatch> targetWatch_;
+  qCtl* searchText_;
+  qCtl* down_;
+};
 
 class QFindDoneDlg : public qDialog {
  public:

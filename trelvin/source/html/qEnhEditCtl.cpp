@@ -13,6 +13,7 @@
 #include "qDisplay.h"
 #include "qFont.h"
 #include "qHTMLNode.h"
+#include "qPopup.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
 
@@ -72,6 +73,7 @@ qEnhEditCtl::qEnhEditCtl(ctlType kind, unsigned long id, qCompLayer* parent, sho
 }
 
 qEnhEditCtl::~qEnhEditCtl() {
+  if (contextMenu_ && !contextMenuWatch_->dead()) delete contextMenu_;
   stopScrollTimer();
   if (holdsCapture()) qApp::display->releaseMouse();
   delete caret_;
@@ -539,6 +541,7 @@ void qEnhEditCtl::internalSetFocus(bool focus) {
 // ------------------------------------------------------------ scroll bar events
 
 bool qEnhEditCtl::handleCtlEvent(qCtl* ctl, int code) {
+  if (ctl && ctl == contextMenu_) return contextMenuReport(code);
   if (ctl == this) {
     qCompLayer* parent = getParent();
     return parent ? parent->handleCtlEvent(this, code) : false;

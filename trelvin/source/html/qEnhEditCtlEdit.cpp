@@ -350,6 +350,7 @@ bool qEnhEditCtl::dispatchKey(qKbdEvent const& event) {
   if (event.getKey() == letterKey('C')) return HandleCopy(false);
   if (event.getKey() == letterKey('X')) return HandleCopy(true);
   if (event.getKey() == letterKey('V')) return HandlePaste();
+  if (event.getKey() == letterKey('F')) return HandleFind();
   return false;
 }
 
@@ -428,8 +429,6 @@ int qEnhEditCtl::FindStringReverse(std::string const& text, int from, std::strin
     if (matchesAt(text, at, pattern)) return at;
   return -1;
 }
-
-bool qEnhEditCtl::AllowFind() const { return isMultiLine(); }
 
 bool qEnhEditCtl::FindNext(std::string const& pattern, bool) {
   if (pattern.empty()) return false;
@@ -552,6 +551,11 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
       GetSelectPosition(event, column, line);
       moveCaretPoint(line, column, true);
       updateNow();
+      return true;
+    }
+    case qMouseEvent::rightDown: {
+      if (tracking_) return false;
+      showContextMenu(event.getPosition());
       return true;
     }
     case qMouseEvent::captureLost:

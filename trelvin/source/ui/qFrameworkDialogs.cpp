@@ -7,6 +7,7 @@
 #include "qApp.h"
 #include "qButton.h"
 #include "qDisplay.h"
+#include "qEnhEditCtl.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qModule.h"
@@ -39,6 +40,47 @@ std::unique_ptr<qSuitCase> openFrameworkDialogs() {
     delete stream;
     throw;
   }
+}
+
+// ------------------------------------------------------------ find dialog
+
+QFindDlg::QFindDlg(qSuitCase& archive, qEnhEditCtl* target, qTheme* theme)
+    : qDialog(archive, entry, false),
+      target_(target),
+      targetWatch_(target ? std::make_unique<deathWatch>(target) : nullptr),
+      searchText_(getCtl(searchTextId)),
+      down_(getCtl(downId)) {
+  themeControls(*this, theme, {closeId, findNextId, 10, searchTextId, upId, downId});
+  if (down_) down_->setSelected(true);
+  if (searchText_) searchText_->grabFocus();
+  setVisible(true);
+}
+
+QFindDlg::~QFindDlg() {
+  if (qEnhEditCtl* ctl = target()) ctl->FindClosed();
+}
+
+qEnhEditCtl* QFindDlg::target() const { return targetWatch_ && !targetWatch_->dead() ? target_ : nullptr; }
+
+bool QFindDlg::handleCtlEvent(qCtl* sender, int code) {
+  bool fromDialog = sender == this;
+  unsigned long id = sender && !fromDialog ? sender->getId() : 0;
+  if ((fromDialog && code == evClose) || id == closeId)
+    delete this;
+  else if ((fromDialog && code == evEnter) || id == findNextId)
+    FindNext();
+  return true;
+}
+
+void QFindDlg::FindNext() {
+  qEnhEditCtl* ctl = target();
+  if (!ctl || !searchText_) return;
+  std::string text = searchText_->getText();
+  if (text.empty()) return;
+  if (!down_ || down_->isSelected())
+    ctl->FindNext(text, true);
+  else
+    ctl->FindPrev(text, true);
 }
 
 // ------------------------------------------------------------ finished notice
