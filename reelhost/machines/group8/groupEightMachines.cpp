@@ -1,12 +1,10 @@
 #include "groupEightMachines.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
+#include <optional>
 
-#include "codecRuntime.h"
 #include "layoutLists.h"
-#include "qMemory.h"
 
 namespace reelhostNS {
 
@@ -90,31 +88,15 @@ ReelLayout reelHead(const LayoutValues& v, int reel) {
   return r;
 }
 
-void freeParts(MachineLayout* layout, ReelLayout* reels, ReelStopLayout* const* stops) {
-  for (int i = 0; i < video::kReels; ++i) codecFree(stops[i]);
-  codecFree(reels);
-  qSh::qMemory::free(layout);
-}
-
 // The members 8001-8005 share one presentation frame, the others another.
 bool firstFrame(uint32_t id) { return id <= 8005; }
 
 }  // namespace
 
 MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
-  auto* layout = static_cast<MachineLayout*>(qSh::qMemory::malloc(sizeof(MachineLayout)));
-  auto* reels = static_cast<ReelLayout*>(codecAlloc(video::kReels * sizeof(ReelLayout)));
-  ReelStopLayout* stops[video::kReels] = {};
-  bool ok = layout && reels;
-  for (int r = 0; r < video::kReels; ++r) {
-    stops[r] = static_cast<ReelStopLayout*>(codecAlloc(spec_.lengths[r] * sizeof(ReelStopLayout)));
-    ok = ok && stops[r];
-  }
-  if (!ok) {
-    freeParts(layout, reels, stops);
-    return nullptr;
-  }
-  std::memset(layout, 0, sizeof(MachineLayout));
+  std::optional<LayoutParts> parts = allocateLayoutParts(*this);
+  if (!parts) return nullptr;
+  auto [layout, reels, stops] = *parts;
   const LayoutValues& v = spec_.layout;
   bool first = firstFrame(spec_.id);
   layout->layoutWord1 = 2000;
