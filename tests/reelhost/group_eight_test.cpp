@@ -58,6 +58,17 @@ Randoms randomsWith(std::initializer_list<uint32_t> leading) {
   return r;
 }
 
+// Random values given as 16-bit halves, low half first, the rest 0.
+Randoms randomsFromHalves(std::initializer_list<uint16_t> halves) {
+  Randoms r{};
+  int i = 0;
+  for (uint16_t h : halves) {
+    r[size_t(i / 2)] |= uint32_t(h) << (i % 2 == 0 ? 0 : 16);
+    ++i;
+  }
+  return r;
+}
+
 // --- Scans ---
 
 TEST(GroupEightScans, FirstMatchInEachDirection) {
@@ -187,7 +198,33 @@ TEST(GroupEightMembers, FeaturesOnTheirCases) {
   // 8028: the value 8 on three reels; randoms[1] % 10 = 8 doubles.
   Window scatter8028 = windowWith(0x2, 0x10, {{0, 1, 8}, {2, 2, 8}, {0, 3, 8}});
   Window bonus8028 = windowWith(0x2, 0x10, {{0, 0, 0x4}, {0, 1, 0x4}, {0, 2, 0x4}, {0, 3, 0x10}});
+  // 8021: 0x2 from reel 1 starts the staged picks on line 1 (and line 2).
+  Window bonus8021 = windowWith(0x10, 0x20, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}});
+  Window twice8021 = windowWith(0x10, 0x20, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}, {1, 0, 0x2}, {1, 1, 0x2}, {1, 2, 0x2}});
+  // Stage 0 only (n = 0) with 1 % 3 + 1 = 2 picks: entry 4 (worth 0) is
+  // drawn again, then entries 3 and 1: 25 + 5. The second line goes on from
+  // there: n = 0, one pick, entry 2: 10.
+  Randoms staged = randomsFromHalves({0, 1, 4, 3, 1, 0, 0, 2});
+  // 8021: 4 on reel 1 and 8 on reel 5 (its row pays nothing): the prize.
+  Window prize8021 = windowWith(0x10, 0x20, {{0, 0, 4}, {0, 4, 8}});
+  // 8029: three of 0x4, 0x2, 0x800 and 0x200 on line 1.
+  auto line8029 = [](uint32_t symbol) {
+    return windowWith(0x10, 0x20, {{0, 0, symbol}, {0, 1, symbol}, {0, 2, symbol}});
+  };
+  // picks 5 % 5 + 3 = 3; the key is symbol 2; slots 1, 3 and 8 take the key,
+  // then list place 0 (worth 1) goes to slot 2: (100 + 1 + 100) x 2 keys.
+  Randoms match8029 = randomsWith({5, 2, 0, 2, 7, 0, 1});
   const Case cases[] = {
+      {"8021 stage 0 with a redraw", 8021, bonus8021, {1, 3}, staged, {}, 30 * 3},
+      {"8021 two lines go on along the stream", 8021, twice8021, {2, 1}, staged, {}, 30 + 10},
+      {"8021 prize, top bound", 8021, prize8021, {25, 1}, randomsWith({29}), {}, 15 * 25},
+      {"8021 prize", 8021, prize8021, {25, 2}, randomsWith({5}), {}, 4 * 50},
+      {"8021 prize needs reel 5", 8021, windowWith(0x10, 0x20, {{0, 0, 4}}), {25, 1}, randomsWith({29}), {}, 0},
+      {"8029 match game, two keys", 8029, line8029(0x4), {1, 2}, match8029, {}, 402 * 2},
+      // T[2 % 15] = 15, x (5 % 3 + 1).
+      {"8029 value table", 8029, line8029(0x2), {1, 2}, match8029, {}, 45 * 2},
+      {"8029 small guess missed", 8029, line8029(0x800), {1, 2}, match8029, {}, 1 * 2},
+      {"8029 small guess hit", 8029, line8029(0x200), {1, 2}, match8029, {}, 3 * 2},
       {"8023 scatter", 8023, scatter8023, {25, 2}, randomsWith({7}), {}, 50 * 50},
       {"8024 second award", 8024, cells8024, {25, 1}, randomsWith({0, 8}), {}, 10 * 25},
       {"8024 three of 4", 8024, three8024, {25, 1}, randomsWith({4, 8}), {}, 10 * 25},
@@ -304,10 +341,12 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
     uint32_t symbolsBelow;  // every symbol bit of the strips is below this, or the named extra
     uint32_t extra;
   };
-  const Shape shapes[] = {{8023, 36, 6666, 0x4000, 0x10000000},
+  const Shape shapes[] = {{8021, 28, 1000, 0x1000, 0},
+                          {8023, 36, 6666, 0x4000, 0x10000000},
                           {8024, 34, 1000, 0x8000, 0},
                           {8027, 34, 8000, 0x2000, 0},
                           {8028, 41, 2000, 0x2000, 0},
+                          {8029, 36, 1000, 0x2000, 0},
                           {8030, 25, 30000, 0x800, 0}};
   for (const Shape& s : shapes) {
     const MemberSpec& spec = member(s.id);
@@ -365,7 +404,8 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
     int16_t pictures, numbers, kind, index;
   };
   const Shown shown[] = {
-      {8023, 182, 7, 1, 13}, {8024, 183, 7, 0, -1}, {8027, 180, 7, 1, 9}, {8028, 181, 7, 0, -1}, {8030, 186, 8, 0, -1}};
+      {8021, 180, 7, 0, -1}, {8023, 182, 7, 1, 13}, {8024, 183, 7, 0, -1}, {8027, 180, 7, 1, 9},
+      {8028, 181, 7, 0, -1},  {8029, 185, 7, 0, -1}, {8030, 186, 8, 0, -1}};
   for (const Shown& s : shown) {
     auto m = machine(s.id);
     MachineLayout* layout = m->buildLayout(0);

@@ -25,6 +25,8 @@ SymbolStops even(uint32_t symbol, int stops) { return {symbol, {stops, stops, st
 
 const std::vector<Profile>& profiles() {
   static const std::vector<Profile> list = {
+      {8021, {even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x40, 3),
+              even(0x20, 4), even(0x10, 4), {0x2, {2, 1, 1, 1, 1}}, {0x4, {2, 0, 0, 0, 0}}, {0x8, {0, 0, 0, 0, 2}}}},
       {8023, {even(0x2000, 2), even(0x1000, 1), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2),
               even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 3), even(0x4, 3), even(0x1, 3),
               even(0x2, 1)}},
@@ -35,6 +37,8 @@ const std::vector<Profile>& profiles() {
               even(0x10, 5), even(0x8, 5), even(0x4, 6), even(0x2, 6), even(0x40, 2), {0x80, {2, 2, 3, 3, 3}}}},
       {8028, {even(0x1000, 2), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2), even(0x80, 2),
               even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x2, 3), even(0x4, 2), even(0x8, 1)}},
+      {8029, {even(0x1000, 3), even(0x100, 3), even(0x80, 3), even(0x40, 4), even(0x20, 4), even(0x10, 5),
+              even(0x8, 5), even(0x4, 2), even(0x2, 2), even(0x800, 2), even(0x400, 2), even(0x200, 2)}},
       {8030, {even(0x400, 3), even(0x100, 2), even(0x80, 3), even(0x40, 3), even(0x20, 4), even(0x8, 4),
               even(0x4, 5), even(0x2, 5), even(0x200, 2), even(0x10, 2)}},
   };

@@ -152,6 +152,56 @@ uint32_t game16Of8030(HalfRandomStream& stream, uint32_t betPerLine) {
   return value;
 }
 
+uint32_t stagedPicks8021(HalfRandomStream& stream) {
+  constexpr uint32_t kStages[4][5] = {
+      {1, 5, 10, 25, 0}, {5, 25, 50, 125, 0}, {10, 50, 100, 250, 500}, {20, 100, 200, 500, 1000}};
+  uint32_t last = stream.next(4);
+  uint32_t value = 0;
+  for (uint32_t stage = 0; stage <= last; ++stage) {
+    uint32_t picks = stage < last ? 3 : stream.next(3) + 1;
+    for (uint32_t pick = 0; pick < picks; ++pick) {
+      // An entry of 0 is drawn again; a spent stream answers entry 0, which is never 0.
+      uint32_t entry;
+      do entry = kStages[stage][stream.next(5)];
+      while (entry == 0);
+      value += entry;
+    }
+  }
+  return value;
+}
+
+uint32_t matchGame8029(const Randoms& r) {
+  constexpr uint32_t kSymbolValues[7] = {1, 5, 10, 15, 20, 25, 100};
+  constexpr uint32_t kKey = 6;
+  constexpr int kSlots = 8;
+  uint32_t picks = r[0] % 5 + 3;
+  uint32_t places[6] = {0, 1, 2, 3, 4, 5};
+  bool taken[6] = {};
+  // The key's place in the list holds the key and is spent.
+  uint32_t keyPlace = r[1] % 6;
+  places[keyPlace] = kKey;
+  taken[keyPlace] = true;
+  int32_t slots[kSlots];
+  std::fill(std::begin(slots), std::end(slots), -1);
+  auto emptySlotFrom = [&](uint32_t slot) {
+    while (slots[slot] >= 0) slot = (slot + 1) % kSlots;
+    return slot;
+  };
+  for (size_t i = 2; i <= 4; ++i) slots[emptySlotFrom(r[i] % kSlots)] = kKey;
+  for (size_t i = 5; i <= 13; i += 2) {
+    uint32_t place = r[i] % 6;
+    while (taken[place]) place = (place + 1) % 6;
+    taken[place] = true;
+    slots[emptySlotFrom(r[i + 1] % kSlots)] = static_cast<int32_t>(places[place]);
+  }
+  uint32_t sum = 0, keys = 0;
+  for (uint32_t slot = 0; slot < picks; ++slot) {
+    sum += kSymbolValues[slots[slot]];
+    keys += slots[slot] == static_cast<int32_t>(kKey);
+  }
+  return keys >= 2 ? sum * keys : sum;
+}
+
 namespace {
 
 // Free spins earned by a line run of 512 on model 8030: five plus the draw
@@ -184,6 +234,11 @@ uint32_t payLine(LineLoop& loop, const LineSymbols& line, int n) {
   }
   loop.result.rowPay += tableWin;
   switch (m.id) {
+    case 8021:
+      // Rows 1-3, 0x2 from reel 1, start the staged picks, drawn anew on every line.
+      if (match.row && match.row->code >= 13 && match.row->code <= 15)
+        return tableWin + stagedPicks8021(loop.stream) * perLine;
+      return tableWin;
     case 8023:
       if (lineRun(line, 1) > 0) ++loop.result.featureCount;
       return tableWin;
@@ -195,6 +250,16 @@ uint32_t payLine(LineLoop& loop, const LineSymbols& line, int n) {
       if (match.row && match.row->code >= 13 && match.row->code <= 15)
         return tableWin + 5 * (loop.randoms[0] % 5 + 1) * perLine;
       return tableWin;
+    case 8029: {
+      uint32_t code = match.row ? match.row->code : 0;
+      if (code >= 13 && code <= 15) return tableWin + matchGame8029(loop.randoms) * perLine;
+      if (code >= 23 && code <= 25) {
+        constexpr uint32_t kValues[15] = {2, 5, 15, 5, 3, 2, 4, 5, 2, 25, 15, 3, 5, 3, 1000};
+        return tableWin + kValues[loop.randoms[1] % 15] * (loop.randoms[0] % 3 + 1) * perLine;
+      }
+      if (code >= 33 && code <= 55) return tableWin + (loop.randoms[0] % 3 == code / 10 - 3 ? 3 : 1) * perLine;
+      return tableWin;
+    }
     case 8030:
       if (lineRun(line, 512) > 0) {
         loop.result.freeSpinsWon += kFreeSpinsBase8030 + loop.stream.next(5);
@@ -218,6 +283,15 @@ void afterLines(LineLoop& loop, const BonusChoices& choices) {
   uint32_t totalBet = loop.bet.total();
   SpinResult& result = loop.result;
   switch (loop.member.id) {
+    case 8021:
+      if (reelShows(w, 0, 4) && reelShows(w, 4, 8)) {
+        constexpr uint32_t kBounds[14] = {1, 3, 6, 10, 14, 18, 21, 23, 25, 26, 27, 28, 29, 30};
+        uint32_t x = r[0] % 30;
+        uint32_t prize = 2;
+        while (kBounds[prize - 2] <= x) ++prize;
+        result.featureValue = prize * totalBet;
+      }
+      break;
     case 8023:
       if (reelsShowing(w, 2) >= 3) result.featureValue = (r[0] % 4 + 2) * 10 * totalBet;
       break;

@@ -102,5 +102,9 @@ BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms);
 uint32_t lineBonus8027(const Randoms& r);  // x 60 x bet per line
 uint32_t scatterPicks8027(const Randoms& r, int32_t choice, uint32_t totalBet);
 uint32_t game16Of8030(HalfRandomStream& stream, uint32_t betPerLine);
+// 8021's staged pick bonus (x bet per line), drawn from the stream.
+uint32_t stagedPicks8021(HalfRandomStream& stream);
+// 8029's match game (x bet per line).
+uint32_t matchGame8029(const Randoms& r);
 
 }  // namespace reelhostNS::groupEight
