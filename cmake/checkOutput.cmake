@@ -2,7 +2,9 @@
 # with status 0, its standard output matches EXPECT, and no sanitizer
 # reported anything anywhere in its output (a report can follow the summary).
 #
-#   cmake -DEXPECT=<regular expression> -P checkOutput.cmake <program> [args...]
+#   cmake -DEXPECT=<regular expression> [-DFRESH_DIR=<folder>] -P checkOutput.cmake <program> [args...]
+#
+# FRESH_DIR is removed before the program runs.
 
 # The program and its arguments follow the script's own path, which follows -P.
 set(command)
@@ -17,6 +19,10 @@ foreach(i RANGE ${last})
 endforeach()
 if(NOT command)
   message(FATAL_ERROR "checkOutput: no program to run")
+endif()
+
+if(FRESH_DIR)
+  file(REMOVE_RECURSE "${FRESH_DIR}")
 endif()
 
 execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
