@@ -74,6 +74,18 @@ LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int ree
   return {};
 }
 
+LinePay scanCoinTable(std::span<const CoinPayRow> rows, const LineSymbols& line, uint32_t betPerLine) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CoinPayRow& row = rows[i];
+    bool matches = true;
+    for (int reel = 0; reel < kReels && matches; ++reel) matches = (row.mask[reel] & line.onReel[reel]) != 0;
+    if (!matches) continue;
+    if (betPerLine < 1 || betPerLine > kCoinColumns) return {};
+    return {row.pay[betPerLine - 1], i == 0 && betPerLine >= 2};
+  }
+  return {};
+}
+
 uint32_t endPairPay(const LineSymbols& line) {
   uint32_t both = line.onReel[0] & line.onReel[kReels - 1];
   if (both & 0x8) return 3;
@@ -113,6 +125,12 @@ int rowShowing(const Window& window, int reel, uint32_t mask) {
   for (int row = 0; row < kRows; ++row)
     if (window.cells[row][reel] & mask) return row;
   return -1;
+}
+
+int reelsFromFirst(const Window& window, uint32_t mask) {
+  int count = 0;
+  while (count < kReels && rowShowing(window, count, mask) >= 0) ++count;
+  return count;
 }
 
 int scatterCount(const Window& window, uint32_t mask, int reels) {

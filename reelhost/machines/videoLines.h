@@ -82,6 +82,19 @@ struct LinePay {
 };
 LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels = kReels);
 
+// A row of a coin pay table: the line's pay in credits at a bet per line of
+// 1, 2 and 3, not multiplied by the bet. A row whose column is 0 matches and
+// pays nothing at that bet (no later row is tried).
+struct CoinPayRow {
+  uint32_t mask[kReels];
+  uint32_t pay[3];
+};
+constexpr uint32_t kCoinColumns = 3;
+
+// The first matching row's pay at betPerLine (1-3; any other bet pays
+// nothing, having no column); top when row 0 matches at 2 or 3 credits.
+LinePay scanCoinTable(std::span<const CoinPayRow> rows, const LineSymbols& line, uint32_t betPerLine);
+
 // The pair on the two end reels of the reel-choice machines: 3, 2 or 1 for
 // 0x8, 0x4 or 0x2 on both, else 0.
 uint32_t endPairPay(const LineSymbols& line);
@@ -116,10 +129,29 @@ struct LineTrigger {
 // linesPlayed plays the whole set.
 LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context);
 
+// Pays lines 1 to linesPlayed of the set (never more than the set holds):
+// lineWin(symbols, n) gives line n's win in credits at the context's bet and
+// whether it is the top award. Writes lineWins, totalWin and topAwardHit.
+template <class LineWin>
+void payEachLine(std::span<const Payline> lines, const Window& window, EvaluationContext& context, LineWin lineWin) {
+  context.topAwardHit = 0;
+  context.totalWin = 0;
+  for (uint32_t& win : context.lineWins) win = 0;
+  size_t played = context.linesPlayed < lines.size() ? context.linesPlayed : lines.size();
+  for (size_t n = 0; n < played && n < static_cast<size_t>(kMaxLines); ++n) {
+    LinePay pay = lineWin(lineSymbols(window, lines[n]), static_cast<int>(n));
+    if (pay.top) context.topAwardHit = 1;
+    context.lineWins[n] = pay.pay;
+    context.totalWin += pay.pay;
+  }
+}
+
 // --- Feature building blocks ---
 
 // The first row of the reel that shows the mask, -1 when none does.
 int rowShowing(const Window& window, int reel, uint32_t mask);
+// Reels from the first on that show the mask, up to the first that does not.
+int reelsFromFirst(const Window& window, uint32_t mask);
 // Reels that show the mask.
 int scatterCount(const Window& window, uint32_t mask, int reels = kReels);
 // The longest run of adjacent reels that show the mask.

@@ -263,6 +263,19 @@ std::vector<Schedule> schedules() {
         kind(0x400, 100, 15, 5, 2), kind(0x1000, 0, 20, 2)},
        {{{}, kAllPatterns, true}},
        0x1},
+      // Group 4: model 4001's five 0x2 is its only row of 2500 (the ninth
+      // line pays it 10000); 4004 searches three tables in turn.
+      {4001, 0, 30, 2500, kFromLeft, Wild::none, 0, 0,
+       {kind(0x2, 2500, 500, 100, 10), kind(0x4, 1000, 250, 50, 5), kind(0x8, 500, 150, 40, 3),
+        kind(0x10, 300, 125, 35), kind(0x20, 250, 100, 30), kind(0x40, 200, 80, 25, 2), kind(0x80, 150, 60, 20, 2),
+        kind(0x100, 120, 50, 15, 2)}},
+      {4004, 0, 15, 10000, kFromLeft, Wild::none, 0, 0,
+       {kind(0x1, 10000, 1000, 100), kind(0x2, 2500, 500, 50), kind(0x4, 1000, 250, 40), kind(0x8, 750, 150, 30),
+        kind(0x10, 500, 120, 25)}},
+      {4004, 1, 12, 0, kFromLeft, Wild::none, 0, 0,
+       {kind(0x20, 400, 100, 25), kind(0x40, 300, 80, 20), kind(0x80, 250, 60, 15), kind(0x100, 200, 50, 12)}},
+      {4004, 2, 12, 0, kFromLeft, Wild::none, 0, 0,
+       {kind(0x200, 150, 40, 10, 2), kind(0x400, 120, 30, 8, 2), kind(0x600, 60, 15, 5, 1)}},
   };
 }
 

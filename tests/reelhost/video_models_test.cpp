@@ -16,25 +16,13 @@
 #include "testFolder.h"
 #include "videoData.h"
 #include "videoModelTable.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::video;
+using namespace videoWindows;
 
 namespace {
-
-constexpr uint32_t kNothing = 0x100000;  // a symbol that pays nothing
-
-Window windowOfRows(std::initializer_list<std::array<uint32_t, kReels>> rows) {
-  Window w{};
-  for (auto& row : w.cells)
-    for (uint32_t& cell : row) cell = kNothing;
-  int r = 0;
-  for (const auto& row : rows) {
-    for (int reel = 0; reel < kReels; ++reel) w.cells[r][reel] = row[reel];
-    ++r;
-  }
-  return w;
-}
 
 EvaluationContext evaluate(uint32_t model, const Window& w, uint32_t lines = 9, uint32_t choice = 0,
                            Randoms randoms = {}) {
@@ -44,13 +32,6 @@ EvaluationContext evaluate(uint32_t model, const Window& w, uint32_t lines = 9, 
   c.reelChoice = c.requestBonus = choice;
   findVideoModel(model)->evaluate(w, randoms, c);
   return c;
-}
-
-Randoms randomsWith(std::initializer_list<std::pair<int, uint32_t>> values) {
-  Randoms r{};
-  for (uint32_t& v : r.values) v = 1;
-  for (auto [k, v] : values) r.values[k] = v;
-  return r;
 }
 
 constexpr uint32_t N = kNothing;
@@ -70,7 +51,9 @@ TEST(VideoModels, TheFactoryBuildsEveryModelWithItsMemberValues) {
       EXPECT_EQ(machine->reelLengths[r], m.lengths[r]) << m.id << " reel " << r;
       for (uint32_t stop = 0; stop < m.lengths[r]; ++stop) {
         const ReelStop& s = machine->strips[r * machine->stripStride + stop];
-        EXPECT_EQ(std::popcount(s.symbolBits), 1) << m.id;
+        // Model 4004's two-bit symbols stand for two kinds at once.
+        int bits = std::popcount(s.symbolBits);
+        EXPECT_TRUE(bits == 1 || (m.id == 4004 && bits == 2)) << m.id;
         EXPECT_EQ(s.weight, 1);
         EXPECT_EQ(s.cumulativeWeight, stop + 1);
       }
@@ -125,14 +108,6 @@ TEST(VideoModels, LayoutCarriesTheMemberValues) {
 }
 
 // --- Features -----------------------------------------------------------------
-
-uint32_t total(const EvaluationContext& c) { return c.totalWin; }
-uint32_t feature(const EvaluationContext& c) { return c.featureValue; }
-uint32_t count(const EvaluationContext& c) { return c.featureCount; }
-uint32_t bonus(const EvaluationContext& c) { return c.bonusWin; }
-uint32_t progressive(const EvaluationContext& c) { return c.progressiveHit; }
-uint32_t top(const EvaluationContext& c) { return c.topAwardHit; }
-uint32_t ninthLine(const EvaluationContext& c) { return c.lineWins[8]; }
 
 struct FeatureCase {
   const char* what;

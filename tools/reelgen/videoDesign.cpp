@@ -18,10 +18,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "videoData.h"
@@ -122,6 +124,18 @@ const std::vector<Recipe>& recipes() {
        {0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800},
        {{0x1000, each(1)}, {0x1, {0, 1, 1, 1, 0}}}},
       {3021, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x1000, 0x40, 0x80, 0x200, 0x400}, {{0x800, each(1)}}},
+      // Group 4: the kinds of the commonest pays take most stops, so that
+      // the top combinations stay rare.
+      {4001, {0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100}, {{0x1, each(2)}}, 2},
+      // The two-bit symbols stand for both their kinds.
+      {4004,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
+       {{0x800, {2, 0, 2, 0, 2}}, {0x12, {1, 1, 0, 0, 0}}, {0x24, {0, 1, 1, 0, 0}}, {0x48, {0, 0, 1, 1, 0}},
+        {0x82, {0, 0, 0, 1, 1}}, {0x84, {1, 0, 0, 0, 1}}, {0x88, {1, 1, 0, 0, 0}}, {0x410, {0, 1, 1, 0, 0}},
+        {0x420, {0, 0, 1, 1, 0}}, {0x440, {0, 0, 0, 1, 1}}},
+       2},
+      {4005, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40}, {}, 2},
+      {4006, {0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80}, {{0x4, {2, 2, 2, 1, 1}}}, 2},
   };
   return all;
 }
@@ -313,10 +327,12 @@ void drawRecord(const VideoModelEntry& m, const ReelTable& t, Rng& rng, Window& 
   for (uint32_t& v : randoms.values) v = rng.machineRandom();
 }
 
-// Plays `plays` records at `lines` lines and one credit a line; the best
-// choice where the client chooses. The feature part is the win beyond the
-// lines; free spins are counted as the share of spins they add.
-Sample simulate(const VideoModelEntry& m, const ReelTable& t, int lines, long plays, uint64_t seed) {
+// Plays `plays` records at `lines` lines and `bet` credits a line; the best
+// choice where the client chooses. The feature part is the win per credit
+// beyond the lines' one-credit pay (at a larger bet it holds what the coin
+// columns and the bet's own features add); free spins are counted as the
+// share of spins they add.
+Sample simulate(const VideoModelEntry& m, const ReelTable& t, int lines, long plays, uint64_t seed, uint32_t bet = 1) {
   Sample out;
   Rng rng{seed};
   std::span<const uint32_t> choices = meaningfulChoices(m);
@@ -329,7 +345,7 @@ Sample simulate(const VideoModelEntry& m, const ReelTable& t, int lines, long pl
     EvaluationContext best{};
     for (uint32_t choice : choices) {
       EvaluationContext c{};
-      c.betPerLine = 1;
+      c.betPerLine = bet;
       c.linesPlayed = static_cast<uint32_t>(lines);
       c.reelChoice = c.requestBonus = choice;
       m.evaluate(window, randoms, c);
@@ -337,8 +353,9 @@ Sample simulate(const VideoModelEntry& m, const ReelTable& t, int lines, long pl
     }
     EvaluationContext& c = best;
     double lineSum = 0;
-    for (int n = 0; n < lines; ++n) lineSum += c.lineWins[n];
-    double feature = c.totalWin - lineSum;
+    for (int n = 0; n < lines; ++n)
+      lineSum += bet == 1 ? c.lineWins[n] : m.linePay(lineSymbols(window, lineSet(m.lines)[n]), n);
+    double feature = double(c.totalWin) / bet - lineSum;
     out.hits += c.totalWin > 0 ? 1 : 0;
     double extra = 0;
     if (m.extra == ExtraSpins::respins) {
@@ -426,6 +443,30 @@ int payCategoryOf(uint32_t pay) { return pay >= 50 ? 2 : pay >= 10 ? 3 : 4; }
 // Presets: row 0 the top combination; then 33 rows each of categories 2, 3
 // and 4, judged by the centre line's pay per credit.
 
+// The forced stop of a reel is the first stop from a random start whose
+// symbol meets the row's mask, so a row of two-bit symbols (or of kinds
+// that two-bit symbols carry) can show any reel symbol that meets it: every
+// such line must land the row's category.
+bool everyLandingKeeps(const VideoModelEntry& m, const Reels& reels, const std::vector<uint32_t>& row, int category) {
+  std::array<std::vector<uint32_t>, kReels> shown;
+  for (int r = 0; r < m.reels; ++r) {
+    for (uint32_t symbol : reels[r])
+      if ((symbol & row[r]) && std::find(shown[r].begin(), shown[r].end(), symbol) == shown[r].end())
+        shown[r].push_back(symbol);
+  }
+  for (int r = m.reels; r < kReels; ++r) shown[r] = {0};
+  LineSymbols s{};
+  std::function<bool(int)> each = [&](int r) {
+    if (r == kReels) return payCategoryOf(m.linePay(s, 0)) == category;
+    for (uint32_t symbol : shown[r]) {
+      s.onReel[r] = symbol;
+      if (!each(r + 1)) return false;
+    }
+    return true;
+  };
+  return each(0);
+}
+
 std::vector<uint32_t> designPresets(const Recipe& recipe, const VideoModelEntry& m, const Reels& reels) {
   std::vector<uint32_t> rows(m.top.begin(), m.top.begin() + m.reels);
   Rng rng{m.id * 31337ull};
@@ -446,7 +487,7 @@ std::vector<uint32_t> designPresets(const Recipe& recipe, const VideoModelEntry&
         s.onReel[r] = symbol;
         row.push_back(symbol);
       }
-      if (payCategoryOf(m.linePay(s, 0)) != category) continue;
+      if (payCategoryOf(m.linePay(s, 0)) != category || !everyLandingKeeps(m, reels, row, category)) continue;
       if (std::find(found.begin(), found.end(), row) == found.end() || attempt > 100000) found.push_back(row);
     }
     if (found.size() < 33) fail("no rows of category " + std::to_string(category) + " for " + std::to_string(m.id));
@@ -510,30 +551,48 @@ void writeData(const std::string& path, const std::map<uint32_t, Design>& design
 }
 
 constexpr const char* kReturnsHeader = "video model  lines  return   hit rate  99% interval  plays\n";
+// The models whose returns differ by the bet per line, at their larger bets.
+constexpr const char* kBetReturnsHeader =
+    "video model at a larger bet per line  lines  bet  return   hit rate  99% interval  plays\n";
 
 struct Recorded {
   double ret, hit, halfWidth;
   long plays;
 };
 
-std::map<std::pair<uint32_t, int>, Recorded> parseRecorded(const std::string& text) {
-  std::map<std::pair<uint32_t, int>, Recorded> rows;
-  size_t at = text.find(kReturnsHeader);
-  if (at == std::string::npos) return rows;
-  std::istringstream in(text.substr(at + std::string(kReturnsHeader).size()));
-  uint32_t id;
-  int lines;
-  Recorded r;
-  char sign;
-  while (in >> id >> lines >> r.ret >> r.hit >> sign >> r.halfWidth >> r.plays) rows[{id, lines}] = r;
+using RecordKey = std::tuple<uint32_t, int, uint32_t>;  // model, lines, bet per line
+
+std::map<RecordKey, Recorded> parseRecorded(const std::string& text) {
+  std::map<RecordKey, Recorded> rows;
+  for (bool withBet : {false, true}) {
+    std::string header = withBet ? kBetReturnsHeader : kReturnsHeader;
+    size_t at = text.find(header);
+    if (at == std::string::npos) continue;
+    std::istringstream in(text.substr(at + header.size()));
+    uint32_t id, bet = 1;
+    int lines;
+    Recorded r;
+    char sign;
+    while (in >> id >> lines && (!withBet || in >> bet) && in >> r.ret >> r.hit >> sign >> r.halfWidth >> r.plays)
+      rows[{id, lines, bet}] = r;
+  }
   return rows;
 }
 
-std::string rowText(uint32_t id, int lines, const Figure& f, long plays) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%5u  %5d  %.4f   %.4f    +%.4f      %ld\n", id, lines, f.ret, f.hit, f.halfWidth,
-                plays);
+std::string rowText(uint32_t id, int lines, uint32_t bet, const Figure& f, long plays) {
+  char buf[160];
+  if (bet == 1)
+    std::snprintf(buf, sizeof buf, "%5u  %5d  %.4f   %.4f    +%.4f      %ld\n", id, lines, f.ret, f.hit, f.halfWidth,
+                  plays);
+  else
+    std::snprintf(buf, sizeof buf, "%5u  %5d  %3u  %.4f   %.4f    +%.4f      %ld\n", id, lines, bet, f.ret, f.hit,
+                  f.halfWidth, plays);
   return buf;
+}
+
+std::string modelName(uint32_t id, int lines, uint32_t bet) {
+  std::string name = "video model " + std::to_string(id) + " at " + std::to_string(lines) + " lines";
+  return bet == 1 ? name : name + " and " + std::to_string(bet) + " credits a line";
 }
 
 struct LongRun {
@@ -542,12 +601,13 @@ struct LongRun {
 };
 
 // Blocks of a million plays until the 99 % interval is narrow enough.
-LongRun longRun(const VideoModelEntry& m, const ReelTable& t, double exact, int lines) {
+LongRun longRun(const VideoModelEntry& m, const ReelTable& t, double exact, int lines, uint32_t bet) {
   Sample total;
   long plays = 0;
   Figure f;
   for (uint64_t block = 0; plays < 40000000; ++block) {
-    Sample s = simulate(m, t, lines, 1000000, m.id * 1000003ull + uint64_t(lines) * 7777ull + block);
+    uint64_t seed = m.id * 1000003ull + uint64_t(lines) * 7777ull + block + (bet - 1) * 104729ull;
+    Sample s = simulate(m, t, lines, 1000000, seed, bet);
     total.n += s.n, total.feature += s.feature, total.featureSq += s.featureSq;
     total.extra += s.extra, total.extraSq += s.extraSq, total.hits += s.hits;
     plays += 1000000;
@@ -563,17 +623,19 @@ LongRun longRun(const VideoModelEntry& m, const ReelTable& t, double exact, int 
 // spread), or its own, whichever is wider. The line counts between one and
 // all share their features and lines with the two ends, so a shorter run
 // serves them.
-std::string recheck(const VideoModelEntry& m, const ReelTable& t, double exact, int lines, const Recorded& r) {
+std::string recheck(const VideoModelEntry& m, const ReelTable& t, double exact, int lines, uint32_t bet,
+                    const Recorded& r) {
   long checkPlays = lines == 1 || lines == lineCountOf(m) ? 100000 : 20000;
-  Figure f = figureOf(exact, simulate(m, t, lines, checkPlays, m.id * 104729ull + uint64_t(lines)));
+  uint64_t seed = m.id * 104729ull + uint64_t(lines) + (bet - 1) * 7919ull;
+  Figure f = figureOf(exact, simulate(m, t, lines, checkPlays, seed, bet));
   double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / double(checkPlays)));
-  std::string id = std::to_string(m.id);
-  if (std::fabs(f.ret - r.ret) > shortWidth + r.halfWidth)
-    fail("video model " + id + " at " + std::to_string(lines) + " lines returns " + std::to_string(f.ret) +
-         ", outside the recorded " + std::to_string(r.ret));
+  constexpr double kPrintedDigit = 0.00005;  // the recorded figure is rounded to four places
+  if (std::fabs(f.ret - r.ret) > shortWidth + r.halfWidth + kPrintedDigit)
+    fail(modelName(m.id, lines, bet) + " returns " + std::to_string(f.ret) + ", outside the recorded " +
+         std::to_string(r.ret));
   if (r.ret - r.halfWidth < kLowest || r.ret + r.halfWidth > kHighest)
-    fail("the recorded return of video model " + id + " is outside the band");
-  return rowText(m.id, lines, {r.ret, r.hit, r.halfWidth}, r.plays);
+    fail("the recorded return of " + modelName(m.id, lines, bet) + " is outside the band");
+  return rowText(m.id, lines, bet, {r.ret, r.hit, r.halfWidth}, r.plays);
 }
 
 }  // namespace
@@ -589,32 +651,38 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
   }
   writeData(outputFolder + "/group23video/videoData.cpp", designs, presets);
 
-  auto recorded = checkedInReturns ? parseRecorded(*checkedInReturns) : decltype(parseRecorded("")){};
+  auto recorded = checkedInReturns ? parseRecorded(*checkedInReturns) : std::map<RecordKey, Recorded>{};
   std::string table = kReturnsHeader;
+  std::string betTable;
   for (const auto& [id, d] : designs) {
     const VideoModelEntry& m = *findVideoModel(id);
     ReelTable t = tableOf(m, d.reels);
     auto exact = [&](int lines) { return lineReturn(m, d.firstLine, d.lastLine, lines); };
     if (checkedInReturns) {
-      for (int lines = 1; lines <= lineCountOf(m); ++lines) {
-        auto found = recorded.find({id, lines});
-        if (found == recorded.end()) fail("no recorded return of video model " + std::to_string(id));
-        table += recheck(m, t, exact(lines), lines, found->second);
-      }
+      for (int lines = 1; lines <= lineCountOf(m); ++lines)
+        for (uint32_t bet = 1; bet <= m.distinctBets; ++bet) {
+          auto found = recorded.find({id, lines, bet});
+          if (found == recorded.end()) fail("no recorded return of " + modelName(id, lines, bet));
+          (bet == 1 ? table : betTable) += recheck(m, t, exact(lines), lines, bet, found->second);
+        }
       continue;
     }
-    // The line counts' long runs are independent: run them side by side.
+    // The long runs of the line counts and bets are independent: run them side by side.
     std::vector<std::future<LongRun>> runs;
     for (int lines = 1; lines <= lineCountOf(m); ++lines)
-      runs.push_back(std::async(std::launch::async, longRun, std::cref(m), std::cref(t), exact(lines), lines));
-    for (int lines = 1; lines <= lineCountOf(m); ++lines) {
-      auto [f, plays] = runs[size_t(lines - 1)].get();
-      std::printf("video %u at %d lines: %.4f +- %.4f (%ld plays)\n", id, lines, f.ret, f.halfWidth, plays);
-      if (f.ret - f.halfWidth < kLowest || f.ret + f.halfWidth > kHighest)
-        fail("video model " + std::to_string(id) + " returns " + std::to_string(f.ret) + ", outside the band");
-      table += rowText(id, lines, f, plays);
-    }
+      for (uint32_t bet = 1; bet <= m.distinctBets; ++bet)
+        runs.push_back(std::async(std::launch::async, longRun, std::cref(m), std::cref(t), exact(lines), lines, bet));
+    auto run = runs.begin();
+    for (int lines = 1; lines <= lineCountOf(m); ++lines)
+      for (uint32_t bet = 1; bet <= m.distinctBets; ++bet) {
+        auto [f, plays] = (run++)->get();
+        std::printf("%s: %.4f +- %.4f (%ld plays)\n", modelName(id, lines, bet).c_str(), f.ret, f.halfWidth, plays);
+        if (f.ret - f.halfWidth < kLowest || f.ret + f.halfWidth > kHighest)
+          fail(modelName(id, lines, bet) + " returns " + std::to_string(f.ret) + ", outside the band");
+        (bet == 1 ? table : betTable) += rowText(id, lines, bet, f, plays);
+      }
   }
+  if (!betTable.empty()) table += "\n" + std::string(kBetReturnsHeader) + betTable;
   return table;
 }
 

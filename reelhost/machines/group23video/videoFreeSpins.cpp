@@ -184,9 +184,11 @@ void respinUnheldReels(Window& held, const Window& fresh, const Randoms& randoms
 std::span<const uint32_t> meaningfulChoices(const VideoModelEntry& m) {
   static constexpr uint32_t kReelChoices[] = {0, 2, 4};
   static constexpr uint32_t kBonusGames[] = {1, 2, 3};
+  static constexpr uint32_t kLargestReport[] = {0xFFFFFFFF};
   switch (m.choice) {
     case Choice::reel: return kReelChoices;
     case Choice::bonusGame: return kBonusGames;
+    case Choice::reportedBonus: return kLargestReport;
     case Choice::none: break;
   }
   return {};

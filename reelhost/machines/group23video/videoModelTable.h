@@ -28,8 +28,10 @@ using Evaluate = void (*)(const Window& window, const Randoms& randoms, Evaluati
 // it on line `line` (0-8): the frame of the exact return.
 using LinePayOf = uint32_t (*)(const LineSymbols& symbols, int line);
 
-// What word 4 of the play request carries for the model.
-enum class Choice : uint8_t { none, reel, bonusGame };
+// What word 4 of the play request carries for the model: nothing, the reel
+// choice, the chosen bonus game, or the win of a bonus game the client
+// played (which the model bounds).
+enum class Choice : uint8_t { none, reel, bonusGame, reportedBonus };
 
 // Spins that the play plays after the triggering evaluation.
 enum class ExtraSpins : uint8_t { none, tripled, multiplied, respins };
@@ -53,6 +55,10 @@ struct VideoModelEntry {
   Choice choice = Choice::none;
   ExtraSpins extra = ExtraSpins::none;
   VideoShape shape{};
+  // The bets per line whose returns differ: 1 when every line pays in
+  // proportion to the bet, 3 for a coin pay table (its columns for 1-3
+  // credits) or a feature that only a bet of 3 credits plays.
+  uint8_t distinctBets = 1;
 };
 
 std::span<const VideoModelEntry> videoModels();
@@ -66,8 +72,8 @@ inline uint32_t stripStrideOf(const VideoModelEntry& m) {
 }
 
 // The choices word 4 can make that change the win (the reel choice's 0, 2,
-// 4; the bonus games 1-3), for the return a client gets when it always
-// picks best; empty for a model without a choice.
+// 4; the bonus games 1-3; the largest reported bonus), for the return a
+// client gets when it always picks best; empty for a model without a choice.
 std::span<const uint32_t> meaningfulChoices(const VideoModelEntry& m);
 
 // The spins a play plays after an evaluation, and what each pays.

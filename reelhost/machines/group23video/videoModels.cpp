@@ -223,7 +223,7 @@ class VideoModel final : public SlotsMachine {
 
 constexpr auto kMakers = modelMakers<VideoModel,
     2045, 2046, 2047, 2048, 2049, 2050, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3012, 3013, 3015, 3016,
-    3017, 3018, 3021>();
+    3017, 3018, 3021, 4001, 4004, 4005, 4006>();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "groupFourPresets.h"
 #include "videoBuiltInRules.h"
 #include "videoFeatures.h"
 #include "videoFreeSpins.h"
@@ -174,6 +175,16 @@ constexpr std::array<int16_t, 6> kWindowsH = {76, 228, 94, 288, 122, 366};
 constexpr std::array<uint32_t, kReels> kProgressiveTop = {0x80000001, 0x80000001, 0x60000001, 0x40000001,
                                                           0x40000001};
 
+// Five 0x2 on the ninth line: model 4001's top row.
+constexpr std::array<uint32_t, kReels> kNinthLineTop2 = {0x80000002, 0x80000002, 0x60000002, 0x40000002,
+                                                           0x40000002};
+
+// The layout header that every group 4 member shares.
+constexpr VideoShape groupFourShape(int16_t coins, int16_t kind, int16_t index, std::array<int16_t, 6> windows,
+                                    std::array<int16_t, 3> heights) {
+  return shape(9, 11, 23, 3, 4, false, 5, 0, coins, 6, kind, index, windows, heights);
+}
+
 constexpr uint32_t kFive1 = 0x1;
 constexpr std::array<uint16_t, kReels> same(uint16_t n) { return {n, n, n, n, n}; }
 constexpr std::array<uint32_t, kReels> five(uint32_t s) { return {s, s, s, s, s}; }
@@ -237,6 +248,17 @@ const VideoModelEntry kModels[] = {
     {3021, 5, same(30), LineSetId::standardNine, 45, evaluate3021, tableLinePay<3021, LineSetId::standardNine>,
      five(kFive1), Choice::none, ExtraSpins::none,
      shape(9, 14, 23, 3, 4, false, 3, 0, 5, 6, 29, 118, kWindowsC, {76, 95, 121})},
+    // Group 4 members with preset tables: the group's header, reels of their own.
+    {4001, 5, same(25), LineSetId::standardNine, 45, groupFour::evaluate4001, groupFour::linePayOf4001,
+     kNinthLineTop2, Choice::none, ExtraSpins::none,
+     groupFourShape(5, 1, 5, {80, 232, 100, 291, 126, 372}, {77, 97, 124})},
+    {4004, 5, same(40), LineSetId::standardNine, 45, groupFour::evaluate4004, groupFour::linePayOf4004,
+     kProgressiveTop, Choice::reportedBonus, ExtraSpins::none,
+     groupFourShape(5, 1, 9, {82, 216, 104, 270, 132, 348}, {72, 90, 116})},
+    {4005, 5, same(40), LineSetId::standardNine, 27, groupFour::evaluate4005, groupFour::linePayOf4005, five(kFive1),
+     Choice::none, ExtraSpins::none, groupFourShape(3, 1, 9, {78, 216, 98, 270, 124, 348}, {72, 90, 116}), 3},
+    {4006, 5, same(40), LineSetId::standardNine, 27, groupFour::evaluate4006, groupFour::linePayOf4006, five(kFive1),
+     Choice::none, ExtraSpins::none, groupFourShape(3, 1, 8, {82, 216, 104, 270, 132, 348}, {72, 90, 116}), 3},
 };
 
 }  // namespace

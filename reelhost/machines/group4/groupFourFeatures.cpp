@@ -180,15 +180,8 @@ void bonusOrScatter4011(const Spin& spin, EvaluationContext& context) {
 
 // --- 4012: the bonus game the client plays, bounded by the server ---
 
-// The client reports what its bonus game paid. The server pays it only on a
-// spin that shows the bonus (0x200 on reels 1, 3 and 5), and never more than
-// the game's largest prize: a client cannot name its own win.
-constexpr uint32_t kBonusLimit4012 = 25;  // times the total bet
-
 void reportedBonus4012(const Spin& spin, EvaluationContext& context) {
-  if (!video::showsOnReels(spin.window, 0x200, reelBits({1, 3, 5}))) return;
-  uint64_t limit = uint64_t(kBonusLimit4012) * spin.totalBet();
-  context.featureValue = static_cast<uint32_t>(std::min<uint64_t>(context.requestBonus, limit));
+  context.featureValue = boundedReportedBonus(spin.window, 0x200, context.requestBonus, spin.totalBet());
 }
 
 // --- 4013 and 4018: scatter prizes; 4014: scatter with a multiplier ---

@@ -95,6 +95,12 @@ const Member* findMember(uint32_t id);
 // The feature routines of a model (groupFourFeatures.cpp).
 Features featuresOf(uint32_t id);
 
+// The bonus win a client reports, as the server pays it: only on a spin whose
+// window shows the bonus symbol on reels 1, 3 and 5, and never more than the
+// bonus game's largest prize (kReportedBonusLimit times the total bet).
+constexpr uint32_t kReportedBonusLimit = 25;
+uint32_t boundedReportedBonus(const video::Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet);
+
 // The layout record of a model (freeMachineLayout releases it).
 MachineLayout* buildLayout(const SlotsMachine& machine, const Member& member);
 

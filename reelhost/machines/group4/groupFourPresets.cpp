@@ -1,0 +1,174 @@
+#include "groupFourPresets.h"
+
+#include <algorithm>
+
+#include "groupFourTable.h"
+#include "videoFeatures.h"
+
+namespace reelhostNS::groupFour {
+
+using video::LinePay;
+using video::LineSymbols;
+using video::Window;
+
+namespace {
+
+constexpr int kNinthLine = 8;
+
+std::span<const video::Payline> nineLines() { return video::lineSet(video::LineSetId::standardNine); }
+
+// --- 4001: the top row pays 10000 on the ninth line; a bonus on reels 1-3 ---
+
+LinePay linePay4001(const LineSymbols& line, int n) {
+  static const video::LinePayTable table = video::videoPayTable(4001);
+  LinePay pay = video::scanPayTable(table, line);
+  if (pay.top && n == kNinthLine) pay.pay = 10000;
+  return pay;
+}
+
+// The bonus pays the sum of a prize set times the total bet; the set is
+// drawn by the reels from reel 1 on that show 0x1 (three, four or five).
+uint32_t consecutiveBonus4001(const Window& w, const video::Randoms& r) {
+  static constexpr uint32_t kFour[2] = {10 + 15, 15 + 10};
+  static constexpr uint32_t kFive[6] = {10 + 15 + 75, 10 + 10 + 15, 15 + 10 + 75,
+                                        15 + 75 + 10, 75 + 15 + 10, 75 + 10 + 15};
+  switch (video::reelsFromFirst(w, 0x1)) {
+    case 3: return 3;
+    case 4: return kFour[r.values[0] % 2];
+    case 5: return kFive[r.values[0] % 6];
+    default: return 0;
+  }
+}
+
+// --- 4004: three tables in turn; the top value counts in the first only ---
+
+LinePay linePay4004(const LineSymbols& line) {
+  static const video::LinePayTable tables[3] = {video::videoPayTable(4004, 0), video::videoPayTable(4004, 1),
+                                                video::videoPayTable(4004, 2)};
+  for (const video::LinePayTable& table : tables) {
+    LinePay pay = video::scanPayTable(table, line);
+    if (pay.pay != 0) return pay;
+  }
+  return {};
+}
+
+constexpr uint32_t kBonusSymbol4004 = 0x800;
+
+// --- 4005 and 4006: coin tables -----------------------------------------------
+
+const CoinTable& table4005() {
+  static const CoinTable table = coinTable({0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40}, {{{5000, 12000}, {400, 900}, {250, 600}}});
+  return table;
+}
+
+// 0x4 is 4006's bonus symbol and pays no line.
+const CoinTable& table4006() {
+  static const CoinTable table = coinTable({0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80}, {{{5000, 12000}, {400, 900}, {250, 600}}});
+  return table;
+}
+
+void payCoinLines(const CoinTable& table, const Window& w, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
+    return video::scanCoinTable(table, line, c.betPerLine);
+  });
+}
+
+// 4006's line bonus, at three credits a line only: the first line that pays
+// nothing and carries 0x4 on reels 1-3 draws a prize in credits from the
+// table its reels 4 and 5 choose (key, prize; the first key above the draw).
+constexpr uint32_t kBonusSymbol4006 = 0x4;
+constexpr int16_t kPrizes4006[3][14] = {
+    {5, 1000, 12, 500, 30, 300, 47, 250, 68, 200, 90, 150, 100, 100},     // reel 4 without 0x4
+    {10, 2000, 19, 1000, 29, 600, 47, 500, 68, 400, 90, 300, 100, 200},   // reel 4 only
+    {5, 5000, 15, 3000, 31, 1000, 49, 800, 69, 600, 90, 500, 100, 400}};  // reels 4 and 5
+
+uint32_t lineBonus4006(const Window& w, const video::Randoms& r, const EvaluationContext& c) {
+  if (c.betPerLine != 3) return 0;
+  auto lines = nineLines();
+  size_t played = std::min<size_t>(c.linesPlayed, lines.size());
+  for (size_t n = 0; n < played; ++n) {
+    if (c.lineWins[n] != 0) continue;
+    int size = video::lineBonusSize(video::lineSymbols(w, lines[n]), kBonusSymbol4006);
+    if (size == 0) continue;
+    return static_cast<uint32_t>(video::weightedRow(kPrizes4006[size - 1], 2, r.values[0] % 100)[1]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint32_t boundedReportedBonus(const Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet) {
+  constexpr unsigned kReels135 = 0b10101;
+  if (!video::showsOnReels(window, bonusSymbol, kReels135)) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(reported, uint64_t(kReportedBonusLimit) * totalBet));
+}
+
+CoinTable coinTable(const std::array<uint32_t, 7>& kinds, const std::array<std::array<uint32_t, 2>, 3>& tops) {
+  constexpr int kMix = 7;  // the last three kinds in any mix
+  struct Step {
+    int kind;
+    int length;
+    uint32_t pay;  // at one credit; the three top rows take theirs from tops
+  };
+  static constexpr Step kSteps[27] = {
+      {0, 5, 0},   {0, 4, 0},   {1, 5, 0},   {2, 5, 200}, {3, 5, 150}, {4, 5, 100},   {5, 5, 75},
+      {0, 3, 60},  {6, 5, 50},  {2, 4, 50},  {1, 4, 40},  {3, 4, 40},  {4, 4, 30},    {5, 4, 25},
+      {1, 3, 20},  {6, 4, 20},  {2, 3, 15},  {3, 3, 12},  {kMix, 5, 10}, {4, 3, 10},  {5, 3, 8},
+      {6, 3, 5},   {0, 2, 5},   {kMix, 4, 4}, {kMix, 3, 2}, {1, 2, 2},  {2, 2, 1}};
+  CoinTable table{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Step& step = kSteps[i];
+    uint32_t mask = step.kind == kMix ? kinds[4] | kinds[5] | kinds[6] : kinds[step.kind];
+    video::CoinPayRow& row = table[i];
+    for (int reel = 0; reel < video::kReels; ++reel) row.mask[reel] = reel < step.length ? mask : video::kAnySymbol;
+    if (i < tops.size()) {
+      row.pay[0] = 0, row.pay[1] = tops[i][0], row.pay[2] = tops[i][1];
+    } else {
+      for (uint32_t bet = 1; bet <= video::kCoinColumns; ++bet) row.pay[bet - 1] = bet * step.pay;
+    }
+  }
+  return table;
+}
+
+uint32_t oneCreditPay(const CoinTable& table, const LineSymbols& line) {
+  return video::scanCoinTable(table, line, 1).pay;
+}
+
+void evaluate4001(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int n) {
+    LinePay pay = linePay4001(line, n);
+    return LinePay{pay.pay * c.betPerLine, pay.top};
+  });
+  c.featureValue = consecutiveBonus4001(w, r) * video::totalBet(c);
+  c.totalWin += c.featureValue;
+}
+
+uint32_t linePayOf4001(const LineSymbols& line, int n) { return linePay4001(line, n).pay; }
+
+void evaluate4004(const Window& w, const video::Randoms&, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
+    LinePay pay = linePay4004(line);
+    return LinePay{pay.pay * c.betPerLine, pay.top};
+  });
+  c.featureValue = boundedReportedBonus(w, kBonusSymbol4004, c.requestBonus, video::totalBet(c));
+  c.totalWin += c.featureValue;
+}
+
+uint32_t linePayOf4004(const LineSymbols& line, int) { return linePay4004(line).pay; }
+
+void evaluate4005(const Window& w, const video::Randoms&, EvaluationContext& c) {
+  payCoinLines(table4005(), w, c);
+  c.featureValue = 0;
+}
+
+uint32_t linePayOf4005(const LineSymbols& line, int) { return oneCreditPay(table4005(), line); }
+
+void evaluate4006(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  payCoinLines(table4006(), w, c);
+  c.featureValue = lineBonus4006(w, r, c);
+  c.totalWin += c.featureValue;
+}
+
+uint32_t linePayOf4006(const LineSymbols& line, int) { return oneCreditPay(table4006(), line); }
+
+}  // namespace reelhostNS::groupFour
