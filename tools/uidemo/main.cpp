@@ -5,16 +5,18 @@
 // the dialog is shown the program prints "ready X Y" (where the display's
 // top-left corner lies on the screen) and one line "control ID X Y W H"
 // per control with its place on the display. A text control whose text
-// changed also prints "text ID TEXT". Escape (or closing the window) ends
-// the run.
+// changed also prints "text ID TEXT"; a combo box prints "choice ID TEXT"
+// when an item is chosen and, when its list has opened, "list ID X Y H":
+// the top-left corner of the list's first visible row on the display and
+// the height of a row. Escape (or closing the window) ends the run.
 //
 //   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]
 //
 // Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
 // (lists.txt) a list box of 30 machines and a slider; dialog 2 (edits.txt)
-// an edit field and a numeric field. With --theme the dialog and its
-// controls are drawn by the default composite theme or by the lobby's
-// (theme2.sui beside the program).
+// an edit field, a numeric field and a combo box. With --theme the dialog
+// and its controls are drawn by the default composite theme or by the
+// lobby's (theme2.sui beside the program).
 //
 // On the headless display it draws one frame, writes it to FILE and ends.
 
@@ -27,6 +29,7 @@
 #include "bitmapImage.h"
 #include "headlessDisplay.h"
 #include "qApp.h"
+#include "qComboCtl.h"
 #include "qCompTheme.h"
 #include "qDialog.h"
 #include "qDisplay.h"
@@ -41,13 +44,19 @@ using namespace qSh;
 
 namespace {
 
-constexpr unsigned long kListId = 7, kLastId = 10;
+constexpr unsigned long kListId = 7, kComboId = 11, kLastId = 11;
 
 class DemoDialog : public qDialog {
  public:
   DemoDialog(qSuitCase& archive, int index) : qDialog(archive, index, false) {
     if (auto* list = dynamic_cast<qList*>(getCtl(kListId)))
       for (int i = 1; i <= 30; ++i) list->insert(unsigned(i), ("Machine " + std::to_string(i)).c_str(), nullptr, -1);
+    if (auto* combo = dynamic_cast<qComboCtl*>(getCtl(kComboId))) {
+      unsigned long id = 0;
+      for (char const* fruit : {"Cherry", "Lemon", "Orange", "Plum", "Melon", "Grape", "Bell"})
+        combo->insert(++id, fruit, nullptr, -1);
+      combo->selectItem(1);
+    }
   }
   bool handleCtlEvent(qCtl* sender, int code) override {
     std::printf("event %lu %d\n", sender->getId(), code);
@@ -57,12 +66,22 @@ class DemoDialog : public qDialog {
     }
     if (dynamic_cast<qEnhEditCtl*>(sender) && code == qEnhEditCtl::evTextChanged)
       std::printf("text %lu %s\n", sender->getId(), sender->getText());
+    if (auto* combo = dynamic_cast<qComboCtl*>(sender)) printCombo(*combo, code);
     std::fflush(stdout);
     if (sender == this && code == evClose) qApp::app->shutdown(0);
     return true;
   }
 
  private:
+  static void printCombo(qComboCtl& combo, int code) {
+    if (code == qComboCtl::evChosen) std::printf("choice %lu %s\n", combo.getId(), combo.getText());
+    if (code != qComboCtl::evOpened) return;
+    qList* list = combo.internalGetList();
+    qPoint<short> row = list->clientArea().getPos();
+    list->parentToDisplay(row);
+    std::printf("list %lu %d %d %d\n", combo.getId(), row.x(), row.y(), list->getItemHeight());
+  }
+
   int firstShown_ = 0;
 };
 

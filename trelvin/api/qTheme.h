@@ -16,6 +16,7 @@
 namespace qSh {
 
 class qBitmap;
+class qComboCtl;
 class qDialog;
 class qEnhEditCtl;
 class qGroupCtl;
@@ -120,6 +121,12 @@ class tdat2State : public qSThemeData {
 };
 class tdatRadio : public tdat2State {};
 
+// Combo boxes: the drop button, in the coordinates of the combo's parent.
+class tdatCombo : public qSThemeData {
+ public:
+  qRect<short> button;
+};
+
 // Draws every control from bevels, lines and text in shades of the
 // control's one colour. Each kind has its own layout, hit test and drawing
 // operation, so a derived theme can change one kind alone.
@@ -216,6 +223,12 @@ class qStdTheme : public qTheme {
   virtual void layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const& textSize);
   // The text in the text area (target coordinates), from the first visible line.
   virtual void renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area);
+  // Combo boxes: the edit part beside a square drop button, and the list's
+  // height for up to five items; only the button takes clicks.
+  virtual void layoutCombo(qComboCtl* combo);
+  virtual qCtl::ctlHit htestCombo(qComboCtl* combo, qPoint<short> const& point);
+  virtual void renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> const& origin,
+                           qRect<short> const& update);
   // Numeric fields: the digits field beside the step arrows.
   virtual void layoutNumEdit(qNumEdit* ctl);
   virtual void renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin,

@@ -531,10 +531,12 @@ void qEnhEditCtl::internalSetFocus(bool focus) {
   delete caret_;
   caret_ = nullptr;
   caretOn_ = false;
-  setDirty();
-  updateNow();
+  // Unfocused before it is redrawn, so that the picture drops the
+  // selection that is drawn only while the control has the focus.
   focused_ = false;
   setAttribBits(attrFocused, false);
+  setDirty();
+  updateNow();
   report(evFocusLost);
 }
 

@@ -10,6 +10,7 @@
 #include "qBitmap.h"
 #include "qButton.h"
 #include "qApp.h"
+#include "qComboCtl.h"
 #include "qDialog.h"
 #include "qEnhEditCtl.h"
 #include "qError.h"
@@ -290,7 +291,8 @@ qCtl* constructSlider(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLaye
 // attributes in the text engine's own encoding. A rich text control named
 // with pictures is drawn from the record's picture; the other text kinds
 // named with pictures have none and take the picture theme's standard look
-// (with no theme at all they would neither draw nor take a click).
+// (with no theme at all they would neither draw nor take a click); so do
+// combo boxes and numeric fields.
 qCtl* constructText(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, qTheme* theme, qFont* font,
                     qBitmap* picture, bool colourAndFont, bool pictures, bool& pictureConstruction) {
   qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
@@ -390,6 +392,9 @@ qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* 
     case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit:
       return constructText(kind, rec, parent, theme.get(), font.get(), picture.get(), colourAndFont, pictures,
                            pictureConstruction);
+    case qCtl::ctCombo:
+      if (colourAndFont) return new qComboCtl(id, parent, priority, rect, attributes, kTextInk, color, font.get());
+      return new qComboCtl(id, parent, priority, rect, attributes, kTextInk, pictures ? qCtl::stdImgTheme : theme.get());
     case qCtl::ctNumEdit: {
       auto [incr, page, value, maxValue, minValue] = prefix.values;
       if (colourAndFont)

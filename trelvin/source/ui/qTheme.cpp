@@ -11,6 +11,7 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qButton.h"
+#include "qComboCtl.h"
 #include "qDialog.h"
 #include "qError.h"
 #include "qFont.h"
@@ -174,6 +175,7 @@ bool qStdTheme::renderKind(qCtl* ctl, qBitmap& target, qPoint<short> const& orig
       renderEdit(static_cast<qEnhEditCtl*>(ctl), target, origin, update);
       return true;
     case qCtl::ctNumEdit: renderNumEdit(static_cast<qNumEdit*>(ctl), target, origin, update); return true;
+    case qCtl::ctCombo: renderCombo(static_cast<qComboCtl*>(ctl), target, origin, update); return true;
     default: return false;
   }
 }
@@ -195,6 +197,7 @@ void qStdTheme::internalCalcLayout(qCtl* ctl) {
       layoutEdit(static_cast<qEnhEditCtl*>(ctl));
       break;
     case qCtl::ctNumEdit: layoutNumEdit(static_cast<qNumEdit*>(ctl)); break;
+    case qCtl::ctCombo: layoutCombo(static_cast<qComboCtl*>(ctl)); break;
     default: layoutDefault(ctl); break;
   }
 }
@@ -210,6 +213,7 @@ qCtl::ctlHit qStdTheme::internalHitTest(qCtl* ctl, qPoint<short> const& point) {
     case qCtl::ctScrollBar: return htestScroll(static_cast<qScrollBar*>(ctl), point);
     case qCtl::ctSlider: return htestSlider(static_cast<qSliderCtl*>(ctl), point);
     case qCtl::ctMiniScroll: return htestMiniScroll(static_cast<qMiniScroll*>(ctl), point);
+    case qCtl::ctCombo: return htestCombo(static_cast<qComboCtl*>(ctl), point);
     default: return htestDefault(ctl, point);
   }
 }
@@ -503,6 +507,7 @@ void qStdImgTheme::layoutDefault(qCtl* ctl) {
     switch (ctl->getCtlType()) {
       case qCtl::ct2StateButton: case qCtl::ctRadioButton: layoutCheckBox(ctl); break;
       case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2: case qCtl::ctNumEdit:
+      case qCtl::ctCombo:
         qStdTheme::internalCalcLayout(ctl);
         break;
       default: ctl->setInset({}); break;
