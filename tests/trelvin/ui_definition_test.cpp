@@ -10,9 +10,16 @@
 #include <vector>
 
 #include "dialogCompiler.h"
+#include "qButton.h"
+#include "qComboCtl.h"
+#include "qEnhEditCtl.h"
 #include "qError.h"
 #include "qFont.h"
 #include "qFont2.h"
+#include "qList.h"
+#include "qNumEdit.h"
+#include "qSlider.h"
+#include "qStaticCtl.h"
 #include "qSuitCase.h"
 #include "qTabset.h"
 #include "ui_fixture.h"
@@ -204,6 +211,90 @@ TEST_F(DefinitionTest, OldTextControlsGetTheirStyleBitsAndKindsToComeStandInForT
     EXPECT_STREQ(tabs->getTabText(1), "Two");
     EXPECT_EQ(tabs->getSelected(), 0);
     EXPECT_FALSE(tabs->getAttrib() & qCtl::attrLayoutSuspended);
+    delete d;
+  }
+}
+
+namespace {
+
+template <typename T>
+bool builtAs(qCtl* ctl) {
+  return dynamic_cast<T*>(ctl) != nullptr;
+}
+
+}  // namespace
+
+TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
+  struct row {
+    char const* word;
+    char const* keys;    // beside the id and a rectangle
+    qCtl::ctlType kind;  // ctDialog: not checked (the text kinds)
+    bool (*isItsClass)(qCtl*);
+  };
+  char const* five = "values=1,5,3,10,0";
+  row const rows[] = {
+      {"push", "text=\"Go\"", qCtl::ctPushButton, builtAs<qPushButton>},
+      {"check", "", qCtl::ct2StateButton, builtAs<q2StateButton>},
+      {"group", "", qCtl::ctGroup, builtAs<qGroupCtl>},
+      {"radio", "", qCtl::ctRadioButton, builtAs<qRadioButton>},
+      {"static", "text=\"Label\"", qCtl::ctStatic, builtAs<qStaticCtl>},
+      // Edit fields, text displays and rich text controls are text engines.
+      {"edit", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      {"numedit", five, qCtl::ctNumEdit, builtAs<qNumEdit>},
+      {"list", "", qCtl::ctList, builtAs<qListCtl>},
+      {"text", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      {"combo", "", qCtl::ctCombo, builtAs<qComboCtl>},
+      {"scrollbar", five, qCtl::ctScrollBar, builtAs<qScrollBar>},
+      {"slider", five, qCtl::ctSlider, builtAs<qSliderCtl>},
+      {"miniscroll", five, qCtl::ctMiniScroll, builtAs<qMiniScroll>},
+      {"user", "", qCtl::ctUser, builtAs<qUserCtl>},
+      {"richedit", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      // The second list kind builds the same list box.
+      {"list2", "", qCtl::ctList, builtAs<qListCtl>},
+      {"tabset", "tabs=1:\"One\"", qCtl::ctTabset, builtAs<qTabset>},
+  };
+  std::string text = "dialog id=100 rect=0,0,600,400\n";
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    text += std::string(rows[i].word) + " id=" + std::to_string(i + 1) + " rect=10,10,60,40 " + rows[i].keys + "\n";
+  RecordingDialog* d = build(text);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].word);
+    qCtl* c = d->getCtl(i + 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(rows[i].isItsClass(c));
+    if (rows[i].kind != qCtl::ctUser) EXPECT_FALSE(builtAs<qDummyUserCtl>(c)) << "a placeholder";
+    if (rows[i].kind != qCtl::ctDialog) EXPECT_EQ(c->getCtlType(), rows[i].kind);
+  }
+  delete d;
+}
+
+TEST_F(DefinitionTest, EditNumericAndComboRecordsKeepTheirAttributesAndNumbers) {
+  for (int version : {6, 7, 11}) {
+    SCOPED_TRACE(version);
+    RecordingDialog* d = build("version " + std::to_string(version) +
+                               "\ndialog id=1 rect=0,0,300,200\n"
+                               "edit id=2 rect=10,30,120,24 attrib=0x22\n"
+                               "numedit id=3 rect=10,60,80,24 values=2,10,15,40,-5\n"
+                               "combo id=4 rect=10,90,120,24 attrib=0x5\n");
+    // Before version 7 an edit record holds the edit field's own bits
+    // (0x02 password, 0x20 multi-line), turned into the engine's (0x04, 0x40).
+    auto* edit = dynamic_cast<qEnhEditCtl*>(d->getCtl(2));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getTrueAttrib() & 0x7F, version < 7 ? 0x44u : 0x22u);
+    // The five numbers: step, big step, value, maximum, minimum.
+    auto* number = dynamic_cast<qNumEdit*>(d->getCtl(3));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getIncr(), 2);
+    EXPECT_EQ(number->getBigIncr(), 10);
+    EXPECT_EQ(number->getValue(), 15);
+    EXPECT_EQ(number->getMax(), 40);
+    EXPECT_EQ(number->getMin(), -5);
+    // List only and centred: the edit part is read-only and centred.
+    auto* combo = dynamic_cast<qComboCtl*>(d->getCtl(4));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->getAttrib() & 0xF, 0x5u);
+    EXPECT_EQ(combo->internalGetEdit()->getTrueAttrib() & (qEnhEditCtl::attrReadOnly | qEnhEditCtl::attrCentred),
+              qEnhEditCtl::attrReadOnly | qEnhEditCtl::attrCentred);
     delete d;
   }
 }

@@ -110,6 +110,29 @@ TEST_F(FindTest, FindNextStepsFromMatchToMatchBothWays) {
   EXPECT_EQ(e->getFindDialog(), nullptr);
 }
 
+TEST_F(FindTest, TheSearchTextIsTypedIntoTheFocusedFieldWhereEnterFindsAndEscapeCloses) {
+  qEnhEditCtl* e = edit("one two one two");
+  e->setSelect(0, 0);
+  controlF();
+  QFindDlg* find = e->getFindDialog();
+  ASSERT_NE(find, nullptr);
+  qCtl* field = find->getCtl(QFindDlg::searchTextId);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->hasFocus());
+  display().typeKey(true, qKbdEvent::vkA, "two", qEvent::kqNone);
+  display().typeKey(false, qKbdEvent::vkA, {}, qEvent::kqNone);
+  EXPECT_STREQ(field->getText(), "two");
+  // Enter in the field searches; the field keeps its text and the focus.
+  for (int start : {4, 12}) {
+    key(qKbdEvent::vkReturn);
+    EXPECT_EQ(selection(e), std::make_pair(start, 3));
+    EXPECT_STREQ(field->getText(), "two");
+    EXPECT_TRUE(field->hasFocus());
+  }
+  key(qKbdEvent::vkEscape);
+  EXPECT_EQ(e->getFindDialog(), nullptr);
+}
+
 TEST_F(FindTest, AFindDialogWhoseControlIsGoneSearchesNothing) {
   qEnhEditCtl* e = edit("abc abc");
   controlF();
