@@ -266,6 +266,144 @@ TEST(GroupEightMembers, Model8030SixteenGameAndFreeSpinRuns) {
   EXPECT_EQ(evaluateSpin(m, twice, Bet{1, 5}, r, {}).lineWins[0], 5 * (20 + 40 + 40 + 80) + 4 * 50);
 }
 
+TEST(GroupEightMembers, Model8001DigitsReadTheDigitsOfAnEarlierLine) {
+  // Lines 1 and 2 both show three of 0x400 from reel 1.
+  Window w = windowWith(0x2, 0x4, {{0, 0, 0x400}, {0, 1, 0x400}, {0, 2, 0x400}, {1, 0, 0x400}, {1, 1, 0x400}, {1, 2, 0x400}});
+  // d0 = 2 (20 % 30 < 29), d1 = 2 (9 % 12 < 11), d2 = 5: 225. The second
+  // line reads 2, 2, 5: d0 = 1, d1 = 0, d2 = 5: 105.
+  SpinResult spin = evaluateSpin(member(8001), w, Bet{2, 2}, randomsWith({20, 9, 1}), {});
+  EXPECT_EQ(spin.lineWins[0], 225u * 2);
+  EXPECT_EQ(spin.lineWins[1], 105u * 2);
+}
+
+TEST(GroupEightMembers, Model8001PickGameWithADud) {
+  // Count 3 (0 % 10), a dud (0 % 100 < 17) at pick 1 (1 % 9, and 1 + 1 < 3):
+  // picks 0 and 2 pay, pick 1 pays 0, three more follow.
+  Randoms r = randomsWith({0, 0, 0, 0, 0, 1, 0, 5, 7, 2, 27, 57, 0, 0});
+  EXPECT_EQ(pickGame8001(r), 1u + 0 + 3 + 2 + 20 + 8);
+  EXPECT_EQ(r[3], 3u);  // the count and the values replace the randoms
+  EXPECT_EQ(r[7], 0u);
+  EXPECT_EQ(r[10], 20u);
+  // The bonus of 32 with a between 60 and 79 plays the pick game again on
+  // those values and pays that as its own award; the first game's award is
+  // paid once as well. Second game: count 4 (3 % 10), the same dud, picks
+  // worth 1, 0, 2, 2, 5, 3, 1, 1.
+  Window w = windowWith(0x2, 0x4, {{0, 0, 64}, {0, 2, 64}, {0, 4, 64}, {2, 2, 32}, {2, 3, 32}, {2, 4, 32}});
+  Randoms both = randomsWith({0, 0, 0, 0, 0, 1, 0, 5, 7, 2, 27, 57, 0, 0});
+  both[18] = 60;
+  EXPECT_EQ(evaluateSpin(member(8001), w, Bet{9, 1}, both, {}).totalWin, (34u + 15) * 9);
+  both[18] = 44;  // 10 x TB
+  EXPECT_EQ(evaluateSpin(member(8001), w, Bet{9, 1}, both, {}).totalWin, 34u * 9 + 10 * 9);
+}
+
+TEST(GroupEightMembers, Model8002ClimbAndItsMultiplier) {
+  // Every word 0x100017: no block stops the climb; cells 1, 2, 1 per step.
+  Randoms r{};
+  r.fill(0x100017);
+  r[2] = 849;  // n = 3: M = 0, no step paid three times
+  Randoms zero = r;
+  EXPECT_EQ(climb8002(zero, 3, 1), 360u);
+  EXPECT_EQ(zero[2], 0u);
+  EXPECT_EQ(zero[4], 2u);  // the cells replace the randoms
+  r[2] = 850;  // M = 2: step 1 three times
+  EXPECT_EQ(climb8002(r, 3, 2), 440u * 2);
+}
+
+TEST(GroupEightMembers, NineLineScattersAndPicks) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    Window window;
+    Bet bet;
+    Randoms randoms;
+    uint32_t totalWin;
+  };
+  // 8002: line 1 offers the (3, 4) prizes, line 2 the (2, 3) ones; only the
+  // last line's are paid: index (2 % 6) / 2 = 1 of 120, 60, 30.
+  Window picks8002 = windowWith(0x2, 0x4, {{0, 0, 0x8}, {0, 1, 0x8}, {0, 2, 0x100}, {0, 3, 0x8}, {1, 0, 0x4},
+                                           {1, 1, 0x4}, {1, 2, 0x100}, {1, 3, 0x2}});
+  Window scatter8002 = windowWith(0x2, 0x4, {{1, 0, 512}, {1, 1, 512}, {0, 3, 512}, {2, 4, 512}});
+  Window gap8003 = windowWith(0x4, 0x8, {{0, 0, 512}, {0, 1, 512}, {0, 3, 512}, {0, 4, 512}});
+  Window run8003 = windowWith(0x4, 0x8, {{0, 0, 512}, {1, 1, 512}, {2, 2, 512}, {0, 4, 512}});
+  Window pick8003 = windowWith(0x4, 0x8, {{0, 0, 256}, {1, 1, 256}, {2, 2, 256}});
+  const Case cases[] = {
+      {"8002 the last line's prize pick", 8002, picks8002, {2, 2}, randomsWith({2}), 60 * 2},
+      {"8002 scatter on four reels", 8002, scatter8002, {9, 2}, randomsWith({}), 15 * 18},
+      {"8003 512 on reels 1, 2, 4, 5: no run", 8003, gap8003, {9, 2}, randomsWith({}), 0},
+      {"8003 run of three", 8003, run8003, {9, 2}, randomsWith({}), 2 * 18},
+      // k = 0, 100 % 285 -> (1, 1): small(25) = 3, large(56) = 40.
+      {"8003 pick bonus", 8003, pick8003, {9, 2}, randomsWith({0, 100, 25, 56}), 43 * 18},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
+}
+
+TEST(GroupEightMembers, Model8008RunsAndOccurrencesBeyondTheCopiedValues) {
+  // Lines 1-4 each show a left run of three 64s: occurrences 0, 1, 2 and
+  // then 0 again (the copied values serve three), beside the table.
+  Window w = windowWith(0x1, {{0, 0, 64}, {0, 1, 64}, {0, 2, 64}, {1, 0, 64}, {1, 1, 64}, {1, 2, 64},
+                              {2, 0, 64}, {2, 1, 64}, {2, 2, 64}});
+  Randoms r = randomsWith({});
+  uint32_t expected = 2 * runOf64For8008(r, 0, 3) + runOf64For8008(r, 1, 3) + runOf64For8008(r, 2, 3);
+  EXPECT_EQ(evaluateSpin(member(8008), w, Bet{4, 2}, r, {}).totalWin, expected * 2);
+  // The run of 8 at k = 1 draws m = randoms[5] % 4 (1 for 0) prizes from randoms[5] on.
+  Randoms eights = randomsWith({0, 0, 0, 0, 0, 2, 8});
+  EXPECT_EQ(runOf8For8008(eights, 1), 100u + 1500);
+  // The run of 16 by randoms[0] % 81.
+  for (auto [x, prize] : {std::pair{26u, 100u}, {50, 200}, {65, 500}, {80, 2500}})
+    EXPECT_EQ(runOf16For8008(randomsWith({x})), prize);
+}
+
+TEST(GroupEightMembers, Model8012TheTriggerDrawShiftsTheGame) {
+  // Line 1 is a run of 1024 (a trigger that draws first), line 2 a run of 1.
+  Window w = windowWith(0x200, {{0, 0, 1024}, {0, 1, 1024}, {0, 2, 1024}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}});
+  Randoms r = randomsWith({0x00030005, 0x00020001, 0x00040007, 0x00010006});
+  SpinResult spin = evaluateSpin(member(8012), w, Bet{2, 3}, r, {});
+  HalfRandomStream stream(r);
+  uint32_t draw = stream.next(7);
+  EXPECT_EQ(spin.freeSpinsWon, 5 + draw);
+  EXPECT_EQ(spin.lineWins[0], 0u);
+  EXPECT_EQ(spin.lineWins[1], runOf1Game8012(stream) * 3);
+  // Without the trigger the game starts at the first half.
+  Window alone = windowWith(0x200, {{1, 0, 1}, {1, 1, 1}, {1, 2, 1}});
+  HalfRandomStream fresh(r);
+  EXPECT_EQ(evaluateSpin(member(8012), alone, Bet{2, 3}, r, {}).lineWins[1], runOf1Game8012(fresh) * 3);
+  // Each pass adds 1-3 to every open entry, so the game pays at least 25.
+  Randoms zeros{};
+  HalfRandomStream spent(zeros);
+  EXPECT_EQ(runOf1Game8012(spent), 25u);
+}
+
+TEST(GroupEightMembers, Model8013OccurrencesOfEitherKind) {
+  // Line 1 pays three 0x2 (a free-spin trigger, occurrence 0), line 2 three
+  // 0x40 (occurrence 1: randoms[1] % 9 + 2 added).
+  Window w = windowWith(0x200, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}, {1, 0, 0x40}, {1, 1, 0x40}, {1, 2, 0x40}});
+  SpinResult spin = evaluateSpin(member(8013), w, Bet{2, 1}, randomsWith({0, 13}), {});
+  EXPECT_EQ(spin.lineWins[0], 3u);
+  EXPECT_EQ(spin.lineWins[1], 15u + 13 % 9 + 2);
+  EXPECT_EQ(spin.freeSpinsWon, 5u);
+  // 1 on reels 1, 3 and 5: c = 1 pick scoring 9 (13 % 13 = 0): 225 x TB.
+  Window picks = windowWith(0x200, {{0, 0, 1}, {1, 2, 1}, {2, 4, 1}});
+  EXPECT_EQ(evaluateSpin(member(8013), picks, Bet{25, 1}, randomsWith({3, 13}), {}).totalWin, 225u * 25);
+}
+
+TEST(GroupEightMembers, Model8015PathAndLineBonuses) {
+  struct Case {
+    std::initializer_list<uint32_t> randoms;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {{0, 4}, 100},                 // (2, 3)
+      {{1, 2, 1, 0}, 210},           // (1, 2), A: 2 to C, C: ends
+      {{1, 3, 2, 2, 1, 1}, 490},     // (1, 1, 2), A: 1 to B, B: 1, d odd: 2 to C, C: 2; 340 + 150
+      {{1, 3, 3, 0}, 130},           // (1, 1, 2), A: 1 to B, B: 0 ends
+  };
+  for (const Case& c : cases) EXPECT_EQ(path8015(randomsWith(c.randoms)), c.value);
+  // 1024 on reels 1, 3 and 5 of line 1 adds b0 + b1 + b2.
+  Window w = windowWith(0x1, {{0, 0, 1024}, {0, 2, 1024}, {0, 4, 1024}});
+  EXPECT_EQ(evaluateSpin(member(8015), w, Bet{1, 2}, randomsWith({33, 34, 35}), {}).totalWin, (1u + 2 + 3) * 2);
+}
+
 // --- Bonus commands ---
 
 TEST(GroupEightCommands, LimitsOfEveryCommand) {
@@ -341,7 +479,15 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
     uint32_t symbolsBelow;  // every symbol bit of the strips is below this, or the named extra
     uint32_t extra;
   };
-  const Shape shapes[] = {{8021, 28, 1000, 0x1000, 0},
+  const Shape shapes[] = {{8001, 40, 5000, 0x800, 0},
+                          {8002, 47, 5000, 0x800, 0},
+                          {8003, 24, 3000, 0x400, 0},
+                          {8008, 21, 1000, 0x800, 0},
+                          {8009, 21, 480, 0x1000, 0},
+                          {8012, 24, 400, 0x1000, 0},
+                          {8013, 27, 1000, 0x800, 0},
+                          {8015, 27, 2500, 0x2000, 0},
+                          {8021, 28, 1000, 0x1000, 0},
                           {8023, 36, 6666, 0x4000, 0x10000000},
                           {8024, 34, 1000, 0x8000, 0},
                           {8027, 34, 8000, 0x2000, 0},
@@ -356,8 +502,8 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
     EXPECT_EQ(top, s.top) << s.id;
     auto m = machine(s.id);
     ASSERT_EQ(m->machineId, s.id);
-    EXPECT_EQ(m->lineCount, 25);
-    EXPECT_EQ(m->maxBet, 250);
+    EXPECT_EQ(m->lineCount, spec.lines.size());
+    EXPECT_EQ(m->maxBet, spec.lines.size() == 25 ? 250 : 45);
     EXPECT_EQ(m->presetRows, 100u);
     EXPECT_EQ(m->stripStride, *std::max_element(spec.lengths, spec.lengths + 5));
     for (int reel = 0; reel < 5; ++reel) {
@@ -372,15 +518,14 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
       }
     }
   }
-  EXPECT_EQ(machine(8001)->machineId, 1001u) << "a member not built yet falls back";
+  EXPECT_EQ(machine(8020)->machineId, 1001u) << "a member not built yet falls back";
 }
 
 TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
   for (const MemberSpec& spec : members()) {
     auto m = machine(spec.id);
     uint32_t top = 0;
-    for (const CodedPayRow& row : spec.pays)
-      if (row.code >= 1 && row.code <= 5) top = std::max(top, row.pay);
+    for (const CodedPayRow& row : spec.pays) top = std::max(top, row.pay);
     for (int row = 0; row < 100; ++row) {
       int category = row == 0 ? 1 : row <= 33 ? 2 : row <= 66 ? 3 : 4;
       for (int i = 0; i < 3; ++i) {
@@ -399,31 +544,45 @@ TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
 }
 
 TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
+  // The values of the two presentation frames: 8001-8005 and the others.
+  struct Frame {
+    int16_t buttons, texts, word2, word3, word8, maxCoins, lines, depth, widthMiddle, heightMiddle, stopMiddle;
+  };
+  constexpr Frame kNine{24, 3, 63, 4, 3, 5, 9, 8, 90, 240, 80};
+  constexpr Frame kTwentyFive{26, 2, 9, 3, 6, 10, 25, 20, 126, 345, 115};
+  constexpr Frame kTall{24, 2, 9, 3, 6, 10, 25, 20, 98, 297, 99};    // 8008, 8009, 8015
+  constexpr Frame kShort{24, 2, 9, 3, 6, 10, 25, 20, 98, 288, 96};   // 8011-8014
+  constexpr Frame kShortFour{24, 4, 9, 3, 6, 10, 25, 20, 98, 288, 96};
   struct Shown {
     uint32_t id;
     int16_t pictures, numbers, kind, index;
+    Frame frame;
   };
   const Shown shown[] = {
-      {8021, 180, 7, 0, -1}, {8023, 182, 7, 1, 13}, {8024, 183, 7, 0, -1}, {8027, 180, 7, 1, 9},
-      {8028, 181, 7, 0, -1},  {8029, 185, 7, 0, -1}, {8030, 186, 8, 0, -1}};
+      {8001, 67, 5, 60, 266, kNine},       {8002, 65, 5, 60, 266, kNine},       {8003, 66, 5, 60, 266, kNine},
+      {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
+      {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},
+      {8027, 180, 7, 1, 9, kTwentyFive},   {8028, 181, 7, 0, -1, kTwentyFive},  {8029, 185, 7, 0, -1, kTwentyFive},
+      {8030, 186, 8, 0, -1, kTwentyFive}};
   for (const Shown& s : shown) {
+    const Frame& f = s.frame;
     auto m = machine(s.id);
     MachineLayout* layout = m->buildLayout(0);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->countA, s.pictures) << s.id;
-    EXPECT_EQ(layout->countB, 26);
-    EXPECT_EQ(layout->countC, 2);
+    EXPECT_EQ(layout->countB, f.buttons);
+    EXPECT_EQ(layout->countC, f.texts);
     EXPECT_EQ(layout->countD, s.numbers);
     EXPECT_EQ(layout->machineId, int16_t(s.id));
     EXPECT_EQ(layout->layoutWord0, 0);
     EXPECT_EQ(layout->layoutWord1, 2000);
-    EXPECT_EQ(layout->layoutWord2, 9);
-    EXPECT_EQ(layout->layoutWord3, 3);
-    EXPECT_EQ(layout->layoutWord7, 9);
-    EXPECT_EQ(layout->layoutWord8, 6);
+    EXPECT_EQ(layout->layoutWord2, f.word2);
+    EXPECT_EQ(layout->layoutWord3, f.word3);
+    EXPECT_EQ(layout->layoutWord7, f.word2);
+    EXPECT_EQ(layout->layoutWord8, f.word8);
     EXPECT_EQ(layout->countE, 0);
-    EXPECT_EQ(layout->maxCoinsPerLine, 10);
-    EXPECT_EQ(layout->layoutLineCount, 25);
+    EXPECT_EQ(layout->maxCoinsPerLine, f.maxCoins);
+    EXPECT_EQ(layout->layoutLineCount, f.lines);
     // The attendant's messages are the last text element.
     EXPECT_NE(std::string(layout->listC[layout->countC - 1].format).find("Waiting for Attendant"), std::string::npos);
     for (int r = 0; r < 5; ++r) {
@@ -431,13 +590,13 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
       EXPECT_EQ(reel.head.kind, s.kind);
       EXPECT_EQ(reel.head.index, s.index);
       EXPECT_EQ(reel.head.elementId, 110 + r);
-      EXPECT_EQ(reel.head.depth, 20);
+      EXPECT_EQ(reel.head.depth, f.depth);
       EXPECT_EQ(reel.head.flags, 128);
-      EXPECT_EQ(reel.widthMiddle, 126);
-      EXPECT_EQ(reel.heightMiddle, 345);
+      EXPECT_EQ(reel.widthMiddle, f.widthMiddle);
+      EXPECT_EQ(reel.heightMiddle, f.heightMiddle);
       ASSERT_EQ(reel.stopCount, int16_t(m->reelLengths[r]));
       for (int k = 0; k < reel.stopCount; ++k) {
-        EXPECT_EQ(reel.stopEntries[k].heightMiddle, 115);
+        EXPECT_EQ(reel.stopEntries[k].heightMiddle, f.stopMiddle);
         EXPECT_EQ(uint32_t(reel.stopEntries[k].symbolBits), m->symbolAt(r, k));
       }
     }
@@ -454,6 +613,7 @@ TEST_F(GroupEightModelTest, EvaluateWritesTheRulesResultAndUsesTheChoicesOnce) {
       Bet bet{1 + uint32_t(i) % 25, 1 + uint32_t(i) % 3};
       evaluationContext.linesPlayed = bet.lines;
       evaluationContext.betPerLine = bet.perLine;
+      evaluationContext.featureFlag = 0;
       int32_t choice[] = {139, 8};
       m->handleBonusRequest(choice, 2);
       Randoms randoms{};

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "SlotsMachine.h"
 #include "appScope.h"
+#include "groupEightTables.h"
 #include "playerDatabase.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
@@ -81,14 +83,15 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
   startMachineRandom(29);
   std::mt19937 choices(2029);
   auto pick = [&](int n) { return int32_t(choices() % uint32_t(n)); };
-  const uint32_t models[] = {8023, 8024, 8027, 8028, 8030};
+  std::vector<uint32_t> models;
+  for (const reelhostNS::groupEight::MemberSpec& member : reelhostNS::groupEight::members()) models.push_back(member.id);
 
   int plays = 0, freeSpins = 0, refused = 0, commands = 0;
   SlotsPlayer player("eights", &database);
   player.setCoinValue(1);
   player.setCredits(200000);
   for (int session = 0; session < 60; ++session) {
-    uint32_t model = models[pick(5)];
+    uint32_t model = models[size_t(pick(int(models.size())))];
     player.createMachine(model);
     ASSERT_TRUE(player.currentMachine);
     player.refillSpinQueue(10);
@@ -99,12 +102,14 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
         player.currentMachine->handleBonusRequest(words, 1 + pick(3));
         ++commands;
       }
-      // Now and then a record whose first line earns 8030's free spins.
-      if (model == 8030 && pick(40) == 0) {
+      // Now and then a record whose first line earns the model's free spins.
+      bool clientPlays = reelhostNS::groupEight::findMember(model)->freeSpinWord;
+      if (clientPlays && pick(40) == 0) {
         const SlotsMachine& m = *player.currentMachine;
+        uint32_t trigger = model == 8012 ? 1024 : model == 8013 ? 0x2 : 512;
         for (int reel = 0; reel < 3; ++reel)
           for (uint32_t s = 0; s < m.reelLengths[reel]; ++s)
-            if (m.symbolAt(reel, int(s)) == 512) player.spinQueue.front().stops[reel] = int16_t(s);
+            if (m.symbolAt(reel, int(s)) == trigger) player.spinQueue.front().stops[reel] = int16_t(s);
       }
       int64_t bankrollBefore = player.bankroll;
       uint32_t earnedBefore = player.earnedFreeSpins.count(model);
@@ -119,12 +124,12 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
         continue;
       }
       ++plays;
-      bool mayBeFree = model == 8030 && word4 != 0 && earnedBefore > 0;
+      bool mayBeFree = clientPlays && word4 != 0 && earnedBefore > 0;
       ASSERT_EQ(result->freeSpin, mayBeFree) << model << " earned " << earnedBefore << " word " << word4;
       freeSpins += result->freeSpin;
       int64_t debit = result->freeSpin ? 0 : int64_t(betPerLine) * lines;
       ASSERT_EQ(player.bankroll - bankrollBefore, int64_t(result->win) - debit) << model;
-      uint32_t earnedNow = model == 8030 ? evaluationContext.freeSpinsWon : 0;
+      uint32_t earnedNow = clientPlays ? evaluationContext.freeSpinsWon : 0;
       ASSERT_EQ(player.earnedFreeSpins.count(model), earnedBefore - (result->freeSpin ? 1 : 0) + earnedNow);
       ASSERT_GE(player.credits, 0);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <vector>
 
 #include "groupEightReturns.h"
@@ -25,6 +27,22 @@ SymbolStops even(uint32_t symbol, int stops) { return {symbol, {stops, stops, st
 
 const std::vector<Profile>& profiles() {
   static const std::vector<Profile> list = {
+      {8001, {even(0x200, 2), even(0x100, 2), even(0x80, 3), even(0x10, 3), even(0x8, 4), even(0x4, 4), even(0x2, 5),
+              even(0x400, 2), {0x40, {2, 0, 2, 0, 2}}, {0x20, {0, 0, 2, 2, 2}}}},
+      {8002, {even(0x80, 2), even(0x100, 3), even(0x40, 3), even(0x20, 3), even(0x10, 4), even(0x8, 4), even(0x4, 4),
+              even(0x2, 5), even(0x400, 2), even(0x200, 2)}},
+      {8003, {even(0x80, 2), even(0x40, 2), even(0x20, 3), even(0x10, 3), even(0x8, 3), even(0x4, 4), even(0x2, 3),
+              even(0x200, 2), {0x100, {2, 2, 2, 0, 0}}}},
+      {8008, {even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x20, 4), even(0x4, 4), even(0x2, 5),
+              even(0x40, 1), even(0x8, 1), even(0x10, 1)}},
+      {8009, {even(0x800, 5), even(0x400, 5), even(0x200, 7), even(0x100, 8), even(0x80, 10), even(0x40, 12),
+              even(0x20, 14)}},
+      {8012, {even(0x800, 3), even(0x100, 3), even(0x80, 4), even(0x40, 4), even(0x20, 5), even(0x10, 5), even(0x8, 6),
+              even(0x4, 6), even(0x400, 1), even(0x1, 1), even(0x2, 1)}},
+      {8013, {even(0x400, 3), even(0x100, 2), even(0x80, 3), even(0x40, 3), even(0x20, 4), even(0x10, 4), even(0x8, 5),
+              even(0x4, 5), even(0x2, 1), {0x1, {1, 0, 1, 0, 1}}}},
+      {8015, {even(0x1000, 2), even(0x100, 2), even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 4),
+              even(0x4, 4), even(0x2, 4), {0x400, {1, 0, 1, 0, 1}}, even(0x200, 1), even(0x800, 1)}},
       {8021, {even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x40, 3),
               even(0x20, 4), even(0x10, 4), {0x2, {2, 1, 1, 1, 1}}, {0x4, {2, 0, 0, 0, 0}}, {0x8, {0, 0, 0, 0, 2}}}},
       {8023, {even(0x2000, 2), even(0x1000, 1), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2),
@@ -46,23 +64,44 @@ const std::vector<Profile>& profiles() {
 }
 
 struct Design {
+  int fillerStops = 0;            // the knob the strips were placed with
   std::vector<ReelStop> strips;   // 5 x stride
   std::vector<uint32_t> presets;  // kPresetRowsFull x 5
 };
 
+// The filler stops of every member as the checked-in tables record them, so
+// that a check places the strips where the design put them instead of
+// searching for them again (the search is most of the designer's time); a
+// profile changed since then gives other strips, which the check reports.
+constexpr char kFillerNote[] = "// filler stops of %u: %d\n";
+std::map<uint32_t, int> recordedFillerStops(const std::string& dataPath) {
+  std::map<uint32_t, int> stops;
+  std::ifstream in(dataPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    unsigned id = 0;
+    int knob = 0;
+    if (std::sscanf(line.c_str(), "// filler stops of %u: %d", &id, &knob) == 2) stops[id] = knob;
+  }
+  return stops;
+}
+
 StripShape shapeOf(const MemberSpec& m) { return StripShape{m.id, video::kReels, m.stride, m.lengths}; }
 
-// The mean of the returns at one line and at every line, by short runs.
+// The mean of the returns at one line and at every line, by short runs. A
+// play of one line costs a twenty-fifth of one of every line and sees as
+// few rare wins, so the one-line run plays eight times as many.
 constexpr uint64_t kQuickPlays = 60000;
 double quickReturn(const MemberSpec& m, const std::vector<ReelStop>& strips) {
   double perLine = expectedRowPay(m, strips.data());
   uint32_t all = uint32_t(m.lines.size());
-  double one = simulateReturn(m, strips.data(), 1, kQuickPlays, m.id, perLine).rtp;
+  double one = simulateReturn(m, strips.data(), 1, 8 * kQuickPlays, m.id, perLine).rtp;
   double full = simulateReturn(m, strips.data(), all, kQuickPlays, m.id, perLine).rtp;
   return (one + full) / 2;
 }
 
-bool isPayRow(const CodedPayRow& row) { return row.code >= 1 && row.code <= 5; }
+// A row that pays symbols (bonus rows pay nothing themselves).
+bool isPayRow(const CodedPayRow& row) { return row.pay > 0; }
 
 uint32_t topPayOf(const MemberSpec& m) {
   uint32_t top = 0;
@@ -110,6 +149,7 @@ void writeData(const std::string& path, const std::vector<std::pair<const Member
                "#include \"groupEightMachines.h\"\n\n"
                "namespace reelhostNS::groupEight {\n\nnamespace {\n\n");
   for (const auto& [m, d] : designs) {
+    std::fprintf(f, kFillerNote, m->id, d.fillerStops);
     writeStripTables(f, shapeOf(*m), d.strips, d.presets);
   }
   std::fprintf(f, "const MemberData kMemberData[] = {\n");
@@ -130,15 +170,24 @@ Simulation simulationOf(const MemberSpec& m, const std::vector<ReelStop>& strips
 
 }  // namespace
 
-std::string designGroupEight(const std::string& output, const std::string& recorded) {
+std::string designGroupEight(const std::string& output, const std::string& recorded, const std::string& checkedIn) {
   std::vector<std::pair<const MemberSpec*, Design>> designs;
   std::string table;
+  std::map<uint32_t, int> recordedStops;
+  if (!recorded.empty()) recordedStops = recordedFillerStops(checkedIn + "/group8/groupEightData.cpp");
   for (const Profile& p : profiles()) {
     const MemberSpec& m = *findMember(p.id);
     std::printf("strips %u\n", m.id);
     Design d;
-    d.strips = designStrips(shapeOf(m), p.symbols, m.fillerSymbol,
-                            [&](const std::vector<ReelStop>& strips) { return quickReturn(m, strips); });
+    if (auto known = recordedStops.find(m.id); known != recordedStops.end()) {
+      d.fillerStops = known->second;
+      d.strips = placeStrips(shapeOf(m), p.symbols, m.fillerSymbol, d.fillerStops);
+    } else {
+      d.strips = designStrips(
+          shapeOf(m), p.symbols, m.fillerSymbol,
+          [&](const std::vector<ReelStop>& strips) { return quickReturn(m, strips); }, &d.fillerStops);
+    }
+    if (d.strips.empty()) failDesign("no strips fit model " + std::to_string(m.id));
     d.presets = presetsFor(m, p, d);
     for (uint32_t lines : {1u, uint32_t(m.lines.size())}) {
       Simulation simulate = simulationOf(m, d.strips, lines);

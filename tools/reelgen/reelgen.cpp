@@ -576,7 +576,7 @@ int main(int argc, char** argv) {
                         designVideoModels(output, check ? &checkedIn : nullptr);
   // Simulated figures are re-checked by shorter runs when checking.
   returns += "\n" + designLaterVideoModels(output, check ? checkedIn : std::string());
-  returns += designGroupEight(output, check ? checkedIn : std::string());
+  returns += designGroupEight(output, check ? checkedIn : std::string(), machines);
   if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
     std::fputs(returns.c_str(), f);
     std::fclose(f);

@@ -89,7 +89,8 @@ std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const Symbo
 }
 
 std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
-                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn) {
+                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
+                                   int* chosenKnob) {
   int low = 0;
   int high = shape.reels * *std::min_element(shape.lengths, shape.lengths + shape.reels);
   auto tryKnob = [&](int knob, double& rtp) {
@@ -106,8 +107,10 @@ std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const Symb
   double rtpLow, rtpHigh;
   std::vector<ReelStop> atLow = tryKnob(low, rtpLow);
   std::vector<ReelStop> atHigh = tryKnob(high, rtpHigh);
-  std::vector<ReelStop> best = std::fabs(rtpLow - kVideoTarget) < std::fabs(rtpHigh - kVideoTarget) ? atLow : atHigh;
+  bool lowIsNearer = std::fabs(rtpLow - kVideoTarget) < std::fabs(rtpHigh - kVideoTarget);
+  std::vector<ReelStop> best = lowIsNearer ? atLow : atHigh;
   if (best.empty()) failDesign("no strips fit model " + std::to_string(shape.id));
+  if (chosenKnob) *chosenKnob = lowIsNearer ? low : high;
   return best;
 }
 
@@ -292,7 +295,10 @@ std::string recheckFigureRow(uint32_t id, uint32_t lines, const std::string& rec
     failDesign("the recorded return of " + std::to_string(id) + " leaves the band or is too wide");
   SimulatedFigure f = simulate(checkPlays, seed);
   double shortWidth = std::max(f.halfWidth, r.halfWidth * std::sqrt(double(r.plays) / double(checkPlays)));
-  if (std::fabs(f.rtp - r.rtp) > shortWidth + r.halfWidth)
+  // The table prints four decimals: a figure without spread (a model with
+  // no simulated feature) agrees to within the rounding.
+  constexpr double kRounding = 0.00005;
+  if (std::fabs(f.rtp - r.rtp) > shortWidth + r.halfWidth + kRounding)
     failDesign("model " + std::to_string(id) + " at " + std::to_string(lines) + " lines returns " +
                std::to_string(f.rtp) + ", outside the recorded " + std::to_string(r.rtp));
   return r.row;

@@ -56,9 +56,10 @@ std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const Symbo
                                   int knob);
 
 // The strips whose return (which falls as the knob grows) comes nearest the
-// target.
+// target; their knob goes to chosenKnob when given.
 std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
-                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn);
+                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
+                                   int* chosenKnob = nullptr);
 
 // --- Preset rows ---
 

@@ -56,7 +56,8 @@ void GroupEightModel::evaluate(const SpinRecord* record) {
   for (int i = 0; i < kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record->randoms[i]);
   std::copy_n(randoms.begin(), kSpinRandoms, context.spinRandoms);
 
-  SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_);
+  SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_,
+                                 static_cast<int32_t>(context.featureFlag));
   // The choices serve this evaluation only.
   choices_ = BonusChoices{};
 

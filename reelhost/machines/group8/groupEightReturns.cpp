@@ -82,7 +82,9 @@ ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, ui
       Randoms randoms{};
       draw(stops, randoms);
       Window window = video::windowOf(strips, member.stride, lengths, stops);
-      SpinResult spin = evaluateSpin(member, window, bet, randoms, bestChoices(member, randoms));
+      // The client plays each earned spin with a positive word 4.
+      int32_t freeSpinWord = spins > 0 ? 1 : 0;
+      SpinResult spin = evaluateSpin(member, window, bet, randoms, bestChoices(member, randoms), freeSpinWord);
       win += spin.totalWin;
       rowPay += spin.rowPay;
       ++spins;

@@ -89,15 +89,41 @@ bool reelShows(const Window& window, int reel, uint32_t value);
 int lineRun(const LineSymbols& line, uint32_t value);
 
 // One evaluation of the member: lines 1 to bet.lines (never beyond its set),
-// then its features.
+// then its features. freeSpinWord is play word 4 of a free spin that the
+// client plays with an earned spin (0 for any other play).
 SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet, const Randoms& randoms,
-                        const BonusChoices& choices);
+                        const BonusChoices& choices, int32_t freeSpinWord = 0);
 
 // The choices that pay the most for this record: what a client that knows
 // every rule and every record makes of the member's bonus commands.
 BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms);
 
 // --- Bonus values (credits at the given bet) ---
+// Routines taking Randoms& replace the values they use by their results, as
+// the member's later features of the same spin read them.
+
+// 8001: the digits bonus (x bet per line), the pick game (x total bet), a
+// pick's value, and the bonus of 32 (credits).
+uint32_t digits8001(Randoms& r);
+uint32_t pickGame8001(Randoms& r);
+uint32_t pickValue8001(uint32_t x);
+uint32_t bonusOf32For8001(Randoms& r, uint32_t totalBet);
+// 8002: the climb of n = 3-5 (credits) and the prize a pick line offers (x bet per line).
+uint32_t climb8002(Randoms& r, uint32_t n, uint32_t betPerLine);
+uint32_t prizePick8002(uint32_t code, uint32_t x);
+// 8003: the pick bonus (x total bet).
+uint32_t pickBonus8003(const Randoms& r);
+// 8008: the runs of 64 (of the length) and of 8 at occurrence k, and of 16 (x bet per line).
+uint32_t runOf64For8008(const Randoms& r, uint32_t k, int length);
+uint32_t runOf8For8008(const Randoms& r, uint32_t k);
+uint32_t runOf16For8008(const Randoms& r);
+// 8012: the games of the line runs of 1 and of 2 (x bet per line), from the stream.
+uint32_t runOf1Game8012(HalfRandomStream& stream);
+uint32_t runOf2Game8012(HalfRandomStream& stream, int length);
+// 8013: the scatter picks (x total bet).
+uint32_t scatterPicks8013(const Randoms& r);
+// 8015: the path's value (x bet per line).
+uint32_t path8015(const Randoms& r);
 
 uint32_t lineBonus8027(const Randoms& r);  // x 60 x bet per line
 uint32_t scatterPicks8027(const Randoms& r, int32_t choice, uint32_t totalBet);

@@ -1,5 +1,7 @@
 #include "groupEightTables.h"
 
+#include <array>
+
 namespace reelhostNS::groupEight {
 
 namespace {
@@ -13,6 +15,156 @@ constexpr CodedPayRow left(uint32_t mask, uint32_t count, uint32_t pay, uint32_t
   for (uint32_t reel = 0; reel < count; ++reel) row.mask[reel] = mask;
   return row;
 }
+
+// Five, four and three of a symbol from reel 1, with the wild standing in.
+struct SymbolPays {
+  uint32_t symbol;
+  uint32_t five, four, three;
+};
+// A table of the wild's own rows and then every symbol's, in order.
+template <size_t N>
+constexpr std::array<CodedPayRow, 3 * N + 3> wildAndSymbols(SymbolPays wild, const SymbolPays (&symbols)[N]) {
+  std::array<CodedPayRow, 3 * N + 3> rows{};
+  size_t i = 0;
+  auto add = [&](uint32_t mask, const SymbolPays& p) {
+    rows[i++] = left(mask, 5, p.five);
+    rows[i++] = left(mask, 4, p.four);
+    rows[i++] = left(mask, 3, p.three);
+  };
+  add(wild.symbol, wild);
+  for (const SymbolPays& p : symbols) add(p.symbol | wild.symbol, p);
+  return rows;
+}
+
+// Model 8001: 0x200 is wild, three of 0x400 from reel 1 (row 32) start the
+// digits bonus, 0x40 on reels 1, 3 and 5 the pick game, 0x20 on reels 3-5
+// the bonus of 32, 0x1 shows nothing.
+constexpr uint32_t kWild8001 = 0x200;
+constexpr CodedPayRow kPays8001[] = {
+    left(kWild8001, 5, 5000),         left(kWild8001, 4, 1000),         left(kWild8001, 3, 200),
+    left(0x100 | kWild8001, 5, 1000), left(0x100 | kWild8001, 4, 250), left(0x100 | kWild8001, 3, 50),
+    left(0x100 | kWild8001, 2, 5),
+    left(0x80 | kWild8001, 5, 750),   left(0x80 | kWild8001, 4, 150),  left(0x80 | kWild8001, 3, 40),
+    left(0x80 | kWild8001, 2, 3),
+    left(0x10 | kWild8001, 5, 500),   left(0x10 | kWild8001, 4, 100),  left(0x10 | kWild8001, 3, 30),
+    left(0x10 | kWild8001, 2, 2),
+    left(0x8 | kWild8001, 5, 300),    left(0x8 | kWild8001, 4, 80),    left(0x8 | kWild8001, 3, 20),
+    left(0x8 | kWild8001, 2, 2),
+    left(0x4 | kWild8001, 5, 200),    left(0x4 | kWild8001, 4, 50),    left(0x4 | kWild8001, 3, 15),
+    left(0x2 | kWild8001, 5, 150),    left(0x2 | kWild8001, 4, 40),    left(0x2 | kWild8001, 3, 10),
+    left(0x400, 5, 1000),             left(0x400, 4, 200),
+    left(0x4 | kWild8001, 2, 1),      left(0x2 | kWild8001, 2, 1),
+    CodedPayRow{{0x8 | kWild8001, 0x4 | kWild8001, 0x2 | kWild8001, kAny, kAny}, 2, 3},
+    CodedPayRow{{0x2 | kWild8001, 0x4 | kWild8001, 0x8 | kWild8001, kAny, kAny}, 2, 3},
+    left(0x400, 3, 0, 33),
+    left(0x40, 5, 100),               left(0x40, 4, 25),               left(0x40, 3, 5),
+    left(0x20, 5, 100),               left(0x20, 4, 25),               left(0x20, 3, 5),
+    CodedPayRow{{0x10 | kWild8001, 0x8 | kWild8001, 0x4 | kWild8001, kAny, kAny}, 3, 3},
+    CodedPayRow{{0x4 | kWild8001, 0x8 | kWild8001, 0x10 | kWild8001, kAny, kAny}, 3, 3},
+};
+
+// Model 8002: 0x80 is wild, three to five of 0x400 play the climb (and pay
+// their row), 0x4, 0x8 or 0x10 around 0x100 on reel 3 offer the prize pick,
+// 0x200 is the scatter, 0x1 shows nothing.
+constexpr uint32_t kWild8002 = 0x80;
+// A prize-pick row of kind t: the kind's symbol on reels 1, 2 (and 4, 5 as
+// the count grows) around 0x100 on reel 3.
+constexpr CodedPayRow prizePick(uint32_t symbol, uint32_t kind, uint32_t count) {
+  CodedPayRow row{{symbol, symbol, 0x100, kAny, kAny}, 0, kind * 10 + count};
+  if (count >= 4) row.mask[3] = symbol;
+  if (count == 5) row.mask[4] = symbol;
+  return row;
+}
+constexpr CodedPayRow kPays8002[] = {
+    left(kWild8002, 5, 5000),         left(kWild8002, 4, 1000),         left(kWild8002, 3, 150),
+    left(0x400, 5, 250, 15),          left(0x400, 4, 100, 14),          left(0x400, 3, 10, 13),
+    prizePick(0x4, 2, 5),  prizePick(0x4, 2, 4),  prizePick(0x4, 2, 3),
+    prizePick(0x8, 3, 5),  prizePick(0x8, 3, 4),  prizePick(0x8, 3, 3),
+    prizePick(0x10, 4, 5), prizePick(0x10, 4, 4), prizePick(0x10, 4, 3),
+    left(0x100 | kWild8002, 5, 1000), left(0x100 | kWild8002, 4, 200), left(0x100 | kWild8002, 3, 40),
+    left(0x100 | kWild8002, 2, 5),
+    left(0x40 | kWild8002, 5, 750),   left(0x40 | kWild8002, 4, 150),  left(0x40 | kWild8002, 3, 30),
+    left(0x40 | kWild8002, 2, 3),
+    left(0x20 | kWild8002, 5, 500),   left(0x20 | kWild8002, 4, 120),  left(0x20 | kWild8002, 3, 25),
+    left(0x20 | kWild8002, 2, 2),
+    left(0x10 | kWild8002, 5, 400),   left(0x10 | kWild8002, 4, 100),  left(0x10 | kWild8002, 3, 20),
+    left(0x8 | kWild8002, 5, 300),    left(0x8 | kWild8002, 4, 80),    left(0x8 | kWild8002, 3, 15),
+    left(0x4 | kWild8002, 5, 250),    left(0x4 | kWild8002, 4, 60),    left(0x4 | kWild8002, 3, 10),
+    left(0x2 | kWild8002, 5, 200),    left(0x2 | kWild8002, 4, 50),    left(0x2 | kWild8002, 3, 5),
+    left(0x2 | kWild8002, 2, 2),      left(0x4 | kWild8002, 2, 2),
+    CodedPayRow{{0x2 | kWild8002, 0x4 | kWild8002, 0x8 | kWild8002, kAny, kAny}, 2, 3},
+    CodedPayRow{{0x8 | kWild8002, 0x4 | kWild8002, 0x2 | kWild8002, kAny, kAny}, 2, 3},
+    CodedPayRow{{0x10 | kWild8002, 0x8 | kWild8002, 0x4 | kWild8002, kAny, kAny}, 3, 3},
+    CodedPayRow{{0x20 | kWild8002, 0x40 | kWild8002, 0x100 | kWild8002, kAny, kAny}, 5, 3},
+    CodedPayRow{{0x40 | kWild8002, 0x20 | kWild8002, 0x10 | kWild8002, kAny, kAny}, 4, 3},
+    CodedPayRow{{0x100 | kWild8002, 0x40 | kWild8002, 0x20 | kWild8002, kAny, kAny}, 5, 3},
+};
+
+// Model 8003: 0x80 is wild, 0x200 the scatter run, 0x100 on reels 1-3 the
+// pick bonus, the rows of 0x2 carry codes 11-15, 0x1 shows nothing.
+constexpr uint32_t kWild8003 = 0x80;
+constexpr CodedPayRow kPays8003[] = {
+    left(kWild8003, 5, 3000),        left(kWild8003, 4, 500),        left(kWild8003, 3, 100),
+    left(0x40 | kWild8003, 5, 1000), left(0x40 | kWild8003, 4, 150), left(0x40 | kWild8003, 3, 30),
+    left(0x20 | kWild8003, 5, 500),  left(0x20 | kWild8003, 4, 100), left(0x20 | kWild8003, 3, 20),
+    left(0x10 | kWild8003, 5, 300),  left(0x10 | kWild8003, 4, 60),  left(0x10 | kWild8003, 3, 15),
+    left(0x8 | kWild8003, 5, 200),   left(0x8 | kWild8003, 4, 40),   left(0x8 | kWild8003, 3, 10),
+    left(0x4 | kWild8003, 5, 150),   left(0x4 | kWild8003, 4, 30),   left(0x4 | kWild8003, 3, 5),
+    left(0x2 | kWild8003, 5, 100, 15), left(0x2 | kWild8003, 4, 25, 14), left(0x2 | kWild8003, 3, 5, 13),
+    left(0x2 | kWild8003, 2, 2, 12), left(0x2 | kWild8003, 1, 1, 11),
+    left(0x4 | kWild8003, 2, 1),
+};
+
+// Model 8008: 0x400 is wild; line runs of 64, 8 and 16 pay beside the
+// table; 0x1 shows nothing.
+constexpr auto kPays8008 = wildAndSymbols({0x400, 1000, 250, 50}, {{0x200, 500, 120, 25},
+                                                                    {0x100, 300, 80, 20},
+                                                                    {0x80, 200, 60, 15},
+                                                                    {0x20, 150, 40, 10},
+                                                                    {0x4, 100, 25, 5},
+                                                                    {0x2, 80, 20, 3}});
+
+// Model 8009: lines only; 0x800 is wild, 0x1 shows nothing.
+constexpr auto kPays8009 = wildAndSymbols({0x800, 480, 120, 30}, {{0x400, 300, 80, 20},
+                                                                   {0x200, 200, 60, 15},
+                                                                   {0x100, 150, 40, 10},
+                                                                   {0x80, 100, 30, 8},
+                                                                   {0x40, 80, 20, 5},
+                                                                   {0x20, 60, 15, 3}});
+
+// Model 8012: 0x800 is wild; a line run of 1024 earns free spins, of 1 and
+// of 2 the two games; 0x200 shows nothing.
+constexpr auto kPays8012 = wildAndSymbols({0x800, 400, 100, 25}, {{0x100, 300, 75, 20},
+                                                                   {0x80, 250, 60, 15},
+                                                                   {0x40, 200, 50, 12},
+                                                                   {0x20, 150, 40, 10},
+                                                                   {0x10, 125, 30, 8},
+                                                                   {0x8, 100, 25, 5},
+                                                                   {0x4, 75, 20, 3}});
+
+// Model 8013: 0x400 is wild; three 0x2 on a paid line earn free spins,
+// three 0x40 add the line bonus, 1 on reels 1, 3 and 5 the picks; 0x200
+// shows nothing.
+constexpr auto kPays8013 = wildAndSymbols({0x400, 1000, 250, 50}, {{0x100, 500, 120, 30},
+                                                                    {0x80, 300, 80, 20},
+                                                                    {0x40, 200, 60, 15},
+                                                                    {0x20, 150, 40, 12},
+                                                                    {0x10, 120, 30, 10},
+                                                                    {0x8, 100, 25, 8},
+                                                                    {0x4, 80, 20, 5},
+                                                                    {0x2, 50, 15, 3}});
+
+// Model 8015: 0x1000 is wild; 1024 on reels 1, 3 and 5 of a line adds the
+// three draws, a line run of 512 earns free spins, of 2048 the path; 0x1
+// shows nothing.
+constexpr auto kPays8015 = wildAndSymbols({0x1000, 2500, 500, 100}, {{0x100, 750, 150, 30},
+                                                                      {0x80, 500, 120, 25},
+                                                                      {0x40, 400, 100, 20},
+                                                                      {0x20, 300, 80, 15},
+                                                                      {0x10, 250, 60, 12},
+                                                                      {0x8, 200, 50, 10},
+                                                                      {0x4, 150, 40, 8},
+                                                                      {0x2, 100, 25, 5}});
 
 // Model 8021: 0x2 from reel 1 starts the staged picks, 0x4 on reel 1 with
 // 0x8 on reel 5 the prize after the lines (its row pays nothing and ends the
@@ -146,14 +298,54 @@ constexpr CodedPayRow kPays8030[] = {
 
 constexpr int16_t kNoIndex = -1;  // 65535: the reel has no picture index of its own
 
+// The reel windows and stop heights of 8001-8004.
+constexpr LayoutValues layout9(int16_t pictures) {
+  return LayoutValues{pictures, 24, 3, 5, 60, 266, 8, {72, 90, 116}, {190, 240, 307}, {64, 80, 103}};
+}
+
+// The reel windows (heights at the three display sizes, the widths being
+// 78, 98, 126) and stop heights of members 8006-8015.
+struct MiddleWindow {
+  int16_t heights[3];
+  int16_t stopHeights[3];
+};
+constexpr MiddleWindow kTallWindow{{237, 297, 381}, {79, 99, 127}};   // 8008, 8009, 8015
+constexpr MiddleWindow kShortWindow{{228, 288, 381}, {76, 96, 127}};  // 8007, 8011-8014
+constexpr LayoutValues layoutMiddle(int16_t pictures, int16_t texts, int16_t numbers, MiddleWindow w) {
+  return LayoutValues{pictures,
+                      24,
+                      texts,
+                      numbers,
+                      0,
+                      -1,
+                      20,
+                      {78, 98, 126},
+                      {w.heights[0], w.heights[1], w.heights[2]},
+                      {w.stopHeights[0], w.stopHeights[1], w.stopHeights[2]}};
+}
+
 // The twenty-five-line members' reel windows and stop heights.
 constexpr LayoutValues layout25(int16_t pictures, int16_t numbers, int16_t kind, int16_t index) {
   return LayoutValues{pictures, 26, 2, numbers, kind, index, 20, {78, 126, 126}, {228, 345, 366}, {76, 115, 122}};
 }
 
 std::span<const Payline> twentyFive() { return video::lineSet(video::LineSetId::twentyFive); }
+std::span<const Payline> nine() { return video::lineSet(video::LineSetId::standardNine); }
 
 const MemberSpec kMembers[] = {
+    {8001, nine(), {33, 35, 41, 34, 49}, 49, Scan::leftToRight, kPays8001, false, kWild8001, 0x1, layout9(67)},
+    {8002, nine(), {38, 45, 44, 42, 44}, 45, Scan::leftToRight, kPays8002, false, kWild8002, 0x1, layout9(65)},
+    {8003, nine(), {35, 31, 39, 27, 30}, 39, Scan::leftToRight, kPays8003, false, kWild8003, 0x1, layout9(66)},
+    {8008, twentyFive(), {50, 50, 50, 50, 50}, 50, Scan::bothWaysFirst, kPays8008, false, 0x400, 0x1,
+     layoutMiddle(163, 2, 7, kTallWindow)},
+    {8009, twentyFive(), {119, 119, 119, 119, 119}, 119, Scan::bothWaysFirst, kPays8009, false, 0x800, 0x1,
+     layoutMiddle(163, 2, 8, kTallWindow)},
+    {8012, twentyFive(), {91, 91, 91, 91, 91}, 91, Scan::bothWaysFirst, kPays8012, true, 0x800, 0x200,
+     layoutMiddle(163, 2, 9, kShortWindow)},
+    {8013, twentyFive(), {79, 79, 79, 79, 79}, 79, Scan::bothWaysFirst, kPays8013, true, 0x400, 0x200,
+     layoutMiddle(163, 4, 7, kShortWindow)},
+    {8015, twentyFive(), {54, 54, 54, 54, 54}, 54, Scan::bothWaysFirst, kPays8015, true, 0x1000, 0x1,
+     layoutMiddle(163, 2, 7, kTallWindow)},
     {8021, twentyFive(), {35, 34, 34, 34, 35}, 35, Scan::leftToRight, kPays8021, false, 0, 0x1,
      layout25(180, 7, 0, kNoIndex)},
     {8023, twentyFive(), {35, 36, 45, 36, 36}, 45, Scan::bothWaysFirst, kPays8023, false, kWild8023, 0x10000000,

@@ -1,0 +1,66 @@
+#pragma once
+// The line loop that every group 8 member runs and the hooks by which a
+// member's own rules join it: a line pay that may replace or add to the
+// table's pay, and the features after the lines. The members' rules live in
+// one file per family (the nine-line members, 8006-8015, 8021-8030) and are
+// found by id.
+
+#include <optional>
+
+#include "groupEightRules.h"
+
+namespace reelhostNS::groupEight {
+
+// What one evaluation hands from line to line and on to the features.
+struct LineLoop {
+  LineLoop(const MemberSpec& m, const Window& w, Bet b, const Randoms& r, const BonusChoices& c, int32_t flag)
+      : member(m), window(w), bet(b), randoms(r), choices(c), freeSpinWord(flag) {}
+  LineLoop(const LineLoop&) = delete;
+  LineLoop& operator=(const LineLoop&) = delete;
+
+  const MemberSpec& member;
+  const Window& window;
+  Bet bet;
+  // The record's values; some members replace them with a feature's results
+  // as the evaluation goes on, and later features read the replacements.
+  Randoms randoms;
+  const BonusChoices& choices;
+  int32_t freeSpinWord;  // play word 4 of a free spin the client plays, else 0
+  HalfRandomStream stream{randoms};
+  SpinResult result;
+  // Line bonus values drawn on the first line that starts them and paid
+  // again on every later one (a member has at most two).
+  std::optional<uint32_t> onceValues[2];
+  // Lines so far that started the member's counted line bonuses, by kind.
+  uint32_t occurrences[2] = {};
+  // The code of the last line that offered a bonus paid once after the lines.
+  uint32_t lastBonusCode = 0;
+
+  uint32_t totalBet() const { return bet.total(); }
+};
+
+// The table's match of the line (both scans of bothWaysBoth), which the
+// loop records as line n's code and adds to the row pay whatever the member
+// then pays.
+struct TableMatch {
+  LineMatch match;
+  uint32_t win = 0;
+  uint32_t code() const { return match.code(); }
+  bool hasCode(uint32_t low, uint32_t high) const {
+    return match.row && match.row->code >= low && match.row->code <= high;
+  }
+};
+
+// A member's own rules. linePay answers the line's win given the table's
+// match (null: the match pays); afterLines adds its features to the result.
+struct MemberRules {
+  uint32_t id;
+  uint32_t (*linePay)(LineLoop& loop, const LineSymbols& line, const TableMatch& table);
+  void (*afterLines)(LineLoop& loop);
+};
+
+std::span<const MemberRules> nineLineRules();
+std::span<const MemberRules> middleRules();
+std::span<const MemberRules> twentyFiveLineRules();
+
+}  // namespace reelhostNS::groupEight

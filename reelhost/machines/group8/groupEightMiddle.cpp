@@ -1,0 +1,230 @@
+// The line bonuses, scatters and free-spin triggers of members 8008, 8009,
+// 8012, 8013 and 8015.
+
+#include "groupEightLoop.h"
+
+namespace reelhostNS::groupEight {
+
+namespace {
+
+// Free spins that a trigger line earns (plus the draw of 8012's trigger).
+constexpr uint32_t kFreeSpinsPerTrigger = 5;
+
+// The k-th line of the spin that starts a counted bonus reads the values
+// copied for occurrence k; the copied values serve `copied` occurrences, and
+// later ones read them again from the first (k modulo copied), so that no
+// occurrence reads beyond the record.
+uint32_t nextOccurrence(LineLoop& loop, int kind, uint32_t copied) {
+  return loop.occurrences[kind]++ % copied;
+}
+
+bool carriesOnReels(const LineSymbols& line, uint32_t bit, int first, int step) {
+  for (int i = 0, reel = first; i < 3; ++i, reel += step)
+    if ((line.onReel[reel] & bit) == 0) return false;
+  return true;
+}
+
+bool showsOnReels135(const LineSymbols& line, uint32_t value) {
+  return line.onReel[0] == value && line.onReel[2] == value && line.onReel[4] == value;
+}
+
+}  // namespace
+
+// --- 8008 ---
+
+uint32_t runOf64For8008(const Randoms& r, uint32_t k, int length) {
+  uint32_t sum = 0;
+  for (int j = 0; j < length; ++j) sum += r[5 * k + static_cast<uint32_t>(j)] % 9 + 2;
+  return sum;
+}
+
+uint32_t runOf8For8008(const Randoms& r, uint32_t k) {
+  constexpr uint32_t kPrizes[27] = {750, 50,  100, 200, 750, 50,  100, 150,  1500, 100, 150, 500, 2000, 50,
+                                    100, 50,  500, 100, 150, 1000, 150, 100, 250, 750,  100, 150, 200};
+  uint32_t m = r[5 * k] % 4;
+  if (m == 0) m = 1;
+  uint32_t sum = 0;
+  for (uint32_t j = 0; j < m; ++j) sum += kPrizes[r[5 * k + j] % 27];
+  return sum;
+}
+
+uint32_t runOf16For8008(const Randoms& r) {
+  uint32_t x = r[0] % 81;
+  return x < 27 ? 100 : x < 51 ? 200 : x < 66 ? 500 : 2500;
+}
+
+// --- 8012 ---
+
+uint32_t runOf1Game8012(HalfRandomStream& stream) {
+  uint32_t a[5] = {};
+  uint32_t n = 5;
+  while (true) {
+    for (uint32_t i = 0; i < n; ++i) a[i] += stream.next(3) + 1;
+    n -= 1;
+    if (stream.next(4) == 0) break;
+    uint32_t j = stream.next(n);
+    a[j] += a[n];
+    a[n] = 0;
+    if (n <= 1) break;
+  }
+  return a[0] * 25;
+}
+
+uint32_t runOf2Game8012(HalfRandomStream& stream, int length) {
+  constexpr uint32_t kBounds[8] = {19, 39, 54, 69, 79, 89, 94, 99};
+  constexpr uint32_t kPrizes[8] = {1, 1, 2, 2, 3, 3, 6, 6};
+  uint32_t picks = 0;
+  for (int i = 0; i < length; ++i) picks += stream.next(5) + 1;
+  uint32_t sum = 0;
+  for (uint32_t p = 0; p < picks; ++p) {
+    uint32_t x = stream.next(100);
+    int b = 0;
+    while (kBounds[b] < x) ++b;
+    sum += kPrizes[b] * 6;
+  }
+  return sum;
+}
+
+// --- 8013 ---
+
+uint32_t scatterPicks8013(const Randoms& r) {
+  uint32_t picks = r[0] % 3 + 1;
+  uint32_t score = 0;
+  for (uint32_t i = 0; i < picks; ++i) {
+    uint32_t x = r[1 + i] % 13;
+    score += x == 0 ? 9 : x <= 3 ? 3 : 1;
+  }
+  return score * 25;
+}
+
+// --- 8015 ---
+
+uint32_t path8015(const Randoms& r) {
+  enum Step : uint32_t { ten = 1, hundred = 2, end = 3 };
+  uint32_t steps[16];
+  int count = 0;
+  size_t i;
+  auto step = [&](uint32_t s) { steps[count++] = s; };
+  if (r[0] % 3 == 0) {
+    step(hundred);
+    i = 1;
+  } else {
+    step(ten);
+    if (r[1] % 2 == 1) step(ten);
+    step(hundred);
+    i = 2;
+  }
+  enum class Node { a, b, c, done } node = Node::a;
+  while (node != Node::done) {
+    uint32_t x;
+    switch (node) {
+      case Node::a:
+        x = r[i++] % 4;
+        if (x == 0) step(end), node = Node::done;
+        else if (x == 1) step(hundred), node = Node::c;
+        else step(ten), node = Node::b;
+        break;
+      case Node::b:
+        x = r[i++] % 3;
+        if (x == 0) {
+          step(end), node = Node::done;
+        } else if (x == 1) {
+          step(hundred), node = Node::c;
+        } else {
+          step(ten);
+          if (r[i++] % 2 == 0) step(end), node = Node::done;
+          else step(hundred), node = Node::c;
+        }
+        break;
+      case Node::c:
+        x = r[i] % 3;
+        if (x == 0) step(end);
+        else if (x == 1) step(hundred);
+        else step(ten), step(r[i + 1] % 2 == 0 ? end : hundred);
+        node = Node::done;
+        break;
+      case Node::done:
+        break;
+    }
+  }
+  uint32_t value = 0;
+  for (int s = 0; s < count && steps[s] != end; ++s) value += steps[s] == ten ? 10 : 100;
+  return value >= 300 ? value + 150 : value;
+}
+
+namespace {
+
+uint32_t linePay8008(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  const Randoms& r = loop.randoms;
+  uint32_t perLine = loop.bet.perLine;
+  uint32_t bonus = 0;
+  if (int length = lineRun(line, 64); length > 0) bonus += runOf64For8008(r, nextOccurrence(loop, 0, 3), length);
+  if (lineRun(line, 8) > 0) bonus += runOf8For8008(r, nextOccurrence(loop, 1, 3));
+  if (lineRun(line, 16) > 0) bonus += runOf16For8008(r);
+  loop.result.bonusWin += bonus * perLine;
+  return table.win;
+}
+
+uint32_t linePay8012(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  uint32_t perLine = loop.bet.perLine;
+  // The trigger pays nothing itself; its draw comes first in the stream.
+  if (lineRun(line, 1024) > 0) loop.result.freeSpinsWon += kFreeSpinsPerTrigger + loop.stream.next(7);
+  if (lineRun(line, 1) > 0) {
+    std::optional<uint32_t>& game = loop.onceValues[0];
+    if (!game) game = runOf1Game8012(loop.stream);
+    return *game * perLine;
+  }
+  if (int length = lineRun(line, 2); length > 0) {
+    std::optional<uint32_t>& game = loop.onceValues[1];
+    if (!game) game = runOf2Game8012(loop.stream, length);
+    return *game * perLine;
+  }
+  return table.win;
+}
+
+uint32_t linePay8013(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  if (!table.match.row) return table.win;
+  // The three reels read from the side the row matched.
+  int first = table.match.reversed ? video::kReels - 1 : 0;
+  int step = table.match.reversed ? -1 : 1;
+  if (carriesOnReels(line, 0x2, first, step)) {
+    nextOccurrence(loop, 0, 7);
+    loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+    return table.win;
+  }
+  if (carriesOnReels(line, 0x40, first, step)) {
+    uint32_t k = nextOccurrence(loop, 0, 7);
+    return table.win + (loop.randoms[k] % 9 + 2) * loop.bet.perLine;
+  }
+  return table.win;
+}
+
+void after8013(LineLoop& loop) {
+  const Window& w = loop.window;
+  if (reelShows(w, 0, 1) && reelShows(w, 2, 1) && reelShows(w, 4, 1))
+    loop.result.featureValue = scatterPicks8013(loop.randoms) * loop.totalBet();
+}
+
+uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  const Randoms& r = loop.randoms;
+  uint32_t win = table.win;
+  if (showsOnReels135(line, 1024)) win += (r[0] % 33 + r[1] % 33 + r[2] % 33 + 3) * loop.bet.perLine;
+  if (lineRun(line, 512) > 0) loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+  if (lineRun(line, 2048) > 0) {
+    std::optional<uint32_t>& path = loop.onceValues[0];
+    if (!path) path = path8015(r);
+    win += *path * loop.bet.perLine;
+  }
+  return win;
+}
+
+const MemberRules kRules[] = {
+    {8008, linePay8008, nullptr}, {8009, nullptr, nullptr},      {8012, linePay8012, nullptr},
+    {8013, linePay8013, after8013}, {8015, linePay8015, nullptr},
+};
+
+}  // namespace
+
+std::span<const MemberRules> middleRules() { return kRules; }
+
+}  // namespace reelhostNS::groupEight

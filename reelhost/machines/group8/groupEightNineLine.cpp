@@ -1,0 +1,260 @@
+// The line bonuses, scatters and pick games of the nine-line members
+// 8001-8003.
+
+#include <algorithm>
+
+#include "groupEightLoop.h"
+
+namespace reelhostNS::groupEight {
+
+namespace {
+
+// The first entry whose bound lies above x, or the fallback when none does.
+struct Bound {
+  uint32_t bound, value;
+};
+uint32_t firstAbove(std::span<const Bound> bounds, uint32_t x, uint32_t fallback = 0) {
+  for (const Bound& b : bounds)
+    if (x < b.bound) return b.value;
+  return fallback;
+}
+
+}  // namespace
+
+// --- 8001 ---
+
+uint32_t digits8001(Randoms& r) {
+  uint32_t a = r[0] % 30, b = r[1] % 12;
+  uint32_t d0 = a < 19 ? 1 : a < 29 ? 2 : 5;
+  uint32_t d1 = b < 8 ? 0 : b < 11 ? 2 : 5;
+  uint32_t d2 = r[2] % 2 == 1 ? 5 : 0;
+  // The digits become the values a later code-33 line of the spin reads.
+  r[0] = d0, r[1] = d1, r[2] = d2;
+  return 100 * d0 + 10 * d1 + d2;
+}
+
+uint32_t pickValue8001(uint32_t x) {
+  constexpr Bound kLow[] = {{2, 1}, {7, 2}, {12, 3}, {18, 4}, {23, 5}, {25, 6}, {27, 7}};
+  constexpr Bound kHigh[] = {{7, 8}, {15, 9}, {20, 10}, {26, 15}};
+  if (x % 30 < 27) return firstAbove(kLow, x % 30);
+  return firstAbove(kHigh, x % 28, 20);
+}
+
+uint32_t pickGame8001(Randoms& r) {
+  constexpr Bound kCounts[] = {{3, 3}, {7, 4}, {9, 5}};
+  uint32_t count = firstAbove(kCounts, r[3] % 10, 6);
+  r[3] = count;
+  // A dud pick pays nothing and brings as many picks again.
+  int dud = -1;
+  if (r[4] % 100 < 17 && r[5] % 9 + 1 < count) dud = static_cast<int>(r[5] % 9);
+  uint32_t picks = dud >= 0 ? 2 * count : count;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < picks; ++i) {
+    uint32_t& x = r[6 + i];
+    x = static_cast<int>(i) == dud ? 0 : pickValue8001(x);
+    sum += x;
+  }
+  return sum;
+}
+
+uint32_t bonusOf32For8001(Randoms& r, uint32_t totalBet) {
+  uint32_t a = r[18] % 120;
+  uint32_t f = r[19] % 5;
+  uint32_t y = f < 3 ? 5 : f < 4 ? 10 : 20;
+  if (a < 5) return (2 + y) * totalBet;
+  if (a < 15) return (5 + y) * totalBet;
+  if (a < 20) return (10 + y) * totalBet;
+  if (a < 44) return 5 * totalBet;
+  if (a < 52) return 10 * totalBet;
+  if (a < 60) return 20 * totalBet;
+  // The pick game again, on the values as they stand: its sum is this
+  // award alone (an earlier pick game of the spin keeps its own award).
+  if (a < 80) return pickGame8001(r) * totalBet;
+  return (a < 110 ? 5 : 10) * totalBet;
+}
+
+// --- 8002 ---
+
+uint32_t climb8002(Randoms& r, uint32_t n, uint32_t betPerLine) {
+  struct Table {
+    uint32_t modulus;
+    uint32_t bounds[4];
+  };
+  // By step, then by n - 3.
+  constexpr Table kCells[5][3] = {
+      {{20, {2, 16, 19, 20}}, {20, {1, 10, 17, 20}}, {20, {1, 4, 13, 20}}},
+      {{19, {2, 14, 18, 19}}, {20, {1, 9, 17, 20}}, {20, {1, 4, 12, 20}}},
+      {{20, {2, 14, 18, 20}}, {20, {1, 8, 17, 20}}, {20, {1, 4, 11, 20}}},
+      {{20, {2, 13, 18, 20}}, {20, {1, 7, 17, 20}}, {20, {1, 4, 10, 20}}},
+      {{20, {2, 12, 17, 20}}, {20, {1, 4, 16, 20}}, {20, {1, 3, 8, 20}}},
+  };
+  constexpr Table kBlocks[5][3] = {
+      {{10, {9, 10, 10}}, {1, {1, 1, 1}}, {1, {1, 1, 1}}},
+      {{2, {1, 2, 2}}, {1, {1, 1, 1}}, {1, {1, 1, 1}}},
+      {{1, {0, 1, 1}}, {2, {1, 2, 2}}, {1, {1, 1, 1}}},
+      {{2, {0, 1, 2}}, {3, {0, 2, 3}}, {2, {1, 2, 2}}},
+      {{1, {0, 0, 1}}, {1, {0, 0, 1}}, {1, {0, 1, 1}}},
+  };
+  constexpr Bound kMultipliers[3][8] = {
+      {{850, 0}, {895, 2}, {925, 3}, {948, 4}, {963, 5}, {975, 6}, {990, 7}, {1000, 8}},
+      {{600, 0}, {720, 2}, {800, 3}, {860, 4}, {900, 5}, {924, 6}, {956, 7}, {1000, 8}},
+      {{400, 0}, {520, 2}, {640, 3}, {730, 4}, {790, 5}, {820, 6}, {880, 7}, {1000, 8}},
+  };
+  constexpr uint32_t kPrizes[5] = {5, 10, 15, 25, 35};
+  uint32_t kind = n - 3;
+  uint32_t m = firstAbove(kMultipliers[kind], r[2] % 1000);
+  // Step s pays three times when the multiplier names it.
+  auto factor = [m](int s) {
+    bool tripled = (s == 1 && (m == 2 || m == 6)) || (s == 2 && (m == 3 || m == 7)) ||
+                   (s == 3 && (m == 4 || m == 8)) || (s == 4 && m >= 5);
+    return tripled ? 3u : 1u;
+  };
+  // The index of the first of `count` bounds above h % modulus, or the fallback.
+  auto indexAbove = [](const Table& t, uint32_t h, int count, int fallback) {
+    uint32_t x = h % t.modulus;
+    for (int j = 0; j < count; ++j)
+      if (t.bounds[j] > x) return j;
+    return fallback;
+  };
+  int32_t cells[15];
+  uint32_t value = 0;
+  bool stopped = false;
+  for (int s = 0; s < 5; ++s) {
+    uint32_t a = r[3 + 2 * s], b = r[4 + 2 * s];
+    uint32_t halves[4] = {a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16};
+    int blocks = indexAbove(kBlocks[s][kind], halves[3], 3, 3);
+    bool blocked[3] = {};
+    if (blocks == 1 || blocks == 2) {
+      uint32_t first = a % 7;
+      if (first < 3) blocked[first] = true;
+      uint32_t second = b % 6;
+      if (blocks == 2 && second < 3 && second < first) blocked[second] = true;
+    }
+    for (int i = 0; i < 3; ++i) {
+      int cell = indexAbove(kCells[s][kind], halves[i], 4, 0);
+      cells[3 * s + i] = blocked[i] ? -1 : cell;
+      stopped = stopped || blocked[i];
+      if (!stopped) value += kPrizes[s] * factor(s) * static_cast<uint32_t>(cell) * betPerLine;
+    }
+  }
+  // The multiplier and the cells are what a later climb of the spin reads.
+  r[2] = m;
+  for (int i = 0; i < 15; ++i) r[3 + i] = static_cast<uint32_t>(cells[i]);
+  return value;
+}
+
+uint32_t prizePick8002(uint32_t code, uint32_t x) {
+  constexpr uint32_t kPrizes[3][3][3] = {
+      {{120, 60, 30}, {300, 180, 140}, {1000, 600, 350}},
+      {{100, 50, 24}, {280, 170, 120}, {900, 500, 300}},
+      {{80, 40, 20}, {240, 150, 60}, {800, 400, 200}},
+  };
+  return kPrizes[code / 10 - 2][code % 10 - 3][(x % 6) / 2];
+}
+
+// --- 8003 ---
+
+uint32_t pickBonus8003(const Randoms& r) {
+  struct Picks {
+    uint32_t bound, small, large;
+  };
+  static constexpr Picks kTable0[] = {{100, 2, 0}, {125, 1, 1}, {225, 3, 0}, {255, 2, 1}, {285, 1, 2}};
+  static constexpr Picks kTable1[] = {{95, 3, 0},  {125, 2, 1}, {145, 1, 2}, {240, 4, 0},
+                               {260, 3, 1}, {270, 2, 2}, {275, 1, 3}};
+  static constexpr Picks kTable2[] = {
+      {100, 4, 0}, {115, 3, 1}, {130, 2, 2}, {145, 1, 3}, {245, 5, 0}, {257, 4, 1}, {277, 3, 2},
+      {289, 2, 3}, {339, 6, 0}, {343, 5, 1}, {351, 4, 2}, {357, 3, 3}, {360, 2, 4}, {362, 1, 5},
+      {392, 7, 0}, {397, 6, 1}, {400, 5, 2}, {403, 4, 3}, {405, 3, 4}, {407, 2, 5}, {408, 1, 6},
+      {418, 8, 0}, {420, 7, 1}, {422, 6, 2}, {424, 5, 3}, {426, 4, 4}, {428, 4, 4}, {430, 5, 3},
+      {431, 9, 0}, {432, 7, 2}, {433, 6, 3}, {434, 10, 0}, {435, 9, 1}, {436, 7, 3}, {437, 5, 5}};
+  const std::span<const Picks> kTables[3] = {kTable0, kTable1, kTable2};
+  constexpr uint32_t kRanges[3] = {285, 275, 437};
+  constexpr Bound kSmall[] = {{25, 2}, {50, 3}, {75, 4}, {100, 5}, {115, 6}, {130, 7}, {142, 10}};
+  constexpr Bound kLarge[] = {{18, 7}, {36, 10}, {46, 15}, {53, 20}, {56, 30}, {57, 40}};
+  uint32_t k = r[0] % 3;
+  uint32_t x = r[1] % kRanges[k];
+  const Picks* row = &kTables[k].back();
+  for (const Picks& p : kTables[k])
+    if (p.bound > x) {
+      row = &p;
+      break;
+    }
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < row->small + row->large; ++i) {
+    uint32_t v = r[2 + i];
+    sum += i < row->small ? firstAbove(kSmall, v % 142) : firstAbove(kLarge, v % 57);
+  }
+  return sum;
+}
+
+namespace {
+
+// The reels (0-4) that show the value, as bits.
+unsigned reelsWith(const Window& window, uint32_t value) {
+  unsigned bits = 0;
+  for (int reel = 0; reel < video::kReels; ++reel)
+    if (reelShows(window, reel, value)) bits |= 1u << reel;
+  return bits;
+}
+
+bool showsOn(const Window& window, uint32_t value, unsigned reels) { return (reelsWith(window, value) & reels) == reels; }
+
+constexpr unsigned kReels135 = 0b10101, kReels123 = 0b00111, kReels345 = 0b11100;
+
+uint32_t linePay8001(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
+  if (!table.hasCode(33, 33)) return table.win;
+  return table.win + digits8001(loop.randoms) * loop.bet.perLine;
+}
+
+void after8001(LineLoop& loop) {
+  if (showsOn(loop.window, 64, kReels135)) loop.result.featureValue = pickGame8001(loop.randoms) * loop.totalBet();
+  if (showsOn(loop.window, 32, kReels345)) {
+    loop.result.featureCount = bonusOf32For8001(loop.randoms, loop.totalBet());
+    loop.result.totalWin += loop.result.featureCount;
+  }
+}
+
+uint32_t linePay8002(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
+  // Only the last climb of the spin is paid.
+  if (table.hasCode(13, 15))
+    loop.result.featureValue = climb8002(loop.randoms, table.code() - 10, loop.bet.perLine);
+  // The prize pick pays once, from the last line that offers it.
+  if (table.hasCode(23, 45) && table.code() % 10 >= 3) loop.lastBonusCode = table.code();
+  return table.win;
+}
+
+void after8002(LineLoop& loop) {
+  if (loop.lastBonusCode != 0)
+    loop.result.featureValue += prizePick8002(loop.lastBonusCode, loop.randoms[0]) * loop.bet.perLine;
+  constexpr uint32_t kScatter[6] = {0, 0, 0, 3, 15, 125};
+  loop.result.bonusWin = kScatter[reelsShowing(loop.window, 512)] * loop.totalBet();
+}
+
+void after8003(LineLoop& loop) {
+  // The first run of three or more adjacent reels showing 512, from reel 1.
+  unsigned showing = reelsWith(loop.window, 512);
+  int run = 0;
+  for (int reel = 0; reel < video::kReels; ++reel) {
+    if (showing >> reel & 1) {
+      ++run;
+      continue;
+    }
+    if (run >= 3) break;
+    run = 0;
+  }
+  constexpr uint32_t kRuns[6] = {0, 0, 0, 2, 10, 20};
+  loop.result.bonusWin = kRuns[run] * loop.totalBet();
+  if (showsOn(loop.window, 256, kReels123)) loop.result.featureValue = pickBonus8003(loop.randoms) * loop.totalBet();
+}
+
+const MemberRules kRules[] = {
+    {8001, linePay8001, after8001},
+    {8002, linePay8002, after8002},
+    {8003, nullptr, after8003},
+};
+
+}  // namespace
+
+std::span<const MemberRules> nineLineRules() { return kRules; }
+
+}  // namespace reelhostNS::groupEight
