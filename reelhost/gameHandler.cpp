@@ -65,6 +65,11 @@ void runCommand(Server& server, SlotsPlayer& player, SlotsPlayerCommand const& m
     case 110:
       if (player.currentMachine) player.playAndAnnounce(server.registry(), msg.args, msg.count);
       return;
+    case 120:
+      // Preset spins are a testing tool: only with the server's test
+      // setting on, and only on the practice wallet.
+      if (server.presetSpinsAllowed() && player.forcedOutcomes && word(1) >= 3) player.queuePresetSpin(word(1));
+      return;
     case 140:
       // A redraw only follows a change of machine, reel set or mode that
       // no refill has answered yet; otherwise it would be a free look at
@@ -73,7 +78,7 @@ void runCommand(Server& server, SlotsPlayer& player, SlotsPlayerCommand const& m
       return;
     default:
       // The player's bonus choices reach the player's own machine; a model
-      // without such a bonus ignores them. 120 to 129 drive the bonus
+      // without such a bonus ignores them. 121 to 129 drive the bonus
       // features of models this server does not build.
       if (word(0) >= 130 && word(0) <= 139 && player.currentMachine)
         player.currentMachine->handleBonusRequest(msg.args, msg.count);

@@ -11,6 +11,7 @@
 #include "aboutBox.h"
 #include "dbListener.h"
 #include "gameHandler.h"
+#include "groupSevenMachines.h"
 #include "messageRecords.h"
 #include "progressiveClocks.h"
 #include "savedFile.h"
@@ -90,6 +91,7 @@ ServerOptions moduleServerOptions() {
   const char* seed = std::getenv("KESTOVAR_REELHOST_SEED");
   options.randomSeed = seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : qSh::qTimer::getCurTime();
   options.screenNamesOn = VurozirIvo::readScreenNameOption();
+  options.presetSpins = app.getProfileInt("reelhost", "presetSpins", 0) != 0;
   return options;
 }
 
@@ -112,7 +114,8 @@ Server::Server(ServerOptions options)
     throw;
   }
   // What saves cut short by a crash left behind.
-  removeStaleTemporaries(options_.dataFolder, {"vantrelslots.db", "csljp.dat"});
+  removeStaleTemporaries(options_.dataFolder, {"vantrelslots.db", "csljp.dat", "N7001.dat"});
+  setMiniGameMeterFolder(options_.dataFolder);
   startMachineRandom(options_.randomSeed);
   loadProgressiveClocks(options_.dataFolder + "/csljp.dat", currentTime());
   theServer = this;
@@ -136,6 +139,8 @@ void Server::release() {
   lobbyConnection_ = nullptr;
   registry_.removeAll();
   flushProgressiveClocks();
+  flushMiniGameMeters();
+  setMiniGameMeterFolder("");
   dbLink_.reset();
   delete factory_;
   factory_ = nullptr;
@@ -558,6 +563,7 @@ void Server::heartbeat(uint32_t now) {
   pingCheck(now);
   saveChangedPlayers();
   flushProgressiveClocks();
+  flushMiniGameMeters();
 }
 
 // Every changed record in one file write, however many players changed.

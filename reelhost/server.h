@@ -38,6 +38,9 @@ struct ServerOptions {
   // What the lobby server's connection presents: only it gets host rights.
   std::string lobbyUserName = "#Lobby";
   std::string lobbyPassword = "RizoDive";
+  // A testing setting, off in play: lets a practice player queue model
+  // 7001's preset spins.
+  bool presetSpins = false;
 };
 
 // The options a loaded module runs with: its preferences and the clock.
@@ -72,6 +75,7 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   bool ownsConnection(Connection3* conn) const { return connections_.contains(conn); }
   uint32_t userCount() const { return registry_.countedUsers(); }
   DbListener const& databaseLink() const { return *dbLink_; }
+  bool presetSpinsAllowed() const { return options_.presetSpins; }
 
   // Sends a raw text to a connection (no routing id).
   void sendText(Connection3* conn, std::string const& text);

@@ -152,6 +152,9 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   // or mode) changes nothing at all: the queue stays as it was, so a
   // client cannot pass over a record it has seen without paying for it.
   std::optional<PlayResult> play(const int32_t* args, int count);
+  // Model 7001's preset spin: the queue emptied, the preset record for the
+  // argument queued and sent, then nine drawn ones. Nothing for another model.
+  void queuePresetSpin(int32_t argument);
   // The same, and on a progressive hit the news to the winner and to every
   // other player at the same model.
   void playAndAnnounce(PlayerRegistry& registry, const int32_t* args, int count);

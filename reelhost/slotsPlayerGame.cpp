@@ -146,6 +146,10 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   context.progressiveHit = 0;
   context.freeSpinsWon = 0;
   context.practicePlay = forcedOutcomes;
+  // Model 7001's meters as the client reports them, within their bounds;
+  // practice plays leave the meters that every player shares alone.
+  auto* miniGamesModel = dynamic_cast<mchN7001*>(&machine);
+  if (miniGamesModel && !forcedOutcomes) miniGamesModel->setMeters(&words.w[5], uint32_t(bet->debit));
   machine.evaluate(&record);
   ++spinCount;
   if (clientFreeSpins)
@@ -154,6 +158,7 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   PlayResult result;
   result.win = context.totalWin;
   result.freeSpin = freeSpin.has_value();
+  if (miniGamesModel) result.win += miniGamesModel->payClaimedMeters(words.w[4], forcedOutcomes);
   if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
     // The server's own run: its spins follow the queue and debit nothing,
     // and their summed wins replace the triggering spin's.
@@ -208,6 +213,19 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   result.progressiveAmount = result.progressiveHit ? context.progressiveAmount : 0;
   payWin(*this, result);
   return result;
+}
+
+void SlotsPlayer::queuePresetSpin(int32_t argument) {
+  auto* model = dynamic_cast<mchN7001*>(currentMachine.get());
+  if (!model) return;
+  SpinRecord* preset = model->makePresetSpin(argument);
+  if (!preset) return;
+  spinQueue.clear();
+  preset->sequence = int32_t(spinSequence++);
+  spinQueue.push_back(*preset);
+  send(msgid::SlotsSpinRecord, preset);
+  qSh::qMemory::free(preset);
+  for (int i = 0; i < 9; ++i) drawAndSendSpinRecord();
 }
 
 void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args, int count) {

@@ -17,6 +17,7 @@
 #include "playerDatabase.h"
 #include "prizeLineRules.h"
 #include "qMemory.h"
+#include "seededModelRun.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
 
@@ -318,25 +319,9 @@ TEST(PrizeLineReturns, TheTableHoldsBothSetsInTheBandAndSeededPlaysAgree) {
     // interval of the exact figure (the table itself is re-derived by
     // reelgen --check).
     m.selectReelSet(row.set);
-    constexpr int kPlays = 40000;
-    double paid = 0, paidSquares = 0;
-    int hits = 0;
-    for (int i = 0; i < kPlays; ++i) {
-      SpinRecord* record = m.spin(false, nullptr);
-      evaluationContext.linesPlayed = kLines;
-      evaluationContext.betPerLine = 1;
-      evaluationContext.totalWin = 0;
-      m.evaluate(record);
-      double win = evaluationContext.totalWin / double(kLines);
-      paid += win;
-      paidSquares += win * win;
-      hits += evaluationContext.totalWin > 0;
-      qSh::qMemory::free(record);
-    }
-    double mean = paid / kPlays;
-    double spread = std::sqrt((paidSquares / kPlays - mean * mean) / kPlays);
-    EXPECT_NEAR(mean, row.ret, 4 * spread) << "set " << row.set;
-    EXPECT_NEAR(hits / double(kPlays), row.hit, 0.015) << "set " << row.set;
+    SeededRun run = seededRun(m, kLines, 40000);
+    EXPECT_NEAR(run.mean, row.ret, 4 * run.spread) << "set " << row.set;
+    EXPECT_NEAR(run.hitRate, row.hit, 0.015) << "set " << row.set;
   }
   stopMachineRandom();
 }

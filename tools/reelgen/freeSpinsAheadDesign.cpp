@@ -107,15 +107,6 @@ BaseFeatures baseFeatures(const std::vector<Strip>& reels) {
   return f;
 }
 
-// A small deterministic generator, so the figures repeat on every machine.
-struct Lcg {
-  uint64_t state;
-  uint32_t next(uint32_t n) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>((state >> 33) % n);
-  }
-};
-
 // Draws stops by weight from a group of a reel's stops.
 struct StopGroup {
   std::vector<int> stops;

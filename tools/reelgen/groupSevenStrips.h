@@ -25,6 +25,16 @@ struct Strip {
 
 [[noreturn]] void fail(const std::string& what);
 
+// The seeded generator of the group's simulations, so that a redesign
+// reproduces every simulated figure.
+struct Lcg {
+  uint64_t state;
+  uint32_t next(uint32_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>((state >> 33) % n);
+  }
+};
+
 // Counts of each kind for `stops` stops: the blend (1 - x) rich + x lean of
 // the two relative profiles, rounded by largest remainder, at least one of
 // each kind.

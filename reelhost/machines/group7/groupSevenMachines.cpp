@@ -1,10 +1,14 @@
 #include "groupSevenMachines.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "freeSpinsAheadRules.h"
+#include "miniGamesRules.h"
 #include "groupSevenLayout.h"
+#include "layoutLists.h"
 #include "prizeLineRules.h"
 #include "qMemory.h"
 
@@ -48,6 +52,124 @@ void fillSymbolGrid(const video::Window& window, int reels) {
 }
 
 }  // namespace
+
+// --- Model 7001 ---
+
+namespace {
+
+// Symbols 0x1 to 0x800 show pictures 144 to 155 in bit order.
+constexpr SymbolPicture kMiniGamesPictures[] = {
+    {0x1, 144},   {0x2, 145},   {0x4, 146},   {0x8, 147},   {0x10, 148},  {0x20, 149},
+    {0x40, 150},  {0x80, 151},  {0x100, 152}, {0x200, 153}, {0x400, 154}, {0x800, 155},
+};
+
+const groupSeven::LayoutValues kMiniGamesLayout = {
+    .machineId = 7001, .word2 = 0, .word3 = -1, .word7 = 0, .word8 = -1,
+    .pictureCount = 94, .buttonCount = 24, .numberCount = 5,
+    .maxCoinsPerLine = 5, .lineCount = miniGames::kLines,
+    .reelKind = 1, .reelIndex = 169,
+    .windows = {{74, 220}, {92, 276}, {118, 354}}, .stopHeights = {73, 92, 118},
+    .pictures = kMiniGamesPictures,
+};
+
+struct MeterStore {
+  std::string path;
+  miniGames::Meters values = miniGames::kDefaultMeters;
+  bool changed = false;
+  void write() {
+    if (!path.empty() && miniGames::writeMeterFile(path, values)) changed = false;
+  }
+};
+MeterStore meterStore;
+
+}  // namespace
+
+void setMiniGameMeterFolder(const std::string& folder) {
+  meterStore.path = folder.empty() ? std::string() : (std::filesystem::path(folder) / miniGames::kMeterFileName).string();
+}
+
+const miniGames::Meters& miniGameMeters() { return meterStore.values; }
+
+void flushMiniGameMeters() {
+  if (meterStore.changed) meterStore.write();
+}
+
+mchN7001::mchN7001() {
+  machineId = miniGames::kMachineId;
+  reelCount = miniGames::kReels;
+  strips = miniGames::kMainStrips;
+  reelLengths = miniGames::kReelLengths;
+  stripStride = miniGames::kStride;
+  maxBet = miniGames::kMaxBet;
+  lineCount = miniGames::kLines;
+  presetTable = miniGames::kPresetRows;
+  presetRows = kPresetRowsFull;
+}
+
+mchN7001::~mchN7001() { meterStore.write(); }
+
+MachineLayout* mchN7001::buildLayout(uint32_t /*cachedLayoutVersion*/) {
+  if (!meterStore.path.empty()) meterStore.values = miniGames::readMeterFile(meterStore.path);
+  // One static set of meter elements, as every player of the model sees the same meters.
+  static ProgressiveBarLayout meters[miniGames::kMeters];
+  for (int k = 0; k < miniGames::kMeters; ++k) {
+    meters[k] = ProgressiveBarLayout{};
+    meters[k].head = layoutElement(1, 175, static_cast<int16_t>(3501 + k), 500, 8);
+    meters[k].startValue = meterStore.values[static_cast<size_t>(k)];
+    meters[k].lastValue = 0;
+  }
+  return groupSeven::buildLayout(kMiniGamesLayout, {strips, reelLengths, stripStride, miniGames::kReels}, meters);
+}
+
+void mchN7001::evaluate(const SpinRecord* record) {
+  EvaluationContext& context = evaluationContext;
+  video::Window window = video::windowOf(*this, *record);
+  fillSymbolGrid(window, miniGames::kReels);
+  std::array<int32_t, miniGames::kGames * miniGames::kMiniReelsPerGame> randoms{};
+  std::copy_n(record->randoms, randoms.size(), randoms.begin());
+  miniGames::SpinResult spin = miniGames::evaluateSpin(window, {context.linesPlayed, context.betPerLine}, randoms, miniGames::kMiniReels);
+  context.topAwardHit = spin.topAward ? 1 : 0;
+  context.progressiveHit = 0;
+  std::copy(spin.miniSymbols.begin(), spin.miniSymbols.end(), context.spinRandoms);
+  for (int game = 0; game < miniGames::kGames; ++game) context.featureWords[game] = static_cast<uint32_t>(spin.miniWins[game]);
+  context.totalWin += spin.totalWin;
+}
+
+void mchN7001::setMeters(const int32_t* reported, uint32_t totalBet) {
+  for (int k = 0; k < miniGames::kMeters; ++k) {
+    uint32_t& meter = meterStore.values[static_cast<size_t>(k)];
+    uint32_t taken = miniGames::acceptedMeter(k, meter, static_cast<uint32_t>(reported[k]), totalBet);
+    meterStore.changed |= taken != meter;
+    meter = taken;
+  }
+}
+
+uint32_t mchN7001::payClaimedMeters(int32_t claimed, bool practice) {
+  if (claimed <= 0) return 0;
+  uint64_t won = 0;
+  bool anyWon = false;
+  for (int game = 0; game < miniGames::kGames; ++game) {
+    if (static_cast<int32_t>(evaluationContext.featureWords[game]) != miniGames::kNotPaid) continue;
+    won += meterStore.values[static_cast<size_t>(game)];
+    if (practice) continue;
+    meterStore.values[static_cast<size_t>(game)] = miniGames::kDefaultMeters[static_cast<size_t>(game)];
+    anyWon = true;
+  }
+  // A won meter is written at once, so that a crash cannot pay it twice.
+  if (anyWon) meterStore.write();
+  return static_cast<uint32_t>(std::min<uint64_t>(won, static_cast<uint32_t>(claimed)));
+}
+
+SpinRecord* mchN7001::makePresetSpin(int32_t argument) {
+  auto* record = static_cast<SpinRecord*>(qSh::qMemory::malloc(sizeof(SpinRecord)));
+  if (!record) return nullptr;
+  std::memset(record, 0, sizeof(SpinRecord));
+  for (auto& value : record->randoms) value = static_cast<int32_t>(machineRandom->rand(0));
+  for (const miniGames::PresetSpin& preset : miniGames::kPresetSpins)
+    if (preset.argument == argument) std::copy_n(preset.stops, miniGames::kReels, record->stops);
+  if (argument == 9) std::copy(miniGames::kRowZeroRandoms.begin(), miniGames::kRowZeroRandoms.end(), record->randoms);
+  return record;
+}
 
 // --- Model 7002 ---
 
@@ -199,6 +321,7 @@ MachineLayout* mchN7003::buildLayout(uint32_t /*cachedLayoutVersion*/) {
 
 SlotsMachine* newGroupSevenModel(uint32_t id) {
   switch (id) {
+    case miniGames::kMachineId: return new (std::nothrow) mchN7001();
     case freeSpinsAhead::kMachineId: return new (std::nothrow) mchN7002();
     case prizeLine::kMachineId: return new (std::nothrow) mchN7003();
     default: return nullptr;

@@ -1,13 +1,52 @@
 #pragma once
-// The special machines of group 7: model 7002, which draws its free spins
-// ahead of play, and model 7003 with its two reel sets and the prize line.
+// The special machines of group 7: model 7001 with its five mini games and
+// meters, model 7002, which draws its free spins ahead of play, and model
+// 7003 with its two reel sets and the prize line.
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "miniGameMeters.h"
 
 #include "SlotsMachine.h"
 
 namespace reelhostNS {
+
+// The meters of model 7001, shared by every player of the model on this
+// server: loaded from the meter file when a layout of the model is built,
+// changed by the plays within bounds, written within a second of a change
+// (flushMiniGameMeters, from the server's heartbeat), at once when a meter
+// is won, and when a model object goes.
+void setMiniGameMeterFolder(const std::string& folder);
+const miniGames::Meters& miniGameMeters();
+void flushMiniGameMeters();
+
+// Model 7001: the line pays and five mini games, one behind each reel; the
+// game behind a reel is paid when the reel shows its bonus symbol and at
+// least three reels do. At the maximum total bet a game's first row is not
+// paid: the player wins the game's meter instead.
+class mchN7001 final : public SlotsMachine {
+ public:
+  mchN7001();
+  ~mchN7001() override;
+  // Reads the meters and shows them as the layout's meter elements.
+  MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
+  // spinRandoms: the fifteen mini reels' symbols; featureWords: the five
+  // games' wins (0xFFFFFFFF for a first row not paid).
+  void evaluate(const SpinRecord* record) override;
+  // The meters a client reports in a play, each taken within its bounds.
+  void setMeters(const int32_t* reported, uint32_t totalBet);
+  // What the server pays of the amount a client claims after the play's
+  // evaluation: at most the meters of the games whose first row was not
+  // paid on this spin; those meters restart at their defaults (in real
+  // play; a practice play leaves the shared meters as they are).
+  uint32_t payClaimedMeters(int32_t claimed, bool practice);
+  // A new record with the stops of preset spin `argument` (3 to 9; any
+  // other value stops at 0 on every reel), owned by the caller; null
+  // without memory.
+  SpinRecord* makePresetSpin(int32_t argument);
+};
 
 // Model 7002: a record drawn while free spins are owed is a free-spin
 // record on the free-spin strips, so the records queued after a trigger are
