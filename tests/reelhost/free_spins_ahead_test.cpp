@@ -372,7 +372,7 @@ TEST_F(FreeSpinsAheadPlayTest, LayoutCarriesTheBaseStrips) {
 
 // --- Returns ---
 
-TEST_F(FreeSpinsAheadPlayTest, TheTableHoldsBothBetsInTheBandAndSeededPlaysAgree) {
+TEST_F(FreeSpinsAheadPlayTest, TheTableHoldsEveryLineCountInTheBandAndSeededPlaysAgree) {
   std::ifstream in(GROUP_SEVEN_RETURNS_PATH);
   std::string line;
   int rows = 0;
@@ -383,14 +383,14 @@ TEST_F(FreeSpinsAheadPlayTest, TheTableHoldsBothBetsInTheBandAndSeededPlaysAgree
     double ret, hit;
     std::string width;
     if (!(fields >> model >> lines >> ret >> hit >> width) || model != kMachineId) continue;
-    ++rows;
+    EXPECT_EQ(lines, uint32_t(++rows));
     double w = std::stod(width.substr(2));
     EXPECT_GE(ret - w, 0.88);
     EXPECT_LE(ret + w, 0.98);
     EXPECT_LE(w, 0.005);
     if (lines == 25) recorded = ret, interval = w;
   }
-  ASSERT_EQ(rows, 2);
+  ASSERT_EQ(rows, kLines);  // every line count
   // Plays through the player (runs included) at 25 lines: the mean lies
   // within a wide interval of the recorded figure.
   constexpr int kPlays = 20000;

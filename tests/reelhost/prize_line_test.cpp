@@ -308,7 +308,11 @@ std::vector<ReturnRow> recordedReturns() {
 
 TEST(PrizeLineReturns, TheTableHoldsBothSetsInTheBandAndSeededPlaysAgree) {
   std::vector<ReturnRow> rows = recordedReturns();
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 2u * kLines);  // both sets at every line count
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].set, int(i / kLines));
+    EXPECT_EQ(rows[i].lines, int(i % kLines + 1));
+  }
   startMachineRandom(31337);
   mchN7003 m;
   for (const ReturnRow& row : rows) {

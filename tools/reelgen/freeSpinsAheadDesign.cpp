@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <map>
 #include <numeric>
+#include <sstream>
 
 #include "freeSpinsAheadRules.h"
 #include "groupSevenPresets.h"
@@ -20,8 +23,12 @@ constexpr double kTarget = 0.935;
 constexpr double kLowest = 0.88;
 constexpr double kHighest = 0.98;
 constexpr double kWidestInterval = 0.005;
-// Runs per figure: more at one line, where a run weighs more against the bet.
-int simulatedRuns(uint32_t lines) { return lines == 1 ? 100000 : 40000; }
+// Runs per figure: more at few lines, where a run weighs more against the
+// bet, at least 40000.
+int simulatedRuns(uint32_t lines) { return lines == 1 ? 100000 : std::max(40000, int(100000 / lines)); }
+// The shorter runs that re-check the recorded figures between one line and
+// all when checking.
+constexpr int kCheckRuns = 4000;
 constexpr int kSimulatedSpins = 200000;
 
 // Line kinds from the richest (the wild) to the poorest.
@@ -184,12 +191,12 @@ struct RunFigures {
   double mean, spread;
 };
 
-RunFigures simulateRuns(const std::vector<Strip>& base, const std::vector<Strip>& freeSpins, uint32_t lines) {
-  Lcg rng{0x7002u + lines};
+RunFigures simulateRuns(const std::vector<Strip>& base, const std::vector<Strip>& freeSpins, uint32_t lines, int runs,
+                         uint64_t seed) {
+  Lcg rng{seed};
   Bet bet{lines, 1};
   Sampler baseWindows(base), freeWindows(freeSpins);
   double sum = 0, squares = 0;
-  int runs = simulatedRuns(lines);
   for (int run = 0; run < runs; ++run) {
     video::Window start = baseWindows.triggeringWindow(rng);
     SpinResult first = evaluateBaseSpin(start, bet, rng.next(kPickTableSize));
@@ -208,16 +215,53 @@ RunFigures simulateRuns(const std::vector<Strip>& base, const std::vector<Strip>
   return {mean, std::sqrt(squares / runs - mean * mean)};
 }
 
-// The share of plays that win anything (a triggering play always counts).
-double hitRate(const std::vector<Strip>& base, uint32_t lines) {
-  Lcg rng{0x7002u * 3 + lines};
+// The share of plays that win anything at each line count (index n - 1 for
+// n lines), from seeded windows: a play hits when one of its first n lines
+// pays, or its pick or scatters pay, or it starts free spins.
+std::array<double, kLines> hitRates(const std::vector<Strip>& base) {
+  Lcg rng{0x7002u * 3};
   Sampler windows(base);
-  int hits = 0;
+  video::LinePayTable table{basePayTable(), 0};
+  std::array<int, kLines + 1> firstHitLine{};  // index kLines: no line, no feature
+  int featureHits = 0;
   for (int i = 0; i < kSimulatedSpins; ++i) {
     video::Window w = windows.window(rng);
-    hits += evaluateBaseSpin(w, Bet{lines, 1}, rng.next(kPickTableSize)).totalWin > 0 || startsFreeSpins(w);
+    SpinResult oneLine = evaluateBaseSpin(w, Bet{1, 1}, rng.next(kPickTableSize));
+    if (oneLine.totalWin > oneLine.lineWin || startsFreeSpins(w)) {
+      ++featureHits;
+      continue;
+    }
+    int first = 0;
+    while (first < kLines && video::scanPayTable(table, video::lineSymbols(w, kPaylines[first]), kReels).pay == 0) ++first;
+    ++firstHitLine[static_cast<size_t>(first)];
   }
-  return double(hits) / kSimulatedSpins;
+  std::array<double, kLines> rates{};
+  int hits = featureHits;
+  for (int n = 1; n <= kLines; ++n) {
+    hits += firstHitLine[static_cast<size_t>(n - 1)];
+    rates[static_cast<size_t>(n - 1)] = double(hits) / kSimulatedSpins;
+  }
+  return rates;
+}
+
+// A recorded row of the return table: " 7002  lines  return  hit  +-interval  runs".
+struct RecordedRun {
+  double ret = 0, interval = 0;
+  int runs = 0;
+};
+
+std::map<uint32_t, RecordedRun> recordedRuns(const std::string& table) {
+  std::map<uint32_t, RecordedRun> rows;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    unsigned model = 0, lines = 0;
+    double hit = 0;
+    RecordedRun r;
+    if (std::sscanf(line.c_str(), " %u %u %lf %lf +-%lf %d", &model, &lines, &r.ret, &hit, &r.interval, &r.runs) == 6 &&
+        model == kMachineId)
+      rows[lines] = r;
+  }
+  return rows;
 }
 
 Masks designPresets(const std::vector<Strip>& base) {
@@ -244,13 +288,14 @@ void checkSpacing(const std::vector<Strip>& reels, bool freeSpins) {
 
 }  // namespace
 
-FreeSpinsAheadDesign designFreeSpinsAhead() {
+FreeSpinsAheadDesign designFreeSpinsAhead(const std::string& checkedIn) {
   FreeSpinsAheadDesign d;
   d.freeSpins = buildStrips(kFreeSpecials, countsAt(kFreeSpecials, 1), true);
   // The runs' share, estimated on the leanest base strips, sets the lines'
   // target; the figures below are then made on the final strips.
   std::vector<Strip> lean = buildStrips(kBaseSpecials, countsAt(kBaseSpecials, 1), false);
-  double runShare = baseFeatures(lean).trigger * simulateRuns(lean, d.freeSpins, kLines).mean;
+  double runShare =
+      baseFeatures(lean).trigger * simulateRuns(lean, d.freeSpins, kLines, simulatedRuns(kLines), 0x7002u + kLines).mean;
   double featureShare = baseFeatures(lean).pickAndBonus;
   double lineTarget = kTarget - runShare - featureShare;
   auto lineReturnOf = [&](const Counts& c) { return baseLineReturn(buildStrips(kBaseSpecials, c, false)); };
@@ -269,18 +314,49 @@ FreeSpinsAheadDesign designFreeSpinsAhead() {
 
   double lineReturn = baseLineReturn(d.base);
   BaseFeatures features = baseFeatures(d.base);
+  std::array<double, kLines> hits = hitRates(d.base);
+  auto returnOf = [&](const RunFigures& runs) { return lineReturn + features.pickAndBonus + features.trigger * runs.mean; };
+  auto intervalOf = [&](const RunFigures& runs, int count) {
+    return 2.576 * features.trigger * runs.spread / std::sqrt(double(count));
+  };
+  auto seedOf = [](uint32_t lines) { return uint64_t(0x7002u + lines); };
+  // One line and all are simulated in full whenever the design runs; the
+  // line counts between them in full when designing, and by shorter runs
+  // against their recorded figures when checking.
+  std::map<uint32_t, RecordedRun> recorded = recordedRuns(checkedIn);
+  std::map<uint32_t, std::future<RunFigures>> fullRuns;
+  for (uint32_t lines = 1; lines <= kLines; ++lines) {
+    bool full = checkedIn.empty() || lines == 1 || lines == kLines;
+    if (full)
+      fullRuns[lines] = std::async(std::launch::async, simulateRuns, std::cref(d.base), std::cref(d.freeSpins), lines,
+                                   simulatedRuns(lines), seedOf(lines));
+  }
   char buf[160];
-  for (uint32_t lines : {1u, uint32_t(kLines)}) {
-    RunFigures runs = simulateRuns(d.base, d.freeSpins, lines);
-    double ret = lineReturn + features.pickAndBonus + features.trigger * runs.mean;
-    double interval = 2.576 * features.trigger * runs.spread / std::sqrt(double(simulatedRuns(lines)));
-    double hit = hitRate(d.base, lines);
-    std::printf("7002 at %u lines: return %.4f +-%.4f, hit rate %.4f (lines %.4f, features %.4f, runs %.4f)\n", lines,
-                ret, interval, hit, lineReturn, features.pickAndBonus, features.trigger * runs.mean);
-    if (ret - interval < kLowest || ret + interval > kHighest) fail("7002: a return left the band");
-    if (interval > kWidestInterval) fail("7002: the return's interval is wider than 0.005");
-    std::snprintf(buf, sizeof buf, " 7002    %2u  %.4f   %.4f    +-%.4f    %d\n", lines, ret, hit, interval,
-                  simulatedRuns(lines));
+  for (uint32_t lines = 1; lines <= kLines; ++lines) {
+    double hit = hits[lines - 1];
+    RecordedRun row;
+    if (fullRuns.count(lines)) {
+      RunFigures runs = fullRuns[lines].get();
+      row = {returnOf(runs), intervalOf(runs, simulatedRuns(lines)), simulatedRuns(lines)};
+      std::printf("7002 at %u lines: return %.4f +-%.4f, hit rate %.4f (lines %.4f, features %.4f, runs %.4f)\n", lines,
+                  row.ret, row.interval, hit, lineReturn, features.pickAndBonus, features.trigger * runs.mean);
+    } else {
+      auto found = recorded.find(lines);
+      if (found == recorded.end()) fail("7002: no recorded return at " + std::to_string(lines) + " lines");
+      row = found->second;
+      RunFigures runs = simulateRuns(d.base, d.freeSpins, lines, kCheckRuns, seedOf(lines) * 104729u);
+      // The short run's own interval, or the recorded one scaled to its
+      // runs, whichever is wider.
+      double shortWidth =
+          std::max(intervalOf(runs, kCheckRuns), row.interval * std::sqrt(double(row.runs) / kCheckRuns));
+      if (std::fabs(returnOf(runs) - row.ret) > shortWidth + row.interval)
+        fail("7002 at " + std::to_string(lines) + " lines returns " + std::to_string(returnOf(runs)) +
+             ", outside the recorded " + std::to_string(row.ret));
+    }
+    if (row.ret - row.interval < kLowest || row.ret + row.interval > kHighest) fail("7002: a return left the band");
+    if (row.interval > kWidestInterval) fail("7002: the return's interval is wider than 0.005");
+    std::snprintf(buf, sizeof buf, " 7002    %2u  %.4f   %.4f    +-%.4f    %d\n", lines, row.ret, hit, row.interval,
+                  row.runs);
     d.returnRows += buf;
   }
   d.presets = designPresets(d.base);

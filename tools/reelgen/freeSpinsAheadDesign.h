@@ -17,6 +17,9 @@ struct FreeSpinsAheadDesign {
   std::string returnRows;         // "model lines return hit interval runs" rows
 };
 
-FreeSpinsAheadDesign designFreeSpinsAhead();
+// With the checked-in group 7 return table (when checking), the line counts
+// between one and all are re-checked by shorter runs against their recorded
+// figures instead of simulated in full.
+FreeSpinsAheadDesign designFreeSpinsAhead(const std::string& checkedIn);
 
 }  // namespace reelgen::groupSeven

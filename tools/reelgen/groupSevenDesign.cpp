@@ -55,10 +55,10 @@ std::string miniGamesData(const MiniGamesDesign& d) {
 
 }  // namespace
 
-void designGroupSeven(const std::string& output) {
+void designGroupSeven(const std::string& output, const std::string& checkedIn) {
   std::printf("group 7\n");
   MiniGamesDesign miniGames = designMiniGames();
-  FreeSpinsAheadDesign freeSpinsAhead = designFreeSpinsAhead();
+  FreeSpinsAheadDesign freeSpinsAhead = designFreeSpinsAhead(checkedIn);
   PrizeLineDesign prizeLine = designPrizeLine();
   writeText(output + "/group7/groupSevenData.cpp",
             "// Written by reelgen from tools/reelgen/groupSevenDesign.cpp: do not edit.\n\n"
@@ -71,7 +71,7 @@ void designGroupSeven(const std::string& output) {
                 prizeLine.returnRows +
                 "\nModel 7002: the base spin exact, the free-spin runs (which every record drawn\n"
                 "with three free-spin scatters starts) simulated from triggering windows;\n"
-                "99 % interval of the return.\n"
+                "99 % interval of the return; hit rate from 200000 seeded windows.\n"
                 "model  lines  return   hit rate  99% interval  runs\n" +
                 freeSpinsAhead.returnRows +
                 "\nModel 7001: the return exact (lines and mini games); below the maximum total bet\n"

@@ -1,5 +1,7 @@
 #include "prizeLineDesign.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -101,12 +103,17 @@ double expectedReturn(const std::vector<Strip>& reels, int lines) {
   return lineSum / lines + scatter;
 }
 
+// The return and hit rate at each line count (index n - 1 for n lines), one
+// credit per line.
 struct Figures {
-  double returnOne, hitOne, returnAll, hitAll;
+  std::array<double, kLines> ret{}, hit{};
 };
 
-// Every stop combination, weighted: the return and hit rate at one line and
-// at all 25, one credit per line.
+// Every stop combination, weighted. One pass serves every line count: the
+// lines are played from the first, so n lines pay the first n lines' pays,
+// the prize when one of them is the prize line, and the scatter total per
+// credit; a window hits with n lines when it shows a scatter or one of its
+// first n lines wins.
 Figures enumerate(const std::vector<Strip>& reels) {
   struct StopView {
     uint32_t alive[video::kRows];
@@ -126,35 +133,43 @@ Figures enumerate(const std::vector<Strip>& reels) {
       views[r].push_back(v);
     }
   }
-  double prize = meanPrize();
-  Figures f{};
+  // Line n's expected pay; the chances that the first prize line, and the
+  // first winning line of a window without scatters, is line n (index
+  // kLines: none).
+  std::array<double, kLines> linePay{};
+  std::array<double, kLines + 1> firstPrizeLine{}, firstWinningLine{};
+  double scatterPay = 0, scatterChance = 0;
   for (const StopView& a : views[0])
     for (const StopView& b : views[1])
       for (const StopView& c : views[2])
         for (const StopView& d : views[3]) {
           double p = a.weight * b.weight * c.weight * d.weight;
           uint32_t scatter = a.scatter + b.scatter + c.scatter + d.scatter;
-          double lines = 0;
-          bool prizeLine = false, hitOne = false;
+          int prizeLine = kLines, winningLine = kLines;
           for (int n = 0; n < kLines; ++n) {
             const Payline& line = kPaylines[static_cast<size_t>(n)];
             uint32_t alive = a.alive[line.rows[0]] & b.alive[line.rows[1]] & c.alive[line.rows[2]] & d.alive[line.rows[3]];
             if (alive == 0) continue;
             const LinePayRow& row = kPayRows[static_cast<size_t>(std::countr_zero(alive))];
-            if (row.pay == kPrizeRowPay) {
-              if (n == 0) f.returnOne += p * prize;
-              prizeLine = true;
-            } else {
-              lines += row.pay;
-              if (n == 0) f.returnOne += p * row.pay;
-            }
-            if (n == 0) hitOne = true;
+            if (row.pay == kPrizeRowPay) prizeLine = std::min(prizeLine, n);
+            else linePay[static_cast<size_t>(n)] += p * row.pay;
+            winningLine = std::min(winningLine, n);
           }
-          f.returnOne += p * scatter;
-          if (hitOne || scatter) f.hitOne += p;
-          f.returnAll += p * (lines + (prizeLine ? prize : 0) + scatter * kLines) / kLines;
-          if (lines > 0 || prizeLine || scatter) f.hitAll += p;
+          firstPrizeLine[static_cast<size_t>(prizeLine)] += p;
+          scatterPay += p * scatter;
+          if (scatter) scatterChance += p;
+          else firstWinningLine[static_cast<size_t>(winningLine)] += p;
         }
+  double prize = meanPrize();
+  Figures f;
+  double lines = 0, prizeChance = 0, hitChance = scatterChance;
+  for (int n = 0; n < kLines; ++n) {
+    lines += linePay[static_cast<size_t>(n)];
+    prizeChance += firstPrizeLine[static_cast<size_t>(n)];
+    hitChance += firstWinningLine[static_cast<size_t>(n)];
+    f.ret[static_cast<size_t>(n)] = (lines + prizeChance * prize) / (n + 1) + scatterPay;
+    f.hit[static_cast<size_t>(n)] = hitChance;
+  }
   return f;
 }
 
@@ -215,16 +230,17 @@ PrizeLineDesign designPrizeLine() {
           if (symbol & kSpecialSymbols) fail("7003: reel set 1 shows a prize or scatter symbol");
     crossCheck(reels);
     Figures f = enumerate(reels);
-    double expectedAll = expectedReturn(reels, kLines), expectedOne = expectedReturn(reels, 1);
-    if (std::fabs(expectedAll - f.returnAll) > 1e-9 || std::fabs(expectedOne - f.returnOne) > 1e-9)
-      fail("7003: the line sums and the enumeration disagree");
-    std::printf("7003 set %d: return %.4f / %.4f, hit rate %.4f / %.4f\n", set, f.returnOne, f.returnAll,
-                f.hitOne, f.hitAll);
-    for (double r : {f.returnOne, f.returnAll})
-      if (r < kLowest || r > kHighest) fail("7003: a return left the band");
-    std::snprintf(buf, sizeof buf, " 7003    %d      1  %.4f   %.4f\n 7003    %d     25  %.4f   %.4f\n", set,
-                  f.returnOne, f.hitOne, set, f.returnAll, f.hitAll);
-    design.returnRows += buf;
+    for (int n = 1; n <= kLines; ++n)
+      if (std::fabs(expectedReturn(reels, n) - f.ret[static_cast<size_t>(n - 1)]) > 1e-9)
+        fail("7003: the line sums and the enumeration disagree");
+    std::printf("7003 set %d: return %.4f / %.4f, hit rate %.4f / %.4f\n", set, f.ret.front(), f.ret.back(),
+                f.hit.front(), f.hit.back());
+    for (int n = 1; n <= kLines; ++n) {
+      double ret = f.ret[static_cast<size_t>(n - 1)];
+      if (ret < kLowest || ret > kHighest) fail("7003: a return left the band");
+      std::snprintf(buf, sizeof buf, " 7003    %d     %2d  %.4f   %.4f\n", set, n, ret, f.hit[static_cast<size_t>(n - 1)]);
+      design.returnRows += buf;
+    }
     design.sets[set] = reels;
   }
   design.presets = designPresets(design.sets);

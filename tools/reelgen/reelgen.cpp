@@ -570,7 +570,7 @@ int main(int argc, char** argv) {
   }
   writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
   designGroupFour(output);
-  designGroupSeven(output);
+  designGroupSeven(output, check ? readFile(machines + "/group7/returns.txt") : std::string());
   std::string checkedIn = readFile(machines + "/returns.txt");
   std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
                         designVideoModels(output, check ? &checkedIn : nullptr);
