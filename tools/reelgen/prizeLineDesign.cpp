@@ -29,6 +29,10 @@ struct SetRecipe {
   std::vector<uint32_t> specials[kReels];  // evenly spaced on each reel
   std::vector<double> rich, lean;          // relative counts of kKinds
   bool lightScatters;                      // scatter stops and their neighbours weigh 1, the rest 3
+  // The starting counts of reels 0 and 1 when they differ from `rich`:
+  // richer in the kinds that pay two of a kind (the wild, 0x2 and 0x4), so
+  // that one line wins more often.
+  std::vector<double> pairReels;
 };
 
 const SetRecipe kRecipes[2] = {
@@ -37,12 +41,14 @@ const SetRecipe kRecipes[2] = {
       {kPrizeSymbol, kScatterLarge}},
      {2, 2, 3, 4, 4, 5, 6, 7, 8, 10},
      {0.5, 1, 1.5, 3, 3, 4, 6, 8, 10, 14},
-     true},
+     true,
+     {}},
     {{50, 50, 50, 50},
      {},
      {3, 3, 4, 4, 4, 5, 5, 5, 5, 5},
      {0.5, 1, 1.5, 3, 3, 4, 6, 8, 10, 14},
-     false},
+     false,
+     {5, 5, 22, 4, 4, 5, 5, 5, 5, 5}},
 };
 
 uint32_t scatterValue(uint32_t symbol) {
@@ -206,9 +212,10 @@ Masks designPresets(const std::vector<Strip> (&sets)[2]) {
 // target return at all lines.
 std::vector<Strip> tuneSet(const SetRecipe& recipe) {
   Counts counts;
-  for (int r = 0; r < kReels; ++r)
-    counts.push_back(blendCounts(recipe.rich, recipe.lean, 0,
-                                 recipe.lengths[r] - static_cast<int>(recipe.specials[r].size())));
+  for (int r = 0; r < kReels; ++r) {
+    const std::vector<double>& start = r < 2 && !recipe.pairReels.empty() ? recipe.pairReels : recipe.rich;
+    counts.push_back(blendCounts(start, recipe.lean, 0, recipe.lengths[r] - static_cast<int>(recipe.specials[r].size())));
+  }
   counts = tuneCounts(
       counts, [&](const Counts& c) { return expectedReturn(buildSet(recipe, c), kLines); }, kTarget);
   return buildSet(recipe, counts);
