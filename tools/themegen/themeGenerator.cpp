@@ -80,7 +80,7 @@ description defaults() {
   c("shadow", 0x50000000);
   c("closeBox", 0x40FFFFFF);
   c("menu", 0xFFFFFFFF);
-  d.numbers = {{"shadowSize", 5},  {"frameRadius", 8},  {"smallRadius", 5}, {"titleHeight", 28},
+  d.numbers = {{"shadowSize", 5},  {"frameRadius", 8},  {"smallRadius", 5}, {"fieldRadius", 3}, {"titleHeight", 28},
                {"smallTitleHeight", 20}, {"buttonHeight", 26}, {"boxSize", 16},   {"closeSize", 16},
                {"arrowSize", 16}, {"fontTitle", 13},   {"fontControl", 12}, {"fontSmall", 8}};
   return d;
@@ -455,15 +455,18 @@ void themeWriter::boxes() {
 void themeWriter::editAndLists() {
   int r = d_.number("smallRadius"), k = r + 1, size = 2 * k + 1;
   rgba border = d_.colour("buttonBorder");
-  canvas field = roundedFace(size, size, r, {d_.colour("field"), d_.colour("field")}, border);
-  addNine(39, field, k, false);
-  add(47, field.cut(k, k, 1, 1));
+  gradient fieldFace = {d_.colour("field"), d_.colour("field")};
+  int er = d_.number("fieldRadius"), ek = er + 1;
+  canvas edit = roundedFace(2 * ek + 1, 2 * ek + 1, er, fieldFace, border);
+  addNine(39, edit, ek, false);
+  add(47, edit.cut(ek, ek, 1, 1));
   canvas tinted(1, 1);
   tinted.at(0, 0) = mix(d_.colour("field"), d_.colour("accent"), 0.06f);
   add(48, tinted.whole());
   canvas disabled(1, 1);
   disabled.at(0, 0) = d_.colour("fieldDisabled");
   add(49, disabled.whole());
+  canvas field = roundedFace(size, size, r, fieldFace, border);
   addNine(77, field, k, true);
   canvas group(size, size);
   roundRect shape{0.5f, 0.5f, float(size) - 0.5f, float(size) - 0.5f, float(r)};

@@ -32,7 +32,9 @@
 //   menu C              popup menu face
 //   shadowSize N        width of the soft shadow around dialogs
 //   frameRadius N       corner radius of dialogs
-//   smallRadius N       corner radius of buttons, fields and boxes
+//   smallRadius N       corner radius of buttons, lists, menus and boxes
+//   fieldRadius N       corner radius of edit fields (their frame's pieces
+//                       are the text's margin, so it stays small)
 //   titleHeight N       title bar height (normal style)
 //   smallTitleHeight N  title bar height (small style)
 //   buttonHeight N      height the button pieces are drawn at

@@ -77,7 +77,7 @@ class qCompTheme : public qStdTheme {
     eTitleActive = 0, eDlgFrame = 2, eTitleColours = 11, eTitleFont = 12, ePushPieces = 13,
     ePushColours = 25, ePushFont = 26, eRadioBox = 27, eRadioFont = 32, eCheckBox = 33,
     eCheckColours = 37, eCheckFont = 38, eStaticColours = 119, eStaticFont = 120,
-    eEditFrame = 39, eScrollThumb = 50, eVScrollTop = 59, eVScrollBottom = 63, eVScrollTrack = 67,
+    eEditFrame = 39, eEditCentre = 47, eEditCentreTinted = 48, eEditCentreDisabled = 49, eScrollThumb = 50, eVScrollTop = 59, eVScrollBottom = 63, eVScrollTrack = 67,
     eHScrollLeft = 68, eHScrollRight = 72, eHScrollTrack = 76, eListFrame = 77, eListColours = 86,
     eListFont = 87, eMiniScroll = 88, eComboButton = 104, eSliderThumb = 108, eSliderTrackH = 117,
     eSliderTrackV = 118, eGroupFrame = 121, eGroupColours = 129, eGroupFont = 130, eMenuFrame = 131,
@@ -145,6 +145,20 @@ class qCompTheme : public qStdTheme {
   void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
   void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) override;
   short calcListItemHeight(qList* list, qLItem* item) override;
+  // Text controls, numeric fields and popup menus (qCompThemeFields.cpp).
+  void layoutEdit(qEnhEditCtl* ctl) override;
+  void renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                  qRect<short> const& update) override;
+  void layoutNumEdit(qNumEdit* ctl) override;
+  void renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin,
+                     qRect<short> const& update) override;
+  void layoutPopupMenu(qPopup* popup) override;
+  void renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
+                       qRect<short> const& update) override;
+  void renderPopupItem(qPopup* popup, qBitmap& target, qRect<short> const& row, qLItem* item,
+                       bool highlighted) override;
+  // Without the standard margins: the text's width, the font's height + 2.
+  void calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size) override;
   // Tab strips: tabs of three pieces that overlap, on a bar.
   void layoutTabset(qTabset* tabset) override;
   void renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> const& origin,
@@ -191,6 +205,14 @@ class qCompTheme : public qStdTheme {
   compScrollTData* partData(qSlider* slider);
   // A picture of the size covered by a nine-piece frame from the entry.
   qBitmap* ninePicture(int first, qSize<short> size);
+  qBitmap* ninePicture(int const* pieces, qSize<short> size);
+  // The inset of a control drawn in the nine-piece frame from the entry,
+  // with a shown scroll bar placed inside the right edge.
+  qInset<short> insetInFrame(qCtl* ctl, int frame, qScrollBar* bar);
+  qBitmap* createEditImage(qEnhEditCtl* ctl, int state);
+  // A menu row: its background picture by state, then the separator's
+  // lines or the item's check mark, text and shortcut.
+  void renderPopupItem(qBitmap& target, qRect<short> const& row, qLItem* item, bool highlighted);
   // A picture of the size tiled with the entry's picture, which is first
   // scaled across the strip's axis to the size when fitAcross is set.
   qBitmap* stripPicture(int entry, qSize<short> size, bool horizontal, bool fitAcross);

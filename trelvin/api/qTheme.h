@@ -7,6 +7,7 @@
 // no theme always finds one; plug-in modules may make themes of their own.
 
 #include <cstring>
+#include <functional>
 
 #include "qColor.h"
 #include "qCtl.h"
@@ -255,6 +256,40 @@ class qStdTheme : public qTheme {
   static void renderArrows(qSlider* slider, qBitmap& target, qPoint<short> const& origin);
   // A selected item of an enabled list box without the focus looks dimmed.
   static bool dimmedRow(qList* list, qLItem* item);
+  // Sets a text control's inset to the frame (plus the room its shown
+  // scroll bars take) and the margin on every side, and lays the text out
+  // in what is left; false when nothing is left.
+  bool layoutEditText(qEnhEditCtl* ctl, qInset<short> const& frame, short margin);
+  // The control's size less its inset.
+  static qSize<short> textAreaSize(qCtl const* ctl);
+  // The text of a text control inside its inset, clipped to the update.
+  void renderEditText(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update);
+  // Gives the parts of a numeric field their places (the field's own
+  // coordinates) and lays out each part that moved.
+  static void placeNumEditParts(qNumEdit* ctl, qRect<short> const& field, qRect<short> const& arrows);
+  // Every item of the menu without a size of its own gets the size
+  // calcPopupItemSize gives it in the font.
+  void sizePopupItems(qPopup* popup, qFont* font);
+  // The height calcPopupItemSize gives the item (a plain item for null).
+  short popupItemHeight(qLItem* item, qFont* font);
+  // The width of a menu item's check-mark column, text and shortcut.
+  static short popupTextWidth(qLItem* item, qFont* font);
+  static bool isPopupSeparator(qLItem const* item);
+  // The menu's rows from its first visible item inside its inset (the
+  // bounds given where the menu lies in the target), each clipped and
+  // drawn by the menu itself or else by the drawing given.
+  static void forEachPopupRow(qPopup* popup, qBitmap& target, qRect<short> const& bounds, qRect<short> const& update,
+                              std::function<void(qRect<short> const&, qLItem*, bool)> const& draw);
+  // The rows drawn as the standard menu draws them on the background.
+  void renderPopupRows(qPopup* popup, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update,
+                       qColorSpec background);
+  // A separator's two lines across the middle three quarters of the row,
+  // the upper one that far below the row's top.
+  static void renderSeparatorLines(qBitmap& target, qRect<short> const& row, short top, qColorSpec upper,
+                                   qColorSpec lower);
+  // A menu item's check mark, text and shortcut inside the rectangle.
+  static void renderPopupLabel(qBitmap& target, qRect<short> const& inside, qLItem* item, qFont* font,
+                               qColorSpec text);
   // Places the caret layer of a text control at x, y of the target, one
   // line high.
   static void RenderCarat(qEnhEditCtl* ctl, qRect<short> const& area, int x, int y, int lineHeight);
@@ -303,6 +338,14 @@ class qStdImgTheme : public qStdTheme {
                         qRect<short> const& update) override;
   void layoutList(qListCtl* list) override;
   void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
+  // Text controls and popup menus from their picture (qThemeText.cpp,
+  // qThemePopup.cpp).
+  void layoutEdit(qEnhEditCtl* ctl) override;
+  void renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                  qRect<short> const& update) override;
+  void layoutPopupMenu(qPopup* popup) override;
+  void renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
+                       qRect<short> const& update) override;
 };
 
 }  // namespace qSh

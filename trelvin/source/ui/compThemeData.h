@@ -7,6 +7,7 @@
 
 #include "qBitmap.h"
 #include "qCtl.h"
+#include "qFont.h"
 #include "qGeometry.h"
 #include "qTheme.h"
 
@@ -104,6 +105,36 @@ class compTabItmTData : public compThemeData {
   using compThemeData::compThemeData;
   std::string text;
   bool laying = false;  // guards the resize inside layout
+};
+
+// Text controls: while the theme's plain-text font stands in for the
+// control's own font, the data keeps the own one (with a reference) to
+// give it back for an HTML page.
+class compEdtThemeData : public compThemeData {
+ public:
+  using compThemeData::compThemeData;
+  ~compEdtThemeData() override {
+    if (ownFont) ownFont->release();
+  }
+  // Takes the control's font and gives it the plain one, or gives the own
+  // font back; nothing when the control already has the font asked for.
+  void usePlainFont(qCtl* ctl, qFont* plain, bool on) {
+    if (on == replaced) return;
+    if (on) {
+      ownFont = ctl->getFont();
+      if (ownFont) ownFont->use();
+      ctl->setFont(plain);
+    } else {
+      ctl->setFont(ownFont);
+      if (ownFont) ownFont->release();
+      ownFont = nullptr;
+    }
+    replaced = on;
+  }
+  qFont* ownFont = nullptr;
+  bool replaced = false;
+  uint32_t look = 0;    // the attribute bit that chose the centre piece
+  bool laying = false;  // guards against layout re-entered through the text
 };
 
 // Scroll bars, sliders and mini scrolls: the base pictures are the first

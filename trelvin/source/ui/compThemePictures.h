@@ -67,6 +67,12 @@ qBitmap* newPicture(qSize<short> size);
 // A transparent 32-bit picture with valid alpha.
 qBitmap* newPicture32(qSize<short> size);
 
+// A picture with an alpha plane made transparent over the rectangle, so
+// that a frame with rounded corners drawn there leaves its corners clear.
+inline void clearAlpha(qBitmap& target, qRect<short> const& rect) {
+  if (target.getAlphaMap()) target.fill(qColorSpec(0u), rect);
+}
+
 inline void copyWhole(qBitmap& target, qBitmap const& picture, qPoint<short> const& at) {
   target.copyFrom(picture, {}, at, picture.getSize());
 }

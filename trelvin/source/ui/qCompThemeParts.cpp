@@ -57,12 +57,25 @@ void copyAt(qBitmap& target, qBitmap const* picture, qRect<short> const& rect, q
 
 // ------------------------------------------------------------ picture builders
 
-qBitmap* qCompTheme::ninePicture(int first, qSize<short> size) {
+qBitmap* qCompTheme::ninePicture(int first, qSize<short> size) { return ninePicture(nineEntries(first).index, size); }
+
+qBitmap* qCompTheme::ninePicture(int const* pieces, qSize<short> size) {
   if (size.isEmpty()) return nullptr;
   qBitmap* picture = newPicture(size);
-  nineEntries pieces(first);
-  if (picture) stdFrameRect(*picture, qRect<short>(size), pieces.index, false, false, false);
+  if (picture) stdFrameRect(*picture, qRect<short>(size), pieces, false, false, false);
   return picture;
+}
+
+qInset<short> qCompTheme::insetInFrame(qCtl* ctl, int frame, qScrollBar* bar) {
+  short left = pieceSize(frame + pLeft).width(), top = pieceSize(frame + pTop).height();
+  short right = pieceSize(frame + pRight).width(), bottom = pieceSize(frame + pBottom).height();
+  if (bar && bar->isVisible()) {
+    qSize<short> size = ctl->getSize();
+    short width = bar->getSize().width();
+    bar->setBounds({short(size.width() - right - width), top, width, short(size.height() - top - bottom)});
+    right = short(right + width);
+  }
+  return {left, top, right, bottom};
 }
 
 qBitmap* qCompTheme::stripPicture(int entry, qSize<short> size, bool horizontal, bool fitAcross) {
@@ -196,17 +209,9 @@ short listRowHeight(qCtl const* list, qFont* font) {
 // The inset is the frame's edges; a shown scroll bar stands inside the
 // right edge.
 void qCompTheme::layoutList(qListCtl* list) {
-  short left = pieceSize(eListFrame + pLeft).width(), top = pieceSize(eListFrame + pTop).height();
-  short right = pieceSize(eListFrame + pRight).width(), bottom = pieceSize(eListFrame + pBottom).height();
-  qSize<short> size = list->getSize();
-  qScrollBar* bar = list->internalGetScroll();
-  if (bar && bar->isVisible()) {
-    short width = bar->getSize().width();
-    bar->setBounds({short(size.width() - right - width), top, width, short(size.height() - top - bottom)});
-    right = short(right + width);
-  }
-  list->setInset({left, top, right, bottom});
-  qSize<short> row(short(size.width() - left - right), listRowHeight(list, font(eListFont)));
+  qInset<short> inset = insetInFrame(list, eListFrame, list->internalGetScroll());
+  list->setInset(inset);
+  qSize<short> row(short(list->getSize().width() - inset.left() - inset.right()), listRowHeight(list, font(eListFont)));
   qItemSequence const& items = list->internalGetItems();
   for (int pos = 0; pos < items.size(); ++pos) {
     qLItem* item = items.at(pos);
@@ -220,6 +225,7 @@ short qCompTheme::calcListItemHeight(qList* list, qLItem* item) {
   if (item && list->calcItemSize(item, own)) return own.height();
   switch (list->getCtlType()) {
     case qCtl::ctList: case qCtl::ctList2: return listRowHeight(list, font(eListFont));
+    case qCtl::ctPopup: case qCtl::ctPopup2: return popupItemHeight(item, font(eMenuFont));
     default: return qStdTheme::calcListItemHeight(list, item);
   }
 }
@@ -228,6 +234,7 @@ void qCompTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const
   qRect<short> bounds = list->getBounds();
   bounds += origin;
   nineEntries frame(eListFrame);
+  clearAlpha(target, bounds);
   stdFrameRect(target, bounds, frame.index, false, false, false);
   qColorSpec text = stripColour(eListColours, list->isEnabled() ? 0 : 3);
   renderListRows(list, target, origin, update, font(eListFont), text, stripColour(eListColours, 2),

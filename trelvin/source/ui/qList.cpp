@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "qApp.h"
+#include "qAlphaMap.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -968,8 +969,13 @@ void qList::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<s
   bool rebuilt = false;
   if (!picture_ || !(picture_->getSize() == size) || lastEnabled_ != isEnabled()) {
     dropPicture();
-    picture_ = qBitmap::create(size, getColor(), qBitmap::pf16Bit, nullptr);
+    // With an alpha plane, so that a theme may leave parts of the list (a
+    // frame's rounded corners) showing what lies under it.
+    auto* alpha = new qAlphaMap(size, nullptr);
+    picture_ = qBitmap::create(size, qBitmap::pf16Bit, nullptr, nullptr, alpha);
+    alpha->release();
     if (!picture_) return;
+    picture_->fill(getColor(), qRect<short>(size));
     lastEnabled_ = isEnabled();
     rebuilt = true;
   }

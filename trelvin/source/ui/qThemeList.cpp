@@ -35,13 +35,16 @@ short qStdTheme::calcListItemHeight(qList* list, qLItem* item) {
   if (item && list->calcItemSize(item, size)) return size.height();
   switch (list->getCtlType()) {
     case qCtl::ctList: case qCtl::ctList2: return rowHeight(list);
-    case qCtl::ctPopup: case qCtl::ctPopup2: {
-      qLItem plain;
-      calcPopupItemSize(item ? item : &plain, list->getFont(), size);
-      return size.height();
-    }
+    case qCtl::ctPopup: case qCtl::ctPopup2: return popupItemHeight(item, list->getFont());
     default: return static_cast<short>(fontHeight(list));
   }
+}
+
+short qStdTheme::popupItemHeight(qLItem* item, qFont* font) {
+  qLItem plain;
+  qSize<short> size;
+  calcPopupItemSize(item ? item : &plain, font, size);
+  return size.height();
 }
 
 void qStdTheme::layoutList(qListCtl* list) {
@@ -149,10 +152,7 @@ void qStdImgTheme::layoutList(qListCtl* list) {
 void qStdImgTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
   qColorSpec text = shade(list, -80);
   qRect<short> bounds = boundsAt(list, origin);
-  if (qBitmap* image = list->getImage())
-    target.copyFrom(*image, {}, bounds.getPos(), image->getSize());
-  else
-    outline(target, bounds, qColorSpec(0xFF000000));
+  imageOrOutline(list, target, bounds);
   renderListRows(list, target, origin, update, list->getFont(), text, text, shade(list, 60), true);
 }
 

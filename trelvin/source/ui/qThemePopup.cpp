@@ -2,6 +2,7 @@
 // size of each item, the raised frame and each row with its check mark,
 // text, shortcut and separator lines.
 
+#include <functional>
 #include <string>
 
 #include "qPopup.h"
@@ -53,12 +54,18 @@ void qStdTheme::calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size)
     size = {kSeparatorWidth, kSeparatorHeight};
     return;
   }
+  int height = font ? font->getHeight() : 0;
+  size = {static_cast<short>(popupTextWidth(item, font) + 2 * kMargin), static_cast<short>(height + 2 * kMargin)};
+}
+
+short qStdTheme::popupTextWidth(qLItem* item, qFont* font) {
   menuText parts = splitText(item->text);
   int width = 2 * textWidth(font, kCheckMark) + textWidth(font, parts.label);
   if (parts.hasShortcut) width += textWidth(font, "   ") + textWidth(font, parts.shortcut);
-  int height = font ? font->getHeight() : 0;
-  size = {static_cast<short>(width + 2 * kMargin), static_cast<short>(height + 2 * kMargin)};
+  return static_cast<short>(width);
 }
+
+bool qStdTheme::isPopupSeparator(qLItem const* item) { return isSeparator(item); }
 
 void qStdTheme::layoutPopupMenu(qPopup* popup) {
   qScrollBar* bar = popup->internalGetScroll();
@@ -69,6 +76,10 @@ void qStdTheme::layoutPopupMenu(qPopup* popup) {
   if (barShown)
     bar->setBounds({static_cast<short>(size.width() - bar->getSize().width() - 2), 2, bar->getSize().width(),
                     static_cast<short>(size.height() - 4)});
+  sizePopupItems(popup, popup->getFont());
+}
+
+void qStdTheme::sizePopupItems(qPopup* popup, qFont* font) {
   qItemSequence const& items = popup->internalGetItems();
   for (int pos = 0; pos < items.size(); ++pos) {
     qLItem* item = items.at(pos);
@@ -76,7 +87,7 @@ void qStdTheme::layoutPopupMenu(qPopup* popup) {
     if (popup->calcItemSize(item, own))
       item->size = own;
     else
-      calcPopupItemSize(item, popup->getFont(), item->size);
+      calcPopupItemSize(item, font, item->size);
   }
 }
 
@@ -85,6 +96,19 @@ void qStdTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> co
   qColorSpec background = shade(popup, 10);
   qRect<short> bounds = boundsAt(popup, origin);
   target.frame3D(bounds, popup->getColor(), qBitmap::bump, background);
+  renderPopupRows(popup, target, origin, update, background);
+}
+
+void qStdTheme::renderPopupRows(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
+                                qRect<short> const& update, qColorSpec background) {
+  forEachPopupRow(popup, target, boundsAt(popup, origin), update, [&](qRect<short> const& row, qLItem* item, bool lit) {
+    qColorSpec text = shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
+    renderPopupRow(target, row, item, lit, popup->getFont(), text, background);
+  });
+}
+
+void qStdTheme::forEachPopupRow(qPopup* popup, qBitmap& target, qRect<short> const& bounds, qRect<short> const& update,
+                                std::function<void(qRect<short> const&, qLItem*, bool)> const& draw) {
   qRect<short> inner = bounds;
   inner -= popup->getInset();
   qItemSequence const& items = popup->internalGetItems();
@@ -100,10 +124,7 @@ void qStdTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> co
     if (clip.isEmpty()) continue;
     bool highlighted = popup->hasFocus() && pos == popup->getSelectedPos();
     target.pushClip(clip);
-    if (!popup->renderItem(target, row, item, highlighted)) {
-      qColorSpec text = shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
-      renderPopupRow(target, row, item, highlighted, popup->getFont(), text, background);
-    }
+    if (!popup->renderItem(target, row, item, highlighted)) draw(row, item, highlighted);
     target.popClip();
   }
 }
@@ -120,20 +141,30 @@ void qStdTheme::renderPopupItem(qPopup* popup, qBitmap& target, qRect<short> con
 void qStdTheme::renderPopupRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool, qFont* font,
                                qColorSpec text, qColorSpec background) {
   if (isSeparator(item)) {
-    short from = static_cast<short>(row.left() + row.width() / 8);
-    short to = static_cast<short>(row.left() + row.width() - row.width() / 8);
-    for (auto const& line : {std::pair<short, qColorSpec>{0, background.percent(50)}, {1, text}}) {
-      short y = static_cast<short>(row.top() + line.first);
-      withSolidLine(target, line.second, [&] {
-        target.setPenPos({from, y});
-        target.lineTo({to, y});
-      });
-    }
+    renderSeparatorLines(target, row, 0, background.percent(50), text);
     return;
   }
   if (item->isSelected()) target.frame3D(row, background, qBitmap::raised, qColorSpec(0u));
   qRect<short> inside = row;
   inside -= qInset<short>(kMargin, kMargin, kMargin, kMargin);
+  renderPopupLabel(target, inside, item, font, text);
+}
+
+void qStdTheme::renderSeparatorLines(qBitmap& target, qRect<short> const& row, short top, qColorSpec upper,
+                                     qColorSpec lower) {
+  short from = static_cast<short>(row.left() + row.width() / 8);
+  short to = static_cast<short>(row.left() + row.width() - row.width() / 8);
+  for (auto const& line : {std::pair<short, qColorSpec>{top, upper}, {static_cast<short>(top + 1), lower}}) {
+    short y = static_cast<short>(row.top() + line.first);
+    withSolidLine(target, line.second, [&] {
+      target.setPenPos({from, y});
+      target.lineTo({to, y});
+    });
+  }
+}
+
+void qStdTheme::renderPopupLabel(qBitmap& target, qRect<short> const& inside, qLItem* item, qFont* font,
+                                 qColorSpec text) {
   textPen pen(target, font, text, 0u);
   short check = static_cast<short>(textWidth(font, kCheckMark));
   if (item->attrib & qLItem::attrChecked) textAt(target, kCheckMark, inside.getPos(), 0);
@@ -145,6 +176,26 @@ void qStdTheme::renderPopupRow(qBitmap& target, qRect<short> const& row, qLItem*
   if (!parts.hasShortcut) return;
   place = label;
   target.textOut(parts.shortcut.c_str(), place, qBitmap::justRight, false, kMarkers);
+}
+
+// ------------------------------------------------------------ image theme
+
+// A menu with a picture takes the picture's size; its rows lie inside the
+// inset the program gave.
+void qStdImgTheme::layoutPopupMenu(qPopup* popup) {
+  qBitmap* image = popup->getImage();
+  if (!image) {
+    qStdTheme::layoutPopupMenu(popup);
+    return;
+  }
+  if (popup->getSize() != image->getSize()) popup->setSize(image->getSize());
+  sizePopupItems(popup, popup->getFont());
+}
+
+void qStdImgTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
+                                   qRect<short> const& update) {
+  imageOrOutline(popup, target, boundsAt(popup, origin));
+  renderPopupRows(popup, target, origin, update, shade(popup, 10));
 }
 
 }  // namespace qSh

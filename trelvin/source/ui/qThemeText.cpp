@@ -34,8 +34,8 @@ qBitmap::TJustify justificationOf(uint32_t trueAttrib) {
 }
 
 qColorSpec inverse(qColorSpec c) {
-  return qColorSpec(0xFF, static_cast<uint8_t>(255 - c.getRed()), static_cast<uint8_t>(255 - c.getGreen()),
-                    static_cast<uint8_t>(255 - c.getBlue()));
+  return qColorSpec(static_cast<uint8_t>(255 - c.getRed()), static_cast<uint8_t>(255 - c.getGreen()),
+                    static_cast<uint8_t>(255 - c.getBlue()), 0xFF);
 }
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
@@ -87,6 +87,18 @@ class lineDrawer {
 // ------------------------------------------------------------ frame and layout
 
 void qStdTheme::layoutEdit(qEnhEditCtl* ctl) {
+  uint32_t attrib = ctl->getAttrib();
+  qInset<short> frame(5, 5, 3, 5);
+  if ((attrib & kDisplayStyle) == kDisplayStyle)
+    frame = {2, 2, 2, 2};
+  else if (attrib & qCtl::attrPartOfCtl)
+    frame = {3, 3, 1, 3};
+  layoutEditText(ctl, frame, 1);
+}
+
+// Showing or hiding a scroll bar changes the text area, which may change
+// whether the bar is needed: a few passes settle it.
+bool qStdTheme::layoutEditText(qEnhEditCtl* ctl, qInset<short> const& frame, short margin) {
   // The control's bars follow its size.
   ctl->SetupVScroll();
   ctl->SetupHScroll();
@@ -94,23 +106,24 @@ void qStdTheme::layoutEdit(qEnhEditCtl* ctl) {
     qEnhEditCtl::scrollBarState const& vBar = ctl->internalGetVScroll();
     qEnhEditCtl::scrollBarState const& hBar = ctl->internalGetHScroll();
     bool vShown = vBar.shown, hShown = hBar.shown;
-    uint32_t attrib = ctl->getAttrib();
-    short left = 5, top = 5, right = 3, bottom = 5;
-    if ((attrib & kDisplayStyle) == kDisplayStyle)
-      left = top = right = bottom = 2;
-    else if (attrib & qCtl::attrPartOfCtl)
-      left = 3, top = 3, right = 1, bottom = 3;
+    short left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
     if (vShown) right = static_cast<short>(right + vBar.bounds.width());
     if (hShown) bottom = static_cast<short>(bottom + hBar.bounds.height());
-    ++left, ++top, ++right, ++bottom;
-    ctl->setInset({left, top, right, bottom});
-    qSize<short> size = ctl->getSize();
-    qSize<short> textSize(static_cast<short>(size.width() - left - right),
-                          static_cast<short>(size.height() - top - bottom));
-    if (textSize.width() <= 0 || textSize.height() <= 0) return;
+    ctl->setInset({static_cast<short>(left + margin), static_cast<short>(top + margin),
+                   static_cast<short>(right + margin), static_cast<short>(bottom + margin)});
+    qSize<short> textSize = textAreaSize(ctl);
+    if (textSize.width() <= 0 || textSize.height() <= 0) return false;
     layoutTextDispText(ctl, textSize);
-    if (vBar.shown == vShown && hBar.shown == hShown) return;
+    if (vBar.shown == vShown && hBar.shown == hShown) return true;
   }
+  return true;
+}
+
+qSize<short> qStdTheme::textAreaSize(qCtl const* ctl) {
+  qSize<short> size = ctl->getSize();
+  qInset<short> in = ctl->getInset();
+  return {static_cast<short>(size.width() - in.left() - in.right()),
+          static_cast<short>(size.height() - in.top() - in.bottom())};
 }
 
 void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
@@ -128,19 +141,23 @@ void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> cons
     rect += qPoint<short>(1, 1);
   }
   target.frame3D(rect, ctl->getColor(), qBitmap::etched, fill);
-  qRect<short> area = bounds;
-  area -= ctl->getInset();
-  qRect<short> clipped = area;
-  clipped &= update;
-  if (!clipped.isEmpty()) {
-    target.pushClip(clipped);
-    renderTDisplayText(ctl, target, area);
-    target.popClip();
-  }
+  renderEditText(ctl, target, origin, update);
   qPoint<short> corner(bounds.left(), bounds.top());
   if (ctl->internalGetVScroll().shown) renderTextScrollBar(ctl, true, target, corner);
   if (ctl->internalGetHScroll().shown) renderTextScrollBar(ctl, false, target, corner);
   if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
+}
+
+void qStdTheme::renderEditText(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                               qRect<short> const& update) {
+  qRect<short> area = boundsAt(ctl, origin);
+  area -= ctl->getInset();
+  qRect<short> clipped = area;
+  clipped &= update;
+  if (clipped.isEmpty()) return;
+  target.pushClip(clipped);
+  renderTDisplayText(ctl, target, area);
+  target.popClip();
 }
 
 // The bar the control keeps as state, drawn as the scroll bar control
@@ -275,8 +292,11 @@ void qStdTheme::layoutNumEdit(qNumEdit* ctl) {
   ctl->setInset({2, 2, 2, 2});
   qSize<short> size = ctl->getSize();
   short innerWidth = static_cast<short>(size.width() - 4), innerHeight = static_cast<short>(size.height() - 4);
-  qRect<short> field(2, 2, static_cast<short>(innerWidth - kArrowSide), innerHeight);
-  qRect<short> arrows(static_cast<short>(2 + innerWidth - kArrowSide), 2, kArrowSide, innerHeight);
+  placeNumEditParts(ctl, {2, 2, static_cast<short>(innerWidth - kArrowSide), innerHeight},
+                    {static_cast<short>(2 + innerWidth - kArrowSide), 2, kArrowSide, innerHeight});
+}
+
+void qStdTheme::placeNumEditParts(qNumEdit* ctl, qRect<short> const& field, qRect<short> const& arrows) {
   for (auto [part, bounds] : {std::pair<qCtl*, qRect<short>>{ctl->internalGetEdit(), field},
                                std::pair<qCtl*, qRect<short>>{ctl->internalGetMini(), arrows}}) {
     if (!part || part->getBounds() == bounds) continue;
@@ -288,6 +308,30 @@ void qStdTheme::layoutNumEdit(qNumEdit* ctl) {
 void qStdTheme::renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!ctl->isVisible()) return;
   target.frame3D(boundsAt(ctl, origin), ctl->getColor(), qBitmap::bump, qColorSpec(0u));
+}
+
+// ------------------------------------------------------------ image theme
+
+// A text control with a picture takes the picture's size and lays its text
+// out inside the inset the program gave; it has no scroll bars.
+void qStdImgTheme::layoutEdit(qEnhEditCtl* ctl) {
+  qBitmap* image = ctl->getImage();
+  if (!image) {
+    qStdTheme::layoutEdit(ctl);
+    return;
+  }
+  if (ctl->getSize() != image->getSize()) ctl->setSize(image->getSize());
+  qSize<short> textSize = textAreaSize(ctl);
+  if (textSize.width() > 0 && textSize.height() > 0) layoutTextDispText(ctl, textSize);
+}
+
+void qStdImgTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                              qRect<short> const& update) {
+  if (!ctl->isVisible()) return;
+  qRect<short> bounds = boundsAt(ctl, origin);
+  imageOrOutline(ctl, target, bounds);
+  renderEditText(ctl, target, origin, update);
+  if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
 }
 
 }  // namespace qSh

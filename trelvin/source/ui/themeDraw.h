@@ -59,6 +59,15 @@ inline void outline(qBitmap& target, qRect<short> const& rect, qColorSpec color)
   withSolidLine(target, color, [&] { target.drawRect(rect, nullptr); });
 }
 
+// The control's own picture at the corner of the bounds, or a black
+// outline round them when it has none.
+inline void imageOrOutline(qCtl const* ctl, qBitmap& target, qRect<short> const& bounds) {
+  if (qBitmap* image = ctl->getImage())
+    target.copyFrom(*image, {}, bounds.getPos(), image->getSize());
+  else
+    outline(target, bounds, qColorSpec(0xFF000000));
+}
+
 // The control's text centred in the rectangle both ways, '~' markers on.
 inline void centredCaption(qBitmap& target, qCtl* ctl, qRect<short> const& bounds, qColorSpec ink) {
   textPen pen(target, ctl->getFont(), ink, 0u);

@@ -1,0 +1,294 @@
+// Text controls, numeric fields and popup menus in the composite theme
+// (drawn from the theme archive's frames, rows and fonts) and in the image
+// theme (drawn from the pictures the program gives them): their insets,
+// fonts, item sizes, kept pictures and how they look.
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+#include "../../trelvin/source/ui/compThemeData.h"
+#include "qEditCtl.h"
+#include "qFont.h"
+#include "qHTMLNode.h"
+#include "qNumEdit.h"
+#include "qPopup.h"
+#include "qSlider.h"
+#include "theme_fixture.h"
+
+using namespace qSh;
+
+namespace {
+
+constexpr qColorSpec kInk(0xFF202020);
+
+compEdtThemeData* editData(qCtl* ctl) { return dynamic_cast<compEdtThemeData*>(ctl->getThemeData()); }
+
+// The middle of the control on the display.
+qColorSpec middlePixel(qCtl* ctl) {
+  qPoint<short> p(short(ctl->getSize().width() / 2), short(ctl->getSize().height() / 2));
+  p += ctl->getPosition();
+  ctl->parentToDisplay(p);
+  return DisplayTest::display().frame()->getPixel(p);
+}
+
+class ThemeFieldsTest : public ThemePartsTest {
+ public:
+  qEditCtl* edit(qCompLayer* parent, qRect<short> const& bounds, char const* text, unsigned long attributes = 0) {
+    return new qEditCtl(9, parent, 0, bounds, text, kInk, attributes, theme());
+  }
+  // The font of an entry of the default archive, for its measures.
+  qFont* entryFont(int index) const { return theme()->getSuitCase()->loadFont(index, false); }
+  // A menu of the theme owned by the dialog; an empty text is a separator.
+  qPopup* menu(qCompLayer* parent, std::vector<char const*> const& texts, qTheme* with) {
+    auto* m = new qPopup(30, parent, 0, with);
+    unsigned long id = 0;
+    for (char const* text : texts) {
+      ++id;
+      if (!*text)
+        m->insertSeparator(-1);
+      else
+        m->insert(id, text, nullptr, -1);
+    }
+    return m;
+  }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ composite edit fields
+
+TEST_F(ThemeFieldsTest, CompositeEditFieldsSitInsideTheFrameAndShowPlainTextInThePlainFont) {
+  RecordingDialog* d = themedDialog();
+  qEditCtl* field = edit(d, {20, 40, 200, 28}, "Reel 5");
+  pass();
+  short left = entrySize(qCompTheme::eEditFrame + 1).width(), top = entrySize(qCompTheme::eEditFrame + 7).height();
+  short right = entrySize(qCompTheme::eEditFrame + 5).width(), bottom = entrySize(qCompTheme::eEditFrame + 3).height();
+  ASSERT_GT(left, 0);
+  EXPECT_EQ(field->getInset(), qInset<short>(short(left + 2), short(top + 2), short(right + 2), short(bottom + 2)));
+  compEdtThemeData* data = editData(field);
+  ASSERT_NE(data, nullptr);
+  // The plain-text font stands in; the control's own one is kept.
+  EXPECT_TRUE(data->replaced);
+  ASSERT_NE(data->ownFont, nullptr);
+  EXPECT_NE(field->getFont(), data->ownFont);
+  // A page laid out as HTML gets the own font back; an HTML-looking text
+  // laid out as plain text takes the plain font.
+  auto* page = new qTextCtl(10, d, 0, {20, 80, 200, 60}, "<html><body>Paytable</body></html>", kInk, 0, theme());
+  pass();
+  qFont* plain = page->getFont();
+  qFont* own = editData(page)->ownFont;
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(plain, own);
+  page->SetHTML(new std::list<QHTMLNode*>);
+  page->internalCalcLayout();
+  EXPECT_EQ(page->getFont(), own);
+  EXPECT_FALSE(editData(page)->replaced);
+  page->DisposeHTML();
+  page->internalCalcLayout();
+  EXPECT_EQ(page->getFont(), plain);
+  EXPECT_EQ(editData(page)->ownFont, own);
+}
+
+TEST_F(ThemeFieldsTest, CompositeEditPicturesByStateAreKeptUntilTheSizeChanges) {
+  RecordingDialog* d = themedDialog();
+  qEditCtl* field = edit(d, {20, 40, 200, 28}, "");
+  qEditCtl* tinted = edit(d, {20, 80, 200, 60}, "", qEditCtl::editMultiLine);
+  pass();
+  compEdtThemeData* data = editData(field);
+  ASSERT_NE(data, nullptr);
+  qBitmap* normal = data->pictures[0];
+  ASSERT_NE(normal, nullptr);
+  // Each look shows its centre piece: plain 47, tinted 48 (attribute
+  // 0x20), disabled 49.
+  EXPECT_TRUE(near(middlePixel(field), stripColour(qCompTheme::eEditCentre, 0)));
+  EXPECT_TRUE(near(middlePixel(tinted), stripColour(qCompTheme::eEditCentreTinted, 0)));
+  field->setEnabled(false);
+  pass();
+  EXPECT_EQ(data->pictures[0], normal) << "the other state's picture is kept";
+  EXPECT_NE(data->pictures[2], nullptr);
+  EXPECT_TRUE(near(middlePixel(field), stripColour(qCompTheme::eEditCentreDisabled, 0)));
+  field->setSize({180, 28});
+  field->internalCalcLayout();
+  EXPECT_EQ(data->pictures[0], nullptr);
+  EXPECT_EQ(data->pictures[2], nullptr);
+}
+
+TEST_F(ThemeFieldsTest, CompositeNumericFieldsGiveTheArrowsTheMiniScrollsWidth) {
+  RecordingDialog* d = themedDialog();
+  auto* number = new qNumEdit(20, d, 0, {20, 40, 90, 26}, kInk, theme(), 1, 10, 5, 100, 0);
+  pass();
+  short arrows = entrySize(qCompTheme::eMiniScroll).width();
+  ASSERT_GT(arrows, 0);
+  EXPECT_EQ(number->getInset(), qInset<short>());
+  EXPECT_EQ(number->internalGetEdit()->getBounds(), qRect<short>(0, 0, short(90 - arrows), 26));
+  EXPECT_EQ(number->internalGetMini()->getBounds(), qRect<short>(short(90 - arrows), 0, arrows, 26));
+  // The arrows still step the value.
+  click(middleOf(number->internalGetMini(), number->internalGetMini()->internalParts().incr));
+  pass();
+  EXPECT_EQ(number->getValue(), 6);
+}
+
+// ------------------------------------------------------------ composite popup menus
+
+TEST_F(ThemeFieldsTest, CompositeMenusSizeTheirItemsWithoutMarginsInsideTheFrame) {
+  RecordingDialog* d = themedDialog();
+  qPopup* m = menu(d, {"Copy|^C", "", "Paste"}, theme());
+  m->showMenu(0x11, {100, 100});
+  pass();
+  qFont* font = entryFont(qCompTheme::eMenuFont);
+  ASSERT_NE(font, nullptr);
+  short left = entrySize(qCompTheme::eMenuFrame + 1).width(), top = entrySize(qCompTheme::eMenuFrame + 7).height();
+  short right = entrySize(qCompTheme::eMenuFrame + 5).width(), bottom = entrySize(qCompTheme::eMenuFrame + 3).height();
+  EXPECT_EQ(m->getInset(), qInset<short>(left, top, right, bottom));
+  short check = short(font->getWidth("\x80", 1, 0));
+  std::string shortcut = std::string("   ") + '\x82' + "C";
+  short copyWidth = short(2 * check + font->getWidth("Copy", 4, 0) + font->getWidth(shortcut.c_str(), 5, 0));
+  EXPECT_EQ(m->getItem(0)->size, qSize<short>(copyWidth, short(font->getHeight() + 2)));
+  EXPECT_EQ(m->getItem(1)->size, qSize<short>(8, 4));
+  EXPECT_EQ(theme()->calcListItemHeight(m, nullptr), short(font->getHeight() + 2));
+  EXPECT_EQ(m->getSize(), qSize<short>(short(copyWidth + left + right),
+                                       short(2 * (font->getHeight() + 2) + 4 + top + bottom)));
+  font->release();
+}
+
+TEST_F(ThemeFieldsTest, CompositeMenuRowsShowTheirStatesBackgroundAndSeparatorLines) {
+  RecordingDialog* d = themedDialog();
+  qPopup* m = menu(d, {"Spin", "", "Collect", "Gamble"}, theme());
+  m->enableItem(4, false);
+  m->showMenu(0x11, {100, 100});
+  move({0, 0});
+  pass();
+  qRect<short> client = m->clientArea();
+  auto rowAt = [&](int pos) {
+    short y = client.top();
+    for (int i = 0; i < pos; ++i) y = short(y + m->getItem(i)->size.height());
+    return qRect<short>(client.left(), y, client.width(), m->getItem(pos)->size.height());
+  };
+  // The left edge of each row, away from its text.
+  auto edgePixel = [&](int pos, short dy) {
+    qRect<short> r = rowAt(pos);
+    return display().frame()->getPixel({short(r.left() + 1), short(r.top() + dy)});
+  };
+  qRect<short> separator = rowAt(1);
+  auto lineAt = [&](short dy) {
+    return display().frame()->getPixel({short(separator.left() + separator.width() / 2), short(separator.top() + dy)});
+  };
+  struct row {
+    char const* what;
+    qColorSpec shown, wanted;
+  } rows[] = {
+      {"a plain row", edgePixel(0, 2), stripColour(qCompTheme::eMenuRows, 0)},
+      {"the separator's upper line", lineAt(1), stripColour(qCompTheme::eMenuColours, 2)},
+      {"the separator's lower line", lineAt(2), stripColour(qCompTheme::eMenuColours, 0)},
+  };
+  for (row const& r : rows) EXPECT_TRUE(near(r.shown, r.wanted)) << r.what;
+  // The row under the pointer is selected and shows the selected picture.
+  move({short(client.left() + 10), short(rowAt(2).top() + 3)});
+  pass();
+  EXPECT_TRUE(near(edgePixel(2, 2), stripColour(qCompTheme::eMenuRows + 1, 0)));
+  EXPECT_TRUE(near(edgePixel(0, 2), stripColour(qCompTheme::eMenuRows, 0)));
+}
+
+// ------------------------------------------------------------ image theme
+
+TEST_F(ThemeFieldsTest, ImageEditFieldsShowTheirPictureAndTheirTextInsideTheInset) {
+  RecordingDialog* d = themedDialog();
+  qBitmap* slot = plate(160, 30, 0xFF2E6B4A);
+  qEditCtl* field = edit(d, {20, 40, 100, 20}, "");
+  field->setImage(slot);
+  field->setTheme(qCtl::stdImgTheme);
+  field->setInset({8, 7, 8, 7});
+  qEditCtl* bare = edit(d, {20, 100, 100, 24}, "");
+  bare->setTheme(qCtl::stdImgTheme);
+  pass();
+  EXPECT_EQ(field->getSize(), qSize<short>(160, 30)) << "the picture gives the size";
+  EXPECT_EQ(field->getInset(), qInset<short>(8, 7, 8, 7)) << "the program's inset stands";
+  EXPECT_TRUE(near(middlePixel(field), qColorSpec(0xFF2E6B4A)));
+  // Text is drawn over the picture, inside the inset.
+  field->setText("WWWW");
+  pass();
+  qPoint<short> corner = field->getPosition();
+  field->parentToDisplay(corner);
+  int inked = 0, outside = 0;
+  for (short y = 0; y < 30; ++y)
+    for (short x = 0; x < 160; ++x) {
+      bool ink = near(display().frame()->getPixel({short(corner.x() + x), short(corner.y() + y)}), kInk);
+      bool inside = x >= 8 && x < 152 && y >= 7 && y < 23;
+      (inside ? inked : outside) += ink;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(outside, 0);
+  // Without a picture: a black outline. Disabled: the grey overlay.
+  qPoint<short> bareCorner = bare->getPosition();
+  bare->parentToDisplay(bareCorner);
+  EXPECT_TRUE(near(display().frame()->getPixel(bareCorner), qColorSpec(0xFF000000)));
+  field->setText("");
+  field->setEnabled(false);
+  pass();
+  EXPECT_FALSE(near(middlePixel(field), qColorSpec(0xFF2E6B4A)));
+  slot->release();
+}
+
+TEST_F(ThemeFieldsTest, ImageMenusTakeTheirPicturesSizeAndStandardItems) {
+  RecordingDialog* d = themedDialog();
+  qPopup* m = menu(d, {"Spin", "", "Collect"}, qCtl::stdImgTheme);
+  qBitmap* card = plate(140, 90, 0xFF1E5A3A);
+  m->setImage(card);
+  m->setInset({6, 6, 6, 6});
+  m->internalCalcLayout();
+  EXPECT_EQ(m->getSize(), qSize<short>(140, 90));
+  EXPECT_EQ(m->getInset(), qInset<short>(6, 6, 6, 6));
+  // Items keep the standard size, margins included.
+  qSize<short> standard;
+  qCtl::stdTheme->calcPopupItemSize(m->getItem(0), m->getFont(), standard);
+  EXPECT_EQ(m->getItem(0)->size, standard);
+  EXPECT_EQ(m->getItem(1)->size, qSize<short>(8, 4));
+  card->release();
+}
+
+// ------------------------------------------------------------ what a person sees
+
+// Edit fields in their looks (focused, several lines, disabled) and a numeric field; then an open menu
+// with a shortcut, a disabled item, a separator, a checked item and the
+// item under the pointer.
+TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
+  display().setBgColor(qColorSpec(0xFF3A4A5C));
+  struct row {
+    char const* archive;  // null: the default theme
+    qColorSpec ink;
+    char const* fieldsGolden;
+    char const* menuGolden;
+  } rows[] = {{nullptr, kInk, "ui_fields_composite", "ui_menu_composite"},
+              {"theme2.sui", qColorSpec(0xFFE8E9EB), "ui_fields_lobby", "ui_menu_lobby"}};
+  for (row const& r : rows) {
+    qTheme* theme = r.archive ? qTheme::create(new qSuitCase((binFolder() / r.archive).string().c_str())) : this->theme();
+    if (!r.archive) theme->use();
+    auto* d = new RecordingDialog(log, {40, 40, 300, 250}, 0);
+    d->setText("Fields");
+    d->setTheme(theme);
+    auto* name = new qEditCtl(1, d, 0, {20, 20, 200, 28}, "Lucky Sevens", r.ink, 0, theme);
+    new qEditCtl(2, d, 0, {20, 60, 200, 64}, "Three lines of\nnotes about\nthe machine", r.ink,
+                 qEditCtl::editMultiLine | qEnhEditCtl::attrNoScrollBars, theme);
+    auto* off = new qEditCtl(3, d, 0, {20, 136, 200, 28}, "Disabled", r.ink, 0, theme);
+    off->setEnabled(false);
+    new qNumEdit(4, d, 0, {20, 176, 90, 26}, r.ink, theme, 1, 10, 25, 100, 0);
+    d->setVisible(true);
+    name->grabFocus();
+    move({0, 0});
+    pass();
+    expectAreaMatches(d->getBounds(), r.fieldsGolden);
+    qPopup* m = menu(d, {"~Copy|^C", "Cu~t|^X", "~Paste|^V", "", "~Find|^F", "Word wrap"}, theme);
+    m->enableItem(3, false);
+    m->checkMenuItem(6, true);
+    m->showMenu(0x11, {120, 90});
+    qRect<short> client = m->clientArea();
+    move({short(client.left() + 10), short(client.top() + m->getItem(0)->size.height() + 3)});
+    pass();
+    expectAreaMatches(m->getBounds(), r.menuGolden);
+    delete d;
+    theme->release();
+    pass();
+  }
+}

@@ -1,0 +1,135 @@
+// The composite theme's text controls and menus: edit fields and text
+// displays in a nine-piece frame (one picture per state, the text drawn
+// over it), numeric fields whose parts draw themselves, and popup menus
+// built afresh on every draw from their frame and their rows' state
+// pictures.
+
+#include "compThemeData.h"
+#include "compThemePictures.h"
+#include "qBitmap.h"
+#include "qCompTheme.h"
+#include "qEnhEditCtl.h"
+#include "qFont.h"
+#include "qList.h"
+#include "qNumEdit.h"
+#include "qPopup.h"
+
+namespace qSh {
+
+using namespace compPictures;
+
+namespace {
+
+// The attribute that gives an edit field the tinted centre.
+constexpr uint32_t kTintedField = 0x20;
+
+}  // namespace
+
+// ------------------------------------------------------------ edit fields
+
+// A plain text is shown in the theme's plain-text font, an HTML page in
+// the control's own font; the choice is checked against how the text was
+// really laid out.
+void qCompTheme::layoutEdit(qEnhEditCtl* ctl) {
+  auto* data = makeData<compEdtThemeData>(ctl, suitCase_);
+  if (data->laying) return;
+  data->laying = true;
+  qFont* plain = parmsValid_ ? font(eEditFont) : nullptr;
+  bool html = plain && isHTML(ctl, ctl->getText());
+  if (plain) data->usePlainFont(ctl, plain, !html);
+  if (layoutEditText(ctl, insetInFrame(ctl, eEditFrame, nullptr), 2) && plain && ctl->IsHTML() != html) {
+    data->usePlainFont(ctl, plain, !ctl->IsHTML());
+    layoutTextDispText(ctl, textAreaSize(ctl));
+  }
+  uint32_t look = ctl->getAttrib() & kTintedField;
+  if (data->size != ctl->getSize() || data->look != look) data->dropPictures();
+  data->size = ctl->getSize();
+  data->look = look;
+  data->laying = false;
+}
+
+qBitmap* qCompTheme::createEditImage(qEnhEditCtl* ctl, int state) {
+  nineEntries pieces(eEditFrame);
+  pieces.index[pCentre] = state >= 2                              ? eEditCentreDisabled
+                          : (ctl->getAttrib() & kTintedField) ? eEditCentreTinted
+                                                                  : eEditCentre;
+  return ninePicture(pieces.index, ctl->getSize());
+}
+
+// The frame's picture, then the text as the standard theme draws it; no
+// disabled overlay (the disabled picture shows it).
+void qCompTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
+                            qRect<short> const& update) {
+  if (!ctl->isVisible()) return;
+  auto* data = freshData<compEdtThemeData>(ctl, suitCase_, [&] { layoutEdit(ctl); });
+  if (!data) return;
+  if (qBitmap* picture = statePicture(ctl, *data, [&](int state) { return createEditImage(ctl, state); }))
+    copyWhole(target, *picture, shifted(ctl->getPosition(), origin));
+  renderEditText(ctl, target, origin, update);
+}
+
+// ------------------------------------------------------------ numeric fields
+
+// The field takes all but the arrows' width, which the mini scroll's
+// picture gives; each part draws its own frame.
+void qCompTheme::layoutNumEdit(qNumEdit* ctl) {
+  ctl->setInset({});
+  qSize<short> size = ctl->getSize();
+  short arrows = pieceSize(eMiniScroll).width(), field = short(size.width() - arrows);
+  placeNumEditParts(ctl, {0, 0, field, size.height()}, {field, 0, arrows, size.height()});
+}
+
+void qCompTheme::renderNumEdit(qNumEdit*, qBitmap&, qPoint<short> const&, qRect<short> const&) {}
+
+// ------------------------------------------------------------ popup menus
+
+void qCompTheme::layoutPopupMenu(qPopup* popup) {
+  popup->setInset(insetInFrame(popup, eMenuFrame, popup->internalGetScroll()));
+  sizePopupItems(popup, font(eMenuFont));
+}
+
+void qCompTheme::calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size) {
+  if (isPopupSeparator(item))
+    qStdTheme::calcPopupItemSize(item, font, size);
+  else
+    size = {popupTextWidth(item, font), short(fontHeight(font) + 2)};
+}
+
+// Built on every draw: the frame has no centre, so the menu's rows show
+// through it.
+void qCompTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  qRect<short> whole(popup->getSize());
+  if (whole.isEmpty()) return;
+  qBitmap* picture = newPicture(whole.getSize());
+  if (!picture) return;
+  nineEntries frame(eMenuFrame, false);
+  stdFrameRect(*picture, whole, frame.index, false, false, false);
+  forEachPopupRow(popup, *picture, whole, whole, [&](qRect<short> const& row, qLItem* item, bool highlighted) {
+    renderPopupItem(*picture, row, item, highlighted);
+  });
+  qPoint<short> at = shifted(popup->getPosition(), origin);
+  clearAlpha(target, {at.x(), at.y(), whole.width(), whole.height()});
+  copyWhole(target, *picture, at);
+  picture->release();
+}
+
+void qCompTheme::renderPopupItem(qPopup*, qBitmap& target, qRect<short> const& row, qLItem* item, bool highlighted) {
+  renderPopupItem(target, row, item, highlighted);
+}
+
+void qCompTheme::renderPopupItem(qBitmap& target, qRect<short> const& row, qLItem* item, bool) {
+  bool separator = item && isPopupSeparator(item);
+  int state = 0;
+  if (item && !separator) state = ((item->attrib & qLItem::attrDisabled) ? 2 : 0) + (item->isSelected() ? 1 : 0);
+  copyScaled(target, piece(eMenuRows + state), row);
+  if (!item) return;
+  if (separator) {
+    renderSeparatorLines(target, row, 1, stripColour(eMenuColours, 2), stripColour(eMenuColours, 0));
+    return;
+  }
+  qRect<short> inside = row;
+  inside -= qInset<short>(0, 1, 0, 1);
+  renderPopupLabel(target, inside, item, font(eMenuFont), stripColour(eMenuColours, state));
+}
+
+}  // namespace qSh
