@@ -404,6 +404,39 @@ TEST(GroupEightMembers, Model8015PathAndLineBonuses) {
   EXPECT_EQ(evaluateSpin(member(8015), w, Bet{1, 2}, randomsWith({33, 34, 35}), {}).totalWin, (1u + 2 + 3) * 2);
 }
 
+TEST(GroupEightMembers, InteractiveBonusesPayTheStoredChoices) {
+  // 8022: six picks of 60 pay 360 a line on every line with three 0x2,
+  // left to right (line 1) or reversed (line 2).
+  BonusChoices picks;
+  picks.pickSum = 360;
+  picks.pickCount = 6;
+  Window pickLines = windowWith(0x1, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}, {1, 2, 0x2}, {1, 3, 0x2}, {1, 4, 0x2}});
+  SpinResult spin = evaluateSpin(member(8022), pickLines, Bet{2, 3}, randomsWith({}), picks);
+  EXPECT_EQ(spin.lineWins[0], 360u * 3);
+  EXPECT_EQ(spin.lineWins[1], 360u * 3);
+  // 8022's multiplier: two steps, the second (i = 2) the special one: 1 x 5, then + 5.
+  EXPECT_EQ(multiplier8022(randomsWith({0, 2, 0, 4}), 25), 10u * 25);
+
+  // 8025's rules (the member is not in the catalogue yet): slots 5, 0, 4
+  // with slot 0's limit 5 (2 % 3 + 3) pay slot 0 only; above its limit, nothing.
+  uint32_t slots[7] = {5, 0, 4};
+  EXPECT_EQ(slotBonus8025(randomsWith({2}), slots), 5u);
+  slots[0] = 6;
+  EXPECT_EQ(slotBonus8025(randomsWith({2}), slots), 0u);
+  // The bag: n = 2, out = 100, 1, 50, 20; out[3] counts only when randoms[7] % 6 = 0.
+  EXPECT_EQ(lineBonus8025(randomsWith({0, 6, 0, 4, 3, 0, 0, 6})), (100u + 20) * 2);
+  EXPECT_EQ(lineBonus8025(randomsWith({0, 6, 0, 4, 3, 0, 0, 1})), 100u * 2);
+
+  // 8026's rules (the member is not in the catalogue yet): slots 35, 36, 10
+  // pay 35; a 0 pays nothing and does not stop them.
+  int32_t prizes[8] = {35, 36, 10};
+  EXPECT_EQ(prizeSlots8026(prizes), 35u);
+  const int32_t zeroFirst[8] = {0, 20, 10, -1, 35};
+  EXPECT_EQ(prizeSlots8026(zeroFirst), 30u);
+  // m = 3 % 4 + 1 = 4, s = 1 + 2 + 3 + 0 + 1 = 7: f = (11 - 7) x 10.
+  EXPECT_EQ(lineBonus8026(randomsWith({3, 1, 2, 3, 4})), 4u * 40);
+}
+
 // --- Bonus commands ---
 
 TEST(GroupEightCommands, LimitsOfEveryCommand) {
@@ -488,6 +521,7 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
                           {8013, 27, 1000, 0x800, 0},
                           {8015, 27, 2500, 0x2000, 0},
                           {8021, 28, 1000, 0x1000, 0},
+                          {8022, 31, 1000, 0x2000, 0},
                           {8023, 36, 6666, 0x4000, 0x10000000},
                           {8024, 34, 1000, 0x8000, 0},
                           {8027, 34, 8000, 0x2000, 0},
@@ -560,6 +594,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   };
   const Shown shown[] = {
       {8001, 67, 5, 60, 266, kNine},       {8002, 65, 5, 60, 266, kNine},       {8003, 66, 5, 60, 266, kNine},
+      {8022, 184, 7, 0, -1, kTwentyFive},  
       {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
       {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},
       {8027, 180, 7, 1, 9, kTwentyFive},   {8028, 181, 7, 0, -1, kTwentyFive},  {8029, 185, 7, 0, -1, kTwentyFive},

@@ -45,6 +45,8 @@ const std::vector<Profile>& profiles() {
               even(0x4, 4), even(0x2, 4), {0x400, {1, 0, 1, 0, 1}}, even(0x200, 1), even(0x800, 1)}},
       {8021, {even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x40, 3),
               even(0x20, 4), even(0x10, 4), {0x2, {2, 1, 1, 1, 1}}, {0x4, {2, 0, 0, 0, 0}}, {0x8, {0, 0, 0, 0, 2}}}},
+      {8022, {even(0x1000, 2), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2), even(0x80, 3),
+              even(0x40, 3), even(0x20, 3), even(0x10, 4), even(0x8, 4), even(0x2, 1), even(0x4, 1)}},
       {8023, {even(0x2000, 2), even(0x1000, 1), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2),
               even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 3), even(0x4, 3), even(0x1, 3),
               even(0x2, 1)}},

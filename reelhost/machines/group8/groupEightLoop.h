@@ -2,8 +2,8 @@
 // The line loop that every group 8 member runs and the hooks by which a
 // member's own rules join it: a line pay that may replace or add to the
 // table's pay, and the features after the lines. The members' rules live in
-// one file per family (the nine-line members, 8006-8015, 8021-8030) and are
-// found by id.
+// one file per family (the nine-line members, 8006-8015, 8021-8030, the
+// interactive bonuses) and are found by id.
 
 #include <optional>
 
@@ -62,5 +62,6 @@ struct MemberRules {
 std::span<const MemberRules> nineLineRules();
 std::span<const MemberRules> middleRules();
 std::span<const MemberRules> twentyFiveLineRules();
+std::span<const MemberRules> interactiveRules();
 
 }  // namespace reelhostNS::groupEight

@@ -124,7 +124,7 @@ int lineRun(const LineSymbols& line, uint32_t value) {
 namespace {
 
 const MemberRules* rulesOf(uint32_t id) {
-  for (auto family : {nineLineRules(), middleRules(), twentyFiveLineRules()})
+  for (auto family : {nineLineRules(), middleRules(), twentyFiveLineRules(), interactiveRules()})
     for (const MemberRules& rules : family)
       if (rules.id == id) return &rules;
   return nullptr;
@@ -166,8 +166,26 @@ SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet,
 
 BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms) {
   BonusChoices best;
-  // More picks never pay less: every pick is worth at least the total bet.
-  if (member.id == 8027) best.bonusChoice = static_cast<int32_t>(randoms[0] % 5 + 3);
+  switch (member.id) {
+    case 8022:  // six picks of the largest value
+      best.pickSum = 6 * 60;
+      best.pickCount = 6;
+      break;
+    case 8025: {  // every slot at its drawn limit
+      uint32_t limits[7];
+      slotLimits8025(randoms, limits);
+      std::copy(std::begin(limits), std::end(limits), best.pickSlots);
+      break;
+    }
+    case 8026:  // every slot at the largest value
+      std::fill(std::begin(best.prizeSlots), std::end(best.prizeSlots), 35);
+      break;
+    case 8027:  // more picks never pay less: each is worth at least the total bet
+      best.bonusChoice = static_cast<int32_t>(randoms[0] % 5 + 3);
+      break;
+    default:
+      break;
+  }
   return best;
 }
 

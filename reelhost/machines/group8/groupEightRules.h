@@ -128,6 +128,16 @@ uint32_t path8015(const Randoms& r);
 uint32_t lineBonus8027(const Randoms& r);  // x 60 x bet per line
 uint32_t scatterPicks8027(const Randoms& r, int32_t choice, uint32_t totalBet);
 uint32_t game16Of8030(HalfRandomStream& stream, uint32_t betPerLine);
+// 8022: the multiplier feature (credits).
+uint32_t multiplier8022(const Randoms& r, uint32_t totalBet);
+// 8025: the line bonus (x bet per line), the slots' drawn limits and the
+// slot bonus of the player's values (x bet per line).
+uint32_t lineBonus8025(const Randoms& r);
+void slotLimits8025(const Randoms& r, uint32_t limits[7]);
+uint32_t slotBonus8025(const Randoms& r, const uint32_t slots[7]);
+// 8026: the line bonus and the prize slots of the player's values (x bet per line).
+uint32_t lineBonus8026(const Randoms& r);
+uint32_t prizeSlots8026(const int32_t slots[8]);
 // 8021's staged pick bonus (x bet per line), drawn from the stream.
 uint32_t stagedPicks8021(HalfRandomStream& stream);
 // 8029's match game (x bet per line).

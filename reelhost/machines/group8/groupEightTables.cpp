@@ -36,6 +36,16 @@ constexpr std::array<CodedPayRow, 3 * N + 3> wildAndSymbols(SymbolPays wild, con
   return rows;
 }
 
+// The member's own leading rows, then the rest of its table.
+template <size_t N, size_t M>
+constexpr std::array<CodedPayRow, M + N> withLeadingRows(const CodedPayRow (&leading)[M],
+                                                         const std::array<CodedPayRow, N>& rest) {
+  std::array<CodedPayRow, M + N> rows{};
+  for (size_t i = 0; i < M; ++i) rows[i] = leading[i];
+  for (size_t i = 0; i < N; ++i) rows[M + i] = rest[i];
+  return rows;
+}
+
 // Model 8001: 0x200 is wild, three of 0x400 from reel 1 (row 32) start the
 // digits bonus, 0x40 on reels 1, 3 and 5 the pick game, 0x20 on reels 3-5
 // the bonus of 32, 0x1 shows nothing.
@@ -181,6 +191,19 @@ constexpr CodedPayRow kPays8021[] = {
     left(0x20, 5, 200),   left(0x20, 4, 40),    left(0x20, 3, 10),
     left(0x10, 5, 150),   left(0x10, 4, 30),    left(0x10, 3, 5),
 };
+
+// Model 8022: three 0x2 either way pay the player's picks; three cells
+// carrying 0x4 start the multiplier; 0x1000 is wild, 0x1 shows nothing.
+constexpr auto kSymbols8022 = wildAndSymbols({0x1000, 1000, 250, 50}, {{0x800, 500, 120, 30},
+                                                                        {0x400, 400, 100, 25},
+                                                                        {0x200, 300, 80, 20},
+                                                                        {0x100, 250, 60, 15},
+                                                                        {0x80, 200, 50, 12},
+                                                                        {0x40, 150, 40, 10},
+                                                                        {0x20, 120, 30, 8},
+                                                                        {0x10, 100, 25, 5},
+                                                                        {0x8, 80, 20, 3}});
+constexpr auto kPays8022 = withLeadingRows<kSymbols8022.size()>({{{0x2, 0x2, 0x2, kAny, kAny}, 0, 13}}, kSymbols8022);
 
 // Model 8023: 0x2000 is wild, 0x2 the scatter, 0x10000000 shows nothing.
 constexpr uint32_t kWild8023 = 0x2000;
@@ -348,6 +371,8 @@ const MemberSpec kMembers[] = {
      layoutMiddle(163, 2, 7, kTallWindow)},
     {8021, twentyFive(), {35, 34, 34, 34, 35}, 35, Scan::leftToRight, kPays8021, false, 0, 0x1,
      layout25(180, 7, 0, kNoIndex)},
+    {8022, twentyFive(), {41, 41, 41, 41, 41}, 41, Scan::bothWaysFirst, kPays8022, false, 0x1000, 0x1,
+     layout25(184, 7, 0, kNoIndex)},
     {8023, twentyFive(), {35, 36, 45, 36, 36}, 45, Scan::bothWaysFirst, kPays8023, false, kWild8023, 0x10000000,
      layout25(182, 7, 1, 13)},
     {8024, twentyFive(), {79, 79, 79, 79, 79}, 79, Scan::leftToRight, kPays8024, false, kWild8024, 0x2000,
