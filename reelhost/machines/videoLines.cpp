@@ -7,9 +7,10 @@ namespace reelhostNS::video {
 
 namespace {
 
-constexpr Payline kStandardNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
-                                     {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {0, 1, 1, 1, 0},
-                                     {0, 2, 2, 2, 0}, {1, 1, 0, 2, 2}, {2, 2, 0, 1, 1}};
+// The standard nine lines, then the six more of the fifteen-line set.
+constexpr Payline kFifteen[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2},
+                                {0, 1, 1, 1, 0}, {0, 2, 2, 2, 0}, {1, 1, 0, 2, 2}, {2, 2, 0, 1, 1}, {0, 1, 0, 2, 0},
+                                {0, 2, 0, 1, 0}, {1, 0, 0, 0, 2}, {2, 0, 0, 0, 1}, {0, 0, 1, 0, 2}, {0, 0, 2, 0, 1}};
 constexpr Payline kAlternateNine[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2},
                                       {1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {1, 1, 0, 2, 2},
                                       {2, 2, 0, 1, 1}, {1, 0, 1, 0, 1}, {2, 0, 2, 0, 2}};
@@ -52,12 +53,13 @@ Window windowOf(const ReelStop* strips, uint32_t stride, const uint32_t* lengths
 
 std::span<const Payline> lineSet(LineSetId id) {
   switch (id) {
-    case LineSetId::standardNine: return kStandardNine;
-    case LineSetId::five: return std::span<const Payline>(kStandardNine).first(5);
+    case LineSetId::standardNine: return std::span<const Payline>(kFifteen).first(9);
+    case LineSetId::five: return std::span<const Payline>(kFifteen).first(5);
     case LineSetId::alternateNine: return kAlternateNine;
     case LineSetId::zigZagNine: return kZigZagNine;
     case LineSetId::fourReel: return kFourReel;
     case LineSetId::twentyFive: return kTwentyFive;
+    case LineSetId::fifteen: return kFifteen;
   }
   return {};
 }

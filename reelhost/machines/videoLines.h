@@ -38,7 +38,7 @@ struct Payline {
   int8_t rows[kReels];
 };
 
-enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel, twentyFive };
+enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel, twentyFive, fifteen };
 std::span<const Payline> lineSet(LineSetId id);
 
 // A row matches a line when each of its masks shares a bit with the line's

@@ -160,6 +160,17 @@ std::vector<Kind> reelChoiceSecondKinds(const uint32_t (&masks)[6]) {
           kind(masks[3], 150, 30, 9),   kind(masks[4], 100, 20, 6),  kind(masks[5], 50, 10, 4)};
 }
 
+// Model 4003's kinds; its free spins pay twos of four more kinds.
+std::vector<Kind> groupFour4003Kinds(bool freeSpins) {
+  auto twoIn = [&](uint32_t mask, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return freeSpins ? kind(mask, a, b, c, d) : kind(mask, a, b, c);
+  };
+  return {kind(0x1, 10000, 1000, 150, 10),   kind(0x2, 2500, 500, 100, 5),     kind(0x4, 1000, 250, 50, 3),
+          kind(0x8, 750, 150, 40, 2),        twoIn(0x10, 500, 120, 30, 2),     twoIn(0x20, 400, 100, 25, 2),
+          twoIn(0x40, 300, 80, 20, 1),       twoIn(0x80, 250, 60, 15, 1),      kind(0x100, 200, 50, 12),
+          kind(0x200, 150, 40, 10),          kind(0x400, 120, 30, 8),          kind(0x800, 100, 25, 5)};
+}
+
 std::vector<Schedule> schedules() {
   constexpr uint32_t kEveryKind = ~0u;
   const std::vector<uint32_t> joined2048 = {0x40, 0x400, 0x200, 0x80, 0x100};
@@ -269,6 +280,34 @@ std::vector<Schedule> schedules() {
        {kind(0x2, 2500, 500, 100, 10), kind(0x4, 1000, 250, 50, 5), kind(0x8, 500, 150, 40, 3),
         kind(0x10, 300, 125, 35), kind(0x20, 250, 100, 30), kind(0x40, 200, 80, 25, 2), kind(0x80, 150, 60, 20, 2),
         kind(0x100, 120, 50, 15, 2)}},
+      // 4002: five 0x2 (5000) before the top, five 0x1; 4003 pays both ways
+      // in its free spins.
+      {4002, 0, 69, 10000, kBothWaysTwos, Wild::none, 0, 0,
+       {kind(0x1, 10000, 1000, 200, 20), kind(0x2, 5000, 750, 150, 15), kind(0x4, 2000, 400, 75, 10),
+        kind(0x8, 1000, 250, 50, 5), kind(0x10, 750, 150, 40, 5), kind(0x20, 500, 100, 30, 3),
+        kind(0x40, 400, 80, 25, 2), kind(0x80, 300, 60, 20), kind(0x100, 250, 50, 15), kind(0x200, 200, 40, 12),
+        kind(0x400, 150, 30, 10)},
+       {{{0x2}, bitsOf({five})},
+        {{0x1}, bitsOf({five})},
+        {{0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400}, bitsOf({five}), true},
+        {{}, kBothWaysTwos & ~bitsOf({five}), true}}},
+      {4003, 0, 40, 10000, kFromLeft, Wild::none, 0, 0, groupFour4003Kinds(false)},
+      {4003, 1, 76, 10000, kBothWaysTwos, Wild::none, 0, 0, groupFour4003Kinds(true)},
+      // 5001: five 0x1 and five 0x2 are its two top rows (rows 0 and 4).
+      {5001, 0, 58, 10000, kAllPatterns, Wild::none, 0, 0,
+       {kind(0x1, 10000, 1000, 100, 10), kind(0x2, 10000, 500, 50, 5), kind(0x4, 2000, 250, 30, 2),
+        kind(0x8, 1000, 150, 25), kind(0x10, 750, 100, 20), kind(0x20, 500, 75, 15), kind(0x40, 400, 60, 12),
+        kind(0x80, 300, 50, 10), kind(0x100, 200, 40, 8), kind(0x200, 150, 30, 6), kind(0x400, 100, 25, 5)},
+       {{{0x1}, bitsOf({five, left4, left3, left2})},
+        {{0x2}, bitsOf({five})},
+        {{0x1}, bitsOf({right4, right3})},
+        {{0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400}, bitsOf({five}), true},
+        {{0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400}, bitsOf({left4, right4, left3, right3, left2}),
+         true}}},
+      {5002, 0, 60, 10000, kBothWays, Wild::none, 0, 0,
+       {kind(0x1, 10000, 1000, 100), kind(0x2, 5000, 500, 50), kind(0x4, 2000, 250, 30), kind(0x8, 1000, 150, 25),
+        kind(0x10, 750, 100, 20), kind(0x20, 500, 75, 15), kind(0x40, 400, 60, 12), kind(0x80, 300, 50, 10),
+        kind(0x100, 200, 40, 8), kind(0x200, 150, 30, 6), kind(0x400, 100, 25, 5), kind(0x800, 75, 20, 4)}},
       {4004, 0, 15, 10000, kFromLeft, Wild::none, 0, 0,
        {kind(0x1, 10000, 1000, 100), kind(0x2, 2500, 500, 50), kind(0x4, 1000, 250, 40), kind(0x8, 750, 150, 30),
         kind(0x10, 500, 120, 25)}},

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "groupFourPresets.h"
+#include "playerDatabase.h"
+#include "slotsPlayer.h"
+#include "testFolder.h"
+#include "videoData.h"
 #include "videoModelTable.h"
 #include "videoWindows.h"
 
@@ -17,6 +22,8 @@ using namespace videoWindows;
 namespace {
 
 constexpr uint32_t N = kNothing;
+
+uint32_t freeSpins(const EvaluationContext& c) { return c.freeSpinsWon; }
 
 struct Case {
   const char* what;
@@ -69,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
              feature, 35 * 9},
         Case{"4001 reels 1, 2, 4, 5 start nothing", 4001, windowOfRows({{1, 1, N, 1, 1}}), 1, 0, kOnes, feature, 0},
         Case{"4001 reels 2-5 start nothing", 4001, windowOfRows({{N, 1, 1, 1, 1}}), 1, 0, kOnes, feature, 0},
+        // 4002: the scatter run from reel 1 breaks at reel 3: 1 x the total bet, no free spins.
+        Case{"4002 scatter on reels 1, 2, 4, 5", 4002, windowOfRows({{0x800, 0x800, N, 0x800, 0x800}}), 1, 0, kOnes,
+             total, 9},
+        Case{"4002 two scatters win no free spins", 4002, windowOfRows({{0x800, 0x800, N, 0x800, 0x800}}), 1, 0,
+             kOnes, freeSpins, 0},
+        Case{"4002 four scatters", 4002, windowOfRows({{0x800, 0x800, 0x800, 0x800, N}}), 1, 0, kOnes, freeSpins,
+             20},
+        // The multiplier: one more than the randoms[0..4] divisible by 6, 10 for all five.
+        Case{"4002 multiplier 4", 4002, windowOfRows({{0x800, 0x800, 0x800, N, N}}), 1, 0,
+             randomsWith({{0, 6}, {1, 3}, {2, 12}, {3, 5}, {4, 0}}), feature, 4},
+        Case{"4002 multiplier 10", 4002, windowOfRows({{0x800, 0x800, 0x800, N, N}}), 1, 0,
+             randomsWith({{0, 6}, {1, 6}, {2, 12}, {3, 0}, {4, 600}}), feature, 10},
+        // 4003: scatters anywhere; reels 1, 3 and 5 pay 5 x the total bet and ten free spins.
+        Case{"4003 scatter on reels 1, 3, 5", 4003, windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}), 1, 0, kOnes,
+             total, 45},
+        Case{"4003 scatter on reels 1, 3, 5 wins ten", 4003, windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}), 1, 0,
+             kOnes, freeSpins, 10},
+        Case{"4003 multiplier", 4003, windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}), 1, 0, randomsWith({{0, 5}}),
+             feature, 5},
         // 4004: the second table only when the first pays nothing, the third after both.
         Case{"4004 second table", 4004, windowOfRows({{0x20, 0x20, 0x20, N, N}}), 1, 0, kOnes, total, 25},
         // Three 0x24 meet three 0x4 (40, first table) and three 0x20 (25, second).
@@ -106,6 +132,72 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"4006 the first line's bonus", 4006, windowOfRows({{4, 4, 4, N, N}, {4, 4, 4, 4, 4}}), 3, 0,
              randomsWith({{0, 0}}), feature, 1000}),
     caseName);
+
+// A free spin that wins free spins adds ten more, all at the multiplier of
+// the spin that started the run (the one a free spin draws is not used).
+TEST(GroupFourFreeSpins, RetriggersAddSpinsAtTheFirstMultiplier) {
+  EvaluationContext c{};
+  c.betPerLine = 1;
+  c.linesPlayed = 9;
+  c.freeSpinsWon = 10;
+  c.featureValue = 3;
+  int played = 0;
+  uint32_t sum = playExtraSpins(*findVideoModel(4003), Window{}, c, [&](Window& w, Randoms& r) {
+    w = played == 0 ? windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}) : windowOfRows({});
+    r = randomsWith({{0, 2}});  // would draw 5
+    ++played;
+    return true;
+  });
+  EXPECT_EQ(played, 20);
+  EXPECT_EQ(sum, 3u * 5 * 9);
+}
+
+// The free spins of a play run on the second strips at the queued records'
+// stops, nothing debited, and the queue keeps its length.
+TEST(GroupFourFreeSpins, ThePlayRunsThemOnTheSecondStrips) {
+  startMachineRandom(20261214);
+  TestFolder folder;
+  PlayerDatabaseFile database(folder.file("vantrelslots.db"));
+  SlotsPlayer player("spinner", &database);
+  player.setCoinValue(1);
+  player.setCredits(10000);
+  player.createMachine(4003);
+  // Enough records for the longest run a play can have, retriggers and all.
+  constexpr size_t kQueued = kMostFreeSpins + 1;
+  player.refillSpinQueue(int(kQueued));
+  const SlotsMachine& m = *player.currentMachine;
+  SpinRecord& next = player.spinQueue.front();
+  for (int reel : {0, 2, 4})
+    for (int stop = 0; stop < 48; ++stop)
+      if (m.symbolAt(reel, stop) & 0x1000) next.stops[reel] = int16_t(stop);
+  evaluationContext.betPerLine = 2;
+  evaluationContext.linesPlayed = 15;
+  player.currentMachine->evaluate(&next);
+  ASSERT_EQ(evaluationContext.freeSpinsWon, 10u);
+  uint32_t expected = evaluationContext.totalWin;
+  const ReelStop* freeStrips = findVideoData(4003)->freeStrips;
+  ASSERT_TRUE(freeStrips);
+  size_t queued = 1;
+  bool ranOut = false;
+  expected += playExtraSpins(*findVideoModel(4003), Window{}, evaluationContext, [&](Window& w, Randoms& r) {
+    ranOut = queued >= player.spinQueue.size();
+    if (ranOut) return false;
+    const SpinRecord& record = player.spinQueue[queued++];
+    w = windowOf(freeStrips, m.stripStride, m.reelLengths, record.stops);
+    for (int i = 0; i < kRandoms; ++i) r.values[i] = uint32_t(record.randoms[i]);
+    return true;
+  });
+  ASSERT_FALSE(ranOut) << "the run needs more records than were queued";
+  int32_t credits = player.credits;
+  int32_t args[] = {110, 0, 2, 15, 0};
+  std::optional<PlayResult> result = player.play(args, 5);
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->playedFreeSpins);
+  EXPECT_EQ(result->win, expected);
+  EXPECT_EQ(player.credits, credits - 30 + int32_t(expected));
+  EXPECT_EQ(player.spinQueue.size(), kQueued);
+  stopMachineRandom();
+}
 
 TEST(GroupFourCoinTables, TopRowsPayOnlyAtLargerBetsAndTheOthersInProportion) {
   auto table = groupFour::coinTable({1, 2, 4, 8, 0x10, 0x20, 0x40}, {{{7500, 20000}, {500, 1000}, {300, 600}}});

@@ -35,7 +35,8 @@ TEST(VideoPayTables, EveryTableHasItsScheduledRows) {
   const std::map<uint32_t, int> expected = {{2045, 2}, {2047, 2}, {2048, 1}, {3001, 1}, {3002, 2}, {3003, 1},
                                             {3004, 1}, {3005, 1}, {3006, 1}, {3007, 1}, {3008, 1}, {3009, 2},
                                             {3013, 1}, {3016, 1}, {3017, 1}, {3018, 1}, {3021, 1}, {4001, 1},
-                                            {4004, 3}};
+                                            {4002, 1}, {4003, 2}, {4004, 3},
+                                            {5001, 1}, {5002, 1}};
   EXPECT_EQ(tablesPerModel, expected);
   EXPECT_TRUE(videoPayTable(3012).rows.empty()) << "a model whose pay is in code has no table";
 }

@@ -39,6 +39,7 @@ constexpr double kTarget = 0.935;
 constexpr double kLowest = 0.88;
 constexpr double kHighest = 0.98;
 constexpr double kWidestInterval = 0.005;  // 99 % half-width of a recorded figure
+constexpr long kMostPlays = 160000000;     // a figure's simulation stops here at the latest
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "reelgen: %s\n", what.c_str());
@@ -56,6 +57,8 @@ struct Recipe {
   std::vector<Fixed> fixed;     // feature symbols in fixed numbers
   double spread = 1;            // the kinds weigh (i + 1)^spread, i from the rarest (lowered
                                 // by the designer while the lines pay too little)
+  std::vector<Fixed> freeFixed = {};  // the feature symbols of free-spin strips, which are
+                                      // designed like the main ones with the same kinds
 };
 
 constexpr std::array<int, kReels> each(int n) { return {n, n, n, n, n}; }
@@ -134,7 +137,26 @@ const std::vector<Recipe>& recipes() {
         {0x82, {0, 0, 0, 1, 1}}, {0x84, {1, 0, 0, 0, 1}}, {0x88, {1, 1, 0, 0, 0}}, {0x410, {0, 1, 1, 0, 0}},
         {0x420, {0, 0, 1, 1, 0}}, {0x440, {0, 0, 0, 1, 1}}},
        2},
+      // Free-spin strips: 4002's carry no scatter, 4003's do.
+      {4002,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
+       {{0x800, {2, 2, 2, 3, 3}}},
+       2},
+      {4003,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800},
+       {{0x1000, each(1)}},
+       2,
+       {{0x1000, each(1)}}},
       {4005, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40}, {}, 2},
+      {5001,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
+       {{0x800, each(2)}, {0x1000, {2, 0, 2, 0, 2}}, {0x2000, {0, 2, 2, 2, 0}}},
+       2},
+      {5002,
+       {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800},
+       {{0x1000, each(1)}, {0x2000, {2, 2, 2, 0, 0}}, {0x4000, {0, 2, 2, 2, 0}}},
+       2},
+      {6007, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40}, {}, 2},
       {4006, {0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80}, {{0x4, {2, 2, 2, 1, 1}}}, 2},
   };
   return all;
@@ -300,19 +322,25 @@ double lineReturn(const VideoModelEntry& m, double firstLine, double lastLine, i
 
 struct ReelTable {
   std::vector<ReelStop> stops;
+  std::vector<ReelStop> freeStops;  // the free-spin strips, shaped as stops; empty for none
   std::array<uint32_t, kReels> lengths{};
   uint32_t stride = 0;
 };
 
-ReelTable tableOf(const VideoModelEntry& m, const Reels& reels) {
+std::vector<ReelStop> stopsOf(const VideoModelEntry& m, const Reels& reels, uint32_t stride) {
+  std::vector<ReelStop> stops(stride * m.reels, ReelStop{0, 0, 0});
+  for (int r = 0; r < m.reels; ++r)
+    for (size_t i = 0; i < reels[r].size(); ++i)
+      stops[r * stride + i] = ReelStop{reels[r][i], 1, static_cast<uint16_t>(i + 1)};
+  return stops;
+}
+
+ReelTable tableOf(const VideoModelEntry& m, const Reels& reels, const Reels& freeReels) {
   ReelTable t;
   t.stride = stripStrideOf(m);
-  t.stops.assign(t.stride * m.reels, ReelStop{0, 0, 0});
-  for (int r = 0; r < m.reels; ++r) {
-    t.lengths[r] = static_cast<uint32_t>(reels[r].size());
-    for (size_t i = 0; i < reels[r].size(); ++i)
-      t.stops[r * t.stride + i] = ReelStop{reels[r][i], 1, static_cast<uint16_t>(i + 1)};
-  }
+  for (int r = 0; r < m.reels; ++r) t.lengths[r] = static_cast<uint32_t>(reels[r].size());
+  t.stops = stopsOf(m, reels, t.stride);
+  if (!freeReels[0].empty()) t.freeStops = stopsOf(m, freeReels, t.stride);
   return t;
 }
 
@@ -320,10 +348,13 @@ struct Sample {
   double n = 0, feature = 0, featureSq = 0, extra = 0, extraSq = 0, hits = 0;
 };
 
-void drawRecord(const VideoModelEntry& m, const ReelTable& t, Rng& rng, Window& window, Randoms& randoms) {
+// A record's window, on the free-spin strips when freeSpin is set.
+void drawRecord(const VideoModelEntry& m, const ReelTable& t, Rng& rng, Window& window, Randoms& randoms,
+                bool freeSpin = false) {
   int16_t stops[kReels] = {};
   for (int r = 0; r < m.reels; ++r) stops[r] = static_cast<int16_t>(rng.below(t.lengths[r]));
-  window = windowOf(t.stops.data(), t.stride, t.lengths.data(), stops, m.reels);
+  const ReelStop* strips = freeSpin ? t.freeStops.data() : t.stops.data();
+  window = windowOf(strips, t.stride, t.lengths.data(), stops, m.reels);
   for (uint32_t& v : randoms.values) v = rng.machineRandom();
 }
 
@@ -358,11 +389,11 @@ Sample simulate(const VideoModelEntry& m, const ReelTable& t, int lines, long pl
     double feature = double(c.totalWin) / bet - lineSum;
     out.hits += c.totalWin > 0 ? 1 : 0;
     double extra = 0;
-    if (m.extra == ExtraSpins::respins) {
-      feature += playExtraSpins(m, window, c, [&](Window& w, Randoms& rs) {
-        drawRecord(m, t, rng, w, rs);
-        return true;
-      });
+    if (m.extra == ExtraSpins::respins || m.extra == ExtraSpins::onFreeStrips) {
+      feature += double(playExtraSpins(m, window, c, [&](Window& w, Randoms& rs) {
+                   drawRecord(m, t, rng, w, rs, m.extra == ExtraSpins::onFreeStrips);
+                   return true;
+                 })) / bet;
     } else {
       ExtraSpinRun run = extraSpinRun(m, c);
       extra = double(run.spins) * run.multiplier;
@@ -398,6 +429,7 @@ Figure figureOf(double lines, const Sample& s) {
 
 struct Design {
   Reels reels;
+  Reels freeReels;  // empty for a model without free-spin strips
   double firstLine = 0, lastLine = 0;
 };
 
@@ -422,8 +454,13 @@ Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
     double high = exactLinePay(m, designReels(recipe, m, hi, spread), 0);
     int fillers = std::fabs(low - lineTarget) < std::fabs(high - lineTarget) ? lo : hi;
     d.reels = designReels(recipe, m, fillers, spread);
+    if (m.extra == ExtraSpins::onFreeStrips) {
+      Recipe free = recipe;
+      free.fixed = recipe.freeFixed;
+      d.freeReels = designReels(free, m, fillers, spread);
+    }
     d.firstLine = exactLinePay(m, d.reels, 0);
-    Sample s = simulate(m, tableOf(m, d.reels), lineCountOf(m), 100000, m.id);
+    Sample s = simulate(m, tableOf(m, d.reels, d.freeReels), lineCountOf(m), 100000, m.id);
     Figure f = figureOf(d.firstLine, s);
     std::printf("video %u round %d: lines %.4f, all %.4f\n", m.id, round, d.firstLine, f.ret);
     // The features' figure is a short simulation: keep the round nearest
@@ -505,6 +542,17 @@ std::string hex(uint32_t v) {
   return buf;
 }
 
+void writeStrips(FILE* f, const char* name, const VideoModelEntry& m, const Reels& reels) {
+  uint32_t stride = stripStrideOf(m);
+  std::fprintf(f, "const ReelStop %s%u[%u] = {\n", name, m.id, stride * m.reels);
+  for (int r = 0; r < m.reels; ++r) {
+    for (uint32_t i = 0; i < stride; ++i) {
+      bool used = i < reels[r].size();
+      std::fprintf(f, "    {%s, %d, %u},\n", used ? hex(reels[r][i]).c_str() : "0", used ? 1 : 0, used ? i + 1 : 0);
+    }
+  }
+}
+
 void writeData(const std::string& path, const std::map<uint32_t, Design>& designs,
                const std::map<uint32_t, std::vector<uint32_t>>& presets) {
   FILE* f = std::fopen(path.c_str(), "w");
@@ -518,13 +566,10 @@ void writeData(const std::string& path, const std::map<uint32_t, Design>& design
     const VideoModelEntry& m = *findVideoModel(id);
     uint32_t stride = stripStrideOf(m);
     std::fprintf(f, "// symbol bits, weight, cumulative weight; reel after reel, %u entries apart\n", stride);
-    std::fprintf(f, "const ReelStop kStrips%u[%u] = {\n", id, stride * m.reels);
-    for (int r = 0; r < m.reels; ++r) {
-      for (uint32_t i = 0; i < stride; ++i) {
-        bool used = i < d.reels[r].size();
-        std::fprintf(f, "    {%s, %d, %u},\n", used ? hex(d.reels[r][i]).c_str() : "0", used ? 1 : 0,
-                     used ? i + 1 : 0);
-      }
+    writeStrips(f, "kStrips", m, d.reels);
+    if (!d.freeReels[0].empty()) {
+      std::fprintf(f, "};\n// the free-spin strips\n");
+      writeStrips(f, "kFreeStrips", m, d.freeReels);
     }
     std::fprintf(f, "};\nconst uint32_t kLengths%u[%d] = {", id, m.reels);
     for (int r = 0; r < m.reels; ++r) std::fprintf(f, "%s%zu", r ? ", " : "", d.reels[r].size());
@@ -538,7 +583,10 @@ void writeData(const std::string& path, const std::map<uint32_t, Design>& design
     std::fprintf(f, "};\n\n");
   }
   std::fprintf(f, "}  // namespace\n\nconst VideoData kVideoData[] = {\n");
-  for (const auto& [id, d] : designs) std::fprintf(f, "    {%u, kStrips%u, kLengths%u, kPresets%u},\n", id, id, id, id);
+  for (const auto& [id, d] : designs) {
+    std::string free = d.freeReels[0].empty() ? "" : ", kFreeStrips" + std::to_string(id);
+    std::fprintf(f, "    {%u, kStrips%u, kLengths%u, kPresets%u%s},\n", id, id, id, id, free.c_str());
+  }
   std::fprintf(f,
                "};\nconst int kVideoDataCount = %zu;\n\n"
                "const VideoData* findVideoData(uint32_t id) {\n"
@@ -605,7 +653,7 @@ LongRun longRun(const VideoModelEntry& m, const ReelTable& t, double exact, int 
   Sample total;
   long plays = 0;
   Figure f;
-  for (uint64_t block = 0; plays < 40000000; ++block) {
+  for (uint64_t block = 0; plays < kMostPlays; ++block) {
     uint64_t seed = m.id * 1000003ull + uint64_t(lines) * 7777ull + block + (bet - 1) * 104729ull;
     Sample s = simulate(m, t, lines, 1000000, seed, bet);
     total.n += s.n, total.feature += s.feature, total.featureSq += s.featureSq;
@@ -656,7 +704,7 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
   std::string betTable;
   for (const auto& [id, d] : designs) {
     const VideoModelEntry& m = *findVideoModel(id);
-    ReelTable t = tableOf(m, d.reels);
+    ReelTable t = tableOf(m, d.reels, d.freeReels);
     auto exact = [&](int lines) { return lineReturn(m, d.firstLine, d.lastLine, lines); };
     if (checkedInReturns) {
       for (int lines = 1; lines <= lineCountOf(m); ++lines)

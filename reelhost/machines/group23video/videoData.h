@@ -13,6 +13,7 @@ struct VideoData {
   const ReelStop* strips;   // reels x the model's stride, reel after reel
   const uint32_t* lengths;  // per reel
   const uint32_t* presets;  // 100 rows of one mask per reel
+  const ReelStop* freeStrips = nullptr;  // the free-spin strips, shaped as strips
 };
 
 extern const VideoData kVideoData[];

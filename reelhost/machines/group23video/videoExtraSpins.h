@@ -1,9 +1,10 @@
 #pragma once
 // The free spins and respins that a play runs after its triggering
 // evaluation (included by videoModelTable.h). Every run is bounded: a free
-// spin that triggers again adds no spins, and a respin run ends at the
-// latest when its five reels are held, restarting its count only when a
-// reel joins the held ones.
+// spin on the same strips that triggers again adds no spins, free spins on
+// second strips stop at kMostFreeSpins, and a respin run ends at the latest
+// when its five reels are held, restarting its count only when a reel joins
+// the held ones.
 
 namespace reelhostNS::video {
 
@@ -21,6 +22,19 @@ uint32_t playExtraSpins(const VideoModelEntry& m, const Window& triggering, Eval
   Window window{};
   Randoms randoms{};
   uint32_t sum = 0;
+  if (m.extra == ExtraSpins::onFreeStrips) {
+    // A free spin that wins free spins adds them to those left.
+    uint32_t left = run.spins;
+    for (uint32_t played = 0; left > 0 && played < kMostFreeSpins; ++played, --left) {
+      if (!nextWindow(window, randoms)) break;
+      context.totalWin = 0;
+      m.freeSpin(window, randoms, context);
+      keepTop.top |= context.topAwardHit;
+      sum += context.totalWin * run.multiplier;
+      left += context.freeSpinsWon;
+    }
+    return sum;
+  }
   if (m.extra != ExtraSpins::respins) {
     for (uint32_t spin = 0; spin < run.spins; ++spin) {
       if (!nextWindow(window, randoms)) break;

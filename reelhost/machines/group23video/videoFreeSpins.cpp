@@ -200,6 +200,7 @@ ExtraSpinRun extraSpinRun(const VideoModelEntry& m, const EvaluationContext& con
     case ExtraSpins::tripled: return {context.freeSpinsWon, 3};
     case ExtraSpins::multiplied: return {context.freeSpinsWon, context.featureValue == 2 ? 2u : 1u};
     case ExtraSpins::respins: return {context.freeSpinsWon, 1};
+    case ExtraSpins::onFreeStrips: return {context.freeSpinsWon, context.featureValue};
     case ExtraSpins::none: break;
   }
   return {};

@@ -33,8 +33,13 @@ using LinePayOf = uint32_t (*)(const LineSymbols& symbols, int line);
 // played (which the model bounds).
 enum class Choice : uint8_t { none, reel, bonusGame, reportedBonus };
 
-// Spins that the play plays after the triggering evaluation.
-enum class ExtraSpins : uint8_t { none, tripled, multiplied, respins };
+// Spins that the play plays after the triggering evaluation. Free spins on
+// the model's second strips (its freeSpin evaluation) pay the triggering
+// spin's multiplier, featureValue, and may win more free spins.
+enum class ExtraSpins : uint8_t { none, tripled, multiplied, respins, onFreeStrips };
+
+// The most free spins one play runs, however often they are won again.
+constexpr uint32_t kMostFreeSpins = 250;
 
 struct VideoShape {
   int16_t word2, pictures, buttons, word3, texts, word4, word5, word6, numbers, meters, maxCoinsPerLine, word8;
@@ -59,6 +64,7 @@ struct VideoModelEntry {
   // proportion to the bet, 3 for a coin pay table (its columns for 1-3
   // credits) or a feature that only a bet of 3 credits plays.
   uint8_t distinctBets = 1;
+  Evaluate freeSpin = nullptr;  // a free spin on the second strips (ExtraSpins::onFreeStrips)
 };
 
 std::span<const VideoModelEntry> videoModels();

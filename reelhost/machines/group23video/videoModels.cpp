@@ -34,9 +34,9 @@ constexpr std::array<LayoutElement, 20> pictureList() {
 }
 constexpr auto kPictures = pictureList();
 
-constexpr std::array<ButtonElement, 23> buttonList() {
-  std::array<ButtonElement, 23> list{};
-  for (int i = 0; i < 23; ++i)
+constexpr std::array<ButtonElement, 27> buttonList() {
+  std::array<ButtonElement, 27> list{};
+  for (int i = 0; i < 27; ++i)
     list[i] = ButtonElement{element(67, static_cast<int16_t>(10 + 4 * i), static_cast<int16_t>(120 + i), 50, 0x20),
                             static_cast<int16_t>(11 + 4 * i), static_cast<int16_t>(12 + 4 * i)};
   return list;
@@ -223,7 +223,7 @@ class VideoModel final : public SlotsMachine {
 
 constexpr auto kMakers = modelMakers<VideoModel,
     2045, 2046, 2047, 2048, 2049, 2050, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3012, 3013, 3015, 3016,
-    3017, 3018, 3021, 4001, 4004, 4005, 4006>();
+    3017, 3018, 3021, 4001, 4002, 4003, 4004, 4005, 4006, 5001, 5002, 6007>();
 
 }  // namespace
 
@@ -232,10 +232,13 @@ ExtraSpinsPlayed playVideoExtraSpins(const SlotsMachine& machine, const SpinReco
   const VideoModelEntry* entry = video::findVideoModel(machine.machineId);
   if (!entry || video::extraSpinRun(*entry, evaluationContext).spins == 0) return {};
   video::Window window = video::windowOf(machine, triggering, entry->reels);
+  // Free spins on second strips read the record's stops there.
+  const video::VideoData* data = video::findVideoData(machine.machineId);
+  const ReelStop* strips = entry->extra == video::ExtraSpins::onFreeStrips ? data->freeStrips : machine.strips;
   uint32_t win = video::playExtraSpins(*entry, window, evaluationContext, [&](video::Window& w, video::Randoms& r) {
     SpinRecord record{};
     if (!nextRecord(record)) return false;
-    w = video::windowOf(machine, record, entry->reels);
+    w = video::windowOf(strips, machine.stripStride, machine.reelLengths, record.stops, entry->reels);
     r = video::randomsOf(record);
     return true;
   });

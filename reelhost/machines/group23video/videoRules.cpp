@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "groupFiveModels.h"
 #include "groupFourPresets.h"
 #include "videoBuiltInRules.h"
 #include "videoFeatures.h"
@@ -248,10 +249,17 @@ const VideoModelEntry kModels[] = {
     {3021, 5, same(30), LineSetId::standardNine, 45, evaluate3021, tableLinePay<3021, LineSetId::standardNine>,
      five(kFive1), Choice::none, ExtraSpins::none,
      shape(9, 14, 23, 3, 4, false, 3, 0, 5, 6, 29, 118, kWindowsC, {76, 95, 121})},
-    // Group 4 members with preset tables: the group's header, reels of their own.
+    // Group 4 members with preset tables: the group's header, reels of their
+    // own; 4002 and 4003 play their free spins on second strips.
     {4001, 5, same(25), LineSetId::standardNine, 45, groupFour::evaluate4001, groupFour::linePayOf4001,
      kNinthLineTop2, Choice::none, ExtraSpins::none,
      groupFourShape(5, 1, 5, {80, 232, 100, 291, 126, 372}, {77, 97, 124})},
+    {4002, 5, {33, 33, 33, 60, 60}, LineSetId::standardNine, 45, groupFour::evaluate4002, groupFour::linePayOf4002,
+     five(kFive1), Choice::none, ExtraSpins::onFreeStrips,
+     groupFourShape(5, 1, 8, {84, 216, 106, 278, 134, 354}, {72, 92, 118}), 1, groupFour::evaluate4002},
+    {4003, 5, same(48), LineSetId::fifteen, 75, groupFour::evaluate4003, groupFour::linePayOf4003, five(kFive1),
+     Choice::none, ExtraSpins::onFreeStrips, groupFourShape(5, 1, 8, {82, 216, 104, 270, 134, 348}, {72, 90, 116}),
+     1, groupFour::evaluateFreeSpin4003},
     {4004, 5, same(40), LineSetId::standardNine, 45, groupFour::evaluate4004, groupFour::linePayOf4004,
      kProgressiveTop, Choice::reportedBonus, ExtraSpins::none,
      groupFourShape(5, 1, 9, {82, 216, 104, 270, 132, 348}, {72, 90, 116})},
@@ -259,6 +267,16 @@ const VideoModelEntry kModels[] = {
      Choice::none, ExtraSpins::none, groupFourShape(3, 1, 9, {78, 216, 98, 270, 124, 348}, {72, 90, 116}), 3},
     {4006, 5, same(40), LineSetId::standardNine, 27, groupFour::evaluate4006, groupFour::linePayOf4006, five(kFive1),
      Choice::none, ExtraSpins::none, groupFourShape(3, 1, 8, {82, 216, 104, 270, 132, 348}, {72, 90, 116}), 3},
+    // Group 5 and model 6007 in the same frame; 5002's jackpot is a top row on the ninth line.
+    {5001, 5, same(48), LineSetId::standardNine, 45, groupFive::evaluate5001, groupFive::linePayOf5001,
+     kProgressiveTop, Choice::none, ExtraSpins::none,
+     shape(9, 11, 27, 3, 4, false, 5, 0, 5, 6, 1, 85, kWindowsB, {72, 90, 116})},
+    {5002, 5, {24, 32, 32, 36, 32}, LineSetId::standardNine, 27, groupFive::evaluate5002, groupFive::linePayOf5002,
+     kProgressiveTop, Choice::none, ExtraSpins::none,
+     shape(9, 13, 27, 3, 4, false, 5, 1, 3, 6, 1, 78, {78, 216, 102, 270, 124, 348}, {72, 90, 116})},
+    {6007, 5, same(40), LineSetId::standardNine, 27, groupFive::evaluate6007, groupFive::linePayOf6007, five(kFive1),
+     Choice::none, ExtraSpins::none,
+     shape(9, 13, 23, 3, 4, true, 5, 0, 3, 6, 50, 21, {82, 216, 104, 274, 134, 350}, {72, 88, 114}), 3},
 };
 
 }  // namespace

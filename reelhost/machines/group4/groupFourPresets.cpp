@@ -1,6 +1,7 @@
 #include "groupFourPresets.h"
 
 #include <algorithm>
+#include <array>
 
 #include "groupFourTable.h"
 #include "videoFeatures.h"
@@ -38,6 +39,49 @@ uint32_t consecutiveBonus4001(const Window& w, const video::Randoms& r) {
     case 5: return kFive[r.values[0] % 6];
     default: return 0;
   }
+}
+
+// --- 4002 and 4003: scatters that win free spins --------------------------
+
+constexpr uint32_t kScatter4002 = 0x800;
+constexpr uint32_t kScatter4003 = 0x1000;
+
+// 4002: the scatter reels from reel 1 on; three or more win free spins with
+// a multiplier of one more than the randoms[0..4] that divide by 6 (10 for
+// all five).
+void scatter4002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  static constexpr uint32_t kPays[video::kReels + 1] = {0, 0, 1, 5, 10, 50};
+  static constexpr uint32_t kSpins[video::kReels + 1] = {0, 0, 0, 10, 20, 30};
+  int run = video::reelsFromFirst(w, kScatter4002);
+  c.totalWin += kPays[run] * video::totalBet(c);
+  c.freeSpinsWon = kSpins[run];
+  c.featureValue = 0;
+  if (c.freeSpinsWon == 0) return;
+  uint32_t sixes = 0;
+  for (int i = 0; i < 5; ++i) sixes += r.values[i] % 6 == 0 ? 1 : 0;
+  c.featureValue = sixes == 5 ? 10 : sixes + 1;
+}
+
+// 4003: scatter reels anywhere; three or more win ten free spins.
+void scatter4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  static constexpr uint32_t kPays[video::kReels + 1] = {0, 0, 2, 5, 20, 100};
+  static constexpr uint32_t kMultipliers[3] = {2, 3, 5};
+  int count = video::scatterCount(w, kScatter4003);
+  c.totalWin += kPays[count] * video::totalBet(c);
+  c.freeSpinsWon = count >= 3 ? 10 : 0;
+  c.featureValue = count >= 3 ? kMultipliers[r.values[0] % 3] : 0;
+}
+
+// 4003's base and free-spin tables (the second, searched in free spins only).
+const video::LineRules& rules4003(int table) {
+  static const std::array<video::LineRules, 2> rules = [] {
+    video::LineRules base = video::tableRules(4003, video::LineSetId::fifteen);
+    base.second = {};
+    video::LineRules free = base;
+    free.first = video::videoPayTable(4003, 1);
+    return std::array<video::LineRules, 2>{base, free};
+  }();
+  return rules[table];
 }
 
 // --- 4004: three tables in turn; the top value counts in the first only ---
@@ -144,6 +188,29 @@ void evaluate4001(const Window& w, const video::Randoms& r, EvaluationContext& c
 }
 
 uint32_t linePayOf4001(const LineSymbols& line, int n) { return linePay4001(line, n).pay; }
+
+void evaluate4002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  static const video::LineRules rules = video::tableRules(4002, video::LineSetId::standardNine);
+  video::evaluateLines(rules, w, c);
+  scatter4002(w, r, c);
+}
+
+uint32_t linePayOf4002(const LineSymbols& line, int) {
+  static const video::LineRules rules = video::tableRules(4002, video::LineSetId::standardNine);
+  return video::payLine(rules, line).pay;
+}
+
+void evaluate4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  video::evaluateLines(rules4003(0), w, c);
+  scatter4003(w, r, c);
+}
+
+void evaluateFreeSpin4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+  video::evaluateLines(rules4003(1), w, c);
+  scatter4003(w, r, c);
+}
+
+uint32_t linePayOf4003(const LineSymbols& line, int) { return video::payLine(rules4003(0), line).pay; }
 
 void evaluate4004(const Window& w, const video::Randoms&, EvaluationContext& c) {
   video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {

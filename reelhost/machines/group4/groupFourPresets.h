@@ -3,7 +3,8 @@
 // (4001-4006): their line pay and their evaluations, run by the video frame
 // of groups 2 and 3 (its member table, designer and model class). Model
 // 4001 pays its top row four times over on the ninth line and plays a bonus
-// on consecutive reels; 4004 searches three tables in turn and bounds the
+// on consecutive reels; 4002 and 4003 win free spins played on strips of
+// their own; 4004 searches three tables in turn and bounds the
 // bonus win its client reports; 4005 and 4006 pay from coin tables, and
 // 4006 plays a line bonus at three credits a line.
 
@@ -16,6 +17,16 @@ namespace reelhostNS::groupFour {
 
 void evaluate4001(const video::Window& w, const video::Randoms& r, EvaluationContext& c);
 uint32_t linePayOf4001(const video::LineSymbols& line, int n);
+
+// 4002 and 4003 win free spins from a scatter; the play runs them on the
+// model's second strips through evaluateFreeSpin4002/4003, each paying the
+// multiplier (featureValue) of the spin that won them.
+void evaluate4002(const video::Window& w, const video::Randoms& r, EvaluationContext& c);
+uint32_t linePayOf4002(const video::LineSymbols& line, int n);
+
+void evaluate4003(const video::Window& w, const video::Randoms& r, EvaluationContext& c);
+void evaluateFreeSpin4003(const video::Window& w, const video::Randoms& r, EvaluationContext& c);
+uint32_t linePayOf4003(const video::LineSymbols& line, int n);
 
 void evaluate4004(const video::Window& w, const video::Randoms& r, EvaluationContext& c);
 uint32_t linePayOf4004(const video::LineSymbols& line, int n);

@@ -1,0 +1,110 @@
+// The video machines of group 5 and model 6007: coin columns, scatter runs,
+// the pick and ladder bonuses of 5001, the stage bonus, third bonus and
+// jackpot of 5002, evaluated on chosen windows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "groupFiveModels.h"
+#include "videoModelTable.h"
+#include "videoWindows.h"
+
+using namespace reelhostNS;
+using namespace reelhostNS::video;
+using namespace videoWindows;
+
+namespace {
+
+constexpr uint32_t N = kNothing;
+
+struct Case {
+  const char* what;
+  uint32_t model;
+  Window window;
+  uint32_t lines;
+  uint32_t betPerLine;
+  Randoms randoms;
+  uint32_t (*read)(const EvaluationContext&);
+  uint32_t expected;
+};
+
+class GroupFive : public testing::TestWithParam<Case> {};
+
+TEST_P(GroupFive, PaysWhatTheRulesSay) {
+  const Case& c = GetParam();
+  EvaluationContext context{};
+  context.betPerLine = c.betPerLine;
+  context.linesPlayed = c.lines;
+  findVideoModel(c.model)->evaluate(c.window, c.randoms, context);
+  EXPECT_EQ(c.read(context), c.expected) << c.what;
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  return std::to_string(info.param.model) + "_" + std::to_string(info.index);
+}
+
+const Randoms kOnes = randomsWith({});
+// Six picks of index 0: 20, then the bag's last values 2, 2, 3, 3, 3.
+const Randoms kSixPicks = randomsWith({{2, 3}, {3, 3}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}});
+// Line 1 and line 5 (rows 2, 0, 1 on reels 1-3) both start the stage bonus.
+const Window kTwoStageLines =
+    windowOfRows({{0x2000, 0x2000, 0x2000, N, N}, {N, N, 0x2000, N, N}, {0x2000, N, N, N, N}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupFive,
+    testing::Values(
+        // 6007: five 0x1 pay nothing at one credit a line and 7500 at two.
+        Case{"6007 five 0x1 at 1 credit", 6007, windowOfRows({{1, 1, 1, 1, 1}}), 9, 1, kOnes, total, 0},
+        Case{"6007 five 0x1 at 1 credit is no top", 6007, windowOfRows({{1, 1, 1, 1, 1}}), 9, 1, kOnes, top, 0},
+        Case{"6007 five 0x1 at 2 credits", 6007, windowOfRows({{1, 1, 1, 1, 1}}), 9, 2, kOnes, total, 7500},
+        Case{"6007 five 0x1 at 2 credits is the top", 6007, windowOfRows({{1, 1, 1, 1, 1}}), 9, 2, kOnes, top, 1},
+        Case{"6007 five 0x2 at 3 credits", 6007, windowOfRows({{2, 2, 2, 2, 2}}), 9, 3, kOnes, total, 600},
+        // 5001: the scatter pays its longest run of adjacent reels.
+        Case{"5001 scatter on reels 1, 2, 4, 5", 5001, windowOfRows({{0x800, 0x800, N, 0x800, 0x800}}), 9, 1, kOnes,
+             total, 2 * 9},
+        Case{"5001 scatter on reels 2, 3, 4", 5001, windowOfRows({{N, 0x800, 0x800, 0x800, N}}), 9, 1, kOnes, total,
+             10 * 9},
+        // k = 5 picks and one more for randoms[2] % 14 < 5: six, drawn with randoms[4] to [9].
+        Case{"5001 six picks", 5001, windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}), 9, 1, kSixPicks, feature,
+             (20 + 2 + 2 + 3 + 3 + 3) * 9},
+        Case{"5001 five picks", 5001, windowOfRows({{0x1000, N, 0x1000, N, 0x1000}}), 9, 1,
+             randomsWith({{2, 5}, {3, 3}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}), feature,
+             (20 + 2 + 2 + 3 + 3) * 9},
+        Case{"5001 ladder top", 5001, windowOfRows({{N, 0x2000, 0x2000, 0x2000, N}}), 9, 1, randomsWith({{1, 99}}),
+             count, 25 * 9},
+        Case{"5001 ladder bottom", 5001, windowOfRows({{N, 0x2000, 0x2000, 0x2000, N}}), 9, 1, randomsWith({{1, 0}}),
+             count, 2 * 9},
+        Case{"5001 ninth line top is no jackpot", 5001,
+             windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 9, 1, kOnes, progressive, 0},
+        // 5002: stages of randoms 1 are worth 15 + 16 + 24 + 30, doubled (randoms[15] % 5 = 1).
+        Case{"5002 stage bonus once", 5002, kTwoStageLines, 9, 1, kOnes, count, 85 * 2},
+        Case{"5002 stage bonus at 3 credits", 5002, kTwoStageLines, 9, 3, kOnes, count, 85 * 2 * 3},
+        Case{"5002 no line, no stage bonus", 5002, kTwoStageLines, 0, 1, kOnes, count, 0},
+        Case{"5002 scatter run of three", 5002, windowOfRows({{N, 0x1000, 0x1000, 0x1000, N}}), 9, 1, kOnes, total,
+             10 * 9},
+        Case{"5002 third bonus", 5002, windowOfRows({{N, 0x4000, 0x4000, 0x4000, N}}), 9, 1,
+             randomsWith({{0, 2}, {2, 4}}), feature, 12 * 9},
+        Case{"5002 five 0x1 on the ninth line", 5002,
+             windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 9, 2, kOnes, progressive, 1},
+        Case{"5002 five 0x1 on line 1", 5002, windowOfRows({{1, 1, 1, 1, 1}}), 9, 2, kOnes, progressive, 0}),
+    caseName);
+
+// A stage reveals its shuffled values until the stop value 2 or the stage
+// value ends it (the third stage: 4, 8, 12, 2 and 24).
+TEST(GroupFiveStages, EachStageEndsAtTheStopOrTheStageValue) {
+  constexpr uint32_t kThird[5] = {4, 8, 12, 2, 24};
+  struct Reveal {
+    uint32_t r0, r1, r2, worth;
+  };
+  for (const Reveal& r : {Reveal{1, 3, 0, 8 + 2},    // 8, then 2
+                          Reveal{3, 0, 0, 2},        // 2 first
+                          Reveal{4, 0, 0, 24},       // 24 first
+                          Reveal{0, 0, 0, 24},       // 4, then 24
+                          Reveal{2, 0, 1, 24},       // 12, 4, 8: the plain values add up to 24
+                          Reveal{2, 0, 0, 12 + 4 + 2}}) {  // 12, 4, then 2
+    EXPECT_EQ(groupFive::stageWorth(kThird, r.r0, r.r1, r.r2), r.worth) << r.r0 << r.r1 << r.r2;
+  }
+}
+
+}  // namespace
