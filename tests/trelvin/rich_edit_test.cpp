@@ -13,6 +13,7 @@
 #include "qFont.h"
 #include "qFrameworkDialogs.h"
 #include "qHTMLNode.h"
+#include "qSlider.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
@@ -550,17 +551,66 @@ TEST_F(RichEditTest, OneLineControlSelectsAllOnFocusAndReportsFocusChanges) {
 
 TEST_F(RichEditTest, TheVerticalBarIsEnabledOnlyForTextLongerThanTheArea) {
   TestEdit* e = edit("short", kMulti);
-  EXPECT_TRUE(e->internalGetVScroll().shown);
-  EXPECT_FALSE(e->internalGetVScroll().enabled);
+  qScrollBar* bar = e->internalGetVScroll();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getId(), qEnhEditCtl::vScrollId);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(bar->isEnabled());
   std::string text;
   for (int i = 0; i < 20; ++i) text += "row\n";
   e->setText(text.c_str());
-  auto const& bar = e->internalGetVScroll();
-  EXPECT_TRUE(bar.enabled);
-  EXPECT_EQ(bar.page, e->GetVisibleRows());
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->getPageIncr(), e->GetVisibleRows());
   EXPECT_EQ(e->GetVisibleRows(), 94 / app().getDefaultFont()->getHeight());
-  EXPECT_EQ(bar.maximum, e->internalGetNumLines() - e->GetVisibleRows());
-  EXPECT_FALSE(e->internalGetHScroll().shown);
+  EXPECT_EQ(bar->getMax(), e->internalGetNumLines() - e->GetVisibleRows());
+  ASSERT_NE(e->internalGetHScroll(), nullptr);
+  EXPECT_EQ(e->internalGetHScroll()->getId(), qEnhEditCtl::hScrollId);
+  EXPECT_FALSE(e->internalGetHScroll()->isVisible());
+  e->setText("short");
+  EXPECT_FALSE(bar->isEnabled());
+  EXPECT_EQ(bar->getValue(), 0);
+}
+
+TEST_F(RichEditTest, OnlyMultiLineControlsWithTheirOwnBarsHaveBars) {
+  for (uint32_t attributes : {kSingle, kMulti | qEnhEditCtl::attrNoScrollBars}) {
+    TestEdit* e = edit("text", attributes);
+    EXPECT_EQ(e->internalGetVScroll(), nullptr) << attributes;
+    EXPECT_EQ(e->internalGetHScroll(), nullptr) << attributes;
+  }
+  // Giving up its own bars later hides the ones it had.
+  TestEdit* e = edit("text", kMulti);
+  e->setAttrib(qEnhEditCtl::attrNoScrollBars);
+  ASSERT_NE(e->internalGetVScroll(), nullptr);
+  EXPECT_FALSE(e->internalGetVScroll()->isVisible());
+}
+
+// The bar is clicked as a person clicks it: its arrows step a line, its
+// track pages, its thumb drags; each moves the view and leaves the selection.
+TEST_F(RichEditTest, ClicksOnTheBarScrollTheText) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "row\n";
+  TestEdit* e = edit(text.c_str(), kMulti);
+  e->setSelect(2, 1);
+  qScrollBar* bar = e->internalGetVScroll();
+  ASSERT_NE(bar, nullptr);
+  short height = bar->getSize().height();
+  int rows = e->GetVisibleRows();
+  click(at(bar, 8, static_cast<short>(height - 4)));  // the down arrow
+  EXPECT_EQ(e->internalGetFirstRow(), 1);
+  click(at(bar, 8, static_cast<short>(height - 24)));  // the track below the thumb
+  EXPECT_EQ(e->internalGetFirstRow(), 1 + rows);
+  click(at(bar, 8, 4));  // the up arrow
+  EXPECT_EQ(e->internalGetFirstRow(), rows);
+  qRect<short> thumb = bar->internalParts().thumb;
+  move(at(bar, 8, static_cast<short>(thumb.top() + 3)));
+  down();
+  move(at(bar, 8, static_cast<short>(height - 18)));
+  up();
+  EXPECT_EQ(e->internalGetFirstRow(), e->internalGetNumLines() - rows);
+  EXPECT_EQ(bar->getValue(), e->internalGetFirstRow());
+  int start = -1, length = -1;
+  e->getSelect(start, length);
+  EXPECT_EQ(std::vector<int>({start, length}), std::vector<int>({2, 1}));
 }
 
 TEST_F(RichEditTest, WithoutOwnBarsTheParentHearsOfEveryScrollChange) {
@@ -570,8 +620,8 @@ TEST_F(RichEditTest, WithoutOwnBarsTheParentHearsOfEveryScrollChange) {
   e->insertText("more", -1, 0);
   EXPECT_FALSE(log.empty());
   for (auto const& [id, code] : log) EXPECT_EQ(code, qEnhEditCtl::evScrollChanged);
-  EXPECT_FALSE(e->internalGetVScroll().shown);
-  EXPECT_FALSE(e->internalGetHScroll().shown);
+  EXPECT_EQ(e->internalGetVScroll(), nullptr);
+  EXPECT_EQ(e->internalGetHScroll(), nullptr);
 }
 
 TEST_F(RichEditTest, PageDownAndUpMoveTheViewNotTheSelection) {
@@ -772,7 +822,7 @@ TEST_F(RichPagesTest, GoingBackRestoresTheScrollPosition) {
   EXPECT_EQ(e->internalGetFirstRow(), 0);
   e->GoBack();
   EXPECT_EQ(e->internalGetFirstRow(), 7);
-  EXPECT_EQ(e->internalGetVScroll().value, 7);
+  EXPECT_EQ(e->internalGetVScroll()->getValue(), 7);
 }
 
 struct badPageCase {

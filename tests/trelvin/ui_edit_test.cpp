@@ -298,10 +298,13 @@ TEST_F(EditTest, ALongTextDisplayGetsAWorkingScrollBarAndTheLayoutMakesRoomForIt
   for (int i = 1; i <= 20; ++i) lines += "Line " + std::to_string(i) + "\n";
   auto* tall = new qTextCtl(11, dlg(), 0, {10, 30, 200, 80}, lines.c_str(), kInk, 0, qColorSpec(0u), nullptr);
   auto* shortText = new qTextCtl(12, dlg(), 0, {220, 30, 150, 80}, "One line", kInk, 0, qColorSpec(0u), nullptr);
-  EXPECT_TRUE(tall->internalGetVScroll().enabled);
-  EXPECT_FALSE(shortText->internalGetVScroll().enabled);
+  ASSERT_NE(tall->internalGetVScroll(), nullptr);
+  ASSERT_NE(shortText->internalGetVScroll(), nullptr);
+  EXPECT_TRUE(tall->internalGetVScroll()->isEnabled());
+  EXPECT_FALSE(shortText->internalGetVScroll()->isEnabled());
   // A text display's thin frame: 2 + 1 on each side, and the bar's width on the right.
-  EXPECT_EQ(tall->getInset(), qInset<short>(3, 3, static_cast<short>(3 + tall->internalGetVScroll().bounds.width()), 3));
+  EXPECT_EQ(tall->getInset(),
+            qInset<short>(3, 3, static_cast<short>(3 + tall->internalGetVScroll()->getSize().width()), 3));
   // A bordered one-line field: no bar.
   EXPECT_EQ(edit("x", 0)->getInset(), qInset<short>(6, 6, 4, 6));
 }

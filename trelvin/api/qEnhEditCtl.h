@@ -23,6 +23,7 @@ class QFindDlg;
 class QHTMLNode;
 class qEnhEditCtl;
 class qPopup;
+class qScrollBar;
 class qSuitCase;
 
 // The blinking caret: a layer of the control that the theme places.
@@ -76,18 +77,11 @@ class qEnhEditCtl : public qCtl {
     int32_t length;
     int32_t end() const { return start + length; }
   };
-  // What the control's scroll bars show. The control keeps the state
-  // itself and reports it to the theme.
   // One page of the page history.
   struct historyEntry {
     std::string name;
     int32_t entry = 0;
     int32_t firstRow = 0;  // where the page was scrolled when it was left
-  };
-  struct scrollBarState {
-    bool exists = false, shown = false, enabled = false;
-    int32_t value = 0, maximum = 0, page = 0, step = 1;
-    qRect<short> bounds;
   };
 
   qEnhEditCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
@@ -146,8 +140,10 @@ class qEnhEditCtl : public qCtl {
   void SetupVScroll();
   void SetupHScroll();
   void internalSetSBar();
-  scrollBarState const& internalGetVScroll() const { return vScroll_; }
-  scrollBarState const& internalGetHScroll() const { return hScroll_; }
+  // The control's own scroll bars, children made by SetupVScroll and
+  // SetupHScroll; null for a one-line control or one without bars (0x80).
+  qScrollBar* internalGetVScroll() const { return vScroll_; }
+  qScrollBar* internalGetHScroll() const { return hScroll_; }
   // The text area: the bounds less the inset, in the control's own coordinates.
   qRect<short> textArea() const;
 
@@ -268,7 +264,11 @@ class qEnhEditCtl : public qCtl {
   // Characters of a line without its line-break characters.
   int visibleLength(int line) const;
   bool scrollStep(scrollDirection direction);
-  bool setUpBar(scrollBarState& bar, qRect<short> const& bounds);
+  // The bar made at the bounds when the control has bars and it is still
+  // missing; null when the control has none.
+  qScrollBar* setUpBar(qScrollBar*& bar, unsigned long id, qRect<short> const& bounds, bool horizontal);
+  void hideBar(qScrollBar* bar);
+  void setBar(qScrollBar* bar, int step, int page, int value, int maximum, bool enabled);
   bool dispatchKey(qKbdEvent const& event);
   bool stepCharacter(qKbdEvent const& event, int direction);
   bool stepLine(qKbdEvent const& event, int direction);
@@ -287,7 +287,8 @@ class qEnhEditCtl : public qCtl {
   bool caretAtEnd_ = true;
   QTextScrollTimer* scrollTimer_ = nullptr;  // cancelled, never deleted directly
   int32_t anchorColumn_ = 0, anchorLine_ = 0, caretColumn_ = 0, caretLine_ = 0;
-  scrollBarState vScroll_, hScroll_;
+  qScrollBar* vScroll_ = nullptr;  // children: deleted with the control
+  qScrollBar* hScroll_ = nullptr;
   qColorSpec textColor_;
   int32_t textLimit_ = 0;
   int32_t firstRow_ = 0;

@@ -293,8 +293,6 @@ class qStdTheme : public qTheme {
   // Places the caret layer of a text control at x, y of the target, one
   // line high.
   static void RenderCarat(qEnhEditCtl* ctl, qRect<short> const& area, int x, int y, int lineHeight);
-  // A text control's own scroll bar, from the state the control keeps.
-  static void renderTextScrollBar(qEnhEditCtl* ctl, bool vertical, qBitmap& target, qPoint<short> const& origin);
   // Places a scroll bar's arrows (their lengths along the axis at the two
   // ends), its track between them and its thumb inside the area.
   static void placeScrollParts(qScrollBar* bar, qRect<short> const& area, int firstArrow, int lastArrow);

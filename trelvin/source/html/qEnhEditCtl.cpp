@@ -14,6 +14,7 @@
 #include "qFont.h"
 #include "qHTMLNode.h"
 #include "qPopup.h"
+#include "qSlider.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
 
@@ -364,31 +365,35 @@ bool qEnhEditCtl::EnableScrollCallback(bool on) {
 // is shown, the horizontal one only when a page is wider than the area.
 void qEnhEditCtl::SetupVScroll() {
   qSize<short> size = getSize();
-  if (!setUpBar(vScroll_, {static_cast<short>(size.width() - 19), 3, 16, static_cast<short>(size.height() - 6)}))
-    return;
-  vScroll_.page = visibleRows_;
-  vScroll_.value = firstRow_;
-  vScroll_.maximum = internalGetNumLines() - visibleRows_;
-  vScroll_.shown = true;
+  qRect<short> bounds(static_cast<short>(size.width() - 19), 3, 16, static_cast<short>(size.height() - 6));
+  if (qScrollBar* bar = setUpBar(vScroll_, vScrollId, bounds, false)) bar->setVisible(true);
 }
 
 void qEnhEditCtl::SetupHScroll() {
   qSize<short> size = getSize();
-  if (!setUpBar(hScroll_, {3, static_cast<short>(size.height() - 19), static_cast<short>(size.width() - 6), 16}))
-    return;
-  hScroll_.page = visibleWidth_;
-  hScroll_.value = firstColumn_;
-  hScroll_.shown = false;
+  qRect<short> bounds(3, static_cast<short>(size.height() - 19), static_cast<short>(size.width() - 6), 16);
+  setUpBar(hScroll_, hScrollId, bounds, true);
 }
 
-// False when the control has no bar of its own: one-line controls hide theirs.
-bool qEnhEditCtl::setUpBar(scrollBarState& bar, qRect<short> const& bounds) {
-  if (!isMultiLine()) bar.shown = false;
-  if (!isMultiLine() || (getTrueAttrib() & attrNoScrollBars)) return false;
-  bar.exists = true;
-  bar.bounds = bounds;
-  bar.step = 1;
-  return true;
+qScrollBar* qEnhEditCtl::setUpBar(qScrollBar*& bar, unsigned long id, qRect<short> const& bounds,
+                                  bool horizontal) {
+  if (!isMultiLine() || (getTrueAttrib() & attrNoScrollBars)) {
+    hideBar(bar);
+    return nullptr;
+  }
+  if (bar) return bar;
+  int page = horizontal ? visibleWidth_ : visibleRows_;
+  int value = horizontal ? firstColumn_ : firstRow_;
+  int maximum = horizontal ? 0 : std::max(0, internalGetNumLines() - visibleRows_);
+  bar = new qScrollBar(id, this, 1, bounds, horizontal, getTheme(), 1, page, value, maximum, 0);
+  bar->setColor(getColor());
+  bar->setAttrib(bar->getAttrib() | attrPartOfCtl);
+  bar->setVisible(false);
+  return bar;
+}
+
+void qEnhEditCtl::hideBar(qScrollBar* bar) {
+  if (bar && bar->isVisible()) bar->setVisible(false);
 }
 
 void qEnhEditCtl::internalSetSBar() {
@@ -398,7 +403,8 @@ void qEnhEditCtl::internalSetSBar() {
   int lines = internalGetNumLines();
   int contentHeight = IsHTML() ? lines : lines * lineHeight();
   if (getTrueAttrib() & attrNoScrollBars) {
-    vScroll_.shown = hScroll_.shown = false;
+    hideBar(vScroll_);
+    hideBar(hScroll_);
     if (scrollCallback_) report(evScrollChanged);
     return;
   }
@@ -406,28 +412,34 @@ void qEnhEditCtl::internalSetSBar() {
   int contentWidth = IsHTML() && lineStarts_.size() > 1 ? lineStarts_[1] : 0;
   if (IsHTML() && area.width() < contentWidth) {
     firstColumn_ = std::clamp(firstColumn_, 0, contentWidth - visibleWidth_);
-    hScroll_.shown = hScroll_.enabled = true;
-    hScroll_.step = step;
-    hScroll_.page = visibleWidth_;
-    hScroll_.value = firstColumn_;
-    hScroll_.maximum = contentWidth - visibleWidth_;
+    // Shown along the bottom of the text area; the theme's layout then
+    // takes its height off the area.
+    if (hScroll_ && !hScroll_->isVisible()) {
+      hScroll_->setBounds({area.left(), static_cast<short>(area.bottom() - 16), area.width(), 16});
+      hScroll_->setVisible(true);
+    }
+    setBar(hScroll_, step, visibleWidth_, firstColumn_, contentWidth - visibleWidth_, true);
   } else {
     firstColumn_ = IsHTML() || isMultiLine() ? 0 : firstColumn_;
-    hScroll_.shown = false;
+    hideBar(hScroll_);
   }
   if (area.height() >= contentHeight) {
     firstRow_ = 0;
-    vScroll_.maximum = 0;
-    vScroll_.value = 0;
-    vScroll_.enabled = false;
+    setBar(vScroll_, step, visibleRows_, 0, 0, false);
     return;
   }
   firstRow_ = std::clamp(firstRow_, 0, std::max(0, lines - visibleRows_));
-  vScroll_.step = step;
-  vScroll_.page = visibleRows_;
-  vScroll_.value = firstRow_;
-  vScroll_.maximum = lines - visibleRows_;
-  vScroll_.enabled = vScroll_.shown = true;
+  if (vScroll_) vScroll_->setVisible(true);
+  setBar(vScroll_, step, visibleRows_, firstRow_, lines - visibleRows_, true);
+}
+
+void qEnhEditCtl::setBar(qScrollBar* bar, int step, int page, int value, int maximum, bool enabled) {
+  if (!bar) return;
+  bar->setIncr(step);
+  bar->setPageIncr(page);
+  bar->setMax(maximum);
+  bar->setValue(value);
+  if (bar->isEnabled() != enabled) bar->setEnabled(enabled);
 }
 
 void qEnhEditCtl::keepOffsetVisible(int offset) {
@@ -548,6 +560,15 @@ bool qEnhEditCtl::handleCtlEvent(qCtl* ctl, int code) {
     qCompLayer* parent = getParent();
     return parent ? parent->handleCtlEvent(this, code) : false;
   }
+  bool moved = code == qSlider::evStepUp || code == qSlider::evPageUp || code == qSlider::evStepDown ||
+               code == qSlider::evPageDown || code == qSlider::evDragged;
+  if (!moved || !ctl || (ctl != vScroll_ && ctl != hScroll_)) return true;
+  if (ctl == vScroll_)
+    firstRow_ = vScroll_->getValue();
+  else
+    firstColumn_ = hScroll_->getValue();
+  setDirty();
+  updateNow();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "qEnhEditCtl.h"
 #include "qError.h"
 #include "qFile.h"
+#include "qSlider.h"
 #include "qSuitCase.h"
 
 namespace qSh {
@@ -118,7 +119,7 @@ void qEnhEditCtl::showHistoryEntry(std::list<historyEntry>::iterator target) {
   recordHistory_ = true;
   int lines = internalGetNumLines();
   firstRow_ = lines <= visibleRows_ ? 0 : std::clamp(current_->firstRow, 0, lines - visibleRows_);
-  vScroll_.value = firstRow_;
+  if (vScroll_) vScroll_->setValue(firstRow_);
   setDirty();
 }
 

@@ -103,18 +103,18 @@ bool qStdTheme::layoutEditText(qEnhEditCtl* ctl, qInset<short> const& frame, sho
   ctl->SetupVScroll();
   ctl->SetupHScroll();
   for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
-    qEnhEditCtl::scrollBarState const& vBar = ctl->internalGetVScroll();
-    qEnhEditCtl::scrollBarState const& hBar = ctl->internalGetHScroll();
-    bool vShown = vBar.shown, hShown = hBar.shown;
+    qScrollBar* vBar = ctl->internalGetVScroll();
+    qScrollBar* hBar = ctl->internalGetHScroll();
+    bool vShown = vBar && vBar->isVisible(), hShown = hBar && hBar->isVisible();
     short left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
-    if (vShown) right = static_cast<short>(right + vBar.bounds.width());
-    if (hShown) bottom = static_cast<short>(bottom + hBar.bounds.height());
+    if (vShown) right = static_cast<short>(right + vBar->getSize().width());
+    if (hShown) bottom = static_cast<short>(bottom + hBar->getSize().height());
     ctl->setInset({static_cast<short>(left + margin), static_cast<short>(top + margin),
                    static_cast<short>(right + margin), static_cast<short>(bottom + margin)});
     qSize<short> textSize = textAreaSize(ctl);
     if (textSize.width() <= 0 || textSize.height() <= 0) return false;
     layoutTextDispText(ctl, textSize);
-    if (vBar.shown == vShown && hBar.shown == hShown) return true;
+    if ((vBar && vBar->isVisible()) == vShown && (hBar && hBar->isVisible()) == hShown) return true;
   }
   return true;
 }
@@ -142,9 +142,6 @@ void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> cons
   }
   target.frame3D(rect, ctl->getColor(), qBitmap::etched, fill);
   renderEditText(ctl, target, origin, update);
-  qPoint<short> corner(bounds.left(), bounds.top());
-  if (ctl->internalGetVScroll().shown) renderTextScrollBar(ctl, true, target, corner);
-  if (ctl->internalGetHScroll().shown) renderTextScrollBar(ctl, false, target, corner);
   if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
 }
 
@@ -158,38 +155,6 @@ void qStdTheme::renderEditText(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> 
   target.pushClip(clipped);
   renderTDisplayText(ctl, target, area);
   target.popClip();
-}
-
-// The bar the control keeps as state, drawn as the scroll bar control
-// looks: two arrows, the track and, when there is something to scroll, the
-// thumb. The origin is the control's top-left corner in the target.
-void qStdTheme::renderTextScrollBar(qEnhEditCtl* ctl, bool vertical, qBitmap& target, qPoint<short> const& origin) {
-  qEnhEditCtl::scrollBarState const& bar = vertical ? ctl->internalGetVScroll() : ctl->internalGetHScroll();
-  qRect<short> r = bar.bounds;
-  r += origin;
-  short side = vertical ? r.width() : r.height();
-  short length = vertical ? r.height() : r.width();
-  if (side <= 0 || length < 2 * side) return;
-  auto along = [&](int offset, int extent) {
-    return vertical ? qRect<short>(r.left(), static_cast<short>(r.top() + offset), side, static_cast<short>(extent))
-                    : qRect<short>(static_cast<short>(r.left() + offset), r.top(), static_cast<short>(extent), side);
-  };
-  qRect<short> decr = along(0, side), incr = along(length - side, side);
-  qColorSpec arrowFill = shade(ctl, bar.enabled ? -10 : 30);
-  for (auto [rect, to] : {std::pair{decr, vertical ? pointing::up : pointing::left},
-                          std::pair{incr, vertical ? pointing::down : pointing::right}}) {
-    target.frame3D(rect, ctl->getColor(), qBitmap::bump, ctl->getColor());
-    rect -= qInset<short>(3, 3, 3, 3);
-    arrow(target, rect, to, shade(ctl, -60), arrowFill);
-  }
-  int track = length - 2 * side;
-  target.frame3D(along(side, track), ctl->getColor(), qBitmap::sunken, shade(ctl, 50));
-  int range = bar.maximum;
-  if (!bar.enabled || range <= 0 || track <= 0) return;
-  int page = std::max(1, bar.page);
-  int thumb = std::clamp(track * page / (page + range), 6, track);
-  int offset = (track - thumb) * std::clamp(bar.value, 0, range) / range;
-  target.frame3D(along(side + offset, thumb), ctl->getColor(), qBitmap::raised, ctl->getColor());
 }
 
 // ------------------------------------------------------------ text
