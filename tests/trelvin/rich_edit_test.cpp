@@ -12,7 +12,9 @@
 #include "qFileSystem.h"
 #include "qFont.h"
 #include "qFrameworkDialogs.h"
+#include "qHTMLDrawState.h"
 #include "qHTMLNode.h"
+#include "qPopup.h"
 #include "qSlider.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
@@ -843,6 +845,251 @@ TEST_F(RichPagesTest, BadNamesAndEntriesLeaveTheTextAlone) {
     EXPECT_STREQ(e->getText(), "start") << c.name << " " << c.entry;
   }
   EXPECT_TRUE(log.empty());
+}
+
+// ------------------------------------------------------------ HTML pages
+
+// A control whose opened pages are laid out as the theme lays out a
+// read-only multi-line control's HTML text.
+class PageEdit : public TestEdit {
+ public:
+  using TestEdit::TestEdit;
+  void OpenHTMLPage(std::string const& name, int entry, bool newPage) override {
+    opened.push_back(name + "/" + std::to_string(entry));
+    qEnhEditCtl::OpenHTMLPage(name, entry, newPage);
+  }
+  void setText(char const* text) override {
+    qEnhEditCtl::setText(text);
+    auto* nodes = new std::list<QHTMLNode*>;
+    QHTMLParse parser;
+    if (!parseHTML(*nodes, parser, text, true)) {
+      delete nodes;
+      return;
+    }
+    SetHTML(nodes);
+    qRect<short> area = textArea();
+    QHTMLDrawState state(area.width(), &fonts);
+    QHTMLNode* first = nodes->empty() ? nullptr : nodes->front();
+    state.StartNewLine(first, 0);
+    QHTMLNode::CalculateChain(first, nullptr, state);
+    state.StartNewLine(nullptr, 0);
+    state.SetY(state.GetY() + state.LastLineHeight());
+    std::vector<HTMLLinkRec const*> links;
+    QHTMLNode::CollectLinks(first, links);
+    internalSetLinks(links);
+    internalSetLines({state.GetY(), state.DetermineWidth()}, area.width(), area.height());
+  }
+  std::vector<std::string> opened;
+  QHTMLFontCache fonts;
+};
+
+class RichHtmlPagesTest : public RichEditTest {
+ public:
+  void SetUp() override {
+    RichEditTest::SetUp();
+    std::string rows;
+    for (int i = 0; i < 30; ++i) rows += "<p>row</p>";
+    pages = {
+        "<html><body><p>Start</p><a href=\"2\">go on</a></body></html>",
+        "not a page",
+        "<html><body><p>Second <b>page</b></p>" + rows + "<a name=mid></a><p>tail page</p></body></html>",
+        "<HTML><Body bgcolor=x>  Jackpot\n\t wins  <i>here</i></BODY>trailing",
+        "no body here",
+    };
+    std::string path = (userRoot() / "help.sui").string();
+    {
+      qSuitCasePacker packer(path.c_str());
+      for (std::string const& page : pages)
+        packer.add(page.data(), static_cast<uint32_t>(page.size()),
+                   page == "not a page" ? tocEntry::data : tocEntry::pageText);
+      packer.commit();
+    }
+    qDir root(userRoot().string().c_str());
+    app().addSearchDirectory(root);
+    dlg = dialog({20, 20, 300, 160});
+    e = new PageEdit(7, dlg, 0, {10, 30, 280, 94}, "", qColorSpec(0xFF000000u), kMulti | qEnhEditCtl::attrReadOnly,
+                     qColorSpec(0xFFFFFFFFu), nullptr);
+    e->OpenHTMLPage("help.sui", 0, true);
+    log.clear();
+  }
+  // Idle passes until the page search ends (a bounded number).
+  void searchToTheEnd() {
+    for (int pass = 0; pass < 20 && e->isSearchingPages(); ++pass) app().handleEvent();
+    EXPECT_FALSE(e->isSearchingPages());
+  }
+  std::vector<int> selection() const {
+    int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    e->getSelect(x1, y1, x2, y2);
+    return {x1, y1, x2, y2};
+  }
+  // The display point of a page point, with the view at the top.
+  qPoint<short> pagePoint(int x, int y) const {
+    qRect<short> area = e->textArea();
+    return at(e, static_cast<short>(area.left() + x), static_cast<short>(area.top() + y));
+  }
+  std::vector<std::string> pages;
+  PageEdit* e = nullptr;
+};
+
+TEST_F(RichHtmlPagesTest, PageTextIsTheBodyOutsideTagsWithBlanksJoined) {
+  struct pageTextCase {
+    int entry;
+    bool found;
+    char const* text;
+  };
+  std::vector<pageTextCase> cases = {
+      {0, true, "Startgo on"}, {1, false, ""}, {3, true, "Jackpot wins here"}, {4, false, ""},
+      {5, false, ""},          {-1, false, ""},
+  };
+  for (auto const& c : cases) {
+    std::string text;
+    EXPECT_EQ(e->GetPageText(text, c.entry), c.found) << c.entry;
+    EXPECT_EQ(text, c.text) << c.entry;
+  }
+  struct stepCase {
+    bool forward;
+    int from;
+    bool found;
+    int reached;
+  };
+  std::vector<stepCase> steps = {{true, 0, true, 2}, {true, 2, true, 3}, {true, 3, false, 3},
+                                 {false, 3, true, 2}, {false, 2, true, 0}, {false, 0, false, 0}};
+  for (auto const& s : steps) {
+    std::string text;
+    int entry = s.from;
+    bool found = s.forward ? e->GetNextPageText(text, entry) : e->GetPrevPageText(text, entry);
+    EXPECT_EQ(std::vector<int>({found, entry}), std::vector<int>({s.found, s.reached}))
+        << (s.forward ? "next from " : "previous from ") << s.from;
+  }
+}
+
+TEST_F(RichHtmlPagesTest, FindInAPageSelectsTheMatchAndCollectsItsText) {
+  ASSERT_TRUE(e->IsHTML());
+  EXPECT_TRUE(e->FindNext("GO ON", false));
+  std::vector<int> first = selection();
+  EXPECT_GT(first[2], first[0]);
+  EXPECT_TRUE(e->ShouldCopyHTML());
+  EXPECT_FALSE(e->FindNext("go on", false));
+  EXPECT_EQ(e->findDone, 1);
+  // Nothing selected: backwards from the end of the page.
+  e->OpenHTMLPage("", 0, true);
+  EXPECT_EQ(selection(), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_TRUE(e->FindPrev("go on", false));
+  EXPECT_EQ(selection(), first);
+}
+
+TEST_F(RichHtmlPagesTest, AFindThatFailsGoesOnThroughTheOtherPages) {
+  EXPECT_FALSE(e->FindNext("jackpot", true));
+  EXPECT_TRUE(e->isSearchingPages());
+  EXPECT_FALSE(e->FindNext("jackpot", true));  // one search at a time
+  searchToTheEnd();
+  EXPECT_EQ(e->GetHTMLentryNum(), 3);
+  EXPECT_STREQ(e->getText(), pages[3].c_str());
+  EXPECT_NE(selection(), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(e->findDone, 0);
+  // Backwards, past the page that is no page, to the first.
+  EXPECT_FALSE(e->FindPrev("start", true));
+  searchToTheEnd();
+  EXPECT_EQ(e->GetHTMLentryNum(), 0);
+  EXPECT_EQ(e->findDone, 0);
+  // Nowhere: the search runs out and says so once.
+  EXPECT_FALSE(e->FindNext("nowhere", true));
+  searchToTheEnd();
+  EXPECT_EQ(e->GetHTMLentryNum(), 0);
+  EXPECT_EQ(e->findDone, 1);
+}
+
+// A right press over a page opens the same menu as over plain text; a page
+// is never cut.
+TEST_F(RichHtmlPagesTest, ARightClickOnAPageOpensTheMenu) {
+  platform().setPlatformClipboard("x");
+  e->SetSelectedHTMLText("Start");
+  move(pagePoint(4, 4));
+  display().pressButton(qMouseEvent::rightDown);
+  display().pressButton(qMouseEvent::rightUp);
+  qPopup* menu = e->getContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(menu->isItemEnabled(qEnhEditCtl::menuCopy));
+  EXPECT_FALSE(menu->isItemEnabled(qEnhEditCtl::menuCut));
+  EXPECT_TRUE(menu->isItemEnabled(qEnhEditCtl::menuFind));
+  key(qKbdEvent::vkEscape);
+  EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(RichHtmlPagesTest, ClosingTheFindDialogEndsItsPageSearch) {
+  ASSERT_TRUE(e->HandleFind());
+  QFindDlg* find = e->getFindDialog();
+  ASSERT_NE(find, nullptr);
+  e->FindNext("jackpot", true);
+  ASSERT_TRUE(e->isSearchingPages());
+  qCtl* close = find->getCtl(QFindDlg::closeId);
+  ASSERT_NE(close, nullptr);
+  click(at(close, 4, 4));
+  EXPECT_EQ(e->getFindDialog(), nullptr);
+  EXPECT_FALSE(e->isSearchingPages());
+  searchToTheEnd();
+  EXPECT_EQ(e->GetHTMLentryNum(), 0);
+  EXPECT_EQ(e->findDone, 0);
+}
+
+TEST_F(RichHtmlPagesTest, DeletingTheControlEndsItsPageSearch) {
+  e->FindNext("jackpot", true);
+  ASSERT_TRUE(e->isSearchingPages());
+  delete e;
+  for (int pass = 0; pass < 2; ++pass) {
+    platform().postMessage([] {});
+    app().handleEvent();
+  }
+}
+
+TEST_F(RichHtmlPagesTest, ANamedAnchorScrollsToTheTopOfTheView) {
+  e->OpenHTMLPage("help.sui#mid", 2, true);
+  int content = e->internalGetNumLines();
+  ASSERT_GT(content, e->GetVisibleRows());
+  int anchor = QHTMLNode::FindIDPosition(e->getHTML()->front(), "mid");
+  ASSERT_GT(anchor, 0);
+  EXPECT_EQ(e->internalGetFirstRow(), std::min(anchor, content - e->GetVisibleRows()));
+  EXPECT_EQ(e->internalGetVScroll()->getValue(), e->internalGetFirstRow());
+  // Not as a new page (going back), or an id the page lacks: no jump.
+  e->OpenHTMLPage("help.sui#mid", 2, false);
+  EXPECT_EQ(e->internalGetFirstRow(), 0);
+  e->OpenHTMLPage("help.sui#nowhere", 2, true);
+  EXPECT_EQ(e->internalGetFirstRow(), 0);
+}
+
+TEST_F(RichHtmlPagesTest, AClickOnALinkOpensItsPage) {
+  ASSERT_EQ(e->getLinks().size(), 1u);
+  HTMLLinkRec const link = *e->getLinks().front();
+  EXPECT_EQ(e->IsOverLink(pagePoint(link.x + 1, link.y + 1)), e->getLinks().front());
+  EXPECT_EQ(e->IsOverLink(pagePoint(link.x + 1, link.y + link.height + 2)), nullptr);
+  click(pagePoint(link.x + 1, link.y + 1));
+  EXPECT_EQ(e->GetHTMLentryNum(), 2);
+  EXPECT_EQ(e->opened.back(), "/2");
+  EXPECT_EQ(selection(), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_TRUE(e->CanGoBack());
+  // The old page's links went with it.
+  EXPECT_TRUE(e->getLinks().empty());
+  e->DisposeHTML();
+  EXPECT_TRUE(e->getLinks().empty());
+}
+
+// A press moved by less than four pixels (across plus down) is still a
+// click; from four on it is a drag that selects and follows no link.
+TEST_F(RichHtmlPagesTest, ADragBeginsFourPixelsFromThePress) {
+  HTMLLinkRec const link = *e->getLinks().front();
+  move(pagePoint(link.x + 1, link.y + 1));
+  down();
+  move(pagePoint(link.x + 3, link.y + 2));
+  EXPECT_FALSE(e->ShouldCopyHTML());
+  EXPECT_EQ(selection()[0], selection()[2]);
+  move(pagePoint(link.x + 5, link.y + 1));
+  EXPECT_TRUE(e->ShouldCopyHTML());
+  std::vector<int> dragged = selection();
+  EXPECT_EQ(dragged[2] - dragged[0], 4);
+  up();
+  EXPECT_EQ(e->GetHTMLentryNum(), 0);
+  EXPECT_EQ(selection(), dragged);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 namespace qSh {
 
 class QFindDlg;
+struct HTMLLinkRec;
+class QHTMLFontCache;
 class QHTMLNode;
 class qEnhEditCtl;
 class qPopup;
@@ -48,7 +50,9 @@ class QTextScrollTimer : public qTimer {
   qEnhEditCtl* ctl_;
 };
 
-class qEnhEditCtl : public qCtl {
+// The idle procedure runs only while a find goes on through the other
+// pages of the archive, one page per pass.
+class qEnhEditCtl : public qCtl, public qCycleKiller {
  public:
   // The engine's attribute bits (low 16 bits of the attribute word).
   static constexpr uint32_t attrRight = 0x0001;
@@ -103,6 +107,7 @@ class qEnhEditCtl : public qCtl {
   void setAttrib(uint32_t bits) override;
   void internalCalcLayout() override;
   void internalSetFocus(bool focus) override;
+  void onIdle() override;
 
   // ---- text
   // Replaces replaceCount characters at pos (-1 appends) by the text, in
@@ -161,8 +166,19 @@ class qEnhEditCtl : public qCtl {
   std::list<QHTMLNode*>* getHTML() const { return htmlNodes_.get(); }
   // Takes the list over; the previous page is disposed of.
   void SetHTML(std::list<QHTMLNode*>* nodes);
-  // Deletes every node and the list, and empties the line table.
+  // Deletes every node and the list, the links into it, and empties the
+  // line table.
   void DisposeHTML();
+  // The page's link areas, in page coordinates; the records belong to the
+  // page's nodes, so they go with the page.
+  void internalSetLinks(std::vector<HTMLLinkRec const*> links) { links_ = std::move(links); }
+  void DisposeLinks() { links_.clear(); }
+  std::vector<HTMLLinkRec const*> const& getLinks() const { return links_; }
+  // The first link area under a display point, or null.
+  HTMLLinkRec const* IsOverLink(qPoint<short> const& point) const;
+  // Scrolls the anchor with the id to the top of the view, as far as the
+  // content allows.
+  void FindHTMLID(std::string const& id);
 
   // ---- selection
   void getSelect(int& start, int& length) const;
@@ -209,11 +225,21 @@ class qEnhEditCtl : public qCtl {
   bool FindPrev(std::string const& text, bool searchPages);
   // No further match: the framework's find-finished notice.
   virtual void FindDone();
+  // A find through the archive's other pages, one page per idle pass.
+  bool isSearchingPages() const { return searchingPages_; }
+  void stopPageSearch();
+  // The text outside tags of the body of an archive entry that is a page,
+  // each run of blanks and line breaks one space.
+  bool GetPageText(std::string& out, int entry) const;
+  // The next (previous) page with body text after (before) the entry; the
+  // entry becomes the page found.
+  bool GetNextPageText(std::string& out, int& entry) const;
+  bool GetPrevPageText(std::string& out, int& entry) const;
 
   // ---- pages and history
   // Opens an entry of the archive named by archive#anchor?search (the
   // archive part empty: the current archive) as the control's text.
-  void OpenHTMLPage(std::string const& name, int entry, bool newPage);
+  virtual void OpenHTMLPage(std::string const& name, int entry, bool newPage);
   bool CanGoBack() const;
   bool CanGoForward() const;
   void GoBack();
@@ -275,6 +301,20 @@ class qEnhEditCtl : public qCtl {
   bool loadPage(int entry, std::string& out) const;
   void showHistoryEntry(std::list<historyEntry>::iterator target);
   void relayout();
+  // Find in a laid-out page, from the selection's end or before its start.
+  bool findInPage(std::string const& pattern, bool backward);
+  void startPageSearch(std::string const& pattern, bool forward);
+  // Find in a page; on no match the search goes on through the other
+  // pages, or is done.
+  bool findHTML(std::string const& pattern, bool backward, bool searchPages);
+  bool handlePageMouse(qMouseEvent const& event, bool inside);
+  // Mouse selection: the press takes the focus and the capture; while the
+  // pointer is outside the text area the scroll timer runs.
+  void beginTracking();
+  void followPointer(bool inside);
+  void endTracking();
+  // Page selection points are pixel positions.
+  void setPagePoint(int column, int line, bool extend);
   void stopScrollTimer();
   // The menu reported: a chosen item acts; either way the control takes
   // the focus back with its selection.
@@ -297,6 +337,8 @@ class qEnhEditCtl : public qCtl {
   int32_t visibleWidth_ = 0;
   std::vector<int32_t> lineStarts_;
   std::unique_ptr<std::list<QHTMLNode*>> htmlNodes_;
+  std::vector<HTMLLinkRec const*> links_;
+  std::unique_ptr<QHTMLFontCache> pageFonts_;  // the fonts find measures the page with
   bool copyHTML_ = false;
   std::string selectedHTMLText_;
   std::list<colorRun> colorRuns_;
@@ -314,6 +356,9 @@ class qEnhEditCtl : public qCtl {
   qPopup* contextMenu_ = nullptr;
   std::unique_ptr<deathWatch> contextMenuWatch_;
   QFindDlg* findDialog_ = nullptr;  // not owned; it tells the control when it goes
+  bool searchingPages_ = false, searchForward_ = true;
+  int32_t searchPage_ = -1;
+  std::string searchText_;
 };
 
 }  // namespace qSh

@@ -12,6 +12,7 @@
 #include "qBitmap.h"
 #include "qDisplay.h"
 #include "qFont.h"
+#include "qHTMLDrawState.h"
 #include "qHTMLNode.h"
 #include "qPopup.h"
 #include "qSlider.h"
@@ -81,6 +82,7 @@ qEnhEditCtl::~qEnhEditCtl() {
   caret_ = nullptr;
   delete pageArchive_;
   pageArchive_ = nullptr;
+  stopPageSearch();
   DisposeHTML();
 }
 
@@ -292,6 +294,7 @@ void qEnhEditCtl::SetHTML(std::list<QHTMLNode*>* nodes) {
 
 void qEnhEditCtl::DisposeHTML() {
   if (!htmlNodes_) return;
+  links_.clear();
   qSh::DisposeHTML(*htmlNodes_);
   htmlNodes_.reset();
   lineStarts_.clear();

@@ -430,8 +430,9 @@ int qEnhEditCtl::FindStringReverse(std::string const& text, int from, std::strin
   return -1;
 }
 
-bool qEnhEditCtl::FindNext(std::string const& pattern, bool) {
-  if (pattern.empty()) return false;
+bool qEnhEditCtl::FindNext(std::string const& pattern, bool searchPages) {
+  if (pattern.empty() || (searchingPages_ && searchPages)) return false;
+  if (IsHTML()) return findHTML(pattern, false, searchPages);
   int start = 0, length = 0;
   getSelect(start, length);
   int from = start + (length > 0 ? 1 : 0);
@@ -447,8 +448,9 @@ bool qEnhEditCtl::FindNext(std::string const& pattern, bool) {
   return true;
 }
 
-bool qEnhEditCtl::FindPrev(std::string const& pattern, bool) {
-  if (pattern.empty()) return false;
+bool qEnhEditCtl::FindPrev(std::string const& pattern, bool searchPages) {
+  if (pattern.empty() || (searchingPages_ && searchPages)) return false;
+  if (IsHTML()) return findHTML(pattern, true, searchPages);
   int start = 0, length = 0;
   getSelect(start, length);
   int found = FindStringReverse(getText(), start - 1, pattern);
@@ -459,6 +461,15 @@ bool qEnhEditCtl::FindPrev(std::string const& pattern, bool) {
   setSelect(found, static_cast<int>(pattern.size()));
   keepOffsetVisible(found);
   return true;
+}
+
+bool qEnhEditCtl::findHTML(std::string const& pattern, bool backward, bool searchPages) {
+  if (findInPage(pattern, backward)) return true;
+  if (searchPages)
+    startPageSearch(pattern, !backward);
+  else
+    FindDone();
+  return false;
 }
 
 void qEnhEditCtl::FindDone() {
@@ -480,6 +491,11 @@ void qEnhEditCtl::GetSelectPosition(qMouseEvent const& event, int& column, int& 
     y = area.height();
   }
   x = std::clamp(x, 0, static_cast<int>(area.width()));
+  if (IsHTML()) {
+    column = x + firstColumn_;
+    line = y + firstRow_;
+    return;
+  }
   line = column = 0;
   if (lineStarts_.empty()) return;
   line = y / lineHeight() + firstRow_;
@@ -513,6 +529,9 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
   qPoint<short> local = event.getPosition();
   displayToLayer(local);
   bool inside = textArea().hasPoint(local);
+  // A page selects in its own way; the menu and a lost capture are the same in both modes.
+  bool common = event.getType() == qMouseEvent::captureLost || event.getType() == qMouseEvent::rightDown;
+  if (IsHTML() && !common) return handlePageMouse(event, inside);
   switch (event.getType()) {
     case qMouseEvent::leftDown: {
       if (!inside) return false;
@@ -521,10 +540,7 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
         updateNow();
         return true;
       }
-      grabFocus();
-      setDirty();
-      if (qApp::display) qApp::display->captureMouse(this);
-      tracking_ = true;
+      beginTracking();
       int column = 0, line = 0;
       GetSelectPosition(event, column, line);
       moveCaretPoint(line, column, false);
@@ -532,10 +548,7 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
     }
     case qMouseEvent::mouseMove: {
       if (!tracking_) return false;
-      if (inside)
-        stopScrollTimer();
-      else if (!scrollTimer_)
-        scrollTimer_ = new QTextScrollTimer(this);
+      followPointer(inside);
       int column = 0, line = 0;
       GetSelectPosition(event, column, line);
       moveCaretPoint(line, column, true);
@@ -544,9 +557,7 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
     }
     case qMouseEvent::leftUp: {
       if (!tracking_) return false;
-      stopScrollTimer();
-      releaseOwnCapture();
-      tracking_ = false;
+      endTracking();
       int column = 0, line = 0;
       GetSelectPosition(event, column, line);
       moveCaretPoint(line, column, true);
@@ -567,6 +578,26 @@ bool qEnhEditCtl::handleMouse(qMouseEvent const& event) {
       return true;
     default: return false;
   }
+}
+
+void qEnhEditCtl::beginTracking() {
+  grabFocus();
+  setDirty();
+  if (qApp::display) qApp::display->captureMouse(this);
+  tracking_ = true;
+}
+
+void qEnhEditCtl::followPointer(bool inside) {
+  if (inside)
+    stopScrollTimer();
+  else if (!scrollTimer_)
+    scrollTimer_ = new QTextScrollTimer(this);
+}
+
+void qEnhEditCtl::endTracking() {
+  stopScrollTimer();
+  releaseOwnCapture();
+  tracking_ = false;
 }
 
 // Scrolls one step towards the pointer when it lies outside the text area.

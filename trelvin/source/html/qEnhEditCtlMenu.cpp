@@ -38,7 +38,11 @@ bool qEnhEditCtl::HandleFind() {
   return true;
 }
 
-void qEnhEditCtl::FindClosed() { findDialog_ = nullptr; }
+// A find through other pages belongs to the dialog that started it.
+void qEnhEditCtl::FindClosed() {
+  findDialog_ = nullptr;
+  stopPageSearch();
+}
 
 // ------------------------------------------------------------ right-click menu
 

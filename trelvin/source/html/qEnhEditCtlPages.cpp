@@ -86,7 +86,10 @@ void qEnhEditCtl::OpenHTMLPage(std::string const& name, int entry, bool newPage)
   if (!loadPage(entry, page)) return;
   currentPage_ = entry;
   setText(page.c_str());
-  if (!parts.search.empty()) FindNext(parts.search, false);
+  if (!parts.search.empty())
+    FindNext(parts.search, false);
+  else if (newPage)
+    FindHTMLID(parts.anchor);
   internalSetSBar();
   report(evPageOpened);
 }
