@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "qEnhEditCtl.h"
 #include "qFileSystem.h"
 #include "qFont.h"
@@ -77,10 +78,10 @@ std::vector<step> parseScript(std::string const& script) {
 
 class RichEditTest : public UiTest {
  public:
-  TestEdit* edit(char const* text, uint32_t attributes, qRect<short> bounds = {10, 30, 280, 94}) {
+  TestEdit* edit(char const* text, uint32_t attributes, qRect<short> bounds = {10, 30, 280, 94},
+                 qColorSpec colour = qColorSpec(0xFFFFFFFFu)) {
     if (!dlg) dlg = dialog({20, 20, 300, 160});
-    auto* e = new TestEdit(7, dlg, 0, bounds, text, qColorSpec(0xFF000000u), attributes,
-                           qColorSpec(0xFFFFFFFFu), nullptr);
+    auto* e = new TestEdit(7, dlg, 0, bounds, text, qColorSpec(0xFF000000u), attributes, colour, nullptr);
     // The theme's frame and scroll bar lie around the text area the test gives.
     qInset<short> in = e->getInset();
     e->setBounds({static_cast<short>(bounds.left() - in.left()), static_cast<short>(bounds.top() - in.top()),
@@ -700,6 +701,48 @@ TEST_F(RichEditTest, DraggingBelowTheControlScrollsALineEvery40Milliseconds) {
   platform().postMessage([] {});
   app().handleEvent();
   EXPECT_EQ(e->internalGetFirstRow(), 3);
+}
+
+// ------------------------------------------------------------ drawing
+
+// A chat pane as the lobby fills it: each line appended with the speaker in
+// a colour of its own, the host's news on a coloured background, text that
+// looks like markup shown as typed; the pane follows the newest line and
+// shows a selection across two lines inverted.
+TEST_F(RichEditTest, AChatPaneOfColouredLinesMatchesItsGoldenPicture) {
+  // The pane takes the dialog's colour, as a dialog definition's pane does.
+  TestEdit* pane = edit("", qEnhEditCtl::ConvertTextAttributes(0), {10, 30, 260, 94}, qColorSpec(0u));
+  dlg->setText("Chat");
+  constexpr qColorSpec kAnn(0xFF0000C0u), kBob(0xFF008000u), kHost(0xFFC00000u), kNews(0xFFFFF0A0u);
+  struct {
+    qColorSpec colour;
+    char const* who;
+    char const* says;
+    qColorSpec paper;
+  } const lines[] = {
+      {kAnn, "Ann: ", "hello everyone", 0u},
+      {kBob, "Bob: ", "hi Ann, the five-line machine paid 400 coins just now", 0u},
+      {kHost, "Host: ", "the progressive jackpot is now 12,345.67", kNews},
+      {kAnn, "Ann: ", "<b> is not bold here", 0u},
+      {kBob, "Bob: ", "thanks, spinning again", 0u},
+      {kAnn, "Ann: ", "which machine pays the most?", 0u},
+      {kHost, "Host: ", "table 3 opens at nine", kNews},
+  };
+  for (auto const& line : lines) {
+    if (pane->textLength() > 0) pane->insertText("\n", -1, 0);
+    pane->insertText(line.who, -1, 0, line.colour);
+    pane->insertText(line.says, -1, 0, line.paper.getAlpha() ? pane->getTextColor() : qColorSpec(0u), line.paper);
+  }
+  std::string text = pane->getText();
+  int from = static_cast<int>(text.find("spinning")), to = static_cast<int>(text.find(" pays"));
+  pane->setSelect(from, to - from);
+  pass();
+  // The newest line is in view and the bar can scroll back to the first.
+  int rows = pane->internalGetNumLines();
+  EXPECT_EQ(pane->internalGetFirstRow(), rows - pane->GetVisibleRows());
+  ASSERT_NE(pane->internalGetVScroll(), nullptr);
+  EXPECT_TRUE(pane->internalGetVScroll()->isEnabled());
+  golden::expectMatches(*display().frame(), "rich_edit_chat_pane");
 }
 
 // ------------------------------------------------------------ parsed page
