@@ -309,6 +309,32 @@ TEST_F(EditTest, ALongTextDisplayGetsAWorkingScrollBarAndTheLayoutMakesRoomForIt
   EXPECT_EQ(edit("x", 0)->getInset(), qInset<short>(6, 6, 4, 6));
 }
 
+TEST_F(EditTest, ClicksOnATextDisplaysScrollBarScrollItsLines) {
+  std::string lines;
+  for (int i = 1; i <= 30; ++i) lines += "Line " + std::to_string(i) + "\n";
+  auto* text = new qTextCtl(11, dlg(), 0, {10, 30, 200, 100}, lines.c_str(), kInk, 0, qColorSpec(0u), nullptr);
+  pass();
+  // The bar stands inside the thin frame (3 pixels) on the right, as wide
+  // as the inset leaves beside the frame; its arrows are square.
+  short frame = 3, bar = static_cast<short>(text->getInset().right() - frame);
+  ASSERT_GT(bar, 0);
+  short x = static_cast<short>(text->getSize().width() - frame - bar / 2);
+  short bottom = static_cast<short>(text->getSize().height() - frame);
+  auto clickAt = [&](short y) {
+    click(at(text, x, y));
+    pass();
+  };
+  clickAt(static_cast<short>(bottom - bar / 2));  // the down arrow
+  EXPECT_EQ(text->internalGetFirstRow(), 1);
+  clickAt(static_cast<short>(frame + bar / 2));  // the up arrow
+  EXPECT_EQ(text->internalGetFirstRow(), 0);
+  clickAt(static_cast<short>(bottom - bar - 2));  // the track below the thumb
+  int afterPage = text->internalGetFirstRow();
+  EXPECT_GT(afterPage, 1);
+  clickAt(static_cast<short>(frame + bar + 2));  // the track above the thumb
+  EXPECT_LT(text->internalGetFirstRow(), afterPage);
+}
+
 TEST_F(EditTest, EditTextAndNumericFieldsInTheirStatesMatchTheirGoldenPicture) {
   RecordingDialog* d = dlg();
   d->setText("Edit fields");
