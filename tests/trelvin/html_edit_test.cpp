@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "qEnhEditCtl2.h"
+#include "golden.h"
+#include "html_pictures.h"
 #include "qHTMLNodes.h"
 #include "ui_fixture.h"
 
@@ -179,10 +181,171 @@ TEST_F(HtmlEditTest, MarkupGoesBeforeTheLastBodyEnd) {
       {"", 0},
   };
   for (Case const& c : cases) EXPECT_EQ(qEnhEditCtl2::FindBody(c.page), c.at) << c.page;
-  EXPECT_TRUE(qEnhEditCtl2::LooksLikeHTML("<!doctype x><Html><p>"));
-  EXPECT_FALSE(qEnhEditCtl2::LooksLikeHTML("<p><html>"));
-  EXPECT_FALSE(qEnhEditCtl2::LooksLikeHTML("<htmlx>"));
-  EXPECT_FALSE(qEnhEditCtl2::LooksLikeHTML("plain"));
+}
+
+// The theme decides which texts are pages: a read-only multi-line text
+// whose first tag (declarations skipped) is html. A page is laid out for
+// the text area, with its height and width in front of the line table.
+TEST_F(HtmlEditTest, TheThemeLaysOutTextsThatArePages) {
+  struct Case {
+    char const* text;
+    uint32_t attributes;
+    bool page;
+  } const cases[] = {
+      {"<!doctype x><HTML><body>A <a href=\"#end\">link</a></body></html>", kReadOnlyText, true},
+      {"<!doctype x><HTML><body>A <a href=\"#end\">link</a></body></html>", qEnhEditCtl::attrReadOnly, false},
+      {"<body>not a page</body>", kReadOnlyText, false},
+      {"no tags at all", kReadOnlyText, false},
+  };
+  RecordingDialog* d = dialog({20, 20, 300, 160});
+  for (Case const& c : cases) {
+    auto* text = new qEnhEditCtl(9, d, 0, {10, 30, 280, 94}, c.text, kBlack, c.attributes, qColorSpec(0xFFFFFFFFu),
+                                 nullptr);
+    pass();
+    EXPECT_EQ(text->IsHTML(), c.page) << c.text;
+    if (c.page) {
+      ASSERT_GE(text->internalGetLines().size(), 2u);
+      EXPECT_GT(text->internalGetNumLines(), 8) << "the page's height in pixels";
+      EXPECT_GE(text->internalGetLines()[1], text->textArea().width() - 4);
+      ASSERT_EQ(text->getLinks().size(), 1u);
+      EXPECT_EQ(text->getLinks()[0]->name, "#end");
+    }
+    delete text;
+  }
+}
+
+// Pages drawn by the control: what a chat pane shows after lines were
+// added one by one must be what it shows when the whole text is laid out
+// and drawn afresh.
+class HtmlPaneTest : public HtmlEditTest {
+ public:
+  static std::vector<uint32_t> pixels(qBitmap const* picture) {
+    std::vector<uint32_t> out;
+    if (!picture) return out;
+    qSize<short> size = picture->getSize();
+    for (short y = 0; y < size.height(); ++y)
+      for (short x = 0; x < size.width(); ++x) out.push_back(picture->getPixel({x, y}).getRGB());
+    return out;
+  }
+  // The pane's picture as it is, then after the whole text was parsed,
+  // laid out and drawn again.
+  static void expectSameAsWholeLayout(qEnhEditCtl2* e, char const* what) {
+    ASSERT_NE(e->PagePicture(), nullptr) << what;
+    qSize<short> grown = e->PagePicture()->getSize();
+    std::vector<uint32_t> grownPixels = pixels(e->PagePicture());
+    int height = e->internalGetNumLines();
+    std::vector<std::string> shape = tags(e);
+    e->setText(std::string(e->getText()).c_str());
+    EXPECT_EQ(tags(e), shape) << what;
+    pass();
+    ASSERT_NE(e->PagePicture(), nullptr) << what;
+    EXPECT_EQ(e->internalGetNumLines(), height) << what;
+    EXPECT_EQ(e->PagePicture()->getSize(), grown) << what;
+    std::vector<uint32_t> whole = pixels(e->PagePicture());
+    auto differ = std::mismatch(whole.begin(), whole.end(), grownPixels.begin(), grownPixels.end());
+    EXPECT_TRUE(differ.first == whole.end())
+        << what << ": pixel " << (differ.first - whole.begin()) % grown.width() << ","
+        << (differ.first - whole.begin()) / grown.width() << " differs";
+  }
+};
+
+TEST_F(HtmlPaneTest, AddedLinesAreLaidOutFromWhereThePageEnded) {
+  struct Case {
+    char const* page;
+    bool continuing;
+    char const* lineEnd;
+  } const cases[] = {
+      // The body's colour reaches the added lines.
+      {"<html><body color=#008000><b>Chat</b><br></body></html>", true, "\r\n"},
+      {"<html><body color=#008000><b>Chat</b><br></body></html>", false, "\r\n"},
+      // Lines without a break run on: the page is laid out whole.
+      {"<html><body>Chat: </body></html>", true, ""},
+      // No body end: lines go at the end of the page.
+      {"<html><body><font size=+1>Big", true, "\n"},
+  };
+  qColorSpec const colours[] = {kBlue, kRed, kBlack};
+  for (Case const& c : cases) {
+    qEnhEditCtl2* e = pane(c.page);
+    e->EnableHTMLContinue(c.continuing);
+    pass();
+    ASSERT_TRUE(e->IsHTML()) << c.page;
+    QHTMLNode* first = e->getHTML()->front();
+    for (int i = 0; i < 12; ++i) {
+      std::string line = "line " + std::to_string(i) + " from a player" + c.lineEnd;
+      e->insertText(line.c_str(), -1, 0, &colours[i % 3], i == 5 ? &kYellow : nullptr, false);
+      if (i % 4 == 3) pass();
+    }
+    pass();
+    // A line added to a page that ended with a break draws only itself:
+    // a mark left on the drawn page stays.
+    qBitmap* drawn = e->PagePicture();
+    ASSERT_NE(drawn, nullptr);
+    qColorSpec under = drawn->getPixel({0, 0});
+    drawn->setPixel({0, 0}, qColorSpec(0xFFFF00FFu));
+    e->insertText("one more\n", -1, 0, nullptr, nullptr, false);
+    pass();
+    bool continued = e->PagePicture()->getPixel({0, 0}).getRGB() == 0xFFFF00FFu;
+    EXPECT_EQ(continued, c.continuing && *c.lineEnd) << c.page;
+    e->PagePicture()->setPixel({0, 0}, under);
+    // The page was not parsed again, and the view follows the last line.
+    EXPECT_EQ(e->getHTML()->front(), first) << c.page;
+    EXPECT_GT(e->internalGetNumLines(), e->GetVisibleRows()) << c.page;
+    EXPECT_EQ(e->internalGetFirstRow(), e->internalGetNumLines() - e->GetVisibleRows()) << c.page;
+    expectSameAsWholeLayout(e, c.page);
+    delete e;
+  }
+}
+
+TEST_F(HtmlPaneTest, PicturesNamedLaterTakeTheirPlace) {
+  qEnhEditCtl2* e = pane("<html><body>Before<img src=\"smiley7\">after<img src=\"smiley2\"></body></html>");
+  pass();
+  int before = e->internalGetNumLines();
+  qBitmap* smiley = qBitmap::create({30, 44}, qColorSpec(0xFFFFD000u), qBitmap::pf32Bit, nullptr);
+  e->SetHTMLImage("smiley7", smiley);
+  smiley->release();
+  pass();
+  std::vector<QHTMLImgNode*> images;
+  QHTMLNode::ForEachNode(e->getHTML()->front(), [&images](QHTMLNode* node) {
+    if (node->Kind() == QHTMLNode::kImage) images.push_back(static_cast<QHTMLImgNode*>(node));
+  });
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_NE(images[0]->Picture(), nullptr);
+  EXPECT_EQ(images[0]->PixelWidth(), 30);
+  EXPECT_EQ(images[1]->Picture(), nullptr);  // still the empty 20 x 20 box
+  EXPECT_EQ(images[1]->PixelWidth(), 20);
+  EXPECT_EQ(e->internalGetNumLines(), before + 44 - 20);
+  // The picture was drawn where the page shows it.
+  ASSERT_NE(e->PagePicture(), nullptr);
+  EXPECT_EQ(e->PagePicture()->getPixel({static_cast<short>(images[0]->X() + 15),
+                                        static_cast<short>(images[0]->Y() + 22)}).getRGB(),
+            0xFFFFD000u);
+}
+
+// The help page as a reader meets it: in the HTML edit control of a
+// dialog on the display, with a picture the program names and two links.
+TEST_F(HtmlPaneTest, AHelpPageInTheControlMatchesItsGoldenPicture) {
+  HelpPictures pictures;
+  dlg = dialog({20, 20, 420, 330});
+  dlg->setText("Help");
+  auto* help = new qEnhEditCtl2(8, dlg, 0, {10, 30, 400, 290}, "", kBlack, kReadOnlyText, qColorSpec(0xFFFFFFFFu),
+                                nullptr);
+  help->AddHTMLCallback(&pictures);
+  help->setText(
+      "<html><body><h2>How to play</h2>"
+      "<img src=reels align=left hspace=6>Choose a machine in the lobby, set your bet and press "
+      "<b>Spin</b>. Wins are paid by the <a href=\"#table\">pay table</a> below."
+      "<h3>Buttons</h3><ul><li><b>Spin</b> plays one game<li><b>Bet one</b> adds a coin"
+      "<li><i>Max bet</i> plays all lines</ul>"
+      "<a name=table></a><table border=1 bgcolor=#e0e0ff><tr><th>Symbols</th><th>Pays</th></tr>"
+      "<tr><td>Three bars</td><td align=right>50</td></tr>"
+      "<tr bgcolor=#ffe0e0><td>Any cherry</td><td align=right>2</td></tr></table>"
+      "<p align=center><font color=red>Good luck!</font> <a href=\"help.sui/3\">More help</a></p>"
+      "</body></html>");
+  pass();
+  ASSERT_TRUE(help->IsHTML());
+  ASSERT_EQ(help->getLinks().size(), 2u);
+  EXPECT_EQ(help->getLinks()[1]->name, "help.sui");
+  golden::expectMatches(*display().frame(), "html_edit_help_page");
 }
 
 }  // namespace

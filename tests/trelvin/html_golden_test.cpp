@@ -9,34 +9,13 @@
 
 #include "app_fixture.h"
 #include "golden.h"
+#include "html_pictures.h"
 #include "qBitmap.h"
 #include "qHTMLPage.h"
 
 using namespace qSh;
 
 namespace {
-
-// A picture the page names: a framed square with a diagonal.
-class HelpPictures : public QHTMLCallback {
- public:
-  HelpPictures() {
-    picture_ = qBitmap::create(qSize<short>(48, 48), qColorSpec(0xFFE8C040u), qBitmap::pf32Bit, nullptr);
-    qColorSpec frame(0xFF804000u);
-    picture_->drawRect(qRect<short>(0, 0, 48, 48), nullptr);
-    picture_->fill(frame, qRect<short>(0, 0, 48, 3));
-    picture_->fill(frame, qRect<short>(0, 45, 48, 3));
-    for (short i = 0; i < 48; ++i) picture_->setPixel(qPoint<short>(i, i), frame);
-  }
-  ~HelpPictures() override { picture_->release(); }
-  bool LoadHTMLImage(char const* name, qBitmap** picture, int&, int&) override {
-    if (std::string(name) != "reels") return false;
-    *picture = picture_;
-    return true;
-  }
-
- private:
-  qBitmap* picture_;
-};
 
 class HtmlGolden : public AppTest {
  protected:

@@ -19,8 +19,8 @@
 
 namespace qSh {
 
-class QFindDlg;
 struct HTMLLinkRec;
+class QFindDlg;
 class QHTMLFontCache;
 class QHTMLNode;
 class qEnhEditCtl;
@@ -179,6 +179,9 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   // Scrolls the anchor with the id to the top of the view, as far as the
   // content allows.
   void FindHTMLID(std::string const& id);
+  // The fonts the page is laid out, drawn and searched with, kept while
+  // the control lives (made on first use).
+  QHTMLFontCache& HTMLFonts();
 
   // ---- selection
   void getSelect(int& start, int& length) const;
@@ -338,7 +341,7 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   std::vector<int32_t> lineStarts_;
   std::unique_ptr<std::list<QHTMLNode*>> htmlNodes_;
   std::vector<HTMLLinkRec const*> links_;
-  std::unique_ptr<QHTMLFontCache> pageFonts_;  // the fonts find measures the page with
+  std::unique_ptr<QHTMLFontCache> pageFonts_;  // see HTMLFonts()
   bool copyHTML_ = false;
   std::string selectedHTMLText_;
   std::list<colorRun> colorRuns_;

@@ -5,6 +5,8 @@
 // players write cannot add tags to the page. Named pictures and named links
 // are answered by the program's callbacks.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,11 @@ class qEnhEditCtl2 : public qEnhEditCtl {
                qColorSpec textColor, unsigned long attributes, qColorSpec background, qFont* font);
   qEnhEditCtl2(ctlType kind, unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
                char const* text, qColorSpec textColor, unsigned long attributes, qTheme* theme);
+  ~qEnhEditCtl2() override;
 
-  // A text whose first tag (not counting "<!...>") is "html" becomes the
-  // control's parsed page; any other text leaves it a plain-text control.
+  // A text the theme takes for HTML becomes the control's parsed page (at
+  // once, even while the dialog's layout is suspended, so that insertions
+  // know it); the drawn page and the point to continue from are dropped.
   void setText(char const* text) override;
 
   // Plain-text control: the base's insertion. HTML control: the text,
@@ -62,21 +66,70 @@ class qEnhEditCtl2 : public qEnhEditCtl {
   // Where markup goes in a page's text: before its last "</body>" (any
   // letter case), at the end when there is none.
   static size_t FindBody(std::string const& page);
-  // Whether the text's first tag is "html".
-  static bool LooksLikeHTML(char const* text);
+
+  // ---- the page as the theme lays it out and draws it
+  // Lays the whole page out: lines run to the larger of the area's width
+  // and width. lines gets the page height and width in front.
+  void CalculateHTML(int width, qRect<short> const& area, std::vector<int32_t>& lines);
+  // Draws the visible part of the page into the area of the target, from
+  // the page picture (made on first use), with the selection over it.
+  void RenderHTML(qBitmap& target, qRect<short> const& area);
+  // Every picture named so takes this one (a reference of its own); the
+  // page is laid out again when any did.
+  void SetHTMLImage(char const* name, qBitmap* picture);
+  // On: markup added to a drawn page is laid out and drawn from where the
+  // page ended, not over the whole page.
+  void EnableHTMLContinue(bool on);
+  bool HTMLContinueEnabled() const { return continueEnabled_; }
+  // The highlighted areas of the last drawing, in page pixels.
+  void AddHTMLSelection(qRect<short> const& area) { selectionAreas_.push_back(area); }
+  std::vector<qRect<short>> const& HTMLSelection() const { return selectionAreas_; }
+  // The drawn page (null until drawn) and its size.
+  qBitmap* PagePicture() const { return pagePicture_; }
+  int PageWidth() const { return pageWidth_; }
+  int PageHeight() const { return pageHeight_; }
 
  protected:
   void InsertHTML(std::string const& markup);
   bool AppendImageToHTML(char const* name);
+  // The node new content goes before: the page's last body end marker, or
+  // null when it has none (new content then goes at the end of the page).
+  QHTMLNode* FindBody() const { return bodyEnd_; }
+  void ClearHTMLSelection() { selectionAreas_.clear(); }
 
  private:
   void AddMarkup(std::string const& markup, bool notify);
+  void Prepare(QHTMLDrawState& state);
+  // Lays out the parsed page again (no parsing) and drops the picture.
+  void RelayoutPage();
+  void LayoutPage(std::vector<int32_t>& lines);
+  // Links parsed nodes into the page where new content goes; false when
+  // the page cannot resume there (it must be laid out whole).
+  bool LinkNewNodes(std::list<QHTMLNode*>& added);
+  // Lays out and draws the nodes from first on, resuming at the kept state;
+  // false when that state cannot take them exactly.
+  bool ContinueHTMLCalculate(QHTMLNode* first);
+  void DrawPage();
+  void DropPagePicture();
+  void ScrollToEnd();
+  // The control's text changes along with the page, which stays as it is.
+  void KeepText(std::string const& text);
 
   std::vector<QHTMLCallback*> callbacks_;
   bool updateNow_ = true;
   bool pending_ = false;
   bool notifyPending_ = false;
   std::string pendingText_;
+  qBitmap* pagePicture_ = nullptr;
+  int pageWidth_ = 0, pageHeight_ = 0;
+  int windowWidth_ = 0, layoutWidth_ = 0;
+  // The page's last body end marker, found at the last whole layout.
+  QHTMLNode* bodyEnd_ = nullptr;
+  bool continueEnabled_ = false;
+  // The layout state where content inserted before the body end marker (or
+  // at the end of the page) starts.
+  std::unique_ptr<QHTMLDrawState> continue_;
+  std::vector<qRect<short>> selectionAreas_;
 };
 
 }  // namespace qSh

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,18 @@ class QHTMLDrawState {
   }
   std::vector<QHTMLNode*> TakeAppliedStyles() { return std::move(applied_); }
 
+  // Every time layout reaches the node (before laying it out) a copy of the
+  // state is kept in *keep: the point from which content inserted just
+  // before that node is laid out later without laying out the page again.
+  void SetResumePoint(QHTMLNode* node, std::unique_ptr<QHTMLDrawState>* keep) {
+    resumeNode_ = node;
+    resumeKeep_ = keep;
+  }
+  void Reached(QHTMLNode const* node) {
+    if (node == resumeNode_ && resumeKeep_ && resumeKeep_->get() != this)
+      *resumeKeep_ = std::make_unique<QHTMLDrawState>(*this);
+  }
+
   // Selection: the control's two points in page pixels (either order).
   // Text nodes map them to (node, character) positions; the first node
   // that holds selected text starts the selection, the last one ends it.
@@ -288,6 +301,8 @@ class QHTMLDrawState {
   std::vector<qRect<short>> selectionAreas_;
   std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
   std::vector<QHTMLNode*> applied_;
+  QHTMLNode* resumeNode_ = nullptr;
+  std::unique_ptr<QHTMLDrawState>* resumeKeep_ = nullptr;
   int lastLineHeight_ = 0;
   bool fastMachine_ = true;
   qSuitCase* fontSuitcase_ = nullptr;

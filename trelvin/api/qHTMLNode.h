@@ -90,6 +90,21 @@ class QHTMLNode {
   // after it that places something; -1 when there is none.
   static int FindIDPosition(QHTMLNode* first, char const* id);
 
+  // Calls visit on every node from first on (its subtree and its following
+  // siblings) in document order, with a loop.
+  template <typename Node, typename Visit>
+  static void ForEachNode(Node* first, Visit visit) {
+    std::vector<Node*> pending;
+    if (first) pending.push_back(first);
+    while (!pending.empty()) {
+      Node* node = pending.back();
+      pending.pop_back();
+      visit(node);
+      if (node->Next()) pending.push_back(node->Next());
+      if (node->FirstChild()) pending.push_back(node->FirstChild());
+    }
+  }
+
   // This node or the first node below or after it whose tag name matches.
   QHTMLNode* FindByName(char const* name);
   QHTMLNode* FindByNameBelow(char const* name);
@@ -145,6 +160,8 @@ class QHTMLNode {
   // Links the chain starting at first between this node and its next
   // sibling; parent (null at top level) is the parent of this node.
   void InsertChainAfter(QHTMLNode* parent, QHTMLNode* first);
+  // Links the chain starting at first just before this node.
+  void InsertChainBefore(QHTMLNode* parent, QHTMLNode* first);
 
  protected:
   // Makes (on first use) the node's own named style node, appended as child

@@ -57,6 +57,22 @@ class QHTMLPage {
     std::string text;
   };
   Selection Select(int x1, int y1, int x2, int y2, bool collectText);
+  // The same over a node chain, measured with a state of the page's width.
+  static Selection SelectNodes(QHTMLNode* first, QHTMLDrawState& state, int x1, int y1, int x2, int y2,
+                               bool collectText);
+  // Fills the selected areas (page pixels) with the selection colour, the
+  // page's origin at origin in the target, within the clip.
+  static void FillSelection(qBitmap& target, std::vector<qRect<short>> const& areas, qPoint<int> origin,
+                            qRect<short> const& clip);
+
+  // One whole layout of a node chain in the state's window width, laid out
+  // again at the content's width when that came out wider. The state ends
+  // below the last line; *beforeLastLine (when given) gets the state as it
+  // was before its last line was finished.
+  static void LayoutNodes(QHTMLNode* first, QHTMLDrawState& state,
+                          std::unique_ptr<QHTMLDrawState>* beforeLastLine = nullptr);
+  // Finishes the last line of a layout and moves below it.
+  static void FinishLayout(QHTMLDrawState& state);
 
   // Settings every pass gets.
   void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }
@@ -68,9 +84,6 @@ class QHTMLPage {
 
  private:
   void Prepare(QHTMLDrawState& state);
-  void LayoutOnce(QHTMLDrawState& state);
-  // Keeps the state to resume from, then finishes the last line.
-  void Finish(QHTMLDrawState& state);
 
   std::list<QHTMLNode*> nodes_;
   int width_ = 0, height_ = 0;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "qColor.h"
 #include "qCtl.h"
@@ -222,8 +223,13 @@ class qStdTheme : public qTheme {
   // (declarations skipped) is an html tag.
   virtual bool isHTML(qEnhEditCtl* ctl, char const* text);
   virtual void layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const& textSize);
+  // An HTML text's page laid out for the text area: lines gets the page
+  // height and width in front (the HTML edit control lays out itself).
+  virtual void layoutTextCalculateHTML(qEnhEditCtl* ctl, qRect<short> const& area, std::vector<int32_t>& lines);
   // The text in the text area (target coordinates), from the first visible line.
   virtual void renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area);
+  // The page in the text area, scrolled, with the selection over it.
+  virtual void renderTDisplayHTMLText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area);
   // Combo boxes: the edit part beside a square drop button, and the list's
   // height for up to five items; only the button takes clicks.
   virtual void layoutCombo(qComboCtl* combo);

@@ -292,6 +292,11 @@ void qEnhEditCtl::SetHTML(std::list<QHTMLNode*>* nodes) {
   if (caret_) caret_->setVisible(false);
 }
 
+QHTMLFontCache& qEnhEditCtl::HTMLFonts() {
+  if (!pageFonts_) pageFonts_ = std::make_unique<QHTMLFontCache>();
+  return *pageFonts_;
+}
+
 void qEnhEditCtl::DisposeHTML() {
   if (!htmlNodes_) return;
   links_.clear();

@@ -4,8 +4,6 @@
 
 #include "qEnhEditCtl2.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,7 +11,10 @@
 #include <list>
 #include <memory>
 
+#include "qBitmap.h"
 #include "qHTMLNode.h"
+#include "qHTMLNodes.h"
+#include "qHTMLPage.h"
 #include "qTheme.h"
 
 namespace qSh {
@@ -31,6 +32,15 @@ std::string hexColor(qColorSpec color) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "#%02x%02x%02x", color.getRed(), color.getGreen(), color.getBlue());
   return digits;
+}
+
+// The page picture: transparent where the page draws nothing.
+qBitmap* newPagePicture(int width, int height) {
+  qSize<short> size(static_cast<short>(std::clamp(width, 1, kMaxHTMLCoordinate)),
+                    static_cast<short>(std::clamp(height, 1, kMaxHTMLCoordinate)));
+  qBitmap* picture = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  if (picture) picture->setAlphaValid(true);
+  return picture;
 }
 
 }  // namespace
@@ -54,23 +64,20 @@ qEnhEditCtl2::qEnhEditCtl2(ctlType kind, unsigned long id, qCompLayer* parent, s
   setText(text);
 }
 
-bool qEnhEditCtl2::LooksLikeHTML(char const* text) {
-  for (char const* p = text ? std::strchr(text, '<') : nullptr; p; p = std::strchr(p + 1, '<')) {
-    if (p[1] == '!') continue;
-    return ::strncasecmp(p + 1, "html", 4) == 0 && !std::isalnum(static_cast<unsigned char>(p[5]));
-  }
-  return false;
-}
+qEnhEditCtl2::~qEnhEditCtl2() { DropPagePicture(); }
 
 void qEnhEditCtl2::setText(char const* text) {
+  DropPagePicture();
+  continue_.reset();
+  bodyEnd_ = nullptr;
   qEnhEditCtl::setText(text);
-  if (!LooksLikeHTML(text)) {
-    DisposeHTML();
-    return;
-  }
+  // Laid out, the theme has parsed the page already; while layout waits,
+  // the page is parsed here so that insertions go into it.
+  auto* theme = dynamic_cast<qStdTheme*>(getTheme());
+  if (IsHTML() || !theme || !theme->isHTML(this, getText())) return;
   auto nodes = std::make_unique<std::list<QHTMLNode*>>();
   QHTMLParse parser;
-  if (parseHTML(*nodes, parser, text, true)) SetHTML(nodes.release());
+  if (parseHTML(*nodes, parser, getText(), true)) SetHTML(nodes.release());
 }
 
 // ---- markup from text ----
@@ -160,9 +167,26 @@ void qEnhEditCtl2::UpdateHTML(bool on) {
 void qEnhEditCtl2::InsertHTML(std::string const& markup) {
   pending_ = false;
   ClearColors();
+  setSelect(0, 0);
   std::string page = getText();
   page.insert(FindBody(page), markup);
-  setText(page.c_str());
+  if (!pagePicture_ || !IsHTML()) {
+    setText(page.c_str());
+    ScrollToEnd();
+    return;
+  }
+  // A drawn page: the new nodes go into the tree, and only they are laid
+  // out and drawn when the page can continue where it ended.
+  std::list<QHTMLNode*> added;
+  QHTMLParse parser;
+  if (!parseHTML(added, parser, markup.c_str(), false)) return;
+  if (!added.empty()) {
+    QHTMLNode* first = added.front();
+    if (!LinkNewNodes(added) || !ContinueHTMLCalculate(first)) RelayoutPage();
+  }
+  KeepText(page);
+  ScrollToEnd();
+  setDirty();
 }
 
 bool qEnhEditCtl2::ConvertToHTML() {
@@ -229,6 +253,241 @@ void qEnhEditCtl2::OpenHTMLPage(std::string const& name, int number, bool newPag
   }
   for (QHTMLCallback* callback : callbacks_)
     if (callback->OpenLink(name.c_str())) return;
+}
+
+// ---- layout and drawing ----
+
+namespace {
+
+// Containers whose layout is their children's and nothing more: content
+// inserted among their children can resume where layout reached.
+bool passesLayoutThrough(QHTMLNode const* node) {
+  switch (node->Kind()) {
+    case QHTMLNode::kBase:
+    case QHTMLNode::kAnchor:
+    case QHTMLNode::kTextStyle:
+    case QHTMLNode::kUnhandled: return true;
+    default: return false;
+  }
+}
+
+bool resumableBelow(QHTMLNode const* parent) {
+  for (; parent; parent = parent->LayoutParent())
+    if (!passesLayoutThrough(parent)) return false;
+  return true;
+}
+
+// The last end marker of a body element anywhere in the page.
+QHTMLNode* lastBodyEnd(QHTMLNode* first) {
+  QHTMLNode* found = nullptr;
+  QHTMLNode::ForEachNode(first, [&found](QHTMLNode* node) {
+    if (node->Kind() == QHTMLNode::kTextStyleEnd && node->IsNamed("body")) found = node;
+  });
+  return found;
+}
+
+// Calls step on the chain from first on (in its layout parent), then on
+// the siblings after each of that parent's layout ancestors: document
+// order from first to the end of the page.
+template <typename Step>
+void forRestOfPage(QHTMLNode* first, QHTMLNode* parent, Step step) {
+  step(first, parent);
+  for (QHTMLNode* above = parent; above; above = above->LayoutParent())
+    if (above->Next()) step(above->Next(), above->LayoutParent());
+}
+
+}  // namespace
+
+void qEnhEditCtl2::Prepare(QHTMLDrawState& state) {
+  state.SetControl(this);
+  state.SetSuitCase(GetHTMLSuitCase());
+  state.SetImageCallbacks(&callbacks_);
+}
+
+void qEnhEditCtl2::CalculateHTML(int width, qRect<short> const& area, std::vector<int32_t>& lines) {
+  windowWidth_ = area.width();
+  layoutWidth_ = width;
+  LayoutPage(lines);
+}
+
+void qEnhEditCtl2::LayoutPage(std::vector<int32_t>& lines) {
+  DropPagePicture();
+  continue_.reset();
+  QHTMLNode* first = IsHTML() && !getHTML()->empty() ? getHTML()->front() : nullptr;
+  bodyEnd_ = lastBodyEnd(first);
+  QHTMLDrawState state(windowWidth_, &HTMLFonts());
+  state.SetWidth(layoutWidth_);
+  Prepare(state);
+  if (continueEnabled_ && bodyEnd_) state.SetResumePoint(bodyEnd_, &continue_);
+  QHTMLPage::LayoutNodes(first, state, continueEnabled_ && !bodyEnd_ ? &continue_ : nullptr);
+  state.SetResumePoint(nullptr, nullptr);
+  pageWidth_ = state.DetermineWidth();
+  pageHeight_ = state.GetY();
+  std::vector<HTMLLinkRec const*> links;
+  QHTMLNode::CollectLinks(first, links);
+  internalSetLinks(std::move(links));
+  lines.insert(lines.begin(), pageWidth_);
+  lines.insert(lines.begin(), pageHeight_);
+}
+
+void qEnhEditCtl2::RelayoutPage() {
+  std::vector<int32_t> lines;
+  LayoutPage(lines);
+  internalSetLines(std::move(lines), GetVisibleCols(), GetVisibleRows());
+  // The page stays drawn, so that what is added next goes on from it.
+  DrawPage();
+}
+
+bool qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
+  std::list<QHTMLNode*>& page = *getHTML();
+  QHTMLNode* first = added.front();
+  QHTMLNode* parent = nullptr;
+  if (bodyEnd_) {
+    parent = bodyEnd_->LayoutParent();
+    bodyEnd_->InsertChainBefore(parent, first);
+    if (!parent) page.splice(std::find(page.begin(), page.end(), bodyEnd_), added);
+  } else if (page.empty()) {
+    page.splice(page.end(), added);
+  } else {
+    // No body end: after the deepest last node, where the text goes too.
+    QHTMLNode* last = page.back();
+    while (last->LastChild()) last = last->LastChild();
+    parent = last->LayoutParent();
+    last->InsertChainAfter(parent, first);
+    if (!parent) page.splice(page.end(), added);
+  }
+  // Nodes inserted below the top level belong to their parent's chain.
+  added.clear();
+  for (QHTMLNode* node = first; node; node = node->Next()) node->SetLayoutParent(parent);
+  // Text running on from text is one node, as when the whole text is
+  // parsed (a word split over two nodes would break differently); the
+  // page ended inside a line then, so it is laid out whole.
+  QHTMLNode* before = first->Previous();
+  if (before && before->IsText() && first->IsText()) {
+    std::string const& text = static_cast<QHTMLTextNode*>(first)->Text();
+    static_cast<QHTMLTextNode*>(before)->AppendText(text.data(), text.data() + text.size());
+    if (!parent) page.remove(first);
+    first->Unlink(parent);
+    delete first;
+    return false;
+  }
+  return resumableBelow(parent);
+}
+
+bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* first) {
+  if (!continue_ || !continue_->LineEmpty() || !continue_->IsStartOfLine()) return false;
+  std::unique_ptr<QHTMLDrawState> from = std::move(continue_);
+  QHTMLDrawState layout(*from);
+  Prepare(layout);
+  if (!bodyEnd_) layout.SetResumePoint(nullptr, nullptr);
+  QHTMLNode* parent = first->LayoutParent();
+  forRestOfPage(first, parent,
+                [&layout](QHTMLNode* chain, QHTMLNode* above) { QHTMLNode::CalculateChain(chain, above, layout); });
+  // Wider than the page could take: the whole page is laid out again.
+  if (layout.GetWidth() > std::max(windowWidth_, layoutWidth_) && layout.GetWidth() > pageWidth_) return false;
+  if (!bodyEnd_) continue_ = std::make_unique<QHTMLDrawState>(layout);
+  QHTMLPage::FinishLayout(layout);
+  layout.SetResumePoint(nullptr, nullptr);
+  int oldHeight = pageHeight_;
+  pageWidth_ = std::max(pageWidth_, layout.DetermineWidth());
+  pageHeight_ = std::max(pageHeight_, layout.GetY());
+  std::vector<HTMLLinkRec const*> links;
+  QHTMLNode::CollectLinks(getHTML()->front(), links);
+  internalSetLinks(std::move(links));
+  internalSetLines({pageHeight_, pageWidth_}, GetVisibleCols(), GetVisibleRows());
+
+  // The picture grows to the new height, and only the new part is drawn.
+  if (pageHeight_ != oldHeight || pagePicture_->getSize().width() != pageWidth_) {
+    qBitmap* grown = newPagePicture(pageWidth_, pageHeight_);
+    if (!grown) {
+      DropPagePicture();
+      return true;
+    }
+    grown->copyPixels(*pagePicture_, {0, 0}, {0, 0}, pagePicture_->getSize());
+    DropPagePicture();
+    pagePicture_ = grown;
+  }
+  QHTMLDrawState draw(*from);
+  Prepare(draw);
+  draw.SetResumePoint(nullptr, nullptr);
+  draw.SetTarget(pagePicture_);
+  forRestOfPage(first, parent,
+                [&draw](QHTMLNode* chain, QHTMLNode*) { QHTMLNode::RenderChain(chain, draw, {0, 0}); });
+  return true;
+}
+
+void qEnhEditCtl2::DrawPage() {
+  pagePicture_ = newPagePicture(pageWidth_, pageHeight_);
+  if (!pagePicture_ || !IsHTML() || getHTML()->empty()) return;
+  QHTMLDrawState state(pagePicture_, &HTMLFonts());
+  Prepare(state);
+  QHTMLNode::RenderChain(getHTML()->front(), state, {0, 0});
+}
+
+void qEnhEditCtl2::DropPagePicture() {
+  if (pagePicture_) pagePicture_->release();
+  pagePicture_ = nullptr;
+}
+
+void qEnhEditCtl2::RenderHTML(qBitmap& target, qRect<short> const& area) {
+  ClearHTMLSelection();
+  if (!IsHTML()) return;
+  if (!pagePicture_) DrawPage();
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  getSelect(x1, y1, x2, y2);
+  if (!getHTML()->empty() && (x1 != x2 || y1 != y2)) {
+    QHTMLDrawState state(std::max(windowWidth_, pageWidth_), &HTMLFonts());
+    Prepare(state);
+    QHTMLPage::Selection selection =
+        QHTMLPage::SelectNodes(getHTML()->front(), state, x1, y1, x2, y2, ShouldCopyHTML());
+    for (qRect<short> const& part : selection.areas) AddHTMLSelection(part);
+    if (ShouldCopyHTML()) SetSelectedHTMLText(selection.text);
+  }
+  int scrollX = std::max(0, internalGetFirstCol()), scrollY = std::max(0, internalGetFirstRow());
+  if (pagePicture_) {
+    qSize<short> page = pagePicture_->getSize();
+    auto shownLength = [](int areaLength, int pageLength, int scroll) {
+      return static_cast<short>(std::clamp(std::min(areaLength, pageLength - scroll), 0, 32767));
+    };
+    qSize<short> shown(shownLength(area.width(), page.width(), scrollX),
+                       shownLength(area.height(), page.height(), scrollY));
+    if (shown.width() > 0 && shown.height() > 0)
+      target.copyFrom(*pagePicture_, {static_cast<short>(scrollX), static_cast<short>(scrollY)},
+                      {area.left(), area.top()}, shown);
+  }
+  QHTMLPage::FillSelection(target, selectionAreas_, {area.left() - scrollX, area.top() - scrollY}, area);
+}
+
+void qEnhEditCtl2::SetHTMLImage(char const* name, qBitmap* picture) {
+  if (!IsHTML() || !name) return;
+  bool changed = false;
+  QHTMLNode::ForEachNode(getHTML()->empty() ? nullptr : getHTML()->front(), [&](QHTMLNode* node) {
+    if (node->Kind() != QHTMLNode::kImage) return;
+    auto* image = static_cast<QHTMLImgNode*>(node);
+    if (image->Source().name != name) return;
+    image->SetPicture(picture);
+    changed = true;
+  });
+  if (changed) RelayoutPage();
+}
+
+void qEnhEditCtl2::EnableHTMLContinue(bool on) {
+  continueEnabled_ = on;
+  // The point to continue from is found by the next whole layout.
+  continue_.reset();
+}
+
+void qEnhEditCtl2::ScrollToEnd() {
+  SetFirstRow(std::max(0, internalGetNumLines() - GetVisibleRows()));
+  internalSetSBar();
+}
+
+void qEnhEditCtl2::KeepText(std::string const& text) {
+  bool layoutWaiting = getAttrib() & attrLayoutPending;
+  qCtl::setText(text.c_str());
+  // The page already shows the text: only a layout that was due anyway
+  // parses it again.
+  if (!layoutWaiting) setAttribBits(attrLayoutPending, false);
 }
 
 }  // namespace qSh

@@ -123,12 +123,12 @@ bool qEnhEditCtl::handlePageMouse(qMouseEvent const& event, bool inside) {
 // (four zeros) searches backwards from the end of the page.
 bool qEnhEditCtl::findInPage(std::string const& pattern, bool backward) {
   if (htmlNodes_->empty()) return false;
-  if (!pageFonts_) pageFonts_ = std::make_unique<QHTMLFontCache>();
+  QHTMLFontCache& fonts = HTMLFonts();
   int startX = 0, startY = 0, endX = 0, endY = 0;
   getSelect(startX, startY, endX, endY);
   if (backward && startX == 0 && startY == 0 && endX == 0 && endY == 0) startX = startY = INT_MAX;
-  bool fast = QHTMLDrawState(0, pageFonts_.get()).IsFastMachine();
-  if (!findHTMLText(endX, pattern.c_str(), startY, htmlNodes_->front(), startX, endY, backward, *pageFonts_, fast))
+  bool fast = QHTMLDrawState(0, &fonts).IsFastMachine();
+  if (!findHTMLText(endX, pattern.c_str(), startY, htmlNodes_->front(), startX, endY, backward, fonts, fast))
     return false;
   anchorColumn_ = startX, anchorLine_ = startY;
   caretColumn_ = endX, caretLine_ = endY;

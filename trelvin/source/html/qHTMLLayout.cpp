@@ -10,24 +10,6 @@
 
 namespace qSh {
 
-namespace {
-
-// Calls visit on every node from first on in document order.
-template <typename Node, typename Visit>
-void forEachNode(Node* first, Visit visit) {
-  std::vector<Node*> pending;
-  if (first) pending.push_back(first);
-  while (!pending.empty()) {
-    Node* node = pending.back();
-    pending.pop_back();
-    visit(node);
-    if (node->Next()) pending.push_back(node->Next());
-    if (node->FirstChild()) pending.push_back(node->FirstChild());
-  }
-}
-
-}  // namespace
-
 void QHTMLNode::Calculate(QHTMLDrawState& state) {
   minWidth_ = maxWidth_ = 0;
   CalculateChain(firstChild_, this, state);
@@ -45,6 +27,7 @@ void QHTMLNode::CollectOwnLinks(std::vector<HTMLLinkRec const*>&) const {}
 void QHTMLNode::CalculateChain(QHTMLNode* first, QHTMLNode* parent, QHTMLDrawState& state) {
   for (QHTMLNode* node = first; node; node = node->next_) {
     node->layoutParent_ = parent;
+    state.Reached(node);
     node->Calculate(state);
   }
 }
@@ -54,19 +37,19 @@ void QHTMLNode::RenderChain(QHTMLNode* first, QHTMLDrawState& state, qPoint<int>
 }
 
 void QHTMLNode::OffsetY(QHTMLNode* first, int dy) {
-  forEachNode(first, [dy](QHTMLNode* node) { node->OffsetOwn(dy); });
+  ForEachNode(first, [dy](QHTMLNode* node) { node->OffsetOwn(dy); });
 }
 
 void QHTMLNode::CollectLinks(QHTMLNode const* first, std::vector<HTMLLinkRec const*>& links) {
-  forEachNode(first, [&links](QHTMLNode const* node) { node->CollectOwnLinks(links); });
+  ForEachNode(first, [&links](QHTMLNode const* node) { node->CollectOwnLinks(links); });
 }
 
 void QHTMLNode::ResetSize(QHTMLNode* first) {
-  forEachNode(first, [](QHTMLNode* node) { node->minWidth_ = node->maxWidth_ = 0; });
+  ForEachNode(first, [](QHTMLNode* node) { node->minWidth_ = node->maxWidth_ = 0; });
 }
 
 void QHTMLNode::ClearStylesApplied(QHTMLNode* first) {
-  forEachNode(first, [](QHTMLNode* node) { node->ClearStyleApplied(); });
+  ForEachNode(first, [](QHTMLNode* node) { node->ClearStyleApplied(); });
 }
 
 bool QHTMLNode::HighlightSelection(QHTMLDrawState& state) {
@@ -76,9 +59,9 @@ bool QHTMLNode::HighlightSelection(QHTMLDrawState& state) {
 }
 
 void QHTMLNode::SelectChain(QHTMLNode* first, QHTMLDrawState& state) {
-  forEachNode(first, [&state](QHTMLNode* node) { node->LocateSelection(state); });
+  ForEachNode(first, [&state](QHTMLNode* node) { node->LocateSelection(state); });
   bool going = true;
-  forEachNode(first, [&state, &going](QHTMLNode* node) {
+  ForEachNode(first, [&state, &going](QHTMLNode* node) {
     if (going) going = node->HighlightSelection(state);
   });
 }

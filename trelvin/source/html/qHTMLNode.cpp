@@ -122,6 +122,20 @@ void QHTMLNode::InsertChainAfter(QHTMLNode* parent, QHTMLNode* first) {
     parent->lastChild_ = last;
 }
 
+void QHTMLNode::InsertChainBefore(QHTMLNode* parent, QHTMLNode* first) {
+  if (!first) return;
+  if (previous_) {
+    previous_->InsertChainAfter(parent, first);
+    return;
+  }
+  QHTMLNode* last = first;
+  while (last->next_) last = last->next_;
+  first->previous_ = nullptr;
+  last->next_ = this;
+  previous_ = last;
+  if (parent && parent->firstChild_ == this) parent->firstChild_ = first;
+}
+
 QHTMLNode* QHTMLNode::OwnStyle(char const* name) {
   for (QHTMLNode* style : ownStyles_)
     if (style->IsNamed(name)) return style;

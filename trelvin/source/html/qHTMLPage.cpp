@@ -29,17 +29,32 @@ void QHTMLPage::Prepare(QHTMLDrawState& state) {
   state.SetImageCallbacks(callbacks_);
 }
 
-void QHTMLPage::LayoutOnce(QHTMLDrawState& state) {
-  QHTMLNode* first = nodes_.empty() ? nullptr : nodes_.front();
+namespace {
+
+void layoutOnce(QHTMLNode* first, QHTMLDrawState& state, std::unique_ptr<QHTMLDrawState>* beforeLastLine) {
   state.StartNewLine(first, 0);
   QHTMLNode::CalculateChain(first, nullptr, state);
-  Finish(state);
+  if (beforeLastLine) *beforeLastLine = std::make_unique<QHTMLDrawState>(state);
+  QHTMLPage::FinishLayout(state);
 }
 
-void QHTMLPage::Finish(QHTMLDrawState& state) {
-  continue_ = std::make_unique<QHTMLDrawState>(state);
+}  // namespace
+
+void QHTMLPage::FinishLayout(QHTMLDrawState& state) {
   state.StartNewLine(nullptr, 0);
   state.SetY(state.GetY() + state.LastLineHeight());
+}
+
+void QHTMLPage::LayoutNodes(QHTMLNode* first, QHTMLDrawState& state,
+                            std::unique_ptr<QHTMLDrawState>* beforeLastLine) {
+  int window = state.GetWindowWidth();
+  layoutOnce(first, state, beforeLastLine);
+  if (state.GetWidth() <= window) return;
+  // Content wider than the window: lay out again at its width.
+  int wider = state.GetWidth();
+  state.ResetAll(wider);
+  QHTMLNode::ResetSize(first);
+  layoutOnce(first, state, beforeLastLine);
 }
 
 bool QHTMLPage::Append(char const* markup) {
@@ -63,7 +78,8 @@ bool QHTMLPage::Append(char const* markup) {
     Layout(layoutWidth_);
     return true;
   }
-  Finish(state);
+  continue_ = std::make_unique<QHTMLDrawState>(state);
+  FinishLayout(state);
   width_ = std::max(width_, state.DetermineWidth());
   height_ = state.GetY();
   QHTMLNode::CollectLinks(first, links_);
@@ -74,14 +90,7 @@ void QHTMLPage::Layout(int width) {
   layoutWidth_ = width;
   QHTMLDrawState state(width, fontCache_);
   Prepare(state);
-  LayoutOnce(state);
-  if (state.GetWidth() > width) {
-    // Content wider than the window: lay out again at its width.
-    int wider = state.GetWidth();
-    state.ResetAll(wider);
-    QHTMLNode::ResetSize(nodes_.empty() ? nullptr : nodes_.front());
-    LayoutOnce(state);
-  }
+  LayoutNodes(nodes_.empty() ? nullptr : nodes_.front(), state, &continue_);
   width_ = state.DetermineWidth();
   height_ = state.GetY();
   links_.clear();
@@ -108,10 +117,25 @@ bool QHTMLPage::Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool 
 QHTMLPage::Selection QHTMLPage::Select(int x1, int y1, int x2, int y2, bool collectText) {
   QHTMLDrawState state(width_, fontCache_);
   Prepare(state);
+  return SelectNodes(nodes_.empty() ? nullptr : nodes_.front(), state, x1, y1, x2, y2, collectText);
+}
+
+QHTMLPage::Selection QHTMLPage::SelectNodes(QHTMLNode* first, QHTMLDrawState& state, int x1, int y1, int x2,
+                                            int y2, bool collectText) {
   state.SetSelection(x1, y1, x2, y2);
   state.SetGetSelectedText(collectText);
-  QHTMLNode::SelectChain(nodes_.empty() ? nullptr : nodes_.front(), state);
+  QHTMLNode::SelectChain(first, state);
   return Selection{state.SelectionAreas(), state.GetSelectedText()};
+}
+
+void QHTMLPage::FillSelection(qBitmap& target, std::vector<qRect<short>> const& areas, qPoint<int> origin,
+                              qRect<short> const& clip) {
+  for (qRect<short> const& area : areas) {
+    qRect<short> shown = QHTMLDrawState::Rect(area.left() + origin.x(), area.top() + origin.y(), area.width(),
+                                              area.height());
+    shown &= clip;
+    if (!shown.isEmpty()) target.fill(qColorSpec(QHTMLDrawState::kSelectionColor), shown);
+  }
 }
 
 int QHTMLPage::FindIDPosition(char const* id) const {

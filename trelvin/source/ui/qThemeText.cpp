@@ -172,9 +172,12 @@ bool qStdTheme::isHTML(qEnhEditCtl* ctl, char const* text) {
   return false;
 }
 
-void qStdTheme::layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const&) { ctl->CalculateLines(); }
 
 void qStdTheme::renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area) {
+  if (ctl->IsHTML()) {
+    renderTDisplayHTMLText(ctl, target, area);
+    return;
+  }
   qFont* font = ctl->getFont();
   textPen pen(target, font, ctl->getTextColor(), qColorSpec(0u));
   int lineHeight = font ? font->getHeight() : 0;
