@@ -38,8 +38,8 @@ void qStdTheme::layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const& textSiz
 void qStdTheme::layoutTextCalculateHTML(qEnhEditCtl* ctl, qRect<short> const& area, std::vector<int32_t>& lines) {
   // Lines run to the text area's width at least.
   int width = std::min<int>(area.width(), ctl->getSize().width() - 10);
-  if (ctl->getCtlType() == qCtl::ctEnhEdit2) {
-    static_cast<qEnhEditCtl2*>(ctl)->CalculateHTML(width, area, lines);
+  if (auto* edit = dynamic_cast<qEnhEditCtl2*>(ctl)) {
+    edit->CalculateHTML(width, area, lines);
     return;
   }
   QHTMLNode* first = ctl->getHTML()->empty() ? nullptr : ctl->getHTML()->front();
@@ -56,8 +56,8 @@ void qStdTheme::layoutTextCalculateHTML(qEnhEditCtl* ctl, qRect<short> const& ar
 }
 
 void qStdTheme::renderTDisplayHTMLText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area) {
-  if (ctl->getCtlType() == qCtl::ctEnhEdit2) {
-    static_cast<qEnhEditCtl2*>(ctl)->RenderHTML(target, area);
+  if (auto* edit = dynamic_cast<qEnhEditCtl2*>(ctl)) {
+    edit->RenderHTML(target, area);
     return;
   }
   if (ctl->getHTML()->empty()) return;
