@@ -262,8 +262,12 @@ TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
     qCtl* c = d->getCtl(i + 1);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(rows[i].isItsClass(c));
-    if (rows[i].kind != qCtl::ctUser) EXPECT_FALSE(builtAs<qDummyUserCtl>(c)) << "a placeholder";
-    if (rows[i].kind != qCtl::ctDialog) EXPECT_EQ(c->getCtlType(), rows[i].kind);
+    if (rows[i].kind != qCtl::ctUser) {
+      EXPECT_FALSE(builtAs<qDummyUserCtl>(c)) << "a placeholder";
+    }
+    if (rows[i].kind != qCtl::ctDialog) {
+      EXPECT_EQ(c->getCtlType(), rows[i].kind);
+    }
   }
   delete d;
 }
