@@ -73,21 +73,19 @@ TEST_F(ThemeFieldsTest, CompositeEditFieldsSitInsideTheFrameAndShowPlainTextInTh
   EXPECT_TRUE(data->replaced);
   ASSERT_NE(data->ownFont, nullptr);
   EXPECT_NE(field->getFont(), data->ownFont);
-  // A page laid out as HTML gets the own font back; an HTML-looking text
-  // laid out as plain text takes the plain font.
+  // A page is laid out as HTML in the control's own font; plain text put in
+  // its place takes the plain font, and the own one is kept for later.
   auto* page = new qTextCtl(10, d, 0, {20, 80, 200, 60}, "<html><body>Paytable</body></html>", kInk, 0, theme());
   pass();
-  qFont* plain = page->getFont();
-  qFont* own = editData(page)->ownFont;
-  ASSERT_NE(own, nullptr);
-  EXPECT_NE(plain, own);
-  page->SetHTML(new std::list<QHTMLNode*>);
-  page->internalCalcLayout();
-  EXPECT_EQ(page->getFont(), own);
+  EXPECT_TRUE(page->IsHTML());
   EXPECT_FALSE(editData(page)->replaced);
-  page->DisposeHTML();
+  qFont* own = page->getFont();
+  ASSERT_NE(own, nullptr);
+  page->setText("Paytable");
   page->internalCalcLayout();
-  EXPECT_EQ(page->getFont(), plain);
+  EXPECT_FALSE(page->IsHTML());
+  EXPECT_TRUE(editData(page)->replaced);
+  EXPECT_NE(page->getFont(), own);
   EXPECT_EQ(editData(page)->ownFont, own);
 }
 
