@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include "groupEightReturns.h"
@@ -170,19 +174,41 @@ Simulation simulationOf(const MemberSpec& m, const std::vector<ReelStop>& strips
   };
 }
 
-}  // namespace
+// How a member's strips and return rows are made: the strips at a recorded
+// filler knob or searched for, the rows by full runs, re-checked against the
+// recorded ones, or copied as recorded.
+enum class Rows { fullRun, recheck, keepRecorded };
+struct MemberPlan {
+  std::optional<int> knob;
+  Rows rows;
+};
 
-std::string designGroupEight(const std::string& output, const std::string& recorded, const std::string& checkedIn) {
+std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Rows rows, const std::string& recorded) {
+  Simulation simulate = simulationOf(m, d.strips, lines);
+  switch (rows) {
+    case Rows::fullRun:
+      return fullFigureRow(m.id, lines, simulate, m.id * 31 + lines);
+    case Rows::recheck:
+      return recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines);
+    case Rows::keepRecorded:
+      return recordedFigureRow(m.id, lines, recorded);
+  }
+  return {};
+}
+
+// Designs every member of the profile list as its plan says, writes
+// group8/groupEightData.cpp under `output` and returns the members' rows.
+std::string designMembers(const std::string& output, const std::string& recorded,
+                          const std::function<MemberPlan(uint32_t)>& planOf) {
   std::vector<std::pair<const MemberSpec*, Design>> designs;
   std::string table;
-  std::map<uint32_t, int> recordedStops;
-  if (!recorded.empty()) recordedStops = recordedFillerStops(checkedIn + "/group8/groupEightData.cpp");
   for (const Profile& p : profiles()) {
     const MemberSpec& m = *findMember(p.id);
+    MemberPlan plan = planOf(m.id);
     std::printf("strips %u\n", m.id);
     Design d;
-    if (auto known = recordedStops.find(m.id); known != recordedStops.end()) {
-      d.fillerStops = known->second;
+    if (plan.knob) {
+      d.fillerStops = *plan.knob;
       d.strips = placeStrips(shapeOf(m), p.symbols, m.fillerSymbol, d.fillerStops);
     } else {
       d.strips = designStrips(
@@ -191,15 +217,76 @@ std::string designGroupEight(const std::string& output, const std::string& recor
     }
     if (d.strips.empty()) failDesign("no strips fit model " + std::to_string(m.id));
     d.presets = presetsFor(m, p, d);
-    for (uint32_t lines : {1u, uint32_t(m.lines.size())}) {
-      Simulation simulate = simulationOf(m, d.strips, lines);
-      table += recorded.empty() ? fullFigureRow(m.id, lines, simulate, m.id * 31 + lines)
-                                : recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines);
-    }
+    for (uint32_t lines : {1u, uint32_t(m.lines.size())}) table += figureRowOf(m, d, lines, plan.rows, recorded);
     designs.push_back({&m, std::move(d)});
   }
   writeData(output + "/group8/groupEightData.cpp", designs);
   return table;
+}
+
+constexpr unsigned kFirstMember = 8001;
+constexpr unsigned kLastMember = 8030;
+
+bool isGroupEightRow(const std::string& row) {
+  unsigned id = 0, lines = 0;
+  return std::sscanf(row.c_str(), "%u %u", &id, &lines) == 2 && id >= kFirstMember && id <= kLastMember;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) failDesign("cannot write " + path);
+}
+
+}  // namespace
+
+std::string designGroupEight(const std::string& output, const std::string& recorded, const std::string& checkedIn) {
+  std::map<uint32_t, int> recordedStops;
+  if (!recorded.empty()) recordedStops = recordedFillerStops(checkedIn + "/group8/groupEightData.cpp");
+  return designMembers(output, recorded, [&](uint32_t id) {
+    MemberPlan plan{std::nullopt, recorded.empty() ? Rows::fullRun : Rows::recheck};
+    if (auto known = recordedStops.find(id); known != recordedStops.end()) plan.knob = known->second;
+    return plan;
+  });
+}
+
+std::string withGroupEightRows(const std::string& table, const std::string& rows) {
+  std::istringstream in(table);
+  std::string result, row;
+  bool placed = false;
+  while (std::getline(in, row)) {
+    if (!isGroupEightRow(row)) {
+      result += row + "\n";
+    } else if (!placed) {
+      result += rows;
+      placed = true;
+    }
+  }
+  return placed ? result : result + rows;
+}
+
+void updateGroupEight(const std::string& machines, const std::set<uint32_t>& redesign) {
+  for (uint32_t id : redesign)
+    if (std::none_of(profiles().begin(), profiles().end(), [id](const Profile& p) { return p.id == id; }))
+      failDesign("model " + std::to_string(id) + " has no group 8 design");
+  const std::string returnsPath = machines + "/returns.txt";
+  const std::string recorded = readText(returnsPath);
+  if (recorded.empty()) failDesign("cannot read " + returnsPath);
+  std::map<uint32_t, int> recordedStops = recordedFillerStops(machines + "/group8/groupEightData.cpp");
+  std::string rows = designMembers(machines, recorded, [&](uint32_t id) -> MemberPlan {
+    auto known = recordedStops.find(id);
+    if (redesign.count(id) || known == recordedStops.end()) return {std::nullopt, Rows::fullRun};
+    const MemberSpec& m = *findMember(id);
+    bool rowsRecorded = !recordedFigureRow(id, 1, recorded).empty() &&
+                        !recordedFigureRow(id, uint32_t(m.lines.size()), recorded).empty();
+    return {known->second, rowsRecorded ? Rows::keepRecorded : Rows::fullRun};
+  });
+  writeText(returnsPath, withGroupEightRows(recorded, rows));
 }
 
 }  // namespace reelgen

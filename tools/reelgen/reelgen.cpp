@@ -1,8 +1,14 @@
 // Designs the reel strips and forced-outcome tables of the classic
 // three-reel models and writes them as C++ tables.
 //
-//   reelgen <output.cpp>          writes the tables
-//   reelgen --check <tables.cpp>  fails when the checked-in tables differ
+//   reelgen <machines folder>          designs every group and writes the tables
+//   reelgen --check <machines folder>  fails when the checked-in tables differ
+//   reelgen --group8 [--members 8010,8011] <machines folder>
+//       regenerates group 8 alone (group8/groupEightData.cpp and the group 8
+//       rows of returns.txt): members already recorded there keep their
+//       strips and rows exactly, the members named and those not yet
+//       recorded are designed. After a merge conflict in those two files,
+//       take one side's version and run this to add the other side's members.
 //
 // For every strip table: places the symbols (blanks on the even stops, the
 // given stops where they are given), then moves weight between the stops of
@@ -535,13 +541,53 @@ const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.
 const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4", "/group7",
                                      "/group8"};
 
+const char kUsage[] =
+    "usage: reelgen <machines folder>            design every group and write the tables\n"
+    "       reelgen --check <machines folder>    fail when the checked-in tables differ from the design\n"
+    "       reelgen --group8 [--members ID,ID...] <machines folder>\n"
+    "           regenerate group 8 alone: group8/groupEightData.cpp and the group 8 rows of\n"
+    "           returns.txt. Members whose filler stops and rows are recorded there are kept\n"
+    "           exactly; the members named and those not yet recorded are designed. After a\n"
+    "           merge conflict in those files, take one side's version and run this.\n";
+
+// The ids of "--members 8010,8011"; empty when one is not a number.
+std::set<uint32_t> memberList(const std::string& text) {
+  std::set<uint32_t> ids;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || item.size() > 9) return {};
+    ids.insert(uint32_t(std::stoul(item)));
+    start = end + 1;
+  }
+  return ids;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace reelgen;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!args.empty() && args[0] == "--group8") {
+    std::set<uint32_t> named;
+    if (args.size() == 4 && args[1] == "--members") named = memberList(args[2]);
+    if (args.size() != 2 && (args.size() != 4 || named.empty())) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    updateGroupEight(args.back(), named);
+    std::printf("group 8 written into %s\n", args.back().c_str());
+    return 0;
+  }
   bool check = argc == 3 && std::string(argv[1]) == "--check";
   if (argc != 2 && !check) {
-    std::fprintf(stderr, "usage: reelgen <machines folder> | reelgen --check <machines folder>\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string machines = argv[argc - 1];

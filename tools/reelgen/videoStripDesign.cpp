@@ -304,4 +304,9 @@ std::string recheckFigureRow(uint32_t id, uint32_t lines, const std::string& rec
   return r.row;
 }
 
+std::string recordedFigureRow(uint32_t id, uint32_t lines, const std::string& recorded) {
+  Recorded r;
+  return findRecorded(recorded, id, lines, r) ? r.row : std::string();
+}
+
 }  // namespace reelgen

@@ -112,5 +112,8 @@ std::string fullFigureRow(uint32_t id, uint32_t lines, const Simulation& simulat
 // the band.
 std::string recheckFigureRow(uint32_t id, uint32_t lines, const std::string& recorded, const Simulation& simulate,
                              uint64_t seed, uint64_t checkPlays = 60000);
+// The recorded row of the model at `lines` as it stands, empty when the
+// table has none.
+std::string recordedFigureRow(uint32_t id, uint32_t lines, const std::string& recorded);
 
 }  // namespace reelgen
