@@ -13,6 +13,7 @@
 #include "qButton.h"
 #include "qComboCtl.h"
 #include "qEnhEditCtl.h"
+#include "qEnhEditCtl2.h"
 #include "qError.h"
 #include "qFont.h"
 #include "qFont2.h"
@@ -228,7 +229,7 @@ TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
   struct row {
     char const* word;
     char const* keys;    // beside the id and a rectangle
-    qCtl::ctlType kind;  // ctDialog: not checked (the text kinds)
+    qCtl::ctlType kind;
     bool (*isItsClass)(qCtl*);
   };
   char const* five = "values=1,5,3,10,0";
@@ -238,17 +239,17 @@ TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
       {"group", "", qCtl::ctGroup, builtAs<qGroupCtl>},
       {"radio", "", qCtl::ctRadioButton, builtAs<qRadioButton>},
       {"static", "text=\"Label\"", qCtl::ctStatic, builtAs<qStaticCtl>},
-      // Edit fields, text displays and rich text controls are text engines.
-      {"edit", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      // Edit fields, text displays and rich text controls are HTML edit controls.
+      {"edit", "", qCtl::ctEnhEdit2, builtAs<qEnhEditCtl2>},
       {"numedit", five, qCtl::ctNumEdit, builtAs<qNumEdit>},
       {"list", "", qCtl::ctList, builtAs<qListCtl>},
-      {"text", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      {"text", "", qCtl::ctEnhEdit2, builtAs<qEnhEditCtl2>},
       {"combo", "", qCtl::ctCombo, builtAs<qComboCtl>},
       {"scrollbar", five, qCtl::ctScrollBar, builtAs<qScrollBar>},
       {"slider", five, qCtl::ctSlider, builtAs<qSliderCtl>},
       {"miniscroll", five, qCtl::ctMiniScroll, builtAs<qMiniScroll>},
       {"user", "", qCtl::ctUser, builtAs<qUserCtl>},
-      {"richedit", "", qCtl::ctDialog, builtAs<qEnhEditCtl>},
+      {"richedit", "", qCtl::ctEnhEdit2, builtAs<qEnhEditCtl2>},
       // The second list kind builds the same list box.
       {"list2", "", qCtl::ctList, builtAs<qListCtl>},
       {"tabset", "tabs=1:\"One\"", qCtl::ctTabset, builtAs<qTabset>},
@@ -265,9 +266,7 @@ TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
     if (rows[i].kind != qCtl::ctUser) {
       EXPECT_FALSE(builtAs<qDummyUserCtl>(c)) << "a placeholder";
     }
-    if (rows[i].kind != qCtl::ctDialog) {
-      EXPECT_EQ(c->getCtlType(), rows[i].kind);
-    }
+    EXPECT_EQ(c->getCtlType(), rows[i].kind);
   }
   delete d;
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "driven_clock.h"
+#include "golden.h"
 #include "qButton.h"
+#include "qEnhEditCtl.h"
 #include "qFrameworkDialogs.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
@@ -123,4 +125,31 @@ TEST_F(FrameworkDialogTest, TheFinishedNoticeClosesOnEnterOrOkButNotOnEscape) {
   UiTest::click(UiTest::at(d->getCtl(QFindDoneDlg::okId)));
   EXPECT_EQ(qDialog::getActive(), nullptr);
   EXPECT_EQ(UiTest::displayLayers(), 0);
+}
+
+TEST_F(FrameworkDialogTest, TheConfirmationAndTheFindDialogMatchTheirGoldenPictures) {
+  // The confirmation three seconds into its countdown.
+  qRezConfirmDlg* confirm = switchToFullScreen();
+  ASSERT_NE(confirm, nullptr);
+  pass();
+  for (int second = 0; second < 3; ++second) passAfter(1000);
+  golden::expectMatches(*display().frame(), "ui_rez_confirm");
+  press(qKbdEvent::vkReturn);
+  ASSERT_FALSE(confirmationOpen());
+
+  // The find dialog of a text control, where the definition puts it, with a
+  // search text typed into it.
+  reports log;
+  auto* owner = new RecordingDialog(log, {60, 140, 300, 160});
+  owner->setVisible(true);
+  auto* text = new qEnhEditCtl(7, owner, 0, {10, 30, 280, 94}, "A text to search in", qColorSpec(0xFF000000u),
+                               qEnhEditCtl::attrMultiLine, qColorSpec(0xFFFFFFFFu), nullptr);
+  owner->setFocus(text);
+  UiTest::key(qKbdEvent::qVirtkey(qKbdEvent::vkA + ('F' - 'A')),
+              qEvent::keyQualState(qEvent::kqControl | qEvent::kqControlBase));
+  ASSERT_NE(text->getFindDialog(), nullptr);
+  display().typeKey(true, qKbdEvent::vkA, "text", qEvent::kqNone);
+  display().typeKey(false, qKbdEvent::vkA, {}, qEvent::kqNone);
+  pass();
+  golden::expectMatches(*display().frame(), "ui_find_dialog");
 }

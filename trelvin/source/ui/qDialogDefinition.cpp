@@ -13,6 +13,7 @@
 #include "qComboCtl.h"
 #include "qDialog.h"
 #include "qEnhEditCtl.h"
+#include "qEnhEditCtl2.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qFont.h"
@@ -287,28 +288,29 @@ qCtl* constructSlider(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLaye
   }
 }
 
-// Edit fields, text displays and rich text controls keep the record's
-// attributes in the text engine's own encoding. A rich text control named
-// with pictures is drawn from the record's picture; the other text kinds
-// named with pictures have none and take the picture theme's standard look
-// (with no theme at all they would neither draw nor take a click); so do
-// combo boxes and numeric fields.
+// Edit fields, text displays and rich text controls of a definition are all
+// built as the HTML edit control, which keeps the record's attributes in the
+// text engine's own encoding. A rich text control named with pictures is
+// drawn from the record's picture; the other text kinds named with pictures
+// have none and take the picture theme's standard look (with no theme at all
+// they would neither draw nor take a click); so do combo boxes and numeric
+// fields.
 qCtl* constructText(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, qTheme* theme, qFont* font,
                     qBitmap* picture, bool colourAndFont, bool pictures, bool& pictureConstruction) {
   qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
   char const* text = rec.text.c_str();
   bool fromPicture = pictures && kind == qCtl::ctEnhEdit;
   if (colourAndFont || (fromPicture && !picture))
-    return new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qColorSpec(rec.color),
-                           font);
+    return new qEnhEditCtl2(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qColorSpec(rec.color),
+                            font);
   if (fromPicture) {
     pictureConstruction = true;
-    auto* ctl = new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qCtl::stdImgTheme);
+    auto* ctl = new qEnhEditCtl2(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes, qCtl::stdImgTheme);
     ctl->setImage(picture);
     return ctl;
   }
-  return new qEnhEditCtl(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes,
-                         pictures ? qCtl::stdImgTheme : theme);
+  return new qEnhEditCtl2(rec.id, parent, rec.priority, rect, text, kTextInk, rec.attributes,
+                          pictures ? qCtl::stdImgTheme : theme);
 }
 
 // The control a record describes, under the parent. Kinds whose controls
