@@ -271,6 +271,47 @@ TEST_F(DefinitionTest, EveryControlKindIsBuiltAsItsOwnClass) {
   delete d;
 }
 
+TEST_F(DefinitionTest, TextRecordsTakeTheConstructionTheirThemeIndexNames) {
+  struct row {
+    char const* record;  // beside the id and a rectangle
+    qTheme* theme;
+    bool pictured;
+    uint32_t colour;
+  };
+  row const rows[] = {
+      // A rich text control named with pictures is drawn from the record's.
+      {"richedit theme=image picture=own:1 inset=2,2,2,2", qCtl::stdImgTheme, true, 0},
+      // Without its picture it takes the record's colour and the standard look.
+      {"richedit theme=image colour=0xFF336699", qCtl::stdTheme, false, 0xFF336699},
+      // The other text kinds have no picture: the picture theme's standard look.
+      {"edit theme=image picture=own:1", qCtl::stdImgTheme, false, 0},
+      {"text theme=image", qCtl::stdImgTheme, false, 0},
+      {"edit colour=0xFF112233", qCtl::stdTheme, false, 0xFF112233},
+  };
+  std::string text = "dialog id=100 rect=0,0,600,400\n";
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    std::string record = rows[i].record;
+    std::size_t space = record.find(' ');
+    text += record.substr(0, space) + " id=" + std::to_string(i + 1) + " rect=10,10,60,40" + record.substr(space) + "\n";
+  }
+  RecordingDialog* d = build(text);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    row const& r = rows[i];
+    SCOPED_TRACE(r.record);
+    qCtl* c = d->getCtl(i + 1);
+    ASSERT_TRUE(builtAs<qEnhEditCtl2>(c));
+    EXPECT_EQ(c->getTheme(), r.theme);
+    EXPECT_EQ(c->getImage() != nullptr, r.pictured);
+    if (r.pictured) {
+      EXPECT_EQ(c->getInset(), (qInset<short>(2, 2, 2, 2)));
+    }
+    if (r.colour) {
+      EXPECT_EQ(c->getColor(), qColorSpec(r.colour));
+    }
+  }
+  delete d;
+}
+
 TEST_F(DefinitionTest, EditNumericAndComboRecordsKeepTheirAttributesAndNumbers) {
   for (int version : {6, 7, 11}) {
     SCOPED_TRACE(version);
