@@ -1,8 +1,10 @@
 // Arbitrary bytes as what reaches a rich text edit control from outside:
 // the platform clipboard's contents (UTF-8 from other programs), the
-// control's text, and a run of keys, pastes, coloured insertions, removals
-// and selections. The control keeps a selection inside its text and a line
-// table that describes it.
+// control's text, and a run of keys, pastes, coloured insertions, removals,
+// selections, mouse presses, drags and double clicks, finds, and the text
+// turned into a parsed, laid-out and drawn page (chat and help pages are markup
+// from others). As plain text the control keeps a selection inside its
+// text and a line table that describes it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,33 @@ constexpr qKbdEvent::qVirtkey kKeys[] = {
     qKbdEvent::qVirtkey(qKbdEvent::vkA + 23),
 };
 
+// A failed find shows no notice: the notice is a dialog of its own.
+class FuzzEdit : public qEnhEditCtl {
+ public:
+  using qEnhEditCtl::qEnhEditCtl;
+  void FindDone() override {}
+};
+
+// The text shown as a page, as a help page is: a read-only multi-line
+// control lays out a text that starts with an html tag as a parsed page.
+void showPage(qEnhEditCtl& edit, std::string const& text) {
+  edit.setAttrib(qEnhEditCtl::attrReadOnly | qEnhEditCtl::attrMultiLine);
+  edit.setText(text.c_str());
+}
+
+// A press, move or release of the left button, or a double click, at one of
+// 16 x 16 points over the control and a little beyond it.
+qMouseEvent mouseEvent(uint8_t kind, uint8_t where, qLayer* layer) {
+  static constexpr qMouseEvent::mouseEvType kTypes[] = {qMouseEvent::leftDown, qMouseEvent::mouseMove,
+                                                        qMouseEvent::leftUp, qMouseEvent::leftDown};
+  qMouseEvent::mouseEvType type = kTypes[kind % 4];
+  qEvent::mouseButtonState buttons = type == qMouseEvent::leftUp ? qEvent::mbNone : qEvent::mbLeft;
+  return qMouseEvent(type, buttons, qEvent::kqNone, (where & 15) * 9 - 8, (where >> 4) * 5 - 4, kind % 4 == 3,
+                     layer);
+}
+
 void check(qEnhEditCtl const& edit) {
+  if (edit.IsHTML()) return;  // a page's selection and lines are page pixels
   int start = 0, length = 0;
   edit.getSelect(start, length);
   int size = edit.textLength();
@@ -53,13 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   platform.setPlatformClipboard(takeField(data, end));
   std::string text = takeField(data, end);
   uint32_t attributes = data < end ? *data++ : 0;
-  auto* edit = new qEnhEditCtl(1, qApp::display, 0, {0, 0, 120, 60}, text.c_str(), 0xFF000000u,
-                               attributes & 0xFF, 0xFFFFFFFFu, nullptr);
+  auto* edit = new FuzzEdit(1, qApp::display, 0, {0, 0, 120, 60}, text.c_str(), 0xFF000000u, attributes & 0xFF,
+                            0xFFFFFFFFu, nullptr);
+  edit->setVisible(true);  // shown, so that the display draws it
   edit->internalSetFocus(true);
   while (end - data >= 2) {
     uint8_t op = *data++, argument = *data++;
     int keyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
-    switch (op % 6) {
+    switch (op % 9) {
       case 0: {
         auto keys = qEvent::keyQualState((argument & 1 ? qEvent::kqShift : 0) |
                                          (argument & 2 ? qEvent::kqControl | qEvent::kqControlBase : 0));
@@ -75,6 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
       case 3: edit->removeText(argument % 16, argument / 16); break;
       case 4: edit->setSelect(argument % 32 - 4, argument / 32); break;
       case 5: edit->setTextLimit(argument % 64 - 8); break;
+      case 6: edit->handleMouse(mouseEvent(op / 9, argument, edit)); break;
+      case 7: {
+        // A piece of the control's text as the pattern, found either way.
+        std::string pattern = text.substr(argument % (text.size() + 1), argument % 5 + 1);
+        if (op / 9 % 2)
+          edit->FindPrev(pattern, false);
+        else
+          edit->FindNext(pattern, false);
+        break;
+      }
+      case 8:
+        if (argument & 1)
+          showPage(*edit, text);
+        else
+          edit->DisposeHTML();
+        qApp::display->update();
+        break;
     }
     check(*edit);
   }

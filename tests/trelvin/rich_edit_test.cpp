@@ -892,8 +892,9 @@ TEST_F(RichPagesTest, BadNamesAndEntriesLeaveTheTextAlone) {
 
 // ------------------------------------------------------------ HTML pages
 
-// A control whose opened pages are laid out as the theme lays out a
-// read-only multi-line control's HTML text.
+// A control that remembers the pages it was asked to open; the standard
+// theme lays out each page's text, as it does for any read-only multi-line
+// control whose text is a page.
 class PageEdit : public TestEdit {
  public:
   using TestEdit::TestEdit;
@@ -901,29 +902,7 @@ class PageEdit : public TestEdit {
     opened.push_back(name + "/" + std::to_string(entry));
     qEnhEditCtl::OpenHTMLPage(name, entry, newPage);
   }
-  void setText(char const* text) override {
-    qEnhEditCtl::setText(text);
-    auto* nodes = new std::list<QHTMLNode*>;
-    QHTMLParse parser;
-    if (!parseHTML(*nodes, parser, text, true)) {
-      delete nodes;
-      return;
-    }
-    SetHTML(nodes);
-    qRect<short> area = textArea();
-    QHTMLDrawState state(area.width(), &fonts);
-    QHTMLNode* first = nodes->empty() ? nullptr : nodes->front();
-    state.StartNewLine(first, 0);
-    QHTMLNode::CalculateChain(first, nullptr, state);
-    state.StartNewLine(nullptr, 0);
-    state.SetY(state.GetY() + state.LastLineHeight());
-    std::vector<HTMLLinkRec const*> links;
-    QHTMLNode::CollectLinks(first, links);
-    internalSetLinks(links);
-    internalSetLines({state.GetY(), state.DetermineWidth()}, area.width(), area.height());
-  }
   std::vector<std::string> opened;
-  QHTMLFontCache fonts;
 };
 
 class RichHtmlPagesTest : public RichEditTest {
