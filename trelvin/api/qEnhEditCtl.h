@@ -293,6 +293,9 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   // Characters of a line without its line-break characters.
   int visibleLength(int line) const;
   bool scrollStep(scrollDirection direction);
+  // A page's caret keys: a step, or to the top or bottom.
+  bool scrollPage(scrollDirection direction);
+  bool scrollPageTo(bool bottom);
   // The bar made at the bounds when the control has bars and it is still
   // missing; null when the control has none.
   qScrollBar* setUpBar(qScrollBar*& bar, unsigned long id, qRect<short> const& bounds, bool horizontal);

@@ -139,6 +139,7 @@ std::string qEnhEditCtl::shownText() const {
 void qEnhEditCtl::setText(char const* text) {
   firstRow_ = firstColumn_ = 0;
   anchorColumn_ = anchorLine_ = caretColumn_ = caretLine_ = 0;
+  selectedHTMLText_.clear();
   ClearColors();
   std::string stored = text ? text : "";
   if (textLimit_ > 0 && static_cast<int>(stored.size()) > textLimit_) stored.resize(textLimit_);

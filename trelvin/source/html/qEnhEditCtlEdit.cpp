@@ -90,8 +90,11 @@ bool qEnhEditCtl::SwapSelection(int& line1, int& column1, int& line2, int& colum
 }
 
 void qEnhEditCtl::setSelect(int start, int length) {
-  if (lineStarts_.empty()) {
+  // A page's points are pixels, not offsets: it can only be cleared.
+  if (lineStarts_.empty() || IsHTML()) {
     anchorColumn_ = anchorLine_ = caretColumn_ = caretLine_ = 0;
+    selectedHTMLText_.clear();
+    setDirty();
     return;
   }
   int textEnd = textLength();
@@ -125,13 +128,35 @@ void qEnhEditCtl::moveCaretPoint(int line, int column, bool extend) {
 
 // ------------------------------------------------------------ caret keys
 
-bool qEnhEditCtl::HandleLeft(qKbdEvent const& event) { return stepCharacter(event, -1); }
+// A page has no caret: its caret keys scroll the view and leave the
+// selection where it is.
+bool qEnhEditCtl::HandleLeft(qKbdEvent const& event) {
+  return IsHTML() ? scrollPage(scrollLeft) : stepCharacter(event, -1);
+}
 
-bool qEnhEditCtl::HandleRight(qKbdEvent const& event) { return stepCharacter(event, 1); }
+bool qEnhEditCtl::HandleRight(qKbdEvent const& event) {
+  return IsHTML() ? scrollPage(scrollRight) : stepCharacter(event, 1);
+}
 
-bool qEnhEditCtl::HandleUp(qKbdEvent const& event) { return stepLine(event, -1); }
+bool qEnhEditCtl::HandleUp(qKbdEvent const& event) { return IsHTML() ? scrollPage(scrollUp) : stepLine(event, -1); }
 
-bool qEnhEditCtl::HandleDown(qKbdEvent const& event) { return stepLine(event, 1); }
+bool qEnhEditCtl::HandleDown(qKbdEvent const& event) {
+  return IsHTML() ? scrollPage(scrollDown) : stepLine(event, 1);
+}
+
+bool qEnhEditCtl::scrollPage(scrollDirection direction) {
+  scrollStep(direction);
+  setDirty();
+  return true;
+}
+
+// Home shows the top of a page, End its bottom (the scroll bars' update
+// that follows every key keeps the view within the page).
+bool qEnhEditCtl::scrollPageTo(bool bottom) {
+  firstRow_ = bottom ? std::max(0, internalGetNumLines() + 1 - visibleRows_) : 0;
+  setDirty();
+  return true;
+}
 
 // Without Shift a selection collapses to its edge in the direction;
 // otherwise the caret moves one character.
@@ -164,6 +189,7 @@ bool qEnhEditCtl::stepLine(qKbdEvent const& event, int direction) {
 }
 
 bool qEnhEditCtl::HandleHome(qKbdEvent const& event) {
+  if (IsHTML()) return scrollPageTo(false);
   bool shift = event.getKbdState() & qEvent::kqShift;
   if (event.getKbdState() & qEvent::kqControl) return StartOfText(shift);
   if (lineStarts_.empty()) return true;
@@ -175,6 +201,7 @@ bool qEnhEditCtl::HandleHome(qKbdEvent const& event) {
 }
 
 bool qEnhEditCtl::HandleEnd(qKbdEvent const& event) {
+  if (IsHTML()) return scrollPageTo(true);
   bool shift = event.getKbdState() & qEvent::kqShift;
   if (event.getKbdState() & qEvent::kqControl) return EndOfText(shift);
   if (lineStarts_.empty()) return true;
@@ -358,6 +385,13 @@ bool qEnhEditCtl::dispatchKey(qKbdEvent const& event) {
 
 bool qEnhEditCtl::HandleCopy(bool cut) {
   if (cut && !isEditable()) return false;
+  if (IsHTML()) {
+    // A page is copied as the text its selection was last drawn over; a
+    // page is never cut.
+    if (cut || selectedHTMLText_.empty() || !qApp::app) return false;
+    qApp::app->SetClipboard(selectedHTMLText_);
+    return true;
+  }
   int start = 0, length = 0;
   getSelect(start, length);
   if (length == 0 || !qApp::app) return false;

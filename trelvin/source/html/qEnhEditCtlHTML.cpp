@@ -55,7 +55,10 @@ void qEnhEditCtl::FindHTMLID(std::string const& id) {
 
 // ------------------------------------------------------------ mouse
 
+// The selected text is collected again when the new selection is drawn:
+// an empty selection leaves nothing to copy.
 void qEnhEditCtl::setPagePoint(int column, int line, bool extend) {
+  selectedHTMLText_.clear();
   caretColumn_ = column, caretLine_ = line;
   if (!extend) anchorColumn_ = column, anchorLine_ = line;
   caretAtEnd_ = anchorLine_ < caretLine_ || (anchorLine_ == caretLine_ && anchorColumn_ <= caretColumn_);
@@ -71,10 +74,10 @@ bool qEnhEditCtl::handlePageMouse(qMouseEvent const& event, bool inside) {
     case qMouseEvent::leftDown:
       if (!inside) return false;
       if (event.isDClick()) {
-        anchorColumn_ = anchorLine_ = 0;
-        caretColumn_ = caretLine_ = INT32_MAX;
-        caretAtEnd_ = true;
-        setDirty();
+        // Everything, with its text collected as it is drawn.
+        setPagePoint(0, 0, false);
+        setPagePoint(INT32_MAX, INT32_MAX, true);
+        copyHTML_ = true;
         updateNow();
         return true;
       }
@@ -106,8 +109,7 @@ bool qEnhEditCtl::handlePageMouse(qMouseEvent const& event, bool inside) {
       if (!tracking_) return !links_.empty();
       endTracking();
       if (dragging) return true;
-      anchorColumn_ = anchorLine_ = caretColumn_ = caretLine_ = 0;
-      setDirty();
+      setPagePoint(0, 0, false);
       HTMLLinkRec const* link = IsOverLink(event.getPosition());
       if (!link) return true;
       // The record goes with the page the link opens.

@@ -53,8 +53,17 @@ void QHTMLNode::ClearStylesApplied(QHTMLNode* first) {
 }
 
 bool QHTMLNode::HighlightSelection(QHTMLDrawState& state) {
-  // A line of its own inside the selection reads as one in the copied text.
-  if ((kind_ == kBreak || kind_ == kParagraph) && state.Selecting()) state.AddSelectedText("\n");
+  if (!state.Selecting()) return true;
+  // A line of its own inside the selection reads as one in the copied
+  // text; so does a table row, whose cells are parted by tabs, so that
+  // the words of neighbouring cells do not run together.
+  if (kind_ == kBreak || kind_ == kParagraph || kind_ == kTableRow) {
+    state.AddSelectedText("\n");
+  } else if (kind_ == kTableData) {
+    QHTMLNode const* before = Previous();
+    while (before && before->Kind() != kTableData) before = before->Previous();
+    if (before) state.AddSelectedText("\t");
+  }
   return true;
 }
 
