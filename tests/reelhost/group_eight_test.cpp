@@ -354,6 +354,157 @@ TEST(GroupEightMembers, Model8008RunsAndOccurrencesBeyondTheCopiedValues) {
     EXPECT_EQ(runOf16For8008(randomsWith({x})), prize);
 }
 
+TEST(GroupEightMembers, Model8010RunsAnywhereAndTheTopBetCombination) {
+  const MemberSpec& m = member(8010);
+  // A run of 2048 anywhere pays nothing and earns free spins, even where
+  // the row (two wilds from reel 1) would pay.
+  Window run2048 = windowWith(0x2, {{0, 0, 0x200}, {0, 1, 0x200}, {0, 2, 2048}, {0, 3, 2048}, {0, 4, 2048}});
+  SpinResult spin = evaluateSpin(m, run2048, Bet{1, 3}, randomsWith({}), {});
+  EXPECT_EQ(spin.totalWin, 0u);
+  EXPECT_EQ(spin.rowPay, 10u * 3);
+  EXPECT_EQ(spin.freeSpinsWon, 5u);
+  Window middle2048 = windowWith(0x2, {{0, 1, 2048}, {0, 2, 2048}, {0, 3, 2048}});
+  EXPECT_EQ(evaluateSpin(m, middle2048, Bet{1, 3}, randomsWith({}), {}).freeSpinsWon, 5u);
+  // Runs of 32 on lines 1-3 (reels 2-4, 1-3 and 3-5): occurrences 0, 1 and
+  // 2, each (randoms[k] % 21 + 10) x length.
+  Window runs32 = windowWith(0x2, {{0, 1, 32}, {0, 2, 32}, {0, 3, 32}, {1, 0, 32}, {1, 1, 32}, {1, 2, 32},
+                                   {2, 2, 32}, {2, 3, 32}, {2, 4, 32}});
+  Randoms r = randomsWith({5, 6, 7});
+  SpinResult runs = evaluateSpin(m, runs32, Bet{3, 2}, r, {});
+  EXPECT_EQ(runs.lineWins[0], 15u * 3 * 2);
+  EXPECT_EQ(runs.lineWins[1], 16u * 3 * 2);
+  EXPECT_EQ(runs.lineWins[2], 17u * 3 * 2);
+  // The runs of 1 count their own occurrences: line 1 reads randoms[0].
+  Window run1 = windowWith(0x2, {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}});
+  EXPECT_EQ(evaluateSpin(m, run1, Bet{1, 1}, randomsWith({19}), {}).totalWin, runOf1For8010(19));
+  struct Case {
+    uint32_t x, pay;
+  };
+  // a by x % 500, b the sum of the first a + 1 steps, times x % 9 + 2.
+  for (Case c : {Case{500, 690 * 7}, {19, 90 * 3}, {199, 40 * 3}, {399, 15 * 5}, {400, 5 * 6}, {999, 5 * 2}})
+    EXPECT_EQ(runOf1For8010(c.x), c.pay) << c.x;
+  // Five of 0x10 (reel 1 carries it) earn 7500 more at ten a line only.
+  Window five = windowWith(0x2, {{0, 0, 0x10}, {0, 1, 0x10}, {0, 2, 0x10}, {0, 3, 0x200}, {0, 4, 0x10}});
+  EXPECT_EQ(evaluateSpin(m, five, Bet{1, 10}, r, {}).totalWin, 400u * 10 + 7500);
+  EXPECT_EQ(evaluateSpin(m, five, Bet{1, 9}, r, {}).totalWin, 400u * 9);
+  Window wildFirst = windowWith(0x2, {{0, 0, 0x200}, {0, 1, 0x10}, {0, 2, 0x10}, {0, 3, 0x10}, {0, 4, 0x10}});
+  EXPECT_EQ(evaluateSpin(m, wildFirst, Bet{1, 10}, r, {}).totalWin, 400u * 10);
+  // Four cells of 1024 pay 4 x 50 x TB; three pay nothing.
+  Window scatter = windowWith(0x2, {{0, 0, 1024}, {1, 1, 1024}, {2, 2, 1024}, {0, 4, 1024}});
+  EXPECT_EQ(evaluateSpin(m, scatter, Bet{25, 2}, r, {}).totalWin, 4u * 50 * 50);
+  Window three = windowWith(0x2, {{0, 0, 1024}, {1, 1, 1024}, {2, 2, 1024}});
+  EXPECT_EQ(evaluateSpin(m, three, Bet{25, 2}, r, {}).totalWin, 0u);
+}
+
+TEST(GroupEightMembers, Model8010FreeSpinsCountOtherSymbols) {
+  const MemberSpec& m = member(8010);
+  struct Case {
+    const char* what;
+    uint32_t symbol;
+    int32_t word;
+    uint32_t totalWin;
+    bool freeSpinForm;
+  };
+  // Line 1 shows five of the symbol at two a line.
+  const Case cases[] = {
+      {"2048 in a paid spin", 2048, 0, 0, false},
+      {"2048 counts as 8", 2048, 1, 300 * 2, true},
+      {"32 counts as 4", 32, 3, 200 * 2, true},
+      {"1 counts as 16", 1, 1, 400 * 2, true},
+      {"a negative word plays the ordinary spin", 2048, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    Window w = windowWith(0x2, {{0, 0, c.symbol}, {0, 1, c.symbol}, {0, 2, c.symbol}, {0, 3, c.symbol}, {0, 4, c.symbol}});
+    SpinResult spin = evaluateSpin(m, w, Bet{1, 2}, randomsWith({}), {}, c.word);
+    EXPECT_EQ(spin.totalWin, c.totalWin) << c.what;
+    EXPECT_EQ(spin.freeSpinForm, c.freeSpinForm) << c.what;
+    EXPECT_EQ(spin.freeSpinsWon, c.symbol == 2048 && !c.freeSpinForm ? 5u : 0u) << c.what;
+  }
+}
+
+TEST(GroupEightMembers, Model8011BonusesAndItsBoundedDivision) {
+  const MemberSpec& m = member(8011);
+  EXPECT_EQ(m.rowsFor(false).size(), 66u);
+  EXPECT_EQ(m.rowsFor(true).size(), 76u);
+  // The bonus of 0x400 divides by 11 - bet per line, and from ten a line on
+  // as at ten: never by zero or less.
+  struct Case {
+    uint32_t perLine, x, credits;
+  };
+  for (Case c : {Case{10, 98, 99}, {10, 99, 1}, {1, 98, 10}, {5, 50, 9}, {0, 98, 9}, {11, 98, 99}, {250, 98, 99},
+                 {0xFFFFFFFF, 98, 99}})
+    EXPECT_EQ(bonusOf400For8011(c.x, c.perLine), c.credits) << c.perLine << " " << c.x;
+  // Line 1: 0x400 on reels 1-3 pays randoms[1] % 99 + 1 credits at ten a
+  // line instead of its row; line 2: 0x8 on reels 3-5 (occurrence 1) pays
+  // (randoms[2] % 9 + 2) x bet per line.
+  Window w = windowWith(0x10000000, {{0, 0, 0x400}, {0, 1, 0x400}, {0, 2, 0x400}, {1, 2, 0x8}, {1, 3, 0x8}, {1, 4, 0x8}});
+  Randoms r = randomsWith({3, 150, 13});
+  SpinResult spin = evaluateSpin(m, w, Bet{2, 10}, r, {});
+  EXPECT_EQ(spin.lineWins[0], 150u % 99 + 1);
+  EXPECT_EQ(spin.lineWins[1], (13u % 9 + 2) * 10);
+  // In a free spin every matched line pays its row and nothing else.
+  SpinResult free = evaluateSpin(m, w, Bet{2, 10}, r, {}, 1);
+  EXPECT_EQ(free.lineWins[0], 20u * 10);
+  EXPECT_EQ(free.lineWins[1], 10u * 10);
+  // 0x400, wild, 0x400 matches only the free spins' own rows.
+  Window wild = windowWith(0x10000000, {{0, 0, 0x400}, {0, 1, 0x800}, {0, 2, 0x400}});
+  EXPECT_EQ(evaluateSpin(m, wild, Bet{1, 1}, r, {}).totalWin, 0u);
+  EXPECT_EQ(evaluateSpin(m, wild, Bet{1, 1}, r, {}, 1).totalWin, 20u);
+  // 4096 on reels 1, 3 and 5 earns free spins and pays nothing; in a free
+  // spin 4096 counts as 0x100000, whose rows pay.
+  Window trigger = windowWith(0x10000000, 0x2, {{0, 0, 4096}, {1, 2, 4096}, {2, 4, 4096}});
+  SpinResult earned = evaluateSpin(m, trigger, Bet{25, 1}, r, {});
+  EXPECT_EQ(earned.totalWin, 0u);
+  EXPECT_EQ(earned.freeSpinsWon, 5u);
+  EXPECT_EQ(evaluateSpin(m, trigger, Bet{25, 1}, r, {}, 1).freeSpinsWon, 0u);
+  Window five4096 = windowWith(0x10000000, {{0, 0, 4096}, {0, 1, 4096}, {0, 2, 4096}, {0, 3, 4096}, {0, 4, 4096}});
+  EXPECT_EQ(evaluateSpin(m, five4096, Bet{1, 2}, r, {}, 1).totalWin, 2000u * 2);
+  // Four cells of 1 pay 4, 7 or 10 x TB by randoms[0] % 10; not in free spins.
+  Window ones = windowWith(0x10000000, {{0, 0, 1}, {1, 1, 1}, {2, 3, 1}, {0, 4, 1}});
+  for (auto [x, times] : {std::pair{4u, 4u}, {7, 7}, {9, 10}})
+    EXPECT_EQ(evaluateSpin(m, ones, Bet{25, 1}, randomsWith({x}), {}).totalWin, times * 25) << x;
+  EXPECT_EQ(evaluateSpin(m, ones, Bet{25, 1}, randomsWith({9}), {}, 1).totalWin, 0u);
+}
+
+TEST(GroupEightMembers, Model8014GamesAndTheTopBetCombination) {
+  const MemberSpec& m = member(8014);
+  // The 64 game: count (randoms[0] & 0x3FF) % 3 + 4 of the six 7-bit values
+  // of randoms[1] and randoms[2] (f x 98 / 127 + 1).
+  uint32_t fields = 127u | (0u << 7) | (127u << 14);
+  EXPECT_EQ(game64For8014(randomsWith({2, fields, 0})), 99u + 1 + 99 + 1 + 1 + 1);
+  EXPECT_EQ(game64For8014(randomsWith({0x400, fields, 0})), 99u + 1 + 99 + 1);
+  // The 128 game: x = (randoms[0] & 0x7FFF) % 1000 sets the count; every
+  // five values the five bits from bit 15 add 100 when a multiple of 5.
+  Randoms zeros{};
+  EXPECT_EQ(game128For8014(zeros), 19u + 3 * 100);               // x = 0: count 19
+  Randoms oneExtraOff = zeros;
+  oneExtraOff[0] = 1u << 15;
+  EXPECT_EQ(game128For8014(oneExtraOff), 19u + 2 * 100);
+  Randoms top = zeros;
+  top[0] = 999;  // count 1
+  top[1] = 127;
+  EXPECT_EQ(game128For8014(top), 99u);
+  top[0] = 24;  // reaches the bound 4: count 15, three extras
+  EXPECT_EQ(game128For8014(top), 99u + 14 + 300);
+  // 64 on reels 1, 3 and 5 of lines 1 and 2: the game drawn once, paid on both.
+  Window games = windowWith(0x2, {{0, 0, 64}, {0, 2, 64}, {0, 4, 64}, {1, 0, 64}, {1, 2, 64}, {1, 4, 64}});
+  Randoms r = randomsWith({2, fields, 0});
+  SpinResult spin = evaluateSpin(m, games, Bet{2, 3}, r, {});
+  EXPECT_EQ(spin.lineWins[0], game64For8014(r) * 3);
+  EXPECT_EQ(spin.lineWins[1], game64For8014(r) * 3);
+  Window game128 = windowWith(0x2, {{0, 0, 128}, {0, 2, 128}, {0, 4, 128}});
+  EXPECT_EQ(evaluateSpin(m, game128, Bet{1, 3}, r, {}).totalWin, game128For8014(r) * 3);
+  // Five from reel 1 whose reel 1 carries 0x1 earn 10000 more at ten a line only.
+  Window five = windowWith(0x2, {{0, 0, 0x1}, {0, 1, 0x200}, {0, 2, 0x1}, {0, 3, 0x1}, {0, 4, 0x1}});
+  EXPECT_EQ(evaluateSpin(m, five, Bet{1, 10}, r, {}).totalWin, 1000u * 10 + 10000);
+  EXPECT_EQ(evaluateSpin(m, five, Bet{1, 5}, r, {}).totalWin, 1000u * 5);
+  // Three cells of 256 pay (randoms[0] % 9 + 2) x TB; two pay nothing.
+  Window scatter = windowWith(0x2, {{0, 0, 256}, {1, 2, 256}, {2, 3, 256}});
+  EXPECT_EQ(evaluateSpin(m, scatter, Bet{25, 1}, randomsWith({8}), {}).totalWin, 10u * 25);
+  Window two = windowWith(0x2, {{0, 0, 256}, {1, 2, 256}});
+  EXPECT_EQ(evaluateSpin(m, two, Bet{25, 1}, randomsWith({8}), {}).totalWin, 0u);
+}
+
 TEST(GroupEightMembers, Model8012TheTriggerDrawShiftsTheGame) {
   // Line 1 is a run of 1024 (a trigger that draws first), line 2 a run of 1.
   Window w = windowWith(0x200, {{0, 0, 1024}, {0, 1, 1024}, {0, 2, 1024}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}});
@@ -402,6 +553,129 @@ TEST(GroupEightMembers, Model8015PathAndLineBonuses) {
   // 1024 on reels 1, 3 and 5 of line 1 adds b0 + b1 + b2.
   Window w = windowWith(0x1, {{0, 0, 1024}, {0, 2, 1024}, {0, 4, 1024}});
   EXPECT_EQ(evaluateSpin(member(8015), w, Bet{1, 2}, randomsWith({33, 34, 35}), {}).totalWin, (1u + 2 + 3) * 2);
+}
+
+TEST(GroupEightMembers, Model8016ScatterRunsAndTheMeter) {
+  const MemberSpec& m = member(8016);
+  struct Pick {
+    uint32_t n, x, value;
+  };
+  // x % 10000 against the running weights of n.
+  for (Pick p : {Pick{3, 0, 5}, {3, 2358, 5}, {3, 2359, 10}, {3, 19999, 125}, {4, 3, 20}, {4, 4, 25}, {4, 6668, 50},
+                 {5, 4, 25}, {5, 5, 50}, {5, 5002, 125}})
+    EXPECT_EQ(scatterPick8016(p.n, p.x), p.value) << p.n << " " << p.x;
+  // Runs of adjacent reels showing 2048, 1024 or 512 (row 1), at TB 5.
+  auto run = [](uint32_t value, int first, int last) {
+    Window w = windowWith(0x1, {});
+    for (int reel = first; reel <= last; ++reel) w.cells[1][reel] = value;
+    return w;
+  };
+  struct Case {
+    const char* what;
+    Window window;
+    uint32_t totalWin;
+  };
+  Randoms r = randomsWith({4});  // pick(3) 5, pick(4) 25, pick(5) 25
+  const Case cases[] = {
+      {"a run of four 2048s alone", run(2048, 0, 3), 0},
+      {"a run of three 2048s", run(2048, 1, 3), (3 + 5) * 5},
+      {"a run of four 1024s", run(1024, 0, 3), (25 + 25) * 5},
+      {"a run of five 1024s", run(1024, 0, 4), 0},
+      {"a run of five 512s", run(512, 0, 4), (100 + 25) * 5},
+      {"512 on reels 1, 2, 4, 5", windowWith(0x1, {{1, 0, 512}, {1, 1, 512}, {1, 3, 512}, {1, 4, 512}}), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(evaluateSpin(m, c.window, Bet{5, 1}, r, {}).totalWin, c.totalWin) << c.what;
+
+  // At TB 25 every spin adds a unit; the fiftieth pays 50 credits.
+  PlayerState meter;
+  Window blank = windowWith(0x1, {});
+  for (int spin = 1; spin < 50; ++spin) EXPECT_EQ(evaluateSpin(m, blank, Bet{5, 5}, r, {}, 0, &meter).totalWin, 0u);
+  EXPECT_EQ(meter.bonusMeterCount, 49u);
+  SpinResult fiftieth = evaluateSpin(m, blank, Bet{5, 5}, r, {}, 0, &meter);
+  EXPECT_EQ(fiftieth.totalWin, 50u);
+  EXPECT_EQ(meter.bonusMeterCount, 0u);
+  EXPECT_EQ(meter.bonusMeterCredits, 0u);
+  // At TB 10 the credits carry over; 4096 on reels 1 and 5 pays the units
+  // (the wild alone on reel 1 pays its row on line 1 besides).
+  PlayerState carried{20, 7};
+  Window wilds = windowWith(0x1, {{0, 0, 4096}, {0, 4, 4096}});
+  SpinResult paid = evaluateSpin(m, wilds, Bet{5, 2}, r, {}, 0, &carried);
+  EXPECT_EQ(paid.totalWin, 2u * 2 + 8);
+  EXPECT_EQ(carried.bonusMeterCount, 0u);
+  EXPECT_EQ(carried.bonusMeterCredits, 5u);
+}
+
+TEST(GroupEightMembers, Model8017BoxesAndScatters) {
+  struct Box {
+    const char* what;
+    std::initializer_list<uint32_t> randoms;
+    uint32_t n, value;
+  };
+  const Box boxes[] = {
+      // Four picks (21, 21, 32, 13 at n = 3); x = 1 takes the first back.
+      {"the first pick taken back", {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 3, 50 + 150 + 60},
+      // w = 3 adds 30 from n = 4: picks 21, 21, 32, 33.
+      {"n = 4", {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 4, 80 + 225 + 300},
+      // Taken boxes move to the next free one: 8 (6), 9 (6), 0 (1); x = 10 is no pick.
+      {"taken boxes move on", {0, 8, 18, 28, 3, 4, 5, 6, 7, 1, 2, 9}, 3, 10 + 20 + 50 + 60},
+  };
+  for (const Box& b : boxes) EXPECT_EQ(boxBonus8017(randomsWith(b.randoms), b.n), b.value) << b.what;
+  struct Scatter {
+    int n;
+    uint32_t r0, r1, base;
+  };
+  for (Scatter s : {Scatter{3, 1, 0, 3}, {3, 2, 3, 5}, {3, 2, 14, 10}, {3, 2, 15, 12}, {4, 1, 0, 5}, {4, 2, 9, 10},
+                    {4, 2, 16, 12}, {4, 2, 17, 15}, {5, 2, 0, 15}, {5, 3, 1, 30}, {5, 3, 9, 40}, {5, 3, 10, 50}})
+    EXPECT_EQ(scatterOf128For8017(randomsWith({s.r0, s.r1}), s.n), s.base) << s.n << " " << s.r0 << " " << s.r1;
+  // c + the steps drawn: (3 + 2 + 3 + 5) at n = 3, (5 + 15 + 20 + 0 + 40 + 10) at n = 5.
+  EXPECT_EQ(scatterOf1024For8017(randomsWith({0, 0, 2, 5}), 3), 13u);
+  EXPECT_EQ(scatterOf1024For8017(randomsWith({5, 0, 2, 4, 5, 7}), 5), 90u);
+  // Three of 0x800 from reel 1 on line 1 pay the box bonus; 128 on three
+  // reels adds its scatter.
+  const MemberSpec& m = member(8017);
+  Randoms r = randomsWith({0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0});
+  Window w = windowWith(0x1, {{0, 0, 0x800}, {0, 1, 0x800}, {0, 2, 0x800}, {2, 1, 128}, {2, 3, 128}, {2, 4, 128}});
+  SpinResult spin = evaluateSpin(m, w, Bet{1, 2}, r, {});
+  EXPECT_EQ(spin.lineWins[0], 260u * 2);
+  EXPECT_EQ(spin.totalWin, 260u * 2 + 3 * 2);
+}
+
+TEST(GroupEightMembers, Model8018MultipliersAndPath) {
+  struct Path {
+    std::initializer_list<uint32_t> randoms;
+    uint32_t value;
+  };
+  const Path paths[] = {
+      {{0, 0, 8, 2, 1}, 10},                        // level 2 ends at once
+      {{0, 0, 0, 0, 2, 2}, 2 + 12},                 // level 3 ends
+      {{0, 0, 0, 1, 1, 1, 1, 0, 1, 3}, 2 + 15 + 20 + 24 + 50},
+      {{0, 0, 0, 2, 8, 0, 0, 1}, 2 + 0 + 16},       // level 2 goes on with nothing
+  };
+  for (const Path& p : paths) EXPECT_EQ(path8018(randomsWith(p.randoms)), p.value);
+  const MemberSpec& m = member(8018);
+  struct Case {
+    const char* what;
+    uint32_t line[5];
+    uint32_t win;
+  };
+  // randoms[0] % 2 + 2 = 3, randoms[1] % 2 + 2 = 2.
+  const Case cases[] = {
+      {"512 on reel 2", {64, 512, 64, 0x1, 0x1}, 20 * 3},
+      {"512 on reels 2 and 4", {64, 512, 64, 512, 0x1}, 100 * 3 * 2},
+      {"512 on reel 4 of four", {64, 64, 64, 512, 0x1}, 100 * 2},
+      {"a kind below 8 is not multiplied", {2, 512, 2, 512, 0x1}, 20},
+      {"the wild itself is not multiplied", {512, 512, 512, 0x1, 0x1}, 200},
+  };
+  Randoms r = randomsWith({1, 0});
+  for (const Case& c : cases) {
+    Window w = windowWith(0x1, {});
+    for (int reel = 0; reel < 5; ++reel) w.cells[0][reel] = c.line[reel];
+    EXPECT_EQ(evaluateSpin(m, w, Bet{1, 1}, r, {}).totalWin, c.win) << c.what;
+  }
+  // 1024 on three reels plays the path (x TB).
+  Window path = windowWith(0x1, {{0, 0, 1024}, {1, 2, 1024}, {2, 4, 1024}});
+  Randoms pathRandoms = randomsWith({0, 0, 8, 2, 1});
+  EXPECT_EQ(evaluateSpin(m, path, Bet{9, 2}, pathRandoms, {}).totalWin, 10u * 18);
 }
 
 TEST(GroupEightMembers, InteractiveBonusesPayTheStoredChoices) {
@@ -517,9 +791,15 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
                           {8003, 24, 3000, 0x400, 0},
                           {8008, 21, 1000, 0x800, 0},
                           {8009, 21, 480, 0x1000, 0},
+                          {8010, 24, 7500, 0x1000, 0},
+                          {8011, 76, 4000, 0x4000, 0x10000000},
                           {8012, 24, 400, 0x1000, 0},
                           {8013, 27, 1000, 0x800, 0},
+                          {8014, 21, 10000, 0x400, 0},
                           {8015, 27, 2500, 0x2000, 0},
+                          {8016, 49, 3000, 0x2000, 0},
+                          {8017, 46, 5000, 0x1000, 0},
+                          {8018, 29, 10000, 0x800, 0},
                           {8021, 28, 1000, 0x1000, 0},
                           {8022, 31, 1000, 0x2000, 0},
                           {8023, 36, 6666, 0x4000, 0x10000000},
@@ -537,7 +817,7 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
     auto m = machine(s.id);
     ASSERT_EQ(m->machineId, s.id);
     EXPECT_EQ(m->lineCount, spec.lines.size());
-    EXPECT_EQ(m->maxBet, spec.lines.size() == 25 ? 250 : 45);
+    EXPECT_EQ(m->maxBet, spec.lines.size() * (spec.lines.size() == 25 ? 10 : 5));
     EXPECT_EQ(m->presetRows, 100u);
     EXPECT_EQ(m->stripStride, *std::max_element(spec.lengths, spec.lengths + 5));
     for (int reel = 0; reel < 5; ++reel) {
@@ -563,6 +843,7 @@ TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
     for (int row = 0; row < 100; ++row) {
       int category = row == 0 ? 1 : row <= 33 ? 2 : row <= 66 ? 3 : 4;
       for (int i = 0; i < 3; ++i) {
+        m = machine(spec.id);  // a new player's model: no meter carried over
         SpinRecord record{};
         for (auto& r : record.randoms) r = int32_t(machineRandom->rand(0x7FFFFFFE) + 1);
         m->forcePresetRow(row, &record);
@@ -642,6 +923,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
 TEST_F(GroupEightModelTest, EvaluateWritesTheRulesResultAndUsesTheChoicesOnce) {
   for (const MemberSpec& spec : members()) {
     auto m = machine(spec.id);
+    PlayerState state;  // what the model keeps for its player, followed alongside
     for (int i = 0; i < 200; ++i) {
       SpinRecord* record = m->spin(false, nullptr);
       ASSERT_NE(record, nullptr);
@@ -659,10 +941,15 @@ TEST_F(GroupEightModelTest, EvaluateWritesTheRulesResultAndUsesTheChoicesOnce) {
       std::copy(spec.lengths, spec.lengths + 5, lengths);
       Window window = video::windowOf(m->strips, m->stripStride, lengths, record->stops);
       m->evaluate(record);
-      EXPECT_EQ(evaluationContext.totalWin, evaluateSpin(spec, window, bet, randoms, sent).totalWin) << spec.id;
+      EXPECT_EQ(evaluationContext.totalWin, evaluateSpin(spec, window, bet, randoms, sent, 0, &state).totalWin)
+          << spec.id;
       // The same record again, without new choices, is paid as without any.
       m->evaluate(record);
-      EXPECT_EQ(evaluationContext.totalWin, evaluateSpin(spec, window, bet, randoms, {}).totalWin) << spec.id;
+      EXPECT_EQ(evaluationContext.totalWin, evaluateSpin(spec, window, bet, randoms, {}, 0, &state).totalWin)
+          << spec.id;
+      auto& model = static_cast<GroupEightModel&>(*m);
+      EXPECT_EQ(model.state().bonusMeterCount, state.bonusMeterCount) << spec.id;
+      EXPECT_EQ(model.state().bonusMeterCredits, state.bonusMeterCredits) << spec.id;
       qSh::qMemory::free(record);
     }
   }
@@ -769,6 +1056,32 @@ TEST_F(GroupEightPlayTest, EarnedSpinsAndChoicesBelongToTheirPlayer) {
   EXPECT_EQ(theirs.choices().bonusChoice, 0);
 }
 
+TEST_F(GroupEightPlayTest, The8016MeterIsItsPlayersOwn) {
+  SlotsPlayer other("other", database.get());
+  other.setCoinValue(1);
+  other.setCredits(100000);
+  for (SlotsPlayer* who : {player.get(), &other}) {
+    who->createMachine(8016);
+    who->refillSpinQueue(10);
+  }
+  auto meterOf = [](SlotsPlayer& who) { return static_cast<GroupEightModel&>(*who.currentMachine).state(); };
+  // Three spins at 25 credits: a unit each unless 4096 on reels 1 and 5 paid it out.
+  for (int spin = 0; spin < 3; ++spin) ASSERT_TRUE(play(*player, 5, 5));
+  PlayerState mine = meterOf(*player);
+  EXPECT_EQ(mine.bonusMeterCredits, 0u);
+  EXPECT_EQ(meterOf(other).bonusMeterCount, 0u);
+  // The other player's spins and selections leave it alone.
+  ASSERT_TRUE(play(other, 5, 5));
+  other.createMachine(8016);
+  EXPECT_EQ(meterOf(*player).bonusMeterCount, mine.bonusMeterCount);
+  ASSERT_TRUE(play(*player, 1, 5));
+  EXPECT_EQ(meterOf(*player).bonusMeterCredits, 5u);
+  // The player's own selection starts it afresh.
+  player->createMachine(8016);
+  EXPECT_EQ(meterOf(*player).bonusMeterCount, 0u);
+  EXPECT_EQ(meterOf(*player).bonusMeterCredits, 0u);
+}
+
 // --- Returns ---
 
 TEST(GroupEightReturns, TheTableHoldsEveryMemberInTheBand) {
@@ -790,6 +1103,44 @@ TEST(GroupEightReturns, TheTableHoldsEveryMemberInTheBand) {
     EXPECT_TRUE(lines == 1 || lines == findMember(id)->lines.size()) << line;
   }
   for (const MemberSpec& spec : members()) EXPECT_EQ(rows[spec.id], 2) << spec.id;
+}
+
+// 8010 and 8014 pay a five-symbol combination more at ten credits a line, a
+// bet a client may choose: the recorded returns (at one credit a line) plus
+// that extra, exact from the strips, stay in the band.
+TEST(GroupEightReturns, TheTopBetCombinationsKeepTheBand) {
+  struct TopBet {
+    uint32_t id, symbol, extraCredits;
+  };
+  for (TopBet t : {TopBet{8010, 0x10, 7500}, {8014, 0x1, 10000}}) {
+    const MemberSpec& spec = member(t.id);
+    const MemberData* data = findMemberData(t.id);
+    ASSERT_NE(data, nullptr);
+    // Reel 1 shows the symbol, reels 2-5 the symbol or the wild.
+    double chance = 1;
+    for (int reel = 0; reel < 5; ++reel) {
+      int hits = 0;
+      for (int s = 0; s < spec.lengths[reel]; ++s) {
+        uint32_t symbol = data->strips[reel * spec.stride + s].symbolBits;
+        hits += symbol == t.symbol || (reel > 0 && symbol == spec.wild);
+      }
+      chance *= double(hits) / spec.lengths[reel];
+    }
+    double extra = chance * t.extraCredits / 10;  // per credit on the line
+    std::ifstream in(RETURN_TABLE_PATH);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+      uint32_t id, lines;
+      double rtp, hit, halfWidth;
+      if (std::sscanf(line.c_str(), "%u %u %lf %lf +-%lf", &id, &lines, &rtp, &hit, &halfWidth) != 5 || id != t.id)
+        continue;
+      ++rows;
+      EXPECT_LE(rtp + halfWidth + extra, 0.98) << line << " plus " << extra;
+    }
+    EXPECT_EQ(rows, 2) << t.id;
+    EXPECT_GT(extra, 0) << t.id;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <vector>
 
@@ -86,6 +87,8 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
   std::vector<uint32_t> models;
   for (const reelhostNS::groupEight::MemberSpec& member : reelhostNS::groupEight::members()) models.push_back(member.id);
 
+  // The symbol that earns each client-played model's free spins.
+  const std::map<uint32_t, uint32_t> kTriggers = {{8010, 2048}, {8011, 4096}, {8012, 1024}, {8013, 0x2}};
   int plays = 0, freeSpins = 0, refused = 0, commands = 0;
   SlotsPlayer player("eights", &database);
   player.setCoinValue(1);
@@ -106,8 +109,10 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
       bool clientPlays = reelhostNS::groupEight::findMember(model)->freeSpinWord;
       if (clientPlays && pick(40) == 0) {
         const SlotsMachine& m = *player.currentMachine;
-        uint32_t trigger = model == 8012 ? 1024 : model == 8013 ? 0x2 : 512;
-        for (int reel = 0; reel < 3; ++reel)
+        uint32_t trigger = kTriggers.count(model) ? kTriggers.at(model) : 512;
+        // 8011's trigger shows on reels 1, 3 and 5, the others' from reel 1.
+        int reels = model == 8011 ? 5 : 3;
+        for (int reel = 0; reel < reels; ++reel)
           for (uint32_t s = 0; s < m.reelLengths[reel]; ++s)
             if (m.symbolAt(reel, int(s)) == trigger) player.spinQueue.front().stops[reel] = int16_t(s);
       }

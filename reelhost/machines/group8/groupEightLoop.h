@@ -26,6 +26,7 @@ struct LineLoop {
   Randoms randoms;
   const BonusChoices& choices;
   int32_t freeSpinWord;  // play word 4 of a free spin the client plays, else 0
+  PlayerState* state = nullptr;  // the player's state, never null in a member's rules
   HalfRandomStream stream{randoms};
   SpinResult result;
   // Line bonus values drawn on the first line that starts them and paid
@@ -52,11 +53,15 @@ struct TableMatch {
 };
 
 // A member's own rules. linePay answers the line's win given the table's
-// match (null: the match pays); afterLines adds its features to the result.
+// match (null: the match pays); afterLines adds its features to the result;
+// freeSpinSymbols, for a member whose free spins count some symbols as
+// others, replaces them in the window and answers whether the spin is in
+// that form (play word 4 given).
 struct MemberRules {
   uint32_t id;
   uint32_t (*linePay)(LineLoop& loop, const LineSymbols& line, const TableMatch& table);
   void (*afterLines)(LineLoop& loop);
+  bool (*freeSpinSymbols)(Window& window, int32_t freeSpinWord) = nullptr;
 };
 
 std::span<const MemberRules> nineLineRules();

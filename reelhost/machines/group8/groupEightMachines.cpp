@@ -57,7 +57,7 @@ void GroupEightModel::evaluate(const SpinRecord* record) {
   std::copy_n(randoms.begin(), kSpinRandoms, context.spinRandoms);
 
   SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_,
-                                 static_cast<int32_t>(context.featureFlag));
+                                 static_cast<int32_t>(context.featureFlag), &state_);
   // The choices serve this evaluation only.
   choices_ = BonusChoices{};
 

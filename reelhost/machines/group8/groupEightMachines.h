@@ -35,6 +35,7 @@ class GroupEightModel final : public SlotsMachine {
 
   const groupEight::MemberSpec& spec() const { return spec_; }
   const groupEight::BonusChoices& choices() const { return choices_; }
+  const groupEight::PlayerState& state() const { return state_; }
 
  private:
   const groupEight::MemberSpec& spec_;
@@ -42,6 +43,9 @@ class GroupEightModel final : public SlotsMachine {
   // The player's choices for the next evaluation; this object is the
   // player's own, so no other player reads or clears them.
   groupEight::BonusChoices choices_;
+  // The player's state kept from spin to spin (8016's meter), this
+  // object's alone for the same reason.
+  groupEight::PlayerState state_;
 };
 
 // A new object of a group 8 member (new, released with delete), or null for

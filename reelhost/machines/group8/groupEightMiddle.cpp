@@ -1,7 +1,9 @@
-// The line bonuses, scatters and free-spin triggers of members 8008, 8009,
-// 8012, 8013 and 8015.
+// The line bonuses, scatters, free-spin triggers and free-spin forms of
+// members 8008-8015.
 
 #include "groupEightLoop.h"
+
+#include <algorithm>
 
 namespace reelhostNS::groupEight {
 
@@ -28,6 +30,30 @@ bool showsOnReels135(const LineSymbols& line, uint32_t value) {
   return line.onReel[0] == value && line.onReel[2] == value && line.onReel[4] == value;
 }
 
+// The length of the first stretch of at least three adjacent reels of the
+// line, anywhere from reel 1 to reel 5, whose symbols equal the value; 0
+// for none.
+int stretchOf(const LineSymbols& line, uint32_t value) {
+  for (int first = 0; first + 3 <= video::kReels; ++first) {
+    int length = 0;
+    while (first + length < video::kReels && line.onReel[first + length] == value) ++length;
+    if (length >= 3) return length;
+  }
+  return 0;
+}
+
+void replaceSymbol(Window& window, uint32_t from, uint32_t to) {
+  for (auto& row : window.cells)
+    for (uint32_t& cell : row)
+      if (cell == from) cell = to;
+}
+
+// A value of 1-99 from the seven bits of the word at `bit`.
+uint32_t sevenBitValue(uint32_t word, uint32_t bit) { return ((word >> bit) & 0x7F) * 98 / 127 + 1; }
+
+// The extra credits a five-symbol combination earns at ten credits a line.
+constexpr uint32_t kTopBet = 10;
+
 }  // namespace
 
 // --- 8008 ---
@@ -51,6 +77,27 @@ uint32_t runOf8For8008(const Randoms& r, uint32_t k) {
 uint32_t runOf16For8008(const Randoms& r) {
   uint32_t x = r[0] % 81;
   return x < 27 ? 100 : x < 51 ? 200 : x < 66 ? 500 : 2500;
+}
+
+// --- 8010 ---
+
+uint32_t runOf32For8010(uint32_t x, int length) { return (x % 21 + 10) * static_cast<uint32_t>(length); }
+
+uint32_t runOf1For8010(uint32_t x) {
+  constexpr uint32_t kSteps[6] = {5, 10, 25, 50, 100, 500};
+  uint32_t m = x % 500;
+  int a = m < 1 ? 5 : m < 20 ? 3 : m < 200 ? 2 : m < 400 ? 1 : 0;
+  uint32_t b = 0;
+  for (int i = 0; i <= a; ++i) b += kSteps[i];
+  return b * (x % 9 + 2);
+}
+
+// --- 8011 ---
+
+uint32_t bonusOf400For8011(uint32_t x, uint32_t betPerLine) {
+  // The divisor stays between 1 and 11 at any bet, so it is never zero or
+  // negative; from ten credits a line on the bonus is that of ten.
+  return (x % 99) / (11 - std::min(betPerLine, kTopBet)) + 1;
 }
 
 // --- 8012 ---
@@ -95,6 +142,27 @@ uint32_t scatterPicks8013(const Randoms& r) {
     score += x == 0 ? 9 : x <= 3 ? 3 : 1;
   }
   return score * 25;
+}
+
+// --- 8014 ---
+
+uint32_t game64For8014(const Randoms& r) {
+  uint32_t count = (r[0] & 0x3FF) % 3 + 4;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i) sum += sevenBitValue(r[1 + i / 3], 7 * (i % 3));
+  return sum;
+}
+
+uint32_t game128For8014(const Randoms& r) {
+  constexpr uint32_t kBounds[19] = {800, 700, 600, 500, 300, 200, 150, 100, 75, 50, 40, 35, 30, 25, 4, 3, 2, 1, 0};
+  uint32_t x = (r[0] & 0x7FFF) % 1000;
+  uint32_t count = 1;
+  while (x < kBounds[count - 1]) ++count;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i) sum += sevenBitValue(r[1 + i / 4], 7 * (i % 4));
+  for (uint32_t i = 0; i < count / 5; ++i)
+    if (((r[0] >> (15 + 5 * i)) & 0x1F) % 5 == 0) sum += 100;
+  return sum;
 }
 
 // --- 8015 ---
@@ -165,6 +233,61 @@ uint32_t linePay8008(LineLoop& loop, const LineSymbols& line, const TableMatch& 
   return table.win;
 }
 
+// Free spins earned by a run of 2048; in them 2048 counts as 8, 32 as 4 and
+// 1 as 16 (only for a positive word 4).
+bool freeSpinSymbols8010(Window& window, int32_t freeSpinWord) {
+  if (freeSpinWord <= 0) return false;
+  replaceSymbol(window, 2048, 8);
+  replaceSymbol(window, 32, 4);
+  replaceSymbol(window, 1, 16);
+  return true;
+}
+
+uint32_t linePay8010(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  uint32_t perLine = loop.bet.perLine;
+  if (stretchOf(line, 2048) > 0) {
+    loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+    return 0;
+  }
+  if (int length = stretchOf(line, 32); length > 0)
+    return runOf32For8010(loop.randoms[nextOccurrence(loop, 0, 3)], length) * perLine;
+  if (stretchOf(line, 1) > 0) return runOf1For8010(loop.randoms[nextOccurrence(loop, 1, 3)]) * perLine;
+  bool fiveWithTen = table.match.row && table.match.row->code == 5 && (line.onReel[0] & 0x10) != 0;
+  return table.win + (fiveWithTen && perLine == kTopBet ? 7500 : 0);
+}
+
+void after8010(LineLoop& loop) {
+  if (int count = cellCount(loop.window, 1024); count >= 4)
+    loop.result.bonusWin += static_cast<uint32_t>(count) * 50 * loop.totalBet();
+}
+
+// Free spins earned by 4096 on reels 1, 3 and 5; in them 4096 counts as
+// 0x100000 and the last ten rows are scanned too.
+bool freeSpinSymbols8011(Window& window, int32_t) {
+  replaceSymbol(window, 4096, 0x100000);
+  return true;
+}
+
+uint32_t linePay8011(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  if (!table.match.row || loop.freeSpinWord != 0) return table.win;
+  auto onReels = [&](uint32_t bit) { return carriesOnReels(line, bit, 0, 1) || carriesOnReels(line, bit, 2, 1); };
+  bool bonusOf400 = onReels(0x400);
+  if (!bonusOf400 && !onReels(0x8)) return table.win;
+  uint32_t x = loop.randoms[1 + nextOccurrence(loop, 0, 6)];
+  return bonusOf400 ? bonusOf400For8011(x, loop.bet.perLine) : (x % 9 + 2) * loop.bet.perLine;
+}
+
+void after8011(LineLoop& loop) {
+  if (loop.freeSpinWord != 0) return;
+  const Window& w = loop.window;
+  if (reelShows(w, 0, 4096) && reelShows(w, 2, 4096) && reelShows(w, 4, 4096))
+    loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+  if (cellCount(w, 1) >= 4) {
+    uint32_t x = loop.randoms[0] % 10;
+    loop.result.bonusWin += (x < 5 ? 4 : x < 8 ? 7 : 10) * loop.totalBet();
+  }
+}
+
 uint32_t linePay8012(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   uint32_t perLine = loop.bet.perLine;
   // The trigger pays nothing itself; its draw comes first in the stream.
@@ -205,6 +328,27 @@ void after8013(LineLoop& loop) {
     loop.result.featureValue = scatterPicks8013(loop.randoms) * loop.totalBet();
 }
 
+uint32_t linePay8014(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  uint32_t perLine = loop.bet.perLine;
+  if (showsOnReels135(line, 64)) {
+    std::optional<uint32_t>& game = loop.onceValues[0];
+    if (!game) game = game64For8014(loop.randoms);
+    return *game * perLine;
+  }
+  if (showsOnReels135(line, 128)) {
+    std::optional<uint32_t>& game = loop.onceValues[1];
+    if (!game) game = game128For8014(loop.randoms);
+    return *game * perLine;
+  }
+  const LineMatch& match = table.match;
+  bool fiveWithOne = match.row && match.row->code == 5 && !match.reversed && (line.onReel[0] & 0x1) != 0;
+  return table.win + (fiveWithOne && perLine == kTopBet ? 10000 : 0);
+}
+
+void after8014(LineLoop& loop) {
+  if (cellCount(loop.window, 256) >= 3) loop.result.bonusWin += (loop.randoms[0] % 9 + 2) * loop.totalBet();
+}
+
 uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   const Randoms& r = loop.randoms;
   uint32_t win = table.win;
@@ -219,8 +363,14 @@ uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 const MemberRules kRules[] = {
-    {8008, linePay8008, nullptr}, {8009, nullptr, nullptr},      {8012, linePay8012, nullptr},
-    {8013, linePay8013, after8013}, {8015, linePay8015, nullptr},
+    {8008, linePay8008, nullptr},
+    {8009, nullptr, nullptr},
+    {8010, linePay8010, after8010, freeSpinSymbols8010},
+    {8011, linePay8011, after8011, freeSpinSymbols8011},
+    {8012, linePay8012, nullptr},
+    {8013, linePay8013, after8013},
+    {8014, linePay8014, after8014},
+    {8015, linePay8015, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The line bonuses, scatters and pick games of the nine-line members
-// 8001-8003.
+// The line bonuses, scatters, pick games and meters of the nine- and
+// five-line members 8001-8003 and 8016-8018.
 
 #include <algorithm>
 
@@ -187,6 +187,91 @@ uint32_t pickBonus8003(const Randoms& r) {
   return sum;
 }
 
+// --- 8016 ---
+
+uint32_t scatterPick8016(uint32_t n, uint32_t x) {
+  constexpr uint32_t kValues[7] = {5, 10, 15, 20, 25, 50, 125};
+  constexpr uint32_t kWeights[3][7] = {{2359, 2350, 2350, 1760, 595, 585, 1},
+                                       {1, 1, 1, 1, 6664, 1666, 1666},
+                                       {1, 1, 1, 1, 1, 4997, 4998}};
+  uint32_t draw = x % 10000, sum = 0;
+  for (int i = 0; i < 7; ++i) {
+    sum += kWeights[n - 3][i];
+    if (draw < sum) return kValues[i];
+  }
+  return kValues[6];
+}
+
+// --- 8017 ---
+
+uint32_t boxBonus8017(const Randoms& r, uint32_t n) {
+  constexpr uint32_t kPrizes[3][7] = {{0, 25, 50, 60, 40, 15, 10}, {0, 40, 75, 100, 60, 30, 20}, {0, 100, 175, 200, 150, 75, 50}};
+  constexpr uint32_t kBoxes[10] = {1, 1, 2, 3, 4, 4, 5, 5, 6, 6};
+  auto prize = [&](uint32_t value) { return kPrizes[n - 3][value % 10] * (value / 10); };
+  uint32_t picks = r[0] % 10 < 4 ? 4 : r[0] % 10 < 8 ? 5 : 6;
+  bool taken[10] = {};
+  uint32_t values[11] = {};
+  uint32_t sum = 0;
+  for (uint32_t k = 1; k <= 10; ++k) {
+    uint32_t box = r[k] % 10;
+    while (taken[box]) box = (box + 1) % 10;
+    taken[box] = true;
+    uint32_t w = r[k] % 9;
+    values[k] = kBoxes[box] + (w < 2 ? 20 : w == 2 || (w == 3 && n > 3) ? 30 : 10);
+    if (k <= picks) sum += prize(values[k]);
+  }
+  // One of the picks may be taken back; it was added, so the sum stays positive.
+  uint32_t x = r[11] % 10 + 1;
+  if (x <= picks) sum -= prize(values[x]);
+  return sum;
+}
+
+uint32_t scatterOf128For8017(const Randoms& r, int n) {
+  constexpr uint32_t kBase[3] = {3, 5, 15};
+  int reels = n;
+  if (r[0] % uint32_t(reels) < uint32_t(reels - reels / 2)) return kBase[reels - 3];
+  uint32_t x = r[1] % 20;
+  switch (reels) {
+    case 3: return x < 4 ? 5 : x < 15 ? 10 : 12;
+    case 4: return x < 10 ? 10 : x < 17 ? 12 : 15;
+    default: return x < 2 ? 30 : x < 10 ? 40 : 50;
+  }
+}
+
+uint32_t scatterOf1024For8017(const Randoms& r, int n) {
+  constexpr uint32_t kSteps[3][6] = {{2, 3, 0, 5, 1, 0}, {4, 6, 0, 10, 3, 0}, {15, 20, 0, 40, 10, 0}};
+  uint32_t c = r[0] % 6 < 3 ? 3 : r[0] % 6 < 5 ? 4 : 5;
+  uint32_t sum = c;
+  for (uint32_t k = 0; k < c; ++k) {
+    uint32_t x = r[1 + k] % 10;
+    int s = x < 2 ? 0 : x < 4 ? 1 : x < 5 ? 2 : x < 7 ? 3 : x < 9 ? 4 : 5;
+    sum += kSteps[n - 3][s];
+  }
+  return sum;
+}
+
+// --- 8018 ---
+
+uint32_t path8018(const Randoms& r) {
+  constexpr uint32_t kLevel1[9] = {2, 3, 4, 5, 6, 7, 8, 9, 10};
+  constexpr uint32_t kLevel2a[3] = {10, 11, 12}, kLevel2b[2] = {14, 15};
+  constexpr uint32_t kLevel3a[2] = {16, 17}, kLevel3b[2] = {19, 20}, kLevel4[2] = {22, 24};
+  uint32_t sum = kLevel1[r[2] % 9];
+  switch (r[3] % 3) {
+    case 0: sum += kLevel2a[r[4] % 3]; break;
+    case 1: sum += kLevel2b[r[4] % 2]; break;
+    default:
+      if (r[4] % 8 != 0) return sum;
+  }
+  switch (r[5] % 3) {
+    case 0: sum += kLevel3a[r[6] % 2]; break;
+    case 1: sum += kLevel3b[r[6] % 2]; break;
+    default: return sum;
+  }
+  if (r[7] % 3 == 0) sum += kLevel4[r[8] % 2] + (r[9] % 3 == 0 ? 50 : 0);
+  return sum;
+}
+
 namespace {
 
 // The reels (0-4) that show the value, as bits.
@@ -199,7 +284,7 @@ unsigned reelsWith(const Window& window, uint32_t value) {
 
 bool showsOn(const Window& window, uint32_t value, unsigned reels) { return (reelsWith(window, value) & reels) == reels; }
 
-constexpr unsigned kReels135 = 0b10101, kReels123 = 0b00111, kReels345 = 0b11100;
+constexpr unsigned kReels135 = 0b10101, kReels123 = 0b00111, kReels345 = 0b11100, kReels15 = 0b10001;
 
 uint32_t linePay8001(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
   if (!table.hasCode(33, 33)) return table.win;
@@ -247,10 +332,82 @@ void after8003(LineLoop& loop) {
   if (showsOn(loop.window, 256, kReels123)) loop.result.featureValue = pickBonus8003(loop.randoms) * loop.totalBet();
 }
 
+// The length of the longest run of adjacent reels among the bits.
+int longestRun(unsigned reels) {
+  int longest = 0, run = 0;
+  for (int reel = 0; reel < video::kReels; ++reel) {
+    run = (reels >> reel & 1) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+constexpr uint32_t kMeterUnit = 25;     // credits bet per meter unit
+constexpr uint32_t kMeterPayout = 50;   // units that pay the meter by themselves
+
+void after8016(LineLoop& loop) {
+  const Window& w = loop.window;
+  int r2048 = longestRun(reelsWith(w, 2048)), r1024 = longestRun(reelsWith(w, 1024)), r512 = longestRun(reelsWith(w, 512));
+  uint32_t fixed = 0, n = 0;
+  if (r512 == 5) {
+    fixed = 100, n = 5;
+  } else if (r1024 == 4 || r512 == 4) {
+    fixed = 25, n = 4;
+  } else if (r2048 == 3 || r1024 == 3 || r512 == 3) {
+    fixed = 3, n = 3;
+  }
+  if (n != 0) loop.result.bonusWin += (fixed + scatterPick8016(n, loop.randoms[0])) * loop.totalBet();
+  // The meter counts every 25 credits bet, one unit a spin at most, and
+  // pays its units as credits.
+  PlayerState& meter = *loop.state;
+  meter.bonusMeterCredits += loop.totalBet();
+  if (meter.bonusMeterCredits >= kMeterUnit) {
+    meter.bonusMeterCredits -= kMeterUnit;
+    meter.bonusMeterCount += 1;
+  }
+  if (meter.bonusMeterCount >= kMeterPayout || showsOn(w, 4096, kReels15)) {
+    loop.result.featureCount = meter.bonusMeterCount;
+    loop.result.totalWin += meter.bonusMeterCount;
+    meter.bonusMeterCount = 0;
+  }
+}
+
+uint32_t linePay8017(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
+  if (!table.hasCode(83, 85)) return table.win;
+  return boxBonus8017(loop.randoms, table.code() % 10) * loop.bet.perLine;
+}
+
+void after8017(LineLoop& loop) {
+  if (int n = reelsShowing(loop.window, 128); n >= 3)
+    loop.result.bonusWin += scatterOf128For8017(loop.randoms, n) * loop.totalBet();
+  if (int n = reelsShowing(loop.window, 1024); n >= 3)
+    loop.result.bonusWin += scatterOf1024For8017(loop.randoms, n) * loop.totalBet();
+}
+
+// 512 is the wild that multiplies a line starting with one of the kinds
+// 8 to 256.
+uint32_t linePay8018(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  uint32_t first = line.onReel[0];
+  bool multiplied = first >= 8 && first <= 256 && (first & (first - 1)) == 0;
+  if (!table.match.row || !multiplied) return table.win;
+  uint32_t win = table.win;
+  bool firstApplied = line.onReel[1] == 512;
+  if (firstApplied) win *= loop.randoms[0] % 2 + 2;
+  if (line.onReel[3] == 512 && (table.match.row->code >= 4 || firstApplied)) win *= loop.randoms[1] % 2 + 2;
+  return win;
+}
+
+void after8018(LineLoop& loop) {
+  if (reelsShowing(loop.window, 1024) >= 3) loop.result.featureValue = path8018(loop.randoms) * loop.totalBet();
+}
+
 const MemberRules kRules[] = {
     {8001, linePay8001, after8001},
     {8002, linePay8002, after8002},
     {8003, nullptr, after8003},
+    {8016, nullptr, after8016},
+    {8017, linePay8017, after8017},
+    {8018, linePay8018, after8018},
 };
 
 }  // namespace

@@ -46,10 +46,10 @@ double expectedRowPay(const MemberSpec& member, const ReelStop* strips) {
   LineSymbols line{};
   auto walk = [&](auto& self, int reel, double chance) -> void {
     if (reel == video::kReels) {
-      LineMatch match = firstMatch(member.pays, member.scan, line);
+      LineMatch match = firstMatch(member.rowsFor(false), member.scan, line);
       uint32_t pay = match.row ? match.row->pay : 0;
       if (member.scan == Scan::bothWaysBoth && !(match.row && match.row->code % 10 == 5)) {
-        LineMatch reversed = firstReversedMatch(member.pays, line);
+        LineMatch reversed = firstReversedMatch(member.rowsFor(false), line);
         if (reversed.row) pay += reversed.row->pay;
       }
       mean += chance * pay;
@@ -73,9 +73,12 @@ ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, ui
   std::copy(std::begin(member.lengths), std::end(member.lengths), lengths);
   double sum = 0, sumSquares = 0;
   uint64_t hits = 0;
+  // One player plays them all, so what a member keeps from spin to spin
+  // (a meter) is paid as it is played.
+  PlayerState state;
   for (uint64_t i = 0; i < plays; ++i) {
     // One paid spin and every free spin that it and its free spins earn.
-    uint32_t spins = 0, toPlay = 1;
+    uint32_t spins = 0, toPlay = 1, ordinarySpins = 0;
     double win = 0, rowPay = 0;
     while (toPlay > 0 && spins < kLongestFreeSpinChain) {
       int16_t stops[video::kReels] = {};
@@ -84,16 +87,21 @@ ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, ui
       Window window = video::windowOf(strips, member.stride, lengths, stops);
       // The client plays each earned spin with a positive word 4.
       int32_t freeSpinWord = spins > 0 ? 1 : 0;
-      SpinResult spin = evaluateSpin(member, window, bet, randoms, bestChoices(member, randoms), freeSpinWord);
+      SpinResult spin = evaluateSpin(member, window, bet, randoms, bestChoices(member, randoms), freeSpinWord, &state);
       win += spin.totalWin;
-      rowPay += spin.rowPay;
+      // A spin in the member's free-spin form pays rows of its own: its
+      // whole win is simulated.
+      if (!spin.freeSpinForm) {
+        rowPay += spin.rowPay;
+        ++ordinarySpins;
+      }
       ++spins;
       --toPlay;
       if (member.freeSpinWord) toPlay += spin.freeSpinsWon;
     }
     if (win > 0) ++hits;
     // The rows' own pay is known exactly; the rest is simulated.
-    double estimate = (spins * rowPayPerLine * bet.lines + win - rowPay) / bet.total();
+    double estimate = (ordinarySpins * rowPayPerLine * bet.lines + win - rowPay) / bet.total();
     sum += estimate;
     sumSquares += estimate * estimate;
   }

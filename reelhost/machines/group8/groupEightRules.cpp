@@ -133,10 +133,11 @@ const MemberRules* rulesOf(uint32_t id) {
 TableMatch matchTable(LineLoop& loop, const LineSymbols& line, int n) {
   const MemberSpec& m = loop.member;
   TableMatch table;
-  table.match = firstMatch(m.pays, m.scan, line);
+  std::span<const CodedPayRow> rows = m.rowsFor(loop.freeSpinWord != 0);
+  table.match = firstMatch(rows, m.scan, line);
   if (table.match.row) table.win = table.match.row->pay * loop.bet.perLine;
   if (m.scan == Scan::bothWaysBoth && !(table.match.row && table.match.row->code % 10 == 5)) {
-    LineMatch reversed = firstReversedMatch(m.pays, line);
+    LineMatch reversed = firstReversedMatch(rows, line);
     if (reversed.row) table.win += reversed.row->pay * loop.bet.perLine;
   }
   loop.result.lineCodes[n] = static_cast<uint8_t>(table.code());
@@ -147,12 +148,17 @@ TableMatch matchTable(LineLoop& loop, const LineSymbols& line, int n) {
 }  // namespace
 
 SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet, const Randoms& randoms,
-                        const BonusChoices& choices, int32_t freeSpinWord) {
+                        const BonusChoices& choices, int32_t freeSpinWord, PlayerState* state) {
   const MemberRules* rules = rulesOf(member.id);
-  LineLoop loop(member, window, bet, randoms, choices, freeSpinWord);
+  Window shown = window;
+  bool freeSpinForm = freeSpinWord != 0 && rules && rules->freeSpinSymbols && rules->freeSpinSymbols(shown, freeSpinWord);
+  LineLoop loop(member, shown, bet, randoms, choices, freeSpinWord);
+  loop.result.freeSpinForm = freeSpinForm;
+  PlayerState none;
+  loop.state = state ? state : &none;
   uint32_t lines = std::min<uint32_t>(bet.lines, static_cast<uint32_t>(member.lines.size()));
   for (uint32_t n = 0; n < lines; ++n) {
-    LineSymbols line = video::lineSymbols(window, member.lines[n]);
+    LineSymbols line = video::lineSymbols(shown, member.lines[n]);
     TableMatch table = matchTable(loop, line, static_cast<int>(n));
     uint32_t win = rules && rules->linePay ? rules->linePay(loop, line, table) : table.win;
     loop.result.lineWins[n] = win;

@@ -31,6 +31,15 @@ struct BonusChoices {
   int32_t bonusChoice = 0;
 };
 
+// What a member keeps for its player from one spin to the next: 8016's
+// bonus meter. It lives in the player's own model object, so another
+// player's spins and selections never reach it; the player's own selection
+// of the model starts it afresh.
+struct PlayerState {
+  uint32_t bonusMeterCredits = 0;  // credits bet not yet counted (0-24)
+  uint32_t bonusMeterCount = 0;    // units of 25 credits
+};
+
 // Applies one bonus command of the member (w[0] the code 130-139) to the
 // choices; a code of another member, or a value outside its limits, changes
 // nothing.
@@ -49,6 +58,9 @@ struct SpinResult {
   uint32_t featureCount = 0;
   uint32_t bonusWin = 0;
   uint32_t freeSpinsWon = 0;  // free spins this evaluation earns (client-played members)
+  // Evaluated in the member's free-spin form (other symbols or rows), so
+  // rowPay is not what the ordinary rows pay.
+  bool freeSpinForm = false;
 };
 
 // The match of a line: the row (null for none), whether it matched reversed.
@@ -90,9 +102,11 @@ int lineRun(const LineSymbols& line, uint32_t value);
 
 // One evaluation of the member: lines 1 to bet.lines (never beyond its set),
 // then its features. freeSpinWord is play word 4 of a free spin that the
-// client plays with an earned spin (0 for any other play).
+// client plays with an earned spin (0 for any other play). The player's
+// state, when given, is read and kept; without it the spin starts from
+// none.
 SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet, const Randoms& randoms,
-                        const BonusChoices& choices, int32_t freeSpinWord = 0);
+                        const BonusChoices& choices, int32_t freeSpinWord = 0, PlayerState* state = nullptr);
 
 // The choices that pay the most for this record: what a client that knows
 // every rule and every record makes of the member's bonus commands.
@@ -113,15 +127,32 @@ uint32_t climb8002(Randoms& r, uint32_t n, uint32_t betPerLine);
 uint32_t prizePick8002(uint32_t code, uint32_t x);
 // 8003: the pick bonus (x total bet).
 uint32_t pickBonus8003(const Randoms& r);
+// 8016: the pick of the scatter runs for n = 3-5 reels (x total bet).
+uint32_t scatterPick8016(uint32_t n, uint32_t x);
+// 8017: the box bonus of n = 3-5 (x bet per line) and the two scatters of n
+// reels (x total bet).
+uint32_t boxBonus8017(const Randoms& r, uint32_t n);
+uint32_t scatterOf128For8017(const Randoms& r, int n);
+uint32_t scatterOf1024For8017(const Randoms& r, int n);
+// 8018: the path bonus (x total bet).
+uint32_t path8018(const Randoms& r);
 // 8008: the runs of 64 (of the length) and of 8 at occurrence k, and of 16 (x bet per line).
 uint32_t runOf64For8008(const Randoms& r, uint32_t k, int length);
 uint32_t runOf8For8008(const Randoms& r, uint32_t k);
 uint32_t runOf16For8008(const Randoms& r);
+// 8010: the runs of 32 (of the length) and of 1 from the occurrence's value (x bet per line).
+uint32_t runOf32For8010(uint32_t x, int length);
+uint32_t runOf1For8010(uint32_t x);
+// 8011: the bonus of three 0x400 (credits, whatever the bet).
+uint32_t bonusOf400For8011(uint32_t x, uint32_t betPerLine);
 // 8012: the games of the line runs of 1 and of 2 (x bet per line), from the stream.
 uint32_t runOf1Game8012(HalfRandomStream& stream);
 uint32_t runOf2Game8012(HalfRandomStream& stream, int length);
 // 8013: the scatter picks (x total bet).
 uint32_t scatterPicks8013(const Randoms& r);
+// 8014: the games of 64 and of 128 (x bet per line).
+uint32_t game64For8014(const Randoms& r);
+uint32_t game128For8014(const Randoms& r);
 // 8015: the path's value (x bet per line).
 uint32_t path8015(const Randoms& r);
 

@@ -1,6 +1,7 @@
 #include "groupEightTables.h"
 
 #include <array>
+#include <iterator>
 
 namespace reelhostNS::groupEight {
 
@@ -36,13 +37,45 @@ constexpr std::array<CodedPayRow, 3 * N + 3> wildAndSymbols(SymbolPays wild, con
   return rows;
 }
 
+// The rows of `first`, then those of `second`.
+template <size_t M, size_t N>
+constexpr std::array<CodedPayRow, M + N> joined(const std::array<CodedPayRow, M>& first,
+                                                const std::array<CodedPayRow, N>& second) {
+  std::array<CodedPayRow, M + N> rows{};
+  for (size_t i = 0; i < M; ++i) rows[i] = first[i];
+  for (size_t i = 0; i < N; ++i) rows[M + i] = second[i];
+  return rows;
+}
+
 // The member's own leading rows, then the rest of its table.
 template <size_t N, size_t M>
 constexpr std::array<CodedPayRow, M + N> withLeadingRows(const CodedPayRow (&leading)[M],
                                                          const std::array<CodedPayRow, N>& rest) {
-  std::array<CodedPayRow, M + N> rows{};
-  for (size_t i = 0; i < M; ++i) rows[i] = leading[i];
-  for (size_t i = 0; i < N; ++i) rows[M + i] = rest[i];
+  return joined(std::to_array(leading), rest);
+}
+
+// A row of `count` of the mask ending on reel 5, any symbol before; its
+// code is the count plus the table's offset for rows counted from reel 5.
+constexpr CodedPayRow right(uint32_t mask, uint32_t count, uint32_t pay, uint32_t codeOffset = 0) {
+  CodedPayRow row{{kAny, kAny, kAny, kAny, kAny}, pay, count + codeOffset};
+  for (uint32_t reel = video::kReels - count; reel < video::kReels; ++reel) row.mask[reel] = mask;
+  return row;
+}
+
+// A table that lists the left and the right forms of each combination as
+// rows of their own, scanned left to right: five, four from the left, four
+// from the right, three from the left, three from the right.
+template <size_t N>
+constexpr std::array<CodedPayRow, 5 * N> placedRows(const SymbolPays (&symbols)[N], uint32_t rightCodeOffset = 0) {
+  std::array<CodedPayRow, 5 * N> rows{};
+  size_t i = 0;
+  for (const SymbolPays& p : symbols) {
+    rows[i++] = left(p.symbol, 5, p.five);
+    rows[i++] = left(p.symbol, 4, p.four);
+    rows[i++] = right(p.symbol, 4, p.four, rightCodeOffset);
+    rows[i++] = left(p.symbol, 3, p.three);
+    rows[i++] = right(p.symbol, 3, p.three, rightCodeOffset);
+  }
   return rows;
 }
 
@@ -142,6 +175,40 @@ constexpr auto kPays8009 = wildAndSymbols({0x800, 480, 120, 30}, {{0x400, 300, 8
                                                                    {0x40, 80, 20, 5},
                                                                    {0x20, 60, 15, 3}});
 
+// Model 8010: rows whose code is the count of their symbols; 0x200 is wild;
+// runs of 2048 (which earn free spins), 32 and 1 replace the line's pay,
+// 1024 is the scatter; five from reel 1 carrying 0x10 earn more at ten
+// credits a line; 0x2 shows nothing.
+constexpr auto kSymbols8010 = wildAndSymbols({0x200, 7500, 1000, 100}, {{0x100, 1000, 200, 40},
+                                                                         {0x80, 750, 150, 30},
+                                                                         {0x40, 500, 100, 25},
+                                                                         {0x10, 400, 80, 20},
+                                                                         {0x8, 300, 60, 15},
+                                                                         {0x4, 200, 40, 10}});
+constexpr CodedPayRow kTwoOf8010[] = {left(0x200, 2, 10), left(0x100 | 0x200, 2, 5), left(0x80 | 0x200, 2, 3)};
+constexpr auto kPays8010 = joined(kSymbols8010, std::to_array(kTwoOf8010));
+
+// Model 8011: the left and right forms of each combination are rows of
+// their own (the code is the count). 0x800 is wild; three 0x400 or three 0x8
+// from either end pay the line bonuses instead of their rows; four cells of 1
+// pay the scatter; 4096 on reels 1, 3 and 5 earns free spins, in which 4096
+// counts as 0x100000 and the last ten rows let the wild stand in for 0x400
+// and 0x8; 0x10000000 shows nothing.
+constexpr uint32_t kWild8011 = 0x800;
+constexpr SymbolPays kOrdinary8011[] = {
+    {kWild8011, 4000, 500, 100},           {0x100000 | kWild8011, 2000, 400, 80},
+    {0x2000 | kWild8011, 1000, 200, 40},   {0x200 | kWild8011, 750, 150, 30},
+    {0x100 | kWild8011, 500, 120, 25},     {0x80 | kWild8011, 400, 100, 20},
+    {0x40 | kWild8011, 300, 80, 15},       {0x20 | kWild8011, 250, 60, 12},
+    {0x10 | kWild8011, 200, 50, 10},       {0x4 | kWild8011, 150, 40, 8},
+    {0x2 | kWild8011, 100, 25, 5},         {0x400, 500, 100, 20},
+    {0x8, 300, 60, 10},
+};
+constexpr SymbolPays kFreeSpinOnly8011[] = {{0x400 | kWild8011, 500, 100, 20}, {0x8 | kWild8011, 300, 60, 10}};
+constexpr CodedPayRow kTwoOf8011[] = {left(0x2 | kWild8011, 2, 2)};
+constexpr auto kPays8011 =
+    joined(joined(placedRows(kOrdinary8011), std::to_array(kTwoOf8011)), placedRows(kFreeSpinOnly8011));
+
 // Model 8012: 0x800 is wild; a line run of 1024 earns free spins, of 1 and
 // of 2 the two games; 0x200 shows nothing.
 constexpr auto kPays8012 = wildAndSymbols({0x800, 400, 100, 25}, {{0x100, 300, 75, 20},
@@ -164,6 +231,18 @@ constexpr auto kPays8013 = wildAndSymbols({0x400, 1000, 250, 50}, {{0x100, 500, 
                                                                     {0x4, 80, 20, 5},
                                                                     {0x2, 50, 15, 3}});
 
+// Model 8014: rows whose code is the count of their symbols; 0x200 is wild;
+// 64 or 128 on reels 1, 3 and 5 of a line play their games instead of the
+// line's pay, 256 is the scatter; five from reel 1 carrying 0x1 earn more at
+// ten credits a line; 0x2 shows nothing.
+constexpr auto kSymbols8014 = wildAndSymbols({0x200, 10000, 1000, 100}, {{0x1, 1000, 200, 40},
+                                                                          {0x20, 500, 100, 25},
+                                                                          {0x10, 400, 80, 20},
+                                                                          {0x8, 300, 60, 15},
+                                                                          {0x4, 200, 40, 10}});
+constexpr CodedPayRow kTwoOf8014[] = {left(0x200, 2, 10), left(0x1 | 0x200, 2, 5), left(0x20 | 0x200, 2, 3)};
+constexpr auto kPays8014 = joined(kSymbols8014, std::to_array(kTwoOf8014));
+
 // Model 8015: 0x1000 is wild; 1024 on reels 1, 3 and 5 of a line adds the
 // three draws, a line run of 512 earns free spins, of 2048 the path; 0x1
 // shows nothing.
@@ -175,6 +254,65 @@ constexpr auto kPays8015 = wildAndSymbols({0x1000, 2500, 500, 100}, {{0x100, 750
                                                                       {0x8, 200, 50, 10},
                                                                       {0x4, 150, 40, 8},
                                                                       {0x2, 100, 25, 5}});
+
+// Model 8016: the rows counted from reel 5 are rows of their own (codes 6-9)
+// and the wild 0x1000 alone on reel 1 or reel 5 ends the table; 512, 1024
+// and 2048 pay their scatter runs; 4096 (the wild) on reels 1 and 5 pays
+// the meter; 0x1 shows nothing.
+constexpr uint32_t kWild8016 = 0x1000;
+constexpr SymbolPays kSymbols8016[] = {
+    {kWild8016, 3000, 500, 100},         {0x100 | kWild8016, 1000, 200, 40}, {0x80 | kWild8016, 750, 150, 30},
+    {0x40 | kWild8016, 500, 120, 25},    {0x20 | kWild8016, 400, 100, 20},   {0x10 | kWild8016, 300, 80, 15},
+    {0x8 | kWild8016, 250, 60, 12},      {0x4 | kWild8016, 200, 50, 10},     {0x2 | kWild8016, 150, 40, 8},
+};
+constexpr CodedPayRow kLast8016[] = {
+    left(0x100 | kWild8016, 2, 5),
+    right(0x100 | kWild8016, 2, 5, 5),
+    left(kWild8016, 1, 2),
+    right(kWild8016, 1, 2, 5),
+};
+constexpr auto kPays8016 = joined(placedRows(kSymbols8016, 5), std::to_array(kLast8016));
+
+// Model 8017: 0x200 is wild; most rows carry ten times their kind (2-7)
+// plus their count; five, four and three of 0x800 (rows 44-46) play the box
+// bonus; 128 and 1024 are the scatters; 0x1 shows nothing.
+constexpr uint32_t kWild8017 = 0x200;
+constexpr uint32_t kKinds8017 = 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x100 | kWild8017;
+constexpr CodedPayRow kPays8017[] = {
+    left(kWild8017, 5, 5000),                 left(kWild8017, 4, 1000),                 left(kWild8017, 3, 150),
+    left(0x100 | kWild8017, 5, 1000, 75),     left(0x100 | kWild8017, 4, 200, 74),      left(0x100 | kWild8017, 3, 40, 73),
+    left(0x40 | kWild8017, 5, 750, 65),       left(0x40 | kWild8017, 4, 150, 64),       left(0x40 | kWild8017, 3, 30, 63),
+    left(0x20 | kWild8017, 5, 500, 55),       left(0x20 | kWild8017, 4, 120, 54),       left(0x20 | kWild8017, 3, 25, 53),
+    left(0x10 | kWild8017, 5, 400, 45),       left(0x10 | kWild8017, 4, 100, 44),       left(0x10 | kWild8017, 3, 20, 43),
+    left(0x8 | kWild8017, 5, 300, 35),        left(0x8 | kWild8017, 4, 80, 34),         left(0x8 | kWild8017, 3, 15, 33),
+    left(0x4 | kWild8017, 5, 250, 25),        left(0x4 | kWild8017, 4, 60, 24),         left(0x4 | kWild8017, 3, 12, 23),
+    left(0x2 | kWild8017, 5, 200),            left(0x2 | kWild8017, 4, 50),             left(0x2 | kWild8017, 3, 10),
+    left(0x100 | kWild8017, 2, 5, 72),        left(0x40 | kWild8017, 2, 3, 62),         left(0x20 | kWild8017, 2, 2, 52),
+    left(0x10 | kWild8017, 2, 2, 42),         left(0x8 | kWild8017, 2, 1, 32),
+    left(0x40 | 0x100 | kWild8017, 5, 200),   left(0x40 | 0x100 | kWild8017, 4, 50),    left(0x40 | 0x100 | kWild8017, 3, 10),
+    left(0x10 | 0x20 | kWild8017, 5, 150),    left(0x10 | 0x20 | kWild8017, 4, 40),     left(0x10 | 0x20 | kWild8017, 3, 8),
+    left(0x4 | 0x8 | kWild8017, 5, 100),      left(0x4 | 0x8 | kWild8017, 4, 25),       left(0x4 | 0x8 | kWild8017, 3, 5),
+    left(kKinds8017, 5, 30),                  left(kKinds8017, 4, 10),                  left(kKinds8017, 3, 3),
+    left(kWild8017, 2, 10),                   left(0x2 | kWild8017, 2, 1),
+    left(0x800, 5, 0, 85),                    left(0x800, 4, 0, 84),                    left(0x800, 3, 0, 83),
+};
+
+// Model 8018: 0x200 is wild, and on reels 2 and 4 of a line starting with
+// one of 8-256 it multiplies the line; 1024 on three reels plays the path;
+// 0x1 shows nothing.
+constexpr uint32_t kWild8018 = 0x200;
+// The symbols' fives pay little beside the wild's: the multipliers make
+// them worth up to nine times as much.
+constexpr auto kSymbols8018 = wildAndSymbols({kWild8018, 10000, 1000, 200}, {{0x100, 500, 150, 30},
+                                                                              {0x80, 400, 120, 25},
+                                                                              {0x40, 300, 100, 20},
+                                                                              {0x20, 250, 80, 15},
+                                                                              {0x10, 200, 60, 12},
+                                                                              {0x8, 150, 50, 10},
+                                                                              {0x4, 100, 30, 8},
+                                                                              {0x2, 80, 20, 5}});
+constexpr CodedPayRow kTwoOf8018[] = {left(kWild8018, 2, 10), left(0x100 | kWild8018, 2, 3)};
+constexpr auto kPays8018 = joined(kSymbols8018, std::to_array(kTwoOf8018));
 
 // Model 8021: 0x2 from reel 1 starts the staged picks, 0x4 on reel 1 with
 // 0x8 on reel 5 the prize after the lines (its row pays nothing and ends the
@@ -334,6 +472,7 @@ struct MiddleWindow {
 };
 constexpr MiddleWindow kTallWindow{{237, 297, 381}, {79, 99, 127}};   // 8008, 8009, 8015
 constexpr MiddleWindow kShortWindow{{228, 288, 381}, {76, 96, 127}};  // 8007, 8011-8014
+constexpr MiddleWindow kWindow8010{{228, 288, 378}, {76, 96, 126}};
 constexpr LayoutValues layoutMiddle(int16_t pictures, int16_t texts, int16_t numbers, MiddleWindow w) {
   return LayoutValues{pictures,
                       24,
@@ -345,6 +484,11 @@ constexpr LayoutValues layoutMiddle(int16_t pictures, int16_t texts, int16_t num
                       {78, 98, 126},
                       {w.heights[0], w.heights[1], w.heights[2]},
                       {w.stopHeights[0], w.stopHeights[1], w.stopHeights[2]}};
+}
+
+// The reel windows and stop heights of 8016-8020.
+constexpr LayoutValues layoutNineLate(int16_t pictures) {
+  return LayoutValues{pictures, 26, 3, 7, 66, 298, 8, {72, 122, 116}, {190, 308, 307}, {75, 100, 125}};
 }
 
 // The twenty-five-line members' reel windows and stop heights.
@@ -363,12 +507,22 @@ const MemberSpec kMembers[] = {
      layoutMiddle(163, 2, 7, kTallWindow)},
     {8009, twentyFive(), {119, 119, 119, 119, 119}, 119, Scan::bothWaysFirst, kPays8009, false, 0x800, 0x1,
      layoutMiddle(163, 2, 8, kTallWindow)},
+    {8010, twentyFive(), {40, 40, 40, 40, 40}, 40, Scan::bothWaysFirst, kPays8010, true, 0x200, 0x2,
+     layoutMiddle(163, 2, 7, kWindow8010)},
+    {8011, twentyFive(), {97, 97, 97, 97, 97}, 97, Scan::leftToRight, kPays8011, true, kWild8011, 0x10000000,
+     layoutMiddle(163, 4, 7, kShortWindow), static_cast<uint8_t>(std::size(kFreeSpinOnly8011) * 5)},
     {8012, twentyFive(), {91, 91, 91, 91, 91}, 91, Scan::bothWaysFirst, kPays8012, true, 0x800, 0x200,
      layoutMiddle(163, 2, 9, kShortWindow)},
     {8013, twentyFive(), {79, 79, 79, 79, 79}, 79, Scan::bothWaysFirst, kPays8013, true, 0x400, 0x200,
      layoutMiddle(163, 4, 7, kShortWindow)},
+    {8014, twentyFive(), {40, 39, 40, 40, 41}, 41, Scan::bothWaysFirst, kPays8014, false, 0x200, 0x2,
+     layoutMiddle(138, 2, 7, kShortWindow)},
     {8015, twentyFive(), {54, 54, 54, 54, 54}, 54, Scan::bothWaysFirst, kPays8015, true, 0x1000, 0x1,
      layoutMiddle(163, 2, 7, kTallWindow)},
+    {8016, nine().first(5), {26, 26, 26, 26, 26}, 26, Scan::leftToRight, kPays8016, false, kWild8016, 0x1,
+     layoutNineLate(57)},
+    {8017, nine(), {36, 40, 47, 57, 55}, 57, Scan::leftToRight, kPays8017, false, kWild8017, 0x1, layoutNineLate(79)},
+    {8018, nine(), {35, 32, 35, 36, 32}, 36, Scan::leftToRight, kPays8018, false, kWild8018, 0x1, layoutNineLate(78)},
     {8021, twentyFive(), {35, 34, 34, 34, 35}, 35, Scan::leftToRight, kPays8021, false, 0, 0x1,
      layout25(180, 7, 0, kNoIndex)},
     {8022, twentyFive(), {41, 41, 41, 41, 41}, 41, Scan::bothWaysFirst, kPays8022, false, 0x1000, 0x1,

@@ -45,8 +45,15 @@ struct MemberSpec {
   // pay row and no feature names, or else the member's cheapest symbol.
   uint32_t fillerSymbol;
   LayoutValues layout;
+  // The last rows of `pays` that only the member's free spins scan.
+  uint8_t freeSpinOnlyRows = 0;
 
   uint16_t maxBet() const { return static_cast<uint16_t>(lines.size() * (lines.size() == 25 ? 10 : 5)); }
+  // The rows a spin scans: all of them in a free spin, else all but the
+  // free spins' own.
+  std::span<const CodedPayRow> rowsFor(bool freeSpin) const {
+    return freeSpin ? pays : pays.first(pays.size() - freeSpinOnlyRows);
+  }
 };
 
 const MemberSpec* findMember(uint32_t id);
