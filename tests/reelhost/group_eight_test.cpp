@@ -466,6 +466,29 @@ TEST(GroupEightMembers, Model8011BonusesAndItsBoundedDivision) {
   EXPECT_EQ(evaluateSpin(m, ones, Bet{25, 1}, randomsWith({9}), {}, 1).totalWin, 0u);
 }
 
+TEST(GroupEightMembers, OccurrencesBeyondTheCopiedValuesReadThemAgain) {
+  // Reels 1-3 show the symbol in every row, so all 25 lines start the bonus:
+  // line n is occurrence n and reads the values of n modulo those copied.
+  struct Case {
+    uint32_t id, symbol, copied, firstIndex, perLine;
+    uint32_t (*value)(uint32_t x);
+  };
+  const Case cases[] = {
+      {8010, 32, 3, 0, 2, [](uint32_t x) { return runOf32For8010(x, 3); }},
+      {8011, 0x8, 6, 1, 2, [](uint32_t x) { return x % 9 + 2; }},
+  };
+  Randoms r = randomsWith({3, 5, 7, 11, 13, 17, 19, 23});
+  for (const Case& c : cases) {
+    const MemberSpec& m = member(c.id);
+    Window w = windowWith(m.fillerSymbol, {});
+    for (auto& row : w.cells) row[0] = row[1] = row[2] = c.symbol;
+    SpinResult spin = evaluateSpin(m, w, Bet{25, c.perLine}, r, {});
+    uint32_t expected = 0;
+    for (uint32_t n = 0; n < 25; ++n) expected += c.value(r[c.firstIndex + n % c.copied]) * c.perLine;
+    EXPECT_EQ(spin.totalWin, expected) << c.id;
+  }
+}
+
 TEST(GroupEightMembers, Model8014GamesAndTheTopBetCombination) {
   const MemberSpec& m = member(8014);
   // The 64 game: count (randoms[0] & 0x3FF) % 3 + 4 of the six 7-bit values
