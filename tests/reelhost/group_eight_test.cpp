@@ -1079,6 +1079,37 @@ TEST_F(GroupEightPlayTest, EarnedSpinsAndChoicesBelongToTheirPlayer) {
   EXPECT_EQ(theirs.choices().bonusChoice, 0);
 }
 
+TEST_F(GroupEightPlayTest, The8010FreeSpinWordsSignChoosesItsForm) {
+  player->earnedFreeSpins.add(8010, {2, 1}, 2);  // earned at two a line on one line
+  player->createMachine(8010);
+  player->refillSpinQueue(10);
+  const SlotsMachine& m = *player->currentMachine;
+  // The next record shows 2048 on every reel of line 1.
+  auto show2048 = [&] {
+    for (int reel = 0; reel < 5; ++reel)
+      for (uint32_t s = 0; s < m.reelLengths[reel]; ++s)
+        if (m.symbolAt(reel, int(s)) == 2048) player->spinQueue.front().stops[reel] = int16_t(s);
+  };
+  int32_t credits = player->credits;
+  // A negative word: not debited, the ordinary spin (the run pays nothing
+  // and earns five more).
+  show2048();
+  std::optional<PlayResult> negative = play(*player, 3, 25, -1);
+  ASSERT_TRUE(negative);
+  EXPECT_TRUE(negative->freeSpin);
+  EXPECT_EQ(negative->win, 0u);
+  EXPECT_EQ(player->credits, credits);
+  EXPECT_EQ(player->earnedFreeSpins.count(8010), 2u - 1 + 5);
+  // A positive word: 2048 counts as 8, five of them pay 300 a credit.
+  show2048();
+  std::optional<PlayResult> positive = play(*player, 3, 25, 1);
+  ASSERT_TRUE(positive);
+  EXPECT_TRUE(positive->freeSpin);
+  EXPECT_EQ(positive->win, 300u * 2);
+  EXPECT_EQ(player->credits, credits + 600);
+  EXPECT_EQ(player->earnedFreeSpins.count(8010), 5u);
+}
+
 TEST_F(GroupEightPlayTest, The8016MeterIsItsPlayersOwn) {
   SlotsPlayer other("other", database.get());
   other.setCoinValue(1);
