@@ -263,3 +263,50 @@ TEST_F(UiComboWindowTest, ARealClickOpensAComboBoxAndPicksAnItem) {
   EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
+
+namespace {
+
+// The demo's fourth dialog: a help page in a text control.
+using UiHelpWindowTest = DemoDialogWindowTest<3, 12>;
+
+}  // namespace
+
+TEST_F(UiHelpWindowTest, ARealDragOverTheHelpPageSelectsItsText) {
+  // The page's first line, "Spin the reels and win.", runs along the top of
+  // the text: dragged along it from its left edge, its first words are
+  // highlighted and Control+C copies them.
+  int y = control_.y + 10, from = control_.x + 4, to = control_.x + 120;
+  ASSERT_TRUE(pointAt(from, y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"mousedown", "1"}));
+  for (int x : {from + 40, to}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(pointAt(x, y));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  auto highlighted = [&] {
+    std::vector<uint32_t> shown = screen(kWidth, kHeight);
+    int count = 0;
+    for (int x = from + 10; x < to - 10 && !shown.empty(); ++x) {
+      uint32_t p = shown[std::size_t(y) * kWidth + std::size_t(x)];
+      count += (p & 0x1F) > 0x14 && (p >> 10 & 0x1F) < 0x18;  // the selection's blue over the white page
+    }
+    return count;
+  };
+  int count = 0;
+  for (auto end = clock_type::now() + std::chrono::seconds(10); count < 40 && clock_type::now() < end;) {
+    count = highlighted();
+    if (count < 40) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_GE(count, 40) << "the dragged line is not drawn selected";
+  ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+  std::optional<std::string> copied = program_->waitFor("copied 12 ");
+  ASSERT_TRUE(copied) << program_->transcript();
+  std::string text = copied->substr(10);
+  EXPECT_GE(text.size(), 5u) << text;
+  EXPECT_EQ(std::string("Spin the reels and win.").rfind(text, 0), 0u) << text;
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+}

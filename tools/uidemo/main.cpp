@@ -8,13 +8,16 @@
 // changed also prints "text ID TEXT"; a combo box prints "choice ID TEXT"
 // when an item is chosen and, when its list has opened, "list ID X Y H":
 // the top-left corner of the list's first visible row on the display and
-// the height of a row. Escape (or closing the window) ends the run.
+// the height of a row. A help page prints "copied ID TEXT" after a key it
+// handled (Control+C), TEXT being the platform clipboard's text with its
+// line ends as "|". Escape (or closing the window) ends the run.
 //
 //   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]
 //
 // Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
 // (lists.txt) a list box of 30 machines and a slider; dialog 2 (edits.txt)
-// an edit field, a numeric field and a combo box. With --theme the dialog
+// an edit field, a numeric field and a combo box; dialog 3 (help.txt) a
+// help page with a link and a table. With --theme the dialog
 // and its controls are drawn by the default composite theme or by the
 // lobby's (theme2.sui beside the program).
 //
@@ -44,7 +47,12 @@ using namespace qSh;
 
 namespace {
 
-constexpr unsigned long kListId = 7, kComboId = 11, kLastId = 11;
+constexpr unsigned long kListId = 7, kComboId = 11, kHelpId = 12, kLastId = 12;
+
+constexpr char kHelpPage[] =
+    "<html><body><p>Spin the reels and win.</p><p>Wins are paid by the <a href=\"#pays\">pay table</a> "
+    "below, on every line played.</p><a name=pays></a><table border=1><tr><th>Symbols</th><th>Pays</th></tr>"
+    "<tr><td>Three bars</td><td>50</td></tr><tr><td>Any cherry</td><td>2</td></tr></table></body></html>";
 
 class DemoDialog : public qDialog {
  public:
@@ -57,6 +65,7 @@ class DemoDialog : public qDialog {
         combo->insert(++id, fruit, nullptr, -1);
       combo->selectItem(1);
     }
+    if (qCtl* help = getCtl(kHelpId)) help->setText(kHelpPage);
   }
   bool handleCtlEvent(qCtl* sender, int code) override {
     std::printf("event %lu %d\n", sender->getId(), code);
@@ -67,6 +76,8 @@ class DemoDialog : public qDialog {
     if (dynamic_cast<qEnhEditCtl*>(sender) && code == qEnhEditCtl::evTextChanged)
       std::printf("text %lu %s\n", sender->getId(), sender->getText());
     if (auto* combo = dynamic_cast<qComboCtl*>(sender)) printCombo(*combo, code);
+    if (auto* page = dynamic_cast<qEnhEditCtl*>(sender); page && page->IsHTML() && code == qEnhEditCtl::evKeyHandled)
+      printClipboard(sender->getId());
     std::fflush(stdout);
     if (sender == this && code == evClose) qApp::app->shutdown(0);
     return true;
@@ -80,6 +91,14 @@ class DemoDialog : public qDialog {
     qPoint<short> row = list->clientArea().getPos();
     list->parentToDisplay(row);
     std::printf("list %lu %d %d %d\n", combo.getId(), row.x(), row.y(), list->getItemHeight());
+  }
+
+  static void printClipboard(unsigned long id) {
+    std::string text;
+    qApp::app->GetClipboard(text);
+    for (char& c : text)
+      if (c == '\n') c = '|';
+    std::printf("copied %lu %s\n", id, text.c_str());
   }
 
   int firstShown_ = 0;
