@@ -1,7 +1,7 @@
-// Text controls, numeric fields and popup menus in the composite theme
-// (drawn from the theme archive's frames, rows and fonts) and in the image
-// theme (drawn from the pictures the program gives them): their insets,
-// fonts, item sizes, kept pictures and how they look.
+// Text controls, numeric fields, popup menus and combo boxes in the
+// composite theme (drawn from the theme archive's frames, rows and fonts)
+// and in the image theme (drawn from the pictures the program gives them):
+// their insets, fonts, item sizes, kept pictures and how they look.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../trelvin/source/ui/compThemeData.h"
+#include "qComboCtl.h"
 #include "qEditCtl.h"
 #include "qFont.h"
 #include "qHTMLNode.h"
@@ -24,6 +25,16 @@ namespace {
 constexpr qColorSpec kInk(0xFF202020);
 
 compEdtThemeData* editData(qCtl* ctl) { return dynamic_cast<compEdtThemeData*>(ctl->getThemeData()); }
+compComboTDat* comboData(qCtl* ctl) { return dynamic_cast<compComboTDat*>(ctl->getThemeData()); }
+
+// The composite themes a person meets, with the ink their text is shown in
+// and the name their golden pictures end with.
+struct themeLook {
+  char const* archive;  // null: the default theme
+  qColorSpec ink;
+  std::string name;
+};
+themeLook const kLooks[] = {{nullptr, kInk, "composite"}, {"theme2.sui", qColorSpec(0xFFE8E9EB), "lobby"}};
 
 // The middle of the control on the display.
 qColorSpec middlePixel(qCtl* ctl) {
@@ -40,6 +51,28 @@ class ThemeFieldsTest : public ThemePartsTest {
   }
   // The font of an entry of the default archive, for its measures.
   qFont* entryFont(int index) const { return theme()->getSuitCase()->loadFont(index, false); }
+  // The look's theme with a reference for the caller.
+  qTheme* themeOf(themeLook const& look) {
+    if (look.archive) return qTheme::create(new qSuitCase((binFolder() / look.archive).string().c_str()));
+    theme()->use();
+    return theme();
+  }
+  // A dialog of the theme with a title bar, on the grey-blue background.
+  RecordingDialog* titledDialog(qTheme* with, qRect<short> const& bounds, char const* title) {
+    display().setBgColor(qColorSpec(0xFF3A4A5C));
+    auto* d = new RecordingDialog(log, bounds, 0);
+    d->setText(title);
+    d->setTheme(with);
+    return d;
+  }
+  // A combo box of the theme holding the texts (ids 1, 2, ...).
+  static qComboCtl* combo(qCompLayer* parent, qRect<short> const& bounds, std::vector<char const*> const& texts,
+                          qTheme* with, unsigned long attributes = 0, qColorSpec ink = kInk) {
+    auto* c = new qComboCtl(40, parent, 0, bounds, attributes, ink, with);
+    unsigned long id = 0;
+    for (char const* text : texts) c->insert(++id, text, nullptr, -1);
+    return c;
+  }
   // A menu of the theme owned by the dialog; an empty text is a separator.
   qPopup* menu(qCompLayer* parent, std::vector<char const*> const& texts, qTheme* with) {
     auto* m = new qPopup(30, parent, 0, with);
@@ -189,6 +222,78 @@ TEST_F(ThemeFieldsTest, CompositeMenuRowsShowTheirStatesBackgroundAndSeparatorLi
   EXPECT_TRUE(near(edgePixel(0, 2), stripColour(qCompTheme::eMenuRows, 0)));
 }
 
+// ------------------------------------------------------------ composite combo boxes
+
+TEST_F(ThemeFieldsTest, CompositeCombosPutTheFieldBesideTheDropButtonAndSizeTheListByItsRows) {
+  RecordingDialog* d = themedDialog();
+  short button = entrySize(qCompTheme::eComboButton).width();
+  ASSERT_GT(button, 0);
+  qFont* rowFont = entryFont(qCompTheme::eListFont);
+  ASSERT_NE(rowFont, nullptr);
+  // The list shows one row when empty and five at most.
+  struct row {
+    int items;
+    int rows;
+  } rows[] = {{0, 1}, {3, 3}, {5, 5}, {8, 5}};
+  short y = 20;
+  for (row const& r : rows) {
+    std::vector<char const*> texts(std::size_t(r.items), "Reel");
+    qComboCtl* c = combo(d, {30, y, 180, 26}, texts, theme());
+    c->internalCalcLayout();
+    EXPECT_EQ(c->getInset(), qInset<short>());
+    EXPECT_EQ(c->internalGetEdit()->getBounds(), qRect<short>(0, 0, short(180 - button), 26));
+    ASSERT_NE(comboData(c), nullptr);
+    EXPECT_EQ(comboData(c)->button, qRect<short>(short(30 + 180 - button), y, button, 26));
+    cbList* list = c->internalGetList();
+    qInset<short> in = list->getInset();
+    EXPECT_GT(in.top(), 0) << "the list is laid out in the composite frame first";
+    EXPECT_EQ(list->getSize(), qSize<short>(180, short(in.top() + in.bottom() + rowFont->getHeight() * r.rows)))
+        << r.items << " items";
+    y = short(y + 40);
+  }
+  rowFont->release();
+}
+
+TEST_F(ThemeFieldsTest, CompositeComboButtonsShowTheirStateAndAreHitOnlyWhereTheButtonIs) {
+  RecordingDialog* d = themedDialog();
+  qComboCtl* c = combo(d, {30, 40, 180, 26}, {"Red", "Green", "Blue"}, theme());
+  pass();
+  compComboTDat* data = comboData(c);
+  ASSERT_NE(data, nullptr);
+  qRect<short> button = data->button;
+  qPoint<short> inButton(short(button.left() + button.width() / 2), short(button.top() + button.height() / 2));
+  qPoint<short> inField(short(c->getPosition().x() + 10), inButton.y());
+  EXPECT_EQ(theme()->htestCombo(c, inButton), qCtl::hitCtl);
+  EXPECT_EQ(theme()->htestCombo(c, inField), qCtl::hitNone);
+  // The edge of the button, away from its arrow, shows the picture of the
+  // state: normal, pressed while the list is open, disabled.
+  qPoint<short> edge(3, short(button.height() / 2));
+  auto shows = [&](int state) {
+    qBitmap* picture = data->pictures[state];
+    qPoint<short> at = edge;
+    at += button.getPos();
+    return picture && near(display().frame()->getPixel(onDisplay(c, at)), picture->getPixel(edge));
+  };
+  EXPECT_TRUE(shows(0));
+  qBitmap* normal = data->pictures[0];
+  click(onDisplay(c, inButton));
+  ASSERT_TRUE(c->isListOpen());
+  pass();
+  EXPECT_TRUE(shows(1)) << "pressed while the list is open";
+  EXPECT_FALSE(near(data->pictures[0]->getPixel(edge), data->pictures[1]->getPixel(edge)));
+  key(qKbdEvent::vkEscape);
+  EXPECT_FALSE(c->isListOpen());
+  c->setEnabled(false);
+  pass();
+  EXPECT_TRUE(shows(2));
+  EXPECT_EQ(data->pictures[0], normal) << "the other states' pictures are kept";
+  // A new button rectangle drops them.
+  c->setSize({200, 30});
+  c->internalCalcLayout();
+  for (qBitmap* picture : data->pictures) EXPECT_EQ(picture, nullptr);
+  EXPECT_EQ(data->button.getSize(), qSize<short>(button.width(), 30));
+}
+
 // ------------------------------------------------------------ image theme
 
 TEST_F(ThemeFieldsTest, ImageEditFieldsShowTheirPictureAndTheirTextInsideTheInset) {
@@ -246,26 +351,40 @@ TEST_F(ThemeFieldsTest, ImageMenusTakeTheirPicturesSizeAndStandardItems) {
   card->release();
 }
 
+TEST_F(ThemeFieldsTest, ImageCombosTakeTheirPicturesSizeAndPlaceTheirPartsAtIt) {
+  RecordingDialog* d = themedDialog();
+  qBitmap* card = plate(150, 30, 0xFF1E5A3A);
+  qComboCtl* pictured = combo(d, {20, 40, 100, 20}, {"Spin"}, qCtl::stdImgTheme);
+  pictured->setImage(card);
+  pictured->internalCalcLayout();
+  qComboCtl* bare = combo(d, {20, 100, 120, 24}, {"Spin"}, qCtl::stdImgTheme);
+  bare->internalCalcLayout();
+  // Both are placed by the standard rule: inset 2, a square button inside it.
+  struct row {
+    qComboCtl* combo;
+    qSize<short> size;
+  } rows[] = {{pictured, {150, 30}}, {bare, {120, 24}}};
+  for (row const& r : rows) {
+    short side = short(r.size.height() - 4);
+    EXPECT_EQ(r.combo->getSize(), r.size);
+    EXPECT_EQ(r.combo->getInset(), qInset<short>(2, 2, 2, 2));
+    EXPECT_EQ(r.combo->internalGetEdit()->getBounds(), qRect<short>(2, 2, short(r.size.width() - 4 - side), side));
+    auto* data = dynamic_cast<tdatCombo*>(r.combo->getThemeData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->button.getSize(), qSize<short>(side, side));
+  }
+  card->release();
+}
+
 // ------------------------------------------------------------ what a person sees
 
 // Edit fields in their looks (focused, several lines, disabled) and a numeric field; then an open menu
 // with a shortcut, a disabled item, a separator, a checked item and the
 // item under the pointer.
 TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
-  display().setBgColor(qColorSpec(0xFF3A4A5C));
-  struct row {
-    char const* archive;  // null: the default theme
-    qColorSpec ink;
-    char const* fieldsGolden;
-    char const* menuGolden;
-  } rows[] = {{nullptr, kInk, "ui_fields_composite", "ui_menu_composite"},
-              {"theme2.sui", qColorSpec(0xFFE8E9EB), "ui_fields_lobby", "ui_menu_lobby"}};
-  for (row const& r : rows) {
-    qTheme* theme = r.archive ? qTheme::create(new qSuitCase((binFolder() / r.archive).string().c_str())) : this->theme();
-    if (!r.archive) theme->use();
-    auto* d = new RecordingDialog(log, {40, 40, 300, 250}, 0);
-    d->setText("Fields");
-    d->setTheme(theme);
+  for (themeLook const& r : kLooks) {
+    qTheme* theme = themeOf(r);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 300, 250}, "Fields");
     auto* name = new qEditCtl(1, d, 0, {20, 20, 200, 28}, "Lucky Sevens", r.ink, 0, theme);
     new qEditCtl(2, d, 0, {20, 60, 200, 64}, "Three lines of\nnotes about\nthe machine", r.ink,
                  qEditCtl::editMultiLine | qEnhEditCtl::attrNoScrollBars, theme);
@@ -276,7 +395,7 @@ TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
     name->grabFocus();
     move({0, 0});
     pass();
-    expectAreaMatches(d->getBounds(), r.fieldsGolden);
+    expectAreaMatches(d->getBounds(), ("ui_fields_" + r.name).c_str());
     qPopup* m = menu(d, {"~Copy|^C", "Cu~t|^X", "~Paste|^V", "", "~Find|^F", "Word wrap"}, theme);
     m->enableItem(3, false);
     m->checkMenuItem(6, true);
@@ -284,7 +403,45 @@ TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
     qRect<short> client = m->clientArea();
     move({short(client.left() + 10), short(client.top() + m->getItem(0)->size.height() + 3)});
     pass();
-    expectAreaMatches(m->getBounds(), r.menuGolden);
+    expectAreaMatches(m->getBounds(), ("ui_menu_" + r.name).c_str());
+    delete d;
+    theme->release();
+    pass();
+  }
+}
+
+// Combo boxes closed, focused, disabled and list-only; then one of them
+// with its list open, in both composite themes.
+TEST_F(ThemeFieldsTest, CombosInTheCompositeThemes) {
+  for (themeLook const& r : kLooks) {
+    qTheme* theme = themeOf(r);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 420, 200}, "Combo boxes");
+    qComboCtl* closed = combo(d, {20, 20, 170, 28}, {"Apple", "Apricot", "Banana"}, theme, 0, r.ink);
+    closed->setText("Banana");
+    qComboCtl* focused = combo(d, {20, 60, 170, 28}, {"Three reels", "Five reels"}, theme, 0, r.ink);
+    focused->selectItem(2);
+    qComboCtl* off = combo(d, {20, 100, 170, 28}, {"Disabled"}, theme, 0, r.ink);
+    off->selectItem(1);
+    off->setEnabled(false);
+    qComboCtl* listOnly = combo(d, {20, 140, 170, 28}, {"List only", "Second"}, theme, qComboCtl::attrListOnly, r.ink);
+    listOnly->selectItem(1);
+    qComboCtl* open = combo(d, {220, 20, 170, 28}, {"One", "Two", "Three", "Four", "Five", "Six", "Seven"}, theme,
+                            0, r.ink);
+    open->selectItem(4);
+    d->setVisible(true);
+    focused->grabFocus();
+    move({0, 0});
+    pass();
+    expectAreaMatches(d->getBounds(), ("ui_combo_" + r.name).c_str());
+    // A click on the drop button opens the list with the button pressed.
+    qRect<short> button = comboData(open)->button;
+    click(onDisplay(open, {short(button.left() + button.width() / 2), short(button.top() + button.height() / 2)}));
+    ASSERT_TRUE(open->isListOpen());
+    pass();
+    qRect<short> area = d->getBounds();
+    area |= open->internalGetList()->getBounds();
+    expectAreaMatches(area, ("ui_combo_open_" + r.name).c_str());
+    open->setEnabled(false);  // closes the list
     delete d;
     theme->release();
     pass();

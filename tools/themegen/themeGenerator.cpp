@@ -172,6 +172,13 @@ class canvas {
     return b;
   }
   qBitmap* whole() const { return cut(0, 0, w_, h_); }
+  // The same picture with transparent columns added on its left.
+  canvas paddedLeft(int columns) const {
+    canvas c(w_ + columns, h_);
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) c.at(x + columns, y) = px_[std::size_t(y * w_ + x)];
+    return c;
+  }
 
  private:
   static void over(rgba& d, rgba const& s, float a) {
@@ -477,17 +484,21 @@ void themeWriter::editAndLists() {
 }
 
 // Scroll bars: arrows by state, tracks and a rounded thumb; mini scroll
-// halves and the combo box's drop button use the same arrows.
+// halves and the combo box's drop button use the same arrows. The drop
+// button is as high as the push buttons (a combo box is about that high,
+// so it is hardly scaled) and stands two pixels clear of the field.
 void themeWriter::scrollParts() {
   int n = d_.number("arrowSize"), r = d_.number("smallRadius");
-  float f = float(n);
   rgba glyph[3] = {d_.colour("text"), d_.colour("accent"), d_.colour("dimText")};
   gradient faces[4] = {d_.ramp("button"), d_.ramp("buttonPressed"), d_.ramp("buttonDisabled"), d_.ramp("buttonDisabled")};
-  auto arrowPicture = [&](int width, int height, int direction, int state) {
+  auto arrowFace = [&](int width, int height, int direction, int state) {
     canvas c = roundedFace(width, height, std::min(r, std::min(width, height) / 2), faces[state], d_.colour("buttonBorder"));
     distance a = arrow(float(width) / 2, float(height) / 2, std::min(width, height) * 0.5f, direction);
     c.paint([&](float x, float y) { return fill(a(x, y)); }, flat(glyph[std::min(state, 2)]));
-    return c.whole();
+    return c;
+  };
+  auto arrowPicture = [&](int width, int height, int direction, int state) {
+    return arrowFace(width, height, direction, state).whole();
   };
   // Vertical top and bottom, horizontal left and right.
   int directions[4] = {0, 1, 2, 3}, firsts[4] = {59, 63, 68, 72};
@@ -505,7 +516,9 @@ void themeWriter::scrollParts() {
   for (auto const& m : mini)
     for (int state = 0; state < 4; ++state)
       add(m[0] + state, m[2] ? arrowPicture(half, n, m[1], state) : arrowPicture(n, half, m[1], state));
-  for (int state = 0; state < 4; ++state) add(104 + state, arrowPicture(n + 4, int(f * 1.5f), 1, state));
+  int dropHeight = d_.number("buttonHeight");
+  for (int state = 0; state < 4; ++state)
+    add(qCompTheme::eComboButton + state, arrowFace(n + 4, dropHeight, 1, state).paddedLeft(2).whole());
 }
 
 void themeWriter::sliderParts() {

@@ -145,7 +145,8 @@ class qCompTheme : public qStdTheme {
   void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
   void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) override;
   short calcListItemHeight(qList* list, qLItem* item) override;
-  // Text controls, numeric fields and popup menus (qCompThemeFields.cpp).
+  // Text controls, numeric fields, popup menus and combo boxes
+  // (qCompThemeFields.cpp).
   void layoutEdit(qEnhEditCtl* ctl) override;
   void renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                   qRect<short> const& update) override;
@@ -159,6 +160,11 @@ class qCompTheme : public qStdTheme {
                        bool highlighted) override;
   // Without the standard margins: the text's width, the font's height + 2.
   void calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size) override;
+  // Combo boxes: the edit field beside the drop button's picture.
+  void layoutCombo(qComboCtl* combo) override;
+  qCtl::ctlHit htestCombo(qComboCtl* combo, qPoint<short> const& point) override;
+  void renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> const& origin,
+                   qRect<short> const& update) override;
   // Tab strips: tabs of three pieces that overlap, on a bar.
   void layoutTabset(qTabset* tabset) override;
   void renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> const& origin,

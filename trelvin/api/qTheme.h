@@ -349,7 +349,8 @@ class qStdImgTheme : public qStdTheme {
                   qRect<short> const& update) override;
   void layoutPopupMenu(qPopup* popup) override;
   void renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
-                       qRect<short> const& update) override;
+                       qRect<short> const& update) override;  // A combo box with a picture takes the picture's size (qThemeCombo.cpp).
+  void layoutCombo(qComboCtl* combo) override;
 };
 
 }  // namespace qSh

@@ -137,6 +137,13 @@ class compEdtThemeData : public compThemeData {
   bool laying = false;  // guards against layout re-entered through the text
 };
 
+// Combo boxes: the drop button's pictures by state, made for its rectangle.
+class compComboTDat : public compThemeData {
+ public:
+  using compThemeData::compThemeData;
+  qRect<short> button;  // in the coordinates of the combo's parent
+};
+
 // Scroll bars, sliders and mini scrolls: the base pictures are the first
 // arrow (top or left) by state, the mini scroll's first half likewise.
 class compScrollTData : public compThemeData {

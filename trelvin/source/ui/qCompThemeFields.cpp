@@ -1,12 +1,15 @@
 // The composite theme's text controls and menus: edit fields and text
 // displays in a nine-piece frame (one picture per state, the text drawn
-// over it), numeric fields whose parts draw themselves, and popup menus
+// over it), numeric fields whose parts draw themselves, popup menus
 // built afresh on every draw from their frame and their rows' state
-// pictures.
+// pictures, and combo boxes: an edit field beside a drop button picture.
 
 #include "compThemeData.h"
 #include "compThemePictures.h"
+#include <algorithm>
+
 #include "qBitmap.h"
+#include "qComboCtl.h"
 #include "qCompTheme.h"
 #include "qEnhEditCtl.h"
 #include "qFont.h"
@@ -22,6 +25,8 @@ namespace {
 
 // The attribute that gives an edit field the tinted centre.
 constexpr uint32_t kTintedField = 0x20;
+// A drop-down list shows between one and this many rows.
+constexpr int kMostListRows = 5;
 
 }  // namespace
 
@@ -130,6 +135,54 @@ void qCompTheme::renderPopupItem(qBitmap& target, qRect<short> const& row, qLIte
   qRect<short> inside = row;
   inside -= qInset<short>(0, 1, 0, 1);
   renderPopupLabel(target, inside, item, font(eMenuFont), stripColour(eMenuColours, state));
+}
+
+// ------------------------------------------------------------ combo boxes
+
+// The edit field takes all but the drop button's width; the list that
+// drops down is as wide as the combo and one to five rows high.
+void qCompTheme::layoutCombo(qComboCtl* combo) {
+  auto* data = makeData<compComboTDat>(combo, suitCase_);
+  combo->setInset({});
+  qRect<short> bounds = combo->getBounds();
+  short buttonWidth = pieceSize(eComboButton).width();
+  short fieldWidth = short(std::max(0, bounds.width() - buttonWidth));
+  if (qCtl* edit = combo->internalGetEdit()) {
+    qRect<short> field(0, 0, fieldWidth, bounds.height());
+    if (edit->getBounds() != field) {
+      edit->setBounds(field);
+      edit->internalCalcLayout();
+    }
+  }
+  qRect<short> button(short(bounds.left() + fieldWidth), bounds.top(), short(bounds.width() - fieldWidth),
+                      bounds.height());
+  if (data->button != button) data->dropPictures();
+  data->button = button;
+  data->size = bounds.getSize();
+  cbList* list = combo->internalGetList();
+  if (!list) return;
+  list->internalCalcLayout();
+  int rows = std::clamp(list->numItems(), 1, kMostListRows);
+  qInset<short> in = list->getInset();
+  qSize<short> size(bounds.width(), short(in.top() + in.bottom() + fontHeight(font(eListFont)) * rows));
+  if (list->getSize() != size) list->setSize(size);
+}
+
+qCtl::ctlHit qCompTheme::htestCombo(qComboCtl* combo, qPoint<short> const& point) {
+  auto* data = dataOf<compComboTDat>(combo, suitCase_);
+  return data && combo->isVisible() && data->button.hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
+}
+
+// The button's picture of the state (pressed while the list is open); the
+// edit field is a child and draws itself.
+void qCompTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!combo->isVisible()) return;
+  auto* data = freshData<compComboTDat>(combo, suitCase_, [&] { layoutCombo(combo); });
+  if (!data) return;
+  qRect<short> button = data->button;
+  if (qBitmap* picture =
+          statePicture(combo, *data, [&](int state) { return scaledPiece(eComboButton + state, button.getSize()); }))
+    copyWhole(target, *picture, shifted(button.getPos(), origin));
 }
 
 }  // namespace qSh

@@ -486,7 +486,7 @@ void qStdImgTheme::internalCalcLayout(qCtl* ctl) {
   switch (ctl->getCtlType()) {
     case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll: case qCtl::ctList: case qCtl::ctList2:
     case qCtl::ctPopup: case qCtl::ctPopup2:
-    case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2:
+    case qCtl::ctEdit: case qCtl::ctText: case qCtl::ctEnhEdit: case qCtl::ctEnhEdit2: case qCtl::ctCombo:
       qStdTheme::internalCalcLayout(ctl);
       return;
     default: layoutDefault(ctl);
@@ -508,7 +508,7 @@ void qStdImgTheme::layoutDefault(qCtl* ctl) {
   if (!image) {
     switch (ctl->getCtlType()) {
       case qCtl::ct2StateButton: case qCtl::ctRadioButton: layoutCheckBox(ctl); break;
-      case qCtl::ctNumEdit: case qCtl::ctCombo: qStdTheme::internalCalcLayout(ctl); break;
+      case qCtl::ctNumEdit: qStdTheme::internalCalcLayout(ctl); break;
       default: ctl->setInset({}); break;
     }
     return;

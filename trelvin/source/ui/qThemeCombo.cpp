@@ -1,5 +1,6 @@
 // The standard theme's combo boxes: the edit part beside a square drop
-// button, the height of the list that drops down, and their look.
+// button, the height of the list that drops down, and their look; the
+// image theme's, sized by their picture.
 
 #include <algorithm>
 
@@ -76,6 +77,15 @@ void qStdTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> con
   qPoint<short> corners[3] = {{x, y}, {static_cast<short>(x + w), y}, {static_cast<short>(x + w / 2), static_cast<short>(y + h)}};
   polygon(target, corners, 3, shade(combo, -60), shade(combo, -60));
   if (!combo->isEnabled()) target.fill(kDisabledOverlay, button);
+}
+
+// A picture gives the combo its size; the parts are then placed as the
+// standard theme places them, at that size (a resize alone does not lay a
+// control out again).
+void qStdImgTheme::layoutCombo(qComboCtl* combo) {
+  qBitmap* image = combo->getImage();
+  if (image && image->getSize() != combo->getSize()) combo->setSize(image->getSize());
+  qStdTheme::layoutCombo(combo);
 }
 
 }  // namespace qSh
