@@ -1,6 +1,7 @@
 // Arbitrary bytes read as a composite theme archive. The theme is refused
 // with its error, or it lays out, hit-tests and draws a dialog with one
-// control of every kind it draws from the archive, in two states.
+// control of every kind it draws from the archive, an open menu and a combo
+// box's open list, in two states.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,13 +10,17 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qButton.h"
+#include "qComboCtl.h"
 #include "qCompTheme.h"
 #include "qDialog.h"
 #include "qDisplay.h"
+#include "qEditCtl.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qList.h"
 #include "qMemory.h"
+#include "qNumEdit.h"
+#include "qPopup.h"
 #include "qSlider.h"
 #include "qStaticCtl.h"
 #include "qSuitCase.h"
@@ -28,13 +33,13 @@ namespace {
 class fuzzDialog : public qDialog {
  public:
   fuzzDialog(unsigned long attributes, qTheme* theme)
-      : qDialog(1, 0, {40, 40, 300, 200}, "Theme", attributes, theme) {}
+      : qDialog(1, 0, {20, 20, 360, 270}, "Theme", attributes, theme) {}
   bool handleCtlEvent(qCtl*, int) override { return true; }
 };
 
 void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
   auto* d = new fuzzDialog(attributes, theme);
-  qColorSpec inherit(0u);
+  qColorSpec inherit(0u), ink(0xFF202020);
   qCtl* controls[] = {
       new qPushButton(2, d, 0, {10, 40, 90, 26}, "~Push", 0, inherit, nullptr),
       new q2StateButton(3, d, 0, {10, 80, 90, 4}, "Check", 1, inherit, nullptr),
@@ -47,13 +52,27 @@ void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
       new qMiniScroll(9, d, 0, {140, 150, 30, 16}, true, inherit, nullptr, 1, 1, 0, 9, 0),
       new qListCtl(10, d, 0, {180, 100, 90, 40}, 0, inherit, nullptr),
       new qTabset(11, d, 0, {10, 5, 200, 22}, 0, inherit, nullptr),
+      new qEditCtl(12, d, 0, {10, 180, 120, 24}, "Edit", ink, 0, theme),
+      new qEditCtl(13, d, 0, {140, 170, 130, 60}, "Several\nlines\nof\ntext\nto\nscroll", ink,
+                   qEditCtl::editMultiLine, theme),
+      new qNumEdit(14, d, 0, {10, 212, 80, 24}, ink, theme, 1, 10, 5, 100, 0),
+      new qComboCtl(15, d, 0, {100, 236, 150, 24}, 0, ink, theme),
   };
   auto* list = static_cast<qListCtl*>(controls[8]);
   for (char const* text : {"One", "Two", "Three", "Four"}) list->insert(0, text, nullptr, -1);
   auto* tabs = static_cast<qTabset*>(controls[9]);
   for (char const* text : {"First", "Second"}) tabs->insertTab(-1, 0, text, nullptr);
+  auto* combo = static_cast<qComboCtl*>(controls[13]);
+  for (char const* text : {"Apple", "Apricot", "Banana"}) combo->insert(0, text, nullptr, -1);
   for (qCtl* c : controls) c->setTheme(theme);
+  auto* menu = new qPopup(16, d, 0, theme);
+  menu->insert(1, "~Copy|^C", nullptr, -1);
+  menu->insertSeparator(-1);
+  menu->insert(2, "Paste", nullptr, -1);
   d->setVisible(true);
+  menu->showMenu(0x11, {200, 60});
+  combo->internalShowList();
+  qCtl* popups[] = {menu, combo->internalGetList()};
   qRect<short> all(target.getSize());
   for (int state : {0, 3}) {
     for (qCtl* c : controls) {
@@ -62,12 +81,17 @@ void exercise(qTheme* theme, unsigned long attributes, qBitmap& target) {
     }
     d->setSelected(state & 1);
     d->internalUpdate(target, {}, all);
-    for (short y = 30; y < 260; y += 23)
-      for (short x = 30; x < 360; x += 29) {
+    for (qCtl* p : popups)
+      if (p) p->internalUpdate(target, {}, all);
+    for (short y = 30; y < 290; y += 23)
+      for (short x = 30; x < 380; x += 29) {
         d->internalHitTest({x, y});
         for (qCtl* c : controls) c->internalHitTest({x, y});
+        for (qCtl* p : popups)
+          if (p) p->internalHitTest({x, y});
       }
   }
+  delete menu;  // it lives on the display, not among the dialog's children
   delete d;
 }
 
