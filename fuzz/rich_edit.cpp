@@ -1,10 +1,11 @@
-// Arbitrary bytes as what reaches a rich text edit control from outside:
-// the platform clipboard's contents (UTF-8 from other programs), the
-// control's text, and a run of keys, pastes, coloured insertions, removals,
-// selections, mouse presses, drags and double clicks, finds, and the text
-// turned into a parsed, laid-out and drawn page (chat and help pages are markup
-// from others). As plain text the control keeps a selection inside its
-// text and a line table that describes it.
+// Arbitrary bytes as what reaches an HTML edit control from outside: the
+// platform clipboard's contents (UTF-8 from other programs), the control's
+// text, and a run of keys, pastes, coloured chat lines, removals,
+// selections, mouse presses, drags and double clicks, finds, the text
+// turned into a parsed, laid-out and drawn page (chat and help pages are
+// markup from others), pictures, and chat collected while updating is off
+// or laid out from where the page ended. As plain text the control keeps a
+// selection inside its text and a line table that describes it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 #include "fuzzApplication.h"
 #include "qDisplay.h"
-#include "qEnhEditCtl.h"
+#include "qEnhEditCtl2.h"
 #include "qEvent.h"
 
 using namespace qSh;
@@ -37,9 +38,9 @@ constexpr qKbdEvent::qVirtkey kKeys[] = {
 };
 
 // A failed find shows no notice: the notice is a dialog of its own.
-class FuzzEdit : public qEnhEditCtl {
+class FuzzEdit : public qEnhEditCtl2 {
  public:
-  using qEnhEditCtl::qEnhEditCtl;
+  using qEnhEditCtl2::qEnhEditCtl2;
   void FindDone() override {}
 };
 
@@ -100,7 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         edit->handleKbd(qKbdEvent(true, false, qKbdEvent::vkA, qEvent::kqNone, 1, &typed));
         break;
       }
-      case 2: edit->insertText("run", argument % 16 - 1, argument / 16, 0xFFFF0000u, argument & 1 ? 0xFF00FF00u : 0u); break;
+      case 2: {
+        // A chat line: a piece of the text, perhaps with a line end, in
+        // red, perhaps on green (on a page: escaped, at the body's end).
+        static constexpr qColorSpec kRed(0xFFFF0000u), kGreen(0xFF00FF00u);
+        std::string line = text.substr(argument % (text.size() + 1), 6) + (argument & 2 ? "\r\n" : "");
+        edit->insertText(line.c_str(), argument % 16 - 1, argument / 16, &kRed, argument & 1 ? &kGreen : nullptr,
+                         argument & 4);
+        break;
+      }
       case 3: edit->removeText(argument % 16, argument / 16); break;
       case 4: edit->setSelect(argument % 32 - 4, argument / 32); break;
       case 5: edit->setTextLimit(argument % 64 - 8); break;
@@ -115,10 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         break;
       }
       case 8:
-        if (argument & 1)
-          showPage(*edit, text);
-        else
-          edit->DisposeHTML();
+        switch (argument & 1 ? 0 : 1 + argument / 2 % 5) {
+          case 0: showPage(*edit, text); break;
+          case 1: edit->DisposeHTML(); break;
+          case 2: edit->UpdateHTML(argument & 16); break;
+          case 3: edit->EnableHTMLContinue(argument & 16); break;
+          case 4: edit->AppendImage("smiley"); break;
+          case 5: edit->ConvertToHTML(); break;
+        }
         qApp::display->update();
         break;
     }
