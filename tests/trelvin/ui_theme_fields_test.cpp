@@ -410,6 +410,43 @@ TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
   }
 }
 
+// Multi-line fields whose text is longer than they are: the scroll bar
+// stands inside the frame's right edge, at the top and scrolled down by
+// real clicks on its arrow, and in a disabled field (the bar stays
+// enabled there: it follows the text, not the field).
+TEST_F(ThemeFieldsTest, MultiLineFieldsWithTheirScrollBarInTheCompositeThemes) {
+  std::string notes;
+  for (char const* line : {"Reel one holds", "three sevens,", "two bars", "and a cherry;", "reel two", "the same", "less one bar;",
+                           "reel three", "is all cherries."})
+    notes += std::string(line) + "\n";
+  notes.pop_back();
+  for (themeLook const& r : kLooks) {
+    qTheme* theme = themeOf(r);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 480, 150}, "Notes");
+    qRect<short> places[] = {{20, 40, 140, 90}, {170, 40, 140, 90}, {320, 40, 140, 90}};
+    qEditCtl* fields[3];
+    for (int i = 0; i < 3; ++i)
+      fields[i] = new qEditCtl(unsigned(i + 1), d, 0, places[i], notes.c_str(), r.ink, qEditCtl::editMultiLine, theme);
+    d->setVisible(true);
+    pass();
+    qScrollBar* bar = fields[1]->internalGetVScroll();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    for (int step = 0; step < 6; ++step) {
+      click(middleOf(bar, bar->internalParts().incr));
+      pass();
+    }
+    EXPECT_EQ(bar->getValue(), bar->getMax());
+    fields[2]->setEnabled(false);
+    move({0, 0});
+    pass();
+    expectAreaMatches(d->getBounds(), ("ui_notes_" + r.name).c_str());
+    delete d;
+    theme->release();
+    pass();
+  }
+}
+
 // Combo boxes closed, focused, disabled and list-only; then one of them
 // with its list open, in both composite themes.
 TEST_F(ThemeFieldsTest, CombosInTheCompositeThemes) {
