@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "groupEightMachines.h"
@@ -714,8 +715,8 @@ TEST(GroupEightMembers, InteractiveBonusesPayTheStoredChoices) {
   // 8022's multiplier: two steps, the second (i = 2) the special one: 1 x 5, then + 5.
   EXPECT_EQ(multiplier8022(randomsWith({0, 2, 0, 4}), 25), 10u * 25);
 
-  // 8025's rules (the member is not in the catalogue yet): slots 5, 0, 4
-  // with slot 0's limit 5 (2 % 3 + 3) pay slot 0 only; above its limit, nothing.
+  // 8025: slots 5, 0, 4 with slot 0's limit 5 (2 % 3 + 3) pay slot 0 only;
+  // above its limit, nothing.
   uint32_t slots[7] = {5, 0, 4};
   EXPECT_EQ(slotBonus8025(randomsWith({2}), slots), 5u);
   slots[0] = 6;
@@ -724,14 +725,154 @@ TEST(GroupEightMembers, InteractiveBonusesPayTheStoredChoices) {
   EXPECT_EQ(lineBonus8025(randomsWith({0, 6, 0, 4, 3, 0, 0, 6})), (100u + 20) * 2);
   EXPECT_EQ(lineBonus8025(randomsWith({0, 6, 0, 4, 3, 0, 0, 1})), 100u * 2);
 
-  // 8026's rules (the member is not in the catalogue yet): slots 35, 36, 10
-  // pay 35; a 0 pays nothing and does not stop them.
+  // 8026: slots 35, 36, 10 pay 35; a 0 pays nothing and does not stop them.
   int32_t prizes[8] = {35, 36, 10};
   EXPECT_EQ(prizeSlots8026(prizes), 35u);
   const int32_t zeroFirst[8] = {0, 20, 10, -1, 35};
   EXPECT_EQ(prizeSlots8026(zeroFirst), 30u);
   // m = 3 % 4 + 1 = 4, s = 1 + 2 + 3 + 0 + 1 = 7: f = (11 - 7) x 10.
   EXPECT_EQ(lineBonus8026(randomsWith({3, 1, 2, 3, 4})), 4u * 40);
+}
+
+TEST(GroupEightMembers, Model8025PaysItsSlotBonusOnEveryLineThatMakesItDue) {
+  // 0x8 on reels 1 and 5 of row 0: seven of the 25 lines start and end
+  // there (1, 6, 7, 10, 11, 20, 21), each paying 2 and the slot bonus.
+  Window w = windowWith(0x1, {{0, 0, 0x8}, {0, 4, 0x8}});
+  Randoms r = randomsWith({2, 0, 0, 0, 0, 0, 0});  // limits 5, 3, 2, 2, 2, 1, 1
+  BonusChoices atLimits;
+  const uint32_t slots[7] = {5, 3, 2, 2, 2, 1, 1};
+  std::copy(std::begin(slots), std::end(slots), atLimits.pickSlots);
+  uint32_t slotBonus = 5 * 1 + 3 * 2 + 2 * 5 + 2 * 10 + 2 * 20 + 50 + 100;
+  ASSERT_EQ(slotBonus8025(r, slots), slotBonus);
+  struct Case {
+    uint32_t lines, due;
+  };
+  for (Case c : {Case{1, 1}, Case{5, 1}, Case{25, 7}}) {
+    SpinResult spin = evaluateSpin(member(8025), w, Bet{c.lines, 3}, r, atLimits);
+    EXPECT_EQ(spin.bonusWin, slotBonus * c.due * 3) << c.lines;
+    EXPECT_EQ(spin.totalWin, (2 + slotBonus) * c.due * 3) << c.lines;
+    EXPECT_EQ(spin.unitsPaid, c.due);
+    EXPECT_EQ(spin.unitsByLine, c.due);
+  }
+  // Without choices the lines pay their 2 alone.
+  EXPECT_EQ(evaluateSpin(member(8025), w, Bet{25, 1}, r, {}).totalWin, 2u * 7);
+  // The return tables take the slot bonus at its mean at the best choices.
+  double sum = 0;
+  constexpr int kRecords = 20000;
+  std::mt19937 engine(8025);
+  for (int i = 0; i < kRecords; ++i) {
+    Randoms any{};
+    for (uint32_t& value : any) value = 1 + engine() % 0x7FFFFFFE;
+    sum += slotBonus8025(any, bestChoices(member(8025), any).pickSlots);
+  }
+  EXPECT_NEAR(sum / kRecords, meanBestSlotBonus8025(), 5.0);
+  EXPECT_DOUBLE_EQ(meanBestSlotBonus8025(), 417.0);
+}
+
+TEST(GroupEightMembers, Model8026PrizeSlotsOnceAndTheLineBonusOnEveryLine) {
+  BonusChoices prizes;
+  std::fill(std::begin(prizes.prizeSlots), std::end(prizes.prizeSlots), 35);
+  // Three 0x800 from the left on rows 0 and 1 (lines 1 and 2, among
+  // others): the prize slots are paid once.
+  Window slots = windowWith(0x1, {{0, 0, 0x800}, {0, 1, 0x800}, {0, 2, 0x800}, {1, 0, 0x800}, {1, 1, 0x800},
+                                  {1, 2, 0x800}});
+  SpinResult spin = evaluateSpin(member(8026), slots, Bet{25, 2}, randomsWith({}), prizes);
+  EXPECT_EQ(spin.bonusWin, 8u * 35 * 2);
+  EXPECT_EQ(spin.totalWin, spin.bonusWin);
+  // Three 0x400 reversed on row 0 and on row 1: each such line is paid the
+  // same line bonus (m = 4, s = 7: 4 x 40).
+  Window bonus = windowWith(0x1, {{0, 4, 0x400}, {0, 3, 0x400}, {0, 2, 0x400}, {1, 4, 0x400}, {1, 3, 0x400},
+                                  {1, 2, 0x400}});
+  spin = evaluateSpin(member(8026), bonus, Bet{2, 3}, randomsWith({3, 1, 2, 3, 4}), prizes);
+  EXPECT_EQ(spin.lineWins[0], 160u * 3);
+  EXPECT_EQ(spin.lineWins[1], 160u * 3);
+  EXPECT_EQ(spin.bonusWin, 0u);
+  // The scatter: 4096 on four reels pays (4 - randoms[0] % 4) x 10 x TB.
+  Window scatter = windowWith(0x1, {{0, 0, 4096}, {1, 1, 4096}, {2, 3, 4096}, {0, 4, 4096}});
+  EXPECT_EQ(evaluateSpin(member(8026), scatter, Bet{25, 1}, randomsWith({5}), {}).totalWin, 3u * 10 * 25);
+}
+
+TEST(GroupEightMembers, Model8019LadderOnItsCases) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> randoms;
+    std::vector<uint32_t> choices;
+    uint32_t paid;  // x M x bet per line
+  };
+  const Case cases[] = {
+      // Kind 6: the first climb always succeeds (pot 30), the second fails
+      // at 80 and pays the pot, a try under rung 1's 22 adds 500 and pays.
+      {"climb, climb, try", {19, 99, 80, 5}, {131, 131, 132}, 30 + 530},
+      // Kind 0: three misses, then a try pays prize[0][3] without drawing,
+      // so the climbs after it read randoms[4] and randoms[5].
+      {"a try after three misses", {0, 50, 50, 50, 0, 90}, {132, 132, 132, 132, 131, 131}, 50 + 80},
+      // Kind 3: four climbs reach the top rung; a climb from there fails and
+      // pays the pot; a try there has rung 3's chance of 65.
+      {"the top rung, try hits", {9, 0, 0, 0, 0, 0, 64}, {131, 131, 131, 131, 131, 132}, 120 + 370},
+      {"the top rung, try misses", {9, 0, 0, 0, 0, 0, 65}, {131, 131, 131, 131, 131, 132}, 120},
+      // Eight climbs from the top draw no further than randoms[8].
+      {"eight climbs", {9, 0, 0, 0, 0, 0, 0, 0, 0}, {131, 131, 131, 131, 131, 131, 131, 131}, 4 * 120},
+      {"no choices", {19}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Randoms r = randomsWith({});
+    std::copy(c.randoms.begin(), c.randoms.end(), r.begin());
+    EXPECT_EQ(ladder8019(r, c.choices), c.paid) << c.what;
+  }
+
+  // The best eight choices pay as much as any list of eight.
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    Randoms r{};
+    for (size_t i = 0; i < r.size(); ++i) r[i] = seed * 2654435761u + uint32_t(i) * 40503u;
+    uint32_t best[8];
+    uint32_t bestPaid = bestLadder8019(r, best);
+    EXPECT_EQ(ladder8019(r, best), bestPaid);
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+      uint32_t list[8];
+      for (int i = 0; i < 8; ++i) list[i] = bits >> i & 1 ? 132 : 131;
+      EXPECT_LE(ladder8019(r, list), bestPaid) << seed << " " << bits;
+    }
+  }
+}
+
+TEST(GroupEightMembers, Model8019BothScansAndTheLadderMultiplier) {
+  constexpr uint32_t W = 0x4000;
+  struct Case {
+    const char* what;
+    std::array<uint32_t, 5> line;
+    uint32_t pays;        // x bet per line
+    uint32_t multiplier;  // M
+  };
+  const Case cases[] = {
+      {"four from the left and three from the right", {0x400, 0x400, W, W, 0x200}, 200 + 30, 0},
+      {"five from the left suppresses the reversed scan", {W, W, W, W, W}, 4000, 0},
+      {"three bonus symbols each way", {0x2000, 0x2000, W, 0x800, 0x800}, 4 + 4, 2},
+      {"three bonus symbols reversed", {0x1, 0x1, 0x1000, 0x1000, 0x1000}, 4, 1},
+      {"four bonus symbols set M to 2", {0x2000, 0x2000, 0x2000, 0x2000, 0x1}, 4, 2},
+      {"five bonus symbols", {0x800, 0x800, 0x800, 0x800, 0x800}, 4, 2},
+  };
+  for (const Case& c : cases) {
+    Window w = windowWith(0x1, {{0, 0, c.line[0]}, {0, 1, c.line[1]}, {0, 2, c.line[2]}, {0, 3, c.line[3]},
+                                {0, 4, c.line[4]}});
+    BonusChoices climb;
+    climb.ladderChoices[0] = 131;
+    climb.ladderChoices[1] = 131;
+    climb.ladderChoiceCount = 2;
+    // Kind 6: the first climb succeeds, the second fails at 99 and pays 30.
+    SpinResult spin = evaluateSpin(member(8019), w, Bet{1, 3}, randomsWith({19, 0, 99}), climb);
+    EXPECT_EQ(spin.lineWins[0], c.pays * 3) << c.what;
+    EXPECT_EQ(spin.featureCount, c.multiplier) << c.what;
+    // A ladder without M ignores the stored choices.
+    EXPECT_EQ(spin.bonusWin, 30 * c.multiplier * 3) << c.what;
+    EXPECT_EQ(spin.totalWin, spin.lineWins[0] + spin.bonusWin) << c.what;
+  }
+  // The scatter: reels showing 4 on three reels; a = 1 (5), b = (1 + 2) % 3
+  // = 0 (2), doubled up when randoms[2] % 3 = 0.
+  Window scatter = windowWith(0x1, {{1, 0, 0x4}, {2, 2, 0x4}, {0, 4, 0x4}});
+  EXPECT_EQ(evaluateSpin(member(8019), scatter, Bet{9, 2}, randomsWith({1, 1, 1}), {}).totalWin, 5u * 18);
+  EXPECT_EQ(evaluateSpin(member(8019), scatter, Bet{9, 2}, randomsWith({1, 1, 3}), {}).totalWin, 5u * 2 * 18);
+  Window two = windowWith(0x1, {{1, 0, 0x4}, {2, 0, 0x4}, {0, 4, 0x4}});
+  EXPECT_EQ(evaluateSpin(member(8019), two, Bet{9, 2}, randomsWith({1, 1, 1}), {}).totalWin, 0u);
 }
 
 // --- Bonus commands ---
@@ -823,10 +964,13 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
                           {8016, 49, 3000, 0x2000, 0},
                           {8017, 46, 5000, 0x1000, 0},
                           {8018, 29, 10000, 0x800, 0},
+                          {8019, 41, 4000, 0x8000, 0},
                           {8021, 28, 1000, 0x1000, 0},
                           {8022, 31, 1000, 0x2000, 0},
                           {8023, 36, 6666, 0x4000, 0x10000000},
                           {8024, 34, 1000, 0x8000, 0},
+                          {8025, 28, 1000, 0x800, 0},
+                          {8026, 33, 1024, 0x2000, 0},
                           {8027, 34, 8000, 0x2000, 0},
                           {8028, 41, 2000, 0x2000, 0},
                           {8029, 36, 1000, 0x2000, 0},
@@ -888,6 +1032,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   };
   constexpr Frame kNine{24, 3, 63, 4, 3, 5, 9, 8, 90, 240, 80};
   constexpr Frame kTwentyFive{26, 2, 9, 3, 6, 10, 25, 20, 126, 345, 115};
+  constexpr Frame kLaterNine{26, 3, 9, 3, 6, 5, 9, 8, 122, 308, 100};  // 8016-8020
   constexpr Frame kTall{24, 2, 9, 3, 6, 10, 25, 20, 98, 297, 99};    // 8008, 8009, 8015
   constexpr Frame kShort{24, 2, 9, 3, 6, 10, 25, 20, 98, 288, 96};   // 8011-8014
   constexpr Frame kShortFour{24, 4, 9, 3, 6, 10, 25, 20, 98, 288, 96};
@@ -900,7 +1045,9 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
       {8001, 67, 5, 60, 266, kNine},       {8002, 65, 5, 60, 266, kNine},       {8003, 66, 5, 60, 266, kNine},
       {8022, 184, 7, 0, -1, kTwentyFive},  
       {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
-      {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},
+      {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8019, 79, 7, 66, 298, kLaterNine},
+      {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},
+      {8025, 180, 7, 0, -1, kTwentyFive},  {8026, 184, 7, 0, -1, kTwentyFive},
       {8027, 180, 7, 1, 9, kTwentyFive},   {8028, 181, 7, 0, -1, kTwentyFive},  {8029, 185, 7, 0, -1, kTwentyFive},
       {8030, 186, 8, 0, -1, kTwentyFive}};
   for (const Shown& s : shown) {

@@ -61,6 +61,12 @@ const std::vector<Profile>& profiles() {
               even(0x4, 4), even(0x2, 4), even(0x800, 1), even(0x80, 1), even(0x400, 1)}},
       {8018, {even(0x200, 1), even(0x100, 2), even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3),
               even(0x8, 4), even(0x4, 5), even(0x2, 5), {0x400, {1, 0, 1, 0, 1}}}},
+      // 8019's ladder at the best choices is worth about 3000 x M, so its
+      // bonus symbols show on a few reels only: 0x2000 from the left,
+      // 0x1000 from the right, 0x800 with the wild's help.
+      {8019, {even(0x4000, 1), {0x2000, {1, 1, 1, 0, 0}}, {0x1000, {0, 0, 1, 1, 1}}, {0x800, {1, 1, 0, 0, 0}},
+              even(0x400, 2), even(0x200, 3), even(0x100, 3), even(0x80, 4), even(0x40, 4), even(0x20, 5),
+              even(0x10, 5), even(0x8, 6), even(0x2, 6), even(0x4, 1)}},
       {8021, {even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x40, 3),
               even(0x20, 4), even(0x10, 4), {0x2, {2, 1, 1, 1, 1}}, {0x4, {2, 0, 0, 0, 0}}, {0x8, {0, 0, 0, 0, 2}}}},
       {8022, {even(0x1000, 2), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2), even(0x80, 3),
@@ -71,6 +77,10 @@ const std::vector<Profile>& profiles() {
       {8024, {even(0x4000, 3), even(0x1000, 2), even(0x800, 3), even(0x400, 3), even(0x200, 4), even(0x100, 4),
               even(0x80, 5), even(0x40, 5), even(0x20, 6), even(0x10, 6), even(0x2, 7), even(0x1, 7), even(0x4, 2),
               even(0x8, 2)}},
+      {8025, {even(0x400, 1), even(0x200, 1), {0x8, {1, 0, 0, 0, 1}}, even(0x100, 2), even(0x80, 2), even(0x40, 3),
+              even(0x20, 3), even(0x10, 4), even(0x4, 4), even(0x2, 5)}},
+      {8026, {even(0x1000, 1), even(0x800, 1), even(0x400, 1), even(0x200, 1), even(0x100, 2), even(0x80, 2),
+              even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 4), even(0x4, 4), even(0x2, 5)}},
       {8027, {even(0x1000, 2), even(0x800, 2), even(0x400, 3), even(0x200, 3), even(0x100, 4), even(0x20, 4),
               even(0x10, 5), even(0x8, 5), even(0x4, 6), even(0x2, 6), even(0x40, 2), {0x80, {2, 2, 3, 3, 3}}}},
       {8028, {even(0x1000, 2), even(0x800, 1), even(0x400, 2), even(0x200, 2), even(0x100, 2), even(0x80, 2),

@@ -45,6 +45,7 @@ struct LineLoop {
 // then pays.
 struct TableMatch {
   LineMatch match;
+  LineMatch reversed;  // the reversed scan's own match (bothWaysBoth only)
   uint32_t win = 0;
   uint32_t code() const { return match.code(); }
   bool hasCode(uint32_t low, uint32_t high) const {
@@ -57,11 +58,15 @@ struct TableMatch {
 // freeSpinSymbols, for a member whose free spins count some symbols as
 // others, replaces them in the window and answers whether the spin is in
 // that form (play word 4 given).
+// bonusUnits (null for none) answers the units of the member's bonus that a
+// match makes due, where that bonus pays units x a value drawn from the
+// record alone (see SpinResult::unitsByLine).
 struct MemberRules {
   uint32_t id;
   uint32_t (*linePay)(LineLoop& loop, const LineSymbols& line, const TableMatch& table);
   void (*afterLines)(LineLoop& loop);
   bool (*freeSpinSymbols)(Window& window, int32_t freeSpinWord) = nullptr;
+  uint32_t (*bonusUnits)(const LineMatch& match) = nullptr;
 };
 
 std::span<const MemberRules> nineLineRules();

@@ -21,8 +21,19 @@ struct ReturnFigure {
   uint64_t plays = 0;
 };
 
-// The mean of what the pay rows pay on one line, per credit on the line.
+// The mean of what the pay rows pay on one line, per credit on the line,
+// with the units of a unit-paid bonus that the line makes due at their mean
+// value.
 double expectedRowPay(const MemberSpec& member, const ReelStop* strips);
+
+// The mean value of one unit of the member's unit-paid bonus at the best
+// choices (per credit a line) and the standard error of that mean (0 where
+// it is exact).
+struct UnitValue {
+  double mean = 0;
+  double standardError = 0;
+};
+UnitValue meanUnitValue(const MemberSpec& member);
 
 // Simulates `plays` paid plays at `lines` lines and one credit a line.
 ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, uint32_t lines, uint64_t plays,

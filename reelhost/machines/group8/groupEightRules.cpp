@@ -130,6 +130,15 @@ const MemberRules* rulesOf(uint32_t id) {
   return nullptr;
 }
 
+}  // namespace
+
+uint32_t bonusUnitsOf(const MemberSpec& member, const LineMatch& match) {
+  const MemberRules* rules = rulesOf(member.id);
+  return rules && rules->bonusUnits && match.row ? rules->bonusUnits(match) : 0;
+}
+
+namespace {
+
 TableMatch matchTable(LineLoop& loop, const LineSymbols& line, int n) {
   const MemberSpec& m = loop.member;
   TableMatch table;
@@ -137,11 +146,12 @@ TableMatch matchTable(LineLoop& loop, const LineSymbols& line, int n) {
   table.match = firstMatch(rows, m.scan, line);
   if (table.match.row) table.win = table.match.row->pay * loop.bet.perLine;
   if (m.scan == Scan::bothWaysBoth && !(table.match.row && table.match.row->code % 10 == 5)) {
-    LineMatch reversed = firstReversedMatch(rows, line);
-    if (reversed.row) table.win += reversed.row->pay * loop.bet.perLine;
+    table.reversed = firstReversedMatch(rows, line);
+    if (table.reversed.row) table.win += table.reversed.row->pay * loop.bet.perLine;
   }
   loop.result.lineCodes[n] = static_cast<uint8_t>(table.code());
   loop.result.rowPay += table.win;
+  loop.result.unitsByLine += bonusUnitsOf(m, table.match) + bonusUnitsOf(m, table.reversed);
   return table;
 }
 
@@ -173,6 +183,10 @@ SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet,
 BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms) {
   BonusChoices best;
   switch (member.id) {
+    case 8019:  // the eight climbs and tries that pay the ladder the most
+      bestLadder8019(randoms, best.ladderChoices);
+      best.ladderChoiceCount = 8;
+      break;
     case 8022:  // six picks of the largest value
       best.pickSum = 6 * 60;
       best.pickCount = 6;

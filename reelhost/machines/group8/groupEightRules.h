@@ -61,6 +61,15 @@ struct SpinResult {
   // Evaluated in the member's free-spin form (other symbols or rows), so
   // rowPay is not what the ordinary rows pay.
   bool freeSpinForm = false;
+  bool choicesUsed = false;   // the player's bonus choices entered the win
+  // A bonus paid as units x a value that the record's random values alone
+  // decide (8019's ladder: M units; 8025's slot bonus: one a line): the
+  // units the lines make due counted line by line, the units the evaluation
+  // paid, and what it paid. The return tables integrate the first exactly at
+  // the value's mean, as they do the rows.
+  uint32_t unitsByLine = 0;
+  uint32_t unitsPaid = 0;
+  uint32_t unitWin = 0;
 };
 
 // The match of a line: the row (null for none), whether it matched reversed.
@@ -71,6 +80,10 @@ struct LineMatch {
 };
 
 bool rowMatches(const CodedPayRow& row, const LineSymbols& line, bool reversed);
+// The units of the member's unit-paid bonus that a line's match makes due
+// (0 for a member without one).
+uint32_t bonusUnitsOf(const MemberSpec& member, const LineMatch& match);
+
 // The first row by the member's scan (the left scan of bothWaysBoth).
 LineMatch firstMatch(std::span<const CodedPayRow> rows, Scan scan, const LineSymbols& line);
 // The reversed scan of bothWaysBoth: the first row matching reversed.
@@ -159,6 +172,14 @@ uint32_t path8015(const Randoms& r);
 uint32_t lineBonus8027(const Randoms& r);  // x 60 x bet per line
 uint32_t scatterPicks8027(const Randoms& r, int32_t choice, uint32_t totalBet);
 uint32_t game16Of8030(HalfRandomStream& stream, uint32_t betPerLine);
+// 8019: the ladder played with the player's choices (codes 131 climb, 132
+// try; x M x bet per line), the eight choices that pay it the most for the
+// record (their ladder value returned), and the scatter of three or more
+// reels showing 4 (x total bet).
+uint32_t ladder8019(const Randoms& r, std::span<const uint32_t> choices);
+uint32_t bestLadder8019(const Randoms& r, uint32_t choices[8]);
+uint32_t scatter8019(const Randoms& r);
+uint32_t ladderUnits8019(const LineMatch& match);  // the match's part of M
 // 8022: the multiplier feature (credits).
 uint32_t multiplier8022(const Randoms& r, uint32_t totalBet);
 // 8025: the line bonus (x bet per line), the slots' drawn limits and the
@@ -166,6 +187,8 @@ uint32_t multiplier8022(const Randoms& r, uint32_t totalBet);
 uint32_t lineBonus8025(const Randoms& r);
 void slotLimits8025(const Randoms& r, uint32_t limits[7]);
 uint32_t slotBonus8025(const Randoms& r, const uint32_t slots[7]);
+// The mean of the slot bonus at the best choices (every slot at its limit).
+double meanBestSlotBonus8025();
 // 8026: the line bonus and the prize slots of the player's values (x bet per line).
 uint32_t lineBonus8026(const Randoms& r);
 uint32_t prizeSlots8026(const int32_t slots[8]);

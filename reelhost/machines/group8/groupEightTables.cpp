@@ -314,6 +314,28 @@ constexpr auto kSymbols8018 = wildAndSymbols({kWild8018, 10000, 1000, 200}, {{0x
 constexpr CodedPayRow kTwoOf8018[] = {left(kWild8018, 2, 10), left(0x100 | kWild8018, 2, 3)};
 constexpr auto kPays8018 = joined(kSymbols8018, std::to_array(kTwoOf8018));
 
+// Model 8019: 0x4000 is wild; three to five of the bonus symbols 0x2000,
+// 0x1000 and 0x800 pay 4 and start the ladder; 0x4 is the scatter, 0x1
+// shows nothing. Both scans pay, so the wild's rows come before the bonus
+// rows that it stands in for.
+constexpr uint32_t kWild8019 = 0x4000;
+constexpr CodedPayRow kPays8019[] = {
+    left(kWild8019, 5, 4000),          left(kWild8019, 4, 500),           left(kWild8019, 3, 100),
+    left(0x2000 | kWild8019, 5, 4, 115), left(0x2000 | kWild8019, 4, 4, 114), left(0x2000 | kWild8019, 3, 4, 13),
+    left(0x1000 | kWild8019, 5, 4, 125), left(0x1000 | kWild8019, 4, 4, 124), left(0x1000 | kWild8019, 3, 4, 23),
+    left(0x800 | kWild8019, 5, 4, 135),  left(0x800 | kWild8019, 4, 4, 134),  left(0x800 | kWild8019, 3, 4, 33),
+    left(0x400 | kWild8019, 5, 1000),  left(0x400 | kWild8019, 4, 200),  left(0x400 | kWild8019, 3, 40),
+    left(0x200 | kWild8019, 5, 750),   left(0x200 | kWild8019, 4, 150),  left(0x200 | kWild8019, 3, 30),
+    left(0x100 | kWild8019, 5, 500),   left(0x100 | kWild8019, 4, 100),  left(0x100 | kWild8019, 3, 25),
+    left(0x80 | kWild8019, 5, 400),    left(0x80 | kWild8019, 4, 80),    left(0x80 | kWild8019, 3, 20),
+    left(0x40 | kWild8019, 5, 300),    left(0x40 | kWild8019, 4, 60),    left(0x40 | kWild8019, 3, 15),
+    left(0x20 | kWild8019, 5, 250),    left(0x20 | kWild8019, 4, 50),    left(0x20 | kWild8019, 3, 10),
+    left(0x10 | kWild8019, 5, 200),    left(0x10 | kWild8019, 4, 40),    left(0x10 | kWild8019, 3, 8),
+    left(0x8 | kWild8019, 5, 150),     left(0x8 | kWild8019, 4, 30),     left(0x8 | kWild8019, 3, 6),
+    left(0x2 | kWild8019, 5, 100),     left(0x2 | kWild8019, 4, 20),     left(0x2 | kWild8019, 3, 5),
+    left(0x400 | kWild8019, 2, 5),     left(0x200 | kWild8019, 2, 3),
+};
+
 // Model 8021: 0x2 from reel 1 starts the staged picks, 0x4 on reel 1 with
 // 0x8 on reel 5 the prize after the lines (its row pays nothing and ends the
 // scan), 0x1 shows nothing.
@@ -377,6 +399,39 @@ constexpr CodedPayRow kPays8024[] = {
     left(0x2 | kWild8024, 5, 80),     left(0x2 | kWild8024, 4, 15),     left(0x2 | kWild8024, 3, 4),
     left(0x1 | kWild8024, 5, 50),     left(0x1 | kWild8024, 4, 10),     left(0x1 | kWild8024, 3, 2),
 };
+
+// Model 8025: 0x8 on reels 1 and 5 of a line makes the slot bonus due
+// (row 1), three to five of 0x200 start the line bonus (rows 2-4); 0x400 is
+// wild, 0x1 shows nothing.
+constexpr uint32_t kWild8025 = 0x400;
+constexpr auto kSymbols8025 = wildAndSymbols({kWild8025, 1000, 250, 50}, {{0x100, 500, 120, 30},
+                                                                          {0x80, 400, 100, 25},
+                                                                          {0x40, 300, 80, 20},
+                                                                          {0x20, 250, 60, 15},
+                                                                          {0x10, 200, 50, 10},
+                                                                          {0x4, 150, 40, 8},
+                                                                          {0x2, 100, 25, 5}});
+constexpr auto kPays8025 = withLeadingRows<kSymbols8025.size()>(
+    {CodedPayRow{{0x8, kAny, kAny, kAny, 0x8}, 2, 17}, left(0x200, 5, 0, 25), left(0x200, 4, 0, 24),
+     left(0x200, 3, 0, 23)},
+    kSymbols8025);
+
+// Model 8026: three to five of 0x800 make the prize slots due (rows 1-3),
+// of 0x400 start the line bonus (rows 4-6); 4096 is the scatter, 0x200 is
+// wild (its five pay the top 1024), 0x1 shows nothing.
+constexpr uint32_t kWild8026 = 0x200;
+constexpr auto kSymbols8026 = wildAndSymbols({kWild8026, 1024, 200, 50}, {{0x100, 500, 120, 30},
+                                                                          {0x80, 400, 100, 25},
+                                                                          {0x40, 300, 80, 20},
+                                                                          {0x20, 250, 60, 15},
+                                                                          {0x10, 200, 50, 10},
+                                                                          {0x8, 150, 40, 8},
+                                                                          {0x4, 120, 30, 6},
+                                                                          {0x2, 100, 25, 5}});
+constexpr auto kPays8026 = withLeadingRows<kSymbols8026.size()>(
+    {left(0x800, 5, 0, 105), left(0x800, 4, 0, 104), left(0x800, 3, 0, 103), left(0x400, 5, 0, 205),
+     left(0x400, 4, 0, 204), left(0x400, 3, 0, 203)},
+    kSymbols8026);
 
 // Model 8027: 0x1000 is wild, 0x40 the scatter of the pick bonus, 0x80 on
 // reels 3-5 of a line the line bonus (row 19), 0x1 shows nothing.
@@ -523,6 +578,8 @@ const MemberSpec kMembers[] = {
      layoutNineLate(57)},
     {8017, nine(), {36, 40, 47, 57, 55}, 57, Scan::leftToRight, kPays8017, false, kWild8017, 0x1, layoutNineLate(79)},
     {8018, nine(), {35, 32, 35, 36, 32}, 36, Scan::leftToRight, kPays8018, false, kWild8018, 0x1, layoutNineLate(78)},
+    {8019, nine(), {52, 53, 53, 52, 52}, 53, Scan::bothWaysBoth, kPays8019, false, kWild8019, 0x1,
+     layoutNineLate(79)},
     {8021, twentyFive(), {35, 34, 34, 34, 35}, 35, Scan::leftToRight, kPays8021, false, 0, 0x1,
      layout25(180, 7, 0, kNoIndex)},
     {8022, twentyFive(), {41, 41, 41, 41, 41}, 41, Scan::bothWaysFirst, kPays8022, false, 0x1000, 0x1,
@@ -531,6 +588,10 @@ const MemberSpec kMembers[] = {
      layout25(182, 7, 1, 13)},
     {8024, twentyFive(), {79, 79, 79, 79, 79}, 79, Scan::leftToRight, kPays8024, false, kWild8024, 0x2000,
      layout25(183, 7, 0, kNoIndex)},
+    {8025, twentyFive(), {48, 48, 48, 48, 48}, 48, Scan::bothWaysFirst, kPays8025, false, kWild8025, 0x1,
+     layout25(180, 7, 0, kNoIndex)},
+    {8026, twentyFive(), {34, 35, 34, 35, 34}, 35, Scan::bothWaysFirst, kPays8026, false, kWild8026, 0x1,
+     layout25(184, 7, 0, kNoIndex)},
     {8027, twentyFive(), {69, 69, 73, 73, 74}, 74, Scan::bothWaysFirst, kPays8027, false, kWild8027, 0x1,
      layout25(180, 7, 1, 9)},
     {8028, twentyFive(), {36, 38, 36, 40, 41}, 41, Scan::leftToRight, kPays8028, false, kWild8028, 0x1,

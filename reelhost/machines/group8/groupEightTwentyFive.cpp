@@ -172,8 +172,9 @@ void after8024(LineLoop& loop) {
 }
 
 void after8027(LineLoop& loop) {
-  if (reelsShowing(loop.window, 64) >= 3)
-    loop.result.featureValue = scatterPicks8027(loop.randoms, loop.choices.bonusChoice, loop.totalBet());
+  if (reelsShowing(loop.window, 64) < 3) return;
+  loop.result.choicesUsed = true;
+  loop.result.featureValue = scatterPicks8027(loop.randoms, loop.choices.bonusChoice, loop.totalBet());
 }
 
 void after8028(LineLoop& loop) {
