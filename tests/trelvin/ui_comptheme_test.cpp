@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,6 +150,43 @@ TEST_F(CompThemeTest, AMissingDefaultFileFallsBackToTheBuiltInTheme) {
   ASSERT_NE(theme.theme, nullptr);
   EXPECT_TRUE(theme.comp()->hasParms());
   EXPECT_GE(theme.comp()->getSuitCase()->getCount(), int(qCompTheme::eEntryCount));
+}
+
+// Both archives the generator draws hold every entry the theme reads, of
+// its kind, and close boxes of one size, so that sizing a close box from
+// one style's picture and drawing another's cannot differ.
+TEST_F(CompThemeTest, TheGeneratedArchivesHoldEveryEntryAndCloseBoxesOfOneSize) {
+  int const fonts[] = {qCompTheme::eTitleFont, qCompTheme::ePushFont,  qCompTheme::eRadioFont, qCompTheme::eCheckFont,
+                       qCompTheme::eListFont,  qCompTheme::eStaticFont, qCompTheme::eGroupFont, qCompTheme::eMenuFont,
+                       qCompTheme::eTabFont,   qCompTheme::eEditFont};
+  auto isFont = [&](int i) { return std::find(std::begin(fonts), std::end(fonts), i) != std::end(fonts); };
+  for (char const* name : {"newlook.sui", "theme2.sui"}) {
+    qSuitCase archive((binFolder() / name).string().c_str());
+    ASSERT_GE(archive.getCount(), int(qCompTheme::eEntryCount)) << name;
+    for (int i = 0; i < qCompTheme::eEntryCount; ++i) {
+      if (i == 31 || i == qCompTheme::eParameters) continue;  // unused; the record
+      if (isFont(i)) {
+        qFont* font = archive.loadFont(i, false);
+        EXPECT_NE(font, nullptr) << name << " entry " << i;
+        if (font) font->release();
+        continue;
+      }
+      qBitmap* picture = archive.loadBitmap(i, false);
+      EXPECT_TRUE(picture && !picture->getSize().isEmpty()) << name << " entry " << i;
+      if (picture) picture->release();
+    }
+    qBitmap* first = archive.loadBitmap(qCompTheme::eCloseBox, false);
+    ASSERT_NE(first, nullptr);
+    for (int i = qCompTheme::eCloseBox + 1; i < qCompTheme::eGradient; ++i) {
+      qBitmap* box = archive.loadBitmap(i, false);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->getSize(), first->getSize()) << name << " close box " << i;
+      box->release();
+    }
+    first->release();
+    themeRef theme(qTheme::create(new qSuitCase((binFolder() / name).string().c_str())));
+    EXPECT_TRUE(theme.comp()->hasParms()) << name;
+  }
 }
 
 TEST_F(CompThemeTest, ArchivesThatAreNoThemeAreRefused) {
