@@ -173,13 +173,18 @@ class DemoDialogWindowTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    start({KESTOVAR_UI_DEMO, "--seconds", "60", "--dialog", std::to_string(Dialog)});
+    std::vector<std::string> args = {KESTOVAR_UI_DEMO, "--seconds", "60", "--dialog", std::to_string(Dialog)};
+    for (std::string const& arg : themeArgs()) args.push_back(arg);
+    start(args);
     if (HasFatalFailure()) return;
     std::string prefix = "control " + std::to_string(Control) + " ";
     std::optional<std::string> line = program_->waitFor(prefix);
     ASSERT_TRUE(line) << program_->transcript();
     std::istringstream(line->substr(prefix.size())) >> control_.x >> control_.y >> control_.width >> control_.height;
   }
+  // What the program is told besides the dialog: none draws it in the
+  // standard theme.
+  virtual std::vector<std::string> themeArgs() const { return {}; }
   place control_;
 };
 
@@ -236,33 +241,45 @@ TEST_F(UiEditWindowTest, RealTypingFillsAnEditField) {
 namespace {
 
 // The same dialog's combo box of fruit, showing its first item, Cherry.
-using UiComboWindowTest = DemoDialogWindowTest<2, 11>;
+class UiComboWindowTest : public DemoDialogWindowTest<2, 11> {
+ protected:
+  void pickAnItemByRealClicks() {
+    // A click on the drop button, at the combo box's right end, opens the
+    // list; the program says where its first row lies.
+    ASSERT_TRUE(pointAt(control_.x + control_.width - control_.height / 2, control_.y + control_.height / 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    for (char const* e : {"event 11 3", "event 11 4"})
+      EXPECT_EQ(program_->waitFor("event 11 "), e) << program_->transcript();
+    std::optional<std::string> list = program_->waitFor("list 11 ");
+    ASSERT_TRUE(list) << program_->transcript();
+    int x = 0, y = 0, rowHeight = 0;
+    std::istringstream(list->substr(8)) >> x >> y >> rowHeight;
+    ASSERT_GT(rowHeight, 0) << *list;
+    // A click on the third row picks Orange; the list closes and the combo
+    // box shows it.
+    ASSERT_TRUE(pointAt(x + 20, y + 2 * rowHeight + rowHeight / 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_EQ(program_->waitFor("choice 11 "), "choice 11 Orange") << program_->transcript();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
+    EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
+  }
+};
+
+// The same combo box drawn by the default composite theme: the drop button
+// is the archive's picture at the right end.
+class UiCompositeComboWindowTest : public UiComboWindowTest {
+ protected:
+  std::vector<std::string> themeArgs() const override { return {"--theme", "composite"}; }
+};
 
 }  // namespace
 
-TEST_F(UiComboWindowTest, ARealClickOpensAComboBoxAndPicksAnItem) {
-  // A click on the drop button, at the combo box's right end, opens the
-  // list; the program says where its first row lies.
-  ASSERT_TRUE(pointAt(control_.x + control_.width - control_.height / 2, control_.y + control_.height / 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(xdotool({"click", "1"}));
-  for (char const* e : {"event 11 3", "event 11 4"})
-    EXPECT_EQ(program_->waitFor("event 11 "), e) << program_->transcript();
-  std::optional<std::string> list = program_->waitFor("list 11 ");
-  ASSERT_TRUE(list) << program_->transcript();
-  int x = 0, y = 0, rowHeight = 0;
-  std::istringstream(list->substr(8)) >> x >> y >> rowHeight;
-  ASSERT_GT(rowHeight, 0) << *list;
-  // A click on the third row picks Orange; the list closes and the combo
-  // box shows it.
-  ASSERT_TRUE(pointAt(x + 20, y + 2 * rowHeight + rowHeight / 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(xdotool({"click", "1"}));
-  EXPECT_EQ(program_->waitFor("choice 11 "), "choice 11 Orange") << program_->transcript();
-  ASSERT_TRUE(xdotool({"key", "Escape"}));
-  EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
-  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
-}
+TEST_F(UiComboWindowTest, ARealClickOpensAComboBoxAndPicksAnItem) { pickAnItemByRealClicks(); }
+
+TEST_F(UiCompositeComboWindowTest, ARealClickOpensAComposedComboBoxAndPicksAnItem) { pickAnItemByRealClicks(); }
 
 namespace {
 
