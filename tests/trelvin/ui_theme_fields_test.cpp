@@ -384,13 +384,13 @@ TEST_F(ThemeFieldsTest, ImageCombosTakeTheirPicturesSizeAndPlaceTheirPartsAtIt) 
 TEST_F(ThemeFieldsTest, FieldsAndMenusInTheCompositeThemes) {
   for (themeLook const& r : kLooks) {
     qTheme* theme = themeOf(r);
-    RecordingDialog* d = titledDialog(theme, {40, 40, 300, 250}, "Fields");
-    auto* name = new qEditCtl(1, d, 0, {20, 20, 200, 28}, "Lucky Sevens", r.ink, 0, theme);
-    new qEditCtl(2, d, 0, {20, 60, 200, 64}, "Three lines of\nnotes about\nthe machine", r.ink,
+    RecordingDialog* d = titledDialog(theme, {40, 40, 300, 270}, "Fields");
+    auto* name = new qEditCtl(1, d, 0, {20, 40, 200, 28}, "Lucky Sevens", r.ink, 0, theme);
+    new qEditCtl(2, d, 0, {20, 80, 200, 64}, "Three lines of\nnotes about\nthe machine", r.ink,
                  qEditCtl::editMultiLine | qEnhEditCtl::attrNoScrollBars, theme);
-    auto* off = new qEditCtl(3, d, 0, {20, 136, 200, 28}, "Disabled", r.ink, 0, theme);
+    auto* off = new qEditCtl(3, d, 0, {20, 156, 200, 28}, "Disabled", r.ink, 0, theme);
     off->setEnabled(false);
-    new qNumEdit(4, d, 0, {20, 176, 90, 26}, r.ink, theme, 1, 10, 25, 100, 0);
+    new qNumEdit(4, d, 0, {20, 196, 90, 26}, r.ink, theme, 1, 10, 25, 100, 0);
     d->setVisible(true);
     name->grabFocus();
     move({0, 0});
@@ -452,17 +452,17 @@ TEST_F(ThemeFieldsTest, MultiLineFieldsWithTheirScrollBarInTheCompositeThemes) {
 TEST_F(ThemeFieldsTest, CombosInTheCompositeThemes) {
   for (themeLook const& r : kLooks) {
     qTheme* theme = themeOf(r);
-    RecordingDialog* d = titledDialog(theme, {40, 40, 420, 200}, "Combo boxes");
-    qComboCtl* closed = combo(d, {20, 20, 170, 28}, {"Apple", "Apricot", "Banana"}, theme, 0, r.ink);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 420, 220}, "Combo boxes");
+    qComboCtl* closed = combo(d, {20, 40, 170, 28}, {"Apple", "Apricot", "Banana"}, theme, 0, r.ink);
     closed->setText("Banana");
-    qComboCtl* focused = combo(d, {20, 60, 170, 28}, {"Three reels", "Five reels"}, theme, 0, r.ink);
+    qComboCtl* focused = combo(d, {20, 80, 170, 28}, {"Three reels", "Five reels"}, theme, 0, r.ink);
     focused->selectItem(2);
-    qComboCtl* off = combo(d, {20, 100, 170, 28}, {"Disabled"}, theme, 0, r.ink);
+    qComboCtl* off = combo(d, {20, 120, 170, 28}, {"Disabled"}, theme, 0, r.ink);
     off->selectItem(1);
     off->setEnabled(false);
-    qComboCtl* listOnly = combo(d, {20, 140, 170, 28}, {"List only", "Second"}, theme, qComboCtl::attrListOnly, r.ink);
+    qComboCtl* listOnly = combo(d, {20, 160, 170, 28}, {"List only", "Second"}, theme, qComboCtl::attrListOnly, r.ink);
     listOnly->selectItem(1);
-    qComboCtl* open = combo(d, {220, 20, 170, 28}, {"One", "Two", "Three", "Four", "Five", "Six", "Seven"}, theme,
+    qComboCtl* open = combo(d, {220, 40, 170, 28}, {"One", "Two", "Three", "Four", "Five", "Six", "Seven"}, theme,
                             0, r.ink);
     open->selectItem(4);
     d->setVisible(true);
