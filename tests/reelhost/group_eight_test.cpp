@@ -1125,6 +1125,24 @@ TEST_F(GroupEightModelTest, EvaluateWritesTheRulesResultAndUsesTheChoicesOnce) {
   }
 }
 
+TEST_F(GroupEightModelTest, Model8019PaysTheLadderFromThePlayersCommandsOnce) {
+  auto m = machine(8019);
+  SpinRecord record = recordShowing(*m, {0x2000, 0x2000, 0x2000, 0, 0});
+  // Kind 6: the first climb always succeeds, the second fails at 99 and pays 30.
+  const int32_t randoms[] = {19, 0, 99};
+  std::copy(std::begin(randoms), std::end(randoms), record.randoms);
+  evaluationContext.linesPlayed = 1;
+  evaluationContext.betPerLine = 4;
+  for (int32_t code : {130, 131, 131}) m->handleBonusRequest(&code, 1);
+  m->evaluate(&record);
+  ASSERT_GE(evaluationContext.featureCount, 1u);
+  EXPECT_EQ(evaluationContext.bonusWin, 30 * evaluationContext.featureCount * 4);
+  EXPECT_EQ(evaluationContext.totalWin, evaluationContext.lineWins[0] + evaluationContext.bonusWin);
+  // The same record again without new commands: the ladder has no choices.
+  m->evaluate(&record);
+  EXPECT_EQ(evaluationContext.bonusWin, 0u);
+}
+
 class GroupEightPlayTest : public GroupEightModelTest {
  protected:
   void SetUp() override {
