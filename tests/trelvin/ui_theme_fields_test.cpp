@@ -373,6 +373,15 @@ TEST_F(ThemeFieldsTest, ImageCombosTakeTheirPicturesSizeAndPlaceTheirPartsAtIt) 
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->button.getSize(), qSize<short>(side, side));
   }
+  // Where the drop button lies the picture alone shows; a press there opens
+  // the list, the picture being opaque.
+  pass();
+  auto* data = dynamic_cast<tdatCombo*>(pictured->getThemeData());
+  ASSERT_NE(data, nullptr);
+  qPoint<short> button = middleOf(pictured, data->button);
+  EXPECT_TRUE(near(display().frame()->getPixel(button), qColorSpec(0xFF1E5A3A)));
+  click(button);
+  EXPECT_TRUE(pictured->isListOpen());
   card->release();
 }
 
