@@ -13,6 +13,7 @@
 #include "golden.h"
 #include "html_pictures.h"
 #include "qHTMLNodes.h"
+#include "qHTMLPage.h"
 #include "ui_fixture.h"
 
 using namespace qSh;
@@ -219,6 +220,11 @@ TEST_F(HtmlEditTest, TheThemeLaysOutTextsThatArePages) {
 // and drawn afresh.
 class HtmlPaneTest : public HtmlEditTest {
  public:
+  // The display point of a page point, with the view at the top.
+  static qPoint<short> pagePoint(qEnhEditCtl2* e, int x, int y) {
+    qRect<short> area = e->textArea();
+    return at(e, static_cast<short>(area.left() + x), static_cast<short>(area.top() + y));
+  }
   static std::vector<uint32_t> pixels(qBitmap const* picture) {
     std::vector<uint32_t> out;
     if (!picture) return out;
@@ -254,12 +260,18 @@ TEST_F(HtmlPaneTest, AddedLinesAreLaidOutFromWhereThePageEnded) {
     char const* page;
     bool continuing;
     char const* lineEnd;
+    bool fromLastLine = true;  // when continuing: drawn from the page's last line on
   } const cases[] = {
       // The body's colour reaches the added lines.
       {"<html><body color=#008000><b>Chat</b><br></body></html>", true, "\r\n"},
       {"<html><body color=#008000><b>Chat</b><br></body></html>", false, "\r\n"},
-      // Lines without a break run on: the page is laid out whole.
+      // Lines without a break run on: their last line is laid out again.
       {"<html><body>Chat: </body></html>", true, ""},
+      // A floating picture beside every line: they start at its edge, and
+      // the page is drawn whole so that the picture keeps its lower part.
+      {"<html><body><img src=x align=left width=30 height=600>Chat<br></body></html>", true, "\r\n", false},
+      // A paragraph and a link before the lines; the page ends inside a link.
+      {"<html><body><p>Welcome</p><a href=rules>Rules: </a></body></html>", true, "\n"},
       // No body end: lines go at the end of the page.
       {"<html><body><font size=+1>Big", true, "\n"},
   };
@@ -276,8 +288,8 @@ TEST_F(HtmlPaneTest, AddedLinesAreLaidOutFromWhereThePageEnded) {
       if (i % 4 == 3) pass();
     }
     pass();
-    // A line added to a page that ended with a break draws only itself:
-    // a mark left on the drawn page stays.
+    // A line added to a continuing page draws only from the page's last
+    // line on: a mark left at the top of the drawn page stays.
     qBitmap* drawn = e->PagePicture();
     ASSERT_NE(drawn, nullptr);
     qColorSpec under = drawn->getPixel({0, 0});
@@ -285,7 +297,7 @@ TEST_F(HtmlPaneTest, AddedLinesAreLaidOutFromWhereThePageEnded) {
     e->insertText("one more\n", -1, 0, nullptr, nullptr, false);
     pass();
     bool continued = e->PagePicture()->getPixel({0, 0}).getRGB() == 0xFFFF00FFu;
-    EXPECT_EQ(continued, c.continuing && *c.lineEnd) << c.page;
+    EXPECT_EQ(continued, c.continuing && c.fromLastLine) << c.page;
     e->PagePicture()->setPixel({0, 0}, under);
     // The page was not parsed again, and the view follows the last line.
     EXPECT_EQ(e->getHTML()->front(), first) << c.page;
@@ -294,6 +306,127 @@ TEST_F(HtmlPaneTest, AddedLinesAreLaidOutFromWhereThePageEnded) {
     expectSameAsWholeLayout(e, c.page);
     delete e;
   }
+}
+
+// Layout reports each line start once, with its y and where layout stood;
+// FindStartLine gives the node of the last line start at or above a y.
+TEST_F(HtmlPaneTest, LineStartsAreKeptInLayoutOrder) {
+  struct Case {
+    char const* page;
+    std::vector<char const*> starts;  // the node at each line start ("#" and its text for text)
+  } const cases[] = {
+      {"<html><body>one<br>two<br><b>three</b></body></html>", {"html", "#two", "b"}},
+      // A text wrapped over lines starts them inside itself.
+      {"<html><body>alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma "
+       "tau upsilon phi chi psi omega alpha beta gamma delta</body></html>",
+       {"html", "#alpha", "#alpha", "#alpha"}},
+      // An empty break line; a rule; the page's end after the last break.
+      {"<html><body>a<br><br>b<hr>c<br></body></html>", {"html", "br", "#b", "#c", "/body"}},
+  };
+  for (Case const& c : cases) {
+    qEnhEditCtl2* e = pane(c.page);
+    pass();
+    auto const& starts = e->HTMLLineStarts();
+    std::vector<std::string> names;
+    for (qEnhEditCtl2::LineStart const& start : starts) {
+      QHTMLNode const* node = start.node;
+      if (node->Kind() == QHTMLNode::kText) {
+        std::string const& text = static_cast<QHTMLTextNode const*>(node)->Text();
+        names.push_back("#" + text.substr(0, text.find(' ')));
+      } else {
+        names.push_back((node->Kind() == QHTMLNode::kTextStyleEnd ? "/" : "") + std::string(node->TagName()));
+      }
+    }
+    ASSERT_EQ(names.size(), c.starts.size()) << c.page;
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], c.starts[i]) << c.page << " line start " << i;
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i].y, starts[i - 1].y) << c.page << " " << i;
+    // At or just below a line start: its node; above every one: the first
+    // node; below the page: the last line start's node.
+    for (size_t i = 0; i < starts.size(); ++i) {
+      EXPECT_EQ(e->FindStartLine(starts[i].y), starts[i].node) << c.page << " " << i;
+      EXPECT_EQ(e->FindStartLine(starts[i].y + 1), starts[i].node) << c.page << " " << i;
+    }
+    EXPECT_EQ(e->FindStartLine(-5), e->getHTML()->front()) << c.page;
+    EXPECT_EQ(e->FindStartLine(30000), starts.back().node) << c.page;
+    delete e;
+  }
+}
+
+// The selection walk starts at the line start above the selection, out of
+// any table around it, and finds what a walk over the whole page finds:
+// the same highlighted areas and the same text.
+TEST_F(HtmlPaneTest, TheSelectionWalkStartsAtTheLineAboveIt) {
+  dlg = dialog({20, 20, 420, 330});
+  auto* e = new qEnhEditCtl2(8, dlg, 0, {10, 30, 400, 290}, "", kBlack, kReadOnlyText, qColorSpec(0xFFFFFFFFu),
+                             nullptr);
+  e->setText(
+      "<html><body>First line of the page<br>second line<br>"
+      "<table border=1><tr><td>a cell whose text runs over several lines of the narrow column it sits in</td>"
+      "<td>short</td><td width=100>third cell</td></tr></table>"
+      "After the table<br><b>bold</b> and <i>italic</i> words<br>last line</body></html>");
+  pass();
+  ASSERT_GT(e->HTMLLineStarts().size(), 6u);
+  // The top-left corner of the last line of the text holding the word.
+  auto wordAt = [e](char const* word) {
+    qPoint<int> corner(-1, -1);
+    QHTMLNode::ForEachNode(e->getHTML()->front(), [&](QHTMLNode* node) {
+      auto* text = node->Kind() == QHTMLNode::kText ? static_cast<QHTMLTextNode*>(node) : nullptr;
+      if (text && text->Text().find(word) != std::string::npos && !text->Fragments().empty())
+        corner = qPoint<int>(text->Fragments().back().x, text->Fragments().back().y);
+    });
+    EXPECT_GE(corner.y(), 0) << word;
+    return corner;
+  };
+  qPoint<int> const cellEnd = wordAt("several"), shortCell = wordAt("short"), after = wordAt("After");
+  qPoint<int> const last = wordAt("last");
+  struct Drag {
+    int x1, y1, x2, y2;
+  } const drags[] = {
+      {2, 2, 60, 20},                                                          // the first lines
+      {cellEnd.x() + 2, cellEnd.y() + 2, after.x() + 20, after.y() + 2},              // from the long cell's last line
+      {shortCell.x() + 1, shortCell.y() + 1, last.x() + 10, last.y() + 2},            // from a cell beside it
+      {last.x() + 10, last.y() + 2, shortCell.x() + 1, shortCell.y() + 1},            // the same, bottom up
+      {after.x() + 5, after.y() + 3, 300, last.y() + 3},                            // below the table only
+  };
+  for (Drag const& d : drags) {
+    move(pagePoint(e, d.x1, d.y1));
+    down();
+    move(pagePoint(e, d.x2, d.y2));
+    up();
+    pass();
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    e->getSelect(x1, y1, x2, y2);
+    QHTMLDrawState whole(e->PageWidth(), &e->HTMLFonts());
+    QHTMLPage::Selection expected = QHTMLPage::SelectNodes(e->getHTML()->front(), whole, x1, y1, x2, y2, true);
+    EXPECT_FALSE(expected.text.empty()) << d.x1 << "," << d.y1;
+    EXPECT_EQ(e->getSelectedHTMLText(), expected.text) << d.x1 << "," << d.y1;
+    EXPECT_EQ(e->HTMLSelection(), expected.areas) << d.x1 << "," << d.y1;
+  }
+}
+
+// A click on a link by name only (no archive entry) goes to the program's
+// callbacks through the control's own OpenHTMLPage.
+TEST_F(HtmlPaneTest, AClickOnANamedLinkReachesTheCallbacks) {
+  struct Links : QHTMLCallback {
+    bool OpenLink(char const* name) override {
+      opened.push_back(name);
+      return true;
+    }
+    std::vector<std::string> opened;
+  } links;
+  qEnhEditCtl2* e = pane("<html><body>Join <a href=\"join:table7\">table seven</a> now</body></html>");
+  e->AddHTMLCallback(&links);
+  pass();
+  ASSERT_EQ(e->getLinks().size(), 1u);
+  HTMLLinkRec const link = *e->getLinks().front();
+  EXPECT_EQ(link.number, -1);
+  QHTMLNode* page = e->getHTML()->front();
+  click(pagePoint(e, link.x + 2, link.y + 2));
+  EXPECT_EQ(links.opened, std::vector<std::string>{"join:table7"});
+  // The page stays: no archive page was opened in its place.
+  ASSERT_TRUE(e->IsHTML());
+  EXPECT_EQ(e->getHTML()->front(), page);
+  delete e;
 }
 
 TEST_F(HtmlPaneTest, PicturesNamedLaterTakeTheirPlace) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,152 @@ TEST_F(HtmlLayout, SelectedTextKeepsTheLinesOfThePage) {
     page.Layout(c.width);
     EXPECT_EQ(page.Select(0, 0, 1000, 1000, true).text, c.text) << c.markup;
   }
+}
+
+// ---- resuming layout at a line start ----
+
+// Keeps the state at every line start layout reports.
+struct KeepEveryLineStart : QHTMLLineStartSink {
+  struct Kept {
+    std::unique_ptr<QHTMLDrawState> state;
+    QHTMLNode* node;
+    int index;
+  };
+  void SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) override {
+    kept.push_back({std::make_unique<QHTMLDrawState>(state), node, index});
+  }
+  void DisposeStartLines() override { kept.clear(); }
+  std::vector<Kept> kept;
+};
+
+// Where everything on the page was placed: text fragments with their line
+// and link areas, pictures, breaks.
+std::string Boxes(QHTMLNode* first) {
+  std::ostringstream out;
+  QHTMLNode::ForEachNode(first, [&out](QHTMLNode* node) {
+    if (node->Kind() == QHTMLNode::kText) {
+      for (HTMLTextFragment const& f : static_cast<QHTMLTextNode*>(node)->Fragments()) {
+        out << "text " << f.x << "," << f.y << " " << f.width << "x" << f.height << " [" << f.start << "+"
+            << f.length << "] line " << f.lineTop << "-" << f.lineBottom;
+        if (f.link) out << " link " << f.link->x << "," << f.link->y << " " << f.link->width << "x" << f.link->height;
+        out << "\n";
+      }
+    } else if (node->Kind() == QHTMLNode::kImage) {
+      auto* image = static_cast<QHTMLImgNode*>(node);
+      out << "picture " << image->X() << "," << image->Y() << " " << image->PixelWidth() << "\n";
+    } else if (node->PositionY() >= 0) {
+      out << node->TagName() << " " << node->PositionY() << "\n";
+    }
+  });
+  return out.str();
+}
+
+// Layout resumed from any line start, with the state kept there, places
+// everything after it where laying out the whole page does; a line start
+// inside an element that still has work after its content (a paragraph,
+// list, table) refuses to resume rather than place things elsewhere.
+TEST_F(HtmlLayout, ResumingAtAnyLineStartPlacesWhatTheWholeLayoutPlaces) {
+  struct Case {
+    char const* markup;
+    int width;
+    bool everyLineResumes;
+  } const cases[] = {
+      // A chat pane: coloured lines with breaks, one running over two lines.
+      {"<html><body text=#008000><font color=#0000ff>Ann:</font> hello<br><font color=#ff0000>Bob: a rather "
+       "longer line that wraps</font><br><b>Cy</b> joins<br></body></html>",
+       150, true},
+      // One text wrapped over many lines, styles and a link across breaks.
+      {"<body>Spin the reels and <b>watch the <i>symbols</i> line up</b> on the <a href=\"#pay\">pay "
+       "lines of the machine you chose</a> today, then spin again.</body>",
+       90, true},
+      // Sizes and an inline picture change the line heights.
+      {"small <font size=6>BIG</font> small <img src=x width=30 height=40> after the picture and more", 120, true},
+      // A picture floating on the left: the lines beside it start at its edge.
+      {"<img src=x align=left width=40 height=50>text beside a floating picture runs on below it", 110, true},
+      // A word wider than the window widens the page.
+      {"short words then Supercalifragilisticexpialidocious and more", 60, true},
+      // Line starts inside a paragraph, a list and a table do not resume;
+      // those after them do.
+      {"<p>first paragraph wraps here</p><ul><li>one item wraps too</ul><table><tr><td>cell text wraps"
+       "</td></tr></table>after all of them the text wraps again",
+       80, false},
+  };
+  for (Case const& c : cases) {
+    ASSERT_TRUE(page_.SetHTML(c.markup)) << c.markup;
+    QHTMLNode* first = page_.Nodes().front();
+    QHTMLFontCache fonts;
+    KeepEveryLineStart sink;
+    QHTMLDrawState whole(c.width, &fonts);
+    whole.SetFastMachine(true);
+    whole.SetLineStartSink(&sink);
+    QHTMLPage::LayoutNodes(first, whole);
+    std::string const boxes = Boxes(first);
+    ASSERT_GE(sink.kept.size(), 3u) << c.markup;
+    int resumed = 0, refused = 0;
+    for (size_t i = 0; i < sink.kept.size(); ++i) {
+      KeepEveryLineStart::Kept const& at = sink.kept[i];
+      QHTMLDrawState state(*at.state);
+      state.SetLineStartSink(nullptr);
+      if (!QHTMLPage::ResumeLayout(at.node, at.index, state)) {
+        ++refused;
+        continue;
+      }
+      ++resumed;
+      QHTMLPage::FinishLayout(state);
+      EXPECT_EQ(Boxes(first), boxes) << c.markup << ": from line start " << i;
+      EXPECT_EQ(state.GetY(), whole.GetY()) << c.markup << ": from line start " << i;
+      EXPECT_EQ(state.DetermineWidth(), whole.DetermineWidth()) << c.markup << ": from line start " << i;
+    }
+    EXPECT_EQ(refused == 0, c.everyLineResumes) << c.markup;
+    EXPECT_GT(resumed, 1) << c.markup;
+  }
+}
+
+// Text added to a node after its layout resumes from the node's last line
+// start; text changed before that line start cannot resume there.
+TEST_F(HtmlLayout, TextAppendedToANodeResumesAtItsLastLine) {
+  ASSERT_TRUE(page_.SetHTML("the first words of a line that wraps &#6"));
+  QHTMLNode* first = page_.Nodes().front();
+  QHTMLTextNode* text = Text("first");
+  QHTMLFontCache fonts;
+  KeepEveryLineStart sink;
+  QHTMLDrawState whole(80, &fonts);
+  whole.SetFastMachine(true);
+  whole.SetLineStartSink(&sink);
+  QHTMLPage::LayoutNodes(first, whole);
+  ASSERT_GE(sink.kept.size(), 3u);
+  KeepEveryLineStart::Kept const& last = sink.kept.back();
+  ASSERT_EQ(last.node, text);
+  ASSERT_GT(last.index, 0);
+  // "&#6" and "5;" make the letter A only together: the last line, which
+  // holds them, is laid out again from its start.
+  char const more[] = "5; and more words";
+  text->AppendText(more, more + std::strlen(more));
+  QHTMLDrawState state(*last.state);
+  ASSERT_TRUE(QHTMLPage::ResumeLayout(last.node, last.index, state));
+  QHTMLPage::FinishLayout(state);
+  std::string const resumed = Boxes(first);
+  EXPECT_NE(text->Prepared().find("wraps A and"), std::string::npos) << text->Prepared();
+  QHTMLDrawState again(80, &fonts);
+  again.SetFastMachine(true);
+  QHTMLPage::LayoutNodes(first, again);
+  EXPECT_EQ(resumed, Boxes(first));
+  EXPECT_EQ(state.GetY(), again.GetY());
+  // Text replaced before the line start refuses to resume there.
+  ASSERT_TRUE(page_.SetHTML("enough words to wrap the line twice over"));
+  QHTMLTextNode* early = Text("enough");
+  KeepEveryLineStart second;
+  QHTMLDrawState layout(60, &fonts);
+  layout.SetFastMachine(true);
+  layout.SetLineStartSink(&second);
+  QHTMLPage::LayoutNodes(page_.Nodes().front(), layout);
+  ASSERT_GE(second.kept.size(), 2u);
+  KeepEveryLineStart::Kept const& inside = second.kept.back();
+  ASSERT_EQ(inside.node, early);
+  char const earlier[] = "x";
+  early->SetText(earlier, earlier + 1);
+  QHTMLDrawState refused(*inside.state);
+  EXPECT_FALSE(QHTMLPage::ResumeLayout(inside.node, inside.index, refused));
 }
 
 // ---- tables ----

@@ -168,7 +168,7 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   void SetHTML(std::list<QHTMLNode*>* nodes);
   // Deletes every node and the list, the links into it, and empties the
   // line table.
-  void DisposeHTML();
+  virtual void DisposeHTML();
   // The page's link areas, in page coordinates; the records belong to the
   // page's nodes, so they go with the page.
   void internalSetLinks(std::vector<HTMLLinkRec const*> links) { links_ = std::move(links); }

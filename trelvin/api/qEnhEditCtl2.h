@@ -15,7 +15,7 @@
 
 namespace qSh {
 
-class qEnhEditCtl2 : public qEnhEditCtl {
+class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
  public:
   qEnhEditCtl2(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds, char const* text,
                qColorSpec textColor, unsigned long attributes, qTheme* theme);
@@ -53,7 +53,7 @@ class qEnhEditCtl2 : public qEnhEditCtl {
   void HTMLLoadImage(char const* name, qBitmap** picture, int& width, int& height);
   // A link to an archive entry opens it as the base does; a link by name
   // only (number -1) is offered to the callbacks in turn.
-  void OpenHTMLPage(std::string const& name, int number, bool newPage);
+  void OpenHTMLPage(std::string const& name, int number, bool newPage) override;
 
   // "<font color=#rrggbb background-color=#rrggbb>" for the colours that
   // differ from the control's own, added to markup; false when no tag was
@@ -77,13 +77,29 @@ class qEnhEditCtl2 : public qEnhEditCtl {
   // Every picture named so takes this one (a reference of its own); the
   // page is laid out again when any did.
   void SetHTMLImage(char const* name, qBitmap* picture);
-  // On: markup added to a drawn page is laid out and drawn from where the
-  // page ended, not over the whole page.
+  // On: markup added to a drawn page is laid out and drawn from the page's
+  // last line start, not over the whole page.
   void EnableHTMLContinue(bool on);
   bool HTMLContinueEnabled() const { return continueEnabled_; }
   // The highlighted areas of the last drawing, in page pixels.
   void AddHTMLSelection(qRect<short> const& area) { selectionAreas_.push_back(area); }
   std::vector<qRect<short>> const& HTMLSelection() const { return selectionAreas_; }
+  // Layout reports every line start: its y, where layout stood (a node
+  // about to be laid out, or a text node and its fragment count) and, while
+  // continuing, the state there, kept for the latest one.
+  void SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) override;
+  void DisposeStartLines() override { htmlLineStarts_.clear(); }
+  struct LineStart {
+    int y;
+    QHTMLNode* node;
+    int index;
+  };
+  std::vector<LineStart> const& HTMLLineStarts() const { return htmlLineStarts_; }
+  // The node of the last line start at or above y (in layout order); the
+  // first top-level node before every line start or without any.
+  QHTMLNode* FindStartLine(int y) const;
+  // The page goes: so do the line starts and the state kept with them.
+  void DisposeHTML() override;
   // The drawn page (null until drawn) and its size.
   qBitmap* PagePicture() const { return pagePicture_; }
   int PageWidth() const { return pageWidth_; }
@@ -103,12 +119,16 @@ class qEnhEditCtl2 : public qEnhEditCtl {
   // Lays out the parsed page again (no parsing) and drops the picture.
   void RelayoutPage();
   void LayoutPage(std::vector<int32_t>& lines);
-  // Links parsed nodes into the page where new content goes; false when
-  // the page cannot resume there (it must be laid out whole).
-  bool LinkNewNodes(std::list<QHTMLNode*>& added);
-  // Lays out and draws the nodes from first on, resuming at the kept state;
-  // false when that state cannot take them exactly.
-  bool ContinueHTMLCalculate(QHTMLNode* first);
+  // Links parsed nodes into the page where new content goes. Returns the
+  // first node whose layout changed: the first new node, or the text node
+  // that new text ran on from (the new node is then merged into it).
+  QHTMLNode* LinkNewNodes(std::list<QHTMLNode*>& added);
+  // Lays out and draws the page again from its last line start, which must
+  // come before the changed node; false when that cannot be done exactly.
+  // last is the last new node (when the first was not merged).
+  bool ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last);
+  // The node the selection walk starts at for the page's y.
+  QHTMLNode* SelectionStart(int y) const;
   void DrawPage();
   void DropPagePicture();
   void ScrollToEnd();
@@ -126,8 +146,9 @@ class qEnhEditCtl2 : public qEnhEditCtl {
   // The page's last body end marker, found at the last whole layout.
   QHTMLNode* bodyEnd_ = nullptr;
   bool continueEnabled_ = false;
-  // The layout state where content inserted before the body end marker (or
-  // at the end of the page) starts.
+  // Line starts of the page in layout order, and while continuing the
+  // layout state at the last one.
+  std::vector<LineStart> htmlLineStarts_;
   std::unique_ptr<QHTMLDrawState> continue_;
   std::vector<qRect<short>> selectionAreas_;
 };

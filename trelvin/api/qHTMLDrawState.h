@@ -72,6 +72,17 @@ class QHTMLFontCache {
   bool tried_[2][8][7] = {};
 };
 
+class QHTMLDrawState;
+
+// Told of the line starts of a layout pass with the state at each.
+class QHTMLLineStartSink {
+ public:
+  virtual ~QHTMLLineStartSink() = default;
+  virtual void SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) = 0;
+  // A new pass over the page begins: the line starts heard so far are void.
+  virtual void DisposeStartLines() = 0;
+};
+
 // Largest coordinate a page may reach; layout clamps positions to it.
 constexpr int kMaxHTMLCoordinate = 32000;
 
@@ -202,17 +213,20 @@ class QHTMLDrawState {
   }
   std::vector<QHTMLNode*> TakeAppliedStyles() { return std::move(applied_); }
 
-  // Every time layout reaches the node (before laying it out) a copy of the
-  // state is kept in *keep: the point from which content inserted just
-  // before that node is laid out later without laying out the page again.
-  void SetResumePoint(QHTMLNode* node, std::unique_ptr<QHTMLDrawState>* keep) {
-    resumeNode_ = node;
-    resumeKeep_ = keep;
-  }
-  void Reached(QHTMLNode const* node) {
-    if (node == resumeNode_ && resumeKeep_ && resumeKeep_->get() != this)
-      *resumeKeep_ = std::make_unique<QHTMLDrawState>(*this);
-  }
+  // Line starts layout can resume from. Layout reports the node about to be
+  // laid out (index 0) or a text node and its fragment count; the sink hears
+  // of each line once, at its first such point, while the line is empty and
+  // nothing waits to be placed on it: the state is then exactly what laying
+  // out the rest of the page from there needs (copies carry the sink on).
+  void SetLineStartSink(QHTMLLineStartSink* sink) { lineStartSink_ = sink; }
+  QHTMLLineStartSink* LineStartSink() const { return lineStartSink_; }
+  void LineStartReached(QHTMLNode* node, int index);
+  // The lowest bottom of the indent bands (0 without any): a floating
+  // picture placed earlier may reach below the line layout resumes at.
+  int IndentsBottom() const;
+  // Style nodes keep whether they are in force; layout resumed from a kept
+  // state puts the styles in force there back in force.
+  void ReapplyStyles() const;
 
   // Selection: the control's two points in page pixels (either order).
   // Text nodes map them to (node, character) positions; the first node
@@ -301,8 +315,8 @@ class QHTMLDrawState {
   std::vector<qRect<short>> selectionAreas_;
   std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
   std::vector<QHTMLNode*> applied_;
-  QHTMLNode* resumeNode_ = nullptr;
-  std::unique_ptr<QHTMLDrawState>* resumeKeep_ = nullptr;
+  QHTMLLineStartSink* lineStartSink_ = nullptr;
+  bool lineStartSaved_ = false;
   int lastLineHeight_ = 0;
   bool fastMachine_ = true;
   qSuitCase* fontSuitcase_ = nullptr;

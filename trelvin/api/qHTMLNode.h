@@ -67,8 +67,9 @@ class QHTMLNode {
   virtual void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const;
   // The node's own vertical position, or -1 when it places nothing itself.
   virtual int PositionY() const { return -1; }
-  // Style nodes forget that they are in force.
+  // Style nodes forget, or are told again, that they are in force.
   virtual void ClearStyleApplied() {}
+  virtual void SetStyleApplied() {}
   // Selection, in two walks over the page: text nodes first turn the
   // state's two selection points into (node, character) positions, then
   // highlight the characters between them; breaks and paragraphs inside the
@@ -84,7 +85,8 @@ class QHTMLNode {
   static void CollectLinks(QHTMLNode const* first, std::vector<HTMLLinkRec const*>& links);
   static void ResetSize(QHTMLNode* first);
   static void ClearStylesApplied(QHTMLNode* first);
-  // Both selection walks over every node from first on in document order.
+  // Both selection walks over every node from first on in document order,
+  // to the end of the page.
   static void SelectChain(QHTMLNode* first, QHTMLDrawState& state);
   // The vertical position of the node with the id, or of the first node
   // after it that places something; -1 when there is none.
@@ -103,6 +105,15 @@ class QHTMLNode {
       if (node->Next()) pending.push_back(node->Next());
       if (node->FirstChild()) pending.push_back(node->FirstChild());
     }
+  }
+
+  // The same from first on to the end of the page: after first's own chain,
+  // the chains that follow each of its layout ancestors.
+  template <typename Node, typename Visit>
+  static void ForRestOfPage(Node* first, Visit visit) {
+    ForEachNode(first, visit);
+    for (Node* above = first ? first->LayoutParent() : nullptr; above; above = above->LayoutParent())
+      ForEachNode(above->Next(), visit);
   }
 
   // This node or the first node below or after it whose tag name matches.

@@ -51,6 +51,7 @@ class QHTMLTextStyleNode : public QHTMLNode {
   void Calculate(QHTMLDrawState& state) override;
   void Render(QHTMLDrawState& state, qPoint<int> origin) override;
   void ClearStyleApplied() override { inForce_ = false; }
+  void SetStyleApplied() override { inForce_ = true; }
   void ApplyStyle(QHTMLDrawState& state);
   void RemoveStyle(QHTMLDrawState& state);
 
@@ -253,6 +254,7 @@ struct HTMLTextFragment {
   int x = 0, y = 0, width = 0, height = 0, ascent = 0;
   int start = 0, length = 0;  // in the prepared text
   int lineTop = 0, lineBottom = 0;
+  int next = 0;  // where in the prepared text layout went on after it
   std::unique_ptr<HTMLLinkRec> link;
   int style = 0, size = 2;  // to rebuild the font for searching
 };
@@ -284,6 +286,15 @@ class QHTMLTextNode : public QHTMLNode {
 
   void Calculate(QHTMLDrawState& state) override;
   void Render(QHTMLDrawState& state, qPoint<int> origin) override;
+  // Whether layout can go on from the line that starts at the fragment (a
+  // line start the layout reported): the text before it is as it was laid
+  // out, though more may have been appended.
+  bool ResumableAt(int fragment, bool collapse);
+  // Lays out again only from the line starting at the fragment on, the
+  // state being the one kept there; the fragments before it stay.
+  void ResumeCalculate(QHTMLDrawState& state, int fragment);
+  // Draws the fragments from the one given on, and the node's content.
+  void RenderFrom(QHTMLDrawState& state, qPoint<int> origin, int fragment);
   void AdjustLine(QHTMLDrawState& state, int from, int to, int dx, int dy) override;
   void OffsetOwn(int dy) override;
   void CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const override;
@@ -299,6 +310,11 @@ class QHTMLTextNode : public QHTMLNode {
   // The fragment's left edge plus the width of its first count characters.
   int CharacterX(HTMLTextFragment const& f, int count) const;
   void MeasureWidths(bool collapse);
+  void TakeFont(QHTMLDrawState& state);
+  // Breaks the prepared text from pos on into fragments.
+  void LayOutFrom(QHTMLDrawState& state, int pos);
+  // A line starts at pos: layout can resume there.
+  void LineStarted(QHTMLDrawState& state, int pos);
   void AddFragment(QHTMLDrawState& state, int start, int length, int width);
   std::string text_;
   std::string preparedText_;

@@ -73,6 +73,15 @@ class QHTMLPage {
                           std::unique_ptr<QHTMLDrawState>* beforeLastLine = nullptr);
   // Finishes the last line of a layout and moves below it.
   static void FinishLayout(QHTMLDrawState& state);
+  // Lays out the rest of the page from a line start that layout reported
+  // to the state's sink (node and index as reported, state a copy of the
+  // state there), leaving the last line open. False, with nothing laid
+  // out, when the line start lies inside an element whose layout goes on
+  // after its content (a paragraph, list, "pre" or table) or inside text
+  // that changed before it: the page is then laid out whole.
+  static bool ResumeLayout(QHTMLNode* node, int index, QHTMLDrawState& state);
+  // Draws what ResumeLayout laid out, from the same line start and state.
+  static void RenderFrom(QHTMLNode* node, int index, QHTMLDrawState& state, qPoint<int> origin);
 
   // Settings every pass gets.
   void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }

@@ -69,6 +69,7 @@ qEnhEditCtl2::~qEnhEditCtl2() { DropPagePicture(); }
 void qEnhEditCtl2::setText(char const* text) {
   DropPagePicture();
   continue_.reset();
+  htmlLineStarts_.clear();
   bodyEnd_ = nullptr;
   qEnhEditCtl::setText(text);
   // Laid out, the theme has parsed the page already; while layout waits,
@@ -182,7 +183,9 @@ void qEnhEditCtl2::InsertHTML(std::string const& markup) {
   if (!parseHTML(added, parser, markup.c_str(), false)) return;
   if (!added.empty()) {
     QHTMLNode* first = added.front();
-    if (!LinkNewNodes(added) || !ContinueHTMLCalculate(first)) RelayoutPage();
+    QHTMLNode* last = added.back();
+    QHTMLNode* changed = LinkNewNodes(added);
+    if (!ContinueHTMLCalculate(changed, changed == first ? last : nullptr)) RelayoutPage();
   }
   KeepText(page);
   ScrollToEnd();
@@ -259,24 +262,6 @@ void qEnhEditCtl2::OpenHTMLPage(std::string const& name, int number, bool newPag
 
 namespace {
 
-// Containers whose layout is their children's and nothing more: content
-// inserted among their children can resume where layout reached.
-bool passesLayoutThrough(QHTMLNode const* node) {
-  switch (node->Kind()) {
-    case QHTMLNode::kBase:
-    case QHTMLNode::kAnchor:
-    case QHTMLNode::kTextStyle:
-    case QHTMLNode::kUnhandled: return true;
-    default: return false;
-  }
-}
-
-bool resumableBelow(QHTMLNode const* parent) {
-  for (; parent; parent = parent->LayoutParent())
-    if (!passesLayoutThrough(parent)) return false;
-  return true;
-}
-
 // The last end marker of a body element anywhere in the page.
 QHTMLNode* lastBodyEnd(QHTMLNode* first) {
   QHTMLNode* found = nullptr;
@@ -286,14 +271,11 @@ QHTMLNode* lastBodyEnd(QHTMLNode* first) {
   return found;
 }
 
-// Calls step on the chain from first on (in its layout parent), then on
-// the siblings after each of that parent's layout ancestors: document
-// order from first to the end of the page.
-template <typename Step>
-void forRestOfPage(QHTMLNode* first, QHTMLNode* parent, Step step) {
-  step(first, parent);
-  for (QHTMLNode* above = parent; above; above = above->LayoutParent())
-    if (above->Next()) step(above->Next(), above->LayoutParent());
+// Whether target lies in the page from first on.
+bool reachedFrom(QHTMLNode* first, QHTMLNode const* target) {
+  bool found = false;
+  QHTMLNode::ForRestOfPage(first, [&](QHTMLNode* node) { found = found || node == target; });
+  return found;
 }
 
 }  // namespace
@@ -318,9 +300,8 @@ void qEnhEditCtl2::LayoutPage(std::vector<int32_t>& lines) {
   QHTMLDrawState state(windowWidth_, &HTMLFonts());
   state.SetWidth(layoutWidth_);
   Prepare(state);
-  if (continueEnabled_ && bodyEnd_) state.SetResumePoint(bodyEnd_, &continue_);
-  QHTMLPage::LayoutNodes(first, state, continueEnabled_ && !bodyEnd_ ? &continue_ : nullptr);
-  state.SetResumePoint(nullptr, nullptr);
+  state.SetLineStartSink(this);
+  QHTMLPage::LayoutNodes(first, state);
   pageWidth_ = state.DetermineWidth();
   pageHeight_ = state.GetY();
   std::vector<HTMLLinkRec const*> links;
@@ -338,7 +319,7 @@ void qEnhEditCtl2::RelayoutPage() {
   DrawPage();
 }
 
-bool qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
+QHTMLNode* qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
   std::list<QHTMLNode*>& page = *getHTML();
   QHTMLNode* first = added.front();
   QHTMLNode* parent = nullptr;
@@ -360,59 +341,103 @@ bool qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
   added.clear();
   for (QHTMLNode* node = first; node; node = node->Next()) node->SetLayoutParent(parent);
   // Text running on from text is one node, as when the whole text is
-  // parsed (a word split over two nodes would break differently); the
-  // page ended inside a line then, so it is laid out whole.
+  // parsed (a word split over two nodes would break differently).
   QHTMLNode* before = first->Previous();
-  if (before && before->IsText() && first->IsText()) {
-    std::string const& text = static_cast<QHTMLTextNode*>(first)->Text();
-    static_cast<QHTMLTextNode*>(before)->AppendText(text.data(), text.data() + text.size());
-    if (!parent) page.remove(first);
-    first->Unlink(parent);
-    delete first;
-    return false;
-  }
-  return resumableBelow(parent);
+  if (!before || !before->IsText() || !first->IsText()) return first;
+  std::string const& text = static_cast<QHTMLTextNode*>(first)->Text();
+  static_cast<QHTMLTextNode*>(before)->AppendText(text.data(), text.data() + text.size());
+  if (!parent) page.remove(first);
+  first->Unlink(parent);
+  delete first;
+  return before;
 }
 
-bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* first) {
-  if (!continue_ || !continue_->LineEmpty() || !continue_->IsStartOfLine()) return false;
-  std::unique_ptr<QHTMLDrawState> from = std::move(continue_);
-  QHTMLDrawState layout(*from);
+void qEnhEditCtl2::SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) {
+  htmlLineStarts_.push_back({state.GetY(), node, index});
+  if (!continueEnabled_) return;
+  if (continue_)
+    *continue_ = state;
+  else
+    continue_ = std::make_unique<QHTMLDrawState>(state);
+}
+
+QHTMLNode* qEnhEditCtl2::FindStartLine(int y) const {
+  for (auto it = htmlLineStarts_.rbegin(); it != htmlLineStarts_.rend(); ++it)
+    if (it->y <= y) return it->node;
+  return IsHTML() && !getHTML()->empty() ? getHTML()->front() : nullptr;
+}
+
+QHTMLNode* qEnhEditCtl2::SelectionStart(int y) const {
+  QHTMLNode* start = FindStartLine(y);
+  // The cells of a row lie beside each other: a line start in one does not
+  // come before the lines of the cells laid out earlier, so the walk starts
+  // at the outermost table instead.
+  for (QHTMLNode* above = start ? start->LayoutParent() : nullptr; above; above = above->LayoutParent())
+    if (above->Kind() == QHTMLNode::kTable) start = above;
+  return start;
+}
+
+void qEnhEditCtl2::DisposeHTML() {
+  continue_.reset();
+  htmlLineStarts_.clear();
+  bodyEnd_ = nullptr;
+  DropPagePicture();
+  qEnhEditCtl::DisposeHTML();
+}
+
+bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
+  if (!continue_ || htmlLineStarts_.empty() || !pagePicture_) return false;
+  LineStart& kept = htmlLineStarts_.back();
+  if (kept.index == 0 && last && last->Next() == kept.node) {
+    // The new nodes went in just before the node the line started at: the
+    // line now starts at them, with the same state.
+    kept.node = changed;
+  } else if (!reachedFrom(kept.node, changed)) {
+    // The change lies before the last line start (content after the body).
+    return false;
+  }
+  LineStart const from = kept;
+  std::unique_ptr<QHTMLDrawState> fromState = std::move(continue_);
+  QHTMLDrawState layout(*fromState);
   Prepare(layout);
-  if (!bodyEnd_) layout.SetResumePoint(nullptr, nullptr);
-  QHTMLNode* parent = first->LayoutParent();
-  forRestOfPage(first, parent,
-                [&layout](QHTMLNode* chain, QHTMLNode* above) { QHTMLNode::CalculateChain(chain, above, layout); });
+  if (!QHTMLPage::ResumeLayout(from.node, from.index, layout)) return false;
   // Wider than the page could take: the whole page is laid out again.
   if (layout.GetWidth() > std::max(windowWidth_, layoutWidth_) && layout.GetWidth() > pageWidth_) return false;
-  if (!bodyEnd_) continue_ = std::make_unique<QHTMLDrawState>(layout);
+  // No new line started: the line resumed is still the last one.
+  if (!continue_) continue_ = std::make_unique<QHTMLDrawState>(*fromState);
   QHTMLPage::FinishLayout(layout);
-  layout.SetResumePoint(nullptr, nullptr);
-  int oldHeight = pageHeight_;
   pageWidth_ = std::max(pageWidth_, layout.DetermineWidth());
-  pageHeight_ = std::max(pageHeight_, layout.GetY());
+  pageHeight_ = layout.GetY();
   std::vector<HTMLLinkRec const*> links;
   QHTMLNode::CollectLinks(getHTML()->front(), links);
   internalSetLinks(std::move(links));
   internalSetLines({pageHeight_, pageWidth_}, GetVisibleCols(), GetVisibleRows());
 
-  // The picture grows to the new height, and only the new part is drawn.
-  if (pageHeight_ != oldHeight || pagePicture_->getSize().width() != pageWidth_) {
-    qBitmap* grown = newPagePicture(pageWidth_, pageHeight_);
-    if (!grown) {
-      DropPagePicture();
-      return true;
-    }
-    grown->copyPixels(*pagePicture_, {0, 0}, {0, 0}, pagePicture_->getSize());
+  // A floating picture from above reaching into the resumed lines would
+  // lose its lower part: the page is drawn whole then.
+  if (fromState->IndentsBottom() > from.y) {
     DropPagePicture();
-    pagePicture_ = grown;
+    DrawPage();
+    return true;
   }
-  QHTMLDrawState draw(*from);
+  // A picture of the new size takes the lines above the resumed one; the
+  // rest is drawn again.
+  qBitmap* grown = newPagePicture(pageWidth_, pageHeight_);
+  if (!grown) {
+    DropPagePicture();
+    return true;
+  }
+  qSize<short> old = pagePicture_->getSize();
+  qSize<short> above(std::min(old.width(), grown->getSize().width()),
+                     static_cast<short>(std::clamp<int>(from.y, 0, std::min(old.height(), grown->getSize().height()))));
+  if (above.width() > 0 && above.height() > 0) grown->copyPixels(*pagePicture_, {0, 0}, {0, 0}, above);
+  DropPagePicture();
+  pagePicture_ = grown;
+  QHTMLDrawState draw(*fromState);
   Prepare(draw);
-  draw.SetResumePoint(nullptr, nullptr);
+  draw.SetLineStartSink(nullptr);
   draw.SetTarget(pagePicture_);
-  forRestOfPage(first, parent,
-                [&draw](QHTMLNode* chain, QHTMLNode*) { QHTMLNode::RenderChain(chain, draw, {0, 0}); });
+  QHTMLPage::RenderFrom(from.node, from.index, draw, {0, 0});
   return true;
 }
 
@@ -439,7 +464,7 @@ void qEnhEditCtl2::RenderHTML(qBitmap& target, qRect<short> const& area) {
     QHTMLDrawState state(std::max(windowWidth_, pageWidth_), &HTMLFonts());
     Prepare(state);
     QHTMLPage::Selection selection =
-        QHTMLPage::SelectNodes(getHTML()->front(), state, x1, y1, x2, y2, ShouldCopyHTML());
+        QHTMLPage::SelectNodes(SelectionStart(std::min(y1, y2)), state, x1, y1, x2, y2, ShouldCopyHTML());
     for (qRect<short> const& part : selection.areas) AddHTMLSelection(part);
     if (ShouldCopyHTML()) SetSelectedHTMLText(selection.text);
   }
@@ -473,7 +498,7 @@ void qEnhEditCtl2::SetHTMLImage(char const* name, qBitmap* picture) {
 
 void qEnhEditCtl2::EnableHTMLContinue(bool on) {
   continueEnabled_ = on;
-  // The point to continue from is found by the next whole layout.
+  // The state to continue from is kept by the next whole layout.
   continue_.reset();
 }
 

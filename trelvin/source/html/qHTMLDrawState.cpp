@@ -81,8 +81,8 @@ QHTMLDrawState& QHTMLDrawState::operator=(QHTMLDrawState const& other) {
   selectedText_ = other.selectedText_;
   callbacks_ = other.callbacks_;
   applied_ = other.applied_;
-  resumeNode_ = other.resumeNode_;
-  resumeKeep_ = other.resumeKeep_;
+  lineStartSink_ = other.lineStartSink_;
+  lineStartSaved_ = other.lineStartSaved_;
   lastLineHeight_ = other.lastLineHeight_;
   fastMachine_ = other.fastMachine_;
   fontSuitcase_ = other.fontSuitcase_;
@@ -105,7 +105,7 @@ void QHTMLDrawState::ResetAll(int width) {
   lineStartIndex_ = lineEndIndex_ = 0;
   lineAscent_ = lineTextHeight_ = linePictHeight_ = 0;
   ignoreParagraph_ = lineEmpty_ = true;
-  useEmptyText_ = linkOn_ = false;
+  useEmptyText_ = linkOn_ = lineStartSaved_ = false;
   leftIndents_.clear();
   rightIndents_.clear();
   storedImages_.clear();
@@ -359,9 +359,28 @@ void QHTMLDrawState::StartNewLine(QHTMLNode* node, int index) {
   lineEmpty_ = true;
   lineStartNode_ = node;
   lineStartIndex_ = index;
+  lineStartSaved_ = false;
   ResetX();
   PlaceStoredImages();
   useEmptyText_ = false;
+}
+
+void QHTMLDrawState::LineStartReached(QHTMLNode* node, int index) {
+  if (!lineStartSink_ || lineStartSaved_ || !lineEmpty_ || !storedImages_.empty() || !IsStartOfLine()) return;
+  // Set first, so that the saved copy does not report this line again.
+  lineStartSaved_ = true;
+  lineStartSink_->SaveState(*this, node, index);
+}
+
+int QHTMLDrawState::IndentsBottom() const {
+  int bottom = 0;
+  for (auto const* bands : {&leftIndents_, &rightIndents_})
+    for (QHTMLIndentRec const& band : *bands) bottom = std::max(bottom, band.bottom);
+  return bottom;
+}
+
+void QHTMLDrawState::ReapplyStyles() const {
+  for (QHTMLNode* style : applied_) style->SetStyleApplied();
 }
 
 void QHTMLDrawState::PlaceStoredImages() {

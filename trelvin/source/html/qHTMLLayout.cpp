@@ -27,7 +27,7 @@ void QHTMLNode::CollectOwnLinks(std::vector<HTMLLinkRec const*>&) const {}
 void QHTMLNode::CalculateChain(QHTMLNode* first, QHTMLNode* parent, QHTMLDrawState& state) {
   for (QHTMLNode* node = first; node; node = node->next_) {
     node->layoutParent_ = parent;
-    state.Reached(node);
+    state.LineStartReached(node, 0);
     node->Calculate(state);
   }
 }
@@ -68,9 +68,9 @@ bool QHTMLNode::HighlightSelection(QHTMLDrawState& state) {
 }
 
 void QHTMLNode::SelectChain(QHTMLNode* first, QHTMLDrawState& state) {
-  ForEachNode(first, [&state](QHTMLNode* node) { node->LocateSelection(state); });
+  ForRestOfPage(first, [&state](QHTMLNode* node) { node->LocateSelection(state); });
   bool going = true;
-  ForEachNode(first, [&state, &going](QHTMLNode* node) {
+  ForRestOfPage(first, [&state, &going](QHTMLNode* node) {
     if (going) going = node->HighlightSelection(state);
   });
 }

@@ -45,13 +45,68 @@ void QHTMLPage::FinishLayout(QHTMLDrawState& state) {
   state.SetY(state.GetY() + state.LastLineHeight());
 }
 
+namespace {
+
+// Elements whose layout is their content's and nothing after it: layout
+// resumed inside them goes on with what follows them.
+bool passesLayoutThrough(QHTMLNode const* node) {
+  switch (node->Kind()) {
+    case QHTMLNode::kBase:
+    case QHTMLNode::kAnchor:
+    case QHTMLNode::kText:
+    case QHTMLNode::kTextStyle:
+    case QHTMLNode::kUnhandled: return true;
+    default: return false;
+  }
+}
+
+QHTMLTextNode* resumedText(QHTMLNode* node, int index) {
+  return node->Kind() == QHTMLNode::kText && index > 0 ? static_cast<QHTMLTextNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+bool QHTMLPage::ResumeLayout(QHTMLNode* node, int index, QHTMLDrawState& state) {
+  for (QHTMLNode* above = node->LayoutParent(); above; above = above->LayoutParent())
+    if (!passesLayoutThrough(above)) return false;
+  QHTMLTextNode* text = resumedText(node, index);
+  if (text && !text->ResumableAt(index, state.GetStripText())) return false;
+  state.ReapplyStyles();
+  if (text) {
+    text->ResumeCalculate(state, index);
+    QHTMLNode::CalculateChain(node->Next(), node->LayoutParent(), state);
+  } else {
+    QHTMLNode::CalculateChain(node, node->LayoutParent(), state);
+  }
+  for (QHTMLNode* above = node->LayoutParent(); above; above = above->LayoutParent()) {
+    // A link ends with the anchor's content.
+    if (above->Kind() == QHTMLNode::kAnchor) state.ClearLink();
+    QHTMLNode::CalculateChain(above->Next(), above->LayoutParent(), state);
+  }
+  return true;
+}
+
+void QHTMLPage::RenderFrom(QHTMLNode* node, int index, QHTMLDrawState& state, qPoint<int> origin) {
+  state.ReapplyStyles();
+  if (QHTMLTextNode* text = resumedText(node, index)) {
+    text->RenderFrom(state, origin, index);
+    QHTMLNode::RenderChain(node->Next(), state, origin);
+  } else {
+    QHTMLNode::RenderChain(node, state, origin);
+  }
+  for (QHTMLNode* above = node->LayoutParent(); above; above = above->LayoutParent())
+    QHTMLNode::RenderChain(above->Next(), state, origin);
+}
+
 void QHTMLPage::LayoutNodes(QHTMLNode* first, QHTMLDrawState& state,
                             std::unique_ptr<QHTMLDrawState>* beforeLastLine) {
   int window = state.GetWindowWidth();
+  if (state.LineStartSink()) state.LineStartSink()->DisposeStartLines();
   layoutOnce(first, state, beforeLastLine);
   if (state.GetWidth() <= window) return;
   // Content wider than the window: lay out again at its width.
   int wider = state.GetWidth();
+  if (state.LineStartSink()) state.LineStartSink()->DisposeStartLines();
   state.ResetAll(wider);
   QHTMLNode::ResetSize(first);
   layoutOnce(first, state, beforeLastLine);

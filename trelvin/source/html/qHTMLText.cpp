@@ -154,73 +154,110 @@ void QHTMLTextNode::AddFragment(QHTMLDrawState& state, int start, int length, in
   state.SetX(state.GetX() + width);
 }
 
-void QHTMLTextNode::Calculate(QHTMLDrawState& state) {
+void QHTMLTextNode::TakeFont(QHTMLDrawState& state) {
   qFont* font = state.GetFont();
   if (font) font->use();
   if (font_) font_->release();
   font_ = font;
+}
+
+void QHTMLTextNode::Calculate(QHTMLDrawState& state) {
+  TakeFont(state);
   bool collapse = state.GetStripText();
   Prepare(collapse);
   MeasureWidths(collapse);
   fragments_.clear();
-  if (!(whitespaceOnly_ && !state.ShouldUseEmptyText())) {
-    std::string const& t = preparedText_;
-    int length = static_cast<int>(t.size());
-    int pos = 0;
-    bool freshLine = false;  // a line was just started for this piece
-    while (pos < length) {
-      if (state.IsStartOfLine() && isBlank(t[pos]) && !(pos == 0 && leadingNbsp_)) {
-        ++pos;
-        continue;
-      }
-      if (!collapse) {
-        // Preformatted: a piece runs to the line end, which ends the line.
-        int end = pos;
-        while (end < length && t[end] != '\n' && t[end] != '\r') ++end;
-        AddFragment(state, pos, end - pos, widthOf(font_, t.data() + pos, end - pos));
-        if (end == length) break;
-        pos = end + ((t[end] == '\r' && end + 1 < length && t[end + 1] == '\n') ? 2 : 1);
-        state.StartNewLine(this, static_cast<int>(fragments_.size()));
-        state.SetY(state.GetY() + state.LastLineHeight());
-        // One leading space or tab of a new line is dropped.
-        if (pos < length && isBlank(t[pos])) ++pos;
-        continue;
-      }
-      int available = state.GetCurrentWidth(false);
-      int count = lineBreak(font_, t.c_str() + pos, length - pos, available);
-      bool continues = pos + count == length;
-      int pieceLength = count;
-      while (pieceLength > 0 && isBlank(t[pos + pieceLength - 1])) --pieceLength;
-      int width = widthOf(font_, t.data() + pos, pieceLength);
-      if (width > available && !state.IsStartOfLine() && !freshLine) {
-        // The first word does not fit after what the line holds already.
-        state.StartNewLine(this, static_cast<int>(fragments_.size()));
-        state.SetY(state.GetY() + state.LastLineHeight());
-        state.ResetX();
-        freshLine = true;
-        continue;
-      }
-      freshLine = false;
-      // One space stays at the end of a piece the line goes on after, so
-      // the next text is set apart from it.
-      if (continues && pieceLength < count && t[pos + pieceLength] == ' ') ++pieceLength;
-      AddFragment(state, pos, pieceLength, widthOf(font_, t.data() + pos, pieceLength));
-      state.SetUseEmptyText(pieceLength == 0 || !isBlank(t[pos + pieceLength - 1]));
-      pos += count;
-      if (!continues) {
-        state.StartNewLine(this, static_cast<int>(fragments_.size()));
-        state.SetY(state.GetY() + state.LastLineHeight());
-      }
-    }
-  }
+  if (!(whitespaceOnly_ && !state.ShouldUseEmptyText())) LayOutFrom(state, 0);
   GiveWidthsInline();
   // Content adopted by a text node at the end of a page follows its text.
   CalculateChain(FirstChild(), this, state);
 }
 
-void QHTMLTextNode::Render(QHTMLDrawState& state, qPoint<int> origin) {
+bool QHTMLTextNode::ResumableAt(int fragment, bool collapse) {
+  if (fragment < 1 || fragment > static_cast<int>(fragments_.size())) return false;
+  if (prepared_ && preparedCollapsed_ == collapse) return true;
+  // Text appended since: whitespace and entities are prepared again, which
+  // may change characters near the old end, so the kept part is compared.
+  size_t kept = static_cast<size_t>(fragments_[static_cast<size_t>(fragment) - 1].next);
+  std::string before = preparedText_.substr(0, kept);
+  Prepare(collapse);
+  return preparedText_.size() >= kept && preparedText_.compare(0, kept, before) == 0;
+}
+
+void QHTMLTextNode::ResumeCalculate(QHTMLDrawState& state, int fragment) {
+  TakeFont(state);
+  bool collapse = state.GetStripText();
+  Prepare(collapse);
+  MeasureWidths(collapse);
+  fragments_.resize(static_cast<size_t>(fragment));
+  LayOutFrom(state, fragments_.back().next);
+  GiveWidthsInline();
+  CalculateChain(FirstChild(), this, state);
+}
+
+void QHTMLTextNode::LineStarted(QHTMLDrawState& state, int pos) {
+  if (!fragments_.empty()) fragments_.back().next = pos;
+  state.LineStartReached(this, static_cast<int>(fragments_.size()));
+}
+
+void QHTMLTextNode::LayOutFrom(QHTMLDrawState& state, int pos) {
+  std::string const& t = preparedText_;
+  int length = static_cast<int>(t.size());
+  bool freshLine = false;  // a line was just started for this piece
+  while (pos < length) {
+    if (state.IsStartOfLine() && isBlank(t[pos]) && !(pos == 0 && leadingNbsp_)) {
+      ++pos;
+      continue;
+    }
+    if (!preparedCollapsed_) {
+      // Preformatted: a piece runs to the line end, which ends the line.
+      int end = pos;
+      while (end < length && t[end] != '\n' && t[end] != '\r') ++end;
+      AddFragment(state, pos, end - pos, widthOf(font_, t.data() + pos, end - pos));
+      if (end == length) break;
+      pos = end + ((t[end] == '\r' && end + 1 < length && t[end + 1] == '\n') ? 2 : 1);
+      state.StartNewLine(this, static_cast<int>(fragments_.size()));
+      state.SetY(state.GetY() + state.LastLineHeight());
+      // One leading space or tab of a new line is dropped.
+      if (pos < length && isBlank(t[pos])) ++pos;
+      LineStarted(state, pos);
+      continue;
+    }
+    int available = state.GetCurrentWidth(false);
+    int count = lineBreak(font_, t.c_str() + pos, length - pos, available);
+    bool continues = pos + count == length;
+    int pieceLength = count;
+    while (pieceLength > 0 && isBlank(t[pos + pieceLength - 1])) --pieceLength;
+    int width = widthOf(font_, t.data() + pos, pieceLength);
+    if (width > available && !state.IsStartOfLine() && !freshLine) {
+      // The first word does not fit after what the line holds already.
+      state.StartNewLine(this, static_cast<int>(fragments_.size()));
+      state.SetY(state.GetY() + state.LastLineHeight());
+      state.ResetX();
+      freshLine = true;
+      LineStarted(state, pos);
+      continue;
+    }
+    freshLine = false;
+    // One space stays at the end of a piece the line goes on after, so
+    // the next text is set apart from it.
+    if (continues && pieceLength < count && t[pos + pieceLength] == ' ') ++pieceLength;
+    AddFragment(state, pos, pieceLength, widthOf(font_, t.data() + pos, pieceLength));
+    state.SetUseEmptyText(pieceLength == 0 || !isBlank(t[pos + pieceLength - 1]));
+    pos += count;
+    if (!continues) {
+      state.StartNewLine(this, static_cast<int>(fragments_.size()));
+      state.SetY(state.GetY() + state.LastLineHeight());
+      LineStarted(state, pos);
+    }
+  }
+}
+
+void QHTMLTextNode::Render(QHTMLDrawState& state, qPoint<int> origin) { RenderFrom(state, origin, 0); }
+
+void QHTMLTextNode::RenderFrom(QHTMLDrawState& state, qPoint<int> origin, int fragment) {
   qBitmap* target = state.Target();
-  if (target && !fragments_.empty()) {
+  if (target && fragment < static_cast<int>(fragments_.size())) {
     qColorSpec color(0xFF000000u), background(0u);
     state.GetColor(color);
     bool hasBackground = state.GetBackgroundColor(background);
@@ -228,7 +265,8 @@ void QHTMLTextNode::Render(QHTMLDrawState& state, qPoint<int> origin) {
     target->setTextColor(color);
     target->setTextBGColor(hasBackground ? background : qColorSpec(0u));
     target->pushFont(font_);
-    for (HTMLTextFragment const& f : fragments_) {
+    for (size_t i = static_cast<size_t>(std::max(fragment, 0)); i < fragments_.size(); ++i) {
+      HTMLTextFragment const& f = fragments_[i];
       int x = QHTMLDrawState::Clamp(f.x + origin.x()), y = QHTMLDrawState::Clamp(f.y + origin.y());
       if (hasBackground) target->fill(background, QHTMLDrawState::Rect(x, y, f.width, f.height));
       target->setPenPos(qPoint<short>(short(x), short(y)));
