@@ -339,6 +339,87 @@ TEST(GroupEightMembers, NineLineScattersAndPicks) {
     EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
 }
 
+TEST(GroupEightMembers, Model8004TreeBonusBoards) {
+  struct Case {
+    const char* what;
+    uint32_t n;
+    Randoms randoms;
+    uint32_t value;
+  };
+  // randoms[3] % 100 picks the prize row (and its third of the board),
+  // randoms[4] the board, randoms[5] the tile; randoms[6] and [7] a second stage.
+  const Case cases[] = {
+      // Board 0 of n = 3 (7,2,4 7,2,1 7,2,2), row 1 (40), tile 2 = 2: the end.
+      {"v = 2 pays only stage 1", 3, randomsWith({0, 0, 0, 0, 0, 1}), 40},
+      // Tile 3 = 4 opens group 4: tiles 7 and 2 pay rows 1 and 2 (40 + 50).
+      {"v = 4 opens its group", 3, randomsWith({0, 0, 0, 0, 0, 2}), 40 + 40 + 50},
+      // Row 4 (75, group 4) names the middle third; tile 6 = 1 picks again:
+      // row 1 (40), tile 3 = 4 opens group 4.
+      {"pick again", 3, randomsWith({0, 0, 0, 50, 0, 2, 0, 2}), 75 + 40 + 40 + 50},
+      // Board 2 (7,6,4 7,2,1 7,7,2): tile 2 = 6 opens group 6 (rows 7-9).
+      {"group 6 from stage 1", 3, randomsWith({0, 0, 0, 0, 7, 1}), 40 + 120 + 130 + 150},
+      // Tile 3 = 4 opens group 4, whose 6 opens group 6 in turn.
+      {"a group opens another", 3, randomsWith({0, 0, 0, 0, 7, 2}), 40 + 40 + 50 + 120 + 130 + 150},
+      // n = 5, board 0 (7,3,4 7,3,1 7,3,3), row 9 (1750, group 9), tile 9 = 3.
+      {"five from the left", 5, randomsWith({0, 0, 0, 99, 0, 2}), 1750},
+  };
+  for (const Case& c : cases) {
+    Randoms r = c.randoms;
+    EXPECT_EQ(treeBonus8004(r, c.n), c.value) << c.what;
+  }
+  // The groups and tiles replace the values they were drawn from.
+  Randoms r = randomsWith({0, 0, 0, 50, 0, 2, 0, 2});
+  treeBonus8004(r, 3);
+  EXPECT_EQ(r[3], 4u);
+  EXPECT_EQ(r[5], 1u);
+  EXPECT_EQ(r[6], 1u);
+  EXPECT_EQ(r[7], 4u);
+}
+
+TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    Window window;
+    Bet bet;
+    Randoms randoms;
+    int32_t freeSpinWord;
+    uint32_t totalWin, freeSpinsWon;
+  };
+  // 8004: row 2 (0x400, 0x800, 0x1000) on lines 1 and 2: digits 2, 6, 5 once.
+  Window digits = windowWith(0x2, 0x4, {{0, 0, 0x400}, {0, 1, 0x800}, {0, 2, 0x1000},
+                                        {1, 0, 0x400}, {1, 1, 0x800}, {1, 2, 0x1000}});
+  Window tree = windowWith(0x2, 0x4, {{0, 0, 0x200}, {0, 1, 0x80}, {0, 2, 0x200}});
+  Window scatter3 = windowWith(0x2, 0x4, {{0, 0, 0x100}, {2, 2, 0x80}, {1, 4, 0x100}});
+  Window scatter4 = windowWith(0x2, 0x4, {{0, 0, 0x100}, {2, 1, 0x80}, {1, 3, 0x100}, {1, 4, 0x180}});
+  // 8005 windows whose reels carry 0x400 or 0x800 in every row: their
+  // 0x1C00 entry counts five reels and pays nothing.
+  Window twoOfTop = windowWith(0x400, 0x800, {{1, 0, 0x1}, {2, 1, 0x1}});
+  Window trigger = windowWith(0x2, 0x4, {{0, 0, 0x1}, {0, 1, 0x1}, {0, 2, 0x400}, {0, 3, 0x800}, {0, 4, 0x1000}});
+  Window kind2 = windowWith(0x20, 0x40, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}});
+  Window kind4 = windowWith(0x20, 0x40, {{0, 0, 0x8}, {0, 1, 0x8}, {0, 2, 0x8}});
+  const Case cases[] = {
+      {"8004 digits once a spin", 8004, digits, {9, 2}, randomsWith({5, 2, 0}), 0, 265 * 2, 0},
+      // Three of 0x200/0x80 from the left, n = 3, v = 2: 40 x bet per line.
+      {"8004 tree bonus", 8004, tree, {1, 3}, randomsWith({0, 0, 0, 0, 0, 1}), 0, 40 * 3, 0},
+      {"8004 scatter on three reels", 8004, scatter3, {9, 2}, randomsWith({}), 0, 2 * 18, 5},
+      {"8004 scatter on four reels", 8004, scatter4, {9, 2}, randomsWith({}), 0, 10 * 18, 5},
+      {"8004 a free spin plays the same rules", 8004, scatter3, {9, 2}, randomsWith({}), 1, 2 * 18, 5},
+      {"8005 free spin: 0x1 on two reels", 8005, twoOfTop, {9, 3}, randomsWith({}), 1, 5 * 3, 0},
+      {"8005 free spin scans no line", 8005, kind2, {1, 3}, randomsWith({}), 1, (40 + 10) * 3, 0},
+      // Two of 0x1 (5) on the trigger line pay 1 instead and earn free spins.
+      {"8005 trigger line", 8005, trigger, {1, 3}, randomsWith({}), 0, 1 * 3, 5},
+      // randoms[0] % 13 = 9: m = 2, kind 2's three (160) paid three times.
+      {"8005 kind 2 multiplied", 8005, kind2, {1, 3}, randomsWith({9}), 0, 160 * 3 * 3, 0},
+      {"8005 kind 4 not multiplied", 8005, kind4, {1, 3}, randomsWith({9}), 0, 90 * 3, 0},
+  };
+  for (const Case& c : cases) {
+    SpinResult spin = evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}, c.freeSpinWord);
+    EXPECT_EQ(spin.totalWin, c.totalWin) << c.what;
+    EXPECT_EQ(spin.freeSpinsWon, c.freeSpinsWon) << c.what;
+  }
+}
+
 TEST(GroupEightMembers, Model8008RunsAndOccurrencesBeyondTheCopiedValues) {
   // Lines 1-4 each show a left run of three 64s: occurrences 0, 1, 2 and
   // then 0 again (the copied values serve three), beside the table.
@@ -953,6 +1034,8 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
   const Shape shapes[] = {{8001, 40, 5000, 0x800, 0},
                           {8002, 47, 5000, 0x800, 0},
                           {8003, 24, 3000, 0x400, 0},
+                          {8004, 30, 5000, 0x2000, 0},
+                          {8005, 33, 1000, 0x2000, 0},
                           {8008, 21, 1000, 0x800, 0},
                           {8009, 21, 480, 0x1000, 0},
                           {8010, 24, 7500, 0x1000, 0},
@@ -1031,6 +1114,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
     int16_t buttons, texts, word2, word3, word8, maxCoins, lines, depth, widthMiddle, heightMiddle, stopMiddle;
   };
   constexpr Frame kNine{24, 3, 63, 4, 3, 5, 9, 8, 90, 240, 80};
+  constexpr Frame kNineWide{24, 3, 63, 4, 3, 5, 9, 8, 91, 240, 80};  // 8005
   constexpr Frame kTwentyFive{26, 2, 9, 3, 6, 10, 25, 20, 126, 345, 115};
   constexpr Frame kLaterNine{26, 3, 9, 3, 6, 5, 9, 8, 122, 308, 100};  // 8016-8020
   constexpr Frame kTall{24, 2, 9, 3, 6, 10, 25, 20, 98, 297, 99};    // 8008, 8009, 8015
@@ -1043,6 +1127,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   };
   const Shown shown[] = {
       {8001, 67, 5, 60, 266, kNine},       {8002, 65, 5, 60, 266, kNine},       {8003, 66, 5, 60, 266, kNine},
+      {8004, 68, 5, 60, 266, kNine},       {8005, 70, 5, 60, 266, kNineWide},
       {8022, 184, 7, 0, -1, kTwentyFive},  
       {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
       {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8019, 79, 7, 66, 298, kLaterNine},
@@ -1141,6 +1226,40 @@ TEST_F(GroupEightModelTest, Model8019PaysTheLadderFromThePlayersCommandsOnce) {
   // The same record again without new commands: the ladder has no choices.
   m->evaluate(&record);
   EXPECT_EQ(evaluationContext.bonusWin, 0u);
+}
+
+TEST_F(GroupEightModelTest, Model8004FreeSpinsReadTheSecondReelSet) {
+  auto m = machine(8004);
+  const MemberData* data = findMemberData(8004);
+  ASSERT_NE(data->freeSpinStrips, nullptr);
+  uint32_t lengths[5];
+  std::copy(m->reelLengths, m->reelLengths + 5, lengths);
+  // The second set carries more of 0x400, 0x800 and 0x1000 on reels 1-3.
+  const uint32_t kMore[3] = {0x400, 0x800, 0x1000};
+  for (int reel = 0; reel < 3; ++reel) {
+    int main = 0, second = 0;
+    for (uint32_t s = 0; s < lengths[reel]; ++s) {
+      main += m->strips[reel * m->stripStride + s].symbolBits == kMore[reel];
+      second += data->freeSpinStrips[reel * m->stripStride + s].symbolBits == kMore[reel];
+    }
+    EXPECT_GT(second, main) << reel;
+  }
+  for (int i = 0; i < 20; ++i) {
+    SpinRecord* record = m->spin(false, nullptr);
+    ASSERT_NE(record, nullptr);
+    evaluationContext.linesPlayed = 9;
+    evaluationContext.betPerLine = 1;
+    for (uint32_t flag : {0u, 1u}) {
+      evaluationContext.featureFlag = flag;
+      m->evaluate(record);
+      Window expected = video::windowOf(flag ? data->freeSpinStrips : m->strips, m->stripStride, lengths, record->stops);
+      for (int row = 0; row < 3; ++row)
+        for (int reel = 0; reel < 5; ++reel)
+          EXPECT_EQ(evaluationContext.symbolGrid[row][reel], expected.cells[row][reel]) << flag;
+    }
+    qSh::qMemory::free(record);
+  }
+  evaluationContext.featureFlag = 0;
 }
 
 class GroupEightPlayTest : public GroupEightModelTest {

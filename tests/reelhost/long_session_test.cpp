@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <random>
 #include <vector>
@@ -87,8 +88,14 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
   std::vector<uint32_t> models;
   for (const reelhostNS::groupEight::MemberSpec& member : reelhostNS::groupEight::members()) models.push_back(member.id);
 
-  // The symbol that earns each client-played model's free spins.
-  const std::map<uint32_t, uint32_t> kTriggers = {{8010, 2048}, {8011, 4096}, {8012, 1024}, {8013, 0x2}};
+  // The symbols that earn each client-played model's free spins, by reel
+  // (8011's show on reels 1, 3 and 5; the others' mostly from reel 1).
+  using Trigger = std::array<uint32_t, 5>;
+  const Trigger kRunOf512 = {512, 512, 512, 0, 0};
+  const std::map<uint32_t, Trigger> kTriggers = {
+      {8004, {0x100, 0x100, 0x100, 0, 0}},  {8005, {0, 0, 0x400, 0x800, 0x1000}},
+      {8010, {2048, 2048, 2048, 0, 0}},     {8011, {4096, 4096, 4096, 4096, 4096}},
+      {8012, {1024, 1024, 1024, 0, 0}},     {8013, {0x2, 0x2, 0x2, 0, 0}}};
   int plays = 0, freeSpins = 0, refused = 0, commands = 0;
   SlotsPlayer player("eights", &database);
   player.setCoinValue(1);
@@ -109,12 +116,11 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
       bool clientPlays = reelhostNS::groupEight::findMember(model)->freeSpinWord;
       if (clientPlays && pick(40) == 0) {
         const SlotsMachine& m = *player.currentMachine;
-        uint32_t trigger = kTriggers.count(model) ? kTriggers.at(model) : 512;
-        // 8011's trigger shows on reels 1, 3 and 5, the others' from reel 1.
-        int reels = model == 8011 ? 5 : 3;
-        for (int reel = 0; reel < reels; ++reel)
-          for (uint32_t s = 0; s < m.reelLengths[reel]; ++s)
-            if (m.symbolAt(reel, int(s)) == trigger) player.spinQueue.front().stops[reel] = int16_t(s);
+        // The trigger's symbol on each reel (0 leaves the reel as drawn).
+        std::array<uint32_t, 5> trigger = kTriggers.count(model) ? kTriggers.at(model) : kRunOf512;
+        for (int reel = 0; reel < 5; ++reel)
+          for (uint32_t s = 0; s < m.reelLengths[reel] && trigger[reel] != 0; ++s)
+            if (m.symbolAt(reel, int(s)) == trigger[reel]) player.spinQueue.front().stops[reel] = int16_t(s);
       }
       int64_t bankrollBefore = player.bankroll;
       uint32_t earnedBefore = player.earnedFreeSpins.count(model);

@@ -1,6 +1,7 @@
 #include "groupEightDesign.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,12 @@ namespace {
 struct Profile {
   uint32_t id;
   std::vector<SymbolStops> symbols;
+  // The reel set of the free spins, when the member has one of its own,
+  // placed with a fixed number of filler stops.
+  std::vector<SymbolStops> freeSpinSymbols = {};
+  int freeSpinFillerStops = 0;
+  // A reel's own filler where the member's filler is busy there (0: the member's).
+  std::array<uint32_t, video::kReels> fillers = {};
 };
 
 SymbolStops even(uint32_t symbol, int stops) { return {symbol, {stops, stops, stops, stops, stops}}; }
@@ -37,6 +44,21 @@ const std::vector<Profile>& profiles() {
               even(0x2, 5), even(0x400, 2), even(0x200, 2)}},
       {8003, {even(0x80, 2), even(0x40, 2), even(0x20, 3), even(0x10, 3), even(0x8, 3), even(0x4, 4), even(0x2, 3),
               even(0x200, 2), {0x100, {2, 2, 2, 0, 0}}}},
+      // 8004's free spins play a set with more of 0x400, 0x800 and 0x1000
+      // on reels 1, 2 and 3, which start the digits bonus.
+      {8004,
+       {even(0x40, 2), even(0x1000, 2), even(0x800, 2), even(0x400, 2), even(0x20, 3), even(0x10, 3), even(0x8, 4),
+        even(0x4, 4), even(0x2, 5), even(0x200, 2), even(0x100, 1), even(0x80, 1)},
+       {even(0x40, 2), {0x1000, {2, 2, 5, 2, 2}}, {0x800, {2, 5, 2, 2, 2}}, {0x400, {5, 2, 2, 2, 2}}, even(0x20, 3),
+        even(0x10, 3), even(0x8, 4), even(0x4, 4), even(0x2, 5), even(0x200, 2), even(0x100, 1), even(0x80, 1)},
+       40},
+      {8005,
+       {even(0x1, 1), even(0x2, 2), even(0x4, 2), even(0x8, 3), even(0x10, 3), even(0x20, 4), even(0x40, 4),
+        even(0x80, 5), even(0x100, 5), even(0x200, 6), {0x400, {0, 0, 2, 0, 0}}, {0x800, {0, 0, 0, 2, 0}},
+        {0x1000, {0, 0, 0, 0, 2}}},
+       {},
+       0,
+       {0x400, 0x400, 0x800, 0x400, 0x400}},
       {8008, {even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x20, 4), even(0x4, 4), even(0x2, 5),
               even(0x40, 1), even(0x8, 1), even(0x10, 1)}},
       {8009, {even(0x800, 5), even(0x400, 5), even(0x200, 7), even(0x100, 8), even(0x80, 10), even(0x40, 12),
@@ -96,6 +118,7 @@ const std::vector<Profile>& profiles() {
 struct Design {
   int fillerStops = 0;            // the knob the strips were placed with
   std::vector<ReelStop> strips;   // 5 x stride
+  std::vector<ReelStop> freeSpinStrips;  // empty when the free spins play `strips`
   std::vector<uint32_t> presets;  // kPresetRowsFull x 5
 };
 
@@ -118,20 +141,35 @@ std::map<uint32_t, int> recordedFillerStops(const std::string& dataPath) {
 
 StripShape shapeOf(const MemberSpec& m) { return StripShape{m.id, video::kReels, m.stride, m.lengths}; }
 
+std::vector<uint32_t> fillersOf(const MemberSpec& m, const Profile& p) {
+  std::vector<uint32_t> fillers;
+  for (uint32_t f : p.fillers) fillers.push_back(f != 0 ? f : m.fillerSymbol);
+  return fillers;
+}
+
 // The mean of the returns at one line and at every line, by short runs. A
 // play of one line costs a twenty-fifth of one of every line and sees as
 // few rare wins, so the one-line run plays eight times as many.
 constexpr uint64_t kQuickPlays = 60000;
-double quickReturn(const MemberSpec& m, const std::vector<ReelStop>& strips) {
+const ReelStop* freeSpinReels(const std::vector<ReelStop>& strips) { return strips.empty() ? nullptr : strips.data(); }
+double quickReturn(const MemberSpec& m, const std::vector<ReelStop>& strips, const std::vector<ReelStop>& freeSpins) {
   double perLine = expectedRowPay(m, strips.data());
   uint32_t all = uint32_t(m.lines.size());
-  double one = simulateReturn(m, strips.data(), 1, 8 * kQuickPlays, m.id, perLine).rtp;
-  double full = simulateReturn(m, strips.data(), all, kQuickPlays, m.id, perLine).rtp;
+  const ReelStop* free = freeSpinReels(freeSpins);
+  double one = simulateReturn(m, strips.data(), 1, 8 * kQuickPlays, m.id, perLine, free).rtp;
+  double full = simulateReturn(m, strips.data(), all, kQuickPlays, m.id, perLine, free).rtp;
   return (one + full) / 2;
 }
 
 // A row that pays symbols (bonus rows pay nothing themselves).
 bool isPayRow(const CodedPayRow& row) { return row.pay > 0; }
+
+// A row whose forced outcomes pay its category whatever the record: not
+// one that a random multiplier changes (8005's kinds 2 and 3 of three or more).
+bool isPresetRow(const MemberSpec& m, const CodedPayRow& row) {
+  bool multiplied = m.id == 8005 && row.code >= 23 && row.code <= 35 && row.code % 10 >= 3;
+  return isPayRow(row) && !multiplied;
+}
 
 uint32_t topPayOf(const MemberSpec& m) {
   uint32_t top = 0;
@@ -160,7 +198,7 @@ std::vector<uint32_t> presetsFor(const MemberSpec& m, const Profile& p, const De
                     d.strips,
                     m.rowsFor(false),
                     topPayOf(m),
-                    isPayRow,
+                    [&m](const CodedPayRow& row) { return isPresetRow(m, row); },
                     [&](const int16_t* stops, const RecordRandoms& randoms) {
                       Window window = video::windowOf(d.strips.data(), m.stride, lengths, stops);
                       return evaluateSpin(m, window, Bet{1, 1}, randoms, BonusChoices{}).totalWin;
@@ -181,19 +219,25 @@ void writeData(const std::string& path, const std::vector<std::pair<const Member
   for (const auto& [m, d] : designs) {
     std::fprintf(f, kFillerNote, m->id, d.fillerStops);
     writeStripTables(f, shapeOf(*m), d.strips, d.presets);
+    if (!d.freeSpinStrips.empty()) writeStripTable(f, "kFreeSpinStrips", shapeOf(*m), d.freeSpinStrips);
   }
   std::fprintf(f, "const MemberData kMemberData[] = {\n");
-  for (const auto& [m, d] : designs) std::fprintf(f, "    {%u, kStrips%u, kPresets%u},\n", m->id, m->id, m->id);
+  for (const auto& [m, d] : designs) {
+    if (d.freeSpinStrips.empty())
+      std::fprintf(f, "    {%u, kStrips%u, kPresets%u},\n", m->id, m->id, m->id);
+    else
+      std::fprintf(f, "    {%u, kStrips%u, kPresets%u, kFreeSpinStrips%u},\n", m->id, m->id, m->id, m->id);
+  }
   std::fprintf(f,
                "};\n\n}  // namespace\n\nstd::span<const MemberData> memberData() { return kMemberData; }\n\n"
                "}  // namespace reelhostNS::groupEight\n");
   std::fclose(f);
 }
 
-Simulation simulationOf(const MemberSpec& m, const std::vector<ReelStop>& strips, uint32_t lines) {
-  double perLine = expectedRowPay(m, strips.data());
-  return [&m, &strips, lines, perLine](uint64_t plays, uint64_t seed) {
-    ReturnFigure f = simulateReturn(m, strips.data(), lines, plays, seed, perLine);
+Simulation simulationOf(const MemberSpec& m, const Design& d, uint32_t lines) {
+  double perLine = expectedRowPay(m, d.strips.data());
+  return [&m, &d, lines, perLine](uint64_t plays, uint64_t seed) {
+    ReturnFigure f = simulateReturn(m, d.strips.data(), lines, plays, seed, perLine, freeSpinReels(d.freeSpinStrips));
     return SimulatedFigure{f.rtp, f.halfWidth, f.hitRate, f.plays};
   };
 }
@@ -208,7 +252,7 @@ struct MemberPlan {
 };
 
 std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Rows rows, const std::string& recorded) {
-  Simulation simulate = simulationOf(m, d.strips, lines);
+  Simulation simulate = simulationOf(m, d, lines);
   switch (rows) {
     case Rows::fullRun:
       return fullFigureRow(m.id, lines, simulate, m.id * 31 + lines);
@@ -231,13 +275,18 @@ std::string designMembers(const std::string& output, const std::string& recorded
     MemberPlan plan = planOf(m.id);
     std::printf("strips %u\n", m.id);
     Design d;
+    if (!p.freeSpinSymbols.empty()) {
+      d.freeSpinStrips = placeStrips(shapeOf(m), p.freeSpinSymbols, m.fillerSymbol, p.freeSpinFillerStops);
+      if (d.freeSpinStrips.empty()) failDesign("no free-spin strips fit model " + std::to_string(m.id));
+    }
     if (plan.knob) {
       d.fillerStops = *plan.knob;
-      d.strips = placeStrips(shapeOf(m), p.symbols, m.fillerSymbol, d.fillerStops);
+      d.strips = placeStrips(shapeOf(m), p.symbols, fillersOf(m, p), d.fillerStops);
     } else {
       d.strips = designStrips(
-          shapeOf(m), p.symbols, m.fillerSymbol,
-          [&](const std::vector<ReelStop>& strips) { return quickReturn(m, strips); }, &d.fillerStops);
+          shapeOf(m), p.symbols, fillersOf(m, p),
+          [&](const std::vector<ReelStop>& strips) { return quickReturn(m, strips, d.freeSpinStrips); },
+          &d.fillerStops);
     }
     if (d.strips.empty()) failDesign("no strips fit model " + std::to_string(m.id));
     d.presets = presetsFor(m, p, d);

@@ -70,12 +70,17 @@ std::vector<std::pair<uint32_t, int>> countsFor(std::span<const SymbolStops> sym
 // order they fall due.
 std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
                                   int knob) {
+  return placeStrips(shape, symbols, std::vector<uint32_t>(size_t(shape.reels), filler), knob);
+}
+
+std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const SymbolStops> symbols,
+                                  std::span<const uint32_t> fillerByReel, int knob) {
   std::vector<ReelStop> strips(size_t(shape.reels) * shape.stride, ReelStop{0, 0, 0});
   Lcg lcg{shape.id * 2654435761u};
   for (int reel = 0; reel < shape.reels; ++reel) {
     int length = shape.lengths[reel];
     int empty = knob / shape.reels + (shape.reels - 1 - reel < knob % shape.reels ? 1 : 0);
-    std::vector<std::pair<uint32_t, int>> counts = countsFor(symbols, filler, reel, length, empty);
+    std::vector<std::pair<uint32_t, int>> counts = countsFor(symbols, fillerByReel[size_t(reel)], reel, length, empty);
     if (counts.empty()) return {};
     std::vector<std::pair<double, uint32_t>> due;
     for (auto [symbol, count] : counts) {
@@ -91,10 +96,17 @@ std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const Symbo
 std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
                                    const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
                                    int* chosenKnob) {
+  return designStrips(shape, symbols, std::vector<uint32_t>(size_t(shape.reels), filler), quickReturn, chosenKnob);
+}
+
+std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols,
+                                   std::span<const uint32_t> fillerByReel,
+                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
+                                   int* chosenKnob) {
   int low = 0;
   int high = shape.reels * *std::min_element(shape.lengths, shape.lengths + shape.reels);
   auto tryKnob = [&](int knob, double& rtp) {
-    std::vector<ReelStop> strips = placeStrips(shape, symbols, filler, knob);
+    std::vector<ReelStop> strips = placeStrips(shape, symbols, fillerByReel, knob);
     rtp = strips.empty() ? 0 : quickReturn(strips);
     return strips;
   };
@@ -210,18 +222,23 @@ std::string hex(uint32_t v) {
 
 }  // namespace
 
-void writeStripTables(FILE* f, const StripShape& shape, const std::vector<ReelStop>& strips,
-                      const std::vector<uint32_t>& presets) {
+void writeStripTable(FILE* f, const char* name, const StripShape& shape, const std::vector<ReelStop>& strips) {
   std::fprintf(f, "// symbol bits, weight, cumulative weight (filled by the model); %d reels of %u entries\n",
                shape.reels, shape.stride);
-  std::fprintf(f, "ReelStop kStrips%u[%zu] = {\n", shape.id, strips.size());
+  std::fprintf(f, "ReelStop %s%u[%zu] = {\n", name, shape.id, strips.size());
   for (size_t i = 0; i < strips.size(); i += 6) {
     std::fprintf(f, "   ");
     for (size_t k = i; k < std::min(i + 6, strips.size()); ++k)
       std::fprintf(f, " {%s, %u, 0},", hex(strips[k].symbolBits).c_str(), strips[k].weight);
     std::fprintf(f, "\n");
   }
-  std::fprintf(f, "};\n\nconst uint32_t kPresets%u[%zu] = {\n", shape.id, presets.size());
+  std::fprintf(f, "};\n\n");
+}
+
+void writeStripTables(FILE* f, const StripShape& shape, const std::vector<ReelStop>& strips,
+                      const std::vector<uint32_t>& presets) {
+  writeStripTable(f, "kStrips", shape, strips);
+  std::fprintf(f, "const uint32_t kPresets%u[%zu] = {\n", shape.id, presets.size());
   for (size_t i = 0; i < presets.size(); i += size_t(shape.reels)) {
     std::fprintf(f, "   ");
     for (int k = 0; k < shape.reels; ++k) std::fprintf(f, " %s,", hex(presets[i + size_t(k)]).c_str());

@@ -54,10 +54,18 @@ struct SymbolStops {
 // Empty when they cannot fit.
 std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
                                   int knob);
+// The same with a filler of each reel's own, for a model none of whose
+// symbols is idle on every reel.
+std::vector<ReelStop> placeStrips(const StripShape& shape, std::span<const SymbolStops> symbols,
+                                  std::span<const uint32_t> fillerByReel, int knob);
 
 // The strips whose return (which falls as the knob grows) comes nearest the
 // target; their knob goes to chosenKnob when given.
 std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols, uint32_t filler,
+                                   const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
+                                   int* chosenKnob = nullptr);
+std::vector<ReelStop> designStrips(const StripShape& shape, std::span<const SymbolStops> symbols,
+                                   std::span<const uint32_t> fillerByReel,
                                    const std::function<double(const std::vector<ReelStop>&)>& quickReturn,
                                    int* chosenKnob = nullptr);
 
@@ -86,6 +94,9 @@ int categoryOf(uint32_t win, uint32_t topPay);
 // each of categories 2-4, every forced outcome of each landing its category.
 std::vector<uint32_t> designPresets(const PresetModel& model);
 
+// Writes a writable strip table <name><id> (the cumulative weights left for
+// the model to fill) as C++.
+void writeStripTable(FILE* f, const char* name, const StripShape& shape, const std::vector<ReelStop>& strips);
 // Writes a model's writable strip table kStrips<id> (the cumulative weights
 // left for the model to fill) and its preset table kPresets<id> as C++.
 void writeStripTables(FILE* f, const StripShape& shape, const std::vector<ReelStop>& strips,

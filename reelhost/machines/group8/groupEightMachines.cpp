@@ -16,18 +16,28 @@ const MemberData* groupEight::findMemberData(uint32_t id) {
   return nullptr;
 }
 
-GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data) : spec_(spec) {
-  // The running weight over every entry of each reel; the entries past the
-  // reel's length weigh 0 and keep the reel's total.
+namespace {
+
+// The running weight over every entry of each reel; the entries past the
+// reel's length weigh 0 and keep the reel's total.
+void fillCumulativeWeights(ReelStop* strips, uint32_t stride) {
   for (int reel = 0; reel < video::kReels; ++reel) {
     uint16_t running = 0;
-    for (uint32_t s = 0; s < spec.stride; ++s) {
-      ReelStop& stop = data.strips[reel * spec.stride + s];
+    for (uint32_t s = 0; s < stride; ++s) {
+      ReelStop& stop = strips[reel * stride + s];
       running = static_cast<uint16_t>(running + stop.weight);
       stop.cumulativeWeight = running;
     }
-    lengths_[reel] = spec.lengths[reel];
   }
+}
+
+}  // namespace
+
+GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
+    : spec_(spec), freeSpinStrips_(data.freeSpinStrips) {
+  fillCumulativeWeights(data.strips, spec.stride);
+  if (data.freeSpinStrips) fillCumulativeWeights(data.freeSpinStrips, spec.stride);
+  std::copy(std::begin(spec.lengths), std::end(spec.lengths), lengths_);
   machineId = spec.id;
   maxBet = spec.maxBet();
   lineCount = static_cast<uint16_t>(spec.lines.size());
@@ -48,12 +58,20 @@ void GroupEightModel::handleBonusRequest(const int32_t* words, int count) {
 }
 
 void GroupEightModel::evaluate(const SpinRecord* record) {
+  if (evaluationContext.featureFlag != 0 && freeSpinStrips_) return evaluateFeatureSpin(record);
+  evaluateWindow(video::windowOf(*this, *record), *record);
+}
+
+void GroupEightModel::evaluateFeatureSpin(const SpinRecord* record) {
+  evaluateWindow(video::windowOf(freeSpinStrips_, stripStride, reelLengths, record->stops), *record);
+}
+
+void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& record) {
   EvaluationContext& context = evaluationContext;
-  Window window = video::windowOf(*this, *record);
   for (int row = 0; row < video::kRows; ++row)
     for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
   Randoms randoms{};
-  for (int i = 0; i < kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record->randoms[i]);
+  for (int i = 0; i < kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record.randoms[i]);
   std::copy_n(randoms.begin(), kSpinRandoms, context.spinRandoms);
 
   SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_,

@@ -19,6 +19,9 @@ struct MemberData {
   uint32_t id;
   ReelStop* strips;         // 5 x stride entries, the entries past a reel's length weigh 0
   const uint32_t* presets;  // kPresetRowsFull rows of five masks
+  // The reel set of the free spins (model 8004), shaped as `strips`; null
+  // when the free spins play the member's own strips.
+  ReelStop* freeSpinStrips = nullptr;
 };
 std::span<const MemberData> memberData();
 const MemberData* findMemberData(uint32_t id);
@@ -32,13 +35,20 @@ class GroupEightModel final : public SlotsMachine {
   MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
   void evaluate(const SpinRecord* record) override;
   void handleBonusRequest(const int32_t* words, int count) override;
+  // A free spin of a member with a reel set of its own: the record's stops
+  // read on that set, evaluated as any spin. evaluate calls it for a spin
+  // the play handler marks with a non-zero featureFlag.
+  void evaluateFeatureSpin(const SpinRecord* record);
 
   const groupEight::MemberSpec& spec() const { return spec_; }
   const groupEight::BonusChoices& choices() const { return choices_; }
   const groupEight::PlayerState& state() const { return state_; }
 
  private:
+  void evaluateWindow(const video::Window& window, const SpinRecord& record);
+
   const groupEight::MemberSpec& spec_;
+  const ReelStop* freeSpinStrips_;
   uint32_t lengths_[video::kReels] = {};
   // The player's choices for the next evaluation; this object is the
   // player's own, so no other player reads or clears them.

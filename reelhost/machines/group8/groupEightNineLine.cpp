@@ -1,5 +1,5 @@
-// The line bonuses, scatters, pick games and meters of the nine- and
-// five-line members 8001-8003 and 8016-8018.
+// The line bonuses, scatters, pick games, free spins and meters of the nine-
+// and five-line members 8001-8005 and 8016-8018.
 
 #include <algorithm>
 
@@ -187,6 +187,144 @@ uint32_t pickBonus8003(const Randoms& r) {
   return sum;
 }
 
+// --- 8004 ---
+
+uint32_t digits8004(const Randoms& r) {
+  uint32_t a = r[0] % 6, b = r[1] % 6, c = r[2] % 6;
+  uint32_t d0 = a < 3 ? 0 : a < 5 ? 1 : 2;
+  uint32_t d1 = b < 1 ? 3 : b < 3 ? 6 : 7;
+  uint32_t d2 = c < 1 ? 5 : c < 3 ? 8 : 9;
+  return 100 * d0 + 10 * d1 + d2;
+}
+
+namespace {
+
+// A row of the tree's prize table: its bound, group and prizes for 3-5.
+struct TreeRow {
+  uint32_t bound, group, prize[3];
+};
+constexpr TreeRow kTreeRows[9] = {{15, 1, {40, 150, 500}},  {30, 2, {50, 170, 600}},   {45, 3, {60, 200, 750}},
+                                  {58, 4, {75, 225, 900}},  {71, 5, {90, 250, 1000}},  {82, 6, {100, 300, 1200}},
+                                  {89, 7, {120, 350, 1400}}, {95, 8, {130, 400, 1500}}, {100, 9, {150, 500, 1750}}};
+
+// The first row whose bound is at least x.
+uint32_t treeRowOf(uint32_t x) {
+  for (uint32_t i = 0; i < 9; ++i)
+    if (kTreeRows[i].bound >= x) return i;
+  return 8;
+}
+
+// A board: its bound and nine tiles (7 a prize, 1 pick again, 2 or 3 the
+// end, 4-6 open the group of that number).
+struct Board {
+  uint32_t bound;
+  uint8_t tiles[9];
+};
+constexpr Board kBoards3[] = {
+    {3, {7, 2, 4, 7, 2, 1, 7, 2, 2}},  {6, {7, 2, 4, 7, 2, 2, 7, 2, 1}},  {7, {7, 6, 4, 7, 2, 1, 7, 7, 2}},
+    {8, {7, 5, 4, 7, 7, 2, 7, 2, 1}},  {11, {7, 1, 5, 7, 7, 2, 7, 2, 2}}, {12, {7, 1, 6, 7, 2, 2, 7, 7, 2}},
+    {14, {7, 2, 1, 7, 2, 5, 7, 2, 2}}, {16, {7, 2, 2, 7, 2, 5, 7, 2, 1}}, {17, {7, 2, 1, 7, 6, 5, 7, 7, 2}},
+    {18, {7, 7, 2, 7, 4, 5, 7, 2, 1}}, {21, {7, 7, 2, 7, 1, 4, 7, 2, 2}}, {22, {7, 2, 2, 7, 1, 6, 7, 7, 2}},
+    {25, {7, 2, 1, 7, 2, 2, 7, 2, 6}}, {28, {7, 2, 2, 7, 2, 1, 7, 2, 6}}, {29, {7, 2, 1, 7, 7, 2, 7, 5, 6}},
+    {32, {7, 7, 2, 7, 2, 1, 7, 4, 6}}, {36, {7, 7, 2, 7, 2, 2, 7, 1, 4}}, {40, {7, 2, 2, 7, 7, 2, 7, 1, 5}}};
+constexpr Board kBoards4[] = {
+    {3, {7, 3, 4, 7, 2, 1, 7, 2, 3}},  {6, {7, 3, 4, 7, 2, 3, 7, 2, 1}},  {7, {7, 6, 4, 7, 2, 1, 7, 7, 3}},
+    {8, {7, 5, 4, 7, 7, 3, 7, 2, 1}},  {9, {7, 1, 5, 7, 7, 3, 7, 2, 3}},  {10, {7, 1, 6, 7, 2, 3, 7, 7, 3}},
+    {12, {7, 2, 1, 7, 3, 5, 7, 2, 3}}, {14, {7, 2, 3, 7, 3, 5, 7, 2, 1}}, {15, {7, 2, 1, 7, 6, 5, 7, 7, 3}},
+    {16, {7, 7, 3, 7, 4, 5, 7, 2, 1}}, {19, {7, 7, 3, 7, 1, 4, 7, 2, 3}}, {20, {7, 2, 3, 7, 1, 6, 7, 7, 3}},
+    {23, {7, 2, 1, 7, 2, 3, 7, 3, 6}}, {26, {7, 2, 3, 7, 2, 1, 7, 3, 6}}, {27, {7, 2, 1, 7, 7, 3, 7, 5, 6}},
+    {29, {7, 7, 3, 7, 2, 1, 7, 4, 6}}, {32, {7, 7, 3, 7, 2, 3, 7, 1, 4}}, {35, {7, 2, 3, 7, 7, 3, 7, 1, 5}}};
+constexpr Board kBoards5[] = {
+    {2, {7, 3, 4, 7, 3, 1, 7, 3, 3}},  {4, {7, 3, 4, 7, 3, 3, 7, 3, 1}},  {7, {7, 6, 4, 7, 3, 1, 7, 7, 3}},
+    {9, {7, 5, 4, 7, 7, 3, 7, 3, 1}},  {12, {7, 1, 5, 7, 7, 3, 7, 3, 3}}, {15, {7, 1, 6, 7, 3, 3, 7, 7, 3}},
+    {17, {7, 3, 1, 7, 3, 5, 7, 3, 3}}, {19, {7, 3, 3, 7, 3, 5, 7, 3, 1}}, {21, {7, 3, 1, 7, 6, 5, 7, 7, 3}},
+    {24, {7, 7, 3, 7, 4, 5, 7, 3, 1}}, {25, {7, 7, 3, 7, 1, 4, 7, 3, 3}}, {27, {7, 3, 3, 7, 1, 6, 7, 7, 3}},
+    {29, {7, 3, 1, 7, 3, 3, 7, 3, 6}}, {30, {7, 3, 3, 7, 3, 1, 7, 3, 6}}, {31, {7, 3, 1, 7, 7, 3, 7, 5, 6}},
+    {32, {7, 7, 3, 7, 3, 1, 7, 4, 6}}, {33, {7, 7, 3, 7, 3, 3, 7, 1, 4}}};
+
+}  // namespace
+
+uint32_t treeBonus8004(Randoms& r, uint32_t n) {
+  const std::span<const Board> kBoards[3] = {kBoards3, kBoards4, kBoards5};
+  constexpr uint32_t kRanges[3] = {40, 35, 34};
+  uint32_t size = n - 3;
+  std::span<const Board> boards = kBoards[size];
+  uint32_t x = r[4] % kRanges[size];
+  uint32_t boardIndex = static_cast<uint32_t>(boards.size() - 1);
+  for (uint32_t i = 0; i < boards.size(); ++i)
+    if (boards[i].bound >= x) {
+      boardIndex = i;
+      break;
+    }
+  const uint8_t* tiles = boards[boardIndex].tiles;
+  uint32_t sum = 0;
+  // A stage: the prize of the row that randoms[rowAt] draws, and the tile
+  // that randoms[tileAt] picks in the row's third of the board.
+  auto stage = [&](size_t rowAt, size_t tileAt) {
+    uint32_t row = treeRowOf(r[rowAt] % 100);
+    sum += kTreeRows[row].prize[size];
+    uint32_t third = (kTreeRows[row].group - 1) / 3;
+    uint32_t tile = tiles[r[tileAt] % 3 + 3 * third];
+    r[rowAt] = kTreeRows[row].group;
+    r[tileAt] = tile;
+    return tile;
+  };
+  r[4] = boardIndex;
+  uint32_t v = stage(3, 5);
+  if (v == 1) {
+    v = stage(6, 7);
+    if (v == 1) v = 7;  // a second pick-again is a prize only
+  }
+  // Each group opens once: a board whose groups name each other ends.
+  bool opened[3] = {};
+  uint32_t toOpen[3];
+  int pending = 0;
+  if (v >= 4 && v <= 6) toOpen[pending++] = v;
+  while (pending > 0) {
+    uint32_t group = toOpen[--pending];
+    if (opened[group - 4]) continue;
+    opened[group - 4] = true;
+    for (uint32_t i = 0; i < 3; ++i) {
+      uint32_t index = 3 * (group - 4) + i;
+      uint32_t tile = tiles[index];
+      if (tile == group) continue;
+      sum += kTreeRows[index].prize[size];
+      if (tile >= 4 && tile <= 6 && !opened[tile - 4] && pending < 3) toOpen[pending++] = tile;
+    }
+  }
+  return sum;
+}
+
+// --- 8005 ---
+
+uint32_t lineMultiplier8005(const Randoms& r) {
+  uint32_t x = r[0] % 13;
+  return x < 4 ? 1 : x < 8 ? 2 : x < 10 ? 3 : x < 12 ? 4 : 5;
+}
+
+uint32_t freeSpinPay8005(const Window& window) {
+  struct Entry {
+    uint32_t mask;
+    uint32_t pays[6];  // by the number of reels carrying it, 0-5
+  };
+  constexpr Entry kEntries[11] = {
+      {0x1, {0, 2, 5, 80, 200, 1000}}, {0x2, {0, 0, 0, 40, 100, 500}}, {0x4, {0, 0, 0, 20, 80, 400}},
+      {0x8, {0, 0, 0, 15, 80, 400}},   {0x10, {0, 0, 0, 10, 60, 300}}, {0x20, {0, 0, 0, 10, 50, 250}},
+      {0x40, {0, 0, 0, 10, 40, 200}},  {0x80, {0, 0, 0, 7, 25, 100}},  {0x100, {0, 0, 0, 5, 20, 80}},
+      {0x200, {0, 0, 0, 5, 20, 60}},   {0x1C00, {0, 0, 0, 1, 0, 0}}};
+  uint32_t sum = 0;
+  for (const Entry& e : kEntries) {
+    int reels = 0;
+    for (int reel = 0; reel < video::kReels; ++reel) {
+      bool carries = false;
+      for (const auto& row : window.cells) carries = carries || (row[reel] & e.mask) != 0;
+      reels += carries;
+    }
+    sum += e.pays[reels];
+  }
+  return sum;
+}
+
 // --- 8016 ---
 
 uint32_t scatterPick8016(uint32_t n, uint32_t x) {
@@ -332,6 +470,58 @@ void after8003(LineLoop& loop) {
   if (showsOn(loop.window, 256, kReels123)) loop.result.featureValue = pickBonus8003(loop.randoms) * loop.totalBet();
 }
 
+// The free spins a trigger earns: 8004's scatter once a spin, 8005's
+// trigger on every line that shows it (its free spins pay by the bet on a
+// line, so a trigger line earns as much at any number of lines).
+constexpr uint32_t kFreeSpinsPerTrigger = 5;
+
+uint32_t linePay8004(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
+  // The digits bonus pays once a spin however many lines start it.
+  if (table.hasCode(13, 13) && !loop.onceValues[0]) {
+    loop.onceValues[0] = digits8004(loop.randoms);
+    loop.result.featureValue = *loop.onceValues[0] * loop.bet.perLine;
+  }
+  // Only the last tree bonus of the spin is paid.
+  if (table.hasCode(23, 25)) loop.result.bonusWin = treeBonus8004(loop.randoms, table.code() - 20) * loop.bet.perLine;
+  return table.win;
+}
+
+void after8004(LineLoop& loop) {
+  int reels = 0;
+  for (int reel = 0; reel < video::kReels; ++reel) {
+    bool carries = false;
+    for (const auto& row : loop.window.cells) carries = carries || (row[reel] & 0x180) != 0;
+    reels += carries;
+  }
+  constexpr uint32_t kScatter[6] = {0, 0, 0, 2, 10, 40};
+  loop.result.featureCount = kScatter[reels] * loop.totalBet();
+  loop.result.totalWin += loop.result.featureCount;
+  if (reels >= 3) loop.result.freeSpinsWon = kFreeSpinsPerTrigger;
+}
+
+bool trigger8005(const LineSymbols& line) {
+  return (line.onReel[2] & 0x400) && (line.onReel[3] & 0x800) && (line.onReel[4] & 0x1000);
+}
+
+uint32_t linePay8005(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  // Free spins pay by the reels, after the lines, and scan no line.
+  if (loop.freeSpinWord != 0) return 0;
+  if (trigger8005(line)) {
+    loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+    return loop.bet.perLine;
+  }
+  if (table.hasCode(23, 35) && table.code() % 10 >= 3) return table.win * lineMultiplier8005(loop.randoms);
+  return table.win;
+}
+
+void after8005(LineLoop& loop) {
+  if (loop.freeSpinWord != 0) loop.result.totalWin += freeSpinPay8005(loop.window) * loop.bet.perLine;
+}
+
+// 8004's free spins play another reel set and 8005's scan no line: their
+// rows do not pay as the paid spins' do.
+bool ownFreeSpinForm(Window&, int32_t) { return true; }
+
 // The length of the longest run of adjacent reels among the bits.
 int longestRun(unsigned reels) {
   int longest = 0, run = 0;
@@ -405,6 +595,8 @@ const MemberRules kRules[] = {
     {8001, linePay8001, after8001},
     {8002, linePay8002, after8002},
     {8003, nullptr, after8003},
+    {8004, linePay8004, after8004, ownFreeSpinForm},
+    {8005, linePay8005, after8005, ownFreeSpinForm},
     {8016, nullptr, after8016},
     {8017, linePay8017, after8017},
     {8018, linePay8018, after8018},

@@ -99,7 +99,7 @@ double expectedRowPay(const MemberSpec& member, const ReelStop* strips) {
 }
 
 ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, uint32_t lines, uint64_t plays,
-                            uint64_t seed, double rowPayPerLine) {
+                            uint64_t seed, double rowPayPerLine, const ReelStop* freeSpinStrips) {
   RecordDraw draw{std::mt19937_64(seed), member};
   uint32_t linesPlayed = std::min<uint32_t>(lines, static_cast<uint32_t>(member.lines.size()));
   Bet bet{linesPlayed, 1};
@@ -119,7 +119,8 @@ ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, ui
       int16_t stops[video::kReels] = {};
       Randoms randoms{};
       draw(stops, randoms);
-      Window window = video::windowOf(strips, member.stride, lengths, stops);
+      const ReelStop* reels = spins > 0 && freeSpinStrips ? freeSpinStrips : strips;
+      Window window = video::windowOf(reels, member.stride, lengths, stops);
       // The client plays each earned spin with a positive word 4.
       int32_t freeSpinWord = spins > 0 ? 1 : 0;
       PlayerState before = state;

@@ -36,8 +36,9 @@ struct UnitValue {
 UnitValue meanUnitValue(const MemberSpec& member);
 
 // Simulates `plays` paid plays at `lines` lines and one credit a line.
+// Free spins are played on freeSpinStrips when given (model 8004's second set).
 ReturnFigure simulateReturn(const MemberSpec& member, const ReelStop* strips, uint32_t lines, uint64_t plays,
-                            uint64_t seed, double rowPayPerLine);
+                            uint64_t seed, double rowPayPerLine, const ReelStop* freeSpinStrips = nullptr);
 
 // The most free spins one paid play may chain in the simulation; a design
 // that reaches it is rejected, since its free spins would never end.

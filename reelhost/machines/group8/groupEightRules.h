@@ -140,6 +140,14 @@ uint32_t climb8002(Randoms& r, uint32_t n, uint32_t betPerLine);
 uint32_t prizePick8002(uint32_t code, uint32_t x);
 // 8003: the pick bonus (x total bet).
 uint32_t pickBonus8003(const Randoms& r);
+// 8004: the digits bonus and the tree bonus of n = 3-5 (x bet per line);
+// the tree replaces randoms[3] to randoms[7] by its groups, board and tiles.
+uint32_t digits8004(const Randoms& r);
+uint32_t treeBonus8004(Randoms& r, uint32_t n);
+// 8005: the multiplier of the lines of kinds 2 and 3, and what a free spin
+// pays by the reels carrying each symbol (x bet per line).
+uint32_t lineMultiplier8005(const Randoms& r);
+uint32_t freeSpinPay8005(const Window& window);
 // 8016: the pick of the scatter runs for n = 3-5 reels (x total bet).
 uint32_t scatterPick8016(uint32_t n, uint32_t x);
 // 8017: the box bonus of n = 3-5 (x bet per line) and the two scatters of n

@@ -158,6 +158,43 @@ constexpr CodedPayRow kPays8003[] = {
     left(0x4 | kWild8003, 2, 1),
 };
 
+// Model 8004: 0x40 is wild; 0x400, 0x800 and 0x1000 on reels 1-3 (row 2)
+// start the digits bonus, three to five of 0x200 or 0x80 from reel 1 the
+// tree bonus, 0x100 and 0x80 count for the scatter; 0x1 shows nothing.
+constexpr uint32_t kWild8004 = 0x40;
+constexpr CodedPayRow kPays8004[] = {
+    left(kWild8004, 5, 5000),
+    CodedPayRow{{0x400, 0x800, 0x1000, kAny, kAny}, 0, 13},
+    left(0x280, 5, 0, 25),             left(0x280, 4, 0, 24),             left(0x280, 3, 0, 23),
+    left(kWild8004, 4, 1000),
+    left(0x1000 | kWild8004, 5, 1000), left(0x1000 | kWild8004, 4, 200), left(0x1000 | kWild8004, 3, 50),
+    left(0x800 | kWild8004, 5, 750),   left(0x800 | kWild8004, 4, 150),  left(0x800 | kWild8004, 3, 40),
+    left(0x400 | kWild8004, 5, 500),   left(0x400 | kWild8004, 4, 120),  left(0x400 | kWild8004, 3, 30),
+    left(0x20 | kWild8004, 5, 300),    left(0x20 | kWild8004, 4, 80),    left(0x20 | kWild8004, 3, 20),
+    left(0x10 | kWild8004, 5, 250),    left(0x10 | kWild8004, 4, 60),    left(0x10 | kWild8004, 3, 15),
+    left(0x8 | kWild8004, 5, 200),     left(0x8 | kWild8004, 4, 50),     left(0x8 | kWild8004, 3, 10),
+    left(0x4 | kWild8004, 5, 150),     left(0x4 | kWild8004, 4, 40),     left(0x4 | kWild8004, 3, 8),
+    left(0x2 | kWild8004, 5, 100),     left(0x2 | kWild8004, 4, 25),     left(0x2 | kWild8004, 3, 5),
+};
+
+// Model 8005: kinds 1-10 are 0x1-0x200 (codes 10 x kind + count), 0x400,
+// 0x800 and 0x1000 on reels 3-5 of a line the free-spin trigger (the last
+// row). Every kind pays, so the strips are filled with the trigger symbols
+// on the reels where they are idle (0x800 on reel 3, 0x400 elsewhere).
+constexpr CodedPayRow kind8005(uint32_t kind, uint32_t count, uint32_t pay) {
+  return left(1u << (kind - 1), count, pay, 10 * kind + count);
+}
+constexpr CodedPayRow kPays8005[] = {
+    kind8005(1, 5, 1000), kind8005(1, 4, 800),  kind8005(1, 3, 300), kind8005(1, 2, 20),  kind8005(1, 1, 3),
+    kind8005(2, 5, 900),  kind8005(2, 4, 400),  kind8005(2, 3, 160), kind8005(3, 5, 800), kind8005(3, 4, 350),
+    kind8005(3, 3, 110),  kind8005(4, 5, 800),  kind8005(4, 4, 300), kind8005(4, 3, 90),  kind8005(5, 5, 600),
+    kind8005(5, 4, 250),  kind8005(5, 3, 65),   kind8005(6, 5, 500), kind8005(6, 4, 200), kind8005(6, 3, 55),
+    kind8005(7, 5, 400),  kind8005(7, 4, 180),  kind8005(7, 3, 55),  kind8005(8, 5, 300), kind8005(8, 4, 130),
+    kind8005(8, 3, 45),   kind8005(9, 5, 250),  kind8005(9, 4, 110), kind8005(9, 3, 35),  kind8005(10, 5, 200),
+    kind8005(10, 4, 90),  kind8005(10, 3, 25),
+    CodedPayRow{{kAny, kAny, 0x400, 0x800, 0x1000}, 1, 3},
+};
+
 // Model 8008: 0x400 is wild; line runs of 64, 8 and 16 pay beside the
 // table; 0x1 shows nothing.
 constexpr auto kPays8008 = wildAndSymbols({0x400, 1000, 250, 50}, {{0x200, 500, 120, 25},
@@ -514,9 +551,13 @@ constexpr CodedPayRow kPays8030[] = {
 
 constexpr int16_t kNoIndex = -1;  // 65535: the reel has no picture index of its own
 
-// The reel windows and stop heights of 8001-8004.
-constexpr LayoutValues layout9(int16_t pictures) {
-  return LayoutValues{pictures, 24, 3, 5, 60, 266, 8, {72, 90, 116}, {190, 240, 307}, {64, 80, 103}};
+// The reel windows and stop heights of 8001-8005 (8005's windows are a
+// pixel wider).
+struct Widths {
+  int16_t small, middle, large;
+};
+constexpr LayoutValues layout9(int16_t pictures, Widths w = {72, 90, 116}) {
+  return LayoutValues{pictures, 24, 3, 5, 60, 266, 8, {w.small, w.middle, w.large}, {190, 240, 307}, {64, 80, 103}};
 }
 
 // The reel windows (heights at the three display sizes, the widths being
@@ -558,6 +599,9 @@ const MemberSpec kMembers[] = {
     {8001, nine(), {33, 35, 41, 34, 49}, 49, Scan::leftToRight, kPays8001, false, kWild8001, 0x1, layout9(67)},
     {8002, nine(), {38, 45, 44, 42, 44}, 45, Scan::leftToRight, kPays8002, false, kWild8002, 0x1, layout9(65)},
     {8003, nine(), {35, 31, 39, 27, 30}, 39, Scan::leftToRight, kPays8003, false, kWild8003, 0x1, layout9(66)},
+    {8004, nine(), {49, 49, 46, 46, 36}, 49, Scan::leftToRight, kPays8004, true, kWild8004, 0x1, layout9(68)},
+    {8005, nine(), {100, 46, 38, 36, 34}, 100, Scan::leftToRight, kPays8005, true, 0, 0x400,
+     layout9(70, {73, 91, 117})},
     {8008, twentyFive(), {50, 50, 50, 50, 50}, 50, Scan::bothWaysFirst, kPays8008, false, 0x400, 0x1,
      layoutMiddle(163, 2, 7, kTallWindow)},
     {8009, twentyFive(), {119, 119, 119, 119, 119}, 119, Scan::bothWaysFirst, kPays8009, false, 0x800, 0x1,
