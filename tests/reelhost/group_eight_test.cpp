@@ -420,6 +420,47 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
   }
 }
 
+TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    Window window;
+    Bet bet;
+    Randoms randoms;
+    uint32_t totalWin;
+  };
+  Window one2048 = windowWith(0x1, {{1, 2, 2048}});
+  Window two2048 = windowWith(0x1, {{1, 2, 2048}, {0, 4, 2048}});
+  Window three2048 = windowWith(0x1, {{1, 2, 2048}, {0, 4, 2048}, {2, 0, 2048}});
+  // 8007: 0x8 on reels 1-3 of rows 0 and 1 (lines 1 and 2), on reels 3-5 of
+  // row 0, or on reels 1 and 2 only.
+  Window left8 = windowWith(0x2, 0x4, {{0, 0, 0x8}, {0, 1, 0x8}, {0, 2, 0x8}, {1, 0, 0x8}, {1, 1, 0x8}, {1, 2, 0x8}});
+  Window right8 = windowWith(0x2, 0x4, {{0, 2, 0x8}, {0, 3, 0x8}, {0, 4, 0x8}});
+  // Reels 1 and 2 carry 0x8, reels 3-5 show 0x4: three of 0x4 reversed.
+  Window short8 = windowWith(0x2, 0x4, {{0, 0, 0x8}, {0, 1, 0x8}, {0, 2, 0x4}, {0, 3, 0x4}, {0, 4, 0x4}});
+  Window rows8 = windowWith(0x2, 0x4, {{0, 0, 0x2}, {0, 1, 0x2}, {0, 2, 0x2}});
+  Window scatter16 = windowWith(0x2, 0x4, {{2, 0, 16}, {1, 4, 16}});
+  // Two picks: (10 % 39 + 1) + (20 % 39 + 1) = 32.
+  Randoms picks = randomsWith({0, 10, 20});
+  const Case cases[] = {
+      {"8006 one cell of 2048 pays nothing", 8006, one2048, {25, 1}, randomsWith({}), 0},
+      {"8006 two cells pay 500 credits", 8006, two2048, {25, 1}, randomsWith({}), 500},
+      {"8006 at any bet", 8006, two2048, {1, 10}, randomsWith({}), 500},
+      {"8006 three cells", 8006, three2048, {3, 2}, randomsWith({}), 750},
+      {"8007 two lines, the same bonus", 8007, left8, {2, 3}, picks, 32 * 3 * 2},
+      {"8007 reels 3-5", 8007, right8, {1, 3}, picks, 32 * 3},
+      {"8007 reels 1 and 2 only: scanned", 8007, short8, {1, 3}, picks, 10 * 3},
+      {"8007 a row in its place", 8007, rows8, {1, 3}, picks, 5 * 3},
+      // c = 0: ((100 % 97 + 48) / 16) = 3.
+      {"8007 scatter with c = 0", 8007, scatter16, {1, 2}, randomsWith({5, 100}), 3 * 2},
+      // c = 4: four steps of 160 / 16 = 10, w = 176 % 177 + 48 = 224: (14 + 40) x 5.
+      {"8007 scatter with c = 4", 8007, scatter16, {1, 2}, randomsWith({4, 0, 0, 0, 0, 176}), 270 * 2},
+      {"8007 scatter needs reel 5", 8007, windowWith(0x2, 0x4, {{2, 0, 16}}), {1, 2}, randomsWith({5, 100}), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
+}
+
 TEST(GroupEightMembers, Model8008RunsAndOccurrencesBeyondTheCopiedValues) {
   // Lines 1-4 each show a left run of three 64s: occurrences 0, 1, 2 and
   // then 0 again (the copied values serve three), beside the table.
@@ -1036,6 +1077,8 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
                           {8003, 24, 3000, 0x400, 0},
                           {8004, 30, 5000, 0x2000, 0},
                           {8005, 33, 1000, 0x2000, 0},
+                          {8006, 22, 10000, 0x1000, 0},
+                          {8007, 25, 2500, 0x800, 0},
                           {8008, 21, 1000, 0x800, 0},
                           {8009, 21, 480, 0x1000, 0},
                           {8010, 24, 7500, 0x1000, 0},
@@ -1120,6 +1163,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   constexpr Frame kTall{24, 2, 9, 3, 6, 10, 25, 20, 98, 297, 99};    // 8008, 8009, 8015
   constexpr Frame kShort{24, 2, 9, 3, 6, 10, 25, 20, 98, 288, 96};   // 8011-8014
   constexpr Frame kShortFour{24, 4, 9, 3, 6, 10, 25, 20, 98, 288, 96};
+  constexpr Frame kShortThree{24, 3, 9, 3, 6, 10, 25, 20, 98, 288, 96};  // 8007
   struct Shown {
     uint32_t id;
     int16_t pictures, numbers, kind, index;
@@ -1129,6 +1173,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
       {8001, 67, 5, 60, 266, kNine},       {8002, 65, 5, 60, 266, kNine},       {8003, 66, 5, 60, 266, kNine},
       {8004, 68, 5, 60, 266, kNine},       {8005, 70, 5, 60, 266, kNineWide},
       {8022, 184, 7, 0, -1, kTwentyFive},  
+      {8006, 163, 9, 0, -1, kShort},       {8007, 138, 10, 0, 266, kShortThree},
       {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
       {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8019, 79, 7, 66, 298, kLaterNine},
       {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},
@@ -1260,6 +1305,21 @@ TEST_F(GroupEightModelTest, Model8004FreeSpinsReadTheSecondReelSet) {
     qSh::qMemory::free(record);
   }
   evaluationContext.featureFlag = 0;
+}
+
+// 8006's scatter pays two cells of 2048 in credits whatever the bet, so the
+// strips hold 2048 to one stop of one reel: the window never shows two.
+TEST_F(GroupEightModelTest, Model8006StripsNeverShowTwoCellsOf2048) {
+  auto m = machine(8006);
+  int stops = 0, reels = 0;
+  for (int reel = 0; reel < 5; ++reel) {
+    int onReel = 0;
+    for (uint32_t s = 0; s < m->reelLengths[reel]; ++s) onReel += m->symbolAt(reel, int(s)) == 2048;
+    stops += onReel;
+    reels += onReel > 0;
+  }
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(reels, 1);
 }
 
 class GroupEightPlayTest : public GroupEightModelTest {

@@ -59,6 +59,19 @@ const std::vector<Profile>& profiles() {
        {},
        0,
        {0x400, 0x400, 0x800, 0x400, 0x400}},
+      // 8006's scatter needs two cells of 0x800: one stop on one reel never
+      // shows two, so its pay in credits cannot tip the return at small bets.
+      {8006, {even(0x400, 3), even(0x200, 3), even(0x100, 4), even(0x80, 5), even(0x40, 6), even(0x20, 7),
+              even(0x10, 8), even(0x8, 9), even(0x4, 9), even(0x2, 9), {0x800, {0, 0, 1, 0, 0}}}},
+      // 8007's scatter symbol 16 is idle on reels 2-4 and fills them; reels 1
+      // and 5 take the cheapest symbol. The scatter pays by the bet on a line,
+      // so one stop on reels 1 and 5 keeps one line near all of them.
+      {8007,
+       {even(0x200, 3), even(0x1, 4), even(0x100, 5), even(0x80, 6), even(0x40, 7), even(0x20, 8), even(0x4, 9),
+        even(0x2, 10), even(0x400, 8), even(0x8, 3), {0x10, {1, 0, 0, 0, 1}}},
+       {},
+       0,
+       {0x2, 0x10, 0x10, 0x10, 0x2}},
       {8008, {even(0x400, 2), even(0x200, 2), even(0x100, 3), even(0x80, 3), even(0x20, 4), even(0x4, 4), even(0x2, 5),
               even(0x40, 1), even(0x8, 1), even(0x10, 1)}},
       {8009, {even(0x800, 5), even(0x400, 5), even(0x200, 7), even(0x100, 8), even(0x80, 10), even(0x40, 12),

@@ -1,5 +1,5 @@
 // The line bonuses, scatters, free-spin triggers and free-spin forms of
-// members 8008-8015.
+// members 8006-8015.
 
 #include "groupEightLoop.h"
 
@@ -55,6 +55,23 @@ uint32_t sevenBitValue(uint32_t word, uint32_t bit) { return ((word >> bit) & 0x
 constexpr uint32_t kTopBet = 10;
 
 }  // namespace
+
+// --- 8007 ---
+
+uint32_t lineBonus8007(const Randoms& r) {
+  uint32_t picks = r[0] % 9 + 2;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < picks; ++i) sum += r[1 + i] % 39 + 1;
+  return sum;
+}
+
+uint32_t scatter8007(const Randoms& r) {
+  uint32_t c = r[0] % 5;
+  uint32_t s = 0;
+  for (uint32_t i = 0; i < c; ++i) s += (r[1 + i] % 65 + 160) / 16;
+  uint32_t w = r[c + 1] % (c == 4 ? 177 : 97) + 48;
+  return (w / 16 + s) * (c + 1);
+}
 
 // --- 8008 ---
 
@@ -222,6 +239,25 @@ uint32_t path8015(const Randoms& r) {
 
 namespace {
 
+// Two cells or more of 2048 pay 250 credits each, whatever the bet.
+void after8006(LineLoop& loop) {
+  int cells = cellCount(loop.window, 2048);
+  if (cells >= 2) loop.result.totalWin += 250 * static_cast<uint32_t>(cells);
+}
+
+// 0x8 on reels 1-3 or 3-5 of the line pays the line bonus instead of a row.
+uint32_t linePay8007(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  if (!carriesOnReels(line, 0x8, 0, 1) && !carriesOnReels(line, 0x8, 2, 1)) return table.win;
+  std::optional<uint32_t>& bonus = loop.onceValues[0];
+  if (!bonus) bonus = lineBonus8007(loop.randoms);
+  return *bonus * loop.bet.perLine;
+}
+
+void after8007(LineLoop& loop) {
+  if (reelShows(loop.window, 0, 16) && reelShows(loop.window, 4, 16))
+    loop.result.totalWin += scatter8007(loop.randoms) * loop.bet.perLine;
+}
+
 uint32_t linePay8008(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   const Randoms& r = loop.randoms;
   uint32_t perLine = loop.bet.perLine;
@@ -363,6 +399,8 @@ uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 const MemberRules kRules[] = {
+    {8006, nullptr, after8006},
+    {8007, linePay8007, after8007},
     {8008, linePay8008, nullptr},
     {8009, nullptr, nullptr},
     {8010, linePay8010, after8010, freeSpinSymbols8010},

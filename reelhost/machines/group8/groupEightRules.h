@@ -148,6 +148,9 @@ uint32_t treeBonus8004(Randoms& r, uint32_t n);
 // pays by the reels carrying each symbol (x bet per line).
 uint32_t lineMultiplier8005(const Randoms& r);
 uint32_t freeSpinPay8005(const Window& window);
+// 8007: the line bonus and the scatter (x bet per line).
+uint32_t lineBonus8007(const Randoms& r);
+uint32_t scatter8007(const Randoms& r);
 // 8016: the pick of the scatter runs for n = 3-5 reels (x total bet).
 uint32_t scatterPick8016(uint32_t n, uint32_t x);
 // 8017: the box bonus of n = 3-5 (x bet per line) and the two scatters of n

@@ -79,6 +79,16 @@ constexpr std::array<CodedPayRow, 5 * N> placedRows(const SymbolPays (&symbols)[
   return rows;
 }
 
+// One table after the other.
+template <size_t N, size_t M>
+constexpr std::array<CodedPayRow, N + M> joinRows(const std::array<CodedPayRow, N>& first,
+                                                  const std::array<CodedPayRow, M>& second) {
+  std::array<CodedPayRow, N + M> rows{};
+  for (size_t i = 0; i < N; ++i) rows[i] = first[i];
+  for (size_t i = 0; i < M; ++i) rows[N + i] = second[i];
+  return rows;
+}
+
 // Model 8001: 0x200 is wild, three of 0x400 from reel 1 (row 32) start the
 // digits bonus, 0x40 on reels 1, 3 and 5 the pick game, 0x20 on reels 3-5
 // the bonus of 32, 0x1 shows nothing.
@@ -193,6 +203,37 @@ constexpr CodedPayRow kPays8005[] = {
     kind8005(8, 3, 45),   kind8005(9, 5, 250),  kind8005(9, 4, 110), kind8005(9, 3, 35),  kind8005(10, 5, 200),
     kind8005(10, 4, 90),  kind8005(10, 3, 25),
     CodedPayRow{{kAny, kAny, 0x400, 0x800, 0x1000}, 1, 3},
+};
+
+// Model 8006: 0x400 is wild; 0x800 is the scatter of two cells or more,
+// which the strips hold to one stop of reel 3 (below); 0x2, 0x4 and 0x8 pay
+// three in any mix; 0x1 shows nothing.
+constexpr uint32_t kWild8006 = 0x400;
+constexpr auto kSymbols8006 = wildAndSymbols({kWild8006, 10000, 1000, 200}, {{0x200, 1000, 250, 50},
+                                                                              {0x100, 500, 150, 40},
+                                                                              {0x80, 400, 100, 30},
+                                                                              {0x40, 300, 80, 20},
+                                                                              {0x20, 200, 60, 15},
+                                                                              {0x10, 150, 40, 10}});
+constexpr uint32_t kMixed8006 = 0x2 | 0x4 | 0x8 | kWild8006;
+constexpr auto kPays8006 = joinRows(kSymbols8006, std::array<CodedPayRow, 1>{
+                                                      {{{kMixed8006, kMixed8006, kMixed8006, kAny, kAny}, 5, 3}}});
+
+// Model 8007: 0x200 is wild; 0x8 on reels 1-3 or 3-5 of a line starts the
+// line bonus, 16 on reels 1 and 5 the scatter; 0x400 pays three from either
+// side. Every symbol pays somewhere, so the designer fills each reel with a
+// symbol that is idle there.
+constexpr uint32_t kWild8007 = 0x200;
+constexpr CodedPayRow kPays8007[] = {
+    left(kWild8007, 5, 2500),          left(0x1 | kWild8007, 5, 900),    left(0x1 | kWild8007, 4, 200),
+    left(0x1 | kWild8007, 3, 50),
+    left(0x100 | kWild8007, 5, 500),   left(0x100 | kWild8007, 4, 120),  left(0x100 | kWild8007, 3, 30),
+    left(0x80 | kWild8007, 5, 400),    left(0x80 | kWild8007, 4, 100),   left(0x80 | kWild8007, 3, 25),
+    left(0x40 | kWild8007, 5, 300),    left(0x40 | kWild8007, 4, 80),    left(0x40 | kWild8007, 3, 20),
+    left(0x20 | kWild8007, 5, 200),    left(0x20 | kWild8007, 4, 60),    left(0x20 | kWild8007, 3, 15),
+    left(0x4 | kWild8007, 5, 150),     left(0x4 | kWild8007, 4, 40),     left(0x4 | kWild8007, 3, 10),
+    left(0x2 | kWild8007, 5, 100),     left(0x2 | kWild8007, 4, 30),     left(0x2 | kWild8007, 3, 5),
+    left(0x400 | kWild8007, 5, 100),   left(0x400 | kWild8007, 4, 30),   left(0x400 | kWild8007, 3, 10),
 };
 
 // Model 8008: 0x400 is wild; line runs of 64, 8 and 16 pay beside the
@@ -569,13 +610,15 @@ struct MiddleWindow {
 constexpr MiddleWindow kTallWindow{{237, 297, 381}, {79, 99, 127}};   // 8008, 8009, 8015
 constexpr MiddleWindow kShortWindow{{228, 288, 381}, {76, 96, 127}};  // 8007, 8011-8014
 constexpr MiddleWindow kWindow8010{{228, 288, 378}, {76, 96, 126}};
-constexpr LayoutValues layoutMiddle(int16_t pictures, int16_t texts, int16_t numbers, MiddleWindow w) {
+constexpr MiddleWindow kWindow8006{{228, 288, 366}, {76, 96, 122}};
+constexpr LayoutValues layoutMiddle(int16_t pictures, int16_t texts, int16_t numbers, MiddleWindow w,
+                                    int16_t index = kNoIndex) {
   return LayoutValues{pictures,
                       24,
                       texts,
                       numbers,
                       0,
-                      -1,
+                      index,
                       20,
                       {78, 98, 126},
                       {w.heights[0], w.heights[1], w.heights[2]},
@@ -602,6 +645,10 @@ const MemberSpec kMembers[] = {
     {8004, nine(), {49, 49, 46, 46, 36}, 49, Scan::leftToRight, kPays8004, true, kWild8004, 0x1, layout9(68)},
     {8005, nine(), {100, 46, 38, 36, 34}, 100, Scan::leftToRight, kPays8005, true, 0, 0x400,
      layout9(70, {73, 91, 117})},
+    {8006, twentyFive(), {184, 184, 184, 184, 184}, 184, Scan::bothWaysFirst, kPays8006, false, kWild8006, 0x1,
+     layoutMiddle(163, 2, 9, kWindow8006)},
+    {8007, twentyFive(), {172, 172, 172, 172, 172}, 172, Scan::bothWaysFirst, kPays8007, false, kWild8007, 0x10,
+     layoutMiddle(138, 3, 10, kShortWindow, 266)},
     {8008, twentyFive(), {50, 50, 50, 50, 50}, 50, Scan::bothWaysFirst, kPays8008, false, 0x400, 0x1,
      layoutMiddle(163, 2, 7, kTallWindow)},
     {8009, twentyFive(), {119, 119, 119, 119, 119}, 119, Scan::bothWaysFirst, kPays8009, false, 0x800, 0x1,

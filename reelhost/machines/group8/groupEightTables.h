@@ -61,6 +61,6 @@ std::span<const MemberSpec> members();
 
 constexpr int kRandoms = 20;
 constexpr int kSpinRandoms = 15;
-constexpr int kLongestReel = 100;
+constexpr int kLongestReel = 184;
 
 }  // namespace reelhostNS::groupEight
