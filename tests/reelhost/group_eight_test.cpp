@@ -461,6 +461,49 @@ TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
     EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
 }
 
+TEST(GroupEightMembers, Model8020MultiplierAndPickBonus) {
+  struct Case {
+    const char* what;
+    Window window;
+    Randoms randoms;
+    uint32_t totalWin;
+  };
+  // Line 1 only, at 3 a line.
+  auto line = [](uint32_t a, uint32_t b, uint32_t c) {
+    return windowWith(0x1, {{0, 0, a}, {0, 1, b}, {0, 2, c}});
+  };
+  const Case cases[] = {
+      // Three of 0x40 (30) with the wild on reel 3 under 64: 12 % 15 -> x 3.
+      {"multiplier x 3", line(0x40, 0x40, 0x8), randomsWith({12}), 30 * 3 * 3},
+      {"multiplier x 2", line(0x40, 0x40, 0x8), randomsWith({9}), 30 * 2 * 3},
+      {"multiplier x 5", line(0x40, 0x40, 0x8), randomsWith({14}), 30 * 5 * 3},
+      {"reel 3 not the wild", line(0x40, 0x40, 0x40), randomsWith({14}), 30 * 3},
+      // The wild on reel 1 is not one of 64-1024.
+      {"reel 1 the wild", line(0x8, 0x40, 0x8), randomsWith({14}), 30 * 3},
+      {"0x20 is not one of 64-1024", line(0x20, 0x20, 0x8), randomsWith({14}), 25 * 3},
+      // Three 0x2: c = 8, no bonus of 100, no multiplier, y = 1: one choice V[3].
+      {"one choice", line(0x2, 0x2, 0x2), randomsWith({1, 1, 1, 3}), 100 * 3},
+      // One 0x4: c = 7; randoms[1] % 10 = 0 draws the multiplier by randoms[2]
+      // (index 4: x 2), and the choice reads on from randoms[3]: V[0].
+      {"a multiplier drawn", line(0x2, 0x4, 0x2), randomsWith({1, 10, 4, 1, 0}), 250 * 2 * 3},
+      // Three 0x4: c = 5, bonus 100, index 0 -> x 8; y = 0: z = 4 -> a = 1,
+      // b = 2 + 2 % 3 = 4: (200 + 80 + 100) x 8.
+      {"two choices with every extra", line(0x4, 0x4, 0x4), randomsWith({5, 0, 5, 4, 2}), 380 * 8 * 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluateSpin(member(8020), c.window, {1, 3}, c.randoms, {}).totalWin, c.totalWin) << c.what;
+  // Every pair of two choices is reachable and b stays inside the choices.
+  for (uint32_t fours = 0; fours <= 3; ++fours) {
+    uint32_t choices = 8 - fours;
+    for (uint32_t z = 0; z < (choices - 1) * choices / 2; ++z)
+      for (uint32_t skip = 0; skip < choices; ++skip) {
+        uint32_t value = pickBonus8020(randomsWith({1, fours == 3 ? 4u : 1u, 5, z, skip}), fours);
+        EXPECT_GE(value, (30u + 50u) * (fours == 3 ? 2u : 1u));
+        EXPECT_LE(value, (250u + 200u) * (fours == 3 ? 2u : 1u));
+      }
+  }
+}
+
 TEST(GroupEightMembers, Model8008RunsAndOccurrencesBeyondTheCopiedValues) {
   // Lines 1-4 each show a left run of three 64s: occurrences 0, 1, 2 and
   // then 0 again (the copied values serve three), beside the table.
@@ -1091,6 +1134,7 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
                           {8017, 46, 5000, 0x1000, 0},
                           {8018, 29, 10000, 0x800, 0},
                           {8019, 41, 4000, 0x8000, 0},
+                          {8020, 34, 5000, 0x800, 0},
                           {8021, 28, 1000, 0x1000, 0},
                           {8022, 31, 1000, 0x2000, 0},
                           {8023, 36, 6666, 0x4000, 0x10000000},
@@ -1125,7 +1169,7 @@ TEST_F(GroupEightModelTest, TablesAndStripsHaveTheMemberShape) {
       }
     }
   }
-  EXPECT_EQ(machine(8020)->machineId, 1001u) << "a member not built yet falls back";
+  EXPECT_EQ(machine(8031)->machineId, 1001u) << "an id without a model falls back";
 }
 
 TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
@@ -1162,6 +1206,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   constexpr Frame kLaterNine{26, 3, 9, 3, 6, 5, 9, 8, 122, 308, 100};  // 8016-8020
   constexpr Frame kTall{24, 2, 9, 3, 6, 10, 25, 20, 98, 297, 99};    // 8008, 8009, 8015
   constexpr Frame kShort{24, 2, 9, 3, 6, 10, 25, 20, 98, 288, 96};   // 8011-8014
+  constexpr Frame kLateNine{26, 3, 9, 3, 6, 5, 9, 8, 122, 308, 100};  // 8016-8020
   constexpr Frame kShortFour{24, 4, 9, 3, 6, 10, 25, 20, 98, 288, 96};
   constexpr Frame kShortThree{24, 3, 9, 3, 6, 10, 25, 20, 98, 288, 96};  // 8007
   struct Shown {
@@ -1174,6 +1219,7 @@ TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
       {8004, 68, 5, 60, 266, kNine},       {8005, 70, 5, 60, 266, kNineWide},
       {8022, 184, 7, 0, -1, kTwentyFive},  
       {8006, 163, 9, 0, -1, kShort},       {8007, 138, 10, 0, 266, kShortThree},
+      {8020, 78, 7, 66, 298, kLateNine},
       {8008, 163, 7, 0, -1, kTall},        {8009, 163, 8, 0, -1, kTall},        {8012, 163, 9, 0, -1, kShort},
       {8013, 163, 7, 0, -1, kShortFour},   {8015, 163, 7, 0, -1, kTall},        {8019, 79, 7, 66, 298, kLaterNine},
       {8021, 180, 7, 0, -1, kTwentyFive},  {8023, 182, 7, 1, 13, kTwentyFive},  {8024, 183, 7, 0, -1, kTwentyFive},

@@ -1,5 +1,5 @@
 // The line bonuses, scatters, pick games, free spins and meters of the nine-
-// and five-line members 8001-8005 and 8016-8018.
+// and five-line members 8001-8005 and 8016-8020.
 
 #include <algorithm>
 
@@ -410,6 +410,40 @@ uint32_t path8018(const Randoms& r) {
   return sum;
 }
 
+// --- 8020 ---
+
+uint32_t lineMultiplier8020(const Randoms& r) {
+  uint32_t x = r[0] % 15;
+  return x < 10 ? 2 : x < 14 ? 3 : 5;
+}
+
+uint32_t pickBonus8020(const Randoms& r, uint32_t fours) {
+  constexpr uint32_t kValues[8] = {250, 200, 150, 100, 80, 70, 50, 30};
+  constexpr uint32_t kMultipliers[5] = {8, 5, 4, 3, 2};
+  uint32_t choices = 8 - fours;
+  uint32_t value = r[0] % 5 == 0 ? 100 : 0;
+  uint32_t multiplier = 1;
+  size_t next = 2;
+  if (fours == 3) {
+    multiplier = kMultipliers[r[1] % 5];
+  } else if (r[1] % 10 == 0) {
+    multiplier = kMultipliers[r[2] % 5];
+    next = 3;
+  }
+  if (r[next] % 5 != 0) {
+    value += kValues[r[next + 1] % choices];
+  } else {
+    // Two different choices a < b, every pair as likely: z numbers the
+    // pairs, those with a = 0 first.
+    uint32_t z = r[next + 1] % ((choices - 1) * choices / 2);
+    uint32_t a = 0, below = choices - 1;
+    while (z >= below) below += choices - 2 - a++;
+    uint32_t b = a + 1 + r[next + 2] % (choices - 1 - a);
+    value += kValues[a] + kValues[b];
+  }
+  return value * multiplier;
+}
+
 namespace {
 
 // The reels (0-4) that show the value, as bits.
@@ -591,6 +625,16 @@ void after8018(LineLoop& loop) {
   if (reelsShowing(loop.window, 1024) >= 3) loop.result.featureValue = path8018(loop.randoms) * loop.totalBet();
 }
 
+bool showsOneOf(uint32_t symbol, std::initializer_list<uint32_t> values) {
+  return std::find(values.begin(), values.end(), symbol) != values.end();
+}
+
+uint32_t linePay8020(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
+  if (table.hasCode(103, 133)) return table.win + pickBonus8020(loop.randoms, (table.code() - 100) / 10) * loop.bet.perLine;
+  bool multiplied = table.match.row && line.onReel[2] == 8 && showsOneOf(line.onReel[0], {64, 128, 256, 512, 1024});
+  return multiplied ? table.win * lineMultiplier8020(loop.randoms) : table.win;
+}
+
 const MemberRules kRules[] = {
     {8001, linePay8001, after8001},
     {8002, linePay8002, after8002},
@@ -600,6 +644,7 @@ const MemberRules kRules[] = {
     {8016, nullptr, after8016},
     {8017, linePay8017, after8017},
     {8018, linePay8018, after8018},
+    {8020, linePay8020, nullptr},
 };
 
 }  // namespace

@@ -160,6 +160,10 @@ uint32_t scatterOf128For8017(const Randoms& r, int n);
 uint32_t scatterOf1024For8017(const Randoms& r, int n);
 // 8018: the path bonus (x total bet).
 uint32_t path8018(const Randoms& r);
+// 8020: the line multiplier and the pick bonus of the mix with `fours`
+// symbols 0x4 (x bet per line).
+uint32_t lineMultiplier8020(const Randoms& r);
+uint32_t pickBonus8020(const Randoms& r, uint32_t fours);
 // 8008: the runs of 64 (of the length) and of 8 at occurrence k, and of 16 (x bet per line).
 uint32_t runOf64For8008(const Randoms& r, uint32_t k, int length);
 uint32_t runOf8For8008(const Randoms& r, uint32_t k);

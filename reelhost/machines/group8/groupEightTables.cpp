@@ -79,16 +79,6 @@ constexpr std::array<CodedPayRow, 5 * N> placedRows(const SymbolPays (&symbols)[
   return rows;
 }
 
-// One table after the other.
-template <size_t N, size_t M>
-constexpr std::array<CodedPayRow, N + M> joinRows(const std::array<CodedPayRow, N>& first,
-                                                  const std::array<CodedPayRow, M>& second) {
-  std::array<CodedPayRow, N + M> rows{};
-  for (size_t i = 0; i < N; ++i) rows[i] = first[i];
-  for (size_t i = 0; i < M; ++i) rows[N + i] = second[i];
-  return rows;
-}
-
 // Model 8001: 0x200 is wild, three of 0x400 from reel 1 (row 32) start the
 // digits bonus, 0x40 on reels 1, 3 and 5 the pick game, 0x20 on reels 3-5
 // the bonus of 32, 0x1 shows nothing.
@@ -216,8 +206,8 @@ constexpr auto kSymbols8006 = wildAndSymbols({kWild8006, 10000, 1000, 200}, {{0x
                                                                               {0x20, 200, 60, 15},
                                                                               {0x10, 150, 40, 10}});
 constexpr uint32_t kMixed8006 = 0x2 | 0x4 | 0x8 | kWild8006;
-constexpr auto kPays8006 = joinRows(kSymbols8006, std::array<CodedPayRow, 1>{
-                                                      {{{kMixed8006, kMixed8006, kMixed8006, kAny, kAny}, 5, 3}}});
+constexpr CodedPayRow kMixedRow8006[] = {{{kMixed8006, kMixed8006, kMixed8006, kAny, kAny}, 5, 3}};
+constexpr auto kPays8006 = joined(kSymbols8006, std::to_array(kMixedRow8006));
 
 // Model 8007: 0x200 is wild; 0x8 on reels 1-3 or 3-5 of a line starts the
 // line bonus, 16 on reels 1 and 5 the scatter; 0x400 pays three from either
@@ -413,6 +403,40 @@ constexpr CodedPayRow kPays8019[] = {
     left(0x2 | kWild8019, 5, 100),     left(0x2 | kWild8019, 4, 20),     left(0x2 | kWild8019, 3, 5),
     left(0x400 | kWild8019, 2, 5),     left(0x200 | kWild8019, 2, 3),
 };
+
+// Model 8020: 0x8 is wild and, on reel 3 under 64-1024 on reel 1,
+// multiplies the line; three of 0x2 and 0x4 in any mix on reels 1-3 (rows
+// 27-34, codes 103-133 by the number of 0x4) start the pick bonus; 0x1 shows
+// nothing.
+constexpr uint32_t kWild8020 = 0x8;
+constexpr std::array<CodedPayRow, 26> kSymbols8020 = {
+    left(kWild8020, 5, 5000),         left(kWild8020, 4, 1000),         left(kWild8020, 3, 200),
+    left(0x400 | kWild8020, 5, 500),  left(0x400 | kWild8020, 4, 150), left(0x400 | kWild8020, 3, 60),
+    left(0x400 | kWild8020, 2, 10),
+    left(0x200 | kWild8020, 5, 400),  left(0x200 | kWild8020, 4, 120), left(0x200 | kWild8020, 3, 50),
+    left(0x200 | kWild8020, 2, 5),
+    left(0x100 | kWild8020, 5, 300),  left(0x100 | kWild8020, 4, 100), left(0x100 | kWild8020, 3, 40),
+    left(0x80 | kWild8020, 5, 250),   left(0x80 | kWild8020, 4, 80),   left(0x80 | kWild8020, 3, 35),
+    left(0x40 | kWild8020, 5, 200),   left(0x40 | kWild8020, 4, 60),   left(0x40 | kWild8020, 3, 30),
+    left(0x20 | kWild8020, 5, 150),   left(0x20 | kWild8020, 4, 50),   left(0x20 | kWild8020, 3, 25),
+    left(0x10 | kWild8020, 5, 120),   left(0x10 | kWild8020, 4, 40),   left(0x10 | kWild8020, 3, 20),
+};
+// Every mix of 0x2 and 0x4 on reels 1-3, coded by the number of 0x4.
+constexpr std::array<CodedPayRow, 8> kPickRows8020 = [] {
+  std::array<CodedPayRow, 8> rows{};
+  for (uint32_t mix = 0; mix < 8; ++mix) {
+    uint32_t fours = 0;
+    rows[mix] = CodedPayRow{{kAny, kAny, kAny, kAny, kAny}, 0, 0};
+    for (uint32_t reel = 0; reel < 3; ++reel) {
+      bool four = (mix >> reel & 1) != 0;
+      rows[mix].mask[reel] = four ? 0x4 : 0x2;
+      fours += four;
+    }
+    rows[mix].code = 103 + 10 * fours;
+  }
+  return rows;
+}();
+constexpr auto kPays8020 = joined(kSymbols8020, kPickRows8020);
 
 // Model 8021: 0x2 from reel 1 starts the staged picks, 0x4 on reel 1 with
 // 0x8 on reel 5 the prize after the lines (its row pays nothing and ends the
@@ -671,6 +695,7 @@ const MemberSpec kMembers[] = {
     {8018, nine(), {35, 32, 35, 36, 32}, 36, Scan::leftToRight, kPays8018, false, kWild8018, 0x1, layoutNineLate(78)},
     {8019, nine(), {52, 53, 53, 52, 52}, 53, Scan::bothWaysBoth, kPays8019, false, kWild8019, 0x1,
      layoutNineLate(79)},
+    {8020, nine(), {27, 30, 36, 29, 26}, 36, Scan::leftToRight, kPays8020, false, kWild8020, 0x1, layoutNineLate(78)},
     {8021, twentyFive(), {35, 34, 34, 34, 35}, 35, Scan::leftToRight, kPays8021, false, 0, 0x1,
      layout25(180, 7, 0, kNoIndex)},
     {8022, twentyFive(), {41, 41, 41, 41, 41}, 41, Scan::bothWaysFirst, kPays8022, false, 0x1000, 0x1,
