@@ -313,15 +313,7 @@ uint32_t freeSpinPay8005(const Window& window) {
       {0x40, {0, 0, 0, 10, 40, 200}},  {0x80, {0, 0, 0, 7, 25, 100}},  {0x100, {0, 0, 0, 5, 20, 80}},
       {0x200, {0, 0, 0, 5, 20, 60}},   {0x1C00, {0, 0, 0, 1, 0, 0}}};
   uint32_t sum = 0;
-  for (const Entry& e : kEntries) {
-    int reels = 0;
-    for (int reel = 0; reel < video::kReels; ++reel) {
-      bool carries = false;
-      for (const auto& row : window.cells) carries = carries || (row[reel] & e.mask) != 0;
-      reels += carries;
-    }
-    sum += e.pays[reels];
-  }
+  for (const Entry& e : kEntries) sum += e.pays[reelsCarrying(window, e.mask)];
   return sum;
 }
 
@@ -521,12 +513,7 @@ uint32_t linePay8004(LineLoop& loop, const LineSymbols&, const TableMatch& table
 }
 
 void after8004(LineLoop& loop) {
-  int reels = 0;
-  for (int reel = 0; reel < video::kReels; ++reel) {
-    bool carries = false;
-    for (const auto& row : loop.window.cells) carries = carries || (row[reel] & 0x180) != 0;
-    reels += carries;
-  }
+  int reels = reelsCarrying(loop.window, 0x180);
   constexpr uint32_t kScatter[6] = {0, 0, 0, 2, 10, 40};
   loop.result.featureCount = kScatter[reels] * loop.totalBet();
   loop.result.totalWin += loop.result.featureCount;

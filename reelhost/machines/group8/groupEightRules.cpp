@@ -109,6 +109,16 @@ int reelsShowing(const Window& window, uint32_t value) {
   return count;
 }
 
+int reelsCarrying(const Window& window, uint32_t mask) {
+  int count = 0;
+  for (int reel = 0; reel < video::kReels; ++reel) {
+    bool carries = false;
+    for (const auto& row : window.cells) carries = carries || (row[reel] & mask) != 0;
+    count += carries;
+  }
+  return count;
+}
+
 int lineRun(const LineSymbols& line, uint32_t value) {
   auto runFrom = [&](int first, int step) {
     int length = 0;

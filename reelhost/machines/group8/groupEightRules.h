@@ -108,6 +108,8 @@ class HalfRandomStream {
 // Cells of the window that equal the value; reels (0-4) whose rows show it.
 int cellCount(const Window& window, uint32_t value);
 int reelsShowing(const Window& window, uint32_t value);
+// Reels with a cell that shares a bit with the mask.
+int reelsCarrying(const Window& window, uint32_t mask);
 bool reelShows(const Window& window, int reel, uint32_t value);
 // The length of the line run of the value: reels 1-3 (then 4, 5) equal it,
 // or else reels 5-3 (then 2, 1); 0 for none.
