@@ -40,6 +40,16 @@ void parseAndLayout(benchmark::State& state) {
   }
 }
 
+// The parse alone, to tell its share from the layout's.
+void parseOnly(benchmark::State& state) {
+  std::string page = paragraphs(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QHTMLPage html;
+    html.SetHTML(page.c_str());
+    benchmark::DoNotOptimize(html.Nodes().size());
+  }
+}
+
 std::string chatLine(int i) {
   return "<font color=#0000c0><b>Player" + std::to_string(i % 7) + ":</b> line " + std::to_string(i) +
          " of the chat</font><br>";
@@ -78,6 +88,7 @@ void appendChatLine(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(parseAndLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(appendChatLine)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The fonts need the application object and the framework's resources.

@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     frame->release();
   }
   page.Append(text.c_str());
+  // Every link record listed after appending is alive.
+  int linked = 0;
+  for (qSh::HTMLLinkRec const* link : page.Links()) linked += link->width;
+  if (linked < 0) __builtin_trap();
   page.LinkAt(width / 2, page.Height() / 2);
   page.FindIDPosition("a");
   page.Select(0, 0, page.Width(), page.Height(), true);

@@ -13,10 +13,12 @@
 #include "app_fixture.h"
 #include "qBitmap.h"
 #include "qFont.h"
+#include "qFont2.h"
 #include "qHTMLDrawState.h"
 #include "qHTMLNodes.h"
 #include "qHTMLPage.h"
 #include "qHTMLTable.h"
+#include "qSuitCase.h"
 
 using namespace qSh;
 
@@ -561,6 +563,117 @@ TEST_F(HtmlLayout, ARowOutsideATableLaysOutNothing) {
   Lay("<tr><td>lost</td></tr>after");
   EXPECT_TRUE(Text("lost")->Fragments().empty());
   EXPECT_EQ(Text("after")->Fragments().size(), 1u);
+}
+
+// Markup appended piece by piece, running on mid-line or after breaks, is
+// placed, and its links listed, as laying out the whole text at once does.
+TEST_F(HtmlLayout, AppendedMarkupIsPlacedAsTheWholeText) {
+  char const* const pieces[] = {
+      "<b>Ann:</b> hello <i>there</i>",
+      "<a href=\"#x\">a link that wraps over more than one line</a>",
+      " and words after it<br>",
+      "<font color=#0000c0><b>Bob:</b> a line of its own</font><br>",
+      "<a href=rules>rules</a>",
+  };
+  QHTMLPage appended;
+  appended.SetFastMachine(true);
+  ASSERT_TRUE(appended.SetHTML("<html><body>"));
+  appended.Layout(120);
+  std::string all = "<html><body>";
+  for (char const* piece : pieces) {
+    ASSERT_TRUE(appended.Append(piece)) << piece;
+    all += piece;
+  }
+  QHTMLPage whole;
+  whole.SetFastMachine(true);
+  ASSERT_TRUE(whole.SetHTML(all.c_str()));
+  whole.Layout(120);
+  EXPECT_EQ(Boxes(appended.Nodes().front()), Boxes(whole.Nodes().front()));
+  EXPECT_EQ(appended.Height(), whole.Height());
+  EXPECT_EQ(appended.Width(), whole.Width());
+  ASSERT_EQ(appended.Links().size(), whole.Links().size());
+  ASSERT_GE(whole.Links().size(), 3u);
+  for (size_t i = 0; i < whole.Links().size(); ++i) {
+    HTMLLinkRec const &a = *appended.Links()[i], &w = *whole.Links()[i];
+    EXPECT_EQ(a.name, w.name) << i;
+    EXPECT_EQ(qRect<short>(a.x, a.y, a.width, a.height), qRect<short>(w.x, w.y, w.width, w.height)) << i;
+  }
+}
+
+// ---- fonts from a font suitcase ----
+
+// A page set in a font suitcase's faces: each size index takes the
+// suitcase size given for it (the seventh stays 14 whatever the list says),
+// bold text the bold entry; the page is drawn with those fonts.
+TEST_F(HtmlLayout, APageSetInAFontSuitcaseUsesItsFacesAndSizes) {
+  qSuitCase fonts("ttFonts2.sui");  // entries 7 and 8: the serif faces
+  page_.SetFontSuitcase(&fonts, {7, 8, 7, 8}, {9, 11, 13, 16, 22, 26, 99});
+  Lay("<font size=1>tiny</font> plain <b>bold</b> <font size=7>huge</font>", 400);
+  struct Case {
+    char const* word;
+    int entry, size;
+  } const cases[] = {{"tiny", 7, 9}, {"plain", 7, 13}, {"bold", 8, 13}, {"huge", 7, 14}};
+  int const pageHeight = page_.Height();
+  qBitmap* drawn = qBitmap::create({400, static_cast<short>(pageHeight)}, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+  page_.Render(*drawn, {0, 0});
+  for (Case const& c : cases) {
+    QHTMLTextNode* text = Text(c.word);
+    ASSERT_EQ(text->Fragments().size(), 1u) << c.word;
+    HTMLTextFragment const& f = text->Fragments().front();
+    std::string piece = text->FragmentText(f);
+    qFont* font = fonts.loadFont(c.entry, static_cast<short>(c.size), 1000, 1000);
+    ASSERT_NE(font, nullptr) << c.word;
+    EXPECT_EQ(f.width, font->getWidth(piece.c_str(), static_cast<int>(piece.size()), 0)) << c.word;
+    EXPECT_EQ(f.height, font->getHeight()) << c.word;
+    // The same characters drawn with the suitcase's font alone.
+    qBitmap* alone = qBitmap::create(drawn->getSize(), qColorSpec(0u), qBitmap::pf32Bit, nullptr);
+    alone->setTextColor(qColorSpec(0xFF000000u));
+    alone->pushFont(font);
+    alone->setPenPos({static_cast<short>(f.x), static_cast<short>(f.y)});
+    alone->textOut(piece.c_str(), 0);
+    alone->popFont();
+    // Every pixel the font inks is on the page as it is (a neighbour's
+    // overhang may add faint pixels beside them).
+    int inked = 0;
+    for (short y = static_cast<short>(f.y); y < f.y + f.height; ++y)
+      for (short x = static_cast<short>(f.x); x < f.x + f.width; ++x) {
+        uint32_t ink = alone->getPixel({x, y}).getRGB();
+        if (!ink) continue;
+        ++inked;
+        EXPECT_EQ(drawn->getPixel({x, y}).getRGB(), ink) << c.word << " " << x << "," << y;
+      }
+    EXPECT_GT(inked, 0) << c.word;
+    alone->release();
+    font->release();
+  }
+  drawn->release();
+  // The standard face sets the same word differently.
+  EXPECT_NE(Text("plain")->Fragments().front().width, WidthOf(" plain "));
+}
+
+// Fonts of a suitcase are kept by the page's font cache like the standard
+// ones: passes share one font object per entry and size; another suitcase
+// lets them go; an entry that is no font falls back to the standard face.
+TEST_F(HtmlLayout, FontSuitcaseFontsAreKeptInTheFontCache) {
+  qSuitCase fonts("ttFonts2.sui"), again("ttFonts2.sui");
+  int const sizes[] = {9, 11, 13};
+  QHTMLFontCache cache;
+  auto fontOf = [&cache, &sizes](qSuitCase* suitcase, int regular) {
+    QHTMLDrawState state(400, &cache);
+    state.SetFontSuitcase(suitcase, regular, 8, 7, 8, sizes, 3);
+    qFont* font = state.GetFont();
+    font->use();
+    return font;
+  };
+  qFont* first = fontOf(&fonts, 7);
+  qFont* second = fontOf(&fonts, 7);
+  EXPECT_EQ(first, second);
+  qFont* other = fontOf(&again, 7);
+  EXPECT_NE(other, first);
+  qFont* notAFont = fontOf(&again, 500);
+  ASSERT_NE(notAFont, nullptr);
+  EXPECT_EQ(notAFont, cache.Get(0, 2, QHTMLDrawState(0).IsFastMachine()));
+  for (qFont* font : {first, second, other, notAFont}) font->release();
 }
 
 TEST_F(HtmlLayout, HugePagesStayWithinSixteenBitCoordinates) {

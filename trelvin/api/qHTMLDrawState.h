@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +67,17 @@ class QHTMLFontCache {
   // The font for a style (italic x 2 + bold, monospace adds 4) and size
   // index; the cache keeps its reference (null when none can be made).
   qFont* Get(int style, int sizeIndex, bool fastMachine);
+  // A font of a font suitcase: its entry at a pixel size (null when the
+  // entry is no font). The fonts of one suitcase are kept; asking for
+  // another suitcase lets them go.
+  qFont* GetFromSuitcase(qSuitCase* suitcase, int entry, int size);
 
  private:
   qFont* fonts_[2][8][7] = {};
   bool tried_[2][8][7] = {};
+  qSuitCase* suitcase_ = nullptr;
+  std::map<std::pair<int, int>, qFont*> suitcaseFonts_;
+  void ReleaseSuitcaseFonts();
 };
 
 class QHTMLDrawState;
@@ -170,6 +178,8 @@ class QHTMLDrawState {
   // The font for a style (italic x 2 + bold, monospace adds 4) at a size
   // index, as layout and search choose it; one reference for the caller.
   static qFont* MakeFont(int style, int sizeIndex, bool fastMachine);
+  // A suitcase's font entry at a pixel size; null when it cannot be loaded.
+  static qFont* LoadSuitcaseFont(qSuitCase* suitcase, int entry, int size);
 
   void SetFontCache(QHTMLFontCache* cache);
   void SetSuitCase(qSuitCase* suitcase) { htmlSuitcase_ = suitcase; }

@@ -258,6 +258,7 @@ class QHTMLParse {
   std::vector<Opened> openCells_;
   int tableDepth_ = 0;
   std::vector<QHTMLNode*> deferred_;
+  std::vector<QHTMLNode*> setAside_;
   bool inHead_ = false;
   // Per lower-case tag name, how many nodes of that name the parser made
   // that are not closed by their end tag yet: an end tag with no such node

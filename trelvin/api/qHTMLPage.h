@@ -4,6 +4,7 @@
 // than the window (a long word, a wide table) lays the page out again at
 // that width, so later lines use it too.
 
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ namespace qSh {
 class qBitmap;
 class qSuitCase;
 
-class QHTMLPage {
+class QHTMLPage : private QHTMLLineStartSink {
  public:
   QHTMLPage() = default;
   QHTMLPage(QHTMLPage const&) = delete;
@@ -31,10 +32,10 @@ class QHTMLPage {
   void Clear();
 
   void Layout(int width);
-  // Adds markup at the end of a laid-out page and lays out only what was
-  // added, from where the page's layout stopped (a chat pane grows this
-  // way). Falls back to a whole layout when the page's last line is still
-  // open. False (page unchanged) when the markup does not parse.
+  // Adds markup at the end of a laid-out page and lays out only from the
+  // page's last line start on (a chat pane grows this way). Falls back to a
+  // whole layout where layout cannot resume. False (page unchanged) when
+  // the markup does not parse.
   bool Append(char const* markup);
   // Draws the laid-out page with its top-left corner at origin.
   void Render(qBitmap& target, qPoint<int> origin);
@@ -67,10 +68,8 @@ class QHTMLPage {
 
   // One whole layout of a node chain in the state's window width, laid out
   // again at the content's width when that came out wider. The state ends
-  // below the last line; *beforeLastLine (when given) gets the state as it
-  // was before its last line was finished.
-  static void LayoutNodes(QHTMLNode* first, QHTMLDrawState& state,
-                          std::unique_ptr<QHTMLDrawState>* beforeLastLine = nullptr);
+  // below the last line.
+  static void LayoutNodes(QHTMLNode* first, QHTMLDrawState& state);
   // Finishes the last line of a layout and moves below it.
   static void FinishLayout(QHTMLDrawState& state);
   // Lays out the rest of the page from a line start that layout reported
@@ -82,10 +81,21 @@ class QHTMLPage {
   static bool ResumeLayout(QHTMLNode* node, int index, QHTMLDrawState& state);
   // Draws what ResumeLayout laid out, from the same line start and state.
   static void RenderFrom(QHTMLNode* node, int index, QHTMLDrawState& state, qPoint<int> origin);
+  // The link list of a page in document order, as layout resumed from a
+  // line start at node changes it: before, the records from node on leave
+  // its end; after, the new ones join it.
+  static void DropLinksFrom(QHTMLNode* node, std::vector<HTMLLinkRec const*>& links);
+  static void AddLinksFrom(QHTMLNode* node, std::vector<HTMLLinkRec const*>& links);
 
   // Settings every pass gets.
   void SetFastMachine(bool fast) { fast_ = fast, fastSet_ = true; }
   void SetSuitCase(qSuitCase* suitcase) { suitcase_ = suitcase; }
+  // Fonts from a font suitcase (it must outlive the page): its entries for
+  // regular, bold, italic and bold italic text, and pixel sizes for the
+  // size indices (six at most are taken).
+  void SetFontSuitcase(qSuitCase* suitcase, std::array<int, 4> entries, std::vector<int> sizes) {
+    fontSuitcase_ = suitcase, fontEntries_ = entries, fontSizes_ = std::move(sizes);
+  }
   void SetCallbacks(std::vector<QHTMLCallback*> const* callbacks) { callbacks_ = callbacks; }
   // Fonts shared with other pages (it must outlive this page); by default
   // the page keeps its own.
@@ -93,17 +103,24 @@ class QHTMLPage {
 
  private:
   void Prepare(QHTMLDrawState& state);
+  void SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) override;
+  void DisposeStartLines() override;
 
   std::list<QHTMLNode*> nodes_;
   int width_ = 0, height_ = 0;
   std::vector<HTMLLinkRec const*> links_;
   bool fast_ = true, fastSet_ = false;
   qSuitCase* suitcase_ = nullptr;
+  qSuitCase* fontSuitcase_ = nullptr;
+  std::array<int, 4> fontEntries_ = {};
+  std::vector<int> fontSizes_;
   std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
   int layoutWidth_ = 0;
-  // The layout state where the last layout stopped, before its last line
-  // was finished; null until a layout ran.
+  // The layout state at the page's last line start, and where it was;
+  // null until a layout ran.
   std::unique_ptr<QHTMLDrawState> continue_;
+  QHTMLNode* continueNode_ = nullptr;
+  int continueIndex_ = 0;
   QHTMLFontCache fonts_;
   QHTMLFontCache* fontCache_ = &fonts_;
 };

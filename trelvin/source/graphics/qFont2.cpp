@@ -65,6 +65,12 @@ constexpr char kFallbackArchive[] = "ttFonts2.sui";
 constexpr short kFallbackResource = 105;
 constexpr short kBuiltInFontResource = 106;
 constexpr int kStandardRows = 10;
+// Faces and sizes FreeType's cache keeps open. Its defaults (two faces,
+// four sizes) are fewer than one styled page uses (regular, bold, italic,
+// monospace at several sizes), and a face pushed out is opened again, from
+// its tables, at its next use.
+constexpr FT_UInt kCachedFaces = 16;
+constexpr FT_UInt kCachedSizes = 32;
 
 // Byte codes with glyphs of their own, and the text that 130 stands for.
 constexpr unsigned char kSquareRoot = 128, kPlaceOfInterest = 129, kCtrl = 130;
@@ -111,7 +117,8 @@ void initFontContext() {
     if (FT_Error e = freeType().initFreeType(&context.library)) fail("FreeType initialization error", e, 200);
   }
   if (!context.manager) {
-    if (FT_Error e = freeType().managerNew(context.library, 0, 0, 0, requestFace, nullptr, &context.manager))
+    if (FT_Error e = freeType().managerNew(context.library, kCachedFaces, kCachedSizes, 0, requestFace, nullptr,
+                                                &context.manager))
       fail("FreeType cache initialization error", e, 210);
   }
   if (!context.charmaps) {

@@ -400,6 +400,8 @@ bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
   std::unique_ptr<QHTMLDrawState> fromState = std::move(continue_);
   QHTMLDrawState layout(*fromState);
   Prepare(layout);
+  std::vector<HTMLLinkRec const*> links = getLinks();
+  QHTMLPage::DropLinksFrom(from.node, links);
   if (!QHTMLPage::ResumeLayout(from.node, from.index, layout)) return false;
   // Wider than the page could take: the whole page is laid out again.
   if (layout.GetWidth() > std::max(windowWidth_, layoutWidth_) && layout.GetWidth() > pageWidth_) return false;
@@ -408,8 +410,7 @@ bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
   QHTMLPage::FinishLayout(layout);
   pageWidth_ = std::max(pageWidth_, layout.DetermineWidth());
   pageHeight_ = layout.GetY();
-  std::vector<HTMLLinkRec const*> links;
-  QHTMLNode::CollectLinks(getHTML()->front(), links);
+  QHTMLPage::AddLinksFrom(from.node, links);
   internalSetLinks(std::move(links));
   internalSetLines({pageHeight_, pageWidth_}, GetVisibleCols(), GetVisibleRows());
 

@@ -444,6 +444,24 @@ QHTMLFontCache::~QHTMLFontCache() {
     for (auto& style : machine)
       for (qFont* font : style)
         if (font) font->release();
+  ReleaseSuitcaseFonts();
+}
+
+void QHTMLFontCache::ReleaseSuitcaseFonts() {
+  for (auto& [key, font] : suitcaseFonts_)
+    if (font) font->release();
+  suitcaseFonts_.clear();
+}
+
+qFont* QHTMLFontCache::GetFromSuitcase(qSuitCase* suitcase, int entry, int size) {
+  if (suitcase != suitcase_) {
+    ReleaseSuitcaseFonts();
+    suitcase_ = suitcase;
+  }
+  // Entries that are no font are remembered as such too.
+  auto [slot, added] = suitcaseFonts_.try_emplace({entry, size}, nullptr);
+  if (added) slot->second = QHTMLDrawState::LoadSuitcaseFont(suitcase, entry, size);
+  return slot->second;
 }
 
 qFont* QHTMLFontCache::Get(int style, int sizeIndex, bool fastMachine) {
@@ -459,6 +477,15 @@ qFont* QHTMLFontCache::Get(int style, int sizeIndex, bool fastMachine) {
   return slot;
 }
 
+qFont* QHTMLDrawState::LoadSuitcaseFont(qSuitCase* suitcase, int entry, int size) {
+  if (!suitcase || size <= 0 || size > kMaxHTMLCoordinate) return nullptr;
+  try {
+    return suitcase->loadFont(entry, static_cast<short>(size), 1000, 1000);
+  } catch (qShellError const&) {
+    return nullptr;
+  }
+}
+
 void QHTMLDrawState::SetFontCache(QHTMLFontCache* cache) {
   fontCache_ = cache;
   SelectFont();
@@ -467,12 +494,11 @@ void QHTMLDrawState::SetFontCache(QHTMLFontCache* cache) {
 void QHTMLDrawState::SelectFont() {
   qFont* font = nullptr;
   int style = (italic_ ? 2 : 0) + (bold_ ? 1 : 0);
-  if (fontSuitcase_) {
-    try {
-      font = fontSuitcase_->loadFont(fontEntries_[style], static_cast<short>(sizes_[sizeIndex_]), 1000, 1000);
-    } catch (qShellError const&) {
-      font = nullptr;
-    }
+  if (fontSuitcase_ && fontCache_) {
+    font = fontCache_->GetFromSuitcase(fontSuitcase_, fontEntries_[style], sizes_[sizeIndex_]);
+    if (font) font->use();
+  } else if (fontSuitcase_) {
+    font = LoadSuitcaseFont(fontSuitcase_, fontEntries_[style], sizes_[sizeIndex_]);
   }
   if (!font && fontCache_) {
     font = fontCache_->Get(style + (monospace_ ? 4 : 0), sizeIndex_, fastMachine_);

@@ -17,7 +17,7 @@ bool QHTMLPage::SetHTML(char const* text, bool adoptAtEnd) {
 }
 
 void QHTMLPage::Clear() {
-  continue_.reset();
+  DisposeStartLines();
   DisposeHTML(nodes_);
   links_.clear();
   width_ = height_ = 0;
@@ -27,14 +27,17 @@ void QHTMLPage::Prepare(QHTMLDrawState& state) {
   if (fastSet_ && state.IsFastMachine() != fast_) state.SetFastMachine(fast_);
   state.SetSuitCase(suitcase_);
   state.SetImageCallbacks(callbacks_);
+  if (fontSuitcase_)
+    state.SetFontSuitcase(fontSuitcase_, fontEntries_[0], fontEntries_[1], fontEntries_[2], fontEntries_[3],
+                          fontSizes_.data(), static_cast<int>(fontSizes_.size()));
 }
 
 namespace {
 
-void layoutOnce(QHTMLNode* first, QHTMLDrawState& state, std::unique_ptr<QHTMLDrawState>* beforeLastLine) {
+void layoutOnce(QHTMLNode* first, QHTMLDrawState& state) {
+  if (state.LineStartSink()) state.LineStartSink()->DisposeStartLines();
   state.StartNewLine(first, 0);
   QHTMLNode::CalculateChain(first, nullptr, state);
-  if (beforeLastLine) *beforeLastLine = std::make_unique<QHTMLDrawState>(state);
   QHTMLPage::FinishLayout(state);
 }
 
@@ -98,18 +101,39 @@ void QHTMLPage::RenderFrom(QHTMLNode* node, int index, QHTMLDrawState& state, qP
     QHTMLNode::RenderChain(above->Next(), state, origin);
 }
 
-void QHTMLPage::LayoutNodes(QHTMLNode* first, QHTMLDrawState& state,
-                            std::unique_ptr<QHTMLDrawState>* beforeLastLine) {
+void QHTMLPage::LayoutNodes(QHTMLNode* first, QHTMLDrawState& state) {
   int window = state.GetWindowWidth();
-  if (state.LineStartSink()) state.LineStartSink()->DisposeStartLines();
-  layoutOnce(first, state, beforeLastLine);
+  layoutOnce(first, state);
   if (state.GetWidth() <= window) return;
   // Content wider than the window: lay out again at its width.
   int wider = state.GetWidth();
-  if (state.LineStartSink()) state.LineStartSink()->DisposeStartLines();
   state.ResetAll(wider);
   QHTMLNode::ResetSize(first);
-  layoutOnce(first, state, beforeLastLine);
+  layoutOnce(first, state);
+}
+
+void QHTMLPage::DropLinksFrom(QHTMLNode* node, std::vector<HTMLLinkRec const*>& links) {
+  std::vector<HTMLLinkRec const*> dropped;
+  QHTMLNode::ForRestOfPage(node, [&dropped](QHTMLNode* n) { n->CollectOwnLinks(dropped); });
+  links.resize(links.size() - std::min(dropped.size(), links.size()));
+}
+
+void QHTMLPage::AddLinksFrom(QHTMLNode* node, std::vector<HTMLLinkRec const*>& links) {
+  QHTMLNode::ForRestOfPage(node, [&links](QHTMLNode* n) { n->CollectOwnLinks(links); });
+}
+
+void QHTMLPage::SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) {
+  if (continue_)
+    *continue_ = state;
+  else
+    continue_ = std::make_unique<QHTMLDrawState>(state);
+  continueNode_ = node;
+  continueIndex_ = index;
+}
+
+void QHTMLPage::DisposeStartLines() {
+  continue_.reset();
+  continueNode_ = nullptr;
 }
 
 bool QHTMLPage::Append(char const* markup) {
@@ -120,24 +144,25 @@ bool QHTMLPage::Append(char const* markup) {
   QHTMLNode* first = added.front();
   if (!nodes_.empty()) nodes_.back()->InsertChainAfter(nullptr, first);
   nodes_.splice(nodes_.end(), added);
-  // Resuming is exact when the page stopped at the start of an empty line
-  // (chat lines end with a break); otherwise the last line is laid again.
-  if (!continue_ || !continue_->LineEmpty() || !continue_->IsStartOfLine()) {
+  // The new nodes follow everything: layout resumes at the page's last
+  // line start, which comes before them.
+  if (!continue_) {
     Layout(layoutWidth_);
     return true;
   }
+  QHTMLNode* from = continueNode_;
+  int index = continueIndex_;
   QHTMLDrawState state(*continue_);
   Prepare(state);
-  QHTMLNode::CalculateChain(first, nullptr, state);
-  if (state.GetWidth() > layoutWidth_ && state.GetWidth() > width_) {
+  DropLinksFrom(from, links_);
+  if (!ResumeLayout(from, index, state) || (state.GetWidth() > layoutWidth_ && state.GetWidth() > width_)) {
     Layout(layoutWidth_);
     return true;
   }
-  continue_ = std::make_unique<QHTMLDrawState>(state);
   FinishLayout(state);
   width_ = std::max(width_, state.DetermineWidth());
   height_ = state.GetY();
-  QHTMLNode::CollectLinks(first, links_);
+  AddLinksFrom(from, links_);
   return true;
 }
 
@@ -145,7 +170,8 @@ void QHTMLPage::Layout(int width) {
   layoutWidth_ = width;
   QHTMLDrawState state(width, fontCache_);
   Prepare(state);
-  LayoutNodes(nodes_.empty() ? nullptr : nodes_.front(), state, &continue_);
+  state.SetLineStartSink(this);
+  LayoutNodes(nodes_.empty() ? nullptr : nodes_.front(), state);
   width_ = state.DetermineWidth();
   height_ = state.GetY();
   links_.clear();

@@ -533,7 +533,10 @@ void QHTMLParse::CloseTag(char const* name, bool explicitly) {
   }
   if (!MayMatch(name)) return;
   bool strict = std::strcmp(name, "p") == 0 && paragraphOpen_;
-  std::vector<QHTMLNode*> setAside;  // newest first
+  // Newest first; one vector serves every close, as closing is the
+  // parser's most frequent step.
+  std::vector<QHTMLNode*>& setAside = setAside_;
+  setAside.clear();
   QHTMLNode* passedParagraph = nullptr;
   auto putBack = [&] {
     for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) Push(*it);
