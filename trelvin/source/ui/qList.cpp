@@ -171,7 +171,6 @@ int qList::insert(unsigned long id, char const* text, void* data, int pos) {
   for (int* index : {&selected_, &focusItem_, &clicked_})
     if (*index >= pos && *index < count) ++*index;
   internalListChanged();
-  calcVisItems();
   return pos;
 }
 
