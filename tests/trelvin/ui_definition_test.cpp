@@ -343,6 +343,22 @@ TEST_F(DefinitionTest, EditNumericAndComboRecordsKeepTheirAttributesAndNumbers) 
   }
 }
 
+TEST_F(DefinitionTest, AListRecordAskingForPopupModeStaysInItsDialog) {
+  for (char const* shown : {"", " hidden"}) {
+    SCOPED_TRACE(*shown ? "hidden" : "shown");
+    RecordingDialog* d = build(std::string("dialog id=1 rect=0,0,300,200\nlist id=2 rect=10,10,100,80 attrib=0x10") +
+                               shown + "\n");
+    qCtl* list = d->getCtl(2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getParent(), d);
+    EXPECT_EQ(list->getAttrib() & qList::attrPopupMode, 0u);
+    EXPECT_TRUE(qApp::display->getModalList().empty());
+    delete d;
+    for (qLayer* l = qApp::display->getFirst(); l; l = l->getNext())
+      EXPECT_EQ(l->getType(), qLayer::ltPlaceHolder) << "a layer outlived its dialog";
+  }
+}
+
 TEST_F(DefinitionTest, TheModalFlagAndPlaceholdersOfAProgram) {
   RecordingDialog* d = build(compile("dialog id=1 rect=0,0,300,100\nuser id=9 rect=10,30,80,24\n"), true);
   EXPECT_TRUE(d->getAttrib() & qDialog::attrModal);

@@ -242,7 +242,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
     }
     refillTried_ = false;
     int32_t args[] = {110, 0, options_.bet, options_.lines, options_.word4};
-    SlotsPlayerCommand play{options_.lines > 0 ? 5 : 3, args};
+    SlotsPlayerCommand play{static_cast<int16_t>(options_.lines > 0 ? 5 : 3), args};
     conn_->sendMessage(msgid::SlotsPlayerCommand, &play);
     playPending_ = true;
     requestState();

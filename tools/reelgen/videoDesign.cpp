@@ -702,7 +702,10 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
   auto recorded = checkedInReturns ? parseRecorded(*checkedInReturns) : std::map<RecordKey, Recorded>{};
   std::string table = kReturnsHeader;
   std::string betTable;
-  for (const auto& [id, d] : designs) {
+  for (const auto& entry : designs) {
+    // Plain names, not structured bindings: the lambda below captures them.
+    const uint32_t id = entry.first;
+    const Design& d = entry.second;
     const VideoModelEntry& m = *findVideoModel(id);
     ReelTable t = tableOf(m, d.reels, d.freeReels);
     auto exact = [&](int lines) { return lineReturn(m, d.firstLine, d.lastLine, lines); };

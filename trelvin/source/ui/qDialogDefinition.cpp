@@ -381,13 +381,18 @@ qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* 
       tabset->internalCalcLayout();
       return tabset;
     }
-    case qCtl::ctList: case qCtl::ctList2:
+    case qCtl::ctList: case qCtl::ctList2: {
+      // A dialog's list lies among the dialog's controls. Popup mode belongs
+      // to drop-downs and menus made in code: it would put the list on the
+      // display, modal while shown, where it would outlive the dialog.
+      unsigned long inDialog = attributes & ~qList::attrPopupMode;
       if (pictures && picture.get()) {
         pictureConstruction = true;
-        return new qListCtl(id, parent, priority, rect, attributes, *picture.get());
+        return new qListCtl(id, parent, priority, rect, inDialog, *picture.get());
       }
-      if (colourAndFont || pictures) return new qListCtl(id, parent, priority, rect, attributes, color, font.get());
-      return new qListCtl(id, parent, priority, rect, attributes, theme.get());
+      if (colourAndFont || pictures) return new qListCtl(id, parent, priority, rect, inDialog, color, font.get());
+      return new qListCtl(id, parent, priority, rect, inDialog, theme.get());
+    }
     case qCtl::ctScrollBar: case qCtl::ctSlider: case qCtl::ctMiniScroll:
       return constructSlider(kind, rec, parent, prefix, theme.get(), font.get(), picture.get(), extra,
                              colourAndFont, pictures, pictureConstruction);
