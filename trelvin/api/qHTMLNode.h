@@ -230,6 +230,12 @@ class QHTMLParse {
   QHTMLNode* Track(QHTMLNode* node);
   void Untrack(QHTMLNode const* node);
   bool MayMatch(char const* name) const;
+  // Appends a node taken off the stack to parent's content, counting it in
+  // buried_ while an end tag could still close it.
+  void Bury(QHTMLNode* parent, QHTMLNode* node);
+  // Uncounts a node found inside the trees and closed by its end tag.
+  void Unbury(QHTMLNode const* node);
+  bool MayBeBuried(char const* name) const;
   void SkipScript();
   bool Fail();
 
@@ -264,6 +270,11 @@ class QHTMLParse {
   // that are not closed by their end tag yet: an end tag with no such node
   // is dismissed without searching the trees.
   std::unordered_map<std::string, int> closable_;
+  // Per lower-case tag name, how many of those nodes lie inside the trees
+  // already built rather than on the stack (an over-count only costs a
+  // search): an end tag with none there passes the stack without searching
+  // the trees below its entries.
+  std::unordered_map<std::string, int> buried_;
 };
 
 // The free-function form every caller uses.

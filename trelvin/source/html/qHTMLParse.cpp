@@ -44,6 +44,16 @@ constexpr int kMaxSearchDepth = QHTMLNode::kMaxDepth;
 
 bool isStyle(QHTMLNode const* node) { return node->Kind() == QHTMLNode::kTextStyle; }
 
+// Nodes that node classes make for themselves are not counted by name, so
+// end tags of their names are always searched for.
+bool isInternalName(char const* name) {
+  static char const* const kInternal[] = {"parastyle", "linkstyle", "divstyle", "cellstyle", "rowstyle",
+                                          "tablestyle", "headingparagraph", "listbullet", "blockquote", "pre"};
+  for (char const* internal : kInternal)
+    if (std::strcmp(name, internal) == 0) return true;
+  return false;
+}
+
 bool matchesMode(QHTMLNode const* node, char const* name, bool strict) {
   if (!node->IsNamed(name)) return false;
   return strict ? node->State() == QHTMLNode::stillOpen : node->State() != QHTMLNode::closedByTag;
@@ -110,6 +120,7 @@ bool QHTMLParse::Parse(std::list<QHTMLNode*>& list, char const* text, bool adopt
   end_ = text_ + std::strlen(text_);
   nextGt_ = textEnd_ = nullptr;
   closable_.clear();
+  buried_.clear();
   failed_ = paragraphOpen_ = inHead_ = false;
   tableDepth_ = 0;
   while (Step()) {
@@ -490,7 +501,7 @@ bool QHTMLParse::CloseImplicitly(QHTMLNode* node) {
     --i;
   }
   if (i == 0) return false;
-  for (size_t j = i; j < stack_.size(); ++j) node->Append(stack_[j]);
+  for (size_t j = i; j < stack_.size(); ++j) Bury(node, stack_[j]);
   stack_.resize(i);
   node->Close(false);
   return true;
@@ -533,6 +544,9 @@ void QHTMLParse::CloseTag(char const* name, bool explicitly) {
   }
   if (!MayMatch(name)) return;
   bool strict = std::strcmp(name, "p") == 0 && paragraphOpen_;
+  // Closing the body of a long page passes every paragraph on the stack;
+  // their trees are searched only when one of them may hold such an element.
+  bool searchTrees = isInternalName(name) || MayBeBuried(name);
   // Newest first; one vector serves every close, as closing is the
   // parser's most frequent step.
   std::vector<QHTMLNode*>& setAside = setAside_;
@@ -544,10 +558,12 @@ void QHTMLParse::CloseTag(char const* name, bool explicitly) {
   while (!stack_.empty()) {
     QHTMLNode* top = stack_.back();
     if (matchesMode(top, name, strict)) break;
-    if (QHTMLNode* found = closeInSubtree(top->FirstChild(), name, 1, strict)) {
+    QHTMLNode* found = searchTrees ? closeInSubtree(top->FirstChild(), name, 1, strict) : nullptr;
+    if (found) {
       Forget(found);
       putBack();
       Untrack(found);
+      Unbury(found);
       if (isStyle(found)) Push(Track(new QHTMLTextStyleEndNode(found->TagName(), found)));
       return;
     }
@@ -592,14 +608,25 @@ void QHTMLParse::Untrack(QHTMLNode const* node) {
 }
 
 bool QHTMLParse::MayMatch(char const* name) const {
-  // Nodes that node classes make for themselves are not counted; their
-  // names are always searched for.
-  static char const* const kInternal[] = {"parastyle", "linkstyle", "divstyle", "cellstyle", "rowstyle",
-                                          "tablestyle", "headingparagraph", "listbullet", "blockquote", "pre"};
-  for (char const* internal : kInternal)
-    if (std::strcmp(name, internal) == 0) return true;
+  if (isInternalName(name)) return true;
   auto it = closable_.find(name);
   return it != closable_.end() && it->second > 0;
+}
+
+void QHTMLParse::Bury(QHTMLNode* parent, QHTMLNode* node) {
+  parent->Append(node);
+  if (node->State() != QHTMLNode::closedByTag && !node->IsText()) ++buried_[lower(node->TagName())];
+}
+
+void QHTMLParse::Unbury(QHTMLNode const* node) {
+  if (node->State() != QHTMLNode::closedByTag) return;
+  auto it = buried_.find(lower(node->TagName()));
+  if (it != buried_.end() && it->second > 0) --it->second;
+}
+
+bool QHTMLParse::MayBeBuried(char const* name) const {
+  auto it = buried_.find(name);
+  return it != buried_.end() && it->second > 0;
 }
 
 void QHTMLParse::Misplace(QHTMLNode* node) {
@@ -638,7 +665,7 @@ void QHTMLParse::Adopt(QHTMLNode* closed, std::vector<QHTMLNode*> const& setAsid
       int wanted = closed->Kind() == QHTMLNode::kTableOrg ? QHTMLNode::kTableRow : QHTMLNode::kTableData;
       for (QHTMLNode* node : setAside) {
         if (node->Kind() == wanted)
-          closed->Append(node);
+          Bury(closed, node);
         else
           Misplace(node);
       }
@@ -647,14 +674,14 @@ void QHTMLParse::Adopt(QHTMLNode* closed, std::vector<QHTMLNode*> const& setAsid
     default:
       break;
   }
-  for (QHTMLNode* node : setAside) closed->Append(node);
+  for (QHTMLNode* node : setAside) Bury(closed, node);
 }
 
 void QHTMLParse::AdoptIntoTable(QHTMLNode* table, std::vector<QHTMLNode*> const& setAside) {
   QHTMLNode* section = nullptr;
   for (QHTMLNode* node : setAside) {
     if (node->Kind() == QHTMLNode::kTableRow) {
-      (section ? section : table)->Append(node);
+      Bury(section ? section : table, node);
     } else if (node->Kind() == QHTMLNode::kTableOrg) {
       // A section after rows takes the rows before it.
       QHTMLNode* target = table->InsertionTarget();
@@ -672,7 +699,7 @@ void QHTMLParse::AdoptIntoTable(QHTMLNode* table, std::vector<QHTMLNode*> const&
         node->AppendOwn(child);
         child = next;
       }
-      table->Append(node);
+      Bury(table, node);
       section = node;
     } else {
       Misplace(node);
@@ -689,7 +716,7 @@ void QHTMLParse::FinishAtEnd(bool adoptAtEnd) {
     if (node->State() == QHTMLNode::closedByTag) continue;
     node->Close(true);
     if (!adoptAtEnd || !node->IsContainer()) continue;
-    for (size_t j = i + 1; j < stack_.size(); ++j) node->Append(stack_[j]);
+    for (size_t j = i + 1; j < stack_.size(); ++j) Bury(node, stack_[j]);
     stack_.resize(i + 1);
   }
 }
