@@ -649,6 +649,12 @@ TEST_F(HtmlLayout, APageSetInAFontSuitcaseUsesItsFacesAndSizes) {
   drawn->release();
   // The standard face sets the same word differently.
   EXPECT_NE(Text("plain")->Fragments().front().width, WidthOf(" plain "));
+  // Search places the characters with the suitcase's fonts too.
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_TRUE(page_.Find("bold", x1, y1, x2, y2, false));
+  HTMLTextFragment const& bold = Text("bold")->Fragments().front();
+  EXPECT_EQ(x1, bold.x);
+  EXPECT_EQ(x2, bold.x + bold.width);
 }
 
 // Fonts of a suitcase are kept by the page's font cache like the standard

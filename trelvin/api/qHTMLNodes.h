@@ -330,9 +330,10 @@ class QHTMLTextNode : public QHTMLNode {
 // (letters a to z in either case) around the selection given by its four
 // values: forward from the end point, or backward before the start point
 // (the last match before it wins). On success the four values become the
-// match's start and end points. Fonts are rebuilt from each fragment's
-// style and size to place the characters.
+// match's start and end points. The draw state, prepared as for layout,
+// chooses the font of each fragment's style and size (a font suitcase's
+// too) to place the characters.
 bool findHTMLText(int& endX, char const* text, int& startY, QHTMLNode* top, int& startX, int& endY, bool backward,
-                  QHTMLFontCache& fonts, bool fastMachine);
+                  QHTMLDrawState& fonts);
 
 }  // namespace qSh

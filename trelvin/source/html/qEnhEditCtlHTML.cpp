@@ -129,8 +129,8 @@ bool qEnhEditCtl::findInPage(std::string const& pattern, bool backward) {
   int startX = 0, startY = 0, endX = 0, endY = 0;
   getSelect(startX, startY, endX, endY);
   if (backward && startX == 0 && startY == 0 && endX == 0 && endY == 0) startX = startY = INT_MAX;
-  bool fast = QHTMLDrawState(0, &fonts).IsFastMachine();
-  if (!findHTMLText(endX, pattern.c_str(), startY, htmlNodes_->front(), startX, endY, backward, fonts, fast))
+  QHTMLDrawState placing(0, &fonts);
+  if (!findHTMLText(endX, pattern.c_str(), startY, htmlNodes_->front(), startX, endY, backward, placing))
     return false;
   anchorColumn_ = startX, anchorLine_ = startY;
   caretColumn_ = endX, caretLine_ = endY;

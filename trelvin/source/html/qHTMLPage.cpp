@@ -191,8 +191,9 @@ HTMLLinkRec const* QHTMLPage::LinkAt(int x, int y) const {
 }
 
 bool QHTMLPage::Find(char const* text, int& x1, int& y1, int& x2, int& y2, bool backward) {
-  bool fast = fastSet_ ? fast_ : QHTMLDrawState(0, fontCache_).IsFastMachine();
-  return findHTMLText(x2, text, y1, nodes_.empty() ? nullptr : nodes_.front(), x1, y2, backward, *fontCache_, fast);
+  QHTMLDrawState fonts(width_, fontCache_);
+  Prepare(fonts);
+  return findHTMLText(x2, text, y1, nodes_.empty() ? nullptr : nodes_.front(), x1, y2, backward, fonts);
 }
 
 QHTMLPage::Selection QHTMLPage::Select(int x1, int y1, int x2, int y2, bool collectText) {

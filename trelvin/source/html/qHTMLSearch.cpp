@@ -19,8 +19,17 @@ struct Placed {
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The font layout chose for a fragment.
+qFont* fontOf(HTMLTextFragment const& f, QHTMLDrawState& fonts) {
+  fonts.SetFontBold(f.style & 1);
+  fonts.SetFontItalic(f.style & 2);
+  fonts.SetMonoFont(f.style & 4);
+  fonts.SetFont(f.size);
+  return fonts.GetFont();
+}
+
 // Every laid-out character under the chain from first on, in document order.
-std::vector<Placed> placedText(QHTMLNode* first, QHTMLFontCache& fonts, bool fastMachine) {
+std::vector<Placed> placedText(QHTMLNode* first, QHTMLDrawState& fonts) {
   std::vector<Placed> out;
   std::vector<QHTMLNode*> pending;
   if (first) pending.push_back(first);
@@ -33,7 +42,7 @@ std::vector<Placed> placedText(QHTMLNode* first, QHTMLFontCache& fonts, bool fas
     auto* text = static_cast<QHTMLTextNode*>(node);
     for (HTMLTextFragment const& f : text->Fragments()) {
       std::string piece = text->FragmentText(f);
-      qFont* font = fonts.Get(f.style, f.size, fastMachine);
+      qFont* font = fontOf(f, fonts);
       int left = f.x;
       for (size_t i = 0; i < piece.size(); ++i) {
         int right = f.x + (font ? font->getWidth(piece.data(), static_cast<int>(i + 1), 0) : 8 * static_cast<int>(i + 1));
@@ -48,11 +57,11 @@ std::vector<Placed> placedText(QHTMLNode* first, QHTMLFontCache& fonts, bool fas
 }  // namespace
 
 bool findHTMLText(int& endX, char const* text, int& startY, QHTMLNode* top, int& startX, int& endY, bool backward,
-                  QHTMLFontCache& fonts, bool fastMachine) {
+                  QHTMLDrawState& fonts) {
   std::string wanted;
   for (char const* p = text; p && *p; ++p) wanted += fold(*p);
   if (wanted.empty()) return false;
-  std::vector<Placed> chars = placedText(top, fonts, fastMachine);
+  std::vector<Placed> chars = placedText(top, fonts);
   size_t n = wanted.size();
   long found = -1;
   for (size_t i = 0; i + n <= chars.size(); ++i) {
