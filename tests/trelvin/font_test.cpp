@@ -102,6 +102,20 @@ TEST(Font, LineBreaking) {
     EXPECT_EQ(font->FastGetLineBreak(c.text, c.width, c.force, 0), c.fast) << c.text << " " << c.width;
   }
 
+  // A long paragraph breaks where its first line ends, and every line of
+  // it starts at a word and fits.
+  std::string paragraph;
+  for (int i = 0; i < 2000; ++i) paragraph += "one two three ";
+  EXPECT_EQ(font->getLineBreak(paragraph.c_str(), 25, false, 0), 8);
+  lines.reset(font->layoutText(paragraph.c_str(), 60, 0));
+  ASSERT_EQ(lines->size(), 1000u);  // two of the phrases a line
+  for (size_t i = 0; i + 1 < lines->size(); ++i) {
+    int start = (*lines)[i], length = (*lines)[i + 1] - start;
+    ASSERT_NE(paragraph[start], ' ') << start;
+    while (length > 0 && paragraph[start + length - 1] == ' ') --length;
+    ASSERT_LE(font->getWidth(paragraph.c_str() + start, length, 0), 60) << start;
+  }
+
   lines.reset(font->layoutText("abcdefgh", 7, 0));
   EXPECT_EQ(*lines, (std::vector<int>{0, 3, 6}));
   lines.reset(font->layoutText("", 7, 0));

@@ -215,7 +215,7 @@ TEST_F(CompThemeTest, TheParameterRecordIsReadOnlyWhenWhole) {
       {"wrong tag", 192, parameterRecord(1, values, {1, 0, 1, 0}, "CTHy"), false},
       {"cut short", 192, [&] {
          auto r = parameterRecord(1, values, {1, 0, 1, 0});
-         r.resize(r.size() - 1);
+         r.pop_back();
          return r;
        }(), false},
       {"whole", 192, parameterRecord(1, values, {1, 0, 7, 0}), true},

@@ -63,6 +63,13 @@ class qFont : public qThing {
   void setBaseline(uint16_t baseline) { baseline_ = baseline; }
 
  private:
+  // getLineBreak for a text whose first line end (or end) is full
+  // characters on.
+  int breakLine(char const* text, int full, int width, bool force, unsigned long flags) const;
+  // The most of the text's first length characters whose width is at most
+  // width (0 when not even one fits).
+  int longestFitting(char const* text, int length, int width, unsigned long flags) const;
+
   qAlphaMap* strip_;
   uint16_t charCount_;
   uint16_t baseline_;

@@ -94,21 +94,52 @@ int qFont::getWidth(char const* text, int length, unsigned long flags) const {
   return (flags & outline) ? width + 2 : width;
 }
 
-int qFont::getLineBreak(char const* text, int width, bool force, unsigned long flags) const {
-  if (int end = lineEndLength(text)) return end;
-  int full = lengthToLineEnd(text);
-  int n = full;
-  while (n > 1 && getWidth(text, n, flags) > width) {
-    int blank = n - 1;
-    while (blank >= 0 && !isBlank(text[blank])) --blank;
-    if (blank >= 0)
-      n = blank;
-    else if (force)
-      --n;
-    else
+int qFont::longestFitting(char const* text, int length, int width, unsigned long flags) const {
+  // Widths grow with the prefix: doubling finds a prefix too wide, halving
+  // the longest that fits, measuring about as much text as fits on a line
+  // whatever the length of the paragraph.
+  int fits = 0, over = length + 1;
+  for (int probe = 1; fits < length; probe = probe > length / 2 ? length : probe * 2) {
+    if (getWidth(text, probe, flags) > width) {
+      over = probe;
       break;
+    }
+    fits = probe;
   }
-  if (n == full) return n + lineEndLength(text + n);
+  while (over - fits > 1) {
+    int middle = fits + (over - fits) / 2;
+    if (getWidth(text, middle, flags) > width)
+      over = middle;
+    else
+      fits = middle;
+  }
+  return fits;
+}
+
+int qFont::getLineBreak(char const* text, int width, bool force, unsigned long flags) const {
+  return breakLine(text, lengthToLineEnd(text), width, force, flags);
+}
+
+int qFont::breakLine(char const* text, int full, int width, bool force, unsigned long flags) const {
+  if (int end = lineEndLength(text)) return end;
+  int fits = full <= 1 ? full : longestFitting(text, full, width, flags);
+  if (fits == full) return full + lineEndLength(text + full);
+  // The line ends before its last blank that leaves it narrow enough (or
+  // before a blank among its first two characters). Without one, a forced
+  // break cuts the word where it stops fitting; otherwise the first word
+  // stays whole however wide.
+  int limit = std::max(fits, 1);
+  int n = limit;
+  while (n >= 0 && !isBlank(text[n])) --n;
+  if (n < 0) {
+    if (force) {
+      n = limit;
+    } else {
+      n = 0;
+      while (n < full && !isBlank(text[n])) ++n;
+      if (n == full) return n + lineEndLength(text + n);
+    }
+  }
   while (isBlank(text[n])) ++n;
   return n;
 }
@@ -116,38 +147,41 @@ int qFont::getLineBreak(char const* text, int width, bool force, unsigned long f
 int qFont::FastGetLineBreak(char const* text, int width, bool force, unsigned long flags) const {
   if (!text[0]) return 0;
   if (int end = lineEndLength(text)) return end;
-  int length = lengthToLineEnd(text);
+  // The line end is met while walking the words, not looked for first, so
+  // that breaking a long paragraph line by line stays linear.
+  auto inLine = [text](int i) { return text[i] && !isLineEnd(text[i]); };
   int sum = 0;
   int pos = 0;
   bool wordFitted = false;
-  int firstWordEnd = length;
-  while (pos < length) {
+  while (inLine(pos)) {
     int wordStart = pos;
-    while (pos < length && !isBlank(text[pos])) ++pos;
+    while (inLine(pos) && !isBlank(text[pos])) ++pos;
     int wordWidth = getWidth(text + wordStart, pos - wordStart, flags);
     if (sum + wordWidth > width) {
       if (wordFitted) return wordStart;
-      firstWordEnd = pos;
-      while (firstWordEnd < length && isBlank(text[firstWordEnd])) ++firstWordEnd;
+      int firstWordEnd = pos;
+      while (inLine(firstWordEnd) && isBlank(text[firstWordEnd])) ++firstWordEnd;
       if (!force) return firstWordEnd;
       int k = 0;
-      while (k < length && getWidth(text, k + 1, flags) < width) ++k;
+      while (inLine(k) && getWidth(text, k + 1, flags) < width) ++k;
       return k;
     }
     sum += wordWidth;
     wordFitted = true;
-    while (pos < length && isBlank(text[pos])) sum += glyphWidth(static_cast<unsigned char>(text[pos++]));
+    while (inLine(pos) && isBlank(text[pos])) sum += glyphWidth(static_cast<unsigned char>(text[pos++]));
   }
-  return length;
+  return pos;
 }
 
 std::vector<int>* qFont::layoutText(char const* text, int width, unsigned long flags) const {
   auto* lines = new std::vector<int>;
   int length = static_cast<int>(std::strlen(text));
+  int paragraphEnd = -1;  // where the line end after offset is, found once a paragraph
   for (int offset = 0; offset < length;) {
     lines->push_back(offset);
+    if (paragraphEnd < offset) paragraphEnd = offset + lengthToLineEnd(text + offset);
     // Every line takes at least one character, so layout always ends.
-    offset += std::max(1, getLineBreak(text + offset, width, true, flags));
+    offset += std::max(1, breakLine(text + offset, paragraphEnd - offset, width, true, flags));
   }
   return lines;
 }
