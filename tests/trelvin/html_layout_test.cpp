@@ -684,6 +684,8 @@ TEST_F(HtmlLayout, FontSuitcaseFontsAreKeptInTheFontCache) {
 
 TEST_F(HtmlLayout, HugePagesStayWithinSixteenBitCoordinates) {
   std::string markup = "<table><tr><td width=99999999>x</td><td colspan=64 rowspan=64>y</td></tr></table>"
+                       "<table border=99999999999 cellpadding=99999999999 cellspacing=99999999999><tr>"
+                       "<td>a<td colspan=9>b</table>"
                        "<hr width=99999999 size=99999999><img width=99999 height=99999 src=x>";
   for (int i = 0; i < 3000; ++i) markup += "<p>line</p>";
   Lay(markup.c_str());

@@ -25,6 +25,9 @@ void readWidth(char const* value, int& width, bool& percent) {
 // Spans are capped: a cell cannot claim more columns or rows than a page
 // could show, so one tag cannot make the layout allocate millions of records.
 int readSpan(char const* value) { return std::clamp(HTMLNumber(value), 1, kMaxHTMLSpan); }
+// Borders and cell spacing are distances on the page, kept within its
+// coordinates so that sums of them cannot overflow.
+int readSpacing(char const* value) { return std::min(HTMLNumber(value), kMaxHTMLCoordinate); }
 
 }  // namespace
 
@@ -49,11 +52,11 @@ void QHTMLTableNode::SetAttribute(char const* name, char const* value) {
   } else if (HTMLEquals(name, "bgcolor")) {
     backgroundGiven_ = ParseColor(value, background_) || backgroundGiven_;
   } else if (HTMLEquals(name, "border")) {
-    border_ = HTMLNumber(value);
+    border_ = readSpacing(value);
   } else if (HTMLEquals(name, "cellpadding")) {
-    cellpadding_ = HTMLNumber(value);
+    cellpadding_ = readSpacing(value);
   } else if (HTMLEquals(name, "cellspacing")) {
-    cellspacing_ = HTMLNumber(value);
+    cellspacing_ = readSpacing(value);
   } else if (HTMLEquals(name, "width")) {
     readWidth(value, width_, widthIsPercent_);
   } else if (HTMLEquals(name, "valign")) {
@@ -190,12 +193,16 @@ void QHTMLTableNode::LayoutRow(QHTMLDrawState& state, RowRecord& record, bool me
   int left = state.GetLeftEdge(top);
   int saved = row->AlignGiven() ? state.SetAlign(row->HAlignment()) : 0;
   int offset = Edge();
+  // Cells past the page's last coordinate stay at it.
+  auto advance = [&offset, this](int width) {
+    offset = static_cast<int>(std::min<long long>(static_cast<long long>(offset) + width + Gap(), kMaxHTMLCoordinate));
+  };
   int height = 0;
   size_t slot = 0;
   auto nextRecord = [&]() -> CellRecord* {
     // Placeholders take their slot and width before the next real cell.
     while (!measuring && slot < record.cells.size() && !record.cells[slot].cell) {
-      offset += record.cells[slot].assigned + Gap();
+      advance(record.cells[slot].assigned);
       ++slot;
     }
     return !measuring && slot < record.cells.size() ? &record.cells[slot++] : nullptr;
@@ -229,7 +236,7 @@ void QHTMLTableNode::LayoutRow(QHTMLDrawState& state, RowRecord& record, bool me
       measured.height = cell->HeightValue();
       record.cells.push_back(measured);
     } else if (cellRecord) {
-      offset += width + Gap();
+      advance(width);
     }
     if (cell->RowSpan() == 1) height = std::max(height, contentHeight);
   }
@@ -329,7 +336,7 @@ void QHTMLTableNode::ChooseColumns(QHTMLDrawState& state, int free) {
     smin += c.minimum;
     smax += std::max(c.width, c.maximum);
   }
-  int extra = ((border_ > 0 || cellspacing_ != 0) ? 2 * n : 0) + (n + 1) * cellpadding_ + 2 * border_;
+  long long extra = ((border_ > 0 || cellspacing_ != 0) ? 2LL * n : 0) + (n + 1LL) * cellpadding_ + 2LL * border_;
   long long minimum = extra + smin, maximum = extra + smax;
   if (width_ > 0 && widthIsPercent_) {
     maximum = static_cast<long long>(free) * std::min(width_, 1000) / 100;
