@@ -598,6 +598,10 @@ TEST_F(HtmlLayout, AppendedMarkupIsPlacedAsTheWholeText) {
     EXPECT_EQ(a.name, w.name) << i;
     EXPECT_EQ(qRect<short>(a.x, a.y, a.width, a.height), qRect<short>(w.x, w.y, w.width, w.height)) << i;
   }
+  // The page began without anchors; laid out whole again it still
+  // collects the links that appended markup brought.
+  appended.Layout(120);
+  EXPECT_EQ(appended.Links().size(), whole.Links().size());
 }
 
 // ---- fonts from a font suitcase ----

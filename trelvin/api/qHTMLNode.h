@@ -213,6 +213,8 @@ class QHTMLParse {
   // "<" at the very end, a tag without ">"). With adoptAtEnd, elements still
   // open at the end take what follows them as their content.
   bool Parse(std::list<QHTMLNode*>& list, char const* text, bool adoptAtEnd);
+  // Whether the last parse made an anchor, the only node that makes links.
+  bool MadeAnchor() const { return madeAnchor_; }
 
  private:
   struct Opened {
@@ -266,6 +268,7 @@ class QHTMLParse {
   std::vector<QHTMLNode*> deferred_;
   std::vector<QHTMLNode*> setAside_;
   bool inHead_ = false;
+  bool madeAnchor_ = false;
   // Per lower-case tag name, how many nodes of that name the parser made
   // that are not closed by their end tag yet: an end tag with no such node
   // is dismissed without searching the trees.

@@ -109,6 +109,8 @@ class QHTMLPage : private QHTMLLineStartSink {
   std::list<QHTMLNode*> nodes_;
   int width_ = 0, height_ = 0;
   std::vector<HTMLLinkRec const*> links_;
+  // Links come only from anchors: a page without one skips collecting them.
+  bool hasAnchors_ = false;
   bool fast_ = true, fastSet_ = false;
   qSuitCase* suitcase_ = nullptr;
   qSuitCase* fontSuitcase_ = nullptr;

@@ -13,6 +13,7 @@ bool QHTMLPage::SetHTML(char const* text, bool adoptAtEnd) {
   if (!parseHTML(parsed, parser, text, adoptAtEnd)) return false;
   Clear();
   nodes_ = std::move(parsed);
+  hasAnchors_ = parser.MadeAnchor();
   return true;
 }
 
@@ -141,6 +142,7 @@ bool QHTMLPage::Append(char const* markup) {
   QHTMLParse parser;
   if (!parseHTML(added, parser, markup, false)) return false;
   if (added.empty()) return true;
+  hasAnchors_ = hasAnchors_ || parser.MadeAnchor();
   QHTMLNode* first = added.front();
   if (!nodes_.empty()) nodes_.back()->InsertChainAfter(nullptr, first);
   nodes_.splice(nodes_.end(), added);
@@ -175,7 +177,7 @@ void QHTMLPage::Layout(int width) {
   width_ = state.DetermineWidth();
   height_ = state.GetY();
   links_.clear();
-  QHTMLNode::CollectLinks(nodes_.empty() ? nullptr : nodes_.front(), links_);
+  if (hasAnchors_) QHTMLNode::CollectLinks(nodes_.empty() ? nullptr : nodes_.front(), links_);
 }
 
 void QHTMLPage::Render(qBitmap& target, qPoint<int> origin) {

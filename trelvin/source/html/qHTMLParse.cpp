@@ -121,7 +121,7 @@ bool QHTMLParse::Parse(std::list<QHTMLNode*>& list, char const* text, bool adopt
   nextGt_ = textEnd_ = nullptr;
   closable_.clear();
   buried_.clear();
-  failed_ = paragraphOpen_ = inHead_ = false;
+  failed_ = paragraphOpen_ = inHead_ = madeAnchor_ = false;
   tableDepth_ = 0;
   while (Step()) {
   }
@@ -441,7 +441,10 @@ QHTMLNode* QHTMLParse::Dispatch(std::string const& name) {
     return div;
   }
   if (name == "img") return new QHTMLImgNode;
-  if (name == "a") return new QHTMLANode;
+  if (name == "a") {
+    madeAnchor_ = true;
+    return new QHTMLANode;
+  }
   if (name == "br") return new QHTMLBrNode;
   if (name == "hr") {
     CloseParagraph();
