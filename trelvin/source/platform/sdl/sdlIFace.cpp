@@ -1,5 +1,7 @@
 #include "sdlIFace.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -53,6 +55,24 @@ std::array<SDL_Scancode, 99> const& keyTable() {
   return table;
 }
 
+// SDL wakes a main loop that waits for events by sending an event to the
+// window over a connection of its own. When the window closes meanwhile, as
+// the program ends, the server can read that request after the window is
+// gone, and Xlib's default handler would end the program over an event that
+// nobody needs. Those errors are dropped; every other goes to the handler
+// that was in place (Xlib's, which ends the program).
+XErrorHandler previousXErrorHandler = nullptr;
+
+int dropLateWakeUps(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+void dropLateWakeUpErrors() {
+  XErrorHandler previous = XSetErrorHandler(dropLateWakeUps);
+  if (previous != dropLateWakeUps) previousXErrorHandler = previous;
+}
+
 }  // namespace
 
 sdlIFace::sdlIFace() {
@@ -60,6 +80,9 @@ sdlIFace::sdlIFace() {
   // system directly rather than through a GL texture, which would load a
   // GL driver (and its compiler) for nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Set first: SDL keeps the handler it finds and puts it back when it
+  // closes its connections, which is when such a late error is read.
+  dropLateWakeUpErrors();
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
     throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
   // When the named display cannot be reached SDL falls back to drawing
