@@ -59,6 +59,22 @@ Randoms randomsWith(std::initializer_list<uint32_t> leading) {
   return r;
 }
 
+// A spin with no choices and the total it must pay.
+struct WinCase {
+  const char* what;
+  uint32_t id;
+  Window window;
+  Bet bet;
+  Randoms randoms;
+  uint32_t totalWin;
+};
+
+template <size_t N>
+void expectTotalWins(const WinCase (&cases)[N]) {
+  for (const WinCase& c : cases)
+    EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
+}
+
 // Random values given as 16-bit halves, low half first, the rest 0.
 Randoms randomsFromHalves(std::initializer_list<uint16_t> halves) {
   Randoms r{};
@@ -311,14 +327,6 @@ TEST(GroupEightMembers, Model8002ClimbAndItsMultiplier) {
 }
 
 TEST(GroupEightMembers, NineLineScattersAndPicks) {
-  struct Case {
-    const char* what;
-    uint32_t id;
-    Window window;
-    Bet bet;
-    Randoms randoms;
-    uint32_t totalWin;
-  };
   // 8002: line 1 offers the (3, 4) prizes, line 2 the (2, 3) ones; only the
   // last line's are paid: index (2 % 6) / 2 = 1 of 120, 60, 30.
   Window picks8002 = windowWith(0x2, 0x4, {{0, 0, 0x8}, {0, 1, 0x8}, {0, 2, 0x100}, {0, 3, 0x8}, {1, 0, 0x4},
@@ -327,7 +335,7 @@ TEST(GroupEightMembers, NineLineScattersAndPicks) {
   Window gap8003 = windowWith(0x4, 0x8, {{0, 0, 512}, {0, 1, 512}, {0, 3, 512}, {0, 4, 512}});
   Window run8003 = windowWith(0x4, 0x8, {{0, 0, 512}, {1, 1, 512}, {2, 2, 512}, {0, 4, 512}});
   Window pick8003 = windowWith(0x4, 0x8, {{0, 0, 256}, {1, 1, 256}, {2, 2, 256}});
-  const Case cases[] = {
+  const WinCase cases[] = {
       {"8002 the last line's prize pick", 8002, picks8002, {2, 2}, randomsWith({2}), 60 * 2},
       {"8002 scatter on four reels", 8002, scatter8002, {9, 2}, randomsWith({}), 15 * 18},
       {"8003 512 on reels 1, 2, 4, 5: no run", 8003, gap8003, {9, 2}, randomsWith({}), 0},
@@ -335,8 +343,7 @@ TEST(GroupEightMembers, NineLineScattersAndPicks) {
       // k = 0, 100 % 285 -> (1, 1): small(25) = 3, large(56) = 40.
       {"8003 pick bonus", 8003, pick8003, {9, 2}, randomsWith({0, 100, 25, 56}), 43 * 18},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
+  expectTotalWins(cases);
 }
 
 TEST(GroupEightMembers, Model8004TreeBonusBoards) {
@@ -421,14 +428,6 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
 }
 
 TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
-  struct Case {
-    const char* what;
-    uint32_t id;
-    Window window;
-    Bet bet;
-    Randoms randoms;
-    uint32_t totalWin;
-  };
   Window one2048 = windowWith(0x1, {{1, 2, 2048}});
   Window two2048 = windowWith(0x1, {{1, 2, 2048}, {0, 4, 2048}});
   Window three2048 = windowWith(0x1, {{1, 2, 2048}, {0, 4, 2048}, {2, 0, 2048}});
@@ -442,7 +441,7 @@ TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
   Window scatter16 = windowWith(0x2, 0x4, {{2, 0, 16}, {1, 4, 16}});
   // Two picks: (10 % 39 + 1) + (20 % 39 + 1) = 32.
   Randoms picks = randomsWith({0, 10, 20});
-  const Case cases[] = {
+  const WinCase cases[] = {
       {"8006 one cell of 2048 pays nothing", 8006, one2048, {25, 1}, randomsWith({}), 0},
       {"8006 two cells pay 500 credits", 8006, two2048, {25, 1}, randomsWith({}), 500},
       {"8006 at any bet", 8006, two2048, {1, 10}, randomsWith({}), 500},
@@ -457,8 +456,7 @@ TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
       {"8007 scatter with c = 4", 8007, scatter16, {1, 2}, randomsWith({4, 0, 0, 0, 0, 176}), 270 * 2},
       {"8007 scatter needs reel 5", 8007, windowWith(0x2, 0x4, {{2, 0, 16}}), {1, 2}, randomsWith({5, 100}), 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}).totalWin, c.totalWin) << c.what;
+  expectTotalWins(cases);
 }
 
 TEST(GroupEightMembers, Model8020MultiplierAndPickBonus) {
