@@ -1,0 +1,7 @@
+#include "payLines.h"
+
+namespace reelfaceNS {
+
+void hidePayLinesForSpin() {}
+
+}  // namespace reelfaceNS

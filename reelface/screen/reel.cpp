@@ -1,0 +1,544 @@
+#include "reel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
+#include "qTimer.h"
+#include "payLines.h"
+#include "screenClient.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+std::vector<CReel*> reels;
+ReelSetup setup;
+int spinning = 0;
+
+// The bounce sequences: the long one swings back and forth before it
+// settles, the short one swings back once.
+constexpr int kLongBounce[] = {3, 5, 3, 2, 2, 1};
+constexpr int kShortBounce[] = {3, 0};
+
+int bounceValue(int position) {
+  return setup.longBounce ? kLongBounce[position < 6 ? position : 5] : kShortBounce[position < 2 ? position : 1];
+}
+
+// The player's reel speed applied to a speed: slow 0.8, fast 1.2, truncated.
+int scaledSpeed(int speed) {
+  switch (screenClient().reelSpeedOption()) {
+    case 0: return static_cast<int>(speed * 0.8);
+    case 2: return static_cast<int>(speed * 1.2);
+    default: return speed;
+  }
+}
+
+enum ReelEvents { evReelStopped = 14, evReelTick = 25, evSpinWithoutSound = 26 };
+
+}  // namespace
+
+std::vector<CReel*>& machineReels() { return reels; }
+
+void deleteAllReels() {
+  while (!reels.empty()) {
+    CReel* reel = reels.back();
+    reels.pop_back();
+    delete reel;
+  }
+}
+
+ReelSetup& reelSetup() { return setup; }
+
+int spinningReelCount() { return spinning; }
+
+// ---------------------------------------------------------------------------
+
+CReel::CReel(ReelLayout const& layout, int index) : CSlotSprite(layout.head, nullptr), index_(index) {
+  if (suitcaseId_ != 0) {
+    qSh::qBitmap* frame = ownPicture(0, pictureIndex_, true);
+    setImage(frame, nullptr);
+    if (frame) frame->release();
+  }
+  window_[0] = {layout.widthSmall, layout.heightSmall};
+  window_[1] = {layout.widthMiddle, layout.heightMiddle};
+  window_[2] = {layout.widthLarge, layout.heightLarge};
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (setup.firstShadePicture > 0) {
+    for (int i = 0; i < 2; ++i) {
+      qSh::qBitmap* picture = loadScreenPicture(3, setup.firstShadePicture + i, 0, true);
+      qSh::qRect<short> rect(0, 0, windowSize(0).width(), picture ? picture->getSize().height() : 0);
+      shades_[i] = new qSpriteEx(static_cast<uint16_t>(setup.firstShadeSprite + i + 2 * index), picture, &rect);
+      if (picture) picture->release();
+      shades_[i]->setPriority(static_cast<short>(depth_ + 2));
+      shades_[i]->setVisible(true);
+      if (display) shades_[i]->setParent(display);
+    }
+  }
+  for (ReelSymbolSprite*& sprite : symbols_) {
+    sprite = new ReelSymbolSprite(static_cast<unsigned long>(index));
+    sprite->setVisible(true);
+    sprite->setPriority(static_cast<short>(depth_ + 1));
+    if (display) sprite->setParent(display);
+  }
+  // The strip keeps the low 8 bits of the stop count.
+  int count = static_cast<uint8_t>(layout.stopCount);
+  if (count > layout.stopCount) count = layout.stopCount < 0 ? 0 : layout.stopCount;
+  strip_.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    ReelStopLayout const& s = layout.stopEntries[i];
+    strip_.push_back({{s.heightSmall, s.heightMiddle, s.heightLarge}, s.picture, s.symbolBits, s.weight});
+  }
+  relink();
+  if (!(screenClient().machineFlags() & 0x80)) reelState_ |= rsTimedStops;
+  if (!strip_.empty())
+    current_ = &strip_[layout.startStop >= 0 && layout.startStop < count ? layout.startStop : 0];
+  for (ReelStop const& s : strip_) stripHeight_ += height(&s, 0);
+  if (reels.size() <= size_t(index)) reels.resize(size_t(index) + 1, nullptr);
+  reels[size_t(index)] = this;
+  loadStopPictures(0);
+  layoutSymbols(0);
+  setPosition(designPosition(0, 2));
+}
+
+CReel::~CReel() {
+  finishSpin();
+  for (ReelStop& s : strip_)
+    if (s.picture) s.picture->release();
+  strip_.clear();
+  for (ReelSymbolSprite*& sprite : symbols_) {
+    delete sprite;
+    sprite = nullptr;
+  }
+  for (qSpriteEx*& shade : shades_) {
+    delete shade;
+    shade = nullptr;
+  }
+  for (CReel*& slot : reels)
+    if (slot == this) slot = nullptr;
+}
+
+CReel* CReel::previousReel() const {
+  return index_ > 0 && size_t(index_) <= reels.size() ? reels[size_t(index_ - 1)] : nullptr;
+}
+
+void CReel::relink() {
+  size_t n = strip_.size();
+  for (size_t i = 0; i < n; ++i) {
+    strip_[i].prev = &strip_[(i + n - 1) % n];
+    strip_[i].next = &strip_[(i + 1) % n];
+  }
+}
+
+bool CReel::hasVisibleStop() const {
+  for (ReelStop const& s : strip_)
+    if (s.height[0] > 0) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures and layout
+
+void CReel::loadStopPictures(char letter) {
+  if (!screenClient().suitcase(1, effectiveLetter(letter))) return;
+  for (ReelStop& s : strip_) {
+    if (s.pictureIndex < 0) continue;
+    if (s.picture) s.picture->release();
+    s.picture = loadScreenPicture(1, s.pictureIndex, letter, true);
+  }
+}
+
+void CReel::placeSymbol(ReelSymbolSprite* sprite, ReelStop const* stop, int y, char letter) {
+  qSh::qPoint<short> pos = qSprite::getPosition();
+  qSh::qSize<short> window = windowSize(letter);
+  int top = pos.y(), bottom = pos.y() + window.height();
+  int h = height(stop, letter);
+  qSh::qBitmap* picture = stop->picture;
+  int boxW = picture ? picture->getSize().width() : window.width();
+  int boxH = picture ? picture->getSize().height() - 1 : h;
+  int boxTop = 0;
+  int x = pos.x() + (window.width() - boxW) / 2;
+  int yy = y + (h - boxH) / 2;
+  if (yy < top) {
+    boxTop = top - yy;
+    boxH -= boxTop;
+    yy = top;
+  } else if (yy + boxH > bottom) {
+    boxH = bottom - yy;
+  }
+  if (boxH < 0) boxH = 0;
+  sprite->setPosition({static_cast<short>(x + sprite->extraOffset.x()), static_cast<short>(yy + sprite->extraOffset.y())});
+  qSh::qRect<short> box(0, static_cast<short>(boxTop), static_cast<short>(boxW), static_cast<short>(boxH));
+  sprite->setBitmap(picture, &box);
+  sprite->setVisible(true);
+}
+
+void CReel::layoutSymbols(char letter) {
+  int used = 0;
+  nextRow_ = above_ = nullptr;
+  int letterStripHeight = 0;
+  for (ReelStop const& s : strip_) letterStripHeight += std::max(0, height(&s, letter));
+  // Every pass around the strip moves by its height, so the walks end.
+  if (current_ && letterStripHeight > 0) {
+    qSh::qPoint<short> pos = qSprite::getPosition();
+    qSh::qSize<short> window = windowSize(letter);
+    int top = pos.y(), bottom = pos.y() + window.height();
+    int firstY = top + (window.height() - height(current_, letter)) / 2 + offset_;
+    if (height(current_, letter) > 0) placeSymbol(symbols_[used++], current_, firstY, letter);
+    int y = firstY;
+    for (ReelStop const* s = current_; y > top && used < kSymbolSprites;) {
+      s = s->prev;
+      y -= height(s, letter);
+      if (height(s, letter) <= 0) continue;
+      if (!above_) above_ = symbols_[used];
+      placeSymbol(symbols_[used++], s, y, letter);
+    }
+    y = firstY + height(current_, letter);
+    if (screenClient().machineId() / 1000 == 2 && effectiveLetter(letter) == '8' && screenClient().lineCount() == 3) ++y;
+    for (ReelStop const* s = current_; y < bottom && used < kSymbolSprites;) {
+      s = s->next;
+      if (height(s, letter) <= 0) continue;
+      if (!nextRow_) nextRow_ = symbols_[used];
+      placeSymbol(symbols_[used++], s, y, letter);
+      y += height(s, letter);
+    }
+  }
+  for (int i = used; i < kSymbolSprites; ++i) symbols_[i]->setVisible(false);
+}
+
+void CReel::placeShades(char letter) {
+  qSh::qPoint<short> pos = qSprite::getPosition();
+  if (shades_[0]) shades_[0]->setPosition(pos);
+  if (shades_[1])
+    shades_[1]->setPosition({pos.x(), static_cast<short>(pos.y() + windowSize(letter).height() -
+                                                         shades_[1]->getSize().height())});
+}
+
+void CReel::setPosition(qSh::qPoint<short> const& point) {
+  qSh::qPoint<short> before = qSprite::getPosition();
+  CSlotSprite::setPosition(point);
+  qSh::qPoint<short> after = qSprite::getPosition();
+  short dx = static_cast<short>(after.x() - before.x()), dy = static_cast<short>(after.y() - before.y());
+  if (dx || dy)
+    for (ReelSymbolSprite* sprite : symbols_)
+      if (sprite) sprite->move(dx, dy);
+  placeShades(placementLetter());
+}
+
+ReelSymbolSprite* CReel::rowSprite(int row) const {
+  switch (row) {
+    case 0: return current_ && height(current_, 0) > 0 ? symbols_[0] : nullptr;
+    case 1: return above_;
+    case 2: return nextRow_;
+    default: return nullptr;
+  }
+}
+
+int CReel::stopIndexAt(int row) const {
+  if (!current_ || spinning > 0) return 0;
+  ReelStop const* s = row == 1 ? current_->prev : row == 2 ? current_->next : current_;
+  return int(s - strip_.data());
+}
+
+int32_t CReel::symbolAt(int row) const {
+  if (!current_ || spinning > 0) return 0;
+  return strip_[size_t(stopIndexAt(row))].symbol;
+}
+
+// ---------------------------------------------------------------------------
+// Spinning
+
+bool CReel::startSpin(int spinTime, int speed, int targetIndex, bool independent) {
+  if (phase() != phaseIdle || strip_.empty() || !hasVisibleStop()) return false;
+  reelState_ &= ~rsStopChanged;
+  if (independent) reelState_ |= rsIndependent;
+  else reelState_ &= ~rsIndependent;
+  if (std::abs(speed) > 1) speed = scaledSpeed(speed);
+  if (index_ == 0) hidePayLinesForSpin();
+  int n = int(strip_.size());
+  relink();
+  target_ = &strip_[size_t(((targetIndex % n) + n) % n)];
+  while (target_->height[0] <= 0) target_ = target_->next;
+  spinTime_ = static_cast<int16_t>(spinTime);
+  stopStart_ = -1;
+  targetSpeed_ = speed;
+  counter_ = 0;
+  reelState_ &= ~(phaseMask | rsHurry | rsStopped | rsStoppedFired);
+  phaseLimit_ = 8;
+  curSpeed_ = -1;
+  reelState_ |= phaseKick;
+  if (index_ == 0 && (reelState_ & rsTimedStops)) reelState_ |= rsHurry;
+  for (ReelSymbolSprite* sprite : symbols_) sprite->setPriority(static_cast<short>(depth_ + 1));
+  spinStart_ = qSh::qTimer::getCurTime();
+  if (++spinning == 1) {
+    if (!reels.empty() && reels[0]) CIdleDisp::addListener(reels[0], 20);
+    if (screenClient().soundOptionBits() & 1) {
+      if (setup.spinSoundArchive != 0)
+        screenClient().playSound(setup.spinSoundArchive, setup.spinSound, true, setup.spinSoundVolume);
+      else
+        screenClient().fireScriptEvent(evSpinWithoutSound, 0);
+    }
+  }
+  return true;
+}
+
+bool CReel::tick(uint32_t now) {
+  runTick(now);
+  return true;
+}
+
+void CReel::runTick(uint32_t now) {
+  int v = curSpeed_;
+  if (std::abs(v) > 1 && !(reelState_ & rsNoScaling)) v = scaledSpeed(v);
+  if (phase() != phaseIdle) {
+    bool movingUp = v < 0;
+    // A gap is never centred: a tick that starts on one moves past it.
+    if (movingUp) {
+      if (height(current_, 0) <= 0) {
+        passGaps(true);
+        offset_ = height(current_, 0) / 2;
+      }
+    } else if (height(current_, 0) <= 0 || offset_ == height(current_, 0) / 2 + 1) {
+      current_ = current_->prev;
+      reelState_ |= rsStopChanged;
+      passGaps(false);
+      offset_ = -((height(current_, 0) - 1) / 2);
+    }
+    // The pixels follow the current speed, which the bounce turns around.
+    for (int i = 0, n = std::abs(v); i < n && phase() != phaseIdle; ++i) {
+      bool up = curSpeed_ < 0;
+      if (up) --offset_;
+      else ++offset_;
+      ++counter_;
+      if (!(phase() == phaseFull && offset_ != 0) && !stepRule(now)) break;
+      int h = height(current_, 0);
+      if (up && offset_ <= -(h / 2)) {
+        current_ = current_->next;
+        reelState_ |= rsStopChanged;
+        passGaps(true);
+        offset_ = height(current_, 0) / 2;
+      } else if (!up && offset_ >= h / 2 + 1) {
+        current_ = current_->prev;
+        reelState_ |= rsStopChanged;
+        passGaps(false);
+        offset_ = -((height(current_, 0) - 1) / 2);
+      }
+    }
+    layoutSymbols(0);
+  }
+  if (index_ == 0)
+    for (size_t i = 1; i < reels.size(); ++i)
+      if (reels[i] && reels[i]->phase() != phaseIdle) reels[i]->runTick(now);
+  if (reelState_ & rsTickEvents) screenClient().fireScriptEvent(evReelTick, index_);
+  if ((reelState_ & rsStopped) && !(reelState_ & rsStoppedFired)) {
+    reelState_ |= rsStoppedFired;
+    screenClient().fireScriptEvent(evReelStopped, index_);
+  }
+}
+
+void CReel::passGaps(bool forward) {
+  while (current_->height[0] <= 0) {
+    current_ = forward ? current_->next : current_->prev;
+    reelState_ |= rsStopChanged;
+  }
+}
+
+bool CReel::stepRule(uint32_t now) {
+  switch (phase()) {
+    case phaseKick:
+      if (counter_ >= uint32_t(phaseLimit_)) {
+        reelState_ = static_cast<uint16_t>((reelState_ & ~phaseMask) | phaseFull);
+        curSpeed_ = targetSpeed_;
+        phaseLimit_ = 32767;
+      }
+      return true;
+    case phaseFull: {
+      bool timed = reelState_ & rsTimedStops;
+      int32_t elapsed = static_cast<int32_t>(now - spinStart_);
+      CReel const* prev = previousReel();
+      // A later reel waits for the reel before it by the difference of their spin times.
+      auto waitsForPrevious = [&] {
+        if (!prev || prev->stopStart_ < 0) return false;
+        return static_cast<int32_t>(now - uint32_t(prev->stopStart_)) < spinTime_ - prev->spinTime_;
+      };
+      if (current_ == target_) {
+        if (timed && elapsed < spinTime_) return true;
+        if (index_ == 0) {
+          if (!(reelState_ & rsStopChanged)) return true;
+        } else if (!(reelState_ & rsIndependent)) {
+          if (!prev || prev->stopStart_ < 0) return true;
+          if (waitsForPrevious()) return true;
+        }
+        if (!timed) {
+          int d = std::abs(curSpeed_ * stripHeight_ / 20);
+          int r = spinTime_ - elapsed;
+          if (std::abs(r) > std::abs(r - d)) return true;
+        }
+        beginStop(now);
+        return false;
+      }
+      if (!(reelState_ & rsHurry)) return true;
+      if (elapsed < spinTime_) return true;
+      if (index_ > 0 && waitsForPrevious()) return true;
+      shortcut();
+      return true;
+    }
+    case phaseStopping: {
+      int value = bounceValue(bouncePos_);
+      if (counter_ < uint32_t(value)) return true;
+      if (value > 1) {
+        curSpeed_ = -curSpeed_;
+        ++bouncePos_;
+        counter_ = 0;
+        return true;
+      }
+      if (current_ == target_ && offset_ == 0) {
+        finishSpin();
+        reelState_ |= rsStopped;
+        return false;
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void CReel::beginStop(uint32_t now) {
+  reelState_ = static_cast<uint16_t>((reelState_ & ~phaseMask) | phaseStopping);
+  bouncePos_ = 0;
+  counter_ = 0;
+  stopStart_ = now;
+  curSpeed_ = 2;
+  if (reelState_ & rsTimedStops)
+    if (size_t(index_ + 1) < reels.size() && reels[size_t(index_ + 1)]) reels[size_t(index_ + 1)]->reelState_ |= rsHurry;
+  playStopSound();
+}
+
+void CReel::playStopSound() {
+  if (setup.stopSoundArchive > 0 && (screenClient().soundOptionBits() & 2))
+    screenClient().playSound(setup.stopSoundArchive, setup.stopSound, false, 255);
+}
+
+void CReel::shortcut() {
+  ReelStop* s = current_;
+  for (int i = 0; i < 3; ++i) {
+    s = s->next;
+    if (s == target_) return;  // close ahead: keep hurrying
+  }
+  s = current_;
+  for (int i = 0; i < 6; ++i) {
+    s = s->prev;
+    if (s == target_) {
+      reelState_ &= ~rsHurry;
+      return;
+    }
+  }
+  // Cut the strip so that a reel moving toward previous stops meets the
+  // target after four stop changes; relinking at the end heals it.
+  ReelStop* p2 = current_->prev->prev;
+  ReelStop* afterTarget = target_->next;
+  afterTarget->next = p2;
+  p2->prev = afterTarget;
+  reelState_ &= ~rsHurry;
+}
+
+void CReel::finishSpin() {
+  if (phase() == phaseIdle) return;
+  reelState_ &= ~phaseMask;
+  if (--spinning <= 0) {
+    spinning = 0;
+    if (!reels.empty() && reels[0]) CIdleDisp::removeListener(reels[0]);
+  }
+  relink();
+}
+
+void CReel::stopAll() {
+  for (size_t i = 0; i < reels.size(); ++i) {
+    CReel* reel = reels[i];
+    if (!reel) continue;
+    if (reel->target_) reel->current_ = reel->target_;
+    reel->reelState_ |= rsStopped | rsStoppedFired;
+    reel->offset_ = 0;
+    reel->finishSpin();
+    reel->layoutSymbols(0);
+  }
+  if (!reels.empty() && reels[0]) reels[0]->playStopSound();
+  for (size_t i = 0; i < reels.size(); ++i)
+    if (reels[i]) screenClient().fireScriptEvent(evReelStopped, int(i));
+}
+
+void CReel::nudge(int pixels) {
+  if (!current_ || !hasVisibleStop()) return;
+  uint16_t savedState = reelState_;
+  int savedSpeed = curSpeed_;
+  ReelStop* savedTarget = target_;
+  reelState_ = phaseFull | rsStoppedFired | rsNoScaling;
+  curSpeed_ = pixels;
+  target_ = nullptr;
+  runTick(qSh::qTimer::getCurTime());
+  reelState_ = savedState;
+  curSpeed_ = savedSpeed;
+  target_ = savedTarget;
+}
+
+void CReel::stepStop(bool up) {
+  if (!current_) return;
+  current_ = up ? current_->prev : current_->next;
+  reelState_ |= rsStopChanged;
+}
+
+void CReel::setTickEvents(bool on) {
+  if (on) reelState_ |= rsTickEvents;
+  else reelState_ &= ~rsTickEvents;
+}
+
+// ---------------------------------------------------------------------------
+
+void CReel::relayout(char letter, int sizeCode) {
+  if (suitcaseId_ != 0) {
+    qSh::qBitmap* frame = ownPicture(letter, pictureIndex_, true);
+    setImage(frame, nullptr);
+    if (frame) frame->release();
+  }
+  loadStopPictures(letter);
+  for (int i = 0; i < 2; ++i) {
+    if (!shades_[i]) continue;
+    qSh::qBitmap* picture = loadScreenPicture(3, setup.firstShadePicture + i, letter, true);
+    qSh::qRect<short> rect(0, 0, windowSize(letter).width(), picture ? picture->getSize().height() : 0);
+    shades_[i]->setBitmap(picture, &rect);
+    if (picture) picture->release();
+  }
+  setPosition(designPosition(letter, sizeCode));
+  layoutSymbols(letter);
+}
+
+void CReel::setPurged(bool purged) {
+  if (purged && !isPurged()) {
+    state_ |= ssPurged;
+    state_ = static_cast<uint16_t>((state_ & ~ssRestoreVisible) | ((state_ & ssVisible) ? ssRestoreVisible : 0));
+    saveSourceBox();
+    setVisible(false);
+    setImage(nullptr, nullptr);
+    for (ReelStop& s : strip_)
+      if (s.picture) {
+        s.picture->release();
+        s.picture = nullptr;
+      }
+    for (ReelSymbolSprite* sprite : symbols_) sprite->setBitmap(nullptr);
+  } else if (!purged && isPurged()) {
+    state_ &= ~ssPurged;
+    setVisible(state_ & ssRestoreVisible);
+    if (suitcaseId_ != 0) {
+      qSh::qBitmap* frame = ownPicture(0, pictureIndex_, true);
+      qSh::qRect<short> rect = savedRect();
+      setImage(frame, &rect);
+      if (frame) frame->release();
+    }
+    loadStopPictures(0);
+    layoutSymbols(0);
+  }
+}
+
+}  // namespace reelfaceNS

@@ -1,0 +1,64 @@
+#include "screenBuild.h"
+
+#include "qBitmap.h"
+#include "reel.h"
+#include "screenClient.h"
+#include "slotSprite.h"
+
+namespace reelfaceNS {
+
+PictureCache::~PictureCache() {
+  for (auto& entry : pictures_)
+    if (entry.second) entry.second->release();
+}
+
+qSh::qBitmap* PictureCache::get(uint16_t suitcaseId, int16_t index) {
+  auto key = std::make_pair(suitcaseId, index);
+  auto it = pictures_.find(key);
+  if (it != pictures_.end()) return it->second;
+  qSh::qBitmap* picture = loadScreenPicture(suitcaseId, index, 0, false);
+  pictures_[key] = picture;
+  return picture;
+}
+
+bool pictureElementMakesSprite(LayoutElement const& element) {
+  uint16_t kind = element.flags & ~(stTopLimit | stBottomLimit | stLeftLimit | stRightLimit);
+  return kind == 1 || kind == 16;
+}
+
+CSlotSprite* makeElementSprite(LayoutElement const& element, PictureCache& cache) {
+  delete findSlotSprite(element.elementId);
+  if (!pictureElementMakesSprite(element)) return nullptr;
+  uint16_t suitcaseId = static_cast<uint16_t>(element.kind);
+  qSh::qBitmap* picture = suitcaseId != 0 ? cache.get(suitcaseId, element.index) : nullptr;
+  return new CSlotSprite(element, picture);
+}
+
+CBtnSprite* makeButtonSprite(ButtonElement const& element) {
+  if (element.head.flags & stWindowPlaced) return nullptr;
+  return new CBtnSprite(element);
+}
+
+CSlotMenuButton* makeMenuButton(ButtonElement const& element) { return new CSlotMenuButton(element); }
+
+CReel* makeReel(ReelLayout const& layout, int index) { return new CReel(layout, index); }
+
+void buildScreenSprites(MachineLayout const& layout) {
+  deleteAllReels();
+  deleteAllSlotSprites();
+  {
+    PictureCache cache;
+    for (int i = 0; i < layout.countA; ++i) makeElementSprite(layout.listA[i], cache);
+  }
+  for (int i = 0; i < layout.countB; ++i) makeButtonSprite(layout.listB[i]);
+  ReelSetup& setup = reelSetup();
+  setup.firstShadePicture = layout.layoutWord0;
+  setup.firstShadeSprite = layout.layoutWord1;
+  setup.stopSoundArchive = static_cast<uint16_t>(layout.layoutWord2);
+  setup.stopSound = static_cast<uint16_t>(layout.layoutWord3);
+  setup.spinSoundArchive = static_cast<uint16_t>(layout.layoutWord7);
+  setup.spinSound = static_cast<uint16_t>(layout.layoutWord8);
+  for (int i = 0; i < layout.reelCount; ++i) makeReel(layout.reels[i], i);
+}
+
+}  // namespace reelfaceNS

@@ -1,0 +1,70 @@
+#include "screenClient.h"
+
+#include "qSuitCase.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+ScreenClient quietClient;
+ScreenClient* installed = nullptr;
+qSh::qPoint<short> offset;
+int16_t limits[4] = {0, 0, 0, 0};
+
+}  // namespace
+
+ScreenClient& screenClient() { return installed ? *installed : quietClient; }
+
+void setScreenClient(ScreenClient* client) { installed = client; }
+
+char effectiveLetter(char letter) {
+  if (letter == 0) letter = screenClient().artVariant();
+  return letter == '8' || letter == '1' ? letter : '6';
+}
+
+int variantColumn(char letter) {
+  switch (effectiveLetter(letter)) {
+    case '1': return 2;
+    case '8': return 1;
+    default: return 0;
+  }
+}
+
+qSh::qSize<short> artSize(char letter) {
+  static const qSh::qSize<short> sizes[3] = {{640, 480}, {800, 600}, {1024, 768}};
+  return sizes[variantColumn(letter)];
+}
+
+qSh::qSize<short> displaySizeForCode(int sizeCode) {
+  switch (sizeCode) {
+    case 2: return {800, 600};
+    case 4: return {1024, 768};
+    case 8: return {1152, 864};
+    case 16: return {1280, 1024};
+    case 32: return {1600, 1200};
+    default: return {640, 480};
+  }
+}
+
+char placementLetter() {
+  char relayout = screenClient().relayoutLetter();
+  return effectiveLetter(relayout);
+}
+
+int placementSizeCode() { return screenClient().relayoutLetter() ? screenClient().relayoutSizeCode() : 2; }
+
+qSh::qPoint<short>& screenOffset() { return offset; }
+
+int16_t limitSpriteId(LimitSide side) { return limits[side]; }
+
+void setLimitSpriteId(LimitSide side, int16_t id) { limits[side] = id; }
+
+qSh::qBitmap* loadScreenPicture(int suitcaseId, int index, char letter, bool cache) {
+  if (suitcaseId <= 0 || index < 0) return nullptr;
+  qSh::qSuitCase* archive = screenClient().suitcase(suitcaseId, effectiveLetter(letter));
+  if (!archive || index >= archive->getCount() || archive->getType(index) != qSh::qSuitCase::bitmap)
+    return nullptr;
+  return archive->loadBitmap(index, cache);
+}
+
+}  // namespace reelfaceNS
