@@ -52,8 +52,10 @@ class FunctionVerifier {
 
   std::optional<std::string> check(Instruction const& ins, std::optional<Instruction> const& previous) {
     auto info = opInfo(ins.opcode);
-    if (!info) return "unknown opcode " + std::to_string(ins.opcode);
-    if (ins.repeat && !info->repeatable) return std::string(info->mnemonic) + " cannot carry the repeat bit";
+    if (!info) return std::nullopt;  // opcodes 45 to 127 do nothing and take no operands
+    // Where the walk and the interpreter would read a different length.
+    if (ins.repeat && !info->repeatable && info->operands != Operands::None)
+      return std::string(info->mnemonic) + " cannot carry the repeat bit";
     for (int i = 0; i < ins.operandCount; ++i) {
       bool destination = i == 0 && !ins.repeat &&
                          (info->operands == Operands::DestSrc || info->operands == Operands::Dest);
@@ -98,37 +100,41 @@ class FunctionVerifier {
     }
     int32_t function = refFunction(operand.value);
     int32_t offset = refOffset(operand.value);
-    if (offset < 0) return "a negative offset in " + hex(operand.value);
+    // Offsets are signed: below a frame's data lies what its caller pushed
+    // before the call, on the same stack. The globals start at offset 0.
+    auto within = [](int32_t start, uint32_t width, uint32_t low, uint32_t high) {
+      return start >= -static_cast<int64_t>(low) && start + static_cast<int64_t>(width) <= high;
+    };
     if (operand.mode & kModeIndirect) {
       // The locator names a 32-bit word of the globals or of the frame's data.
-      uint32_t limit = function == 0 ? globalBytes_ : kRunStackBytes;
-      if (static_cast<uint32_t>(offset) + 4 > limit) return "the indirect locator " + hex(operand.value) + " lies outside its block";
+      bool inside = function == 0 ? within(offset, 4, 0, globalBytes_) : within(offset, 4, kRunStackBytes, kRunStackBytes);
+      if (!inside) return "the indirect locator " + hex(operand.value) + " lies outside its block";
       return std::nullopt;
     }
     if (operand.value == 0) return "the null reference";
     if (function < 0) return "the reference " + hex(operand.value) + " names no function";
     bool argumentWord = function == 0 && offset > 0 && static_cast<uint32_t>(offset) < kArgumentAreaBytes;
-    uint32_t end = static_cast<uint32_t>(offset) + (argumentWord ? 4 : modeCellBytes(operand.mode));
+    uint32_t width = argumentWord ? 4 : modeCellBytes(operand.mode);
     if (function == 0) {
-      if (end > globalBytes_) return "the reference " + hex(operand.value) + " lies outside the globals";
+      if (!within(offset, width, 0, globalBytes_)) return "the reference " + hex(operand.value) + " lies outside the globals";
       return std::nullopt;
     }
     if (!defined_.contains(static_cast<uint32_t>(function)))
       return "the reference " + hex(operand.value) + " names function " + std::to_string(function) + ", which the script does not define";
-    if (end > kRunStackBytes) return "the reference " + hex(operand.value) + " lies outside a run's stack";
+    if (!within(offset, width, kRunStackBytes, kRunStackBytes)) return "the reference " + hex(operand.value) + " lies outside a run's stack";
     return std::nullopt;
   }
 
+  // A runtime native above the table does nothing; a client native above
+  // it has no meaning, and a script that calls one was not made for this client.
   static std::optional<std::string> checkWord(Op op, uint32_t word) {
     if (op == Op::Pop) return std::nullopt;
-    if (op == Op::Call && (word & kTopBit)) {
-      NativeTable table = (word & kClientNativeCall) == kClientNativeCall ? NativeTable::Client : NativeTable::Runtime;
+    if (op == Op::Call && (word & kClientNativeCall) == kClientNativeCall) {
       uint32_t index = word & kNativeIndexMask;
-      if (index >= nativeCount(table))
-        return std::string(table == NativeTable::Client ? "client" : "runtime") + " native " + std::to_string(index) + " does not exist";
+      if (index >= kClientNativeCount) return "client native " + std::to_string(index) + " does not exist";
       return std::nullopt;
     }
-    if (word & kTopBit) return "spawns " + hex(word) + ", which is no function id";
+    if (op == Op::Call && (word & kTopBit)) return std::nullopt;
     if (word == 0) return "calls or spawns the global initialiser again";
     return std::nullopt;
   }
@@ -169,16 +175,16 @@ std::optional<uint32_t> globalBlockBytes(ScriptImage const& image) {
 std::optional<std::string> verifyScript(ScriptImage const& image) {
   auto globalBytes = globalBlockBytes(image);
   if (!globalBytes) return "the global initialiser lays out more than " + std::to_string(kMaxGlobalDataBytes) + " bytes of globals";
+  // Events and spawns start functions by their full 32-bit id; only CALL
+  // reads a top bit as a native, so such a function can be started, not called.
   for (auto const& binding : image.bindings) {
-    if (binding.functionId == 0 || (binding.functionId & kTopBit))
+    if (binding.functionId == 0)
       return "the event (" + std::to_string(binding.eventClass) + ", " + std::to_string(binding.eventCode) +
              ") is bound to " + hex(binding.functionId) + ", which is no event function";
   }
   std::set<uint32_t> defined;
-  for (auto const& function : image.functions) {
-    if (function.id & kTopBit) return "function id " + hex(function.id) + " is out of range";
+  for (auto const& function : image.functions)
     if (!function.code.empty()) defined.insert(function.id);
-  }
   for (auto const& function : image.functions) {
     if (function.code.empty()) continue;
     FunctionVerifier verifier(function, image.debugFlag != 0, *globalBytes, defined);

@@ -20,14 +20,15 @@ inline constexpr uint32_t kMaxGlobalDataBytes = 1u << 20;
 std::optional<uint32_t> globalBlockBytes(ScriptImage const& image);
 
 // The first fault of the script, in words for a person, or none. Checked:
-// every instruction is complete and known, with valid operand modes and a
-// memory place wherever it writes; jumps land on instructions of their own
-// function; references stay inside the globals or a run's stack and name
-// functions the script defines; natives exist in their tables; called,
-// spawned and bound function ids are in range and never the initialiser;
-// argument saves fit their slots; data counts are not negative and a
-// repeated one follows the data instruction it repeats; the initialiser
-// allocates nothing inside a loop.
+// every instruction is complete, with valid operand modes and a memory
+// place wherever it writes (opcodes 45 to 127 take no operands and do
+// nothing); jumps land on instructions of their own function; references
+// stay inside the globals or a run's stack (a frame's offsets are signed)
+// and name functions the script defines; client natives exist in their
+// table (runtime natives above it do nothing); called, spawned and bound
+// functions are never the initialiser; argument saves fit their slots; data
+// counts are not negative and a repeated one follows the data instruction
+// it repeats; the initialiser allocates nothing inside a loop.
 std::optional<std::string> verifyScript(ScriptImage const& image);
 
 }  // namespace reelfaceNS

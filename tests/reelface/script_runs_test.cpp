@@ -93,6 +93,66 @@ inner:
   EXPECT_EQ(fixture.global(260), 1u);
 }
 
+// A frame's offsets are signed: below its data lies what its caller pushed.
+TEST(ScriptRuns, ACalleeReadsWhatItsCallerPushed) {
+  for (bool decoded : {true, false}) {
+    ScriptFixture fixture;
+    fixture.runtime.setDecodedPath(decoded);
+    ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    push u32 [arg:1]
+    push u32 0x104                      ; a reference to g:260
+    call 2
+    pop 8
+    ret
+.end
+.function 2
+    mov u32 [g:256], u32 [f2:-8]        ; the caller's first word
+    mov u32 [[f2:-4]], u32 [f2:-8]      ; through the caller's reference
+    mov s16 [g:264], s8 [f2:-7]         ; narrow cells below the frame too
+    ret
+.end
+)"))) << fixture.runtime.lastError();
+    fixture.runtime.setArg(1, 0x8142);
+    EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted) << fixture.allTraces();
+    EXPECT_EQ(fixture.global(256), 0x8142u);
+    EXPECT_EQ(fixture.global(260), 0x8142u);
+    EXPECT_EQ(fixture.global(264), 0xFF81u);
+  }
+}
+
+// Opcodes 45 to 127 do nothing, runtime natives above the table do
+// nothing, and a function whose id has its top bit set is started by the
+// events and spawns that name its full id.
+TEST(ScriptRuns, HarmlessCodesKeepTheirMeaning) {
+  for (bool decoded : {true, false}) {
+    ScriptFixture fixture;
+    fixture.runtime.setDecodedPath(decoded);
+    ASSERT_TRUE(fixture.load(withGlobals(R"(
+.bind 14 2 0x80000005
+.function 0x80000005
+    inc u32 [g:256]
+    ret
+.end
+.function 1
+    mov u32 [arg:63], u8 3
+    db 45
+    db 0xFF                             ; opcode 127 with the repeat bit
+    call rt.19
+    call rt.0x3FFFFFFF
+    mov u32 [g:260], u32 [arg:63]
+    spawn 0x80000005
+    ret
+.end
+)"))) << fixture.runtime.lastError();
+    EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted) << fixture.allTraces();
+    EXPECT_EQ(fixture.global(260), 3u);
+    EXPECT_EQ(fixture.global(256), 1u);
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(14, 2));
+    EXPECT_EQ(fixture.global(256), 2u);
+  }
+}
+
 TEST(ScriptRuns, PushTakesTheModesWidthAndEnterCopiesTheArguments) {
   ScriptFixture fixture;
   ASSERT_TRUE(fixture.load(withGlobals(R"(
@@ -269,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ScriptLimits, ::testing::Values(
     LimitCase{"save_stack_overflow", "top:\n saveargs 1\n jmp top", "deeper than 32"},
     LimitCase{"restore_without_save", " restargs 1\n ret", "never saved"},
     LimitCase{"falls_off_the_end", " nop", "past the end"},
+    LimitCase{"below_its_stack", " inc u32 [f1:-4]\n ret", "outside the script's memory"},
+    LimitCase{"indirect_below_its_stack", " inc u32 [[f1:-4]]\n ret", "outside the script's memory"},
     LimitCase{"enter_past_the_stack", " pushfill 4050 4 0\n call 2\n ret\n.end\n.function 2\n enter\n ret", "do not fit"},
     LimitCase{"cached_immediate_destination", " test u8 1\n inc*\n ret", "immediate"}),
     [](auto const& info) { return std::string(info.param.name); });
