@@ -13,9 +13,10 @@ namespace reelfaceNS {
 
 namespace {
 
-// A failure at the current line.
+// A failure at the current line, or at the line given.
 struct AsmError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit AsmError(std::string const& what, size_t atLine = 0) : std::runtime_error(what), line(atLine) {}
+  size_t line;
 };
 
 struct Token {
@@ -97,18 +98,17 @@ void appendLE(std::vector<uint8_t>& out, uint32_t value, uint32_t bytes) {
 class Assembler {
  public:
   bool run(std::string_view text, ScriptImage& image, std::string& error) {
-    size_t lineNumber = 0;
     try {
       for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        ++lineNumber;
+        ++lineNumber_;
         line(text.substr(start, end - start));
         start = end + 1;
       }
       if (function_) throw AsmError("function " + std::to_string(function_->id) + " has no .end");
     } catch (AsmError const& failure) {
-      error = "line " + std::to_string(lineNumber) + ": " + failure.what();
+      error = "line " + std::to_string(failure.line ? failure.line : lineNumber_) + ": " + failure.what();
       return false;
     }
     image = std::move(image_);
@@ -119,6 +119,7 @@ class Assembler {
   struct Fixup {
     uint32_t at;
     std::string label;
+    size_t line;  // of the jump, where an undefined label is reported
   };
 
   void line(std::string_view text) {
@@ -206,7 +207,7 @@ class Assembler {
       if (!function_) throw AsmError(".end without .function");
       for (auto const& fixup : fixups_) {
         auto found = labels_.find(fixup.label);
-        if (found == labels_.end()) throw AsmError("the label " + fixup.label + " is not defined");
+        if (found == labels_.end()) throw AsmError("the label " + fixup.label + " is not defined", fixup.line);
         for (int i = 0; i < 4; ++i) code()[fixup.at + i] = static_cast<uint8_t>(found->second >> (8 * i));
       }
       image_.functions.push_back(std::move(*function_));
@@ -349,7 +350,7 @@ class Assembler {
       appendLE(code(), static_cast<uint32_t>(*offset), 4);
       return;
     }
-    fixups_.push_back({static_cast<uint32_t>(code().size()), text});
+    fixups_.push_back({static_cast<uint32_t>(code().size()), text, lineNumber_});
     appendLE(code(), 0, 4);
   }
 
@@ -385,6 +386,7 @@ class Assembler {
   std::optional<ScriptFunctionEntry> function_;
   std::map<std::string, uint32_t> labels_;
   std::vector<Fixup> fixups_;
+  size_t lineNumber_ = 0;
   std::map<std::string, std::string> equs_;
   int32_t lastDataCount_ = 0;
   uint16_t debugSymbol_ = 0, debugExtra_ = 0;
