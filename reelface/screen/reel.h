@@ -104,6 +104,8 @@ class CReel : public CSlotSprite, public CTimerListener {
   uint16_t state() const { return reelState_; }
   int phase() const { return reelState_ & phaseMask; }
   int index() const { return index_; }
+  // When the stop began (clock ms), or -1 before it began.
+  int64_t stopStartTime() const { return stopStart_; }
   int spinTime() const { return spinTime_; }
   int currentSpeed() const { return curSpeed_; }
   int targetSpeed() const { return targetSpeed_; }
