@@ -41,3 +41,118 @@ class LobbyAppTest : public ::testing::Test {
   std::filesystem::path userRoot_;
   qSh::qModule* programModule_ = nullptr;
 };
+
+// The lobby program itself, started in the test process with a command
+// line and driven pass by pass on the headless display's driven clock.
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "lobbyClient.h"
+#include "lobbyDialogs.h"
+#include "lobbyWindow.h"
+#include "login.h"
+#include "qComboCtl.h"
+#include "qDialog.h"
+#include "qTimer.h"
+#include "shell.h"
+
+class LobbyProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lobby-XXXXXX").string();
+    userRoot_ = ::mkdtemp(pattern.data());
+    ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (running_) finish();
+    std::error_code ignored;
+    std::filesystem::remove_all(userRoot_, ignored);
+  }
+
+  // Settings written before the program starts, as key=value lines of [Lobby].
+  void presetSettings(std::string const& lines) {
+    std::filesystem::create_directories(prefsFolder());
+    std::ofstream(prefsFolder() / "lobby_tests.pref") << "[Lobby]\n" << lines;
+  }
+  std::filesystem::path prefsFolder() const { return userRoot_ / ".config" / "Kestovar"; }
+  // The program's settings file as it stands on disk.
+  std::string savedSettings() const {
+    std::ifstream in(prefsFolder() / "lobby_tests.pref");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  void start(std::string const& commandLine) {
+    lobbyClientNS::startLobby(commandLine);
+    qSh::qApp::app->addIdleProc(&busy_);
+    running_ = true;
+  }
+  // Runs the main loop over ms of driven time, a millisecond a pass;
+  // false once the program has asked to end.
+  bool run(uint32_t ms) {
+    for (uint32_t i = 0; i < ms && !ended_; ++i) {
+      platform().advanceTime(1);
+      ended_ = !qSh::qApp::app->handleEvent();
+    }
+    return !ended_;
+  }
+  // Runs until the condition holds (true) or the time is up or the program ended.
+  bool runUntil(std::function<bool()> const& done, uint32_t limitMs = 5000) {
+    for (uint32_t i = 0; i < limitMs && !ended_; ++i) {
+      if (done()) return true;
+      run(1);
+    }
+    return done();
+  }
+  // The shut-down after the event loop.
+  void finish() {
+    qSh::qApp::app->removeIdle(&busy_);
+    lobbyClientNS::finishLobby();
+    running_ = false;
+  }
+
+  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static lobbyClientNS::Client* client() { return lobbyClientNS::shell().client; }
+  static bool loggedIn() { return client() && client()->loggedIn() && !client()->games().empty(); }
+  static lobbyClientNS::checkOnline* loginDialog() { return lobbyClientNS::checkOnline::open(); }
+  // The text of the system message on the display, or empty.
+  static std::string shownMessage() {
+    qSh::qDialog* active = nullptr;
+    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
+      if (auto* message = findMessage(layer)) active = message;
+    qSh::qCtl* text = active ? active->getCtl(lobbyClientNS::systemMessage::kTextId) : nullptr;
+    return text && text->getText() ? text->getText() : "";
+  }
+  // Types a name into the login dialog and presses a button of it.
+  static void loginAs(std::string const& name, unsigned long button = lobbyClientNS::checkOnline::kStandAloneId) {
+    ASSERT_NE(loginDialog(), nullptr);
+    loginDialog()->getCtl(lobbyClientNS::checkOnline::kUserNameId)->setText(name.c_str());
+    loginDialog()->handleCtlEvent(loginDialog()->getCtl(button), 2);
+  }
+  // Presses the OK button of the system message on the display.
+  static void closeMessage() {
+    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
+      if (auto* message = findMessage(layer)) {
+        message->handleCtlEvent(message->getCtl(lobbyClientNS::systemMessage::kOkId), 2);
+        return;
+      }
+  }
+
+  std::filesystem::path userRoot_;
+  bool running_ = false, ended_ = false;
+
+ private:
+  static lobbyClientNS::systemMessage* findMessage(qSh::qLayer* layer) {
+    if (auto* message = dynamic_cast<lobbyClientNS::systemMessage*>(layer)) return message;
+    if (auto* composite = dynamic_cast<qSh::qCompLayer*>(layer))
+      for (qSh::qLayer* child = composite->getFirst(); child; child = child->getNext())
+        if (auto* message = findMessage(child)) return message;
+    return nullptr;
+  }
+  class BusyIdle : public qSh::qCycleKiller {
+   public:
+    void onIdle() override {}
+  } busy_;
+};

@@ -1,0 +1,176 @@
+// Hosting the game module: the game entry record with the lobby's
+// services, the start of a game and the way back to the lobby when the
+// game's client object is gone.
+
+#include "lobbyClient.h"
+#include "lobbyDialogs.h"
+#include "lobbyWindow.h"
+#include "qApp.h"
+#include "qDisplay.h"
+#include "qModule.h"
+#include "qSound.h"
+#include "shell.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+constexpr int kLargestSizeCode = 32;
+
+Client* client() { return shell().client; }
+
+// A size code out of range is brought into it; one in range that is not a
+// single size (3, say) changes nothing.
+void setDisplayModeService(int screenMode, int sizeCode) {
+  if (sizeCode <= 0) sizeCode = 1;
+  if (sizeCode > kLargestSizeCode) sizeCode = kLargestSizeCode;
+  if ((sizeCode & (sizeCode - 1)) != 0 || !qSh::qApp::display) return;
+  qSh::qApp::display->setDisplayMode(screenMode, sizeCode, false);
+}
+
+void requestQuitService() {
+  qSh::qEvent::postEvent(new qSh::qSysEvent(qSh::qSysEvent::sysEventType(evQuit), nullptr));
+}
+
+void setStartErrorService(char const* text) {
+  if (Client* c = client()) c->setStartError(text);
+}
+
+bool getDisplayBoundsService(qSh::qRect<short>* out) {
+  if (out && qSh::qApp::display) *out = qSh::qRect<short>(qSh::qApp::display->getPosition(), qSh::qApp::display->getSize());
+  return false;
+}
+
+bool setGameStatusService(int value) {
+  Client* c = client();
+  return c && c->setGameStatus(value);
+}
+
+// Releases a game module one millisecond after its game ended: the game's
+// own code was still running when it said so.
+class gameCleanupTimer : public qSh::qTimer {
+ public:
+  explicit gameCleanupTimer(qSh::qModule* module) : qTimer(1, true, module), module_(module) {}
+  void timerPopped(uint32_t) override {
+    cancel();
+    releaseGameModule(module_);
+  }
+
+ private:
+  qSh::qModule* module_;
+};
+
+bool returnsFalse() { return false; }
+void doesNothing() {}
+int returnsOne() { return 1; }
+int* zeroPair(int* a, int* b) {
+  if (a) *a = 0;
+  if (b) *b = 0;
+  return a;
+}
+
+}  // namespace
+
+void releaseGameModule(qSh::qModule* module) {
+  if (auto cleanup = reinterpret_cast<GameCleanupEntryFn>(module->getEntryPoint(gameCleanupEntryName))) cleanup();
+  module->release();
+}
+
+void Client::setStartError(char const* text) { startError_ = text ? text : ""; }
+
+void Client::fillGameInfo() {
+  info_ = gameInfo();
+  info_.netModule = netModule();
+  info_.userName = userName_.c_str();
+  info_.password = connectionPassword_.c_str();
+  info_.serverName = serverName_.c_str();
+  info_.online = online_;
+  info_.singleGame = visibleGames() == 1;
+  info_.setDisplayMode = setDisplayModeService;
+  info_.requestQuit = requestQuitService;
+  info_.gameLabel = gameLabel_;
+  info_.gameModule = gameModule_;
+  info_.setStartError = setStartErrorService;
+  info_.stubFalseA = returnsFalse;
+  info_.getDisplayBounds = getDisplayBoundsService;
+  info_.stubFalseB = returnsFalse;
+  info_.setGameStatus = setGameStatusService;
+  info_.noopA = doesNothing;
+  info_.noopB = doesNothing;
+  info_.stubTrue = returnsOne;
+  info_.stubZeroPair = zeroPair;
+}
+
+void Client::startGame(std::string const& moduleName, std::string const& serverName) {
+  if (game_) return;
+  gameStatus_ = 0;
+  if (systemMessage* open = systemMessage_) {
+    systemMessage_ = nullptr;
+    open->forgetOwner();
+    delete open;
+  }
+  auto unlock = [this] {
+    if (window_) window_->setControlsEnabled(true);
+  };
+  // The server names the module: only a plain name is loaded, from the
+  // installation's module folder.
+  qSh::qModule* module = qSh::qModule::load(moduleName.c_str());
+  if (!module) {
+    showText("Error: Couldn't find the game module " + moduleName + ".");
+    unlock();
+    return;
+  }
+  auto entry = reinterpret_cast<GameEntryPointFn>(module->getEntryPoint(gameEntryPointName));
+  if (!entry) {
+    module->release();
+    unlock();
+    return;
+  }
+  if (gameModule_) gameModule_->release();
+  gameModule_ = module;
+  serverName_ = serverName;
+  fillGameInfo();
+  startError_.reset();
+  game_ = entry(&info_, this);
+  unlock();
+  if (game_) {
+    startTimer(gameStartTimer_, 1, true, &Client::gameStarted);
+    return;
+  }
+  std::string failure = startError_ ? *startError_ : "Failed to load game module " + moduleName + ".";
+  startError_.reset();
+  gameModule_ = nullptr;
+  releaseGameModule(module);
+  showText(failure);
+}
+
+// The game runs: the lobby's own connection closes and its window goes,
+// the networking library stays loaded for the game.
+void Client::gameStarted() {
+  stopTimer(gameStartTimer_);
+  unloadNet(false);
+}
+
+void Client::onGameClosed(gameClient* closed) {
+  if (!closed || closed != game_) return;
+  game_ = nullptr;
+  if (beingDestroyed_) {
+    gameStatus_ = 0;
+    return;
+  }
+  startTimer(reconnectTimer_, online_ ? kOnlineReconnectMs : kStandAloneReconnectMs, false, &Client::reconnectNow);
+  if (qSh::qModule* module = gameModule_) {
+    gameModule_ = nullptr;
+    new gameCleanupTimer(module);
+  }
+  if (qSh::qApp::sound) qSh::qApp::sound->disableSound(false);
+  gameStatus_ = 0;
+}
+
+void Client::onReconnect() {
+  if (qSh::qApp::app) qSh::qApp::app->writeLog("Client::onReconnect() not implemented.");
+}
+
+void Client::reconnectNow() { connect(online_); }
+
+}  // namespace lobbyClientNS

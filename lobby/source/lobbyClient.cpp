@@ -1,0 +1,348 @@
+#include "lobbyClient.h"
+
+#include <strings.h>
+
+#include "lobbyDialogs.h"
+#include "lobbyWindow.h"
+#include "login.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qModule.h"
+#include "qSuitCase.h"
+#include "qTimer.h"
+#include "shell.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+constexpr char kLobbyServer[] = "hallhost3", kOnlineLobbyServer[] = "hallhost";
+constexpr char kNetworking[] = "wirlo", kOnlineNetworking[] = "wirloOL";
+constexpr uint32_t kBuild = 9;
+constexpr uint16_t kLinuxPlatform = 3;
+constexpr std::size_t kLongestCredential = 255;
+constexpr char kAuthenticationFailure[] = "Authentication Failure:";
+
+// Program-wide: one automatic download of fresh server locations per run,
+// and whether the server announced the end of the link itself.
+struct linkFlags {
+  bool locationDownloadTried = false;
+  bool downloadLocations = false;
+  bool noLostText = false;
+};
+linkFlags& flags() {
+  static linkFlags state;
+  return state;
+}
+
+char const* text(char const* s) { return s ? s : ""; }
+
+bool startsWith(std::string const& s, char const* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+qSh::qModule*& netModule() {
+  static qSh::qModule* module = nullptr;
+  return module;
+}
+
+std::string connectionPassword() {
+  char const* value =
+      qSh::qApp::app->getProfileString(settings::kSection, "connectionPassword", kDefaultConnectionPassword);
+  return value ? value : kDefaultConnectionPassword;
+}
+
+// A timer that runs one of the object's steps; a cyclic one stays until
+// cancelled, a one-shot one forgets itself before its step runs.
+class Client::timer : public qSh::qTimer {
+ public:
+  timer(Client& client, qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)())
+      : qTimer(period, cyclic, &client), client_(client), slot_(slot), action_(action) {}
+  void timerPopped(uint32_t) override {
+    if (!isCyclic()) slot_ = nullptr;
+    (client_.*action_)();  // may delete the client: nothing is touched after it
+  }
+
+ private:
+  Client& client_;
+  qSh::qTimer*& slot_;
+  void (Client::*action_)();
+};
+
+Client::Client(std::string const& userName, std::string const& password, bool online,
+               std::optional<std::string> gameName)
+    : userName_(userName.substr(0, kLongestCredential)),
+      password_(password.substr(0, kLongestCredential)),
+      connectionPassword_(connectionPassword()),
+      online_(online),
+      gameName_(std::move(gameName)),
+      factory_(new MessageFactory(lobbyMessages())) {
+  qSh::qModule::qVersion v = qSh::qApp::app->getAppModule()->getVersion();
+  version_ = uint32_t(v.major) << 24 | uint32_t(v.minor) << 16 | uint32_t(v.third) << 8 | kBuild;
+  if (!netModule()) connectFailed_ = !connect(online);
+  startTimer(keepAliveTimer_, kKeepAliveMs, true, &Client::keepAlive);
+  noteUserActivity();
+}
+
+Client::~Client() {
+  beingDestroyed_ = true;
+  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_}) stopTimer(*slot);
+  if (systemMessage* open = systemMessage_) {
+    systemMessage_ = nullptr;
+    open->forgetOwner();
+    delete open;
+  }
+  if (gameClient* running = game_) delete running;  // tells onGameClosed, which only forgets it now
+  game_ = nullptr;
+  if (qSh::qModule* module = gameModule_) {
+    gameModule_ = nullptr;
+    releaseGameModule(module);
+  }
+  closeWindow();
+
+  shellState& s = shell();
+  if (s.client == this) s.client = nullptr;
+  unloadNet(true);
+  if (!s.restartPending && !s.quitting) {
+    quitLobby();
+    qSh::qApp::app->shutdown(0);
+  }
+}
+
+void Client::startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)()) {
+  if (!slot) slot = new timer(*this, slot, period, cyclic, action);
+}
+
+void Client::stopTimer(qSh::qTimer*& slot) {
+  if (!slot) return;
+  slot->cancel();
+  slot = nullptr;
+}
+
+void Client::closeWindow() {
+  if (lobbyWindow* window = window_) {
+    window_ = nullptr;
+    delete window;
+  }
+}
+
+bool Client::connect(bool online) {
+  unloadNet(false);
+  noteUserActivity();
+  if (visibleGames() == 1) {
+    changePlayer();
+    return false;
+  }
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) window_ = new lobbyWindow(*archive, *this);
+  online_ = online;
+  qSh::qModule*& net = netModule();
+  if (!net) net = qSh::qModule::load(online ? kOnlineNetworking : kNetworking);
+  if (!net) return false;
+  auto make = reinterpret_cast<NewConnection3Fn>(net->getEntryPoint("newConnection3"));
+  Connection3* conn = make ? make() : nullptr;
+  if (!conn) return false;
+  connection_ = conn;
+  conn->setUserName(userName_.c_str());
+  conn->setPassword(connectionPassword_.c_str());
+  qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
+  conn->connect(online ? kOnlineLobbyServer : kLobbyServer, this, factory_.get(), this, Connection3::connDefault, 0);
+  return true;
+}
+
+void Client::unloadNet(bool release) {
+  stopTimer(gameStartTimer_);
+  closeWindow();
+  if (Connection3* conn = connection_) {
+    connection_ = nullptr;
+    conn->disconnect(routingId_);
+    delete conn;
+  }
+  loggedIn_ = false;
+  qSh::qModule*& net = netModule();
+  if (release && net) {
+    if (auto cleanup = reinterpret_cast<CleanupFn>(net->getEntryPoint("Cleanup"))) cleanup();
+    net->release();
+    net = nullptr;
+  }
+}
+
+// ------------------------------------------------------------ the link
+
+void Client::onConnect(Connection3* conn, unsigned long routingId, std::string*) {
+  if (conn != connection_) return;
+  routingId_ = routingId;
+  games_.clear();
+  sendLogin();
+}
+
+void Client::sendLogin() {
+  commandLineValues const& args = shell().args;
+  // The player's password is not part of the login: it only keys the
+  // answers to the server's confirmation codes. The fields after the
+  // platform are, in wire order, the reservation text, the migration text
+  // and the two login texts of the command line.
+  LobbyLogin4 login{0,
+                    userName_.c_str(),
+                    false,
+                    version_,
+                    kLinuxPlatform,
+                    args.reservation.c_str(),
+                    "",
+                    args.loginTextK.c_str(),
+                    args.loginTextM.c_str()};
+  connection_->sendMessage(msgid::LobbyLogin4, &login, routingId_);
+}
+
+void Client::onConnectFailed(int code) {
+  linkFlags& link = flags();
+  char const* message;
+  if (code == 3 || code == 4) {
+    message = linkTexts::kWrongCredentials;
+  } else if (link.locationDownloadTried || !online_) {
+    message = linkTexts::kStillNotFound;
+  } else {
+    link.locationDownloadTried = link.downloadLocations = true;
+    message = linkTexts::kNotFound;
+  }
+  showText(message);
+  changePlayer();
+  if (Connection3* conn = connection_) {
+    connection_ = nullptr;
+    delete conn;
+  }
+}
+
+void Client::onDisconnect(int, Connection3* conn, unsigned long routingId) {
+  if (conn != connection_ || !conn) return;
+  connection_ = nullptr;
+  conn->disconnect(routingId);
+  delete conn;
+  loggedIn_ = false;
+  if (!flags().noLostText) showText(linkTexts::kLost);
+  changePlayer();
+}
+
+void Client::onStringMessage(std::string* bytes, Connection3*, unsigned long) {
+  if (!bytes) return;
+  // A raw text ends at its first NUL, if any.
+  std::string message(bytes->c_str());
+  if (startsWith(message, "~!m") || startsWith(message, "~!$")) {
+    // Lines for the chat pane, which this edition's window does not have.
+    return;
+  }
+  if (startsWith(message, "~!@")) message.erase(0, 3);
+  showText(message);
+  if (startsWith(message, kAuthenticationFailure) && window_) window_->setControlsEnabled(false);
+}
+
+void Client::showText(std::string const& message) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new systemMessage(*archive, message, this, false);
+}
+
+void Client::showSystemMessage(bool registering, systemMessage* message) {
+  if (!registering) {
+    if (systemMessage_ == message) systemMessage_ = nullptr;
+    return;
+  }
+  systemMessage* older = systemMessage_;
+  systemMessage_ = message;
+  if (older && older != message) {
+    older->forgetOwner();
+    delete older;
+  }
+}
+
+void Client::changePlayer() {
+  if (window_) window_->setControlsEnabled(false);
+  startTimer(restartTimer_, kRestartMs, true, &Client::restartTick);
+}
+
+void Client::noteUserActivity() { lastUserAction_ = qSh::qTimer::getCurTime(); }
+
+void Client::restartTick() { restartStep(); }
+
+bool Client::restartStep() {
+  if (systemMessage_) return false;
+  stopTimer(restartTimer_);
+  shell().restartPending = true;
+  delete this;
+  mainStart();
+  return true;
+}
+
+void Client::keepAlive() {
+  if (!connection_) return;
+  LobbyKeepAlive alive{keepAliveCounter_++};
+  connection_->sendMessage(msgid::LobbyKeepAlive, &alive, routingId_);
+}
+
+int Client::visibleGames() const {
+  int count = 0;
+  for (lobbyGame const& game : games_) count += !game.hidden;
+  return count;
+}
+
+// ------------------------------------------------------------ messages
+
+bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long routingId) {
+  if (!record) return true;
+  switch (id) {
+    case msgid::LobbyPing:
+      if (conn) conn->sendMessage(msgid::LobbyPing, record, routingId);
+      break;
+    case msgid::LobbyLoginDone:
+      loggedIn_ = static_cast<LobbyLoginDone*>(record)->success;
+      if (window_) window_->refresh();
+      break;
+    case msgid::LobbyNameChanged:
+      userName_ = text(static_cast<LobbyNameChanged*>(record)->newName);
+      if (window_) window_->refresh();
+      break;
+    case msgid::LobbyFatalText: {
+      auto const& fatal = *static_cast<LobbyFatalText*>(record);
+      if (fatal.f2) flags().noLostText = true;
+      showText(text(fatal.text));
+      break;
+    }
+    case msgid::LobbyGameList:
+      onGameList(record);
+      break;
+    case msgid::LobbyGoToGame:
+    case msgid::LobbyGameServer: {
+      auto const& go = *static_cast<LobbyGoToGame*>(record);
+      startGame(text(go.gameModuleName), text(go.gameServerName));
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void Client::onGameList(void const* record) {
+  auto const& list = *static_cast<LobbyGameList const*>(record);
+  games_.clear();
+  for (uint16_t i = 0; i < list.count; ++i) {
+    gameDefinition const& g = list.games[i];
+    std::string label = *text(g.label) ? text(g.label) : text(g.packageName);
+    games_.push_back({i, text(g.title), label, text(g.moduleName), g.hidden});
+  }
+  if (window_) window_->refresh();
+  if (gameName_) {
+    std::string wanted = *gameName_;
+    gameName_.reset();
+    for (lobbyGame const& game : games_)
+      if (!game.hidden && strcasecmp(game.title.c_str(), wanted.c_str()) == 0) return goToGame(game.index, game.label);
+  }
+}
+
+void Client::goToGame(uint32_t index, std::string const& label) {
+  if (!connection_) return;
+  noteUserActivity();
+  gameLabel_ = label;
+  LobbyGoToGameRequest request{index, label.c_str(), version_};
+  connection_->sendMessage(msgid::LobbyGoToGameRequest, &request, routingId_);
+}
+
+}  // namespace lobbyClientNS

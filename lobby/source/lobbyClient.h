@@ -1,0 +1,168 @@
+#pragma once
+// The lobby program's one connection to the lobby server: it loads the
+// networking library, connects to the lobby server's name, logs in,
+// receives the lobby's messages, keeps the lobby window in step, hosts the
+// game module while a game runs and restarts the login after a failed or
+// lost link. The shell keeps the one object in shell().client.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Connection3.h"
+#include "MessageFactory.h"
+#include "gameInfo.h"
+
+namespace qSh {
+class qModule;
+class qTimer;
+}  // namespace qSh
+
+namespace lobbyClientNS {
+
+class lobbyWindow;
+class systemMessage;
+
+// The connection password every connection of this system carries (the
+// player's own password never travels): a setting with this default.
+inline constexpr char kDefaultConnectionPassword[] = "tulipfrost";
+std::string connectionPassword();
+
+// The texts the player sees about the link.
+namespace linkTexts {
+inline constexpr char kWrongCredentials[] = "Your user name or password was incorrect.";
+inline constexpr char kStillNotFound[] =
+    "The Kestovar games server still can't be located. If you're already connected to the Internet, please wait "
+    "several minutes before trying again.";
+inline constexpr char kNotFound[] =
+    "The Kestovar games server can't be located. Please make sure that you are connected to the Internet and try "
+    "again. We will attempt to download updated server information before re-connecting.";
+inline constexpr char kLost[] = "Yikes! We lost connection to the system!";
+}  // namespace linkTexts
+
+// One game of the lobby server's game table.
+struct lobbyGame {
+  uint32_t index;
+  std::string title, label, moduleName;
+  bool hidden;
+};
+
+class Client : public MessageListener3, public ConnectionListener3, public gameClientListener {
+ public:
+  static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
+                            kOnlineReconnectMs = 1500;
+
+  Client(std::string const& userName, std::string const& password, bool online,
+         std::optional<std::string> gameName);
+  virtual ~Client();
+  Client(Client const&) = delete;
+  Client& operator=(Client const&) = delete;
+
+  bool connectFailed() const { return connectFailed_; }
+  // (Re)connects to the lobby server; false when the networking library or
+  // its connection cannot be had.
+  bool connect(bool online);
+  // Closes the lobby connection and the window; with release also the
+  // networking library.
+  void unloadNet(bool release);
+
+  // MessageListener3
+  bool onMessage(int id, void* record, Connection3* conn, unsigned long routingId) override;
+  void onStringMessage(std::string* bytes, Connection3* conn, unsigned long routingId) override;
+  // ConnectionListener3
+  void onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) override;
+  void onConnectFailed(int code) override;
+  void onDisconnect(int reason, Connection3* conn, unsigned long routingId) override;
+  // gameClientListener
+  void onGameClosed(gameClient* client) override;
+  void onReconnect() override;
+
+  // A text from the server or the lobby: a dialog for the player.
+  void showText(std::string const& text);
+  // Asks the lobby server for the game at that index of its table.
+  void goToGame(uint32_t index, std::string const& label);
+  // Loads the game module and hands it the game entry record.
+  void startGame(std::string const& moduleName, std::string const& serverName);
+  // The game module's services reach the object through here.
+  gameInfo& info() { return info_; }
+  void setStartError(char const* text);
+  bool setGameStatus(int value) {
+    gameStatus_ = value;
+    return true;
+  }
+  int gameStatus() const { return gameStatus_; }
+  bool gameRunning() const { return game_ != nullptr; }
+
+  // The one open system message (registering replaces an older one).
+  void showSystemMessage(bool registering, systemMessage* message);
+  bool systemMessageOpen() const { return systemMessage_ != nullptr; }
+  // The window's controls go dead and the login starts over shortly.
+  void changePlayer();
+  void noteUserActivity();
+  // The restart timer's step: waits while a system message is open,
+  // otherwise replaces this object by a new login. True once it acted.
+  bool restartStep();
+
+  std::string const& userName() const { return userName_; }
+  bool online() const { return online_; }
+  bool loggedIn() const { return loggedIn_; }
+  std::vector<lobbyGame> const& games() const { return games_; }
+  int visibleGames() const;
+  lobbyWindow* window() const { return window_; }
+
+ private:
+  class timer;
+
+  void fillGameInfo();
+  void sendLogin();
+  void onGameList(void const* record);
+  void startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)());
+  void stopTimer(qSh::qTimer*& slot);
+  void keepAlive();
+  void restartTick();
+  void reconnectNow();
+  void gameStarted();
+  void closeWindow();
+
+  std::string userName_;
+  std::string password_;  // keys the confirmation codes; never sent, logged or shown
+  std::string connectionPassword_;  // what every connection carries (a setting)
+  bool online_;
+  std::optional<std::string> gameName_;
+  bool connectFailed_ = false;
+  bool loggedIn_ = false;
+  bool beingDestroyed_ = false;
+  std::unique_ptr<MessageFactory> factory_;
+  Connection3* connection_ = nullptr;
+  unsigned long routingId_ = 0;
+  lobbyWindow* window_ = nullptr;
+  systemMessage* systemMessage_ = nullptr;
+  std::vector<lobbyGame> games_;
+  uint32_t keepAliveCounter_ = 0;
+  uint32_t lastUserAction_ = 0;
+  uint32_t version_ = 0;  // packed major, minor, revision and build
+
+  // The game.
+  gameInfo info_;
+  std::string serverName_;
+  std::string gameLabel_;
+  std::optional<std::string> startError_;
+  gameClient* game_ = nullptr;
+  qSh::qModule* gameModule_ = nullptr;
+  int gameStatus_ = 0;
+
+  qSh::qTimer* keepAliveTimer_ = nullptr;
+  qSh::qTimer* restartTimer_ = nullptr;
+  qSh::qTimer* reconnectTimer_ = nullptr;
+  qSh::qTimer* gameStartTimer_ = nullptr;
+};
+
+// The networking library the lobby connection object loaded, kept while a
+// game runs; null when none is loaded.
+qSh::qModule*& netModule();
+// Runs a game module's clean-up entry and releases the module.
+void releaseGameModule(qSh::qModule* module);
+
+}  // namespace lobbyClientNS

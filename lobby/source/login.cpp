@@ -1,0 +1,230 @@
+#include "login.h"
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+#include "lobbyClient.h"
+#include "lobbyDialogs.h"
+#include "qApp.h"
+#include "qButton.h"
+#include "qComboCtl.h"
+#include "qDisplay.h"
+#include "qEnhEditCtl.h"
+#include "qSuitCase.h"
+#include "shell.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+constexpr char kSiteBrand[] = "Kestovar";
+
+qSh::qApp& app() { return *qSh::qApp::app; }
+
+std::string profileText(char const* key, char const* fallback = "") {
+  char const* value = app().getProfileString(settings::kSection, key, fallback);
+  return value ? value : fallback;
+}
+
+std::string userKey(std::size_t position) { return "user" + std::to_string(position); }
+
+// The text of a control, cut to a limit.
+std::string controlText(qSh::qDialog& dialog, unsigned long id, std::size_t limit) {
+  qSh::qCtl* control = dialog.getCtl(id);
+  std::string text = control && control->getText() ? control->getText() : "";
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+}  // namespace
+
+checkOnline* checkOnline::open_ = nullptr;
+
+bool trimUserName(std::string& name) {
+  std::size_t start = 0;
+  while (start < name.size() && !(static_cast<unsigned char>(name[start]) >= 33 && static_cast<unsigned char>(name[start]) <= 127))
+    ++start;
+  std::string kept;
+  for (std::size_t i = start; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 32 && c <= 127) kept += char(c);
+  }
+  name = kept;
+  return !name.empty();
+}
+
+std::vector<std::string> rememberedUsers() {
+  std::vector<std::string> names;
+  for (std::size_t i = 1;; ++i) {
+    std::string name = profileText(userKey(i).c_str());
+    if (name.empty()) return names;
+    names.push_back(name);
+  }
+}
+
+void rememberUser(std::string const& name) {
+  std::vector<std::string> names = rememberedUsers();
+  for (std::string const& known : names)
+    if (strcasecmp(known.c_str(), name.c_str()) == 0) return;
+  app().setProfileString(settings::kSection, userKey(names.size() + 1).c_str(), name.c_str());
+}
+
+void forgetUser(std::string const& name) {
+  std::vector<std::string> names = rememberedUsers();
+  auto found = std::find_if(names.begin(), names.end(),
+                            [&](std::string const& known) { return strcasecmp(known.c_str(), name.c_str()) == 0; });
+  if (found == names.end()) return;
+  for (std::size_t i = std::size_t(found - names.begin()); i + 1 < names.size(); ++i)
+    app().setProfileString(settings::kSection, userKey(i + 1).c_str(), names[i + 1].c_str());
+  app().setProfileString(settings::kSection, userKey(names.size()).c_str(), "");
+}
+
+bool mainStart() {
+  shellState& s = shell();
+  bool standAlone = false, online = false;
+  if (!checkInstallation(standAlone, online)) showShellMessage(loginTexts::kIncomplete);
+
+  if (s.args.login && !s.args.aol) {
+    commandLineLogin login = *s.args.login;
+    if (login.online && !online) login.online = false;
+    if (!login.online && !standAlone) login.online = true;
+    if (!login.online || (!login.userName.empty() && !login.password.empty()))
+      return startSession(login.userName, login.password, login.online, s.args.instantMessenger);
+  }
+
+  s.restartPending = false;
+  qSh::qApp::display->setTitle((std::string(kSiteBrand) + " -").c_str());
+  std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
+  if (!archive) return false;
+  if (!standAlone && !online) return false;
+  if (s.args.aol) return startSession(s.args.aolUserName, s.args.aolPassword, true, false);
+  new checkOnline(*archive, online ? dialogIds::kLogin : dialogIds::kStandAloneLogin, standAlone);
+  return true;
+}
+
+bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger) {
+  shellState& s = shell();
+  if (s.client) return false;
+  app().setProfileString(settings::kSection, instantMessenger ? "AIMusername" : "username", userName.c_str());
+  std::string name = userName;
+  if (instantMessenger) {
+    std::erase(name, ' ');
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::optional<std::string> gameName = std::move(s.args.gameName);
+  s.args.gameName.reset();
+  s.args.login.reset();
+  s.client = new Client(name, password, online, std::move(gameName));
+  if (s.client->connectFailed()) {
+    Client* failed = s.client;
+    s.client = nullptr;
+    delete failed;  // without a restart pending this ends the program
+    quitLobby();
+    app().shutdown(0);
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ the dialog
+
+checkOnline::checkOnline(qSh::qSuitCase& archive, int entry, bool standAlonePossible)
+    : qDialog2(archive, entry, false), entry_(entry), standAlonePossible_(standAlonePossible) {
+  open_ = this;
+  anchorToDisplay(0, true);
+  std::string lastUser = profileText("username");
+  auto* names = dynamic_cast<qSh::qComboCtl*>(getCtl(kUserNameId));
+  if (names) {
+    unsigned long id = 0;
+    for (std::string const& name : rememberedUsers()) names->insert(++id, name.c_str(), nullptr, -1);
+    // No typing limit: a name that is too long is refused with its text
+    // rather than cut without a word.
+    names->setText(lastUser.c_str());
+  }
+  if (entry == dialogIds::kLogin) {
+    if (qSh::qCtl* standAloneButton = getCtl(kStandAloneId)) standAloneButton->setVisible(standAlonePossible);
+    auto* password = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kPasswordId));
+    std::string saved = profileText("passwd");
+    if (password) {
+      password->setTextLimit(int(kLongestPassword));
+      if (profileText("savepw", "0") == "1" && !saved.empty()) {
+        if (qSh::qCtl* save = getCtl(kSavePasswordId)) save->setSelected(true);
+        password->setText(saved.c_str());
+      }
+      if (!lastUser.empty()) setFocus(password);
+    }
+  }
+  if (names && (entry != dialogIds::kLogin || lastUser.empty())) setFocus(names);
+  setVisible(true);
+}
+
+checkOnline::~checkOnline() {
+  if (open_ == this) open_ = nullptr;
+}
+
+bool checkOnline::handleCtlEvent(qSh::qCtl* sender, int code) {
+  bool fromDialog = sender == this;
+  unsigned long id = sender ? sender->getId() : 0;
+  bool clicked = !fromDialog && code == qSh::qButCtl::evClicked;
+  if (fromDialog && code == evEnter) {
+    bool online = entry_ == dialogIds::kLogin && !standAlonePossible_ && !controlText(*this, kPasswordId, kLongestPassword).empty();
+    login(online);
+  } else if (clicked && id == kOnlineId) {
+    login(true);
+  } else if (clicked && id == kStandAloneId) {
+    login(false);
+  } else if (clicked && id == kForgetId) {
+    forgetShownUser();
+  } else if ((clicked && id == kQuitId) || (fromDialog && code == evClose)) {
+    delete this;
+    quitLobby();
+    qSh::qApp::app->shutdown(0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void checkOnline::login(bool online) {
+  std::string password = controlText(*this, kPasswordId, kLongestPassword);
+  if (online) {
+    qSh::qCtl* save = getCtl(kSavePasswordId);
+    bool keep = save && save->isSelected();
+    app().setProfileString(settings::kSection, "savepw", keep ? "1" : "0");
+    app().setProfileString(settings::kSection, "passwd", keep ? password.c_str() : "");
+    if (password.empty()) {
+      showShellMessage(loginTexts::kNeedPassword);
+      return;
+    }
+  }
+  qSh::qCtl* names = getCtl(kUserNameId);
+  std::string name = names && names->getText() ? names->getText() : "";
+  if (!trimUserName(name)) {
+    showShellMessage(loginTexts::kInvalidName);
+    return;
+  }
+  if (name.size() > kLongestUserName) {
+    showShellMessage(loginTexts::kNameTooLong);
+    return;
+  }
+  rememberUser(name);
+  delete this;
+  startSession(name, password, online, false);
+}
+
+void checkOnline::forgetShownUser() {
+  auto* names = dynamic_cast<qSh::qComboCtl*>(getCtl(kUserNameId));
+  if (!names || !names->getText()) return;
+  std::string name = names->getText();
+  int position = names->itemPosition(name.c_str(), -1, false, false);
+  if (position >= 0) {
+    names->removeItem(position);
+    int count = names->numItems();
+    if (count > 0) names->selectItem(names->idAtPosition(std::min(position, count - 1)));
+    else names->setText("");
+  }
+  forgetUser(name);
+}
+
+}  // namespace lobbyClientNS

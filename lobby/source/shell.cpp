@@ -1,0 +1,271 @@
+#include "shell.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "lobbyClient.h"
+#include "lobbyDialogs.h"
+#include "login.h"
+#include "qApp.h"
+#include "qError.h"
+#include "qFile.h"
+#include "qModule.h"
+#include "qSound.h"
+#include "qSuitCase.h"
+#include "sysIFace.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+constexpr char kFatalHeading[] = "We're sorry -- a fatal error has occurred";
+constexpr char kIncompleteInstallation[] = "Fatal error: This installation is not complete. Please reinstall.";
+constexpr short kDialogResource = 101;
+constexpr int kLargestSizeCode = 512;
+constexpr int kDefaultSizeCode = qSh::qDisplay::rez800x600;
+
+myRezConfirm rezConfirm;
+qSh::qModule* programModule = nullptr;
+
+qSh::qApp& app() { return *qSh::qApp::app; }
+
+bool moduleInstalled(char const* name) {
+  try {
+    return qSh::qModule::exists(name);
+  } catch (...) {
+    return false;
+  }
+}
+
+void postSystemEvent(int type, void* data) {
+  qSh::qEvent::postEvent(new qSh::qSysEvent(static_cast<qSh::qSysEvent::sysEventType>(type), data));
+}
+
+// The display and sound settings, before the display opens.
+void applySettings() {
+  qSh::qDisplay& display = *qSh::qApp::display;
+  char const* fullScreen = app().getProfileString(settings::kSection, "fullscreen", "0");
+  int mode = fullScreen && fullScreen[0] == '1' ? qSh::qDisplay::fullScreen : qSh::qDisplay::windowed;
+  char const* resolution = app().getProfileString(settings::kSection, "resolution", "2");
+  int rez = std::atoi(resolution ? resolution : "2");
+  if (rez > kLargestSizeCode) {
+    rez = kDefaultSizeCode;
+    mode = qSh::qDisplay::windowed;
+  }
+  // A stored code that is not one size of the display's table is taken as
+  // the default: the display refuses anything else.
+  if (rez <= 0 || (rez & (rez - 1)) != 0) rez = kDefaultSizeCode;
+  display.setPreferredMode(mode);
+  display.setPreferredRez(rez);
+  if (qSh::qApp::sound) qSh::qApp::sound->disableSound(app().getProfileInt(settings::kSection, "soundenabled", 1) == 0);
+  display.setBgColor(qSh::qColorSpec(0xFF000000u));
+  int left = app().getProfileInt(settings::kSection, "UpperLeft_Left", 0);
+  int top = app().getProfileInt(settings::kSection, "UpperLeft_Top", 0);
+  if (left != 0 || top != 0) display.setPosition(qSh::qPoint<short>(short(left), short(top)));
+}
+
+void shellInit() {
+  app().setTraceBits(0xFFFF0000u);
+  app().qTrace2(int(qSh::qTrMask(16)), "Logging Begins!!!");
+  shell().handler = std::make_unique<myEvHandler>();
+  qSh::qEvent::addHandler(*shell().handler, false);
+  qSh::qApp::display->setRezConfirm(&rezConfirm);
+  shell().quiet = app().getProfileInt(settings::kSection, "Quiet", 0) != 0;
+  applySettings();
+}
+
+void shellShutdown() {
+  shell().args = commandLineValues();
+  shell().commandLineText.clear();
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (display) {
+    display->setRezConfirm(nullptr);
+    // Media-centre mode has no counterpart here: its settings are the
+    // ordinary ones.
+    app().setProfileString(settings::kSection, "resolution", std::to_string(display->getRez()).c_str());
+    app().setProfileString(settings::kSection, "fullscreen", display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
+  }
+  bool muted = qSh::qApp::sound && qSh::qApp::sound->soundDisabled();
+  app().setProfileInt(settings::kSection, "soundenabled", muted ? 0 : 1);
+}
+
+void parseCommandLine() {
+  shellState& s = shell();
+  if (s.startBlocked) return;
+  s.switchesParsed = true;
+  if (!s.commandLineText.empty()) {
+    scanEarlySwitches(s.commandLineText, s.args);
+    if (s.args.quiet) s.quiet = true;
+    parseSwitches(s.commandLineText, s.args);
+    if (s.args.quiet) s.quiet = true;
+    if (s.args.movesWindow() && qSh::qApp::display)
+      qSh::qApp::display->setPosition(qSh::qPoint<short>(short(s.args.windowX), short(s.args.windowY)));
+    s.commandLineText.clear();
+  }
+  if (!s.mainStartDone) {
+    s.mainStartDone = true;
+    mainStart();
+  }
+}
+
+}  // namespace
+
+shellState& shell() {
+  static shellState state;
+  return state;
+}
+
+bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
+  shellState& s = shell();
+  switch (int(event.getType())) {
+    case evInstallationCheck:
+      checkInstallation(s.standAlonePossible, s.onlinePossible);
+      return true;
+    case evQuit:
+      quitLobby();
+      qSh::qApp::app->shutdown(0);
+      return true;
+    case evCommandLine: {
+      if (s.startBlocked || s.switchesParsed || !event.getData()) return true;
+      std::string text = *static_cast<std::string const*>(event.getData());
+      if (std::optional<std::string> expanded = expandArgumentFile(text)) text = *expanded;
+      if (!s.commandLineText.empty()) s.commandLineText += ' ';
+      s.commandLineText += text;
+      return true;
+    }
+    case evParseSwitches:
+      parseCommandLine();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool myEvHandler::onCtlEvent(qSh::qCtlEvent const& event) { return event.getCtl() == 32001; }
+
+void myRezConfirm::confirm(int newRez, int oldMode, int oldRez) {
+  char const* accepted = qSh::qApp::app->getProfileString(settings::kSection, rezOkKey(newRez).c_str(), "0");
+  if (accepted && accepted[0] == '1') return;
+  std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
+  if (!archive) {
+    changeDisplayModeUnconfirmed(oldMode, oldRez);
+    return;
+  }
+  new verifyRes(*archive, newRez, oldMode, oldRez);
+}
+
+bool checkInstallation(bool& standAlone, bool& online) {
+  standAlone = moduleInstalled("hallhost3") && moduleInstalled("wirlo");
+  online = moduleInstalled("wirloOL");
+  if (standAlone || online) return true;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) {
+    new systemMessage(*archive, kIncompleteInstallation, nullptr, false);
+    qSh::qApp::display->scheduleUpdate(true);
+  } else {
+    quitLobby();
+    qSh::qApp::app->shutdown(0);
+  }
+  return false;
+}
+
+std::unique_ptr<qSh::qSuitCase> lobbyDialogSuitcase() {
+  qSh::qModule* module = qSh::qApp::app ? qSh::qApp::app->getAppModule() : nullptr;
+  if (!module) return nullptr;
+  try {
+    qSh::qIMemFile* stream = module->loadResource(qSh::qModule::resSuitcase, kDialogResource);
+    if (!stream) return nullptr;
+    return std::make_unique<qSh::qSuitCase>(stream);
+  } catch (qSh::qError const&) {
+    return nullptr;
+  }
+}
+
+void showShellMessage(std::string const& text) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new systemMessage(*archive, text, nullptr, false);
+}
+
+void quitLobby() {
+  shellState& s = shell();
+  s.quitting = true;
+  if (qSh::qDisplay* display = qSh::qApp::display) {
+    qSh::qPoint<short> at = display->getPosition();
+    qSh::qSize<short> size = display->getSize();
+    app().setProfileInt(settings::kSection, "UpperLeft_Left", at.x());
+    app().setProfileInt(settings::kSection, "UpperLeft_Top", at.y());
+    app().setProfileInt(settings::kSection, "Bounds_Width", size.width());
+    app().setProfileInt(settings::kSection, "Bounds_Height", size.height());
+  }
+  Client* client = s.client;
+  s.client = nullptr;
+  delete client;
+  s.handler.reset();
+}
+
+void startLobby(std::string const& commandLine) {
+  shell() = shellState();
+  qSh::qApp::internalInitQShell();
+  programModule = qSh::qModule::createForProgram();
+  app().internalSetAppModule(programModule, false);
+  shellInit();
+  qSh::qApp::display->openDisplay();
+  if (qSh::qApp::sound) qSh::qApp::sound->setup();
+  qSh::qEvent::internalDispatch(qSh::qSysEvent(qSh::qSysEvent::sysEventType(evInstallationCheck), nullptr));
+  if (!commandLine.empty()) {
+    std::string const* kept = app().addArgString(commandLine.c_str());
+    postSystemEvent(evCommandLine, const_cast<std::string*>(kept));
+  }
+  postSystemEvent(evParseSwitches, nullptr);
+}
+
+void finishLobby() {
+  if (!qSh::qApp::app) return;
+  shellShutdown();
+  shell().handler.reset();
+  app().internalTerminate();
+  if (programModule) programModule->release();
+  programModule = nullptr;
+  qSh::qApp::internalTermQShell();
+}
+
+namespace {
+
+// An error that ends the program: the player is told, the application
+// taken down as far as it stands.
+int endWithError(std::string const& text) {
+  if (qSh::qApp::app) {
+    app().writeLog("%s", text.c_str());
+    if (qSh::qApp::sys) qSh::qApp::sys->showFatal(text.c_str());
+    try {
+      delete shell().client;
+      shell().client = nullptr;
+      shell().handler.reset();
+      app().internalTerminate();
+      if (programModule) programModule->release();
+      programModule = nullptr;
+      qSh::qApp::internalTermQShell();
+    } catch (...) {
+      // Taking down a broken application may fail again; the player has been told.
+    }
+  }
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int runLobby(std::string const& commandLine) {
+  try {
+    startLobby(commandLine);
+    while (app().handleEvent()) {
+    }
+    int status = qSh::qApp::exValue;
+    finishLobby();
+    return status;
+  } catch (qSh::qError const& e) {
+    return endWithError(e.errorText(kFatalHeading, false, false));
+  } catch (std::exception const& e) {
+    return endWithError(std::string(kFatalHeading) + "\n" + e.what());
+  }
+}
+
+}  // namespace lobbyClientNS

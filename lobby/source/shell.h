@@ -1,0 +1,90 @@
+#pragma once
+// The lobby program's shell: the start-up order, the handler of the
+// framework's system events, the installation check, the display and sound
+// settings, the quit and the shut-down order. One shell per process, as
+// the program has one application object.
+
+#include <memory>
+#include <string>
+
+#include "commandLine.h"
+#include "qDisplay.h"
+#include "qEvent.h"
+
+namespace qSh {
+class qSuitCase;
+}
+
+namespace lobbyClientNS {
+
+class Client;
+
+// System events the shell posts to itself beside the framework's.
+enum shellEvent : int32_t {
+  evInstallationCheck = 0,  // dispatched at once when the display is open
+  evQuit = 2,               // the same number as the framework's close request
+  evAbout = 3,
+  evCommandLine = 8,        // data: the command line (a string kept by the application)
+  evParseSwitches = 9,
+};
+
+// The shell's event handler: start-up steps, quit, layout.
+class myEvHandler : public qSh::qEvHandler {
+ public:
+  bool onSysEvent(qSh::qSysEvent const& event) override;
+  bool onCtlEvent(qSh::qCtlEvent const& event) override;
+};
+
+// Confirms a display mode the player has not accepted before; without an
+// answer the old mode comes back after ten seconds.
+class myRezConfirm : public qSh::qRezConfirm {
+ public:
+  void confirm(int newRez, int oldMode, int oldRez) override;
+};
+
+// The program-wide state of the shell.
+struct shellState {
+  std::unique_ptr<myEvHandler> handler;
+  Client* client = nullptr;  // the one lobby connection object
+  bool quiet = false;
+  bool startBlocked = false;
+  bool switchesParsed = false;
+  bool mainStartDone = false;
+  bool quitting = false;
+  std::string commandLineText;
+  commandLineValues args;
+  bool standAlonePossible = false, onlinePossible = false;
+  bool restartPending = false;  // a lobby connection object is being replaced
+};
+shellState& shell();
+
+// The installation check: stand-alone play needs the modules "hallhost3"
+// and "wirlo", online play "wirloOL". Shows the fatal text (or quits) when
+// neither is installed.
+bool checkInstallation(bool& standAlone, bool& online);
+
+// The lobby's dialog archive (the program's resource 101), or null.
+std::unique_ptr<qSh::qSuitCase> lobbyDialogSuitcase();
+// A system message dialog with the text; nothing without the dialog archive.
+void showShellMessage(std::string const& text);
+
+// Saves the window's place, ends the lobby connection object and the
+// shell's handler.
+void quitLobby();
+
+// The start-up up to the event loop: the application, the settings, the
+// display and sound, the installation check and the queued command line.
+// The command line is the one string of the program's arguments.
+void startLobby(std::string const& commandLine);
+// Everything after the event loop, down to the application's end.
+void finishLobby();
+// startLobby, the event loop, finishLobby; errors reach the player in the
+// fatal message box. Returns the program's exit status.
+int runLobby(std::string const& commandLine);
+
+// The settings in [Lobby] of the program's preference file.
+namespace settings {
+inline constexpr char kSection[] = "Lobby";
+}
+
+}  // namespace lobbyClientNS
