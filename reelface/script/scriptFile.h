@@ -41,8 +41,9 @@ struct ScriptImage {
 inline constexpr uint32_t kMaxScriptFileBytes = 16u << 20;
 
 // Reads a script the way the client loads one: a short read before the
-// function section fails (false, with the reason); a function section that
-// ends early keeps the functions read so far.
+// function section fails (false, with the reason, the image holding what
+// was read before it); a function section that ends early keeps the
+// functions read so far.
 bool parseScriptImage(std::span<uint8_t const> bytes, ScriptImage& image, std::string& error);
 
 // The file's bytes; the function count counts the entries with code.

@@ -58,7 +58,16 @@ bool ScriptRuntime::loadScript(std::span<uint8_t const> bytes) {
   lastError_.clear();
   ScriptImage image;
   std::string problem;
+  auto enterTables = [&] {
+    debug_ = image.debugFlag != 0;
+    for (auto& symbol : image.symbols) symbols_[symbol.number] = std::move(symbol.name);
+    for (auto const& binding : image.bindings)
+      bindings_[{static_cast<int32_t>(binding.eventClass), static_cast<int32_t>(binding.eventCode)}] = binding.functionId;
+  };
   if (!parseScriptImage(bytes, image, problem)) {
+    // A file cut short before its functions: what was read before stays in
+    // the tables until the next unload; nothing is started.
+    enterTables();
     lastError_ = "The machine script cannot be read: " + problem + ".";
   } else if (auto fault = verifyScript(image)) {
     lastError_ = "The machine script was refused: " + *fault + ".";
@@ -67,10 +76,7 @@ bool ScriptRuntime::loadScript(std::span<uint8_t const> bytes) {
     trace(lastError_);
     return false;
   }
-  debug_ = image.debugFlag != 0;
-  for (auto& symbol : image.symbols) symbols_[symbol.number] = std::move(symbol.name);
-  for (auto const& binding : image.bindings)
-    bindings_[{static_cast<int32_t>(binding.eventClass), static_cast<int32_t>(binding.eventCode)}] = binding.functionId;
+  enterTables();
   for (auto const& function : image.functions)
     if (!function.code.empty()) rtDefineFunction(function.id, function.code);
   globalDataSize_ = *globalBlockBytes(image) - kArgumentAreaBytes;

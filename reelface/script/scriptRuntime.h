@@ -108,7 +108,8 @@ class ScriptRuntime {
 
   // Loading. The file is read through the framework (its search path); an
   // open failure raises the framework's error. False when the file is
-  // malformed or fails the verifier; lastError() says why.
+  // malformed (what was read before its fault stays in the tables, and
+  // nothing runs) or fails the verifier (nothing is kept); lastError() says why.
   bool rtLoadScriptFile(char const* path);
   bool loadScript(std::span<uint8_t const> bytes);
   std::string const& lastError() const { return lastError_; }

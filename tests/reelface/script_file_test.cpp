@@ -112,11 +112,14 @@ TEST(ScriptFile, TheInitialiserRunsAtLoad) {
   EXPECT_EQ(fixture.runtime.rtStartFunction(0), kExecNotFound);
 }
 
-// Files that end before the function section fail, with the reason.
+// Files that end before the function section fail, with the reason; what
+// was read before the end stays in the tables, and nothing runs.
 struct Truncated {
   char const* name;
   size_t keep;  // bytes of the whole file that remain
   char const* reason;
+  bool symbolKept;
+  bool bindingKept;
 };
 void PrintTo(Truncated const& c, std::ostream* out) { *out << c.name; }
 
@@ -129,15 +132,20 @@ TEST_P(TruncatedFile, IsRefused) {
   EXPECT_FALSE(fixture.runtime.loadScript(cut));
   EXPECT_NE(fixture.runtime.lastError().find(GetParam().reason), std::string::npos) << fixture.runtime.lastError();
   EXPECT_EQ(fixture.runtime.rtFindFunction(3), nullptr);
+  std::string const* symbol = fixture.runtime.symbolName(1);
+  EXPECT_EQ(symbol ? *symbol : "(none)", GetParam().symbolKept ? "name" : "(none)");
+  EXPECT_EQ(fixture.runtime.boundFunction(1, 2), GetParam().bindingKept ? std::optional<uint32_t>(3) : std::nullopt);
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  EXPECT_EQ(fixture.runtime.globalBlock(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, TruncatedFile, ::testing::Values(
-    Truncated{"empty", 0, "debug flag"},
-    Truncated{"symbol_count", 3, "symbol count"},
-    Truncated{"symbol_name", 9, "symbols"},
-    Truncated{"binding_count", 13, "binding count"},
-    Truncated{"binding", 20, "bindings"},
-    Truncated{"function_count", 30, "function count"}),
+    Truncated{"empty", 0, "debug flag", false, false},
+    Truncated{"symbol_count", 3, "symbol count", false, false},
+    Truncated{"symbol_name", 9, "symbols", false, false},
+    Truncated{"binding_count", 13, "binding count", true, false},
+    Truncated{"binding", 20, "bindings", true, false},
+    Truncated{"function_count", 30, "function count", true, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The walk that sizes the globals: what each allocating instruction adds.
