@@ -109,7 +109,8 @@ TEST_F(CommandLine, ArchiveToolLeavesTheHomeFolderAlone) {
       {{SUITCASE_TOOL_PATH, "list", "out.sui"}, 0, "1 entries"},
       {{SUITCASE_TOOL_PATH, "extract", "out.sui", "0", "back.bin"}, 0, ""},
       {{SUITCASE_TOOL_PATH, "list", "missing.sui"}, 1, "suitcase-tool: "},
-      {{SUITCASE_TOOL_PATH, "extract", "out.sui", "7", "none.bin"}, 1, "suitcase-tool: "},
+      {{SUITCASE_TOOL_PATH, "extract", "out.sui", "7", "none.bin"}, 1, "there is no entry 7: the archive holds 1"},
+      {{SUITCASE_TOOL_PATH, "extract", "out.sui", "x1", "none.bin"}, 2, "the index \"x1\" is not a number"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -119,4 +120,60 @@ TEST_F(CommandLine, ArchiveToolLeavesTheHomeFolderAlone) {
     EXPECT_TRUE(fs::is_empty(home())) << homeContents();
   }
   EXPECT_TRUE(fs::exists(work() / "back.bin"));
+}
+
+// A manifest that fails half-way leaves the archive it was to replace as it
+// was, and no partly written file beside it.
+TEST_F(CommandLine, AFailedPackLeavesNoPartialArchive) {
+  std::ofstream(work() / "data.bin") << "some data";
+  std::ofstream(work() / "good.txt") << "data data.bin 19\n";
+  ASSERT_EQ(run({SUITCASE_TOOL_PATH, "pack", "good.txt", "out.sui"}).status, 0);
+  auto const packed = fs::file_size(work() / "out.sui");
+  char const* const broken[] = {"data data.bin 19\npicture32 missing.png\n", "picture32 solid:0x4:FF000000\n"};
+  for (char const* manifest : broken) {
+    SCOPED_TRACE(manifest);
+    std::ofstream(work() / "bad.txt") << manifest;
+    for (char const* archive : {"out.sui", "new.sui"}) {
+      Outcome outcome = run({SUITCASE_TOOL_PATH, "pack", "bad.txt", archive});
+      EXPECT_EQ(outcome.status, 1) << outcome.output;
+    }
+    EXPECT_EQ(fs::file_size(work() / "out.sui"), packed);
+    EXPECT_FALSE(fs::exists(work() / "new.sui"));
+    EXPECT_FALSE(fs::exists(work() / "new.sui.partial"));
+  }
+}
+
+// Every tool answers --help with its usage and status 0, and an option it
+// does not know with its usage and status 2, writing no file either way.
+TEST_F(CommandLine, EveryToolAnswersHelpAndRefusesUnknownOptions) {
+  std::vector<std::string> tools;
+  std::string list = COMMAND_LINE_TOOLS;
+  for (size_t start = 0, end; (end = list.find('|', start)) != std::string::npos; start = end + 1)
+    tools.push_back(list.substr(start, end - start));
+  ASSERT_FALSE(tools.empty());
+  for (std::string const& path : tools) {
+    SCOPED_TRACE(path);
+    Outcome help = run({path, "--help"});
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: ", 0), 0u) << help.output;
+    Outcome unknown = run({path, "--frobnicate", "a", "b", "c"});
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("usage: "), std::string::npos) << unknown.output;
+  }
+  EXPECT_TRUE(fs::is_empty(home())) << homeContents();
+  std::vector<fs::path> written;
+  for (auto const& entry : fs::directory_iterator(work()))
+    if (entry.path() != home()) written.push_back(entry.path());
+  EXPECT_TRUE(written.empty()) << written.front();
+}
+
+// The theme generator takes its archives relative to the folder it was
+// started in, and writes nothing but its output.
+TEST_F(CommandLine, ThemeGeneratorTakesRelativePaths) {
+  fs::copy_file(THEME_DESCRIPTION, work() / "theme.txt");
+  fs::copy_file(STANDARD_FONTS, work() / "fonts.sui");
+  Outcome outcome = run({THEMEGEN_PATH, "theme.txt", "fonts.sui", "out.sui"});
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(fs::exists(work() / "out.sui"));
+  EXPECT_TRUE(fs::is_empty(home())) << homeContents();
 }

@@ -19,6 +19,7 @@
 #include "qError.h"
 #include "qFont.h"
 #include "qSuitCase.h"
+#include "toolUsage.h"
 
 using namespace qSh;
 
@@ -71,10 +72,9 @@ qBitmap* splash() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: aboutgen ABOUT_DEFINITION CREDITS_DEFINITION OUTPUT\n";
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: aboutgen ABOUT_DEFINITION CREDITS_DEFINITION OUTPUT\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 4 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   try {
     setenv("KESTOVAR_BACKEND", "headless", 0);
     qApp::internalInitQShell();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "toolUsage.h"
 
 namespace {
 
@@ -78,10 +79,9 @@ bytes item(bytes const& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: cursorgen DRAWINGS ARCHIVE\n");
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: cursorgen DRAWINGS ARCHIVE\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 3 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   std::vector<cursorDrawing> cursors;
   if (!readDrawings(argv[1], cursors)) {
     std::fprintf(stderr, "cursorgen: %s does not hold nine well-formed cursors\n", argv[1]);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "dialogCompiler.h"
+#include "toolUsage.h"
 
 int main(int argc, char** argv) {
+  constexpr char const* kUsage = "usage: dialogc INPUT OUTPUT | dialogc --archive OUTPUT TYPE=FILE...\n";
+  static char const* const kOptions[] = {"--archive", nullptr};
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
   bool archive = argc >= 3 && std::strcmp(argv[1], "--archive") == 0;
-  if (!archive && argc != 3) {
-    std::fprintf(stderr, "usage: dialogc INPUT OUTPUT | dialogc --archive OUTPUT TYPE=FILE...\n");
-    return 2;
-  }
+  if ((!archive && argc != 3) || toolUsage::hasUnknownOption(argc, argv, kOptions)) return toolUsage::refuse(kUsage);
   try {
     if (archive)
       dialogc::packFiles(argv[2], std::vector<std::string>(argv + 3, argv + argc));

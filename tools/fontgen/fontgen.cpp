@@ -29,6 +29,7 @@
 #include "qFont.h"
 #include "qMemory.h"
 #include "qSuitCase.h"
+#include "toolUsage.h"
 
 using namespace qSh;
 
@@ -246,10 +247,9 @@ void writeTrueTypeFaces(std::string const& faces, std::vector<std::string> const
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: fontgen RESOURCE_FOLDER TTFONTS_ARCHIVE DEJAVU_FOLDER\n";
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: fontgen RESOURCE_FOLDER TTFONTS_ARCHIVE DEJAVU_FOLDER\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 4 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   std::string resources = argv[1], trueTypeArchive = argv[2], faces = argv[3];
   FT_Library library = nullptr;
   try {

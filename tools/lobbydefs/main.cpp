@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machineCatalog.h"
+#include "toolUsage.h"
 
 namespace {
 
@@ -33,10 +34,9 @@ std::vector<Family> families() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lobbydefs OUTPUT\n");
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: lobbydefs OUTPUT\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 2 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   std::vector<Family> list = families();
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << "; The slots games of the lobby, one per machine family of the game\n"

@@ -360,11 +360,12 @@ bool headerLine(std::string const& word, std::istringstream& words, uint16_t& wi
   return true;
 }
 
-void packManifest(std::string const& manifestPath, std::string const& archivePath, Bytes const* control) {
+void packManifestInto(std::string const& manifestPath, std::string const& outputPath,
+                      std::string const& archivePath, Bytes const* control) {
   fs::path folder = fs::absolute(manifestPath).parent_path();
   Holdings held;
   try {
-    qSuitCasePacker packer(absolute(archivePath).c_str());
+    qSuitCasePacker packer(outputPath.c_str());
     if (control) packer.add(control->data(), uint32_t(control->size()), tocEntry::qsaControl);
     forEachLine(manifestPath, [&](std::string const& word, std::istringstream& words) {
       if (word == "version") {
@@ -380,6 +381,21 @@ void packManifest(std::string const& manifestPath, std::string const& archivePat
     packer.commit();
   } catch (qError const& e) {
     failWith(archivePath + ": " + e.getMessage());
+  }
+}
+
+// Packs into a temporary file beside the archive and renames it over the
+// archive only once everything is written: a manifest that fails half-way
+// leaves the old archive (or none) rather than a truncated one.
+void packManifest(std::string const& manifestPath, std::string const& archivePath, Bytes const* control) {
+  std::string partial = absolute(archivePath) + ".partial";
+  try {
+    packManifestInto(manifestPath, partial, archivePath, control);
+    fs::rename(partial, archivePath);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw;
   }
 }
 
@@ -485,6 +501,9 @@ void extract(std::string const& archivePath, int index, std::string const& outPa
   try {
     if (!raw && isStream(readFile(archivePath))) return extractStreamFrame(archivePath, index, outPath);
     qSuitCase archive(absolute(archivePath).c_str());
+    if (index < 0 || index >= archive.getCount())
+      failWith("there is no entry " + std::to_string(index) + ": the archive holds " +
+               std::to_string(archive.getCount()) + " entries");
     qSuitCase::objType type = archive.getType(index);
     if (!raw && type == qSuitCase::alphaMap) {
       qAlphaMap* map = archive.loadAlpha(index, false);

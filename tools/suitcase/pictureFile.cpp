@@ -53,9 +53,10 @@ Image readPicture(fs::path const& folder, std::string const& source) {
   if (source.rfind("solid:", 0) != 0) return readPng(folder / source);
   unsigned width = 0, height = 0;
   unsigned long color = 0;
-  if (std::sscanf(source.c_str(), "solid:%ux%u:%lx", &width, &height, &color) != 3 || width > 0x7FFF ||
-      height > 0x7FFF)
-    failWith("a solid picture is solid:WxH:AARRGGBB, not \"" + source + "\"");
+  // A picture of no pixels would pack but could never be extracted as a PNG.
+  if (std::sscanf(source.c_str(), "solid:%ux%u:%lx", &width, &height, &color) != 3 || width == 0 ||
+      height == 0 || width > 0x7FFF || height > 0x7FFF)
+    failWith("a solid picture is solid:WxH:AARRGGBB with sides of 1 to 32767, not \"" + source + "\"");
   Image image;
   image.width = width, image.height = height;
   image.hasAlpha = (color >> 24) != 0xFF;

@@ -3,9 +3,10 @@
 //   themegen DESCRIPTION STANDARD_FONTS OUTPUT
 //
 // STANDARD_FONTS is the standard bitmap font archive the fonts are copied
-// from; the description's format is in themeGenerator.h.
+// from (the build writes it to <build>/resources/stdFonts.sui); the description's format is in themeGenerator.h.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,12 +14,12 @@
 #include "qApp.h"
 #include "qError.h"
 #include "themeGenerator.h"
+#include "toolUsage.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: themegen DESCRIPTION STANDARD_FONTS OUTPUT\n";
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: themegen DESCRIPTION STANDARD_FONTS OUTPUT\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 4 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   std::ifstream in(argv[1]);
   if (!in) {
     std::cerr << "themegen: cannot read " << argv[1] << "\n";
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
     setenv("KESTOVAR_BACKEND", "headless", 0);
     qSh::qApp::internalInitQShell();
     qSh::qApp::app->internalSetAppModule(nullptr, true);
-    themegen::generate(text.str(), argv[2], argv[3]);
+    // The framework resolves a relative archive name against the program's
+    // own folder; a tool's arguments are relative to where it was started.
+    themegen::generate(text.str(), std::filesystem::absolute(argv[2]).string(),
+                       std::filesystem::absolute(argv[3]).string());
     qSh::qApp::app->internalTerminate();
     qSh::qApp::internalTermQShell();
   } catch (std::exception const& e) {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "groupFourReturns.h"
+#include "toolUsage.h"
 
 int main(int argc, char** argv) {
   using namespace reelhostNS::groupFour;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: videoreturns <machines folder>\n");
-    return 2;
-  }
+  constexpr char const* kUsage = "usage: videoreturns <machines folder>\n";
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (argc != 2 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   constexpr double kWidest = 0.005;
   constexpr uint64_t kFirstRun = 4000000;
   constexpr uint64_t kLongestRun = 64000000;
