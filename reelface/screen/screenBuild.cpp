@@ -1,7 +1,9 @@
 #include "screenBuild.h"
 
 #include "qBitmap.h"
+#include "numSprite.h"
 #include "reel.h"
+#include "textSprite.h"
 #include "screenClient.h"
 #include "slotSprite.h"
 
@@ -43,7 +45,14 @@ CSlotMenuButton* makeMenuButton(ButtonElement const& element) { return new CSlot
 
 CReel* makeReel(ReelLayout const& layout, int index) { return new CReel(layout, index); }
 
-void buildScreenSprites(MachineLayout const& layout) {
+CTextSprite* makeTextSprite(TextElement const& element) {
+  if (element.head.flags & stTextNotBuilt) return nullptr;
+  return new CTextSprite(element);
+}
+
+CNumSprite* makeNumberMeter(NumberMeterLayout const& layout) { return new CNumSprite(layout); }
+
+void buildScreenSprites(MachineLayout const& layout, std::vector<int16_t> const* keptStops) {
   deleteAllReels();
   deleteAllSlotSprites();
   {
@@ -51,6 +60,7 @@ void buildScreenSprites(MachineLayout const& layout) {
     for (int i = 0; i < layout.countA; ++i) makeElementSprite(layout.listA[i], cache);
   }
   for (int i = 0; i < layout.countB; ++i) makeButtonSprite(layout.listB[i]);
+  for (int i = 0; i < layout.countD; ++i) makeNumberMeter(layout.listD[i]);
   ReelSetup& setup = reelSetup();
   setup.firstShadePicture = layout.layoutWord0;
   setup.firstShadeSprite = layout.layoutWord1;
@@ -58,7 +68,12 @@ void buildScreenSprites(MachineLayout const& layout) {
   setup.stopSound = static_cast<uint16_t>(layout.layoutWord3);
   setup.spinSoundArchive = static_cast<uint16_t>(layout.layoutWord7);
   setup.spinSound = static_cast<uint16_t>(layout.layoutWord8);
-  for (int i = 0; i < layout.reelCount; ++i) makeReel(layout.reels[i], i);
+  for (int i = 0; i < layout.reelCount; ++i) {
+    ReelLayout reel = layout.reels[i];
+    if (keptStops && size_t(i) < keptStops->size()) reel.startStop = (*keptStops)[size_t(i)];
+    makeReel(reel, i);
+  }
+  for (int i = 0; i < layout.countC; ++i) makeTextSprite(layout.listC[i]);
 }
 
 }  // namespace reelfaceNS

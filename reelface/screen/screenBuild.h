@@ -6,6 +6,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "messageRecords.h"
 
@@ -16,6 +17,8 @@ class qBitmap;
 namespace reelfaceNS {
 
 class CBtnSprite;
+class CNumSprite;
+class CTextSprite;
 class CReel;
 class CSlotMenuButton;
 class CSlotSprite;
@@ -45,10 +48,15 @@ CSlotSprite* makeElementSprite(LayoutElement const& element, PictureCache& cache
 CBtnSprite* makeButtonSprite(ButtonElement const& element);
 CSlotMenuButton* makeMenuButton(ButtonElement const& element);
 CReel* makeReel(ReelLayout const& layout, int index);
+// A text sprite; null for an element the set-up does not build (flag 0x400).
+CTextSprite* makeTextSprite(TextElement const& element);
+CNumSprite* makeNumberMeter(NumberMeterLayout const& layout);
 
 // Builds every screen sprite of the layout, in order: pictures, buttons,
-// reels (after the reel set-up values are taken from the layout). The
-// previous screen's sprites and reels are deleted first.
-void buildScreenSprites(MachineLayout const& layout);
+// number meters, reels (after the reel set-up values are taken from the
+// layout), texts. The previous screen's sprites and reels are deleted
+// first. With kept stops (the same machine laid out again) each reel
+// starts on the stop it showed.
+void buildScreenSprites(MachineLayout const& layout, std::vector<int16_t> const* keptStops = nullptr);
 
 }  // namespace reelfaceNS

@@ -9,6 +9,7 @@
 // screen offset added to every sprite position and the four limit sprite ids.
 
 #include <cstdint>
+#include <string>
 
 #include "qGeometry.h"
 
@@ -52,6 +53,9 @@ class ScreenClient {
   // play while the other game sounds are off. Returns the sound id or 0.
   virtual int32_t playSound(int /*suitcaseId*/, int /*soundId*/, bool /*loop*/, uint8_t /*volume*/) { return 0; }
   virtual void fireScriptEvent(int /*eventClass*/, int /*code*/) {}
+  // Money in cents as two halves (high: units of 1,000,000,000 cents) as
+  // the client's money text, "$1,234.56".
+  virtual std::string moneyText(uint32_t /*high*/, uint32_t /*low*/) const { return {}; }
   // A sprite is going away: the input handler forgets it as pressed sprite.
   virtual void spriteDeleted(CSlotSprite* /*sprite*/) {}
 };

@@ -12,6 +12,7 @@
 
 #include "messageRecords.h"
 #include "qSprite.h"
+#include "screenClient.h"
 
 namespace reelfaceNS {
 
