@@ -93,7 +93,7 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
     return true;
   }
   int gameStatus() const { return gameStatus_; }
-  bool gameRunning() const { return game_ != nullptr; }
+  gameClient* game() const { return game_; }
 
   // The one open system message (registering replaces an older one).
   void showSystemMessage(bool registering, systemMessage* message);

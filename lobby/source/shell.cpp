@@ -23,6 +23,8 @@ constexpr char kIncompleteInstallation[] = "Fatal error: This installation is no
 constexpr short kDialogResource = 101;
 constexpr int kLargestSizeCode = 512;
 constexpr int kDefaultSizeCode = qSh::qDisplay::rez800x600;
+// The lobby lays itself out for every size from 640x480 to 1600x1200.
+constexpr uint16_t kAcceptedSizes = 0x3F;
 
 myRezConfirm rezConfirm;
 qSh::qModule* programModule = nullptr;
@@ -55,6 +57,7 @@ void applySettings() {
   // A stored code that is not one size of the display's table is taken as
   // the default: the display refuses anything else.
   if (rez <= 0 || (rez & (rez - 1)) != 0) rez = kDefaultSizeCode;
+  display.setAppCaps(kAcceptedSizes);
   display.setPreferredMode(mode);
   display.setPreferredRez(rez);
   if (qSh::qApp::sound) qSh::qApp::sound->disableSound(app().getProfileInt(settings::kSection, "soundenabled", 1) == 0);
