@@ -482,6 +482,7 @@ int ScriptRuntime::runLoop(RTRun& run) {
     if (generation_ != generation) return kExecFailed;
     reloadFrame();
     if (frame->cancelled) return kExecFailed;
+    if (sliceRefused_) return fail("a limit refused a run or a sleep it led to");
     return kExecNothing;
   };
 
@@ -500,7 +501,9 @@ int ScriptRuntime::runLoop(RTRun& run) {
       }
     }
     if (pc >= end) return fail("ran past the end of its code");
-    if (budget == 0) return fail("ran too many instructions without sleeping or returning");
+    if (budget == 0) [[unlikely]] {
+      if (auto reason = renewBudget(budget)) return fail(reason->c_str());
+    }
     --budget;
     if (debug) {
       pc += kDebugPrefixBytes;

@@ -204,16 +204,23 @@ int ScriptRuntime::rtStartFunction(uint32_t id) {
     trace("Script function 0 lays out the globals and runs only when the script loads");
     return kExecNotFound;
   }
+  std::string const function = "Script function " + std::to_string(id);
   if (activeRuns_ >= kMaxNestedRuns) {
-    trace("Script function " + std::to_string(id) + " not started: runs nest deeper than " + std::to_string(kMaxNestedRuns));
-    return kExecNotFound;
+    refuse(function + " not started: runs nest deeper than " + std::to_string(kMaxNestedRuns));
+    return kExecFailed;
+  }
+  if (runs_.size() >= kMaxLiveRuns) {
+    refuse(function + " not started: " + std::to_string(kMaxLiveRuns) + " runs are alive, the most a script may keep");
+    return kExecFailed;
   }
   // A run started inside another (SPAWN, an event fired by a native) makes
   // and clears a stack: it costs the slice as many instructions would.
   if (activeRuns_ > 0) {
-    if (budget_ < kRunStartCost) {
-      trace("Script function " + std::to_string(id) + " not started: the run that starts it ran too many instructions");
-      return kExecNotFound;
+    while (budget_ < kRunStartCost) {
+      if (auto reason = renewBudget(budget_)) {
+        refuse(function + " not started: the run that starts it " + *reason);
+        return kExecFailed;
+      }
     }
     budget_ -= kRunStartCost;
   }
@@ -240,12 +247,11 @@ int ScriptRuntime::rtStartFunction(uint32_t id) {
   run->frames.push_back(frame);
 
   uint64_t generation = generation_;
-  if (activeRuns_ == 0) budget_ = instructionLimit_;
-  ++activeRuns_;
+  enterSlice();
   run->executing = true;
   RTRun& running = *run;
   int result = runLoop(running);
-  --activeRuns_;
+  leaveSlice();
   if (generation != generation_) return kExecFailed;
   running.executing = false;
   if (result != kExecSuspended) destroyRun(runId);
@@ -265,14 +271,41 @@ void ScriptRuntime::rtResumeRun(uint32_t runId) {
     return;
   }
   uint64_t generation = generation_;
-  if (activeRuns_ == 0) budget_ = instructionLimit_;
-  ++activeRuns_;
+  enterSlice();
   run.executing = true;
   int result = runLoop(run);
-  --activeRuns_;
+  leaveSlice();
   if (generation != generation_) return;
   run.executing = false;
   if (result != kExecSuspended) destroyRun(runId);
+}
+
+void ScriptRuntime::enterSlice() {
+  if (activeRuns_++ > 0) return;
+  sliceRefused_ = false;
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+  budget_ = 0;
+  instructionsLeft_ = instructionLimit_;
+  renewBudget(budget_);
+}
+
+void ScriptRuntime::leaveSlice() {
+  if (--activeRuns_ == 0) sliceRefused_ = false;
+}
+
+std::optional<std::string> ScriptRuntime::renewBudget(uint64_t& budget) {
+  if (instructionsLeft_ == 0) return "ran too many instructions without sleeping or returning";
+  if (std::chrono::steady_clock::now() >= deadline_)
+    return "ran longer than " + std::to_string(timeLimitMs_) + " ms without sleeping or returning";
+  uint64_t more = std::min(kClockCheckInstructions, instructionsLeft_);
+  instructionsLeft_ -= more;
+  budget += more;
+  return std::nullopt;
+}
+
+void ScriptRuntime::refuse(std::string const& text) {
+  trace(text + (activeRuns_ > 0 ? "; the runs that led to it end" : ""));
+  if (activeRuns_ > 0) sliceRefused_ = true;
 }
 
 void ScriptRuntime::destroyRun(uint32_t runId) {
@@ -326,6 +359,11 @@ std::string const* ScriptRuntime::symbolName(int32_t number) const {
 void ScriptRuntime::rtSuspendRun(uint32_t delayMs) {
   RTFrame* frame = currentNativeFrame();
   if (!frame) return;
+  if (timers_.size() >= kMaxPendingTimers) {
+    refuse("Script run " + std::to_string(nativeFrame_->runId) + " cannot sleep: " + std::to_string(kMaxPendingTimers) +
+           " timers are pending, the most a script may keep");
+    return;
+  }
   suspendRequest_ = true;
   uint32_t ticket = nextTicket_++;
   timers_.push_back({ticket, nativeFrame_->runId, frame->serial});

@@ -5,11 +5,15 @@
 //
 // Scripts are untrusted. Every memory access is checked against the block it
 // falls in, a run's calls nest at most kMaxFramesPerRun deep, runs started
-// inside runs at most kMaxNestedRuns deep, and a slice of execution that runs
-// more than the instruction limit without sleeping or returning is stopped.
-// A run that breaks one of these rules fails (result 4) and is traced.
+// inside runs at most kMaxNestedRuns deep, at most kMaxLiveRuns runs (each
+// with its stack) and as many sleep timers exist at once, and a slice of
+// execution (a start or a wake-up and every run started inside it) that runs
+// longer than the time limit without sleeping or returning is stopped. A run
+// that breaks one of these rules fails (result 4) and is traced; a start
+// refused by a limit ends every run of the slice that led to it.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,10 +98,16 @@ class ScriptRuntime {
   static constexpr uint32_t kCountWord = 63;
   static constexpr uint32_t kMaxFramesPerRun = 1024;
   static constexpr uint32_t kMaxNestedRuns = 32;
-  // Far above what a machine's script does between two sleeps (tens of
-  // thousands), and stopped within about a second.
-  static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
-  // What starting a run inside another counts against the limit.
+  // A machine keeps a few runs asleep (reels, meters, animations); each
+  // live run holds a 16 KB stack and its frames.
+  static constexpr uint32_t kMaxLiveRuns = 256;
+  static constexpr uint32_t kMaxPendingTimers = kMaxLiveRuns;
+  // Far above what a machine's script does between two sleeps, and short
+  // enough to give the client back within about a second.
+  static constexpr uint32_t kDefaultTimeLimitMs = 1000;
+  // Instructions between two looks at the clock.
+  static constexpr uint64_t kClockCheckInstructions = 1u << 15;
+  // What starting a run inside another counts against the budget.
   static constexpr uint64_t kRunStartCost = 4096;
 
   // The host is kept, not owned; without one, sleeping runs stay asleep.
@@ -145,7 +155,10 @@ class ScriptRuntime {
   Native const& findClientNative(uint32_t index) const;
 
   void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
+  // A slice stops after this many instructions as well (none by default),
+  // which makes where it stops exact, for tests.
   void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
+  void setTimeLimit(uint32_t milliseconds) { timeLimitMs_ = milliseconds; }
   void setDebugMode(bool debug) { debug_ = debug; }
   // Whether word arithmetic runs from decoded records (the default) or, like
   // everything else, from the code in place; both give the same results.
@@ -176,6 +189,13 @@ class ScriptRuntime {
   };
 
   void ensureGlobalBlock();
+  // Opens a slice when no run is executing; closes it when none is left.
+  void enterSlice();
+  void leaveSlice();
+  // More instructions for the slice; the reason to stop it when it has run too long.
+  std::optional<std::string> renewBudget(uint64_t& budget);
+  // Traces a start or sleep a limit refuses and ends the runs of the slice.
+  void refuse(std::string const& text);
   DataBlock* makeBlock(uint32_t key, uint32_t size);
   DataBlock* findBlock(uint32_t key);
   int runLoop(RTRun& run);
@@ -225,9 +245,13 @@ class ScriptRuntime {
   bool suspendRequest_ = false;
 
   // Execution limits.
-  uint64_t instructionLimit_ = kDefaultInstructionLimit;
-  uint64_t budget_ = 0;
+  uint64_t instructionLimit_ = UINT64_MAX;
+  uint32_t timeLimitMs_ = kDefaultTimeLimitMs;
+  uint64_t budget_ = 0;             // instructions before the next look at the clock
+  uint64_t instructionsLeft_ = 0;   // of the instruction limit, beyond the budget
+  std::chrono::steady_clock::time_point deadline_;
   uint32_t activeRuns_ = 0;
+  bool sliceRefused_ = false;       // a limit refused a start or a sleep: the slice's runs end
 
   // Timers and natives.
   std::vector<PendingTimer> timers_;

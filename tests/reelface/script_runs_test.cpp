@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -335,19 +336,101 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ScriptLimits, ::testing::Values(
     LimitCase{"cached_immediate_destination", " test u8 1\n inc*\n ret", "immediate"}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST(ScriptLimitsNested, SpawnsNestOnlySoDeep) {
-  ScriptFixture fixture;
-  ASSERT_TRUE(fixture.load(withGlobals(R"(
+// Recursion through spawns or through events that natives fire: the start
+// that nests too deep is refused and every run of the nest ends.
+TEST(ScriptLimitsNested, SpawnsAndEventsNestOnlySoDeep) {
+  for (char const* recurse : {"spawn 1", "call client.80"}) {
+    ScriptFixture fixture;
+    fixture.runtime.setClientNative(80, [](ScriptRuntime& vm) { vm.rtFireEvent(16, 1); });
+    ASSERT_TRUE(fixture.load(withGlobals(std::string(R"(
+.bind 16 1 1
 .function 1
     inc u32 [g:256]
-    spawn 1
+    )") + recurse + R"(
+    inc u32 [g:260]             ; never reached: the nest ends
     ret
 .end
 )")));
-  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
-  EXPECT_EQ(fixture.global(256), ScriptRuntime::kMaxNestedRuns);
-  EXPECT_TRUE(fixture.traced("runs nest deeper"));
+    EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed) << recurse;
+    EXPECT_EQ(fixture.global(256), ScriptRuntime::kMaxNestedRuns);
+    EXPECT_EQ(fixture.global(260), 0u);
+    EXPECT_TRUE(fixture.traced("runs nest deeper")) << fixture.allTraces();
+    EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  }
+}
+
+// A loop that spawns sleeping runs stops at the limit of live runs; the
+// runs already asleep stay, and the runtime takes new runs once they end.
+TEST(ScriptLimitsNested, LiveRunsAreCapped) {
+  ScriptFixture fixture;
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+top:
+    spawn 2
+    jmp top
+.end
+.function 2
+    inc u32 [g:256]
+    mov u32 [arg:1], u32 100000
+    call rtSleep                ; without a timer host: until the scripts are unloaded
+    ret
+.end
+.function 3
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+  uint32_t const asleep = ScriptRuntime::kMaxLiveRuns - 1;  // the spawning run was alive too
+  EXPECT_EQ(fixture.global(256), asleep);
+  EXPECT_EQ(fixture.runtime.runCount(), asleep);
+  EXPECT_TRUE(fixture.traced("256 runs are alive")) << fixture.allTraces();
+  EXPECT_EQ(fixture.runtime.rtStartFunction(3), kExecCompleted);
+}
+
+// A native that asks for more sleeps than a script may keep timers ends its run.
+TEST(ScriptLimitsNested, PendingTimersAreCapped) {
+  ScriptFixture fixture;
+  fixture.runtime.setClientNative(7, [](ScriptRuntime& vm) {
+    for (uint32_t i = 0; i <= ScriptRuntime::kMaxPendingTimers; ++i) vm.rtSuspendRun(10);
+  });
+  ASSERT_TRUE(fixture.load(withGlobals(".function 1\n call client.7\n ret\n.end\n")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+  EXPECT_TRUE(fixture.traced("timers are pending")) << fixture.allTraces();
+  EXPECT_EQ(fixture.runtime.pendingTimerCount(), 0u);
   EXPECT_EQ(fixture.runtime.runCount(), 0u);
+}
+
+// Work that never sleeps nor returns is stopped by the clock, on either
+// path, whether it loops, calls or starts other runs.
+TEST(ScriptLimitsNested, TheClockStopsEndlessWork) {
+  char const* const endless[] = {"top:\n inc u32 [g:256]\n jmp top",
+                                 "top:\n inc u8 [g:256]\n call 2\n jmp top\n.end\n.function 2\n ret",
+                                 "top:\n spawn 2\n jmp top\n.end\n.function 2\n inc u32 [g:256]\n ret"};
+  for (char const* code : endless) {
+    for (bool decoded : {true, false}) {
+      SCOPED_TRACE(std::string(code) + (decoded ? "" : " in place"));
+      ScriptFixture fixture;
+      fixture.runtime.setDecodedPath(decoded);
+      fixture.runtime.setTimeLimit(50);
+      ASSERT_TRUE(fixture.load(withGlobals(std::string(".function 1\n") + code + "\n.end\n")));
+      auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+      EXPECT_TRUE(fixture.traced("ran longer than 50 ms")) << fixture.allTraces();
+      EXPECT_EQ(fixture.runtime.runCount(), 0u);
+    }
+  }
+}
+
+// The README promises the client back within about a second of an endless
+// global initialiser, whatever the build.
+TEST(ScriptLimitsNested, AnEndlessInitialiserGivesTheClientBack) {
+  ScriptFixture fixture;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(fixture.load(".function 0\ntop:\n jmp top\n.end\n"));
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_TRUE(fixture.traced("ran longer than 1000 ms")) << fixture.allTraces();
 }
 
 // Code that skipped the verifier still cannot leave its memory.
