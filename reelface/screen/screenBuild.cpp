@@ -2,6 +2,7 @@
 
 #include "qBitmap.h"
 #include "numSprite.h"
+#include "progressiveBar.h"
 #include "reel.h"
 #include "textSprite.h"
 #include "screenClient.h"
@@ -52,6 +53,8 @@ CTextSprite* makeTextSprite(TextElement const& element) {
 
 CNumSprite* makeNumberMeter(NumberMeterLayout const& layout) { return new CNumSprite(layout); }
 
+CProgressiveBar* makeProgressiveBar(ProgressiveBarLayout const& layout) { return new CProgressiveBar(layout); }
+
 void buildScreenSprites(MachineLayout const& layout, std::vector<int16_t> const* keptStops) {
   deleteAllReels();
   deleteAllSlotSprites();
@@ -61,6 +64,16 @@ void buildScreenSprites(MachineLayout const& layout, std::vector<int16_t> const*
   }
   for (int i = 0; i < layout.countB; ++i) makeButtonSprite(layout.listB[i]);
   for (int i = 0; i < layout.countD; ++i) makeNumberMeter(layout.listD[i]);
+  delete machineProgressiveMeter();
+  for (int i = 0; i < layout.countE; ++i) {
+    CProgressiveBar* bar = makeProgressiveBar(layout.listE[i]);
+    // The only bar of separate pictures is the machine's meter, driven by
+    // the server's jackpot news; it grows at once.
+    if (!machineProgressiveMeter() && layout.countE == 1 && !bar->usesStrip()) {
+      machineProgressiveMeter() = bar;
+      bar->start();
+    }
+  }
   ReelSetup& setup = reelSetup();
   setup.firstShadePicture = layout.layoutWord0;
   setup.firstShadeSprite = layout.layoutWord1;

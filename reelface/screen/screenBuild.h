@@ -18,6 +18,7 @@ namespace reelfaceNS {
 
 class CBtnSprite;
 class CNumSprite;
+class CProgressiveBar;
 class CTextSprite;
 class CReel;
 class CSlotMenuButton;
@@ -51,9 +52,10 @@ CReel* makeReel(ReelLayout const& layout, int index);
 // A text sprite; null for an element the set-up does not build (flag 0x400).
 CTextSprite* makeTextSprite(TextElement const& element);
 CNumSprite* makeNumberMeter(NumberMeterLayout const& layout);
+CProgressiveBar* makeProgressiveBar(ProgressiveBarLayout const& layout);
 
 // Builds every screen sprite of the layout, in order: pictures, buttons,
-// number meters, reels (after the reel set-up values are taken from the
+// number meters, progressive bars, reels (after the reel set-up values are taken from the
 // layout), texts. The previous screen's sprites and reels are deleted
 // first. With kept stops (the same machine laid out again) each reel
 // starts on the stop it showed.
