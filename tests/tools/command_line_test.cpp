@@ -177,3 +177,32 @@ TEST_F(CommandLine, ThemeGeneratorTakesRelativePaths) {
   EXPECT_TRUE(fs::exists(work() / "out.sui"));
   EXPECT_TRUE(fs::is_empty(home())) << homeContents();
 }
+
+#ifdef SCRIPTASM_PATH
+// The script assembler says where a text is wrong and what a script it
+// checked holds.
+TEST_F(CommandLine, ScriptAssemblerSaysWhereAndWhat) {
+  std::ofstream(work() / "good.qasm") << ".bind 2 168 1\n.function 0\n pushfill 2 4 0\n ret\n.end\n"
+                                         ".function 1\n ret\n.end\n";
+  std::ofstream(work() / "bad.qasm") << ".function 1\n nop\n jmp nowhere\n ret\n.end\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    char const* output;
+  };
+  Case const cases[] = {
+      {{SCRIPTASM_PATH, "assemble", "good.qasm", "good.qcb"}, 0, ""},
+      {{SCRIPTASM_PATH, "verify", "good.qcb"}, 0,
+       "good.qcb: the client would load this script: 2 functions, 1 event binding, 8 bytes of globals\n"},
+      {{SCRIPTASM_PATH, "assemble", "bad.qasm", "bad.qcb"}, 1, "bad.qasm: line 3: the label nowhere is not defined\n"},
+      {{SCRIPTASM_PATH, "verify", "--unchecked", "good.qcb"}, 2, "usage: "},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
+  }
+  EXPECT_FALSE(fs::exists(work() / "bad.qcb"));
+}
+#endif

@@ -11,18 +11,16 @@
 
 #include "scriptAssembler.h"
 #include "scriptVerifier.h"
+#include "toolUsage.h"
 
 using namespace reelfaceNS;
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: scriptasm assemble [--unchecked] TEXT SCRIPT\n"
-               "       scriptasm disassemble SCRIPT [TEXT]\n"
-               "       scriptasm verify SCRIPT\n");
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: scriptasm assemble [--unchecked] TEXT SCRIPT\n"
+    "       scriptasm disassemble SCRIPT [TEXT]\n"
+    "       scriptasm verify SCRIPT\n";
 
 bool readFile(char const* path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -52,14 +50,34 @@ bool readScript(char const* path, ScriptImage& image) {
   return true;
 }
 
+// What a loaded script holds, for a person checking one.
+std::string describeScript(ScriptImage const& image) {
+  auto count = [](size_t n, char const* one, char const* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  size_t functions = 0;
+  for (auto const& function : image.functions) functions += function.code.empty() ? 0 : 1;
+  std::string text = count(functions, "function", "functions") + ", " +
+                     count(image.bindings.size(), "event binding", "event bindings") + ", " +
+                     count(*globalBlockBytes(image) - kArgumentAreaBytes, "byte", "bytes") + " of globals";
+  if (image.debugFlag) text += ", " + count(image.symbols.size(), "debug symbol", "debug symbols");
+  if (image.version) text += ", version " + std::to_string(*image.version);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  char const* const options[] = {"--unchecked", nullptr};
+  if (argc < 3 || toolUsage::hasUnknownOption(argc, argv, options)) return toolUsage::refuse(kUsage);
+  for (int i = 1; i < argc; ++i)  // the option belongs right after "assemble"
+    if (std::strcmp(argv[i], "--unchecked") == 0 && (i != 2 || std::strcmp(argv[1], "assemble") != 0))
+      return toolUsage::refuse(kUsage);
   std::string command = argv[1];
   if (command == "assemble") {
     bool unchecked = argc > 2 && std::strcmp(argv[2], "--unchecked") == 0;
-    if (argc != (unchecked ? 5 : 4)) return usage();
+    if (argc != (unchecked ? 5 : 4)) return toolUsage::refuse(kUsage);
     char const* input = argv[unchecked ? 3 : 2];
     char const* output = argv[unchecked ? 4 : 3];
     std::string text, error;
@@ -77,7 +95,7 @@ int main(int argc, char** argv) {
     return writeFile(output, bytes.data(), bytes.size()) ? 0 : 1;
   }
   if (command == "disassemble") {
-    if (argc != 3 && argc != 4) return usage();
+    if (argc != 3 && argc != 4) return toolUsage::refuse(kUsage);
     ScriptImage image;
     if (!readScript(argv[2], image)) return 1;
     std::string text = disassembleScript(image);
@@ -86,15 +104,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "verify") {
-    if (argc != 3) return usage();
+    if (argc != 3) return toolUsage::refuse(kUsage);
     ScriptImage image;
     if (!readScript(argv[2], image)) return 1;
     if (auto fault = verifyScript(image)) {
       std::printf("%s: refused: %s\n", argv[2], fault->c_str());
       return 1;
     }
-    std::printf("%s: sound\n", argv[2]);
+    std::printf("%s: the client would load this script: %s\n", argv[2], describeScript(image).c_str());
     return 0;
   }
-  return usage();
+  return toolUsage::refuse(kUsage);
 }
