@@ -1,7 +1,452 @@
 #include "payLines.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
+#include "qLnStyle.h"
+#include "qSprite.h"
+#include "qSuitCase.h"
+#include "reel.h"
+#include "screenClient.h"
+#include "videoLines.h"
+
 namespace reelfaceNS {
 
-void hidePayLinesForSpin() {}
+namespace {
+
+PayLineState* state = nullptr;
+
+// Rows 0 top, 1 middle, 2 bottom on reels 1 to 5.
+constexpr int8_t kPatterns[15][5] = {
+    {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
+    {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 0, 1, 2, 1},
+    {1, 2, 1, 0, 1}, {0, 1, 1, 1, 2}, {2, 1, 1, 1, 0}, {1, 1, 0, 1, 2}, {1, 1, 2, 1, 0}};
+constexpr int8_t kPatterns2048[4][5] = {{0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 0, 1, 0, 1}, {1, 2, 1, 2, 1}};
+constexpr int8_t kPatterns3015[4][5] = {{0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2}};
+
+// The server's window rows are 0 the stop (middle), 1 above, 2 below.
+constexpr int8_t kServerRowToDisplay[3] = {1, 0, 2};
+
+// Label slots of lines 1 to 15 by model.
+constexpr int8_t kDefaultOrder[15] = {4, 2, 6, 0, 8, 5, 3, 1, 7, 3, 5, 7, 1, 8, 0};
+constexpr int8_t kOrder2046[9] = {4, 2, 6, 0, 8, 1, 7, 5, 3};
+constexpr int8_t kOrder2048[9] = {4, 2, 6, 0, 8, 1, 7, 3, 5};
+constexpr int8_t kOrder3015[9] = {4, 3, 5, 1, 7, 2, 6, 0, 8};
+
+int labelSlot(int machineId, int line) {
+  if (machineId == 2046) return line < 9 ? kOrder2046[line] : 0;
+  if (machineId == 2048) return line < 9 ? kOrder2048[line] : 0;
+  if (machineId == 3015 || machineId == 3016) return line < 9 ? kOrder3015[line] : 0;
+  return line < 15 ? kDefaultOrder[line] : 0;
+}
+
+// The label column's inset from the reels by model, or -1 for the default.
+int modelInset(int machineId, int v) {
+  static int const a[3] = {6, 7, 11}, b[3] = {2, 2, 3}, c[3] = {5, 7, 8}, d[3] = {5, 5, 8};
+  if (machineId == 3001 || (machineId >= 3004 && machineId <= 3007) || machineId == 5002) return a[v];
+  if (machineId == 3002 || machineId == 3009) return b[v];
+  if (machineId == 3003) return c[v];
+  if (machineId == 3008) return d[v];
+  return -1;
+}
+
+}  // namespace
+
+PayLineState*& payLineState() { return state; }
+
+void hidePayLinesForSpin() {
+  if (state) state->showPayLines(nullptr);
+}
+
+bool payLineRows(int machineId, int line, std::array<int8_t, 5>& rows) {
+  if (line < 0 || line >= kMaxPayLines) return false;
+  int8_t const* pattern = kPatterns[std::min(line, 14)];
+  if (line >= 5 && line <= 8 && machineId == 2048) pattern = kPatterns2048[line - 5];
+  else if (line >= 5 && line <= 8 && (machineId == 3015 || machineId == 3016)) pattern = kPatterns3015[line - 5];
+  if (line >= 15) {
+    auto lines = reelhostNS::video::lineSet(reelhostNS::video::LineSetId::twentyFive);
+    if (size_t(line) >= lines.size()) return false;
+    for (int r = 0; r < 5; ++r) rows[size_t(r)] = kServerRowToDisplay[lines[size_t(line)].rows[r] % 3];
+    return true;
+  }
+  std::copy(pattern, pattern + 5, rows.begin());
+  return true;
+}
+
+ReelGrid ReelGrid::fromReels(int variantIndex) {
+  ReelGrid g;
+  g.variantIndex = variantIndex;
+  std::vector<CReel*> const& reels = machineReels();
+  int count = screenClient().reelCount();
+  g.reelCount = count > 0 ? count : 5;
+  if (reels.empty() || !reels[0]) return g;
+  static char const letters[3] = {'6', '8', '1'};
+  char letter = letters[std::clamp(variantIndex, 0, 2)];
+  qSh::qPoint<short> p0 = reels[0]->designPoint(variantIndex);
+  qSh::qSize<short> window = reels[0]->windowSize(letter);
+  g.top = p0.y();
+  g.cellHeight = g.rowPitch = window.height() / 3;
+  g.left = p0.x();
+  g.cellWidth = window.width();
+  g.reelPitch = reels.size() > 1 && reels[1] ? reels[1]->designPoint(variantIndex).x() - p0.x() : window.width();
+  return g;
+}
+
+// ---------------------------------------------------------------------------
+
+PayLineState::~PayLineState() {
+  deleteLayer();
+  for (qSh::qSprite*& s : numberLabels_) delete s, s = nullptr;
+  for (qSh::qSprite*& s : valueLabels_) delete s, s = nullptr;
+  for (qSh::qBitmap* b : pictures_)
+    if (b) b->release();
+  if (state == this) state = nullptr;
+}
+
+int PayLineState::lineCount() const {
+  int lines = screenClient().lineCount();
+  return std::clamp(lines, 0, kMaxPayLines);
+}
+
+void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels) {
+  machineId_ = machineId;
+  variantIndex_ = std::clamp(variantIndex, 0, 2);
+  idBase_ = labelIdBase;
+  depthBase_ = depthBase;
+  alternative_ = alternativeLabels;
+  grid_ = ReelGrid::fromReels(variantIndex_);
+  static char const letters[3] = {'6', '8', '1'};
+  int archive = alternative_ ? 49 : 25;
+  if (qSh::qSuitCase* labels = screenClient().suitcase(archive, letters[variantIndex_]))
+    for (int i = 0; i < std::min(51, labels->getCount()); ++i)
+      pictures_.push_back(loadScreenPicture(archive, i, letters[variantIndex_], false));
+  if (qSh::qBitmap* first = labelPicture(0)) labelW_ = first->getSize().width(), labelH_ = first->getSize().height();
+  computeGeometry();
+  qSh::qDisplay* display = qSh::qApp::display;
+  int labels = std::max(9, lineCount());
+  for (int i = 0; i < labels && i < kMaxPayLines; ++i) {
+    numberLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + i), labelPicture(i % 9));
+    numberLabels_[i]->setPriority(static_cast<short>(depthBase_ + i));
+    valueLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + 25 + i), labelPicture(9));
+    valueLabels_[i]->setPriority(static_cast<short>(depthBase_ + 25 + i));
+    if (display) numberLabels_[i]->setParent(display), valueLabels_[i]->setParent(display);
+    numberLabels_[i]->setVisible(true);
+    valueLabels_[i]->setVisible(false);
+  }
+  placeAt(origin_);
+}
+
+void PayLineState::computeGeometry() {
+  labelPitch_ = (grid_.cellHeight * 3 + 4) / 8;
+  slotY_[0] = grid_.top + grid_.rowPitch + grid_.cellHeight / 2 - labelH_ / 2 - 4 * labelPitch_;
+  for (int k = 1; k < 9; ++k) slotY_[k] = slotY_[0] + k * labelPitch_;
+  if (machineId_ == 3015 || machineId_ == 3016) {
+    for (int k = 1; k <= 3; ++k) slotY_[k] = slotY_[0] + k * labelH_;
+    slotY_[8] = slotY_[0] + 8 * labelPitch_;
+    for (int k = 1; k <= 3; ++k) slotY_[8 - k] = slotY_[8] - k * labelH_;
+    slotY_[4] = slotY_[0] + 4 * labelPitch_;
+  }
+  int inset = modelInset(machineId_, variantIndex_);
+  inset_ = inset >= 0 ? inset : std::max(0, (grid_.reelPitch - grid_.cellWidth) / 2);
+  columnX_ = grid_.left - inset_ - labelW_;
+  rightX_ = grid_.right() + inset_;
+}
+
+qSh::qPoint<short> PayLineState::labelPosition(int line) const {
+  int x = line < 9 ? columnX_ : rightX_;
+  return {static_cast<short>(x + origin_.x()), static_cast<short>(slotY_[labelSlot(machineId_, line)] + origin_.y())};
+}
+
+void PayLineState::placeAt(qSh::qPoint<short> origin) {
+  origin_ = origin;
+  static int const inside[3][2] = {{3, 3}, {5, 4}, {7, 5}};
+  for (int i = 0; i < kMaxPayLines; ++i) {
+    if (!numberLabels_[i]) continue;
+    qSh::qPoint<short> at = labelPosition(i);
+    numberLabels_[i]->setPosition(at);
+    qSh::qPoint<short> value(static_cast<short>(at.x() + inside[variantIndex_][0]),
+                             static_cast<short>(at.y() + inside[variantIndex_][1]));
+    if (alternative_) {
+      qSh::qBitmap* one = labelPicture(10);
+      int w = one ? one->getSize().width() : 0, h = one ? one->getSize().height() : 0;
+      value = {static_cast<short>(at.x() - w), static_cast<short>(at.y() - (h - labelH_) / 2)};
+    }
+    valueLabels_[i]->setPosition(value);
+  }
+  if (layer_) {
+    layer_->setPosition({static_cast<short>(columnX_ + labelW_ + origin_.x()), static_cast<short>(slotY_[0] + origin_.y())});
+    layer_->setDirty();
+  }
+}
+
+payLinesLayer* PayLineState::ensureLayer() {
+  if (layer_) return layer_;
+  layer_ = new payLinesLayer(*this);
+  buildPolylines(*layer_);
+  if (qSh::qApp::display) layer_->setParent(qSh::qApp::display);
+  placeAt(origin_);
+  return layer_;
+}
+
+void PayLineState::deleteLayer() {
+  delete layer_;
+  layer_ = nullptr;
+}
+
+void PayLineState::buildPolylines(payLinesLayer& layer) const {
+  int v = variantIndex_;
+  int w = layer.lineWidth = v + 3;
+  int layerX = columnX_ + labelW_;
+  int E = rightX_ - layerX;
+  int L = v == 0 ? 10 : v == 1 ? 15 : 22;
+  auto C = [&](int column) { return grid_.left + grid_.cellWidth / 2 + column * grid_.reelPitch - layerX; };
+  auto S = [&](int slot) { return slotY_[slot] - slotY_[0] + (labelH_ - w) / 2; };
+  int C1 = C(1), C2 = C(2), C3 = C(3);
+  struct P {
+    int x, y;
+  };
+  auto set = [&](int line, std::initializer_list<P> points) {
+    payLinesLayer::Polyline& p = layer.lines[line];
+    p.count = 0;
+    for (P const& pt : points) p.points[p.count++] = {static_cast<short>(pt.x), static_cast<short>(pt.y)};
+  };
+  set(0, {{0, S(4)}, {E, S(4)}});
+  set(1, {{0, S(2)}, {E, S(2)}});
+  set(2, {{0, S(6)}, {E, S(6)}});
+  set(3, {{0, S(0)}, {C2, S(7)}, {E, S(0)}});
+  set(4, {{0, S(8)}, {C2, S(1)}, {E, S(8)}});
+  set(5, {{0, S(5)}, {C1 + L, S(1)}, {C3 - L, S(1)}, {E, S(5)}});
+  set(6, {{0, S(3)}, {C1 + L, S(7)}, {C3 - L, S(7)}, {E, S(3)}});
+  set(7, {{0, S(1)}, {C1 - L, S(1)}, {C3 + L, S(7)}, {E, S(7)}});
+  set(8, {{0, S(7)}, {C1 - L, S(7)}, {C3 + L, S(1)}, {E, S(1)}});
+  set(9, {{0, S(5)}, {C1, S(1)}, {C3, S(7)}, {E, S(3)}});
+  set(10, {{0, S(3)}, {C1, S(7)}, {C3, S(1)}, {E, S(5)}});
+  set(11, {{0, S(1)}, {C1, S(4)}, {C3, S(4)}, {E, S(7)}});
+  set(12, {{0, S(7)}, {C1, S(4)}, {C3, S(4)}, {E, S(1)}});
+  set(13, {{0, S(3)}, {C1, S(3)}, {C2, S(1)}, {C3, S(4)}, {E, S(8)}});
+  set(14, {{0, S(5)}, {C1, S(5)}, {C2, S(7)}, {C3, S(4)}, {E, S(0)}});
+  // Lines 16 to 25 run through their rows' slots (top 2, middle 4, bottom 6)
+  // at the edges and the three middle reels, as lines 1 to 3 do.
+  for (int line = 15; line < kMaxPayLines; ++line) {
+    std::array<int8_t, 5> rows{};
+    if (!payLineRows(machineId_, line, rows)) continue;
+    auto R = [&](int reel) { return S(2 + 2 * rows[size_t(reel)]); };
+    set(line, {{0, R(0)}, {C1, R(1)}, {C2, R(2)}, {C3, R(3)}, {E, R(4)}});
+  }
+  layer.setSize({static_cast<short>(E), static_cast<short>(slotY_[8] + labelH_ - slotY_[0])});
+  layer.cellOrigin = {static_cast<short>(layerX), static_cast<short>(slotY_[0])};
+}
+
+void PayLineState::showPayLines(uint8_t const* flags) {
+  bool any = false;
+  int lines = lineCount();
+  for (int i = 0; i < kMaxPayLines; ++i) {
+    flags_[i] = flags && i < lines ? flags[i] : 0;
+    any = any || flags_[i];
+  }
+  if (!any) {
+    deleteLayer();
+    return;
+  }
+  payLinesLayer* layer = ensureLayer();
+  layer->cellMode = false;
+  std::copy(std::begin(flags_), std::end(flags_), layer->lineFlags);
+  layer->setVisible(true);
+  layer->setDirty();
+}
+
+void PayLineState::showLineCells(bool on, int line, int const* markers) {
+  if (!markers && !on) {
+    deleteLayer();
+    return;
+  }
+  payLinesLayer* layer = ensureLayer();
+  layer->cellMode = true;
+  layer->cellLine = on;
+  layer->selectedLine = std::clamp(line, 0, kMaxPayLines - 1);
+  std::array<int8_t, 5> rows{};
+  bool pattern = payLineRows(machineId_, layer->selectedLine, rows);
+  for (int reel = 0; reel < 5; ++reel) {
+    for (bool& h : layer->highlight[reel]) h = false;
+    layer->selectedRow[reel] = -1;
+    if (markers && markers[reel] && pattern) {
+      layer->selectedRow[reel] = rows[size_t(reel)];
+      layer->highlight[reel][rows[size_t(reel)]] = true;
+    }
+  }
+  layer->setVisible(true);
+  layer->setDirty();
+}
+
+void PayLineState::showCellGrid(int const* markers) {
+  if (!markers) {
+    deleteLayer();
+    return;
+  }
+  payLinesLayer* layer = ensureLayer();
+  layer->cellMode = true;
+  layer->cellLine = false;
+  layer->selectedLine = 0;
+  static int const markerRow[3] = {1, 0, 2};  // markers come middle, top, bottom
+  for (int reel = 0; reel < 5; ++reel) {
+    layer->selectedRow[reel] = -1;
+    for (int m = 0; m < 3; ++m) layer->highlight[reel][markerRow[m]] = markers[reel * 3 + m] != 0;
+  }
+  layer->setVisible(true);
+  layer->setDirty();
+}
+
+void PayLineState::showLineValues(int32_t const* values) {
+  for (int i = 0; i < kMaxPayLines; ++i) {
+    values_[i] = values ? values[i] : 0;
+    if (!numberLabels_[i]) continue;
+    bool shown = values_[i] != 0;
+    if (shown) {
+      // The label pictures cover values 1 to 41; others keep the plain label.
+      if (qSh::qBitmap* picture = values_[i] > 0 ? labelPicture(9 + values_[i]) : nullptr)
+        valueLabels_[i]->setBitmap(picture);
+    }
+    valueLabels_[i]->setVisible(shown);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+payLinesLayer::payLinesLayer(PayLineState& state) : qLayer(0, {}, {}, 0), state_(state) {
+  setPriority(static_cast<short>(state.depthBase_ > 0 ? state.depthBase_ - 1 : 0));
+  setMouseDetect(false);
+}
+
+payLinesLayer::~payLinesLayer() {
+  if (getParent()) setParent(nullptr);
+}
+
+qSh::qColorSpec payLinesLayer::lineColour(int line) const {
+  qSh::qBitmap* label = state_.labelPicture(line % 9);
+  if (!label) return qSh::qColorSpec(0xFF000000u);
+  qSh::qColorSpec c = label->getPixel({static_cast<short>(label->getSize().width() / 2),
+                                       static_cast<short>(label->getSize().height() / 2)});
+  c.setAlpha(255);
+  return c;
+}
+
+qSh::qRect<short> payLinesLayer::cellRect(int reel, int row) const {
+  qSh::qRect<short> cell = state_.grid().cell(reel, row);
+  return {static_cast<short>(cell.left() - cellOrigin.x()), static_cast<short>(cell.top() - cellOrigin.y()),
+          cell.width(), cell.height()};
+}
+
+void payLinesLayer::drawSegment(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qPoint<short> a,
+                                qSh::qPoint<short> b, qSh::qRect<short> const& clip) const {
+  qSh::qRect<short> box(std::min(a.x(), b.x()), static_cast<short>(std::min(a.y(), b.y()) - lineWidth),
+                        static_cast<short>(std::abs(a.x() - b.x()) + 1), static_cast<short>(std::abs(a.y() - b.y()) + 1 + 2 * lineWidth));
+  box.setPos({static_cast<short>(box.left() + origin.x()), static_cast<short>(box.top() + origin.y())});
+  if ((box &= clip).isEmpty()) return;
+  bitmap.drawLine({static_cast<short>(a.x() + origin.x()), static_cast<short>(a.y() + origin.y())},
+                  {static_cast<short>(b.x() + origin.x()), static_cast<short>(b.y() + origin.y())});
+}
+
+void payLinesLayer::drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell,
+                              qSh::qColorSpec colour) const {
+  qSh::qRect<short> at(static_cast<short>(cell.left() + origin.x()), static_cast<short>(cell.top() + origin.y()),
+                       cell.width(), cell.height());
+  bool const* solid = qSh::qLnStyle::pattern(qSh::qLnStyle::solid);
+  for (int i = 0; i < lineWidth; ++i) {
+    qSh::qRect<short> ring(static_cast<short>(at.left() + i), static_cast<short>(at.top() + i),
+                           static_cast<short>(at.width() - 2 * i), static_cast<short>(at.height() - 2 * i));
+    if (ring.isEmpty()) break;
+    bitmap.hLine(ring.top(), ring.left(), ring.right(), colour, 1, solid);
+    bitmap.hLine(ring.top() + ring.height() - 1, ring.left(), ring.right(), colour, 1, solid);
+    bitmap.vLine(ring.left(), ring.top(), ring.top() + ring.height(), colour, 1, solid);
+    bitmap.vLine(ring.left() + ring.width() - 1, ring.top(), ring.top() + ring.height(), colour, 1, solid);
+  }
+}
+
+namespace {
+
+// The crossings of a segment with a cell's frame edges, left to right.
+std::vector<qSh::qPoint<short>> crossings(qSh::qPoint<short> a, qSh::qPoint<short> b, qSh::qRect<short> cell) {
+  std::vector<qSh::qPoint<short>> found;
+  int l = cell.left(), r = cell.left() + cell.width() - 1, t = cell.top(), btm = cell.top() + cell.height() - 1;
+  double dx = b.x() - a.x(), dy = b.y() - a.y();
+  auto add = [&](double s) {
+    if (s < 0 || s > 1) return;
+    int x = static_cast<int>(a.x() + dx * s), y = static_cast<int>(a.y() + dy * s);
+    if (x < l || x > r || y < t || y > btm) return;
+    qSh::qPoint<short> p(static_cast<short>(x), static_cast<short>(y));
+    if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+  };
+  if (dx != 0) add((l - a.x()) / dx), add((r - a.x()) / dx);
+  if (dy != 0) add((t - a.y()) / dy), add((btm - a.y()) / dy);
+  std::sort(found.begin(), found.end(), [](auto const& p, auto const& q) { return p.x() < q.x(); });
+  if (found.size() > 2) found.erase(found.begin() + 1, found.end() - 1);
+  return found;
+}
+
+}  // namespace
+
+void payLinesLayer::drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> const& clip) const {
+  Polyline const& line = lines[selectedLine];
+  if (line.count < 2) return;
+  qSh::qColorSpec colour = lineColour(selectedLine);
+  qSh::qPoint<short> current = line.points[0];
+  int k = 1, r = 0;
+  while (k < line.count) {
+    while (r < 5 && cellRect(r, 0).left() < line.points[k].x()) {
+      if (selectedRow[r] >= 0) {
+        qSh::qRect<short> cell = cellRect(r, selectedRow[r]);
+        std::vector<qSh::qPoint<short>> hits = crossings(current, line.points[k], cell);
+        if (!hits.empty()) drawSegment(bitmap, origin, current, hits.front(), clip);
+        drawFrame(bitmap, origin, cell, colour);
+        if (hits.size() == 1 && k + 1 < line.count) {
+          std::vector<qSh::qPoint<short>> next = crossings(line.points[k], line.points[k + 1], cell);
+          current = next.empty() ? line.points[k] : next.front();
+          ++k;
+        } else if (hits.size() == 2) {
+          current = hits.back();
+        }
+      }
+      ++r;
+    }
+    drawSegment(bitmap, origin, current, line.points[k], clip);
+    current = line.points[k];
+    ++k;
+  }
+}
+
+void payLinesLayer::internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& parentOrigin,
+                                   qSh::qRect<short> const& clip) {
+  if (!visible_) return;
+  qSh::qPoint<short> origin(static_cast<short>(parentOrigin.x() + position_.x()),
+                            static_cast<short>(parentOrigin.y() + position_.y()));
+  auto withStyle = [&](qSh::qColorSpec colour, auto draw) {
+    qSh::qLnStyle* style = qSh::qLnStyle::create(qSh::qLnStyle::solid, lineWidth, colour, qSh::qLnStyle::copyMode);
+    if (!style) return;
+    bitmap.pushLnStyle(style);
+    draw();
+    bitmap.popLnStyle();
+    style->release();
+  };
+  if (!cellMode) {
+    for (int i = 0; i < kMaxPayLines; ++i) {
+      if (!lineFlags[i] || lines[i].count < 2) continue;
+      withStyle(lineColour(i), [&] {
+        for (int p = 0; p + 1 < lines[i].count; ++p) drawSegment(bitmap, origin, lines[i].points[p], lines[i].points[p + 1], clip);
+      });
+    }
+    return;
+  }
+  if (cellLine) {
+    withStyle(lineColour(selectedLine), [&] { drawLineThroughCells(bitmap, origin, clip); });
+    return;
+  }
+  qSh::qColorSpec colour = lineColour(selectedLine);
+  for (int reel = 0; reel < 5; ++reel)
+    for (int row = 0; row < 3; ++row)
+      if (highlight[reel][row]) drawFrame(bitmap, origin, cellRect(reel, row), colour);
+}
 
 }  // namespace reelfaceNS

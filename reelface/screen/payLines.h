@@ -1,10 +1,138 @@
 #pragma once
 // The pay-line display: bet and won lines drawn over the reels, a numbered
-// label per line beside them, value labels and frames around winning cells.
+// label per line beside them, value labels, and frames around winning
+// cells. It has no clock: it shows what the last call set; blinking and
+// cycling through wins are the script's.
+//
+// Lines 1 to 15 follow the client's own patterns; the patterns of lines 16
+// to 25 are the game server's 25-line set (the same table its evaluation
+// reads), so the frames stand on the cells the server paid.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "qGeometry.h"
+#include "qLayer.h"
+
+namespace qSh {
+class qBitmap;
+class qSprite;
+}  // namespace qSh
 
 namespace reelfaceNS {
 
 // The first reel's spin start shows no lines.
 void hidePayLinesForSpin();
+
+constexpr int kMaxPayLines = 25;
+
+// The rows (0 top, 1 middle, 2 bottom) a line crosses on reels 1 to 5 for a
+// machine model; false for a line without a pattern.
+bool payLineRows(int machineId, int line, std::array<int8_t, 5>& rows);
+
+struct ReelGrid {
+  int variantIndex = 0;
+  int top = 0, cellHeight = 0, rowPitch = 0, left = 0, cellWidth = 0, reelPitch = 0, reelCount = 5;
+  int right() const { return left + cellWidth + (reelCount - 1) * reelPitch; }
+  qSh::qRect<short> cell(int reel, int row) const {
+    return {static_cast<short>(left + reel * reelPitch), static_cast<short>(top + row * rowPitch),
+            static_cast<short>(cellWidth), static_cast<short>(cellHeight)};
+  }
+  // From the design positions of reels 0 and 1 for the variant.
+  static ReelGrid fromReels(int variantIndex);
+};
+
+class PayLineState;
+
+class payLinesLayer : public qSh::qLayer {
+ public:
+  explicit payLinesLayer(PayLineState& state);
+  ~payLinesLayer() override;
+  layerType getType() const override { return ltLayer; }
+  void internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& origin, qSh::qRect<short> const& clip) override;
+
+  struct Polyline {
+    int count = 0;
+    qSh::qPoint<short> points[5];
+  };
+  Polyline lines[kMaxPayLines];
+  int lineWidth = 3;
+  uint8_t lineFlags[kMaxPayLines] = {};
+  bool cellMode = false;
+  bool cellLine = false;
+  int selectedLine = 0;
+  int selectedRow[5] = {-1, -1, -1, -1, -1};
+  bool highlight[5][3] = {};
+  qSh::qPoint<short> cellOrigin;  // the layer's place in grid coordinates
+
+ private:
+  qSh::qColorSpec lineColour(int line) const;
+  void drawSegment(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qPoint<short> a, qSh::qPoint<short> b,
+                   qSh::qRect<short> const& clip) const;
+  void drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell, qSh::qColorSpec colour) const;
+  void drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> const& clip) const;
+  qSh::qRect<short> cellRect(int reel, int row) const;
+
+  PayLineState& state_;
+};
+
+class PayLineState {
+ public:
+  PayLineState() = default;
+  PayLineState(PayLineState const&) = delete;
+  PayLineState& operator=(PayLineState const&) = delete;
+  ~PayLineState();
+
+  // Label pictures come from archive 25 (49 with the alternative labels);
+  // label sprite ids and depths count up from the bases.
+  void init(int machineId, int variantIndex, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels);
+  // 25 flags, or null for all off.
+  void showPayLines(uint8_t const* flags);
+  // markers: five per-reel flags, or null.
+  void showLineCells(bool on, int line, int const* markers);
+  // markers: fifteen, middle, top and bottom of each reel; null deletes the layer.
+  void showCellGrid(int const* markers);
+  void showLineValues(int32_t const* values);
+  void placeAt(qSh::qPoint<short> origin);
+
+  payLinesLayer* layer() const { return layer_; }
+  qSh::qSprite* numberLabel(int line) const { return numberLabels_[line]; }
+  qSh::qSprite* valueLabel(int line) const { return valueLabels_[line]; }
+  ReelGrid const& grid() const { return grid_; }
+  qSh::qBitmap* labelPicture(int index) const {
+    return index >= 0 && index < int(pictures_.size()) ? pictures_[size_t(index)] : nullptr;
+  }
+  int machineId() const { return machineId_; }
+  qSh::qPoint<short> labelPosition(int line) const;
+
+ private:
+  friend class payLinesLayer;
+  payLinesLayer* ensureLayer();
+  void deleteLayer();
+  void computeGeometry();
+  void buildPolylines(payLinesLayer& layer) const;
+  int lineCount() const;
+
+  ReelGrid grid_;
+  payLinesLayer* layer_ = nullptr;
+  qSh::qSprite* numberLabels_[kMaxPayLines] = {};
+  qSh::qSprite* valueLabels_[kMaxPayLines] = {};
+  std::vector<qSh::qBitmap*> pictures_;
+  int machineId_ = 0;
+  int variantIndex_ = 0;
+  int16_t idBase_ = 0, depthBase_ = 0;
+  bool alternative_ = false;
+  int labelW_ = 0, labelH_ = 0;
+  int labelPitch_ = 0;
+  int slotY_[9] = {};
+  int columnX_ = 0, rightX_ = 0, inset_ = 0;
+  qSh::qPoint<short> origin_;
+  uint8_t flags_[kMaxPayLines] = {};
+  int32_t values_[kMaxPayLines] = {};
+};
+
+// The client's one pay-line display (null while the machine has none).
+PayLineState*& payLineState();
 
 }  // namespace reelfaceNS

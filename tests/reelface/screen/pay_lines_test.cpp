@@ -1,0 +1,156 @@
+// The pay-line display over five reels.
+
+#include "payLines.h"
+#include "screenBuild.h"
+#include "screenTestSupport.h"
+#include "videoLines.h"
+
+using namespace reelfaceNS;
+using screentest::element;
+
+namespace {
+
+constexpr uint32_t kLabelColours[9] = {0xFFE03030, 0xFF30E030, 0xFF3030E0, 0xFFE0E030, 0xFFE030E0,
+                                       0xFF30E0E0, 0xFFE08030, 0xFF8030E0, 0xFFF0F0F0};
+
+class PayLinesTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    openAt(qSh::qDisplay::rez800x600);
+    std::vector<qSh::qBitmap*> labels;
+    for (uint32_t c : kLabelColours) labels.push_back(screentest::solidPicture(24, 20, c));
+    for (int v = 0; v <= 41; ++v) labels.push_back(screentest::solidPicture(18, 14, 0xFF101000u + uint32_t(v * 4 & 0xF8)));
+    addArchive(25, labels);
+    for (int i = 0; i < 5; ++i) {
+      auto& stops = strips_.emplace_back(12, ReelStopLayout{90, 90, 90, -1, 0, 0});
+      ReelLayout layout{element(static_cast<int16_t>(200 + i), 0, -1, 50, short(150 + 110 * i), 100, 0), 0,
+                        100, 270, 100, 270, 100, 270, 12, stops.data()};
+      makeReel(layout, i);
+    }
+    client.lines = 25;
+  }
+  void TearDown() override {
+    delete payLineState();
+    ScreenTest::TearDown();
+  }
+  PayLineState& lines(int machineId = 1001) {
+    delete payLineState();
+    payLineState() = new PayLineState;
+    payLineState()->init(machineId, 1, 900, 500, false);
+    return *payLineState();
+  }
+  static uint32_t at(short x, short y) { return frameAt(x, y).getRGB() & 0xF0F0F0; }
+  std::vector<std::vector<ReelStopLayout>> strips_;
+};
+
+TEST_F(PayLinesTest, TheLayerExistsOnlyWhileALineIsShown) {
+  PayLineState& s = lines();
+  uint8_t flags[25] = {};
+  s.showPayLines(flags);
+  EXPECT_EQ(s.layer(), nullptr);
+  flags[3] = 1;
+  s.showPayLines(flags);
+  ASSERT_NE(s.layer(), nullptr);
+  s.showPayLines(nullptr);
+  EXPECT_EQ(s.layer(), nullptr);
+  s.showPayLines(flags);
+  EXPECT_NE(s.layer(), nullptr);
+  // The first reel's spin start takes the lines away.
+  ASSERT_TRUE(machineReels()[0]->startSpin(200, 30, 3, false));
+  EXPECT_EQ(s.layer(), nullptr);
+  CReel::stopAll();
+}
+
+TEST_F(PayLinesTest, LinesSixteenToTwentyFiveAreTheServersTwentyFiveLineSet) {
+  auto server = reelhostNS::video::lineSet(reelhostNS::video::LineSetId::twentyFive);
+  ASSERT_EQ(server.size(), 25u);
+  int8_t const toDisplay[3] = {1, 0, 2};  // the server's rows: the stop, above, below
+  for (int line = 15; line < 25; ++line) {
+    std::array<int8_t, 5> rows{};
+    ASSERT_TRUE(payLineRows(1001, line, rows));
+    for (int reel = 0; reel < 5; ++reel) EXPECT_EQ(rows[size_t(reel)], toDisplay[server[size_t(line)].rows[reel]]) << line;
+  }
+  struct Case {
+    int machine, line;
+    std::array<int8_t, 5> rows;
+  } const cases[] = {
+      {1001, 0, {1, 1, 1, 1, 1}}, {1001, 3, {0, 1, 2, 1, 0}}, {1001, 14, {1, 1, 2, 1, 0}},
+      {2048, 7, {1, 0, 1, 0, 1}}, {3016, 8, {2, 1, 2, 1, 2}}, {2047, 7, {0, 0, 1, 2, 2}},
+  };
+  for (Case const& c : cases) {
+    std::array<int8_t, 5> rows{};
+    ASSERT_TRUE(payLineRows(c.machine, c.line, rows));
+    EXPECT_EQ(rows, c.rows) << c.machine << " line " << c.line + 1;
+  }
+  std::array<int8_t, 5> none{};
+  EXPECT_FALSE(payLineRows(1001, 25, none));
+}
+
+TEST_F(PayLinesTest, LabelsOfLinesTenToFifteenStandRightOfTheReelsAtTheirSlots) {
+  client.lines = 15;
+  PayLineState& s = lines();
+  qSh::qPoint<short> slot0 = s.labelPosition(3);  // line 4 is at slot 0 on the left
+  int pitch = (90 * 3 + 4) / 8;
+  int const slots[6] = {3, 5, 7, 1, 8, 0};
+  for (int i = 0; i < 6; ++i) {
+    qSh::qPoint<short> p = s.numberLabel(9 + i)->getPosition();
+    EXPECT_EQ(p.x(), s.grid().right() + (110 - 100) / 2) << i;
+    EXPECT_EQ(p.y(), slot0.y() + slots[i] * pitch) << i;
+  }
+  EXPECT_EQ(s.numberLabel(0)->getPosition().x(), 150 - 5 - 24);
+  EXPECT_EQ(s.numberLabel(15), nullptr);
+}
+
+TEST_F(PayLinesTest, PlacingTheDisplayFarLeftMovesEveryLabelAndTheLayerAndBack) {
+  PayLineState& s = lines();
+  uint8_t flags[25] = {1};
+  s.showPayLines(flags);
+  qSh::qPoint<short> label = s.numberLabel(0)->getPosition(), layer = s.layer()->getPosition();
+  s.placeAt({-10000, 0});
+  EXPECT_EQ(s.numberLabel(0)->getPosition().x(), label.x() - 10000);
+  EXPECT_EQ(s.layer()->getPosition().x(), layer.x() - 10000);
+  s.placeAt({0, 0});
+  EXPECT_EQ(s.numberLabel(0)->getPosition(), label);
+  EXPECT_EQ(s.layer()->getPosition(), layer);
+}
+
+TEST_F(PayLinesTest, ALineThroughItsCellsFramesThemAndRunsOnToTheRightEdge) {
+  PayLineState& s = lines();
+  int const markers[5] = {1, 1, 1, 0, 0};
+  s.showLineCells(true, 0, markers);
+  pass();
+  uint32_t red = kLabelColours[0] & 0xF0F0F0;
+  // The middle cells of reels 1 to 3 are framed (the top edge of each at y 190).
+  for (int reel = 0; reel < 3; ++reel) {
+    EXPECT_EQ(at(short(150 + 110 * reel + 50), 190), red) << reel;
+    EXPECT_EQ(at(short(150 + 110 * reel), 230), red) << reel;
+  }
+  // Not the cells of reels 4 and 5, and not the top row.
+  EXPECT_NE(at(150 + 330 + 50, 190), red);
+  EXPECT_NE(at(150 + 50, 100), red);
+  // Inside a framed cell there is no line; between cells and beyond reel 3 there is.
+  int y = s.layer()->getPosition().y() + 4 * ((90 * 3 + 4) / 8) + (20 - 4) / 2 + 1;
+  EXPECT_NE(at(150 + 50, short(y)), red);
+  EXPECT_EQ(at(255, short(y)), red);
+  EXPECT_EQ(at(150 + 330 + 50, short(y)), red);
+  // Lines alone, without cells: the frames go.
+  uint8_t flags[25] = {1};
+  s.showPayLines(flags);
+  pass();
+  EXPECT_NE(at(150 + 50, 190), red);
+  EXPECT_EQ(at(150 + 50, short(y)), red);
+}
+
+TEST_F(PayLinesTest, ValueLabelsShowForLinesWithAValue) {
+  PayLineState& s = lines();
+  int32_t values[25] = {};
+  values[2] = 5;
+  s.showLineValues(values);
+  EXPECT_TRUE(s.valueLabel(2)->isVisible());
+  EXPECT_FALSE(s.valueLabel(1)->isVisible());
+  EXPECT_EQ(s.valueLabel(2)->getBitmap()->getPixel({0, 0}).getRGB() & 0xF8, 20u & 0xF8);
+  EXPECT_EQ(s.valueLabel(2)->getPosition().x(), s.numberLabel(2)->getPosition().x() + 5);
+}
+
+}  // namespace
