@@ -1,0 +1,193 @@
+#include "clientFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "clientState.h"
+#include "qApp.h"
+#include "qFileSystem.h"
+#include "scriptFile.h"
+#include "scriptVerifier.h"
+
+namespace reelfaceNS {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kPrefNameLength = 26;
+constexpr char kHotListName[] = "hotlist.txt";
+constexpr char kHotListFlagWord[] = "inhotlist";
+
+std::string joinPath(std::string const& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+bool fileExists(std::string const& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// Writes the bytes to a temporary file beside the target, flushes it and
+// renames it over the target.
+bool writeAtomically(std::string const& path, std::string_view bytes) {
+  std::string temporary = path + ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) done += std::size_t(written);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool isPlainName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxPlainNameLength || name == "." || name == "..") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+}
+
+std::string userDataRoot() {
+  return joinPath(qSh::qApp::app->getAppSupportDir().getFullPath(), kDataFolderName);
+}
+
+std::vector<std::string> dataRoots() {
+  return {userDataRoot(), joinPath(qSh::qApp::app->getAppDir().getFullPath(), kDataFolderName)};
+}
+
+std::string findDataFile(std::string_view relative) {
+  for (std::string const& root : dataRoots()) {
+    std::string path = joinPath(root, relative);
+    if (fileExists(path)) return path;
+  }
+  return {};
+}
+
+std::string prefFileName(std::string_view moduleName) {
+  std::string name(moduleName.substr(0, kPrefNameLength));
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
+  return name + ".pref";
+}
+
+std::string prefFilePath(std::string_view moduleName) {
+  return joinPath(qSh::qApp::app->getPrefsDir().getFullPath(), prefFileName(moduleName));
+}
+
+std::string hotListPath() { return joinPath(qSh::qApp::app->getPrefsDir().getFullPath(), kHotListName); }
+
+void applyHotListLines(std::vector<std::string> const& lines, std::vector<CatalogRow>& catalogue,
+                       bool& favouritesOnly) {
+  std::map<std::string, CatalogRow*, std::less<>> byCode;
+  for (CatalogRow& row : catalogue) byCode.emplace(row.code, &row);
+  int marked = 0;
+  for (std::string const& line : lines) {
+    std::size_t word = line.find(kHotListFlagWord);
+    if (word != std::string::npos) {
+      std::size_t at = word + std::strlen(kHotListFlagWord);
+      while (at < line.size() && line[at] == ' ') ++at;
+      if (at < line.size() && line[at] == '=') {
+        ++at;
+        while (at < line.size() && line[at] == ' ') ++at;
+        favouritesOnly = line.compare(at, std::string::npos, "yes") == 0;
+      }
+    }
+    auto row = byCode.find(line);
+    if (row != byCode.end()) {
+      row->second->flags |= cgHotListed;
+      ++marked;
+    }
+  }
+  if (marked == 0) favouritesOnly = false;
+}
+
+void readHotList(std::vector<CatalogRow>& catalogue, bool& favouritesOnly) {
+  std::ifstream file(hotListPath());
+  if (!file) return;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line) && lines.size() < 10000;) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  applyHotListLines(lines, catalogue, favouritesOnly);
+}
+
+bool writeHotList(std::vector<CatalogRow> const& catalogue, bool favouritesOnly) {
+  std::string text = favouritesOnly ? "inhotlist = yes\n" : "inhotlist = no\n";
+  for (CatalogRow const& row : catalogue)
+    if (row.flags & cgHotListed) text += row.code + "\n";
+  std::string path = hotListPath();
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);
+  return writeAtomically(path, text);
+}
+
+uint32_t scriptVersionOfFile(std::string const& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return 0;
+  file.seekg(-8, std::ios::end);
+  if (!file) {
+    // Shorter than the trailer: a file without a version.
+    return fileExists(path) ? 1 : 0;
+  }
+  unsigned char tail[8];
+  if (!file.read(reinterpret_cast<char*>(tail), 8)) return 1;
+  if (std::memcmp(tail, "VeRs", 4) != 0) return 1;
+  return uint32_t(tail[4]) | uint32_t(tail[5]) << 8 | uint32_t(tail[6]) << 16 | uint32_t(tail[7]) << 24;
+}
+
+uint32_t readScriptVersion(CatalogRow const& row) {
+  if (!isPlainName(row.group) || !isPlainName(row.code)) return 0;
+  std::string path = findDataFile(row.group + "/" + row.code + ".qcb");
+  return path.empty() ? 0 : scriptVersionOfFile(path);
+}
+
+std::string storeDeliveredScript(CatalogRow const& row, std::span<uint8_t const> bytes) {
+  if (!isPlainName(row.group) || !isPlainName(row.code)) return "the machine's folder or code is not a plain name";
+  ScriptImage image;
+  std::string error;
+  if (bytes.size() > kMaxScriptFileBytes) return "the delivered script is too large";
+  if (!parseScriptImage(bytes, image, error)) return "the delivered script is malformed: " + error;
+  if (auto fault = verifyScript(image)) return "the delivered script fails the verifier: " + *fault;
+  std::string folder = joinPath(userDataRoot(), row.group);
+  std::error_code fsError;
+  fs::create_directories(folder, fsError);
+  if (fsError) return "cannot make the folder " + folder;
+  std::string path = joinPath(folder, row.code + ".qcb");
+  if (!writeAtomically(path, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size())))
+    return "cannot write " + path;
+  return {};
+}
+
+void addSearchDirOnce(std::string const& path) {
+  qSh::qApp& app = *qSh::qApp::app;
+  for (qSh::qDir const* dir : app.getAppSearchPath())
+    if (path == dir->getFullPath()) return;
+  app.addSearchDirectory(qSh::qDir(path.c_str()));
+}
+
+void removeSearchDir(std::string const& path) {
+  qSh::qApp::app->removeSearchDirectory(qSh::qDir(path.c_str()));
+}
+
+}  // namespace reelfaceNS

@@ -1,0 +1,152 @@
+#include "clientNatives.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "clientState.h"
+#include "nativeIndex.h"
+#include "scriptRuntime.h"
+#include "slotClient.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+constexpr uint16_t kFirstScriptSpriteId = 10000;
+constexpr uint32_t kMaxCommandWords = 256;
+constexpr uint32_t kSpinRandomCount = 20;
+
+// Native 0: the machine variables move into the script's globals.
+void bindMachineVariables(ScriptRuntime& runtime) {
+  if (!clientModule().vars.bind(runtime)) runtime.trace("The script's globals are too small for the machine variables");
+}
+
+// Native 36 (W1 word count, W2 reference to the words): a player command
+// to the game server.
+void sendPlayerCommand(ScriptRuntime& runtime) {
+  uint32_t count = std::min(runtime.arg(1), kMaxCommandWords);
+  std::span<uint8_t> words = runtime.rtResolveRef(runtime.arg(2));
+  if (count != 0 && words.size() < count * 4) {
+    runtime.trace("A player command's words lie outside the script's memory");
+    return;
+  }
+  std::vector<int32_t> args(count);
+  if (count) std::memcpy(args.data(), words.data(), count * 4);
+  SlotsPlayerCommand command{int16_t(count), args.data()};
+  if (CSlotClient* client = clientModule().client) client->send(msgid::SlotsPlayerCommand, &command);
+}
+
+// Natives 74 and 185: the oldest spin record into the machine variables,
+// taken from the queue or left in it.
+void readSpinRecord(bool take) {
+  ClientModule& m = clientModule();
+  if (m.results.empty()) return;
+  SpinRecord const& record = m.results.front();
+  m.vars.set(mvSpinSequence, uint32_t(record.sequence));
+  for (uint32_t i = 0; i < kSpinRandomCount; ++i) m.vars.set(mvSpinRandoms + 4 * i, uint32_t(record.randoms[i]));
+  if (take) m.results.pop_front();
+}
+
+constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
+  std::array<ClientNativeFn, kClientNativeSlots> table{};
+  table[0] = bindMachineVariables;
+  table[36] = sendPlayerCommand;
+  table[74] = [](ScriptRuntime&) { readSpinRecord(true); };
+  table[185] = [](ScriptRuntime&) { readSpinRecord(false); };
+  return table;
+}
+
+constexpr std::array<ClientNativeFn, kClientNativeSlots> clientNativeTable = makeTable();
+
+}  // namespace
+
+ClientNativeFn findClientNativeFn(uint32_t index) {
+  return index < kClientNativeSlots ? clientNativeTable[index] : nullptr;
+}
+
+void installClientNatives(ScriptRuntime& runtime) {
+  for (uint32_t index = 0; index < kClientNativeSlots; ++index)
+    if (ClientNativeFn native = clientNativeTable[index]) runtime.setClientNative(index, native);
+}
+
+uint32_t HandleTable::add(HandleKind kind, void* object, Deleter deleter) {
+  if (!object) return 0;
+  // Handles are not reused while an object holds them; after the counter
+  // wraps, the next free number is taken.
+  for (uint32_t tries = 0; tries < 1024; ++tries) {
+    uint32_t handle = next_++;
+    if (next_ == 0) next_ = 1;
+    if (handle != 0 && !entries_.contains(handle)) {
+      entries_.emplace(handle, Entry{kind, object, std::move(deleter)});
+      return handle;
+    }
+  }
+  return 0;
+}
+
+void* HandleTable::find(HandleKind kind, uint32_t handle) const {
+  auto found = entries_.find(handle);
+  return found != entries_.end() && found->second.kind == kind ? found->second.object : nullptr;
+}
+
+bool HandleTable::destroy(HandleKind kind, uint32_t handle) {
+  auto found = entries_.find(handle);
+  if (found == entries_.end() || found->second.kind != kind) return false;
+  Entry entry = std::move(found->second);
+  entries_.erase(found);
+  if (entry.deleter) entry.deleter(entry.object);
+  return true;
+}
+
+void HandleTable::destroyAll(HandleKind kind) {
+  std::vector<uint32_t> doomed;
+  for (auto const& [handle, entry] : entries_)
+    if (entry.kind == kind) doomed.push_back(handle);
+  for (uint32_t handle : doomed) destroy(kind, handle);
+}
+
+void HandleTable::clear() {
+  while (!entries_.empty()) destroy(entries_.begin()->second.kind, entries_.begin()->first);
+}
+
+NativeRegistries& nativeRegistries() {
+  static NativeRegistries registries;
+  return registries;
+}
+
+uint16_t takeScriptSpriteIds(uint16_t count) {
+  uint16_t& next = nativeRegistries().nextScriptSpriteId;
+  if (uint32_t(next) + count >= 65535) next = kFirstScriptSpriteId;
+  uint16_t first = next;
+  next = uint16_t(next + count);
+  return first;
+}
+
+void releaseScriptAnimStreams() {
+  nativeRegistries().handles.destroyAll(HandleKind::AnimStream);
+  nativeRegistries().animStreams.clear();
+}
+
+void deleteScriptLayers() {
+  nativeRegistries().handles.destroyAll(HandleKind::CompositeLayer);
+  nativeRegistries().compositeLayers.clear();
+}
+
+void deleteScriptSprites() {
+  nativeRegistries().handles.destroyAll(HandleKind::ScriptSprite);
+  nativeRegistries().scriptSprites.clear();
+}
+
+void resetNativeRegistries() {
+  NativeRegistries& registries = nativeRegistries();
+  registries.handles.clear();
+  registries.animStreams.clear();
+  registries.movies.clear();
+  registries.compositeLayers.clear();
+  registries.scriptSprites.clear();
+  registries.nextScriptSpriteId = kFirstScriptSpriteId;
+}
+
+}  // namespace reelfaceNS

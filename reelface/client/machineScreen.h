@@ -1,0 +1,55 @@
+#pragma once
+// The machine screen as the set-up sees it: built from the layout's element
+// lists, torn down at the next machine, and the view kept where the player
+// had it.
+
+#include <cstdint>
+#include <vector>
+
+#include "messageRecords.h"
+#include "qGeometry.h"
+
+namespace reelfaceNS {
+
+// The sprite whose place on the display the set-up keeps, and its offset
+// from the display's middle.
+struct ScreenAnchor {
+  int16_t spriteId = 107;
+  int offset = 0;
+};
+ScreenAnchor noteScreenAnchor();
+void keepScreenAnchor(ScreenAnchor anchor);
+
+// The stop each reel shows, kept when the same machine is laid out again.
+using ReelPositions = std::vector<int16_t>;
+ReelPositions noteReelPositions();
+
+void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positions);
+void tearDownMachineScreen();
+// The machine's screen objects stay disabled (its catalogue row says so).
+void lockMachineScreen();
+// Moves every screen object so that the screen stands at the requested
+// offset, clamped by the machine's limit objects (clamp: 0, or the clamp
+// answer of placeMachineScreen); returns the offset taken.
+qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, int sizeCode, int& clamp);
+qSh::qPoint<short> machineScreenOffset();
+// Every screen object takes its place and pictures for another art variant.
+void relayoutScreenSprites(char letter);
+// What lies under a display point: the layer's id (0 for none), whether
+// it is a machine-screen object, and whether it takes input.
+struct ScreenHit {
+  int16_t id = 0;
+  bool slotSprite = false;
+  bool enabled = true;
+};
+ScreenHit screenObjectAt(qSh::qPoint<short> point);
+// Shows a pressed button's pressed or normal look; false when the object
+// has no press pictures.
+bool showObjectPressed(int16_t id, bool pressed);
+bool anyReelSpinning();
+// The object's rectangle on the display; false when there is no such object.
+bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds);
+// How many screen objects the screen has, for the host's report.
+std::size_t machineScreenObjectCount();
+
+}  // namespace reelfaceNS

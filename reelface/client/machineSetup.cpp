@@ -1,0 +1,168 @@
+#include "machineSetup.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "clientFiles.h"
+#include "clientNatives.h"
+#include "clientState.h"
+#include "machineScreen.h"
+#include "qApp.h"
+#include "qDisplay.h"
+#include "qEvent.h"
+#include "qSound.h"
+#include "screenPlacement.h"
+#include "scriptRuntime.h"
+#include "sessionProtocol.h"
+#include "slotClient.h"
+#include "slotEvHandler.h"
+#include "suitcaseLoader.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+// Event class fired at the running script when its machine is replaced.
+constexpr uint32_t kMachineReplacedEvent = 20;
+// Archives of the machine's own art and standard sounds, dropped at every set-up.
+constexpr uint16_t kMachineArchive = 1, kStandardSounds = 9;
+constexpr int kLargeDisplay = 4;
+constexpr char kScriptsMissing[] = "Failed to load the scripts needed for the machine.";
+
+// Runs a set-up step with the flag that tells the display code the change
+// comes from the set-up.
+template <typename Step>
+void underSetupFlag(Step step) {
+  ClientModule& m = clientModule();
+  m.clientFlags |= cfSetupDisplayChange;
+  step();
+  m.clientFlags &= ~cfSetupDisplayChange;
+}
+
+void chooseArtVariant() {
+  if (!machineArtExists(nullptr, '6', false) && !machineArtExists(nullptr, '8', false))
+    underSetupFlag([] { applyDisplayMode(displayScreenMode(), kLargeDisplay); });
+  if (!machineArtExists(nullptr, currentArtLetter(), false)) underSetupFlag([] { switchArtVariant(0, true, false); });
+}
+
+void takeLayoutCounts(MachineLayout const& layout) {
+  MachineVariables& vars = clientModule().vars;
+  vars.set(mvLayoutValueA, uint32_t(layout.maxCoinsPerLine));
+  vars.set(mvPayLineCount, uint32_t(std::clamp<int32_t>(layout.layoutLineCount, 0, kMaxPayLines)));
+  vars.set(mvReelCount, uint32_t(std::max<int32_t>(layout.reelCount, 0)));
+}
+
+// Keeps the delivered script when the verifier accepts it; a refused one
+// leaves the installed script in place.
+void storeScriptOf(MachineLayout const& layout, CatalogRow const& row) {
+  if (layout.scriptSize <= 0 || !layout.script) return;
+  std::string problem = storeDeliveredScript(row, {layout.script, std::size_t(layout.scriptSize)});
+  if (!problem.empty() && qSh::qApp::app) qSh::qApp::app->writeLog("reelface: %s", problem.c_str());
+}
+
+bool setupMachine(MachineLayout* record) {
+  ClientModule& m = clientModule();
+  ScreenAnchor anchor = noteScreenAnchor();
+  if (!(m.sessionFlags & sfSelectionOutstanding)) return true;
+  m.sessionFlags &= ~sfSelectionOutstanding;
+  CatalogRow const* row = findCatalogRow(uint32_t(uint16_t(record->machineId)));
+  if (!row) {
+    closeClient("a layout for a machine outside the catalogue");
+    return true;
+  }
+  int rowIndex = int(row - m.catalogue.data());
+  bool sameMachine = false;
+  if (m.layout) {
+    int previousId = m.layout->record->machineId;
+    sameMachine = previousId == record->machineId;
+    fireScriptEvent(kMachineReplacedEvent, uint32_t(uint16_t(previousId)));
+    if (!m.client) return true;
+    releaseScriptAnimStreams();
+    clearRegisteredSuitcaseNames();
+  }
+  setMachineDir(row->group);
+  m.player.lastMachineId = uint16_t(record->machineId);
+  storeScriptOf(*record, *row);
+  m.vars.unbind();
+  ReelPositions positions = sameMachine ? noteReelPositions() : ReelPositions{};
+  if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
+  m.results.clear();
+  releaseSuitcase(kMachineArchive);
+  releaseSuitcase(kStandardSounds);
+
+  m.layout = std::make_unique<ClientLayout>();
+  m.layout->record = record;
+  m.currentMachine = rowIndex;
+  takeLayoutCounts(*record);
+  if (m.catalogue[rowIndex].flags & cgControlsLocked) m.clientFlags |= cfControlsLocked;
+  else m.clientFlags &= ~cfControlsLocked;
+
+  chooseArtVariant();
+  buildMachineScreen(*record, positions);
+  if (m.script) m.script->rtUnloadAll();
+  keepScreenAnchor(anchor);
+  sendMachineField(uint16_t(record->machineId));
+  if (qSh::qApp::display) qSh::qApp::display->setTitle(windowTitle().c_str());
+  if (record->machineId / 1000 == 5 && m.client && m.client->inputHandler())
+    m.client->inputHandler()->onSysEvent(qSh::qSysEvent(qSh::qSysEvent::displayModeChanged, nullptr));
+  return false;
+}
+
+}  // namespace
+
+bool handleMachineLayout(MachineLayout* record) {
+  ClientModule& m = clientModule();
+  bool release = setupMachine(record);
+  if (release || !m.client) return release;
+  if (!loadMachineScripts()) {
+    // The screen has no message box to say so yet: the session ends with
+    // the text as its reason.
+    closeClient(kScriptsMissing);
+  } else if (m.clientFlags & cfControlsLocked) {
+    lockMachineScreen();
+  }
+  return false;
+}
+
+bool loadMachineScripts() {
+  ClientModule& m = clientModule();
+  if (!m.script) return false;
+  m.vars.unbind();
+  m.script->rtUnloadAll();
+  CatalogRow const* row = currentMachineRow();
+  if (!row || !isPlainName(row->group) || !isPlainName(row->code)) return false;
+  std::string path = findDataFile(row->group + "/" + row->code + ".qcb");
+  if (path.empty()) return false;
+  return m.script->rtLoadScriptFile(path.c_str());
+}
+
+void setMachineDir(std::string const& group) {
+  ClientModule& m = clientModule();
+  if (group == m.machineDir) return;
+  if (!m.machineDir.empty())
+    for (std::string const& root : dataRoots()) removeSearchDir(root + "/" + m.machineDir);
+  m.machineDir = isPlainName(group) ? group : std::string();
+  if (!m.machineDir.empty())
+    for (std::string const& root : dataRoots())
+      if (std::filesystem::is_directory(root + "/" + m.machineDir)) addSearchDirOnce(root + "/" + m.machineDir);
+}
+
+bool hasAnyArt(CatalogRow const& row) {
+  for (char letter : {'6', '8', '1'})
+    if (machineArtIn(row.group, row.code, letter, false)) return true;
+  return false;
+}
+
+// The machine lobby and the machine dialog are screens of their own; until
+// they exist the player's choice is the first machine installed here.
+void openMachineChoice(uint32_t) {
+  ClientModule const& m = clientModule();
+  if (!m.catalogue.empty()) selectMachine(m.catalogue.front());
+}
+
+std::string windowTitle() {
+  CatalogRow const* row = currentMachineRow();
+  return clientModule().profile.title + " [ " + (row ? row->title : std::string()) + " ]";
+}
+
+}  // namespace reelfaceNS

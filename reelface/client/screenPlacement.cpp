@@ -1,0 +1,156 @@
+#include "screenPlacement.h"
+
+#include "clientState.h"
+#include "machineScreen.h"
+#include "qApp.h"
+#include "qDisplay.h"
+#include "qEvent.h"
+#include "sessionProtocol.h"
+#include "slotClient.h"
+#include "slotEvHandler.h"
+#include "suitcaseLoader.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+qSh::qDisplay* display() { return qSh::qApp::display; }
+
+qSh::qSize<short> artSizeOf(char letter) {
+  switch (letter) {
+    case '1': return {1024, 768};
+    case '8': return {800, 600};
+    default: return {640, 480};
+  }
+}
+
+qSh::qSize<short> displaySizeOf(int sizeCode) {
+  switch (sizeCode) {
+    case 0: case 2: return {800, 600};
+    case 4: return {1024, 768};
+    case 8: return {1152, 864};
+    case 16: return {1280, 1024};
+    case 32: return {1600, 1200};
+    default: return {640, 480};
+  }
+}
+
+// The player's stored scroll for the current machine.
+int16_t& storedScroll() {
+  ClientModule& m = clientModule();
+  CatalogRow const* row = currentMachineRow();
+  return (!row || (row->flags & cgViewOffsetA)) ? m.player.clientValueA : m.player.clientValueB;
+}
+
+}  // namespace
+
+int displayScreenMode() {
+  qSh::qDisplay* shown = display();
+  return shown ? shown->getMode() : qSh::qDisplay::windowed;
+}
+
+int displaySizeCode() {
+  qSh::qDisplay* shown = display();
+  int rez = shown ? shown->getRez() : 1;
+  return rez == 1 || rez == 2 || rez == 4 || rez == 8 || rez == 16 || rez == 32 ? rez : 1;
+}
+
+int16_t artCentringOffset(char letter, int sizeCode) {
+  ClientModule const& m = clientModule();
+  if (!m.layout) return 0;
+  MachineLayout const& layout = *m.layout->record;
+  bool large = sizeCode == 4 || sizeCode == 8 || sizeCode == 16 || sizeCode == 32;
+  if (sizeCode == 2 && letter == '6') return layout.layoutWord6;
+  if (large && letter == '8') return layout.layoutWord4;
+  if (large && letter == '6') return layout.layoutWord5;
+  return 0;
+}
+
+int centreOnDisplay(qSh::qPoint<short>& point, char letter, int sizeCode) {
+  qSh::qSize<short> art = artSizeOf(letter ? letter : currentArtLetter());
+  qSh::qSize<short> shown = displaySizeOf(sizeCode);
+  int dx = (shown.width() - art.width()) / 2, dy = (shown.height() - art.height()) / 2;
+  point = qSh::qPoint<short>(short(point.x() + dx), short(point.y() + dy));
+  return dy;
+}
+
+void toArtCoordinates(qSh::qPoint<short>& point) {
+  qSh::qSize<short> art = artSizeOf(currentArtLetter());
+  point = qSh::qPoint<short>(short(point.x() - (800 - art.width()) / 2), short(point.y() - (600 - art.height()) / 2));
+}
+
+int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bool send) {
+  if (letter == 0) letter = currentArtLetter();
+  if (sizeCode == 0) sizeCode = 2;
+  int clamp = 0;
+  qSh::qPoint<short> placed = placeScreenSprites(request, letter, sizeCode, clamp);
+  int16_t base = artCentringOffset(letter, sizeCode);
+  int16_t& scroll = storedScroll();
+  if (base + scroll != placed.y()) {
+    scroll = int16_t(placed.y() - base);
+    CatalogRow const* row = currentMachineRow();
+    if (send) sendPlayerState(psHasValues | ((!row || (row->flags & cgViewOffsetA)) ? psClientValueA : psClientValueB));
+  }
+  return clamp ? clamp : placed.y();
+}
+
+void placeForViewOffset(int16_t value) {
+  placeMachineScreen(qSh::qPoint<short>(machineScreenOffset().x(), short(value + artCentringOffset(currentArtLetter(), 2))),
+                     0, 2, false);
+}
+
+void relayoutAllSprites(char letter) {
+  ClientModule& m = clientModule();
+  m.clientFlags |= cfRelayout;
+  relayoutScreenSprites(letter);
+  placeMachineScreen(qSh::qPoint<short>(machineScreenOffset().x(), short(artCentringOffset(letter, 2) + storedScroll())),
+                     letter, 2, true);
+  fireScriptEvent(23, 0);
+  m.clientFlags &= ~cfRelayout;
+}
+
+void switchArtVariant(char letter, bool send, bool relayout) {
+  ClientModule& m = clientModule();
+  if (letter != 0 && letter == m.requestedLetter) return;
+  std::string_view candidates = letter ? std::string_view(&letter, 1) : variantOrder(2);
+  char taken = 0;
+  for (char candidate : candidates)
+    if (machineArtExists(nullptr, candidate, false)) {
+      taken = candidate;
+      break;
+    }
+  if (!taken) return;
+  bool changed = taken != currentArtLetter();
+  m.vars.set(mvArtLetter, uint32_t(uint8_t(taken)));
+  m.requestedLetter = taken;
+  m.letterChosen = true;
+  if (!send) return;
+  m.player.displayLetter = letter;
+  sendPlayerState(psHasValues | psDisplaySize);
+  if (!relayout || !changed) return;
+  qSh::qDisplay* shown = display();
+  if (shown) shown->holdUpdates(true);
+  dropOtherVariants(taken);
+  if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(taken);
+  if (shown) shown->holdUpdates(false);
+}
+
+bool applyDisplayMode(int screenMode, int sizeCode) {
+  ClientModule& m = clientModule();
+  if (!(m.clientFlags & cfSessionStarted)) return true;
+  qSh::qDisplay* shown = display();
+  bool fullScreen = screenMode == qSh::qDisplay::fullScreen;
+  auto matches = [&] {
+    return shown && shown->getMode() == screenMode && shown->getRez() == sizeCode && shown->isFullScreen() == fullScreen;
+  };
+  if (m.letterChosen && matches()) return false;
+  if (char best = variantForSize(sizeCode)) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
+  m.letterChosen = true;
+  if (!shown || matches()) return true;
+  shown->setDisplayMode(screenMode, sizeCode, false);
+  if (m.client && m.client->inputHandler())
+    m.client->inputHandler()->onSysEvent(qSh::qSysEvent(qSh::qSysEvent::displayModeChanged, nullptr));
+  return true;
+}
+
+}  // namespace reelfaceNS

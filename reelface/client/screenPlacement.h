@@ -1,0 +1,31 @@
+#pragma once
+// Where the machine screen stands on the display, and which art variant it shows.
+
+#include <cstdint>
+
+#include "qGeometry.h"
+
+namespace reelfaceNS {
+
+// Clamp answers of placeMachineScreen.
+inline constexpr int kClampedTop = -10000;
+inline constexpr int kClampedBottom = 10000;
+
+int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bool send);
+void relayoutAllSprites(char letter);
+void switchArtVariant(char letter, bool send, bool relayout);
+bool applyDisplayMode(int screenMode, int sizeCode);
+// The player's stored view offset taken from the server: the layout's base
+// offset plus the value places the screen, without sending it back.
+void placeForViewOffset(int16_t value);
+// The layout's base vertical offset for a letter and display size code.
+int16_t artCentringOffset(char letter, int sizeCode);
+// Adds half of (display size - art size) to the point; returns the vertical half.
+int centreOnDisplay(qSh::qPoint<short>& point, char letter, int sizeCode);
+void toArtCoordinates(qSh::qPoint<short>& point);
+
+// The display's current screen mode and size code (1 for 640x480 when none).
+int displayScreenMode();
+int displaySizeCode();
+
+}  // namespace reelfaceNS

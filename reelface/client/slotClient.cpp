@@ -1,0 +1,280 @@
+#include "slotClient.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+#include "MessageFactory.h"
+#include "clientFiles.h"
+#include "clientFormat.h"
+#include "clientNatives.h"
+#include "clientState.h"
+#include "machineSetup.h"
+#include "qApp.h"
+#include "qError.h"
+#include "qIniFile.h"
+#include "qMemory.h"
+#include "qModule.h"
+#include "qRandom.h"
+#include "qSound.h"
+#include "qTimer.h"
+#include "scriptRuntime.h"
+#include "scriptTimers.h"
+#include "sessionProtocol.h"
+#include "slotEvHandler.h"
+#include "suitcaseLoader.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+struct ProfileRow {
+  char const* serverName;
+  ProductProfile profile;
+};
+
+ProductProfile const kThisProduct{"Vantrel Slots Orbitfolk", "reeldata", 0x14C};
+ProductProfile const kDefaultProduct{"Kestovar Slots", "reeldata", 0x3E};
+ProfileRow const kProfiles[] = {{"reelhost", kThisProduct}};
+
+std::string& closeReason() {
+  static std::string reason;
+  return reason;
+}
+
+}  // namespace
+
+ClientModule& clientModule() {
+  static ClientModule module;
+  return module;
+}
+
+void resetClientModule() {
+  ClientModule& m = clientModule();
+  m.clientFlags = 0;
+  m.sessionFlags = 0;
+  m.haveCatalogue = false;
+  m.catalogue.clear();
+  m.currentMachine = -1;
+  m.favouritesOnly = false;
+  m.machineDir.clear();
+  m.player = PlayerState{};
+  m.vars.reset();
+  m.layout.reset();
+  m.results.clear();
+  m.expectedSequence = 0;
+  m.scriptTrace.clear();
+  m.requestedLetter = 0;
+  m.letterChosen = false;
+  resetNativeRegistries();
+}
+
+ClientLayout::~ClientLayout() {
+  if (record) qSh::qMemory::freeA(record);
+}
+
+CatalogRow const* findCatalogRow(uint32_t machineId) {
+  for (CatalogRow const& row : clientModule().catalogue)
+    if (row.machineId == machineId) return &row;
+  return nullptr;
+}
+
+char currentArtLetter() {
+  char letter = char(clientModule().vars.get(mvArtLetter));
+  return letter == '8' || letter == '1' ? letter : '6';
+}
+
+void selectProductProfile(gameInfo const* info) {
+  ProductProfile profile = kDefaultProduct;
+  if (info && !info->online && info->serverName)
+    for (ProfileRow const& row : kProfiles)
+      if (::strcasecmp(info->serverName, row.serverName) == 0) {
+        profile = row.profile;
+        break;
+      }
+  clientModule().profile = profile;
+}
+
+gameInfo const* currentGameInfo() {
+  CSlotClient* client = clientModule().client;
+  return client ? client->info() : nullptr;
+}
+
+std::string gameModuleName() {
+  gameInfo const* info = currentGameInfo();
+  if (!info || !info->gameModule) return "slots";
+  return info->gameModule->getPlainName();
+}
+
+std::string const& lastCloseReason() { return closeReason(); }
+
+void closeClient(std::string const& reason) {
+  if (!reason.empty()) closeReason() = reason;
+  CSlotClient* client = clientModule().client;
+  if (!client) return;
+  clientModule().client = nullptr;
+  delete static_cast<gameClient*>(client);
+}
+
+void fatalClientError(qSh::qError const* error) {
+  if (error) closeReason() = error->errorText("", false, false);
+  if (error && qSh::qApp::app) qSh::qApp::app->fatalDialog(closeReason().c_str());
+  gameInfo const* info = currentGameInfo();
+  if (info && info->requestQuit) info->requestQuit();
+  else closeClient();
+}
+
+bool fireScriptEvent(uint32_t eventClass, uint32_t eventCode) {
+  ClientModule& m = clientModule();
+  if (!m.script || !m.client) return false;
+  bool bound = m.script->rtFireEvent(eventClass, eventCode);
+  if (m.clientFlags & cfQuitAfterEvent) {
+    m.clientFlags &= ~cfQuitAfterEvent;
+    if (gameInfo const* info = currentGameInfo(); info && info->requestQuit) info->requestQuit();
+  } else if (m.clientFlags & cfEndAfterEvent) {
+    m.clientFlags &= ~cfEndAfterEvent;
+    closeClient("the script ended the session");
+  }
+  return bound;
+}
+
+void cleanupModule() {
+  ClientModule& m = clientModule();
+  m.vars.unbind();
+  if (m.script) m.script->rtUnloadAll();
+  m.script.reset();
+  m.scriptTimers.reset();
+  resetNativeRegistries();
+}
+
+CSlotClient::CSlotClient(gameInfo* info, lobbyClientNS::gameClientListener* listener)
+    : gameClient(listener), info_(info) {
+  ClientModule& m = clientModule();
+  m.client = this;
+  auto newConnection = info && info->netModule
+                           ? reinterpret_cast<NewConnection3Fn>(info->netModule->getEntryPoint("newConnection3"))
+                           : nullptr;
+  conn_ = newConnection ? newConnection() : nullptr;
+  if (!conn_) {
+    m.client = nullptr;
+    throw qSh::qAppError("Wrong qNet library.", 0, "slotclient", 0, false);
+  }
+  factory_ = new MessageFactory(reelfaceMessages());
+  m.scriptTimers = std::make_unique<FrameworkScriptTimers>();
+  m.script = std::make_unique<ScriptRuntime>(m.scriptTimers.get());
+  m.script->setTraceSink([](std::string const& line) {
+    auto& trace = clientModule().scriptTrace;
+    if (trace.size() >= 200) trace.erase(trace.begin());
+    trace.push_back(line);
+  });
+  installClientNatives(*m.script);
+  conn_->setUserName(info->userName ? info->userName : "");
+  conn_->setPassword(info->password ? info->password : "");
+  conn_->connect(info->serverName ? info->serverName : "", this, factory_, this, Connection3::connDefault, 0);
+  std::vector<std::string> roots = dataRoots();
+  for (std::size_t i = 0; i < roots.size() && i < std::size(dataRootsAdded_); ++i) {
+    dataRootsAdded_[i] = roots[i];
+    addSearchDirOnce(roots[i]);
+  }
+  prefs_ = std::make_unique<qSh::qIniFile>(prefFilePath(gameModuleName()).c_str());
+  input_ = std::make_unique<CSlotEvHandler>();
+}
+
+CSlotClient::~CSlotClient() {
+  ClientModule& m = clientModule();
+  m.clientFlags |= cfClosing;
+  for (std::string const& root : dataRootsAdded_)
+    if (!root.empty()) removeSearchDir(root);
+  setMachineDir({});
+  if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
+  if (listener_) listener_->onGameClosed(this);
+  m.catalogue.clear();
+  m.haveCatalogue = false;
+  m.currentMachine = -1;
+  m.random.reset();
+  if (m.client == this) m.client = nullptr;
+  tearDownMachineScreen();
+  m.layout.reset();
+  input_.reset();
+  if (conn_) {
+    conn_->disconnect(routingId_);
+    delete conn_;
+  }
+  delete factory_;
+  cleanupModule();
+  freeSuitcaseCache();
+  prefs_.reset();
+}
+
+void CSlotClient::onConnect(Connection3* conn, unsigned long routingId, std::string*) {
+  if (conn) conn_ = conn;
+  routingId_ = routingId;
+  SlotsUser hello{0, info_->userName ? info_->userName : ""};
+  send(msgid::SlotsUser, &hello);
+  clientModule().clientFlags |= cfSessionStarted;
+  startSession();
+}
+
+void CSlotClient::onConnectFailed(int code) { closeClient("the connection failed: code " + std::to_string(code)); }
+
+void CSlotClient::onDisconnect(int, Connection3*, unsigned long) { closeClient("the server closed the connection"); }
+
+bool CSlotClient::send(int id, void* record) { return conn_ && conn_->sendMessage(id, record, routingId_); }
+
+bool CSlotClient::onMessage(int id, void* record, Connection3*, unsigned long) {
+  try {
+    return handleMessage(id, record);
+  } catch (qSh::qError const& error) {
+    fatalClientError(&error);
+  }
+  return true;
+}
+
+bool CSlotClient::handleMessage(int id, void* record) {
+  switch (id) {
+    case msgid::SlotsPing:
+      send(msgid::SlotsPing, record);
+      return true;
+    case msgid::SlotsCredits: {
+      uint32_t credits = static_cast<SlotsCredits*>(record)->credits;
+      if (int32_t(credits) >= 0) clientModule().vars.set(mvCredits, credits);
+      return true;
+    }
+    case msgid::SlotsCatalog:
+      return handleCatalogue(static_cast<SlotsCatalog*>(record));
+    case msgid::SlotsSpinRecord:
+      if (!handleSpinRecord(*static_cast<SpinRecord*>(record))) {
+        closeClient(safeFormat("Unexpected packet received from server: %i",
+                               {static_cast<SpinRecord*>(record)->sequence}));
+      }
+      return true;
+    case msgid::SlotsMachineLayout:
+      return handleMachineLayout(static_cast<MachineLayout*>(record));
+    case msgid::SlotsPlayerState:
+      handlePlayerState(*static_cast<SlotsPlayerState*>(record));
+      return true;
+    default:
+      // Chat, the progressive bar and the top-ten list belong to screens and
+      // dialogs this client does not show; the rest carries nothing for it.
+      return true;
+  }
+}
+
+}  // namespace reelfaceNS
+
+using namespace reelfaceNS;
+
+gameClient* gameEntryPoint(gameInfo* info, lobbyClientNS::gameClientListener* listener) {
+  std::srand(qSh::qTimer::getCurTime());
+  resetClientModule();
+  selectProductProfile(info);
+  ClientModule& m = clientModule();
+  if (!m.random) m.random = std::make_unique<qSh::qRandom>(qSh::qTimer::getCurTime());
+  // A connection error leaves here as the framework's error, to the lobby.
+  CSlotClient* client = new (std::nothrow) CSlotClient(info, listener);
+  return client;
+}
+
+void gameCleanupEntry() {
+  cleanupModule();
+  freeSuitcaseCache();
+}

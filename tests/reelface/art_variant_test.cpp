@@ -1,0 +1,169 @@
+// Archives by id and the art variants: which file a load takes for every
+// display size and fallback, from small fixture folders.
+
+#include <gtest/gtest.h>
+
+#include "clientState.h"
+#include "clientTestSupport.h"
+#include "qError.h"
+#include "suitcaseLoader.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+class ArtVariants : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetClientModule();
+    ClientModule& m = clientModule();
+    m.catalogue = {{1001, "n1001", "Classic", "reels1", 0}, {5001, "n5001", "Big", "reels5", 0}};
+    m.haveCatalogue = true;
+  }
+  void TearDown() override {
+    freeSuitcaseCache();
+    resetClientModule();
+  }
+  void showMachine(int row, char letter) {
+    ClientModule& m = clientModule();
+    m.currentMachine = row;
+    m.machineDir = m.catalogue[row].group;
+    m.vars.set(mvArtLetter, uint32_t(letter));
+  }
+  // Archives named stem + letter in a folder below the user's data.
+  void archives(std::string const& folder, std::string const& stem, std::string const& letters) {
+    for (char letter : letters) ClientApp::writeArchive(app.userData() / folder / (stem + letter + ".sui"));
+  }
+  std::string loadedFile(uint16_t id, char letter = 0) {
+    CSlotSuitcase* archive = loadSuitcase(nullptr, id, letter);
+    return std::filesystem::path(archive->path()).lexically_relative(app.userData()).string();
+  }
+  std::string refusal(char const* name, uint16_t id) {
+    try {
+      loadSuitcase(name, id);
+    } catch (qSh::qError const& error) {
+      EXPECT_STREQ(error.getSourceFile(), "scldr");
+      return error.getMessage();
+    }
+    return "loaded";
+  }
+
+  ClientApp app;
+};
+
+TEST_F(ArtVariants, PreferenceOrderBySizeCode) {
+  struct Case {
+    int sizeCode;
+    char const* order;
+  };
+  for (Case c : {Case{1, "681"}, Case{2, "861"}, Case{4, "186"}, Case{8, "186"}, Case{16, "186"}, Case{32, "186"},
+                 Case{0, "861"}, Case{3, "861"}, Case{64, "861"}})
+    EXPECT_EQ(variantOrder(c.sizeCode), c.order) << c.sizeCode;
+}
+
+TEST_F(ArtVariants, BestVariantForEachDisplaySize) {
+  struct Case {
+    char const* installed;
+    int sizeCode;
+    char expected;
+  };
+  for (Case c : {Case{"681", 1, '6'}, Case{"681", 2, '8'}, Case{"681", 4, '1'}, Case{"81", 1, '8'},
+                 Case{"6", 32, '6'}, Case{"1", 2, '1'}, Case{"", 2, 0}, Case{"a", 1, 0}}) {
+    std::filesystem::remove_all(app.userData());
+    archives("reels1", "n1001", c.installed);
+    showMachine(0, '6');
+    EXPECT_EQ(variantForSize(c.sizeCode), c.expected) << c.installed << " at " << c.sizeCode;
+  }
+}
+
+TEST_F(ArtVariants, ArtFilesMatchByCodeAndLetterAnywhereInTheName) {
+  showMachine(0, '6');
+  ClientApp::writeArchive(app.userData() / "reels1/old_N10018.SUI");
+  ClientApp::writeFile(app.userData() / "reels1/n10011.sui", "not an archive");
+  EXPECT_TRUE(machineArtExists("n1001", '8', true));
+  EXPECT_TRUE(machineArtExists("n1001", '1', false));
+  EXPECT_FALSE(machineArtExists("n1001", '1', true));
+  EXPECT_FALSE(machineArtExists("n1001", '6', false));
+  EXPECT_FALSE(machineArtExists("n1001", '7', false));
+}
+
+TEST_F(ArtVariants, VariantLetterThenAllVariantsFile) {
+  showMachine(0, '6');
+  archives("", "common", "68a");
+  EXPECT_EQ(loadedFile(3), "common6.sui");
+  // A cached archive of another letter is dropped and the file of the asked letter loaded.
+  EXPECT_EQ(loadedFile(3, '8'), "common8.sui");
+  EXPECT_EQ(loadedFile(3, '6'), "common6.sui");
+  EXPECT_EQ(loadedFile(3, '1'), "commona.sui");
+  // An 'a' archive serves every letter from the cache.
+  EXPECT_EQ(loadedFile(3, '8'), "commona.sui");
+}
+
+TEST_F(ArtVariants, SharedArchivesTakeTheAllVariantsFileFirst) {
+  showMachine(0, '8');
+  archives("", "stdsnd", "8a");
+  EXPECT_EQ(loadedFile(9), "stdsnda.sui");
+}
+
+TEST_F(ArtVariants, MachinesOf5000AndMarkedRowsTake8First) {
+  showMachine(1, '1');
+  archives("", "common", "18a");
+  EXPECT_EQ(loadedFile(3), "common8.sui");
+  freeSuitcaseCache();
+  showMachine(0, '1');
+  archives("", "pack65", "18a");
+  EXPECT_EQ(loadedFile(65), "pack658.sui");
+  EXPECT_EQ(loadedFile(3), "common1.sui");
+}
+
+TEST_F(ArtVariants, MachineFolderBeforeDataFolder) {
+  showMachine(0, '6');
+  archives("reels1", "n1001", "6");
+  archives("", "n1001", "6");
+  archives("", "lever", "6");
+  EXPECT_EQ(loadedFile(1), "reels1/n10016.sui");
+  EXPECT_EQ(loadedFile(4), "lever6.sui");
+}
+
+TEST_F(ArtVariants, DamagedArchiveFallsBackToTheNextLetter) {
+  showMachine(0, '6');
+  ClientApp::writeFile(app.userData() / "reels1/n10016.sui", "SuIt but nothing more");
+  archives("reels1", "n1001", "a");
+  EXPECT_EQ(loadedFile(1), "reels1/n1001a.sui");
+}
+
+TEST_F(ArtVariants, RefusalsSayWhy) {
+  showMachine(0, '6');
+  EXPECT_EQ(refusal(nullptr, 0), "An attempt was made to load IDSC_NULL");
+  EXPECT_EQ(refusal(nullptr, 45), "Failed to load DLL resource: 101");
+  EXPECT_EQ(refusal(nullptr, 27), "Unknown suitcase id: 27");
+  EXPECT_EQ(refusal(nullptr, 300), "Unknown suitcase id: 300");
+  EXPECT_EQ(refusal("../../secret", 300), "Unable to load suitcase: ../../secret");
+  std::string missing = refusal(nullptr, 4);
+  EXPECT_EQ(missing.rfind("Unable to load suitcase: ", 0), 0u) << missing;
+  // A name a script registered serves its id until the next machine.
+  archives("", "bonus", "6");
+  EXPECT_EQ(refusal("bonus", 300), "loaded");
+  releaseSuitcase(300);
+  EXPECT_EQ(loadedFile(300), "bonus6.sui");
+  releaseSuitcase(300);
+  clearRegisteredSuitcaseNames();
+  EXPECT_EQ(refusal(nullptr, 300), "Unknown suitcase id: 300");
+}
+
+TEST_F(ArtVariants, CachedLettersAndTheirRelease) {
+  showMachine(0, '6');
+  archives("", "common", "68a");
+  archives("", "stdsnd", "a");
+  loadSuitcase(nullptr, 3, '8');
+  loadSuitcase(nullptr, 9, '8');
+  EXPECT_NE(findCachedSuitcase('8'), nullptr);
+  EXPECT_EQ(findCachedSuitcase('6'), nullptr);
+  EXPECT_TRUE(machineArtExists(nullptr, '8', false));
+  EXPECT_TRUE(dropOtherVariants('6'));
+  EXPECT_EQ(findCachedSuitcase('8'), nullptr);
+  EXPECT_NE(findCachedSuitcase('a'), nullptr);
+  EXPECT_FALSE(dropOtherVariants('6'));
+}
+
+}  // namespace

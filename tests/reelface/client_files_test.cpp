@@ -1,0 +1,127 @@
+// The client's files: names from the server as paths, the preference file's
+// name, the hot list, script versions and delivered scripts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "clientFiles.h"
+#include "clientState.h"
+#include "clientTestSupport.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+TEST(ClientFiles, PlainNamesOnly) {
+  struct Case {
+    std::string name;
+    bool plain;
+  };
+  for (Case const& c : {Case{"reels1", true}, Case{"n1001", true}, Case{"Bonus Reels", true}, Case{"", false},
+                        Case{".", false}, Case{"..", false}, Case{"a/b", false}, Case{"/etc", false},
+                        Case{"a\\b", false}, Case{"x..y", false}, Case{std::string("a\0b", 3), false},
+                        Case{"tab\there", false}, Case{std::string(64, 'a'), true}, Case{std::string(65, 'a'), false}})
+    EXPECT_EQ(isPlainName(c.name), c.plain) << c.name;
+}
+
+TEST(ClientFiles, PreferenceFileNameKeepsLettersDigitsAndBlanks) {
+  EXPECT_EQ(prefFileName("reel-face!"), "reel face .pref");
+  EXPECT_EQ(prefFileName("abcdefghijklmnopqrstuvwxyzABCD"), "abcdefghijklmnopqrstuvwxyz.pref");
+  EXPECT_EQ(prefFileName("../x"), "   x.pref");
+}
+
+std::vector<CatalogRow> catalogueOf(std::initializer_list<char const*> codes) {
+  std::vector<CatalogRow> rows;
+  uint32_t id = 1000;
+  for (char const* code : codes) rows.push_back({++id, code, code, "reels1", 0});
+  return rows;
+}
+
+struct HotListCase {
+  char const* name;
+  std::vector<std::string> lines;
+  bool flagBefore;
+  bool flagAfter;
+  std::vector<bool> hot;  // per row of the catalogue n1001, n1002
+};
+void PrintTo(HotListCase const& c, std::ostream* out) { *out << c.name; }
+
+class HotList : public ::testing::TestWithParam<HotListCase> {};
+
+TEST_P(HotList, MarksListedMachinesAndReadsTheFlag) {
+  auto const& c = GetParam();
+  auto rows = catalogueOf({"n1001", "n1002"});
+  bool flag = c.flagBefore;
+  applyHotListLines(c.lines, rows, flag);
+  EXPECT_EQ(flag, c.flagAfter);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ((rows[i].flags & cgHotListed) != 0, c.hot[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HotList, ::testing::Values(
+    HotListCase{"flag_with_blanks", {"inhotlist = yes", "n1002"}, false, true, {false, true}},
+    HotListCase{"flag_without_blanks", {"inhotlist=yes", "n1001"}, false, true, {true, false}},
+    HotListCase{"words_after_yes", {"inhotlist = yes please", "n1001"}, true, false, {true, false}},
+    HotListCase{"no_equals_keeps_flag", {"inhotlist", "n1001"}, true, true, {true, false}},
+    HotListCase{"no_listed_machine_clears_flag", {"inhotlist = yes", "n9999", "N1001"}, false, false, {false, false}},
+    HotListCase{"codes_match_whole_lines", {"n1001 ", "xn1002"}, false, false, {false, false}}));
+
+class ClientFolders : public ::testing::Test {
+ protected:
+  ClientApp app;
+};
+
+TEST_F(ClientFolders, HotListIsWrittenAndReadBack) {
+  auto rows = catalogueOf({"n1001", "n1002", "n1003"});
+  rows[0].flags |= cgHotListed;
+  rows[2].flags |= cgHotListed;
+  ASSERT_TRUE(writeHotList(rows, true));
+  std::ifstream written(app.prefs() / "hotlist.txt");
+  std::string text((std::istreambuf_iterator<char>(written)), {});
+  EXPECT_EQ(text, "inhotlist = yes\nn1001\nn1003\n");
+  auto fresh = catalogueOf({"n1003", "n1001", "n1002"});
+  bool flag = false;
+  readHotList(fresh, flag);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(fresh[0].flags & cgHotListed);
+  EXPECT_TRUE(fresh[1].flags & cgHotListed);
+  EXPECT_FALSE(fresh[2].flags & cgHotListed);
+}
+
+TEST_F(ClientFolders, ScriptVersionFromTheTrailer) {
+  CatalogRow row{1001, "n1001", "Classic", "reels1", 0};
+  EXPECT_EQ(readScriptVersion(row), 0u);
+  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", "12345");
+  EXPECT_EQ(readScriptVersion(row), 1u);
+  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", std::string("abcdVeRs\x07\x00\x00\x00", 12));
+  EXPECT_EQ(readScriptVersion(row), 7u);
+  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", "no trailer in these bytes");
+  EXPECT_EQ(readScriptVersion(row), 1u);
+  CatalogRow climbing{1002, "n1002", "Climb", "..", 0};
+  EXPECT_EQ(readScriptVersion(climbing), 0u);
+}
+
+TEST_F(ClientFolders, DeliveredScriptsAreStoredOnlyWhenVerified) {
+  CatalogRow row{1001, "n1001", "Classic", "reels1", 0};
+  auto path = app.userData() / "reels1/n1001.qcb";
+  std::vector<uint8_t> good = assembleForTest(std::string(kZeroedGlobals) + ".version 9\n");
+  EXPECT_EQ(storeDeliveredScript(row, good), "");
+  EXPECT_EQ(readScriptVersion(row), 9u);
+
+  // A script the verifier refuses leaves the stored one alone.
+  std::vector<uint8_t> jumpsAway = assembleForTest(".function 1\n    jmp @100\n    ret\n.end\n");
+  std::string refused = storeDeliveredScript(row, jumpsAway);
+  EXPECT_NE(refused.find("verifier"), std::string::npos) << refused;
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + 2);
+  EXPECT_NE(storeDeliveredScript(row, truncated), "");
+  EXPECT_EQ(readScriptVersion(row), 9u);
+  EXPECT_FALSE(std::filesystem::exists(app.userData() / "reels1/n1001.qcb.tmp"));
+
+  // Names that would leave the data folder are refused before any file is touched.
+  for (CatalogRow hostile : {CatalogRow{1, "../../evil", "", "reels1", 0}, CatalogRow{1, "x", "", "/tmp", 0}})
+    EXPECT_NE(storeDeliveredScript(hostile, good), "");
+  EXPECT_FALSE(std::filesystem::exists(app.userData().parent_path().parent_path() / "evil.qcb"));
+}
+
+}  // namespace
