@@ -35,7 +35,8 @@ TEST(EndToEnd, ALobbyUserIsSeatedAtTheGameServerAndItsMoneyIsConserved) {
 #else
   TestFolder home;
   auto summary = finishClient(startClient({REELCLIENT_PATH, "--lobby", "hallhost3", "--name", "Wanda", "--friends",
-                                           "2", "--game", "1", "--spins", "1000", "--bet", "1", "--seed", "11",
+                                           "2", "--game", "1", "--machine", "2001", "--spins", "1000", "--bet", "1",
+                                           "--seed", "11",
                                            "--user-root", home.path().string()}));
   ASSERT_FALSE(summary.empty()) << "the client failed";
 

@@ -206,3 +206,36 @@ TEST_F(CommandLine, ScriptAssemblerSaysWhereAndWhat) {
   EXPECT_FALSE(fs::exists(work() / "bad.qcb"));
 }
 #endif
+
+// The headless client plays the machine it is asked for and refuses what it
+// cannot play before it plays anything; its options are checked as given.
+TEST_F(CommandLine, ReelclientPlaysWhatIsAskedAndRefusesTheRest) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    char const* output;
+  };
+  Case const cases[] = {
+      {{"--help"}, 0, "usage: reelclient"},
+      {{"--bogus", "1"}, 2, "unknown option --bogus"},
+      {{"--machine", "abc"}, 2, "--machine takes a number"},
+      {{"--machine", "12x"}, 2, "--machine takes a number"},
+      {{"--bet"}, 2, "--bet needs a value"},
+      {{"--machine", "99999", "--spins", "1"}, 1, "machine 99999 is not in the game server's catalogue"},
+      {{"--machine", "2001", "--spins", "2"}, 0, "machine=2001\n"},
+      // The fourth game of the default lobby is the fourth machine family of
+      // the catalogue (reels4), whose first machine is 4017.
+      {{"--lobby", "hallhost3", "--game", "3", "--spins", "0"}, 0, "machine=4017\n"},
+      {{"--lobby", "hallhost3", "--game", "3", "--machine", "1001", "--spins", "0"}, 1,
+       "machine 1001 is not one of the lobby game's machines"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> args = {REELCLIENT_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.size() > 1) args.insert(args.end(), {"--seed", "3", "--user-root", "players"});
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
+  }
+}

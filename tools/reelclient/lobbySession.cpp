@@ -86,7 +86,11 @@ class LobbySession::Member : public ConnectionListener3, public MessageListener3
     if (this != &session_.leader()) return;
     session_.outcome_.games = list.count;
     session_.packageNames_.clear();
-    for (uint16_t i = 0; i < list.count; ++i) session_.packageNames_.push_back(text(list.games[i].packageName));
+    session_.gameLabels_.clear();
+    for (uint16_t i = 0; i < list.count; ++i) {
+      session_.packageNames_.push_back(text(list.games[i].packageName));
+      session_.gameLabels_.push_back(text(list.games[i].label));
+    }
   }
   void onGoToGame(LobbyGoToGame const& go) {
     toldWhereToGo = true;
@@ -134,6 +138,7 @@ void LobbySession::proceed() {
     case Step::loggingIn:
       if (!user.loggedIn || outcome_.games == 0 || !allFriends([](Member const& m) { return m.loggedIn; })) return;
       if (options_.game >= packageNames_.size()) return fail("the lobby offers no game " + std::to_string(options_.game));
+      outcome_.gameLabel = gameLabels_[options_.game];
       step_ = Step::chatting;
       user.send(msgid::LobbyChat, LobbyChat{0, user.name().c_str(), options_.chat.c_str()});
       return;

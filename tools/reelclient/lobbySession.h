@@ -28,6 +28,7 @@ struct LobbyOutcome {
   int groupMembers = 0;  // as the group listing showed it
   int seated = 0;        // users told to go to the game
   std::string gameServer, gameModule;
+  std::string gameLabel;  // the label of the game asked for, as the game list gave it
   int32_t route = 0;
 };
 
@@ -59,7 +60,7 @@ class LobbySession {
   std::vector<std::unique_ptr<Member>> members_;  // the user first
   enum class Step { loggingIn, chatting, grouping, listing, going, done } step_ = Step::loggingIn;
   LobbyOutcome outcome_;
-  std::vector<std::string> packageNames_;
+  std::vector<std::string> packageNames_, gameLabels_;
   bool listAsked_ = false;
   bool done_ = false, failed_ = false;
 };

@@ -13,17 +13,25 @@
 // chats, forms a group (with friends that join it, when asked), asks for
 // the game and goes where the lobby sends it; there it also checks that
 // the game server ignores host messages sent on a player's connection.
+// The machine played is the one asked for (1001 when none is), or through
+// the lobby the first catalogue machine of the game's family; a machine
+// that the server's catalogue does not list, or that is not one of the
+// lobby game's, is refused before anything is played.
 //
 // A long session plays at a small coin value and moves the bankroll onto
 // the credit meter whenever the meter cannot pay the next bet.
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Connection3.h"
@@ -38,9 +46,11 @@
 
 namespace {
 
+constexpr uint32_t kDefaultMachine = 1001;
+
 struct Options {
   std::string name = "reelclient";
-  uint32_t machine = 1001;
+  std::optional<uint32_t> machine;  // none: the lobby game's first machine, or kDefaultMachine
   int32_t bet = 1;    // coins, or credits per line when lines are given
   int32_t lines = 0;  // lines played by a video machine (0: a coin bet)
   int32_t word4 = 0;  // a video machine's reel or bonus choice
@@ -61,30 +71,74 @@ constexpr int32_t kSetCreditsCommand = 101;
 constexpr uint64_t kTimeLimitPerSpinMs = 20;
 constexpr uint64_t kTimeLimitMinimumMs = 60'000;
 
-bool parse(int argc, char** argv, Options& options) {
+constexpr char kUsage[] =
+    "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--lines N] [--word4 V] [--spins N]"
+    " [--coin-value CENTS] [--seed S] [--user-root DIR]\n"
+    "                  [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME] [--friends N]]\n";
+
+// A whole decimal number within [low, high]; nothing else is one.
+template <typename T>
+bool numberIn(const char* text, int64_t low, int64_t high, T& out) {
+  char* end = nullptr;
+  errno = 0;
+  long long value = std::strtoll(text, &end, 10);
+  if (*text == '\0' || std::isspace(static_cast<unsigned char>(*text)) || *end != '\0' || errno == ERANGE ||
+      value < low || value > high)
+    return false;
+  out = static_cast<T>(value);
+  return true;
+}
+
+enum class Parsed { run, help, bad };
+
+constexpr const char* kOptionNames[] = {"--name",  "--machine", "--bet",       "--lines", "--word4",
+                                        "--spins", "--coin-value", "--seed", "--user-root", "--lobby",
+                                        "--game",  "--chat",    "--group",     "--friends"};
+
+// Reads one option's value into the options; false when it is not a value
+// the option takes.
+bool takeValue(std::string const& arg, const char* value, Options& options) {
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  if (arg == "--machine") {
+    uint32_t machine = 0;
+    if (!numberIn(value, 1, 0xFFFFFFFF, machine)) return false;
+    options.machine = machine;
+  } else if (arg == "--bet") return numberIn(value, 1, kMost, options.bet);
+  else if (arg == "--lines") return numberIn(value, 0, kMost, options.lines);
+  else if (arg == "--word4") return numberIn(value, std::numeric_limits<int32_t>::min(), kMost, options.word4);
+  else if (arg == "--spins") return numberIn(value, 0, kMost, options.spins);
+  else if (arg == "--coin-value") return numberIn(value, 0, kMost, options.coinValue);
+  else if (arg == "--game") return numberIn(value, 0, kMost, options.lobbyOptions.game);
+  else if (arg == "--friends") return numberIn(value, 0, 50, options.lobbyOptions.friends);
+  else if (arg == "--name") options.name = value;
+  else if (arg == "--seed") options.seed = value;
+  else if (arg == "--user-root") options.userRoot = value;
+  else if (arg == "--lobby") options.lobby = true, options.lobbyOptions.server = value;
+  else if (arg == "--chat") options.lobbyOptions.chat = value;
+  else if (arg == "--group") options.lobbyOptions.group = value;
+  return true;
+}
+
+Parsed parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (i + 1 >= argc) return false;
+    if (arg == "--help") return Parsed::help;
+    if (std::find(std::begin(kOptionNames), std::end(kOptionNames), arg) == std::end(kOptionNames)) {
+      std::fprintf(stderr, "reelclient: unknown option %s\n", arg.c_str());
+      return Parsed::bad;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "reelclient: %s needs a value\n", arg.c_str());
+      return Parsed::bad;
+    }
     const char* value = argv[++i];
-    if (arg == "--name") options.name = value;
-    else if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
-    else if (arg == "--bet") options.bet = int32_t(std::strtol(value, nullptr, 10));
-    else if (arg == "--lines") options.lines = int32_t(std::strtol(value, nullptr, 10));
-    else if (arg == "--word4") options.word4 = int32_t(std::strtol(value, nullptr, 10));
-    else if (arg == "--spins") options.spins = int(std::strtol(value, nullptr, 10));
-    else if (arg == "--coin-value") options.coinValue = int32_t(std::strtol(value, nullptr, 10));
-    else if (arg == "--seed") options.seed = value;
-    else if (arg == "--user-root") options.userRoot = value;
-    else if (arg == "--lobby") options.lobby = true, options.lobbyOptions.server = value;
-    else if (arg == "--game") options.lobbyOptions.game = uint32_t(std::strtoul(value, nullptr, 10));
-    else if (arg == "--chat") options.lobbyOptions.chat = value;
-    else if (arg == "--group") options.lobbyOptions.group = value;
-    else if (arg == "--friends") options.lobbyOptions.friends = int(std::strtol(value, nullptr, 10));
-    else return false;
+    if (!takeValue(arg, value, options)) {
+      std::fprintf(stderr, "reelclient: %s takes a number in its range, not '%s'\n", arg.c_str(), value);
+      return Parsed::bad;
+    }
   }
   options.lobbyOptions.name = options.name;
-  return options.spins >= 0 && options.bet > 0 && options.lines >= 0 && options.coinValue >= 0 && options.lobbyOptions.friends >= 0 &&
-         options.lobbyOptions.friends <= 50;
+  return Parsed::run;
 }
 
 int64_t bankrollOf(SlotsPlayerState const& state) {
@@ -95,7 +149,9 @@ int64_t bankrollOf(SlotsPlayerState const& state) {
 // and after it tell what the play cost and won.
 class Session : public ConnectionListener3, public MessageListener3 {
  public:
-  Session(Options const& options, MessageFactory& factory) : options_(options), factory_(factory) {}
+  // family: through a lobby, the catalogue family of the lobby's game.
+  Session(Options const& options, std::optional<std::string> family, MessageFactory& factory)
+      : options_(options), family_(std::move(family)), factory_(factory) {}
 
   void start(Connection3* conn, std::string const& serverName) {
     conn_ = conn;
@@ -121,9 +177,17 @@ class Session : public ConnectionListener3, public MessageListener3 {
   bool onMessage(int id, void* record, Connection3*, unsigned long) override {
     switch (id) {
       case msgid::SlotsCatalog: {
-        catalogRows_ = static_cast<SlotsCatalog*>(record)->count;
+        auto const& catalog = *static_cast<SlotsCatalog*>(record);
+        catalogRows_ = catalog.count;
+        std::string refusal;
+        std::optional<uint32_t> machine = chooseMachine(catalog, refusal);
+        if (!machine) {
+          fail(refusal.c_str());
+          break;
+        }
+        machine_ = *machine;
         if (options_.coinValue > 0) setCoinValue();
-        SlotsSelectMachine select{options_.machine, 0};
+        SlotsSelectMachine select{machine_, 0};
         conn_->sendMessage(msgid::SlotsSelectMachine, &select);
         requestState();
         break;
@@ -157,7 +221,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
     double hitRate = played_ > 0 ? double(hits_) / double(played_) : 0.0;
     std::printf("catalog=%d\nmachine=%u\nspins=%d\nrefused=%d\ntotal_bet=%lld\ntotal_won=%lld\n"
                 "return=%.6f\nhit_rate=%.6f\ncredits=%d\nbankroll=%lld\n",
-                catalogRows_, options_.machine, played_, refused_, (long long)totalBet_, (long long)totalWon_,
+                catalogRows_, machine_, played_, refused_, (long long)totalBet_, (long long)totalWon_,
                 ret, hitRate, credits_, (long long)bankroll_);
     std::printf("start_bankroll=%lld\ncoin_value=%u\nlosses_beyond_bet=%d\n", (long long)startBankroll_,
                 coinValue_, lossesBeyondBet_);
@@ -165,6 +229,28 @@ class Session : public ConnectionListener3, public MessageListener3 {
   }
 
  private:
+  // The machine asked for when the catalogue lists it (and, through a lobby,
+  // it is one of the game's family), else the family's first or the
+  // default; nothing, with the refusal, when there is none.
+  std::optional<uint32_t> chooseMachine(SlotsCatalog const& catalog, std::string& refusal) const {
+    uint32_t asked = options_.machine.value_or(kDefaultMachine);
+    for (int i = 0; i < catalog.count; ++i) {
+      MachineCatalogEntry const& entry = catalog.entries[i];
+      bool inFamily = !family_ || (entry.groupCount > 0 && entry.groups[0].groupName &&
+                                   *family_ == entry.groups[0].groupName);
+      if (family_ && !options_.machine && inFamily) return entry.machineId;
+      if (entry.machineId != asked) continue;
+      if (inFamily) return asked;
+      refusal = "machine " + std::to_string(asked) + " is not one of the lobby game's machines (" + *family_ + ")";
+      return std::nullopt;
+    }
+    if (family_ && !options_.machine)
+      refusal = "the lobby's game has no machine in the catalogue" + (family_->empty() ? "" : " (" + *family_ + ")");
+    else
+      refusal = "machine " + std::to_string(asked) + " is not in the game server's catalogue";
+    return std::nullopt;
+  }
+
   // Host messages are the lobby server's alone: sent on the player's own
   // connection, a kick of oneself and a system chat line must do nothing.
   void probeHostRights() {
@@ -257,6 +343,7 @@ class Session : public ConnectionListener3, public MessageListener3 {
     requestState();
   }
 
+  void fail(std::string const& why) { fail(why.c_str()); }
   void fail(const char* why) {
     if (done_) return;
     std::fprintf(stderr, "reelclient: %s\n", why);
@@ -264,7 +351,9 @@ class Session : public ConnectionListener3, public MessageListener3 {
   }
 
   Options options_;
+  std::optional<std::string> family_;
   MessageFactory& factory_;
+  uint32_t machine_ = 0;
   Connection3* conn_ = nullptr;
   bool done_ = false, failed_ = false;
   bool playPending_ = false, couldPay_ = false, refillTried_ = false;
@@ -288,15 +377,25 @@ bool runUntilDone(qSh::headlessIFace& platform, Running const& session, uint64_t
   return session.done() && !session.failed();
 }
 
-// The lobby's part: where it sends the player, or empty when it fails.
-std::string goThroughLobby(Options const& options, qSh::headlessIFace& platform, NewConnection3Fn newConnection) {
+// The lobby's part: where it sends the player, or nothing when it fails.
+std::optional<LobbyOutcome> goThroughLobby(Options const& options, qSh::headlessIFace& platform,
+                                           NewConnection3Fn newConnection) {
   LobbySession lobby(options.lobbyOptions, newConnection);
   lobby.start();
-  if (!runUntilDone(platform, lobby, kTimeLimitMinimumMs)) return {};
+  if (!runUntilDone(platform, lobby, kTimeLimitMinimumMs)) return std::nullopt;
   lobby.printSummary();
   // The lobby closes its own connection for the length of the game.
   lobby.leave();
-  return lobby.outcome().gameServer;
+  return lobby.outcome();
+}
+
+// The catalogue family a lobby game's label names: the lobby's default
+// games are labelled "<title> machines (<family>)"; empty when it names none.
+std::string familyOfLabel(std::string const& label) {
+  size_t open = label.rfind('(');
+  size_t close = label.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return {};
+  return label.substr(open + 1, close - open - 1);
 }
 
 // Plays the session; the exit status of the program.
@@ -314,10 +413,14 @@ int playSession(Options const& options) {
   if (!newConnection || !cleanup) {
     std::fprintf(stderr, "reelclient: the networking library cannot be loaded\n");
   } else {
-    std::string gameServer = options.lobby ? goThroughLobby(options, platform, newConnection) : "reelhost";
+    std::optional<LobbyOutcome> lobby;
+    if (options.lobby) lobby = goThroughLobby(options, platform, newConnection);
+    std::string gameServer = !options.lobby ? "reelhost" : lobby ? lobby->gameServer : "";
     if (!gameServer.empty()) {
       MessageFactory factory(reelfaceMessages());
-      Session session(options, factory);
+      std::optional<std::string> family;
+      if (lobby) family = familyOfLabel(lobby->gameLabel);
+      Session session(options, family, factory);
       Connection3* conn = newConnection();
       session.start(conn, gameServer);
       uint64_t timeLimitMs = std::max<uint64_t>(kTimeLimitMinimumMs, uint64_t(options.spins) * kTimeLimitPerSpinMs);
@@ -341,12 +444,15 @@ int playSession(Options const& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parse(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: reelclient [--name N] [--machine ID] [--bet COINS] [--lines N] [--word4 V] [--spins N]"
-                 " [--coin-value CENTS] [--seed S] [--user-root DIR]\n"
-                 "                  [--lobby SERVER [--game INDEX] [--chat TEXT] [--group NAME] [--friends N]]\n");
-    return 2;
+  switch (parse(argc, argv, options)) {
+    case Parsed::help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Parsed::bad:
+      std::fputs(kUsage, stderr);
+      return 2;
+    case Parsed::run:
+      break;
   }
   ::setenv("KESTOVAR_BACKEND", "headless", 1);
   if (options.seed) ::setenv("KESTOVAR_REELHOST_SEED", options.seed, 1);
