@@ -23,7 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -533,24 +536,29 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
-// What the generator writes, relative to the machines folder.
-const char* const kOutputs[] = {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
-                                "group6/groupSixData.cpp", "group23video/videoData.cpp", "group81/laterVideoData.cpp",
-                                "group4/groupFourData.cpp", "group7/groupSevenData.cpp", "group7/returns.txt",
-                                "group8/groupEightData.cpp", "returns.txt"};
-const char* const kOutputFolders[] = {"/group1", "/group2", "/group3", "/group6", "/group23video", "/group81", "/group4", "/group7",
-                                     "/group8"};
-
 const char kUsage[] =
-    "usage: reelgen <machines folder>            design every group and write the tables\n"
-    "       reelgen --check <machines folder>    fail when the checked-in tables differ from the design\n"
+    "usage: reelgen [--part NAME] [--models ID,ID...] <machines folder>\n"
+    "           design the tables and write them into the folder\n"
+    "       reelgen --check [--part NAME] <machines folder>\n"
+    "           fail when the checked-in tables differ from the design\n"
     "       reelgen --group8 [--members ID,ID...] <machines folder>\n"
     "           regenerate group 8 alone: group8/groupEightData.cpp and the group 8 rows of\n"
     "           returns.txt. Members whose filler stops and rows are recorded there are kept\n"
     "           exactly; the members named and those not yet recorded are designed. After a\n"
-    "           merge conflict in those files, take one side's version and run this.\n";
+    "           merge conflict in those files, take one side's version and run this.\n"
+    "\n"
+    "  --part NAME    only one part of the design: classic (group 1 and the classic models\n"
+    "                 of groups 2, 3 and 6), group4, group7, video (the video machines of\n"
+    "                 groups 2-6), later (8111-8120) or group8; its rows of returns.txt are\n"
+    "                 replaced (or, when checking, compared) where they stand\n"
+    "  --models IDS   the simulated return rows of these video models are run again in\n"
+    "                 full; the other video models (and 8111-8120) keep the rows returns.txt\n"
+    "                 records\n"
+    "\n"
+    "A full design takes about an hour on one core (the long simulations of the video\n"
+    "returns); a check about seven minutes. Each part prints what it designs as it goes.\n";
 
-// The ids of "--members 8010,8011"; empty when one is not a number.
+// The ids of "8010,8011"; empty when one is not a number.
 std::set<uint32_t> memberList(const std::string& text) {
   std::set<uint32_t> ids;
   size_t start = 0;
@@ -565,84 +573,244 @@ std::set<uint32_t> memberList(const std::string& text) {
   return ids;
 }
 
+// One part of the design: what it writes (relative to the machines folder)
+// and the section of returns.txt it gives, which starts at its heading (or
+// at the top of the file) and ends where the next part's begins.
+struct Part {
+  const char* name;
+  std::vector<const char*> outputs;
+  const char* heading;  // first line of its section of returns.txt; "" for none, nullptr for the top
+};
+
+const Part kParts[] = {
+    {"classic", {"group1/groupOneData.cpp", "group2/groupTwoData.cpp", "group3/groupThreeData.cpp",
+                 "group6/groupSixData.cpp"}, nullptr},
+    {"group4", {"group4/groupFourData.cpp"}, ""},
+    {"group7", {"group7/groupSevenData.cpp", "group7/returns.txt"}, ""},
+    {"video", {"group23video/videoData.cpp"}, "video model  lines  return"},
+    {"later", {"group81/laterVideoData.cpp"}, "\nmodel  lines  return   hit rate  99% interval  plays (simulated)"},
+    {"group8", {"group8/groupEightData.cpp"}, ""},
+};
+
+const Part* partNamed(const std::string& name) {
+  for (const Part& p : kParts)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+// Where a part's section of the return table starts in `table` (npos: it
+// has none there).
+size_t sectionStart(const Part& part, const std::string& table) {
+  if (!part.heading) return 0;
+  if (!*part.heading) return std::string::npos;
+  return table.find(part.heading);
+}
+
+// The part's section of `table`: up to the next section's start, or the
+// first group 8 row for the later models (group 8's rows follow theirs).
+std::pair<size_t, size_t> sectionOf(const Part& part, const std::string& table) {
+  size_t start = sectionStart(part, table);
+  if (start == std::string::npos) return {start, start};
+  size_t end = table.size();
+  for (const Part* next = &part + 1; next != std::end(kParts); ++next)
+    if (size_t at = sectionStart(*next, table); at != std::string::npos && at > start) {
+      end = at;
+      break;
+    }
+  if (std::string(part.name) == "later") {
+    std::string rest = table.substr(start);
+    std::string withoutEight = reelgen::withGroupEightRows(rest, "");
+    // The later models' rows are the rest less group 8's, which follow them.
+    end = start + withoutEight.size();
+  }
+  return {start, end};
+}
+
+struct Run {
+  bool check = false;
+  const Part* only = nullptr;      // nullptr: every part
+  std::set<uint32_t> models;       // --models
+  std::string machines, output;    // the folder read, the folder written
+  std::string checkedInReturns;
+};
+
+int secondsSince(time_t start) { return int(std::difftime(std::time(nullptr), start)); }
+
+// Designs one part and returns its section of the return table.
+std::string designPart(const Part& part, const Run& run) {
+  using namespace reelgen;
+  const std::string& recorded = run.checkedInReturns;
+  std::string name = part.name;
+  if (name == "classic") {
+    std::map<uint32_t, Strips> strips;
+    for (const StripDesign& d : stripDesigns()) {
+      std::printf("strips %u\n", d.id);
+      Strips s;
+      placeSymbols(d, s);
+      WeightBounds b = boundsFor(d, s);
+      optimiseWeights(d, s, b, payTables(s, d.id));
+      strips[d.id] = s;
+    }
+    checkStatedStrips(strips);
+    std::map<uint32_t, std::vector<uint32_t>> presets;
+    for (const PresetDesign& d : presetDesigns()) {
+      std::printf("presets %u\n", d.id);
+      presets[d.id] = designPresets(d, strips);
+    }
+    writeOutput((run.output + "/group1/groupOneData.cpp").c_str(), strips, presets);
+    return "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(run.output);
+  }
+  if (name == "group4") {
+    designGroupFour(run.output);
+    return {};
+  }
+  if (name == "group7") {
+    designGroupSeven(run.output, run.check ? readFile(run.machines + "/group7/returns.txt") : std::string());
+    return {};
+  }
+  if (name == "video") return designVideoModels(run.output, run.check ? &recorded : nullptr, run.models, recorded);
+  // Simulated figures are re-checked by shorter runs when checking.
+  // With --models, the later models (none of which it names) keep their rows after a re-check.
+  if (name == "later")
+    return "\n" + designLaterVideoModels(run.output, run.check || !run.models.empty() ? recorded : std::string());
+  return designGroupEight(run.output, run.check ? recorded : std::string(), run.machines);
+}
+
+// The folder must hold the machine models and, when written, be writable;
+// checked before anything is designed.
+bool usableFolder(const Run& run) {
+  int mode = run.check ? R_OK : R_OK | W_OK;
+  for (const Part& part : kParts)
+    for (const char* file : part.outputs) {
+      if (run.only && run.only != &part) continue;
+      if (::access((run.machines + "/" + file).c_str(), mode) != 0) {
+        std::fprintf(stderr, "reelgen: %s is not a machines folder (%s: %s)\n", run.machines.c_str(), file,
+                     std::strerror(errno));
+        return false;
+      }
+    }
+  std::string returns = run.machines + "/returns.txt";
+  if (::access(returns.c_str(), mode) != 0) {
+    std::fprintf(stderr, "reelgen: %s: %s\n", returns.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Compares what was written under the temporary folder with the folder's
+// files, and the return table (or the part's sections of it).
+bool sameAsCheckedIn(const Run& run, const std::string& returns) {
+  bool same = true;
+  for (const Part& part : kParts) {
+    if (run.only && run.only != &part) continue;
+    for (const char* file : part.outputs) {
+      std::string written = run.output + "/" + file;
+      std::string text = readFile(written);
+      if (text.empty() || text != readFile(run.machines + "/" + file)) {
+        std::fprintf(stderr, "reelgen: %s/%s differs from what the design gives: run the generator again\n",
+                     run.machines.c_str(), file);
+        same = false;
+      }
+      std::remove(written.c_str());
+    }
+  }
+  bool tableSame = run.only ? run.checkedInReturns.find(returns) != std::string::npos : returns == run.checkedInReturns;
+  if (!tableSame) {
+    std::fprintf(stderr, "reelgen: %s/returns.txt differs from what the design gives: run the generator again\n",
+                 run.machines.c_str());
+    same = false;
+  }
+  return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace reelgen;
+  // Progress reaches a pipe (a build tool's log) as it is printed.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--help") {
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  auto usage = [](const std::string& why) {
+    std::fprintf(stderr, "reelgen: %s\n%s", why.c_str(), kUsage);
+    return 2;
+  };
   if (!args.empty() && args[0] == "--group8") {
     std::set<uint32_t> named;
     if (args.size() == 4 && args[1] == "--members") named = memberList(args[2]);
-    if (args.size() != 2 && (args.size() != 4 || named.empty())) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+    if (args.size() != 2 && (args.size() != 4 || named.empty())) return usage("--group8 takes --members ID,... and a folder");
     updateGroupEight(args.back(), named);
     std::printf("group 8 written into %s\n", args.back().c_str());
     return 0;
   }
-  bool check = argc == 3 && std::string(argv[1]) == "--check";
-  if (argc != 2 && !check) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::string machines = argv[argc - 1];
-  // Never write into the source tree when checking.
-  char temp[] = "/tmp/reelgen-XXXXXX";
-  std::string output = machines;
-  if (check) {
-    if (!mkdtemp(temp)) fail("cannot create a temporary folder");
-    output = temp;
-    for (const char* sub : kOutputFolders) mkdir((output + sub).c_str(), 0700);
-  }
-  std::map<uint32_t, Strips> strips;
-  for (const StripDesign& d : stripDesigns()) {
-    std::printf("strips %u\n", d.id);
-    Strips s;
-    placeSymbols(d, s);
-    WeightBounds b = boundsFor(d, s);
-    optimiseWeights(d, s, b, payTables(s, d.id));
-    strips[d.id] = s;
-  }
-  checkStatedStrips(strips);
-  std::map<uint32_t, std::vector<uint32_t>> presets;
-  for (const PresetDesign& d : presetDesigns()) {
-    std::printf("presets %u\n", d.id);
-    presets[d.id] = designPresets(d, strips);
-  }
-  writeOutput((output + "/group1/groupOneData.cpp").c_str(), strips, presets);
-  designGroupFour(output);
-  designGroupSeven(output, check ? readFile(machines + "/group7/returns.txt") : std::string());
-  std::string checkedIn = readFile(machines + "/returns.txt");
-  std::string returns = "model  bet  return   hit rate\n" + groupOneReturns(strips) + designClassicGroups(output) +
-                        designVideoModels(output, check ? &checkedIn : nullptr);
-  // Simulated figures are re-checked by shorter runs when checking.
-  returns += "\n" + designLaterVideoModels(output, check ? checkedIn : std::string());
-  returns += designGroupEight(output, check ? checkedIn : std::string(), machines);
-  if (FILE* f = std::fopen((output + "/returns.txt").c_str(), "w")) {
-    std::fputs(returns.c_str(), f);
-    std::fclose(f);
-  } else {
-    fail("cannot write the return table");
-  }
-  if (!check) return 0;
-  bool same = true;
-  for (const char* file : kOutputs) {
-    std::string written = output + "/" + file;
-    std::string text = readFile(written);
-    if (text.empty() || text != readFile(machines + "/" + file)) {
-      std::fprintf(stderr, "reelgen: %s/%s differs from what the design gives: run the generator again\n",
-                   machines.c_str(), file);
-      same = false;
+  Run run;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool last = i + 1 == args.size();
+    if (a == "--check") {
+      run.check = true;
+    } else if (a == "--part" && !last) {
+      run.only = partNamed(args[++i]);
+      if (!run.only) return usage("no part is named " + args[i]);
+    } else if (a == "--models" && !last) {
+      run.models = memberList(args[++i]);
+      if (run.models.empty()) return usage("--models takes ids separated by commas, not " + args[i]);
+    } else if (a.rfind("-", 0) == 0) {
+      return usage(last ? a + " is not an option here" : "unknown option " + a);
+    } else if (last) {
+      run.machines = a;
+    } else {
+      return usage("one machines folder, last");
     }
-    std::remove(written.c_str());
   }
-  for (const char* sub : kOutputFolders) rmdir((output + sub).c_str());
-  rmdir(output.c_str());
+  if (run.machines.empty()) return usage("no machines folder");
+  if (run.check && !run.models.empty()) return usage("--models is for writing, not checking");
+  if (!usableFolder(run)) return 1;
+  run.checkedInReturns = readFile(run.machines + "/returns.txt");
+  // Never write into the source tree when checking.
+  run.output = run.machines;
+  char temp[] = "/tmp/reelgen-XXXXXX";
+  if (run.check) {
+    if (!mkdtemp(temp)) fail("cannot create a temporary folder");
+    run.output = temp;
+    for (const Part& part : kParts)
+      for (const char* file : part.outputs) {
+        std::string folder = std::string(file).substr(0, std::string(file).find('/'));
+        mkdir((run.output + "/" + folder).c_str(), 0700);
+      }
+  }
+  time_t started = std::time(nullptr);
+  std::string returns;
+  int number = 0, parts = run.only ? 1 : int(std::size(kParts));
+  for (const Part& part : kParts) {
+    if (run.only && run.only != &part) continue;
+    std::fprintf(stderr, "reelgen: part %d of %d, %s (%d s so far)\n", ++number, parts, part.name, secondsSince(started));
+    returns += designPart(part, run);
+  }
+  std::fprintf(stderr, "reelgen: designed in %d s\n", secondsSince(started));
+  if (!run.check) {
+    std::string table = returns;
+    if (run.only) {
+      auto [from, to] = sectionOf(*run.only, run.checkedInReturns);
+      table = run.checkedInReturns;
+      if (run.only == partNamed("group8")) table = withGroupEightRows(table, returns);
+      else if (from != std::string::npos) table.replace(from, to - from, returns);
+    }
+    if (FILE* f = std::fopen((run.machines + "/returns.txt").c_str(), "w")) {
+      std::fputs(table.c_str(), f);
+      std::fclose(f);
+    } else {
+      fail("cannot write the return table");
+    }
+    return 0;
+  }
+  bool same = sameAsCheckedIn(run, returns);
+  for (const Part& part : kParts)
+    for (const char* file : part.outputs) rmdir((run.output + "/" + std::string(file).substr(0, std::string(file).find('/'))).c_str());
+  rmdir(run.output.c_str());
   if (!same) return 1;
   std::printf("the checked-in tables match the design\n");
   return 0;

@@ -22,6 +22,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -688,7 +689,8 @@ std::string recheck(const VideoModelEntry& m, const ReelTable& t, double exact, 
 
 }  // namespace
 
-std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns) {
+std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns,
+                              const std::set<uint32_t>& rerun, const std::string& recordedReturns) {
   std::map<uint32_t, Design> designs;
   std::map<uint32_t, std::vector<uint32_t>> presets;
   for (const Recipe& recipe : recipes()) {
@@ -699,7 +701,7 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
   }
   writeData(outputFolder + "/group23video/videoData.cpp", designs, presets);
 
-  auto recorded = checkedInReturns ? parseRecorded(*checkedInReturns) : std::map<RecordKey, Recorded>{};
+  auto recorded = parseRecorded(checkedInReturns ? *checkedInReturns : recordedReturns);
   std::string table = kReturnsHeader;
   std::string betTable;
   for (const auto& entry : designs) {
@@ -715,6 +717,17 @@ std::string designVideoModels(const std::string& outputFolder, const std::string
           auto found = recorded.find({id, lines, bet});
           if (found == recorded.end()) fail("no recorded return of " + modelName(id, lines, bet));
           (bet == 1 ? table : betTable) += recheck(m, t, exact(lines), lines, bet, found->second);
+        }
+      continue;
+    }
+    // A model not named to run again keeps the rows recorded for it.
+    if (!rerun.empty() && !rerun.count(id)) {
+      for (int lines = 1; lines <= lineCountOf(m); ++lines)
+        for (uint32_t bet = 1; bet <= m.distinctBets; ++bet) {
+          auto found = recorded.find({id, lines, bet});
+          if (found == recorded.end()) fail("no recorded return of " + modelName(id, lines, bet) + ": run it again");
+          const Recorded& r = found->second;
+          (bet == 1 ? table : betTable) += rowText(id, lines, bet, {r.ret, r.hit, r.halfWidth}, r.plays);
         }
       continue;
     }

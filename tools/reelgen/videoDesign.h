@@ -5,6 +5,8 @@
 // (every combination of the reels' symbols) plus the features' return
 // simulated with a stated 99 % interval.
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 namespace reelgen {
@@ -14,6 +16,9 @@ namespace reelgen {
 // re-checked by a shorter seeded simulation, which must fall inside their
 // interval, and returned unchanged; otherwise the full simulation writes
 // them. Returns the rows of the return table.
-std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns);
+// When rerun names models, only they get the full simulation; the others
+// keep the rows that recordedReturns (the return table) holds for them.
+std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns,
+                              const std::set<uint32_t>& rerun = {}, const std::string& recordedReturns = {});
 
 }  // namespace reelgen
