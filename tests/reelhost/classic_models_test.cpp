@@ -277,6 +277,20 @@ TEST_F(ClassicFrameTest, EveryPresetRowLandsItsCategory) {
   });
 }
 
+// The rules fix some of model 2001's preset rows as examples; the designed
+// table keeps them where they are given.
+TEST_F(ClassicFrameTest, Model2001KeepsThePresetRowsItsRulesFix) {
+  struct Row {
+    int row;
+    uint32_t masks[3];
+  };
+  const ModelData* data = findClassicData(2001);
+  ASSERT_NE(data, nullptr);
+  for (const Row& r : {Row{1, {0x10, 0x10, 0x10}}, Row{3, {0x04, 0x04, 0x04}}, Row{34, {0x08, 0x04, 0x04}},
+                       Row{66, {0x01, 0x01, 0x01}}, Row{67, {0x02, 0x02, 0x01}}, Row{99, {0x01, 0x20, 0x02}}})
+    for (int reel = 0; reel < 3; ++reel) EXPECT_EQ(data->presets[r.row * 3 + reel], r.masks[reel]) << "row " << r.row;
+}
+
 TEST_F(ClassicFrameTest, LayoutsFollowTheMemberTable) {
   forEachClassicModel([&](const ModelEntry& e) {
     auto m = machine(e.id);

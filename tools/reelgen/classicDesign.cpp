@@ -135,6 +135,19 @@ constexpr StatedStop kStatedStops[] = {
     {2001, 0, 4, kBlank, 25}, {2001, 0, 5, 0x8, 10}, {2001, 0, 21, 0x1, 14},
 };
 
+// Preset rows whose masks the rules themselves give; the designer fills the
+// other rows around them.
+struct StatedRow {
+  uint32_t model;
+  int row;
+  std::array<uint32_t, 3> masks;
+};
+
+constexpr StatedRow kStatedRows[] = {
+    {2001, 1, {0x10, 0x10, 0x10}}, {2001, 3, {0x04, 0x04, 0x04}},  {2001, 34, {0x08, 0x04, 0x04}},
+    {2001, 66, {0x01, 0x01, 0x01}}, {2001, 67, {0x02, 0x02, 0x01}}, {2001, 99, {0x01, 0x20, 0x02}},
+};
+
 // Symbols that take a reel's spare stops and may weigh as much as a blank:
 // where they win nothing on their own (a model without blanks needs
 // somewhere to put weight), or where their pay evens out the bets.
@@ -566,10 +579,20 @@ std::vector<uint32_t> designPresets(const ModelEntry& e, const Reels& s) {
     }
   };
   build(0);
+  std::set<int> stated;
+  for (const StatedRow& st : kStatedRows) {
+    if (st.model != e.id) continue;
+    std::copy(st.masks.begin(), st.masks.begin() + reels, masks.begin());
+    std::set<int> cats = rowCategories(e, s, strips, plan, masks.data());
+    if (cats != std::set<int>{categoryOfRow(st.row)})
+      fail("stated row " + std::to_string(st.row) + " of " + idText(e.id) + " does not land its category");
+    std::copy(masks.begin(), masks.end(), &table[st.row * reels]);
+    stated.insert(st.row);
+  }
   for (int cat = 2; cat <= 4; ++cat) {
     std::vector<int> open;
     for (int row = 1; row < kPresetRows; ++row)
-      if (categoryOfRow(row) == cat) open.push_back(row);
+      if (categoryOfRow(row) == cat && !stated.count(row)) open.push_back(row);
     const auto& pool = exact[cat];
     if (pool.empty()) fail("no row of category " + std::to_string(cat) + " lands on " + idText(e.id));
     for (size_t i = 0; i < open.size(); ++i) {
