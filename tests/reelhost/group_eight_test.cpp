@@ -1193,6 +1193,31 @@ TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
   }
 }
 
+// The symbol picture table has one entry per symbol kind (model 8010's
+// thirteen, the blank listed first), and every stop of the layout shows the
+// picture of its kind.
+TEST_F(GroupEightModelTest, EveryKindHasItsPictureAnd8010ThirteenEntries) {
+  struct Entries {
+    uint32_t id;
+    size_t count;
+  };
+  for (const Entries& e : {Entries{8001, 11}, Entries{8010, 13}, Entries{8014, 10}, Entries{8016, 13}}) {
+    auto m = machine(e.id);
+    auto& model = static_cast<GroupEightModel&>(*m);
+    std::vector<SymbolPicture> table = model.symbolPictures();
+    EXPECT_EQ(table.size(), e.count) << e.id;
+    MachineLayout* layout = m->buildLayout(0);
+    ASSERT_NE(layout, nullptr);
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < layout->reels[r].stopCount; ++k) {
+        const ReelStopLayout& stop = layout->reels[r].stopEntries[k];
+        EXPECT_NE(uint16_t(stop.picture), 0xFFFF) << e.id << " reel " << r << " stop " << k;
+        EXPECT_EQ(uint16_t(stop.picture), pictureForSymbol(uint32_t(stop.symbolBits), table.data(), int(table.size())));
+      }
+    freeMachineLayout(layout);
+  }
+}
+
 TEST_F(GroupEightModelTest, LayoutsCarryTheMemberValues) {
   // The values of the two presentation frames: 8001-8005 and the others.
   struct Frame {

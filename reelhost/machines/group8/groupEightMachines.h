@@ -5,6 +5,7 @@
 // the player's bonus choices (play commands 130-139), and the layout.
 
 #include <cstdint>
+#include <vector>
 
 #include "SlotsMachine.h"
 #include "groupEightRules.h"
@@ -39,6 +40,12 @@ class GroupEightModel final : public SlotsMachine {
   // read on that set, evaluated as any spin. evaluate calls it for a spin
   // the play handler marks with a non-zero featureFlag.
   void evaluateFeatureSpin(const SpinRecord* record);
+
+  // The symbol picture table: one entry per symbol kind on the member's
+  // reels, bit k showing picture 5 + k. Model 8010's lists the blank first,
+  // without a picture, as the classics' tables do: the 13 entries its
+  // layout counts.
+  std::vector<SymbolPicture> symbolPictures() const;
 
   const groupEight::MemberSpec& spec() const { return spec_; }
   const groupEight::BonusChoices& choices() const { return choices_; }
