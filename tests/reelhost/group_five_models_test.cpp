@@ -51,6 +51,9 @@ const Randoms kSixPicks = randomsWith({{2, 3}, {3, 3}, {4, 0}, {5, 0}, {6, 0}, {
 const Window kTwoStageLines =
     windowOfRows({{0x2000, 0x2000, 0x2000, N, N}, {N, N, 0x2000, N, N}, {0x2000, N, N, N, N}});
 
+// Five 0x1 on the ninth line (rows 2, 2, 0, 1, 1).
+const Window kNinthLineTop = windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}});
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupFive,
     testing::Values(
@@ -85,10 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
              10 * 9},
         Case{"5002 third bonus", 5002, windowOfRows({{N, 0x4000, 0x4000, 0x4000, N}}), 9, 1,
              randomsWith({{0, 2}, {2, 4}}), feature, 12 * 9},
-        Case{"5002 five 0x1 on the ninth line", 5002,
-             windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 9, 2, kOnes, progressive, 1},
-        Case{"5002 five 0x1 on line 1", 5002, windowOfRows({{1, 1, 1, 1, 1}}), 9, 2, kOnes, progressive, 0}),
+        Case{"5002 five 0x1 on the ninth line", 5002, kNinthLineTop, 9, 2, kOnes, progressive, 1},
+        Case{"5002 five 0x1 on the ninth line pay no credits", 5002, kNinthLineTop, 9, 2, kOnes, ninthLine, 0},
+        Case{"5002 five 0x1 on the ninth line are the top", 5002, kNinthLineTop, 9, 2, kOnes, top, 1},
+        Case{"5002 five 0x1 on eight lines are no jackpot", 5002, kNinthLineTop, 8, 2, kOnes, progressive, 0},
+        Case{"5002 five 0x1 on line 1", 5002, windowOfRows({{1, 1, 1, 1, 1}}), 9, 2, kOnes, progressive, 0},
+        Case{"5002 five 0x1 on line 1 pay the top", 5002, windowOfRows({{1, 1, 1, 1, 1}}), 1, 2, kOnes, total,
+             10000 * 2}),
     caseName);
+
+// The jackpot takes the ninth line's pay: the evaluation's win holds only
+// what the other lines won, and the line's pay as the returns count it is 0.
+TEST(GroupFiveJackpot, TheNinthLineTopWinsTheMeterInPlaceOfItsPay) {
+  EvaluationContext context{};
+  context.betPerLine = 3;
+  context.linesPlayed = 9;
+  findVideoModel(5002)->evaluate(kNinthLineTop, kOnes, context);
+  ASSERT_EQ(context.progressiveHit, 1u);
+  uint32_t lines = 0;
+  for (uint32_t win : context.lineWins) lines += win;
+  EXPECT_EQ(context.totalWin, lines);
+  LineSymbols five{{1, 1, 1, 1, 1}};
+  EXPECT_EQ(groupFive::linePayOf5002(five, 8), 0u);
+  EXPECT_EQ(groupFive::linePayOf5002(five, 0), 10000u);
+}
 
 // A stage reveals its shuffled values until the stop value 2 or the stage
 // value ends it (the third stage: 4, 8, 12, 2 and 24).

@@ -60,6 +60,7 @@ constexpr uint32_t kStopValue = 2;
 constexpr uint32_t kThirdBonus5002[6][3] = {{3, 4, 7}, {4, 5, 8}, {5, 6, 9}, {4, 5, 10}, {5, 8, 12}, {6, 10, 15}};
 constexpr uint32_t kStageSymbol5002 = 0x2000;
 constexpr int kNinthLine = 8;
+constexpr uint32_t kTopPay5002 = 10000;
 
 uint32_t stageBonus5002(const video::Randoms& r) {
   uint32_t total = 0;
@@ -110,6 +111,14 @@ uint32_t linePayOf5001(const LineSymbols& line, int) {
 
 void evaluate5002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
   payTableLines<5002>(w, c);
+  // The jackpot: a top row (pay 10000) on the ninth line wins the meter in
+  // place of the line's pay; the top flag stays as the line set it.
+  c.progressiveHit = c.linesPlayed > kNinthLine && c.betPerLine != 0 &&
+                     c.lineWins[kNinthLine] == kTopPay5002 * c.betPerLine;
+  if (c.progressiveHit) {
+    c.totalWin -= c.lineWins[kNinthLine];
+    c.lineWins[kNinthLine] = 0;
+  }
   // The first played line whose reels 1-3 carry the stage symbol starts the
   // stage bonus, whatever it pays.
   int stageLine = video::firstLineShowing(w, nineLines(), c.linesPlayed,
@@ -120,14 +129,13 @@ void evaluate5002(const Window& w, const video::Randoms& r, EvaluationContext& c
                        ? kThirdBonus5002[r.values[2] % 6][r.values[0] % 3] * video::totalBet(c)
                        : 0;
   c.totalWin += c.featureValue + c.featureCount;
-  // The jackpot: a top row (pay 10000) on the ninth line.
-  c.progressiveHit = c.linesPlayed > kNinthLine && c.betPerLine != 0 &&
-                     c.lineWins[kNinthLine] == 10000 * c.betPerLine;
 }
 
-uint32_t linePayOf5002(const LineSymbols& line, int) {
+// The ninth line's top pays the jackpot, no credits.
+uint32_t linePayOf5002(const LineSymbols& line, int n) {
   static const video::LinePayTable table = video::videoPayTable(5002);
-  return video::scanPayTable(table, line).pay;
+  uint32_t pay = video::scanPayTable(table, line).pay;
+  return n == kNinthLine && pay == kTopPay5002 ? 0 : pay;
 }
 
 void evaluate6007(const Window& w, const video::Randoms&, EvaluationContext& c) {
