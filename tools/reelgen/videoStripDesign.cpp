@@ -145,8 +145,10 @@ std::vector<int16_t> stopsShowing(const PresetModel& m, int reel, uint32_t symbo
 }
 
 // True when every forced outcome of the masks (every combination of stops
-// showing them, or a fixed sample where there are many, under two sets of
-// random values) wins the category with one line at one credit.
+// showing them, or a fixed sample where there are many) wins the category
+// with one line at one credit, each under random values of its own and at
+// least kRecordsPerRow records in all: a row whose win the record decides
+// (a bonus, a multiplier) lands another category under some of them.
 bool landsCategory(const PresetModel& m, const std::vector<uint32_t>& masks, int category) {
   std::vector<std::vector<int16_t>> choices;
   size_t combinations = 1;
@@ -156,20 +158,24 @@ bool landsCategory(const PresetModel& m, const std::vector<uint32_t>& masks, int
     combinations *= choices.back().size();
   }
   constexpr size_t kMostOutcomes = 500;
+  constexpr size_t kRecordsPerRow = 256;
   size_t outcomes = std::min(combinations, kMostOutcomes);
   Lcg lcg{m.shape.id};
-  for (size_t i = 0; i < outcomes; ++i) {
+  Lcg records{m.shape.id * 2654435761u + 1};
+  for (size_t i = 0; i < std::max(outcomes, kRecordsPerRow); ++i) {
     int16_t stops[reelhostNS::video::kReels] = {};
-    size_t index = combinations <= kMostOutcomes ? i : size_t(lcg.unit() * double(combinations));
+    size_t index = combinations <= kMostOutcomes ? i % outcomes : size_t(lcg.unit() * double(combinations));
     for (int reel = 0; reel < m.shape.reels; ++reel) {
       stops[reel] = choices[reel][index % choices[reel].size()];
       index /= choices[reel].size();
     }
-    for (uint32_t seed : {1u, 977u}) {
-      RecordRandoms randoms;
-      for (size_t k = 0; k < randoms.size(); ++k) randoms[k] = seed * 2654435761u + uint32_t(k) * 40503u;
-      if (categoryOf(m.winAtOneCredit(stops, randoms), m.topPay) != category) return false;
+    RecordRandoms randoms;
+    // Values as the machines' generator draws them: 1 to 2^31 - 2.
+    for (uint32_t& r : randoms) {
+      uint32_t high = uint32_t(records.unit() * 65536.0), low = uint32_t(records.unit() * 65536.0);
+      r = 1 + ((high << 15) ^ low) % 0x7FFFFFFEu;
     }
+    if (categoryOf(m.winAtOneCredit(stops, randoms), m.topPay) != category) return false;
   }
   return true;
 }
