@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool libx11-dev
   libpixman-1-dev
+  nettle-dev
   ccache
 )
 
