@@ -15,6 +15,7 @@ packages=(
   xvfb xdotool libx11-dev
   libpixman-1-dev
   nettle-dev
+  libcairo2-dev
   ccache
 )
 
