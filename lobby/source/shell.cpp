@@ -256,19 +256,24 @@ int endWithError(std::string const& text) {
 
 }  // namespace
 
-int runLobby(std::string const& commandLine) {
+int runLobby(std::string const& commandLine, bool (*pass)()) {
+  // The error is taken down only after its catch has ended: an error
+  // raised by a module's code dies with that code, which the take-down
+  // unloads.
+  std::string failure;
   try {
     startLobby(commandLine);
-    while (app().handleEvent()) {
+    while (pass ? pass() : app().handleEvent()) {
     }
     int status = qSh::qApp::exValue;
     finishLobby();
     return status;
   } catch (qSh::qError const& e) {
-    return endWithError(e.errorText(kFatalHeading, false, false));
+    failure = e.errorText(kFatalHeading, false, false);
   } catch (std::exception const& e) {
-    return endWithError(std::string(kFatalHeading) + "\n" + e.what());
+    failure = std::string(kFatalHeading) + "\n" + e.what();
   }
+  return endWithError(failure);
 }
 
 }  // namespace lobbyClientNS

@@ -79,8 +79,10 @@ void startLobby(std::string const& commandLine);
 // Everything after the event loop, down to the application's end.
 void finishLobby();
 // startLobby, the event loop, finishLobby; errors reach the player in the
-// fatal message box. Returns the program's exit status.
-int runLobby(std::string const& commandLine);
+// fatal message box. Returns the program's exit status. The loop runs
+// the application's passes, or the given pass (a test's, which drives the
+// clock) until it returns false.
+int runLobby(std::string const& commandLine, bool (*pass)() = nullptr);
 
 // The settings in [Lobby] of the program's preference file.
 namespace settings {

@@ -3,14 +3,20 @@
 // name steers it: "nostart..." leaves two start errors and does not start,
 // "silent..." does not start and says nothing, "quitter..." asks the lobby
 // to quit at once, "mode..." asks for the display modes its name lists
-// after the word ("mode3" asks for size code 3). Any other game runs
+// after the word ("mode3" asks for size code 3), "thrower..." raises a
+// framework error and "breaker..." a standard exception a millisecond
+// after it started. Any other game runs
 // until the lobby or the test deletes its client object.
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <stdexcept>
+
 #include "gameInfo.h"
+#include "qError.h"
+#include "qTimer.h"
 #include "qModule.h"
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -32,6 +38,19 @@ class testGame : public gameClient {
   ~testGame() override { listener_->onGameClosed(this); }
 };
 
+// Raises its error from the main loop, as a game's own code would.
+class failingTimer : public qSh::qTimer {
+ public:
+  explicit failingTimer(bool framework) : qTimer(1, false, nullptr), framework_(framework) {}
+  void timerPopped(uint32_t) override {
+    if (framework_) throw qSh::qAppError("The test game broke down.", 7, __FILE__, __LINE__, false);
+    throw std::runtime_error("The test game fell apart.");
+  }
+
+ private:
+  bool framework_;
+};
+
 bool startsWith(char const* text, char const* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 }  // namespace
@@ -47,6 +66,7 @@ TEST_EXPORT gameClient* gameEntryPoint(gameInfo* info, lobbyClientNS::gameClient
   info->setGameStatus(recordComplete(*info) ? kRecordComplete : kRecordBroken);
   if (startsWith(user, "quitter")) info->requestQuit();
   if (startsWith(user, "mode")) info->setDisplayMode(2, std::atoi(user + 4));
+  if (startsWith(user, "thrower") || startsWith(user, "breaker")) new failingTimer(startsWith(user, "thrower"));
   return new testGame(listener);
 }
 

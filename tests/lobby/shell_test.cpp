@@ -1,0 +1,128 @@
+// The program's start-up and shut-down: its settings read and written
+// back, the confirmation of a new display mode on the driven clock, and
+// errors that end the program.
+
+#include <gtest/gtest.h>
+
+#include "lobby_fixture.h"
+#include "qDisplay.h"
+#include "qSound.h"
+
+using namespace lobbyClientNS;
+
+namespace {
+
+class ShellTest : public LobbyProgramTest {
+ protected:
+  void startAtLogin(std::string const& commandLine = "") {
+    start(commandLine);
+    ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  }
+  static verifyRes* openConfirmation() {
+    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
+      if (auto* frame = dynamic_cast<qSh::qCompLayer*>(layer))
+        for (qSh::qLayer* child = frame->getFirst(); child; child = child->getNext())
+          if (auto* dialog = dynamic_cast<verifyRes*>(child)) return dialog;
+    return nullptr;
+  }
+  // The display switches to 640x480 and asks the lobby to confirm it.
+  static void switchAndConfirm() {
+    changeDisplayModeUnconfirmed(qSh::qDisplay::windowed, qSh::qDisplay::rez640x480);
+    qSh::qApp::display->getRezConfirm()->confirm(qSh::qDisplay::rez640x480, qSh::qDisplay::windowed,
+                                                   qSh::qDisplay::rez800x600);
+  }
+};
+
+TEST_F(ShellTest, SettingsAreReadAndWrittenBack) {
+  presetSettings("fullscreen=1\nresolution=600\nsoundenabled=0\nUpperLeft_Left=40\nUpperLeft_Top=30\n");
+  startAtLogin();
+  // Above 512 the resolution is taken as the default, in a window.
+  EXPECT_EQ(qSh::qApp::display->getMode(), qSh::qDisplay::windowed);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez800x600);
+  EXPECT_TRUE(qSh::qApp::sound->soundDisabled());
+  loginDialog()->handleCtlEvent(loginDialog()->getCtl(checkOnline::kQuitId), 2);
+  EXPECT_FALSE(run(10));
+  finish();
+  std::string saved = savedSettings();
+  for (char const* line : {"resolution=2", "fullscreen=0", "soundenabled=0", "Bounds_Width=800", "Bounds_Height=600",
+                           "UpperLeft_Left=40", "UpperLeft_Top=30"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+}
+
+TEST_F(ShellTest, AnUnansweredDisplayModeRevertsAfterTenSeconds) {
+  startAtLogin();
+  switchAndConfirm();
+  ASSERT_NE(openConfirmation(), nullptr);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez640x480);
+  run(9900);
+  ASSERT_NE(openConfirmation(), nullptr);
+  EXPECT_STREQ(openConfirmation()->getCtl(verifyRes::kTimeTextId)->getText(), "The old mode returns in 1 seconds.");
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez640x480);
+  run(1200);
+  EXPECT_EQ(openConfirmation(), nullptr);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez800x600);
+}
+
+TEST_F(ShellTest, AnAcceptedDisplayModeIsNotAskedAgain) {
+  startAtLogin();
+  switchAndConfirm();
+  ASSERT_NE(openConfirmation(), nullptr);
+  openConfirmation()->handleCtlEvent(openConfirmation()->getCtl(verifyRes::kKeepId), 2);
+  EXPECT_EQ(openConfirmation(), nullptr);
+  run(11000);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez640x480);
+  switchAndConfirm();
+  EXPECT_EQ(openConfirmation(), nullptr);
+  run(1100);
+  EXPECT_NE(savedSettings().find("rezOk(1)=1"), std::string::npos) << savedSettings();
+}
+
+TEST_F(ShellTest, GoingBackAtOnce) {
+  startAtLogin();
+  switchAndConfirm();
+  ASSERT_NE(openConfirmation(), nullptr);
+  openConfirmation()->handleCtlEvent(openConfirmation()->getCtl(verifyRes::kRevertId), 2);
+  EXPECT_EQ(openConfirmation(), nullptr);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez800x600);
+}
+
+TEST_F(ShellTest, InstallationOfThisBuildOffersStandAloneOnly) {
+  startAtLogin();
+  EXPECT_TRUE(shell().standAlonePossible);
+  EXPECT_FALSE(shell().onlinePossible);
+  EXPECT_EQ(loginDialog()->getCtl(checkOnline::kPasswordId), nullptr);  // the stand-alone dialog
+}
+
+// Errors that reach the top end the whole program with the text shown and
+// a failure status; the loop runs on its own here, on the headless clock.
+struct errorCase {
+  char const* user;
+  char const* text;
+};
+void PrintTo(errorCase const& c, std::ostream* out) { *out << c.user; }
+class FatalErrorTest : public LobbyProgramTest, public ::testing::WithParamInterface<errorCase> {};
+
+TEST_P(FatalErrorTest, TheProgramSaysSoAndFails) {
+  std::filesystem::create_directories(prefsFolder() / "Lobby");
+  std::ofstream(prefsFolder() / "Lobby" / "addon3fatal.txt")
+      << "1\n50\nreelhost\nlobbytestgame\nTest Game\n0x03020009\n0x03020009\ntestpkg\n\n0\nlabel\n0\n";
+  testing::internal::CaptureStderr();
+  // Each pass moves the clock on a millisecond; the first ten seconds are plenty.
+  static uint32_t passes;
+  passes = 0;
+  int status = runLobby(std::string("/u=") + GetParam().user + " /s /g=\"Test Game\"", [] {
+    platform().advanceTime(1);
+    return ++passes < 10000 && qSh::qApp::app->handleEvent();
+  });
+  std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(shown.find("We're sorry -- a fatal error has occurred"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(GetParam().text), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, FatalErrorTest,
+                         ::testing::Values(errorCase{"thrower1", "The test game broke down."},
+                                           errorCase{"breaker1", "The test game fell apart."}),
+                         [](auto const& info) { return std::string(info.param.user); });
+
+}  // namespace
