@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool libx11-dev
   libpixman-1-dev
-  nettle-dev
+  nettle-dev libcurl4-openssl-dev python3
   libcairo2-dev
   ccache
 )

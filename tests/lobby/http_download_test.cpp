@@ -1,0 +1,266 @@
+// The lobby's downloads against a real HTTP server on a loopback port
+// (tests/lobby/http_test_server.py), driven step by step as the 5 ms timer
+// drives them.
+
+#include "httpDownload.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lobby_fixture.h"
+
+using namespace lobbyClientNS;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t nowMs() {
+  using namespace std::chrono;
+  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string pattern(size_t count) {
+  std::string bytes;
+  for (size_t i = 0; i < count; ++i) bytes += char(i % 251);
+  return bytes;
+}
+
+// Every call as one line, in order.
+struct recorder : downloadListener {
+  std::string all() const {
+    std::string text;
+    for (std::string const& e : events) text += e + "|";
+    return text;
+  }
+  std::vector<std::string> events;
+  uint64_t lastProgress = 0;
+  bool progressWentBack = false;
+  void downloadComplete(std::string const& path) override { events.push_back("complete " + path); }
+  void downloadFailed(std::string const& name, std::string const& text) override {
+    events.push_back("failed " + name + ": " + text);
+  }
+  void downloadSize(std::string const& name, uint64_t total) override {
+    events.push_back("size " + name + " " + std::to_string(total));
+  }
+  void downloadProgress(std::string const&, uint64_t received) override {
+    progressWentBack |= received < lastProgress;
+    lastProgress = received;
+  }
+  void downloadStarted(std::string const& name) override { events.push_back("started " + name); }
+};
+
+class HttpDownloadTest : public LobbyAppTest {
+ protected:
+  void SetUp() override {
+    LobbyAppTest::SetUp();
+    server_ = ::popen("exec python3 " HTTP_TEST_SERVER, "r");
+    ASSERT_NE(server_, nullptr);
+    ASSERT_EQ(std::fscanf(server_, "%d %d", &port_, &serverPid_), 2) << "the test server did not start";
+    folder_ = userRoot_ / "downloads";
+  }
+  void TearDown() override {
+    if (serverPid_ > 0) ::kill(serverPid_, SIGTERM);
+    if (server_) ::pclose(server_);
+    LobbyAppTest::TearDown();
+  }
+
+  std::string address(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  // Steps the queue until it is idle, for at most `limitMs`.
+  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000) {
+    uint32_t start = nowMs();
+    while (queue.busy() && nowMs() - start < limitMs) {
+      queue.poll(nowMs());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  std::string contents(fs::path const& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool folderHoldsOnly(std::vector<std::string> const& names) const {
+    std::vector<std::string> found;
+    if (fs::exists(folder_))
+      for (auto const& entry : fs::recursive_directory_iterator(folder_))
+        if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), folder_).string());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    return found == expected;
+  }
+
+  FILE* server_ = nullptr;
+  int port_ = 0, serverPid_ = 0;
+  fs::path folder_;
+};
+
+}  // namespace
+
+// Each server behaviour ends as a complete file or as one failure with its
+// text, and a failure leaves no file behind.
+TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
+  std::string const cut = "Unrecoverable error occurred while receiving file from the download server.\n";
+  std::string const silence = "Unrecoverable error - timed out while receiving file from the download server.\n";
+  struct Case {
+    char const* path;
+    char const* size;  // the size told, or null when none is
+    std::string body;  // what the file holds
+    std::string failure;
+  };
+  Case const cases[] = {
+      {"/len/5000", "5000", pattern(5000), ""},
+      {"/lower/300", "300", pattern(300), ""},
+      {"/chunked", "0", "abcd", ""},
+      {"/close", "0", pattern(3000), ""},
+      {"/status/404", nullptr, "", "Unrecoverable error - file not found on the download server \"" + host() + "\".\n"},
+      {"/status/500", nullptr, "",
+       "Unrecoverable error - the download server \"" + host() + "\" answered with status 500.\n"},
+      {"/short", "100", "", cut},
+      {"/silent", "100", "", silence},
+      {"/silent-chunk", "0", "", silence},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    hdlQueue queue(folder_, host(), {15000, 1500});
+    recorder listener;
+    std::string where = address(c.path);
+    queue.startDownload("file.bin", &where, &listener);
+    runUntilIdle(queue);
+    ASSERT_FALSE(queue.busy());
+    std::vector<std::string> expected = {"started file.bin"};
+    if (c.size) expected.push_back(std::string("size file.bin ") + c.size);
+    expected.push_back(c.failure.empty() ? "complete " + (folder_ / "file.bin").string() : "failed file.bin: " + c.failure);
+    EXPECT_EQ(listener.events, expected);
+    EXPECT_FALSE(listener.progressWentBack);
+    if (c.failure.empty()) {
+      EXPECT_EQ(contents(folder_ / "file.bin"), c.body);
+      EXPECT_EQ(listener.lastProgress, c.body.size());
+      fs::remove(folder_ / "file.bin");
+    }
+    EXPECT_TRUE(folderHoldsOnly({}));
+  }
+}
+
+// Without an address the file comes from the download host under its own
+// name, and is saved under that name below the lobby's folder.
+TEST_F(HttpDownloadTest, APackageComesFromTheDownloadHost) {
+  hdlQueue queue(folder_, host());
+  recorder listener;
+  queue.startDownload("games/pkg0001.SUI", nullptr, &listener);
+  runUntilIdle(queue);
+  ASSERT_EQ(listener.events.size(), 3u) << listener.all();
+  EXPECT_EQ(listener.events[2], "complete " + (folder_ / "games/pkg0001.SUI").string());
+  EXPECT_EQ(contents(folder_ / "games/pkg0001.SUI"), pattern(1000));
+}
+
+// A request for the file already running at the head is dropped; others
+// wait their turn and run one at a time.
+TEST_F(HttpDownloadTest, DownloadsRunOneAtATimeAndARepeatIsDropped) {
+  hdlQueue queue(folder_, host());
+  recorder listener;
+  std::string slow = address("/slow/20000"), quick = address("/len/10");
+  queue.startDownload("a.bin", &slow, &listener);
+  queue.startDownload("A.BIN", &slow, &listener);
+  queue.startDownload("b.bin", &quick, &listener);
+  runUntilIdle(queue);
+  std::vector<std::string> expected = {"started a.bin", "size a.bin 20000", "complete " + (folder_ / "a.bin").string(),
+                                       "started b.bin", "size b.bin 10", "complete " + (folder_ / "b.bin").string()};
+  EXPECT_EQ(listener.events, expected);
+  EXPECT_TRUE(folderHoldsOnly({"a.bin", "b.bin"}));
+}
+
+TEST_F(HttpDownloadTest, ALargeDownloadReportsProgressToTheEnd) {
+  constexpr size_t kSize = 20 << 20;
+  hdlQueue queue(folder_, host());
+  recorder listener;
+  std::string where = address("/len/" + std::to_string(kSize));
+  queue.startDownload("big.bin", &where, &listener);
+  runUntilIdle(queue, 60000);
+  ASSERT_EQ(listener.events.size(), 3u) << listener.all();
+  EXPECT_EQ(listener.events[1], "size big.bin " + std::to_string(kSize));
+  EXPECT_EQ(listener.lastProgress, kSize);
+  EXPECT_FALSE(listener.progressWentBack);
+  EXPECT_EQ(fs::file_size(folder_ / "big.bin"), kSize);
+}
+
+// A cancelled or finished-early download leaves no file, and the next one
+// queued starts.
+TEST_F(HttpDownloadTest, ADroppedDownloadLeavesNoFile) {
+  hdlQueue queue(folder_, host());
+  recorder listener;
+  std::string slow = address("/slow/200000"), quick = address("/len/10");
+  queue.startDownload("slow.bin", &slow, &listener);
+  queue.startDownload("next.bin", &quick, &listener);
+  for (uint32_t start = nowMs(); listener.lastProgress == 0 && nowMs() - start < 10000;) {
+    queue.poll(nowMs());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_GT(listener.lastProgress, 0u);
+  queue.finishDownload();
+  runUntilIdle(queue);
+  EXPECT_TRUE(folderHoldsOnly({"next.bin"}));
+
+  queue.startDownload("slow.bin", &slow, &listener);
+  queue.poll(nowMs());
+  queue.cancelDownloads();
+  EXPECT_FALSE(queue.busy());
+  EXPECT_TRUE(folderHoldsOnly({"next.bin"}));
+}
+
+// A name from the server becomes a file only as a relative path of plain
+// names; nothing is fetched for any other.
+TEST_F(HttpDownloadTest, FileNamesThatLeaveTheFolderAreRefused) {
+  for (char const* name : {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin", ""}) {
+    SCOPED_TRACE(name);
+    hdlQueue queue(folder_, host());
+    recorder listener;
+    std::string where = address("/len/10");
+    queue.startDownload(name, &where, &listener);
+    runUntilIdle(queue);
+    ASSERT_EQ(listener.events.size(), 2u) << listener.all();
+    EXPECT_EQ(listener.events[1].rfind("failed ", 0), 0u) << listener.events[1];
+    EXPECT_NE(listener.events[1].find("is not a plain name"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(userRoot_ / "escape.bin"));
+  EXPECT_FALSE(fs::exists("/tmp/escape.bin"));
+}
+
+TEST_F(HttpDownloadTest, AClosedPortIsAConnectionError) {
+  hdlQueue queue(folder_, "127.0.0.1:1");
+  recorder listener;
+  queue.startDownload("x.SUI", nullptr, &listener);
+  runUntilIdle(queue);
+  ASSERT_EQ(listener.events.size(), 2u) << listener.all();
+  EXPECT_EQ(listener.events[1],
+            "failed x.SUI: Unrecoverable error connecting to the download server \"127.0.0.1:1\". Please make sure "
+            "you're connected to the Internet.\n");
+}
+
+TEST(UrlEncode, KeepsTheSafeCharactersAndEscapesTheRest) {
+  struct Case {
+    std::string text, encoded;
+    bool cut;
+  };
+  Case const cases[] = {
+      {"Ann Lee", "Ann+Lee", false},
+      {"a*b-c.d@e_f", "a*b-c.d@e_f", false},
+      {"50%&x=/\xE9", "50%25%26x%3D%2F%E9", false},
+      {std::string(300, 'a'), std::string(255, 'a'), true},
+      {std::string(254, 'a') + "&", std::string(254, 'a'), true},
+  };
+  for (Case const& c : cases) {
+    std::string out;
+    EXPECT_EQ(urlEncode(c.text, out), c.cut) << c.text;
+    EXPECT_EQ(out, c.encoded);
+  }
+}

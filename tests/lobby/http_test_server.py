@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""A scriptable HTTP server for the lobby's download tests.
+
+Listens on a free loopback port, prints "PORT PID" on its first line, and
+answers by path:
+  /len/N        N bytes with a Content-Length
+  /lower/N      the same with lower-case header names
+  /chunked      a chunked body: one chunk of "abcd", then the last chunk
+  /close        no length: the body runs until the connection closes
+  /status/N     status N with a short body
+  /short        announces 100 bytes, sends 40 and closes
+  /silent       announces 100 bytes, sends 10 and goes silent
+  /silent-chunk a chunked body that goes silent after its first chunk
+  /slow/N       N bytes in pieces of 1000 with a pause between them
+  anything else ending in .SUI: 1000 bytes with a Content-Length
+Bodies are the bytes i % 251.
+"""
+import os
+import socketserver
+import sys
+import time
+from http.server import BaseHTTPRequestHandler
+
+
+def pattern(count):
+    return bytes(i % 251 for i in range(count))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def head(self, status, fields):
+        lines = ["HTTP/1.1 %d X" % status] + ["%s: %s" % f for f in fields]
+        self.wfile.write(("\r\n".join(lines) + "\r\n\r\n").encode())
+        self.wfile.flush()
+
+    def do_GET(self):
+        parts = self.path.strip("/").split("/")
+        kind = parts[0]
+        number = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
+        self.close_connection = True
+        if kind == "len" or self.path.upper().endswith(".SUI"):
+            count = number if kind == "len" else 1000
+            self.head(200, [("Content-Length", count), ("Content-Type", "application/octet-stream")])
+            self.wfile.write(pattern(count))
+        elif kind == "lower":
+            self.head(200, [("content-length", number), ("content-type", "text/plain")])
+            self.wfile.write(pattern(number))
+        elif kind == "chunked":
+            self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
+            self.wfile.write(b"4\r\nabcd\r\n0\r\n\r\n")
+        elif kind == "close":
+            self.head(200, [("Content-Type", "text/html"), ("Connection", "close")])
+            self.wfile.write(pattern(3000))
+        elif kind == "status":
+            self.head(number, [("Content-Length", 5), ("Content-Type", "text/plain")])
+            self.wfile.write(b"error")
+        elif kind == "short":
+            self.head(200, [("Content-Length", 100), ("Content-Type", "text/plain")])
+            self.wfile.write(pattern(40))
+        elif kind == "silent":
+            self.head(200, [("Content-Length", 100), ("Content-Type", "text/plain")])
+            self.wfile.write(pattern(10))
+            self.wfile.flush()
+            time.sleep(60)
+        elif kind == "silent-chunk":
+            self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
+            self.wfile.write(b"4\r\nabcd\r\n")
+            self.wfile.flush()
+            time.sleep(60)
+        elif kind == "slow":
+            self.head(200, [("Content-Length", number), ("Content-Type", "text/plain")])
+            body = pattern(number)
+            for at in range(0, number, 1000):
+                self.wfile.write(body[at:at + 1000])
+                self.wfile.flush()
+                time.sleep(0.02)
+        else:
+            self.head(404, [("Content-Length", 0)])
+
+
+class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+with Server(("127.0.0.1", 0), Handler) as server:
+    print(server.server_address[1], os.getpid(), flush=True)
+    # Ends by itself if the test forgets it.
+    deadline = time.time() + 300
+    server.timeout = 0.5
+    while time.time() < deadline:
+        server.handle_request()
