@@ -9,6 +9,16 @@
 #include "commandLine.h"
 #include "shell.h"
 
+// The window system's libraries that SDL2 loads keep a few blocks for the
+// life of the process; sanitizer builds of the program do not report them.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libSDL2\n"
+         "leak:libpulse.so\n"
+         "leak:_dl_map_object_deps\n";
+}
+
 int main(int argc, char** argv) {
   return lobbyClientNS::runLobby(lobbyClientNS::joinArguments(argc, argv));
 }

@@ -329,6 +329,8 @@ void Client::onGameList(void const* record) {
     games_.push_back({i, text(g.title), label, text(g.moduleName), g.hidden});
   }
   if (window_) window_->refresh();
+  // The window's title says who is logged in.
+  qSh::qApp::display->setTitle(("Kestovar - " + userName_).c_str());
   if (gameName_) {
     std::string wanted = *gameName_;
     gameName_.reset();

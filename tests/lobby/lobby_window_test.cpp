@@ -1,0 +1,76 @@
+// The lobby program in its real window on a private X server, worked with
+// the keyboard as a player works it: the login dialog takes a typed name,
+// Enter logs in stand-alone, the lobby window shows (its title names the
+// player) and its Quit button ends the program with status 0 and the
+// settings saved.
+
+#include <gtest/gtest.h>
+
+#include "window_program.h"
+
+using namespace window_test;
+
+namespace {
+
+// The X window whose title matches, waiting for it; empty when none came.
+std::string waitForWindow(std::string const& title, int milliseconds = 20000) {
+  auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+  while (clock_type::now() < end) {
+    FILE* found = ::popen(("xdotool search --name '" + title + "' 2>/dev/null").c_str(), "r");
+    char line[64] = {};
+    bool got = found && std::fgets(line, sizeof line, found);
+    if (found) ::pclose(found);
+    if (got) return std::string(line, std::strcspn(line, "\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+class LobbyWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xserver_ = std::make_unique<XvfbServer>();
+    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    std::string pattern = (std::filesystem::temp_directory_path() / "lobby-window-XXXXXX").string();
+    userRoot_ = ::mkdtemp(pattern.data());
+    ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
+  }
+  void TearDown() override {
+    program_.reset();
+    xserver_.reset();
+    std::error_code ignored;
+    if (!userRoot_.empty()) std::filesystem::remove_all(userRoot_, ignored);
+  }
+  std::string savedSettings() const {
+    std::ifstream in(userRoot_ / ".config" / "Kestovar" / "lobby.pref");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::unique_ptr<XvfbServer> xserver_;
+  std::unique_ptr<WindowProgram> program_;
+  std::filesystem::path userRoot_;
+};
+
+TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
+  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+  ASSERT_TRUE(program_->started());
+  std::string login = waitForWindow("^Kestovar -$");
+  ASSERT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", login}));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "guest42"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  std::string lobby = waitForWindow("^Kestovar - guest42$");
+  ASSERT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
+  // The focus starts on the list of games; two steps on it is Quit, and
+  // Enter presses the focused button.
+  ASSERT_TRUE(xdotool({"key", "--delay", "80", "Tab", "Tab", "Return"}));
+  EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
+  std::string saved = savedSettings();
+  for (char const* line : {"username=guest42", "user1=guest42", "resolution=2", "soundenabled=1"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+}
+
+}  // namespace
