@@ -276,4 +276,33 @@ inline qSh::qBitmap* coin(int size = 28) {
   });
 }
 
+// A progressive digit column: a 0 cell above 9, then 9 down to 0, each
+// digit in the top window rows of its cell.
+inline qSh::qBitmap* digitColumn(int w, int pitch, int window) {
+  return draw(w, 11 * pitch, [=](cairo_t* cr) {
+    for (int cell = 0; cell < 11; ++cell) {
+      int d = cell == 0 ? 0 : 10 - cell;
+      double top = cell * pitch;
+      // The wheel's band runs on between the digits, so a rolling digit
+      // shows no gap.
+      cairo_rectangle(cr, 0, top, w, pitch);
+      rgb(cr, 0x1A0000);
+      cairo_fill(cr);
+      text(cr, std::to_string(d), w / 2.0, top + window / 2.0, window * 0.82, 0xFF5252, 0x400000, 1);
+    }
+  });
+}
+
+// A tray or chute: a dark metal bar with a gold rim.
+inline qSh::qBitmap* tray(int w, int h) {
+  return draw(w, h, [=](cairo_t* cr) {
+    roundRect(cr, 1, 1, w - 2, h - 2, h / 3.0);
+    vGradient(cr, 0, h, 0x5A5A66, 0x1A1A22);
+    cairo_fill_preserve(cr);
+    rgb(cr, 0xC8A02A);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+}
+
 }  // namespace art

@@ -100,7 +100,9 @@ class ScreenTest : public DrivenClockTest {
   }
   // Writes the pictures (each released) as archive id and opens it.
   qSh::qSuitCase* addArchive(int id, std::vector<qSh::qBitmap*> const& pictures) {
-    std::string path = (userRoot() / ("archive" + std::to_string(id) + ".sui")).string();
+    delete client.archives[id];
+    client.archives.erase(id);
+    std::string path = (userRoot() / ("archive" + std::to_string(id) + "-" + std::to_string(++written_) + ".sui")).string();
     {
       qSh::qSuitCasePacker packer(path.c_str());
       for (qSh::qBitmap* b : pictures) {
@@ -109,13 +111,15 @@ class ScreenTest : public DrivenClockTest {
       }
       packer.commit();
     }
-    delete client.archives[id];
     return client.archives[id] = new qSh::qSuitCase(path.c_str());
   }
   // Opens the display at a resolution with the screen's black background.
   static void openAt(int rez) { open(rez); }
 
   FakeClient client;
+
+ private:
+  int written_ = 0;
 };
 
 // A layout element with one design point for every variant.

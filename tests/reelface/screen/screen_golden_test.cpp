@@ -145,6 +145,39 @@ class ScreenGoldenTest : public screentest::ScreenTest {
     payLineState()->init(1001, 1, 900, 100, false);
   }
 
+  // The classic three-reel machine: a progressive jackpot over the reels,
+  // three meters, a coin chute over the reels and a tray under them.
+  void buildClassicMachine() {
+    addArchive(2, {cabinet("DIAMOND JACKPOT", 150, 140, 502, 300, {{"CREDITS", 150}, {"COINS PLAYED", 400}, {"WINNER PAID", 650}}),
+                   art::drum(150, 300), art::tray(320, 16), art::tray(440, 34)});
+    addArchive(3, {screentest::solidPicture(1, 1, 0), art::shade(150, 40, true), art::shade(150, 40, false)});
+    std::vector<qSh::qBitmap*> progressive;
+    for (int i = 0; i < 3; ++i) progressive.push_back(art::digitColumn(24, 40, 29));
+    for (int i = 0; i < 3; ++i) progressive.push_back(art::digit(",", 10, 29));
+    progressive.push_back(art::digit(".", 10, 29));
+    addArchive(9, progressive);
+    addArchive(5, {art::coin(30)});
+    pictures_ = {element(1, 2, 0, 1, 0, 0, 16), element(2, 2, 2, 300, 240, 130, 1), element(3, 2, 3, 300, 150, 548, 1)};
+    buttons_ = {ButtonElement{element(10, 6, 0, 200, 620, 528, stMachineButton), 1, 2}};
+    static int16_t const marks[2] = {int16_t(10 << 8 | ','), int16_t(11 << 8 | '$')};
+    meters_ = {NumberMeterLayout{element(20, 7, 0, 200, 60, 478, stNumberMeter), 180, 30, 180, 30, 180, 30, 0, 4, 0xFFFFFFFFu, 2, marks},
+               NumberMeterLayout{element(21, 7, 0, 200, 350, 478, stNumberMeter), 100, 30, 100, 30, 100, 30, 0, 4, 0xFFFFFFFFu, 2, marks},
+               NumberMeterLayout{element(22, 7, 0, 200, 560, 478, stNumberMeter), 180, 30, 180, 30, 180, 30, 0, 4, 0xFFFFFFFFu, 2, marks}};
+    bars_ = {ProgressiveBarLayout{element(50, 9, -1, 250, 220, 74, stProgressiveBar), 360, 360, 360,
+                                  40, 40, 40, 40, 40, 40, 12345678, 0}};
+    for (int i = 0; i < 3; ++i) {
+      auto& stops = strip(20, 5 * i, 100);
+      int start = stopOf(stops, i == 1 ? art::diamond : art::bar);
+      reels_.push_back(ReelLayout{element(static_cast<int16_t>(40 + i), 2, 1, 50, short(150 + 176 * i), 140, 0),
+                                  static_cast<int16_t>(start), 150, 300, 150, 300, 150, 300, 20, stops.data()});
+    }
+    build(2005, 1);
+    meter(20)->setSeparator(',', 10);
+    meter(20)->setNumber(3480);
+    meter(21)->setNumber(3);
+    meter(22)->setNumber(120);
+  }
+
   void build(int machineId, int lines) {
     client.machine = machineId;
     client.lines = lines;
@@ -213,6 +246,26 @@ TEST_F(ScreenGoldenTest, AFiveReelMachineAfterAWinWithItsLineLabelsAndFrames) {
   meter(22)->setNumber(500);
   static_cast<CTextSprite*>(findSlotSprite(30))->setText("THREE SEVENS!  WIN 500");
   frameMatches("video_win");
+}
+
+TEST_F(ScreenGoldenTest, AClassicThreeReelMachineWithMetersAndARunningProgressiveJackpot) {
+  buildClassicMachine();
+  CProgressiveBar* jackpot = machineProgressiveMeter();
+  ASSERT_NE(jackpot, nullptr);
+  EXPECT_TRUE(jackpot->isRunning());
+  // Two seconds after the start the amount has grown by ten cents.
+  for (int t = 0; t < 100; ++t) passAfter(20);
+  EXPECT_NEAR(jackpot->shownValue(), 123456.88, 1e-6);
+  frameMatches("classic_progressive");
+}
+
+TEST_F(ScreenGoldenTest, ACoinShowerMidFallOverTheClassicMachine) {
+  buildClassicMachine();
+  machineProgressiveMeter()->countTo(0);
+  qSh::qRandom random(20261215);
+  startCoinShower(random, 25, 800, 400, 5, 0, 2, 3);
+  for (int step = 0; step < 14; ++step) stepCoinShower();
+  frameMatches("coin_shower");
 }
 
 }  // namespace
