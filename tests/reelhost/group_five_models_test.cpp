@@ -7,6 +7,7 @@
 #include <string>
 
 #include "groupFiveModels.h"
+#include "videoData.h"
 #include "videoModelTable.h"
 #include "videoWindows.h"
 
@@ -111,6 +112,19 @@ TEST(GroupFiveJackpot, TheNinthLineTopWinsTheMeterInPlaceOfItsPay) {
   LineSymbols five{{1, 1, 1, 1, 1}};
   EXPECT_EQ(groupFive::linePayOf5002(five, 8), 0u);
   EXPECT_EQ(groupFive::linePayOf5002(five, 0), 10000u);
+}
+
+// Model 5002's reels carry only the symbols its rules state, 0x1 to 0x4000.
+TEST(GroupFiveStrips, Model5002ShowsOnlyItsStatedSymbols) {
+  const VideoModelEntry& m = *findVideoModel(5002);
+  const VideoData* data = findVideoData(5002);
+  ASSERT_NE(data, nullptr);
+  for (int r = 0; r < m.reels; ++r)
+    for (uint32_t s = 0; s < data->lengths[r]; ++s) {
+      uint32_t symbol = data->strips[r * stripStrideOf(m) + s].symbolBits;
+      EXPECT_TRUE(symbol >= 0x1 && symbol <= 0x4000 && (symbol & (symbol - 1)) == 0)
+          << "reel " << r << " stop " << s << " shows " << std::hex << symbol;
+    }
 }
 
 // A stage reveals its shuffled values until the stop value 2 or the stage

@@ -60,6 +60,9 @@ struct Recipe {
                                 // by the designer while the lines pay too little)
   std::vector<Fixed> freeFixed = {};  // the feature symbols of free-spin strips, which are
                                       // designed like the main ones with the same kinds
+  // The reels carry only the model's stated symbols: no filler, the kinds'
+  // spread alone sets the lines' return.
+  bool statedOnly = false;
 };
 
 constexpr std::array<int, kReels> each(int n) { return {n, n, n, n, n}; }
@@ -156,7 +159,9 @@ const std::vector<Recipe>& recipes() {
       {5002,
        {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800},
        {{0x1000, each(1)}, {0x2000, {2, 2, 2, 0, 0}}, {0x4000, {0, 2, 2, 2, 0}}},
-       2},
+       2,
+       {},
+       true},
       {6007, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40}, {}, 2},
       {4006, {0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80}, {{0x4, {2, 2, 2, 1, 1}}}, 2},
   };
@@ -434,26 +439,47 @@ struct Design {
   double firstLine = 0, lastLine = 0;
 };
 
+// The spread and the filler count whose lines pay nearest the target: the
+// kinds spread more evenly until the reels without filler pay enough; then
+// the filler count that meets the target.
+std::pair<double, int> fillersFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget) {
+  double spread = recipe.spread;
+  while (spread > -3 && exactLinePay(m, designReels(recipe, m, 0, spread), 0) < lineTarget) spread -= 0.5;
+  int lo = 0, hi = 0;
+  for (int r = 0; r < m.reels; ++r) hi += m.lengths[r];
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    double pay = exactLinePay(m, designReels(recipe, m, mid, spread), 0);
+    (pay > lineTarget ? lo : hi) = mid;
+  }
+  double low = exactLinePay(m, designReels(recipe, m, lo, spread), 0);
+  double high = exactLinePay(m, designReels(recipe, m, hi, spread), 0);
+  return {spread, std::fabs(low - lineTarget) < std::fabs(high - lineTarget) ? lo : hi};
+}
+
+// Without a filler: the spread between the rarest kinds weighing most
+// (-3, the lines pay far too much) and the recipe's own, found by
+// bisection, whose lines pay nearest the target.
+double spreadFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget) {
+  auto pay = [&](double spread) { return exactLinePay(m, designReels(recipe, m, 0, spread), 0); };
+  double lo = -3, hi = recipe.spread;
+  if (pay(lo) < lineTarget || pay(hi) > lineTarget)
+    fail("the kinds of video model " + std::to_string(m.id) + " cannot meet its lines' target without a filler");
+  for (int step = 0; step < 30; ++step) {
+    double mid = (lo + hi) / 2;
+    (pay(mid) > lineTarget ? lo : hi) = mid;
+  }
+  return std::fabs(pay(lo) - lineTarget) < std::fabs(pay(hi) - lineTarget) ? lo : hi;
+}
+
 Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
   double lineTarget = 0.75;
   Design d;
   Design best;
   double bestMiss = 1e9;
   for (int round = 0; round < 4; ++round) {
-    // The kinds spread more evenly until the reels without filler pay
-    // enough; then the filler count that meets the target.
-    double spread = recipe.spread;
-    while (spread > -3 && exactLinePay(m, designReels(recipe, m, 0, spread), 0) < lineTarget) spread -= 0.5;
-    int lo = 0, hi = 0;
-    for (int r = 0; r < m.reels; ++r) hi += m.lengths[r];
-    while (hi - lo > 1) {
-      int mid = (lo + hi) / 2;
-      double pay = exactLinePay(m, designReels(recipe, m, mid, spread), 0);
-      (pay > lineTarget ? lo : hi) = mid;
-    }
-    double low = exactLinePay(m, designReels(recipe, m, lo, spread), 0);
-    double high = exactLinePay(m, designReels(recipe, m, hi, spread), 0);
-    int fillers = std::fabs(low - lineTarget) < std::fabs(high - lineTarget) ? lo : hi;
+    auto [spread, fillers] = recipe.statedOnly ? std::pair{spreadFor(recipe, m, lineTarget), 0}
+                                               : fillersFor(recipe, m, lineTarget);
     d.reels = designReels(recipe, m, fillers, spread);
     if (m.extra == ExtraSpins::onFreeStrips) {
       Recipe free = recipe;
