@@ -744,6 +744,7 @@ TEST(GroupEightMembers, Model8015PathAndLineBonuses) {
 
 TEST(GroupEightMembers, Model8016ScatterRunsAndTheMeter) {
   const MemberSpec& m = member(8016);
+  constexpr uint32_t kIdle = 0x2000;  // no symbol of 8016's
   struct Pick {
     uint32_t n, x, value;
   };
@@ -753,7 +754,7 @@ TEST(GroupEightMembers, Model8016ScatterRunsAndTheMeter) {
     EXPECT_EQ(scatterPick8016(p.n, p.x), p.value) << p.n << " " << p.x;
   // Runs of adjacent reels showing 2048, 1024 or 512 (row 1), at TB 5.
   auto run = [](uint32_t value, int first, int last) {
-    Window w = windowWith(0x1, {});
+    Window w = windowWith(kIdle, {});
     for (int reel = first; reel <= last; ++reel) w.cells[1][reel] = value;
     return w;
   };
@@ -769,13 +770,17 @@ TEST(GroupEightMembers, Model8016ScatterRunsAndTheMeter) {
       {"a run of four 1024s", run(1024, 0, 3), (25 + 25) * 5},
       {"a run of five 1024s", run(1024, 0, 4), 0},
       {"a run of five 512s", run(512, 0, 4), (100 + 25) * 5},
-      {"512 on reels 1, 2, 4, 5", windowWith(0x1, {{1, 0, 512}, {1, 1, 512}, {1, 3, 512}, {1, 4, 512}}), 0},
+      {"512 on reels 1, 2, 4, 5", windowWith(kIdle, {{1, 0, 512}, {1, 1, 512}, {1, 3, 512}, {1, 4, 512}}), 0},
+      // The top symbol 0x1 (with the wild) pays four from reel 5 on line 1.
+      {"four 0x1 from the right", windowWith(kIdle, {{0, 0, 0x2}, {0, 1, 0x1}, {0, 2, 0x1}, {0, 3, 0x1}, {0, 4, 0x1}}),
+       500},
+      {"five 0x1", windowWith(kIdle, {{0, 0, 4096}, {0, 1, 0x1}, {0, 2, 0x1}, {0, 3, 0x1}, {0, 4, 0x1}}), 3000},
   };
   for (const Case& c : cases) EXPECT_EQ(evaluateSpin(m, c.window, Bet{5, 1}, r, {}).totalWin, c.totalWin) << c.what;
 
   // At TB 25 every spin adds a unit; the fiftieth pays 50 credits.
   PlayerState meter;
-  Window blank = windowWith(0x1, {});
+  Window blank = windowWith(kIdle, {});
   for (int spin = 1; spin < 50; ++spin) EXPECT_EQ(evaluateSpin(m, blank, Bet{5, 5}, r, {}, 0, &meter).totalWin, 0u);
   EXPECT_EQ(meter.bonusMeterCount, 49u);
   SpinResult fiftieth = evaluateSpin(m, blank, Bet{5, 5}, r, {}, 0, &meter);
@@ -785,7 +790,7 @@ TEST(GroupEightMembers, Model8016ScatterRunsAndTheMeter) {
   // At TB 10 the credits carry over; 4096 on reels 1 and 5 pays the units
   // (the wild alone on reel 1 pays its row on line 1 besides).
   PlayerState carried{20, 7};
-  Window wilds = windowWith(0x1, {{0, 0, 4096}, {0, 4, 4096}});
+  Window wilds = windowWith(kIdle, {{0, 0, 4096}, {0, 4, 4096}});
   SpinResult paid = evaluateSpin(m, wilds, Bet{5, 2}, r, {}, 0, &carried);
   EXPECT_EQ(paid.totalWin, 2u * 2 + 8);
   EXPECT_EQ(carried.bonusMeterCount, 0u);

@@ -89,9 +89,17 @@ const std::vector<Profile>& profiles() {
               even(0x40, 1), even(0x80, 1), even(0x100, 1)}},
       {8015, {even(0x1000, 2), even(0x100, 2), even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 4),
               even(0x4, 4), even(0x2, 4), {0x400, {1, 0, 1, 0, 1}}, even(0x200, 1), even(0x800, 1)}},
-      {8016, {even(0x1000, 1), even(0x100, 1), even(0x80, 2), even(0x40, 2), even(0x20, 2), even(0x10, 2),
-              even(0x8, 2), even(0x4, 2), even(0x2, 3), {0x200, {1, 1, 1, 1, 0}}, {0x400, {1, 1, 1, 0, 0}},
-              {0x800, {0, 0, 1, 1, 1}}}},
+      // Every symbol of 8016 pays (0x1 is its top), so two kinds are kept
+      // off the reels that would complete them and fill the others: 0x4,
+      // absent from reel 3, fills reels 1, 2, 4 and 5, and 0x2, absent from
+      // reels 2 and 4, fills reel 3; the wild, which could complete them,
+      // stands on reels 1 and 5 only (where it pays the meter).
+      {8016,
+       {{0x1000, {1, 0, 0, 0, 1}}, even(0x1, 1), even(0x100, 1), even(0x80, 2), even(0x40, 2), even(0x20, 2),
+        even(0x10, 2), even(0x8, 2), {0x200, {1, 1, 1, 1, 0}}, {0x400, {1, 1, 1, 0, 0}}, {0x800, {0, 0, 1, 1, 1}}},
+       {},
+       0,
+       {0x4, 0x4, 0x2, 0x4, 0x4}},
       {8017, {even(0x200, 2), even(0x100, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3), even(0x8, 4),
               even(0x4, 4), even(0x2, 4), even(0x800, 1), even(0x80, 1), even(0x400, 1)}},
       {8018, {even(0x200, 1), even(0x100, 2), even(0x80, 2), even(0x40, 3), even(0x20, 3), even(0x10, 3),
@@ -219,7 +227,8 @@ std::vector<uint32_t> presetsFor(const MemberSpec& m, const Profile& p, const De
                       return evaluateSpin(m, window, Bet{1, 1}, randoms, BonusChoices{}).totalWin;
                     },
                     [&](uint32_t mask, int reel, int variant) { return symbolFor(m, mask, reel, variant); },
-                    breakers};
+                    breakers,
+                    fillersOf(m, p)};
   return designPresets(model);
 }
 

@@ -188,11 +188,15 @@ std::vector<std::vector<uint32_t>> candidatesFor(const PresetModel& m, int categ
   for (const CodedPayRow& row : m.pays) {
     if (!m.isPayRow(row) || categoryOf(row.pay, m.topPay) != category || found.size() >= kEnough) continue;
     bool landed = false;
+    // A breaker index past the list stands for each reel's own filler.
+    size_t breakers = m.breakers.size() + (m.reelFillers.empty() ? 0 : 1);
     for (int variant = 0; variant < 3 && !landed; ++variant)
-      for (uint32_t breaker : m.breakers) {
+      for (size_t b = 0; b < breakers; ++b) {
         std::vector<uint32_t> masks(m.shape.reels);
-        for (int reel = 0; reel < m.shape.reels; ++reel)
+        for (int reel = 0; reel < m.shape.reels; ++reel) {
+          uint32_t breaker = b < m.breakers.size() ? m.breakers[b] : m.reelFillers[size_t(reel)];
           masks[reel] = row.mask[reel] == kAnySymbol ? breaker : m.symbolFor(row.mask[reel], reel, variant);
+        }
         if (landsCategory(m, masks, category)) {
           found.push_back(masks);
           landed = true;

@@ -85,6 +85,9 @@ struct PresetModel {
   std::function<uint32_t(const int16_t* stops, const RecordRandoms&)> winAtOneCredit;
   std::function<uint32_t(uint32_t mask, int reel, int variant)> symbolFor;
   std::vector<uint32_t> breakers;  // symbols for the reels a row leaves open, the filler first
+  // Each reel's own filler, tried last on the open reels where no one
+  // breaker serves them all; empty for none.
+  std::vector<uint32_t> reelFillers = {};
 };
 
 // 1 for the top pay, then 2 from 50 credits, 3 from 10, 4 below; 0 for none.

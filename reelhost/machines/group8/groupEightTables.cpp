@@ -324,12 +324,12 @@ constexpr auto kPays8015 = wildAndSymbols({0x1000, 2500, 500, 100}, {{0x100, 750
                                                                       {0x2, 100, 25, 5}});
 
 // Model 8016: the rows counted from reel 5 are rows of their own (codes 6-9)
-// and the wild 0x1000 alone on reel 1 or reel 5 ends the table; 512, 1024
-// and 2048 pay their scatter runs; 4096 (the wild) on reels 1 and 5 pays
-// the meter; 0x1 shows nothing.
+// and the wild 0x1000 alone on reel 1 or reel 5 ends the table; 0x1 is the
+// top symbol; 512, 1024 and 2048 pay their scatter runs; 4096 (the wild) on
+// reels 1 and 5 pays the meter.
 constexpr uint32_t kWild8016 = 0x1000;
 constexpr SymbolPays kSymbols8016[] = {
-    {kWild8016, 3000, 500, 100},         {0x100 | kWild8016, 1000, 200, 40}, {0x80 | kWild8016, 750, 150, 30},
+    {0x1 | kWild8016, 3000, 500, 100},       {0x100 | kWild8016, 1000, 200, 40}, {0x80 | kWild8016, 750, 150, 30},
     {0x40 | kWild8016, 500, 120, 25},    {0x20 | kWild8016, 400, 100, 20},   {0x10 | kWild8016, 300, 80, 15},
     {0x8 | kWild8016, 250, 60, 12},      {0x4 | kWild8016, 200, 50, 10},     {0x2 | kWild8016, 150, 40, 8},
 };
@@ -689,7 +689,7 @@ const MemberSpec kMembers[] = {
      layoutMiddle(138, 2, 7, kShortWindow)},
     {8015, twentyFive(), {54, 54, 54, 54, 54}, 54, Scan::bothWaysFirst, kPays8015, true, 0x1000, 0x1,
      layoutMiddle(163, 2, 7, kTallWindow)},
-    {8016, nine().first(5), {26, 26, 26, 26, 26}, 26, Scan::leftToRight, kPays8016, false, kWild8016, 0x1,
+    {8016, nine().first(5), {26, 26, 26, 26, 26}, 26, Scan::leftToRight, kPays8016, false, kWild8016, 0x4,
      layoutNineLate(57)},
     {8017, nine(), {36, 40, 47, 57, 55}, 57, Scan::leftToRight, kPays8017, false, kWild8017, 0x1, layoutNineLate(79)},
     {8018, nine(), {35, 32, 35, 36, 32}, 36, Scan::leftToRight, kPays8018, false, kWild8018, 0x1, layoutNineLate(78)},
