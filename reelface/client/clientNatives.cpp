@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "clientFormat.h"
 #include "clientState.h"
 #include "nativeIndex.h"
 #include "scriptRuntime.h"
@@ -46,7 +47,9 @@ void readSpinRecord(bool take) {
   SpinRecord const& record = m.results.front();
   m.vars.set(mvSpinSequence, uint32_t(record.sequence));
   for (uint32_t i = 0; i < kSpinRandomCount; ++i) m.vars.set(mvSpinRandoms + 4 * i, uint32_t(record.randoms[i]));
-  if (take) m.results.pop_front();
+  if (!take) return;
+  clientLog(safeFormat("spin record %d taken by the script", {record.sequence}));
+  m.results.pop_front();
 }
 
 constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {

@@ -1,31 +1,219 @@
 #include "machineScreen.h"
 
-// Until the machine-screen objects exist the screen has no objects: the
-// set-up and the input handler work against an empty screen.
+#include "clientFormat.h"
+#include "clientState.h"
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
+#include "reel.h"
+#include "screenBuild.h"
+#include "screenClient.h"
+#include "slotClient.h"
+#include "slotEvHandler.h"
+#include "slotSprite.h"
+#include "suitcaseLoader.h"
 
 namespace reelfaceNS {
 
 namespace {
-qSh::qPoint<short> offset;
+
+// Sprites that anchor the view: the machine's top, the reels' middle and
+// the play area's bottom.
+constexpr int16_t kBackgroundSprite = 0, kAnchorTop = 101, kAnchorMiddle = 104, kAnchorBottom = 107;
+constexpr uint16_t kNotRelayouted = stBackgroundTile | stTopLimit | stBottomLimit | stLeftLimit | stRightLimit;
+
+int displayHeight() { return qSh::qApp::display ? qSh::qApp::display->getBounds().height() : 480; }
+int displayWidth() { return qSh::qApp::display ? qSh::qApp::display->getBounds().width() : 640; }
+
+qSh::qRect<short> boundsOf(CSlotSprite const* sprite) { return sprite->getBounds(); }
+
+int anchorOffsetOf(int16_t id) {
+  CSlotSprite* sprite = findSlotSprite(id);
+  if (!sprite) return 0;
+  qSh::qRect<short> bounds = boundsOf(sprite);
+  return displayHeight() / 2 - bounds.height() / 2 - bounds.top();
 }
 
-ScreenAnchor noteScreenAnchor() { return {}; }
-void keepScreenAnchor(ScreenAnchor) {}
-ReelPositions noteReelPositions() { return {}; }
-void buildMachineScreen(MachineLayout const&, ReelPositions const&) {}
-void tearDownMachineScreen() {}
-void lockMachineScreen() {}
-qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char, int, int& clamp) {
-  clamp = 0;
-  offset = request;
-  return offset;
+int pictureHeight(CSlotSprite* sprite) { return sprite->getBitmap() ? sprite->getBitmap()->getSize().height() : 0; }
+int pictureWidth(CSlotSprite* sprite) { return sprite->getBitmap() ? sprite->getBitmap()->getSize().width() : 0; }
+
+int screenHeightFor(int sizeCode) {
+  if (sizeCode == 2) return displayHeight();
+  switch (sizeCode) {
+    case 4: return 768;
+    case 8: return 864;
+    case 16: return 1024;
+    case 32: return 1200;
+    default: return 480;
+  }
 }
-qSh::qPoint<short> machineScreenOffset() { return offset; }
-void relayoutScreenSprites(char) {}
-ScreenHit screenObjectAt(qSh::qPoint<short>) { return {}; }
-bool showObjectPressed(int16_t, bool) { return false; }
-bool anyReelSpinning() { return false; }
-bool screenObjectBounds(int16_t, qSh::qRect<short>&) { return false; }
-std::size_t machineScreenObjectCount() { return 0; }
+
+// The client as the screen objects see it.
+class ClientScreen : public ScreenClient {
+ public:
+  char artVariant() const override { return currentArtLetter(); }
+  qSh::qSuitCase* suitcase(int id, char letter) override {
+    return id >= 0 && id <= 0xFFFF ? tryLoadSuitcase(uint16_t(id), letter) : nullptr;
+  }
+  char relayoutLetter() const override { return (clientModule().clientFlags & cfRelayout) ? relayoutLetter_ : 0; }
+  bool controlsLocked() const override { return clientModule().clientFlags & cfControlsLocked; }
+  bool closing() const override { return clientModule().clientFlags & cfClosing; }
+  int reelSpeedOption() const override { return clientModule().player.optionChoice; }
+  uint32_t soundOptionBits() const override { return clientModule().player.optionBits; }
+  int machineId() const override {
+    ClientModule const& m = clientModule();
+    return m.layout ? m.layout->record->machineId : 0;
+  }
+  uint16_t machineFlags() const override {
+    CatalogRow const* row = currentMachineRow();
+    return row ? row->flags : 0;
+  }
+  int lineCount() const override { return int(clientModule().vars.get(mvPayLineCount)); }
+  int reelCount() const override { return int(clientModule().vars.get(mvReelCount)); }
+  void fireScriptEvent(int eventClass, int code) override {
+    reelfaceNS::fireScriptEvent(uint32_t(eventClass), uint32_t(code));
+  }
+  std::string moneyText(uint32_t high, uint32_t low) const override { return formatMoney(high, low); }
+  void spriteDeleted(CSlotSprite* sprite) override {
+    CSlotClient* client = clientModule().client;
+    if (client && client->inputHandler() && sprite) client->inputHandler()->forgetPressed(sprite->spriteId());
+  }
+
+  char relayoutLetter_ = 0;
+};
+
+ClientScreen& clientScreen() {
+  static ClientScreen screen;
+  return screen;
+}
+
+}  // namespace
+
+void installClientScreen(bool installed) { setScreenClient(installed ? &clientScreen() : nullptr); }
+
+ScreenAnchor noteScreenAnchor() {
+  int half = displayHeight() / 2;
+  CSlotSprite* background = findSlotSprite(kBackgroundSprite);
+  if (!background) return {kAnchorBottom, 0};
+  if (boundsOf(background).bottom() == displayHeight()) return {kBackgroundSprite, 0};
+  CSlotSprite* top = findSlotSprite(kAnchorTop);
+  CSlotSprite* middle = findSlotSprite(kAnchorMiddle);
+  int16_t id = kAnchorBottom;
+  if (top && half <= boundsOf(top).top() + boundsOf(top).height()) id = kAnchorTop;
+  else if (middle && half >= boundsOf(middle).top()) id = kAnchorMiddle;
+  return {id, anchorOffsetOf(id)};
+}
+
+void keepScreenAnchor(ScreenAnchor anchor) {
+  CSlotClient* client = clientModule().client;
+  if (!client || !client->inputHandler()) return;
+  if (anchor.spriteId == kBackgroundSprite) {
+    client->inputHandler()->centreAnchor(kBackgroundSprite, 0);
+    return;
+  }
+  if (!findSlotSprite(anchor.spriteId)) return;
+  int delta = anchor.offset - anchorOffsetOf(anchor.spriteId);
+  if (delta != 0) client->inputHandler()->scrollView(int16_t(delta));
+}
+
+ReelPositions noteReelPositions() {
+  ReelPositions positions;
+  for (CReel* reel : machineReels()) positions.push_back(int16_t(reel ? reel->currentStop() : -1));
+  return positions;
+}
+
+void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positions) {
+  buildScreenSprites(layout, positions.empty() ? nullptr : &positions);
+}
+
+void tearDownMachineScreen() {
+  deleteAllReels();
+  deleteAllSlotSprites();
+}
+
+void lockMachineScreen() { lockSpritesForMachine(); }
+
+qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, int sizeCode, int& clamp) {
+  clamp = 0;
+  int y = request.y();
+  if (CSlotSprite* top = findSlotSprite(limitSpriteId(limitTop)); top && y > 0) {
+    int designY = top->designPosition(letter, sizeCode).y();
+    if (int16_t(designY + y) >= 0) {
+      y = -designY;
+      clamp = -10000;
+    }
+  } else if (CSlotSprite* bottom = findSlotSprite(limitSpriteId(limitBottom)); bottom && y <= 0) {
+    int lowest = bottom->designPosition(letter, sizeCode).y() + pictureHeight(bottom) + y;
+    int screenHeight = screenHeightFor(sizeCode);
+    if (lowest <= screenHeight) {
+      y += screenHeight - lowest;
+      clamp = 10000;
+    }
+  }
+  int x = 0;
+  CSlotSprite* left = findSlotSprite(limitSpriteId(limitLeft));
+  CSlotSprite* right = findSlotSprite(limitSpriteId(limitRight));
+  if (left && right) {
+    int column = sizeCode == 1 ? 0 : sizeCode == 4 ? 2 : 1;
+    int l = left->designPoint(column).x();
+    int r = right->designPoint(column).x() + pictureWidth(right);
+    x = (displayWidth() - r + l) / 2 - l;
+  }
+  qSh::qPoint<short> placed{short(x), short(y)};
+  qSh::qPoint<short>& offset = screenOffset();
+  if (placed == offset) return placed;
+  qSh::qPoint<short> old = offset;
+  offset = placed;
+  bool moved = false;
+  for (auto const& [id, sprite] : spriteRegistry()) {
+    if (sprite->typeFlags() & stBackgroundTile) continue;
+    qSh::qPoint<short> at = sprite->getPosition();
+    sprite->setPosition(qSh::qPoint<short>(short(at.x() - old.x()), short(at.y() - old.y())));
+    moved = moved || sprite->getPosition() != at;
+  }
+  if (moved) fireScriptEvent(22, 0);
+  return placed;
+}
+
+qSh::qPoint<short> machineScreenOffset() { return screenOffset(); }
+
+void relayoutScreenSprites(char letter) {
+  clientScreen().relayoutLetter_ = letter;
+  for (LimitSide side : {limitTop, limitBottom, limitLeft, limitRight})
+    if (CSlotSprite* sprite = findSlotSprite(limitSpriteId(side))) sprite->relayout(letter, 2);
+  for (auto const& [id, sprite] : spriteRegistry())
+    if (!(sprite->typeFlags() & kNotRelayouted)) sprite->relayout(letter, 2);
+}
+
+ScreenHit screenObjectAt(qSh::qPoint<short> point) {
+  ScreenHit hit;
+  qSh::qLayer* layer = qSh::qApp::display ? qSh::qApp::display->findLayer(point) : nullptr;
+  if (!layer || layer == qSh::qApp::display) return hit;
+  hit.id = int16_t(layer->getId());
+  CSlotSprite* sprite = findSlotSprite(hit.id);
+  hit.slotSprite = sprite && static_cast<qSh::qLayer*>(sprite) == layer;
+  hit.enabled = !hit.slotSprite || sprite->isEnabled();
+  return hit;
+}
+
+bool showObjectPressed(int16_t id, bool pressed) {
+  CSlotSprite* sprite = findSlotSprite(id);
+  if (!sprite || !(sprite->typeFlags() & (stMachineButton | stWindowPlaced))) return false;
+  auto* button = dynamic_cast<CBtnSprite*>(sprite);
+  if (!button) return false;
+  button->showPressed(pressed);
+  return true;
+}
+
+bool anyReelSpinning() { return spinningReelCount() > 0; }
+
+bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds) {
+  CSlotSprite* sprite = findSlotSprite(id);
+  if (!sprite) return false;
+  bounds = boundsOf(sprite);
+  return true;
+}
+
+std::size_t machineScreenObjectCount() { return spriteRegistry().size(); }
 
 }  // namespace reelfaceNS

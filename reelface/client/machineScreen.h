@@ -49,6 +49,8 @@ bool showObjectPressed(int16_t id, bool pressed);
 bool anyReelSpinning();
 // The object's rectangle on the display; false when there is no such object.
 bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds);
+// Makes the client the screen objects' view of the game (false: none).
+void installClientScreen(bool installed);
 // How many screen objects the screen has, for the host's report.
 std::size_t machineScreenObjectCount();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "clientFiles.h"
+#include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
 #include "machineScreen.h"
@@ -114,7 +115,11 @@ bool handleMachineLayout(MachineLayout* record) {
   ClientModule& m = clientModule();
   bool release = setupMachine(record);
   if (release || !m.client) return release;
-  if (!loadMachineScripts()) {
+  bool loaded = loadMachineScripts();
+  clientLog(safeFormat("machine %d on screen with %d screen objects; its script %s",
+                       {int32_t(record->machineId), uint32_t(machineScreenObjectCount()),
+                        FormatValue::clientText(loaded ? "started" : "did not load")}));
+  if (!loaded) {
     // The screen has no message box to say so yet: the session ends with
     // the text as its reason.
     closeClient(kScriptsMissing);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clientFiles.h"
+#include "clientFormat.h"
 #include "clientState.h"
 #include "machineSetup.h"
 #include "qIniFile.h"
@@ -39,6 +40,7 @@ void takeFields(SlotsPlayerState const& state) {
   if (mask & psCoinValue) m.vars.set(mvCoinValue, uint32_t(state.coinValue));
   if ((mask & psCredits) && state.credits >= 0 && uint32_t(state.credits) != m.vars.get(mvCredits)) {
     m.vars.set(mvCredits, uint32_t(state.credits));
+    clientLog(safeFormat("credits %d", {state.credits}));
     fireScriptEvent(19, 0);
     if (!m.client) return;
   }
@@ -192,6 +194,7 @@ bool handleCatalogue(SlotsCatalog* catalogue) {
     row.flags = uint16_t(entry.flags & ~cgHotListed);
     if (machineInstalled(row)) rows.push_back(std::move(row));
   }
+  clientLog(safeFormat("catalogue of %d machines, %d installed here", {uint32_t(catalogue->count), uint32_t(rows.size())}));
   m.catalogue = std::move(rows);
   m.haveCatalogue = true;
   m.currentMachine = -1;

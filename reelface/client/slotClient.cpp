@@ -8,6 +8,7 @@
 #include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
+#include "machineScreen.h"
 #include "machineSetup.h"
 #include "qApp.h"
 #include "qError.h"
@@ -107,10 +108,15 @@ std::string gameModuleName() {
 
 std::string const& lastCloseReason() { return closeReason(); }
 
+void clientLog(std::string const& text) {
+  if (qSh::qApp::app) qSh::qApp::app->writeLog("reelface: %s", text.c_str());
+}
+
 void closeClient(std::string const& reason) {
   if (!reason.empty()) closeReason() = reason;
   CSlotClient* client = clientModule().client;
   if (!client) return;
+  clientLog("session ended" + (reason.empty() ? std::string() : ": " + reason));
   clientModule().client = nullptr;
   delete static_cast<gameClient*>(client);
 }
@@ -177,6 +183,7 @@ CSlotClient::CSlotClient(gameInfo* info, lobbyClientNS::gameClientListener* list
   }
   prefs_ = std::make_unique<qSh::qIniFile>(prefFilePath(gameModuleName()).c_str());
   input_ = std::make_unique<CSlotEvHandler>();
+  installClientScreen(true);
 }
 
 CSlotClient::~CSlotClient() {
@@ -193,6 +200,7 @@ CSlotClient::~CSlotClient() {
   m.random.reset();
   if (m.client == this) m.client = nullptr;
   tearDownMachineScreen();
+  installClientScreen(false);
   m.layout.reset();
   input_.reset();
   if (conn_) {

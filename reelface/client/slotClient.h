@@ -68,6 +68,9 @@ std::string const& lastCloseReason();
 // may have made while it ran; false when the script binds no function to it.
 bool fireScriptEvent(uint32_t eventClass, uint32_t eventCode);
 
+// A line in the application's log about the session.
+void clientLog(std::string const& text);
+
 // The module's work that outlives a client; safe to run again.
 void cleanupModule();
 

@@ -145,6 +145,10 @@ void CSlotEvHandler::otherButton(bool down) {
   }
 }
 
+void CSlotEvHandler::forgetPressed(int16_t id) {
+  if (pressActive_ && int16_t(vars().get(mvPressedId)) == id) releasePress();
+}
+
 void CSlotEvHandler::releasePress() {
   pressActive_ = pressedHeld_ = showingPressed_ = false;
 }

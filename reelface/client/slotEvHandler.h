@@ -32,7 +32,8 @@ class CSlotEvHandler : public qSh::qEvHandler {
   qSh::qPoint<short> pointer() const { return pointer_; }
   // Client native 197: the script takes the input it is handling.
   void claimInput() { inputClaimed_ = true; }
-  void forgetPressed() { pressedHeld_ = false; }
+  // A screen object is going away: a press on it ends.
+  void forgetPressed(int16_t id);
 
   // The script event code of a key (class 11), with the qualifier bits.
   static uint32_t keyCode(qSh::qKbdEvent::qVirtkey key, qSh::qEvent::keyQualState qualifiers);

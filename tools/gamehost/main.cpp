@@ -1,0 +1,296 @@
+// gamehost: plays the lobby's part for the game client. It loads the
+// networking library and the game module by name, fills the record a
+// lobby hands a game, and runs the client against the game server, which
+// the networking library starts in-process. In a window the player plays;
+// headless (--headless) the clock is driven, and with --machine and
+// --spins the host installs that machine's script when none is installed,
+// waits for its screen and plays the spins by clicking, then prints what
+// the client did and ends the game as a lobby does.
+//
+// With --sessions N it plays N sessions in a row, unloading the game module
+// after each and loading it again by name.
+//
+//   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
+//            [--server NAME] [--user-root DIR] [--time-limit MS]
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gameInfo.h"
+#include "headlessDisplay.h"
+#include "headlessIFace.h"
+#include "machineCatalog.h"
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
+#include "qError.h"
+#include "qFileSystem.h"
+#include "qModule.h"
+#include "qSuitCase.h"
+#include "qTimer.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  uint32_t machine = 0;
+  int spins = 0;
+  int sessions = 1;
+  std::string name = "gamehost";
+  std::string server = "reelhost";
+  char const* userRoot = nullptr;
+  uint32_t timeLimitMs = 120'000;
+};
+
+// The connection password of game sessions; a lobby reads it from its settings.
+constexpr char kConnectionPassword[] = "tulipfrost";
+// Driven milliseconds between two plays, time for the server's answer.
+constexpr uint32_t kPlayPauseMs = 40;
+constexpr char kPlayerScript[] = "gamehost-player.qcb";
+
+bool parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--headless") {
+      options.headless = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    char const* value = argv[++i];
+    if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--spins") options.spins = std::atoi(value);
+    else if (arg == "--sessions") options.sessions = std::atoi(value);
+    else if (arg == "--name") options.name = value;
+    else if (arg == "--server") options.server = value;
+    else if (arg == "--user-root") options.userRoot = value;
+    else if (arg == "--time-limit") options.timeLimitMs = uint32_t(std::strtoul(value, nullptr, 10));
+    else return false;
+  }
+  return options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
+         (options.sessions == 1 || options.headless);
+}
+
+// The lobby's listener: the game tells it when its client object is gone.
+struct HostListener : lobbyClientNS::gameClientListener {
+  void onGameClosed(gameClient*) override { closed = true; }
+  void onReconnect() override {}
+  bool closed = false;
+};
+
+bool quitRequested = false;
+void requestQuit() { quitRequested = true; }
+
+std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toNativePath(dir.getFullPath()); }
+
+// Puts the player script and one picture of art where the client finds the
+// machine, unless the machine is installed already. False for a machine
+// the server does not have.
+bool installMachine(uint32_t machineId) {
+  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
+    if (row.machineId != machineId) continue;
+    std::string code = row.code;
+    for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::path folder = std::filesystem::path(nativePath(qSh::qApp::app->getAppSupportDir())) / "reeldata" / row.groupName;
+    std::filesystem::path script = folder / (code + ".qcb");
+    if (std::filesystem::exists(script)) {
+      std::printf("machine %u: installed already in %s\n", machineId, folder.c_str());
+      return true;
+    }
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(nativePath(qSh::qApp::app->getAppDir())) / kPlayerScript, script);
+    qSh::qSuitCasePacker art((folder / (code + "6.sui")).c_str());
+    qSh::qBitmap* picture = qSh::qBitmap::create(qSh::qSize<short>(64, 48), qSh::qColorSpec(30, 90, 160, 255),
+                                                 qSh::qBitmap::pf16Bit, nullptr);
+    art.add(picture);
+    picture->release();
+    art.commit();
+    std::printf("machine %u: installed the player script in %s\n", machineId, folder.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "gamehost: the server has no machine %u\n", machineId);
+  return false;
+}
+
+// What the client logged since the run began.
+void printClientLog(std::uintmax_t from) {
+  std::filesystem::path log = std::filesystem::path(nativePath(qSh::qApp::app->getPrefsDir())) / "gamehost.log";
+  std::ifstream file(log);
+  if (!file) return;
+  file.seekg(std::streamoff(from));
+  for (std::string line; std::getline(file, line);) {
+    std::size_t at = line.find("reelface: ");
+    if (at != std::string::npos) std::printf("client: %s\n", line.c_str() + at + 10);
+  }
+}
+
+std::uintmax_t logSize() {
+  std::error_code error;
+  auto size = std::filesystem::file_size(
+      std::filesystem::path(nativePath(qSh::qApp::app->getPrefsDir())) / "gamehost.log", error);
+  return error ? 0 : size;
+}
+
+class Host {
+ public:
+  Host(Options const& options, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
+      : options_(options), info_(info), listener_(listener), entry_(entry) {}
+
+  // Runs the game; the exit status.
+  int run() {
+    client_ = entry_(&info_, &listener_);
+    if (!client_) {
+      std::fprintf(stderr, "gamehost: the game did not start\n");
+      return 1;
+    }
+    std::printf("game started against %s as %s\n", options_.server.c_str(), options_.name.c_str());
+    if (options_.headless) return runHeadless();
+    while (!listener_.closed && !quitRequested && qSh::qApp::app->handleEvent()) {
+    }
+    return finish(true);
+  }
+
+ private:
+  int runHeadless() {
+    // An idle procedure keeps a pump step from waiting: the host drives the clock.
+    struct Busy : qSh::qCycleKiller {
+      void onIdle() override {}
+    } busy;
+    qSh::qApp::app->addIdleProc(&busy);
+    int status = playHeadless();
+    qSh::qApp::app->removeIdle(&busy);
+    return status;
+  }
+
+  int playHeadless() {
+    auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+    auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
+    uint32_t nextPlay = 0;
+    for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested; ++now) {
+      platform.advanceTime(1);
+      qSh::qApp::app->handleEvent();
+      if (options_.spins == 0 || played_ >= options_.spins) {
+        if (options_.spins > 0 && now >= nextPlay) break;
+        continue;
+      }
+      if (!machineShown() || !display) continue;
+      // The spin records follow the layout: the first play waits for them.
+      if (!shownAt_) shownAt_ = now + kPlayPauseMs;
+      if (now < nextPlay || now < shownAt_) continue;
+      qSh::qRect<short> bounds = display->getBounds();
+      display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
+      display->pressButton(qSh::qMouseEvent::leftDown);
+      display->pressButton(qSh::qMouseEvent::leftUp);
+      ++played_;
+      nextPlay = now + kPlayPauseMs;
+    }
+    return finish(played_ == options_.spins);
+  }
+
+  bool machineShown() const {
+    char const* title = qSh::qApp::display ? qSh::qApp::display->getTitle() : nullptr;
+    return title && std::strstr(title, " [ ");
+  }
+
+  int finish(bool done) {
+    char const* title = qSh::qApp::display ? qSh::qApp::display->getTitle() : "";
+    std::printf("window title: %s\nclicks: %d\n", title ? title : "", played_);
+    bool endedByGame = listener_.closed;
+    if (!endedByGame) delete client_;  // the lobby ends the game
+    std::printf("session ended by %s%s\n", endedByGame ? "the game" : "the host",
+                quitRequested ? " (the game asked to quit)" : "");
+    return done && !endedByGame ? 0 : 1;
+  }
+
+  Options const& options_;
+  gameInfo& info_;
+  HostListener& listener_;
+  GameEntryPointFn entry_;
+  gameClient* client_ = nullptr;
+  int played_ = 0;
+  uint32_t shownAt_ = 0;
+};
+
+// One session: the game module loaded by name, the game played, the
+// module cleaned up and released as a lobby does. The exit status.
+int playSession(Options const& options, qSh::qModule* wirlo) {
+  qSh::qModule* game = qSh::qModule::load("reelface");
+  auto entry = game ? reinterpret_cast<GameEntryPointFn>(game->getEntryPoint(gameEntryPointName)) : nullptr;
+  auto cleanup = game ? reinterpret_cast<GameCleanupEntryFn>(game->getEntryPoint(gameCleanupEntryName)) : nullptr;
+  int status = 1;
+  // The title names the machine once its screen stands; a new session starts without one.
+  qSh::qApp::display->setTitle("gamehost");
+  if (!entry || !cleanup) {
+    std::fprintf(stderr, "gamehost: the game module cannot be loaded\n");
+  } else {
+    gameInfo info;
+    info.netModule = wirlo;
+    info.userName = options.name.c_str();
+    info.password = kConnectionPassword;
+    info.serverName = options.server.c_str();
+    info.gameModule = game;
+    info.requestQuit = &requestQuit;
+    HostListener listener;
+    Host session(options, info, listener, entry);
+    status = session.run();
+    cleanup();
+  }
+  if (game) game->release();
+  return status;
+}
+
+int host(Options const& options) {
+  qSh::qApp::internalInitQShell();
+  qSh::qModule* program = qSh::qModule::createForProgram();
+  qSh::qApp::app->internalSetAppModule(program, false);
+  qSh::qApp::display->setPreferredMode(qSh::qDisplay::windowed);
+  qSh::qApp::display->setPreferredRez(qSh::qDisplay::rez800x600);
+  qSh::qApp::display->openDisplay();
+  // The client reports its session in the application's log, which the host prints.
+  qSh::qApp::app->enableLogging(true);
+
+  int status = 1;
+  qSh::qModule* wirlo = qSh::qModule::load("wirlo");
+  auto netCleanup = wirlo ? reinterpret_cast<void (*)()>(wirlo->getEntryPoint("Cleanup")) : nullptr;
+  if (!netCleanup) {
+    std::fprintf(stderr, "gamehost: the networking library cannot be loaded\n");
+  } else if (options.machine == 0 || installMachine(options.machine)) {
+    status = 0;
+    for (int session = 1; session <= options.sessions; ++session) {
+      std::printf("session %d\n", session);
+      std::uintmax_t logStart = logSize();
+      status |= playSession(options, wirlo);
+      printClientLog(logStart);
+    }
+    netCleanup();
+  }
+  if (wirlo) wirlo->release();
+  qSh::qApp::app->internalTerminate();
+  program->release();
+  qSh::qApp::internalTermQShell();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
+                 "                [--user-root DIR] [--time-limit MS]\n");
+    return 2;
+  }
+  if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    return host(options);
+  } catch (qSh::qError const& error) {
+    std::fprintf(stderr, "gamehost: %s\n", error.errorText("", false, false).c_str());
+  }
+  return 1;
+}
