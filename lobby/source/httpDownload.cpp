@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "gamePackages.h"
 #include "qApp.h"
 #include "qTimer.h"
 
@@ -37,18 +38,6 @@ bool startsWithNoCase(std::string_view text, std::string_view word) {
 }
 
 bool sameNameNoCase(std::string const& a, std::string const& b) { return a.size() == b.size() && startsWithNoCase(a, b); }
-
-// A file name from the server is saved only as a relative path of plain
-// names, so that no download lands outside the lobby's folder.
-bool isPlainRelativePath(std::string const& name) {
-  if (name.empty() || name.size() > kLongestAddress || name.front() == '/') return false;
-  fs::path path(name);
-  for (fs::path const& part : path) {
-    std::string text = part.string();
-    if (text.empty() || text == "." || text == ".." || text.find('\0') != std::string::npos) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -86,7 +75,9 @@ class hdlClient {
       host_ = listener_ && !listener_->downloadServer().empty() ? listener_->downloadServer() : defaultHost;
       url_ = "http://" + host_ + "/" + fileName_;
     }
-    if (!isPlainRelativePath(fileName_))
+    // A name from the server is saved only as a relative path of plain
+    // names, so that no download lands outside the lobby's folder.
+    if (fileName_.size() > kLongestAddress || !isPlainRelativePath(fileName_))
       return "Unrecoverable error - the download's file name " + inQuotes(fileName_) + " is not a plain name.\n";
     target_ = folder / fileName_;
     partial_ = target_;

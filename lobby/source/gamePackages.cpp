@@ -1,0 +1,178 @@
+#include "gamePackages.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include "qIniFile.h"
+
+namespace lobbyClientNS {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kLongestNewName = 254;
+constexpr size_t kLongestTargetName = 255;
+constexpr size_t kLongestBackupName = 200;
+
+std::optional<std::string> readPackageText(fs::path const& lobbyFolder, std::string const& package, char const* key) {
+  if (!isPlainRelativePath(package + ".ini")) return std::nullopt;
+  fs::path file = lobbyFolder / (package + ".ini");
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
+  qSh::qIniFile ini(file.c_str());
+  char const* value = ini.getStr(package.c_str(), key, nullptr);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// A version byte as one character of a package name, when it makes a plain
+// file-name character: a byte past 'z' - '0' would wrap into punctuation
+// and path separators.
+std::optional<char> versionCharacter(uint32_t byte) {
+  char c = char(byte + '0');
+  if (byte + '0' > 'z' || !std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+  return c;
+}
+
+// rename(2) that fails when the destination exists, as the installer's
+// backups rely on.
+bool renameNoReplace(fs::path const& from, fs::path const& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool isThere(fs::path const& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string installerError(std::string const& what) {
+  return "Installer Error: the file " + what;
+}
+
+}  // namespace
+
+bool isPlainRelativePath(std::string const& name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  for (fs::path const& part : fs::path(name)) {
+    std::string text = part.string();
+    if (text.empty() || text == "." || text == "..") return false;
+  }
+  return true;
+}
+
+uint32_t readPackageVersion(fs::path const& lobbyFolder, std::string const& package) {
+  std::optional<std::string> text = readPackageText(lobbyFolder, package, "PkgVersion");
+  if (!text) return 0;
+  return uint32_t(std::strtol(text->c_str(), nullptr, 10));
+}
+
+std::optional<std::string> readPackageHelp(fs::path const& lobbyFolder, std::string const& package) {
+  return readPackageText(lobbyFolder, package, "PkgHelp");
+}
+
+std::optional<std::string> readPackageHelpName(fs::path const& lobbyFolder, std::string const& package) {
+  return readPackageText(lobbyFolder, package, "PkgHelpName");
+}
+
+std::string updatePackageName(std::string const& package, uint32_t installed, uint32_t required) {
+  std::string digits;
+  for (uint32_t version : {installed, required})
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      std::optional<char> c = versionCharacter((version >> shift) & 0xFF);
+      if (!c) return package + ".SUI";
+      digits += *c;
+    }
+  return installed == 0 ? package + ".SUI" : package + digits + ".SUI";
+}
+
+packageCheck checkPackage(std::string const& package, uint32_t installed, uint32_t minimum, uint32_t version) {
+  packageCheck check;
+  check.installed = installed;
+  check.required = version;
+  if (installed < minimum) check.updateNeeded = true;
+  else if (installed > version) check.updateNeeded = true, check.installed = 0;
+  if (check.updateNeeded) check.fileName = updatePackageName(package, check.installed, version);
+  return check;
+}
+
+bool isLobbyPackage(std::string const& name) {
+  return name.rfind("LobbyClient", 0) == 0 || name.rfind("SALobbyClient", 0) == 0;
+}
+
+std::optional<std::string> fullPackageOf(std::string const& name) {
+  size_t dot = name.find('.');
+  size_t stem = dot == std::string::npos ? name.size() : dot;
+  if (stem < 9) return std::nullopt;
+  for (size_t i = stem - 8; i < stem; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
+  return name.substr(0, stem - 8) + name.substr(stem);
+}
+
+std::string markerPathOf(std::string const& packagePath) {
+  std::string marker = packagePath;
+  size_t at = marker.find(".SUI");
+  if (at != std::string::npos) marker.replace(at, 4, ".txt");
+  return marker;
+}
+
+bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
+  std::string line;
+  {
+    std::ifstream in(dataFolder / "Lobby" / name);
+    if (!in || !std::getline(in, line)) {
+      message = installerError(name + " could not be opened. Please restart your system and run the updater again.");
+      return false;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  size_t equals = line.find('=');
+  std::string a = equals == std::string::npos ? "" : line.substr(0, equals);
+  std::string b = equals == std::string::npos ? "" : line.substr(equals + 1);
+  // Names that leave the lobby's data folder are refused like damaged ones.
+  if (equals == std::string::npos || equals < 1 || b.empty() || a.size() > kLongestNewName ||
+      b.size() > kLongestTargetName || !isPlainRelativePath(a) || !isPlainRelativePath(b)) {
+    message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
+    return false;
+  }
+  fs::path from = dataFolder / a, to = dataFolder / b;
+  std::error_code ignored;
+  if (!isThere(from)) {
+    // A run stopped after its last rename: the target is already in place.
+    if (isThere(to)) {
+      fs::remove(dataFolder / "Lobby" / name, ignored);
+      return true;
+    }
+    message = installerError(a + " could not be found. Please restart your system and run the updater again.");
+    return false;
+  }
+  if (isThere(to)) {
+    fs::path backup = to;
+    backup += ".bak";
+    while (!renameNoReplace(to, backup)) {
+      if (isThere(backup) && fs::remove(backup, ignored) && renameNoReplace(to, backup)) break;
+      backup += ".bak";
+      if (backup.string().size() > kLongestBackupName) {
+        message = installerError(b + " could not be backed up. Please free some space on your hard drive and run the updater again.");
+        return false;
+      }
+    }
+    if (!renameNoReplace(from, to)) {
+      message = installerError(a + " could not be renamed to " + b + ". Please delete the file " + to.string() +
+                               " and restart the game.");
+      return false;
+    }
+  } else if (!renameNoReplace(from, to)) {
+    message = installerError(a + " could not be renamed to " + b + ". Please make sure the file " + from.string() +
+                             " is not write protected and restart the game.");
+    return false;
+  }
+  fs::remove(dataFolder / "Lobby" / name, ignored);
+  return true;
+}
+
+}  // namespace lobbyClientNS

@@ -1,0 +1,61 @@
+// Game packages: the installed version of each package, the name of the
+// update package to fetch, and the installer that finishes an update the
+// updater left pending ("ren*.ren" files in the Lobby folder, one "new=target"
+// line each).
+//
+// Every name here comes from the server or from a file the updater wrote,
+// so a name becomes a path only as a relative path of plain names, and
+// files are renamed only within the lobby's own data folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace lobbyClientNS {
+
+// "PkgVersion" of [package] in "<lobby folder>/<package>.ini": four version
+// bytes packed high to low; 0 when there is no such file or key.
+uint32_t readPackageVersion(std::filesystem::path const& lobbyFolder, std::string const& package);
+std::optional<std::string> readPackageHelp(std::filesystem::path const& lobbyFolder, std::string const& package);
+std::optional<std::string> readPackageHelpName(std::filesystem::path const& lobbyFolder, std::string const& package);
+
+struct packageCheck {
+  bool updateNeeded = false;
+  uint32_t installed = 0;  // 0 when the installed version is not usable
+  uint32_t required = 0;
+  std::string fileName;  // the package to download when an update is needed
+};
+
+// Compares the installed version with a game's minimum and version (as
+// unsigned numbers): below the minimum updates from the installed version,
+// above the version updates from nothing.
+packageCheck checkPackage(std::string const& package, uint32_t installed, uint32_t minimum, uint32_t version);
+
+// The update package from `installed` to `required`: the package name, four
+// characters per version (each byte plus '0'), ".SUI"; the full package
+// (name + ".SUI") when nothing usable is installed.
+std::string updatePackageName(std::string const& package, uint32_t installed, uint32_t required);
+
+// The lobby's own packages begin with "LobbyClient" or "SALobbyClient".
+bool isLobbyPackage(std::string const& name);
+inline constexpr char kFullLobbyPackage[] = "LobbyClientNew.SUI";
+
+// The full package of an incremental one (at least nine characters before
+// the first '.', the last eight of them digits), or nothing.
+std::optional<std::string> fullPackageOf(std::string const& name);
+
+// The updater's marker: the package path with its first ".SUI" as ".txt".
+std::string markerPathOf(std::string const& packagePath);
+
+// Whether `name` is a relative path of plain names (no "..", not absolute).
+bool isPlainRelativePath(std::string const& name);
+
+// Finishes the pending update "<lobby folder>/<name>": backs the target up
+// under ".bak" and renames the new file onto it, never replacing a file by a
+// rename. Paths in the file are relative to `dataFolder` (the folder that
+// holds the Lobby folder). Returns false with the installer's message.
+bool installPendingFiles(std::filesystem::path const& dataFolder, std::string const& name, std::string& message);
+
+}  // namespace lobbyClientNS

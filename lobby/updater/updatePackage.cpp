@@ -1,0 +1,101 @@
+#include "updatePackage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "gamePackages.h"
+#include "qError.h"
+#include "qFile.h"
+#include "qSuitCase.h"
+
+namespace lobbyUpdater {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(std::string const& text) { throw std::runtime_error(text); }
+
+// Writes `bytes` to `path` durably: a temporary file, flushed to the disk,
+// then renamed over the name, so the name holds all of it or nothing new.
+void writeDurably(fs::path const& path, void const* bytes, size_t size) {
+  fs::path temporary = path;
+  temporary += ".tmp";
+  std::error_code ignored;
+  fs::create_directories(path.parent_path(), ignored);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) fail("cannot write " + temporary.string());
+  bool written = size == 0 || ::write(fd, bytes, size) == ssize_t(size);
+  written = ::fsync(fd) == 0 && written;
+  ::close(fd);
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    fs::remove(temporary, ignored);
+    fail("cannot write " + path.string());
+  }
+}
+
+}  // namespace
+
+std::vector<packageFile> readPackage(fs::path const& path) {
+  std::vector<packageFile> files;
+  try {
+    qSh::qSuitCase archive(fs::absolute(path).c_str());
+    for (int i = 0; i < archive.getCount(); ++i) {
+      if (archive.getType(i) != qSh::qSuitCase::data) continue;
+      std::unique_ptr<qSh::qIMemFile> item(archive.loadBlob(i));
+      if (!item) fail("item " + std::to_string(i) + " of the package cannot be read");
+      // A blob starts with its own 4-byte length.
+      uint8_t const* data = item->getDataPtr();
+      size_t size = item->getLength();
+      if (size < 6) fail("item " + std::to_string(i) + " of the package is damaged");
+      size_t nameLength = data[4] | size_t(data[5]) << 8;
+      if (6 + nameLength > size) fail("item " + std::to_string(i) + " of the package is damaged");
+      packageFile file{std::string(reinterpret_cast<char const*>(data + 6), nameLength),
+                       std::vector<uint8_t>(data + 6 + nameLength, data + size)};
+      if (!lobbyClientNS::isPlainRelativePath(file.name))
+        fail("the package names \"" + file.name + "\", which lies outside the lobby's folder");
+      files.push_back(std::move(file));
+    }
+  } catch (qSh::qError const& e) {
+    fail(path.string() + " is not a package: " + e.getMessage());
+  }
+  if (files.empty()) fail(path.string() + " holds no files");
+  return files;
+}
+
+void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
+  qSh::qSuitCasePacker packer(fs::absolute(path).c_str());
+  for (packageFile const& file : files) {
+    std::vector<uint8_t> item = {uint8_t(file.name.size()), uint8_t(file.name.size() >> 8)};
+    item.insert(item.end(), file.name.begin(), file.name.end());
+    item.insert(item.end(), file.bytes.begin(), file.bytes.end());
+    packer.add(item.data(), uint32_t(item.size()), qSh::tocEntry::data);
+  }
+  packer.commit();
+}
+
+void installPackage(fs::path const& dataFolder, fs::path const& package) {
+  std::vector<packageFile> files = readPackage(package);
+  std::vector<std::string> pending;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string fresh = files[i].name + ".new";
+    writeDurably(dataFolder / fresh, files[i].bytes.data(), files[i].bytes.size());
+    char name[32];
+    std::snprintf(name, sizeof name, "ren%04zu.ren", i);
+    std::string line = fresh + "=" + files[i].name + "\n";
+    writeDurably(dataFolder / "Lobby" / name, line.data(), line.size());
+    pending.push_back(name);
+  }
+  for (std::string const& name : pending) {
+    std::string message;
+    if (!lobbyClientNS::installPendingFiles(dataFolder, name, message)) fail(message);
+  }
+  std::string marker = lobbyClientNS::markerPathOf(package.string());
+  if (marker != package.string()) writeDurably(marker, "", 0);
+}
+
+}  // namespace lobbyUpdater

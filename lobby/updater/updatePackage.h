@@ -1,0 +1,34 @@
+// An update package: a suitcase archive whose data items are the files to
+// install, each a little-endian u16 name length, the name (a path relative
+// to the lobby's data folder) and the file's bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lobbyUpdater {
+
+struct packageFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+// The files of the package at `path`; throws std::runtime_error when the
+// archive does not open or an item is damaged or names a path outside the
+// data folder. Needs the framework started.
+std::vector<packageFile> readPackage(std::filesystem::path const& path);
+
+// Writes a package (for the lobby's tools and tests).
+void writePackage(std::filesystem::path const& path, std::vector<packageFile> const& files);
+
+// Installs a package into `dataFolder`: every file is written beside its
+// target as "<name>.new", a pending update ("Lobby/renNNNN.ren") is written
+// for each, then each is installed by the pending-update installer, and
+// last the marker is written. A run stopped at any point leaves each old
+// file at its name or at its backup, and the pending updates finish the
+// work at the next start. Throws std::runtime_error with the reason.
+void installPackage(std::filesystem::path const& dataFolder, std::filesystem::path const& package);
+
+}  // namespace lobbyUpdater

@@ -1,0 +1,228 @@
+// Game packages: which update a game needs, the installer of pending
+// updates, and the updater program, also when it is killed half-way.
+
+#include "gamePackages.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "lobby_fixture.h"
+#include "updatePackage.h"
+
+using namespace lobbyClientNS;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t version(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a << 24 | b << 16 | c << 8 | d; }
+
+std::string read(fs::path const& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write(fs::path const& path, std::string const& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(GamePackages, AGameNeedsTheUpdateItsVersionsCallFor) {
+  struct Case {
+    uint32_t installed, minimum, version;
+    char const* fileName;  // null: no update
+  };
+  Case const cases[] = {
+      {version(1, 2, 3, 4), version(1, 2, 3, 0), version(1, 2, 3, 5), nullptr},
+      {version(1, 2, 3, 4), version(1, 2, 3, 0), version(1, 2, 3, 3), "slots.SUI"},
+      {version(1, 2, 3, 4), version(1, 2, 3, 5), version(1, 2, 3, 5), "slots12341235.SUI"},
+      {0, version(1, 0, 0, 0), version(1, 0, 0, 0), "slots.SUI"},
+      // A byte whose character would not be a plain letter or digit (here
+      // 200 + '0') makes no incremental name: the full package is fetched.
+      {version(1, 2, 3, 200), version(1, 2, 4, 0), version(1, 2, 4, 0), "slots.SUI"},
+  };
+  for (Case const& c : cases) {
+    packageCheck check = checkPackage("slots", c.installed, c.minimum, c.version);
+    EXPECT_EQ(check.updateNeeded, c.fileName != nullptr) << c.installed;
+    EXPECT_EQ(check.fileName, c.fileName ? c.fileName : "");
+    EXPECT_EQ(check.required, c.version);
+  }
+}
+
+TEST(GamePackages, NamesOfPackagesAndMarkers) {
+  EXPECT_EQ(fullPackageOf("slots12341235.SUI"), "slots.SUI");
+  EXPECT_EQ(fullPackageOf("s12345678.SUI"), "s.SUI");
+  EXPECT_EQ(fullPackageOf("12345678.SUI"), std::nullopt) << "eight characters are not enough";
+  EXPECT_EQ(fullPackageOf("slots1234x235.SUI"), std::nullopt);
+  EXPECT_EQ(fullPackageOf("slots.SUI"), std::nullopt);
+  EXPECT_TRUE(isLobbyPackage("LobbyClient01020304.SUI"));
+  EXPECT_TRUE(isLobbyPackage("SALobbyClient.SUI"));
+  EXPECT_FALSE(isLobbyPackage("slots.SUI"));
+  EXPECT_EQ(markerPathOf("/data/Lobby/slots.SUI"), "/data/Lobby/slots.txt");
+}
+
+class PackageFilesTest : public LobbyAppTest {
+ protected:
+  fs::path data() const { return userRoot_ / "data"; }
+  fs::path lobby() const { return data() / "Lobby"; }
+};
+
+TEST_F(PackageFilesTest, TheInstalledVersionComesFromThePackagesIniFile) {
+  write(lobby() / "slots.ini", "[slots]\nPkgVersion=16909060\nPkgHelp=slots.sui\nPkgHelpName=Slots\n");
+  EXPECT_EQ(readPackageVersion(lobby(), "slots"), version(1, 2, 3, 4));
+  EXPECT_EQ(readPackageHelp(lobby(), "slots"), "slots.sui");
+  EXPECT_EQ(readPackageHelpName(lobby(), "slots"), "Slots");
+  EXPECT_EQ(readPackageVersion(lobby(), "cards"), 0u);
+  EXPECT_EQ(readPackageHelp(lobby(), "cards"), std::nullopt);
+  EXPECT_EQ(readPackageVersion(lobby(), "../slots"), 0u) << "a package name is not a path";
+}
+
+TEST_F(PackageFilesTest, APendingUpdateBacksTheTargetUpAndTakesItsPlace) {
+  write(data() / "games/new.bin", "new");
+  write(data() / "games/a.bin", "old");
+  write(data() / "games/a.bin.bak", "older");
+  write(lobby() / "ren0001.ren", "games/new.bin=games/a.bin\n");
+  std::string message;
+  ASSERT_TRUE(installPendingFiles(data(), "ren0001.ren", message)) << message;
+  EXPECT_EQ(read(data() / "games/a.bin"), "new");
+  EXPECT_EQ(read(data() / "games/a.bin.bak"), "old");
+  EXPECT_FALSE(fs::exists(data() / "games/new.bin"));
+  EXPECT_FALSE(fs::exists(lobby() / "ren0001.ren"));
+
+  write(data() / "fresh.bin", "fresh");
+  write(lobby() / "ren0002.ren", "fresh.bin=b.bin");
+  ASSERT_TRUE(installPendingFiles(data(), "ren0002.ren", message)) << message;
+  EXPECT_EQ(read(data() / "b.bin"), "fresh");
+  EXPECT_FALSE(fs::exists(data() / "b.bin.bak"));
+}
+
+TEST_F(PackageFilesTest, APendingUpdateThatCannotBeDoneSaysWhy) {
+  std::string const invalid = "contains invalid information";
+  struct Case {
+    char const* line;  // null: no pending file at all
+    std::string message;
+  };
+  Case const cases[] = {
+      {nullptr, "Installer Error: the file ren.ren could not be opened."},
+      {"=b.bin", invalid},
+      {"a.bin=", invalid},
+      {"no equals sign", invalid},
+      {"../a.bin=b.bin", invalid},
+      {"a.bin=/etc/passwd", invalid},
+      {"a.bin=games/../../b.bin", invalid},
+      {"missing.bin=b.bin", "Installer Error: the file missing.bin could not be found."},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "no file");
+    fs::remove_all(data());
+    if (c.line) write(lobby() / "ren.ren", c.line);
+    std::string message;
+    EXPECT_FALSE(installPendingFiles(data(), "ren.ren", message));
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (c.line) EXPECT_TRUE(fs::exists(lobby() / "ren.ren")) << "a failed update stays pending";
+  }
+}
+
+// The updater program as the lobby starts it.
+class UpdaterTest : public PackageFilesTest {
+ protected:
+  std::vector<lobbyUpdater::packageFile> const& newFiles() {
+    if (files_.empty())
+      for (char const* name : {"games/a.bin", "b.bin", "Lobby/slots.ini"})
+        files_.push_back({name, std::vector<uint8_t>(300000, uint8_t(name[0]))});
+    return files_;
+  }
+  void installOldFiles() {
+    for (auto const& file : newFiles()) write(data() / file.name, "old " + file.name);
+  }
+  pid_t start(fs::path const& package) {
+    std::string path = package.string();
+    char* argv[] = {const_cast<char*>(UPDATER_PATH), path.data(), nullptr};
+    pid_t pid = -1;
+    posix_spawn(&pid, UPDATER_PATH, nullptr, nullptr, argv, environ);
+    return pid;
+  }
+  int finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<lobbyUpdater::packageFile> files_;
+};
+
+TEST_F(UpdaterTest, InstallsAPackageWithBackupsAndWritesTheMarker) {
+  installOldFiles();
+  fs::path package = lobby() / "slots.SUI";
+  lobbyUpdater::writePackage(package, newFiles());
+  ASSERT_EQ(finish(start(package)), 0);
+  for (auto const& file : newFiles()) {
+    EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end()));
+    EXPECT_EQ(read(data() / (file.name + ".bak")), "old " + file.name);
+  }
+  EXPECT_TRUE(fs::exists(lobby() / "slots.txt"));
+}
+
+TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
+  installOldFiles();
+  fs::path escaping = lobby() / "escape.SUI";
+  lobbyUpdater::writePackage(escaping, {{"b.bin", {1, 2}}, {"../outside.bin", {1, 2}}});
+  write(lobby() / "junk.SUI", "this is not an archive");
+  for (fs::path const& package : {escaping, lobby() / "junk.SUI"}) {
+    SCOPED_TRACE(package.string());
+    EXPECT_EQ(finish(start(package)), 1);
+    EXPECT_EQ(read(data() / "b.bin"), "old b.bin") << "nothing is installed from a refused package";
+    EXPECT_FALSE(fs::exists(userRoot_ / "outside.bin"));
+    EXPECT_FALSE(fs::exists(markerPathOf(package.string())));
+  }
+}
+
+// Killed at any moment, the updater leaves every old file at its name or at
+// its backup; the pending updates it left finish the work.
+TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
+  fs::path package = userRoot_ / "slots.SUI";
+  lobbyUpdater::writePackage(package, newFiles());
+  auto start = std::chrono::steady_clock::now();
+  installOldFiles();
+  fs::copy_file(package, lobby() / "slots.SUI");
+  finish(this->start(lobby() / "slots.SUI"));
+  auto fullRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  std::mt19937 random(7);
+  int completed = 0;
+  for (int run = 0; run < 50; ++run) {
+    SCOPED_TRACE(run);
+    fs::remove_all(data());
+    installOldFiles();
+    fs::copy_file(package, lobby() / "slots.SUI");
+    pid_t pid = this->start(lobby() / "slots.SUI");
+    ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, fullRun.count())(random)));
+    ::kill(pid, SIGKILL);
+    completed += finish(pid) == 0;
+
+    for (auto const& file : newFiles()) {
+      std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
+      std::string now = read(data() / file.name), backup = read(data() / (file.name + ".bak"));
+      EXPECT_TRUE(now == old || backup == old) << file.name << " lost its old contents";
+    }
+    for (auto const& entry : fs::directory_iterator(lobby())) {
+      std::string name = entry.path().filename().string();
+      std::string message;
+      if (name.rfind("ren", 0) == 0 && entry.path().extension() == ".ren")
+        EXPECT_TRUE(installPendingFiles(data(), name, message)) << message;
+    }
+    for (auto const& file : newFiles()) {
+      std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
+      std::string now = read(data() / file.name);
+      EXPECT_TRUE(now == old || now == fresh) << file.name;
+      if (now == fresh) EXPECT_EQ(read(data() / (file.name + ".bak")), old);
+    }
+  }
+  RecordProperty("completed", completed);
+}
