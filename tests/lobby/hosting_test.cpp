@@ -108,3 +108,21 @@ TEST_F(HostingTest, TheGameCanQuitTheLobby) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real game client module, when the build has it, on the default game
+// definitions.
+TEST_F(HostingTest, TheGameClientModuleRuns) {
+  if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_MODULE_FOLDER) / "reelface.so"))
+    GTEST_SKIP() << "the game client module reelface is not built";
+  enter("guest44", "Vantrel Slots");
+  ASSERT_TRUE(runUntil([] { return gameRuns() || !shownMessage().empty(); }, 10000));
+  ASSERT_TRUE(gameRuns()) << shownMessage();
+  run(2000);
+  ASSERT_TRUE(gameRuns());
+  delete client()->game();
+  EXPECT_TRUE(runUntil(backInTheLobby));
+}
+
+}  // namespace

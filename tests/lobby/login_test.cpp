@@ -71,10 +71,20 @@ TEST_F(LoginTest, RefusedNamesKeepTheDialog) {
 }
 
 TEST_F(LoginTest, DirectLoginFromTheCommandLine) {
-  start("/u=guest12 /p=unused /s");
+  start("/u=guest12 /p=Secret99 /s");
   ASSERT_TRUE(runUntil(loggedIn));
   EXPECT_EQ(loginDialog(), nullptr);
   EXPECT_EQ(client()->userName(), "guest12");
+  run(1100);
+  // The password is kept for the confirmation codes only: never written.
+  EXPECT_NE(savedSettings().find("username=guest12"), std::string::npos);
+  EXPECT_EQ(savedSettings().find("Secret99"), std::string::npos);
+  for (auto const& entry : std::filesystem::recursive_directory_iterator(userRoot_)) {
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().find("Secret99"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(LoginTest, OnlineAskedForWithoutOnlinePlayLogsInStandAlone) {
