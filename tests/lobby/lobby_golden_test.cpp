@@ -1,0 +1,25 @@
+// What the player sees first: the login dialog on the lobby's display, as
+// the headless display presents it, against its golden picture.
+
+#include <gtest/gtest.h>
+
+#include "golden.h"
+#include "headlessDisplay.h"
+#include "lobby_fixture.h"
+
+namespace {
+
+class LobbyGoldenTest : public LobbyProgramTest {};
+
+TEST_F(LobbyGoldenTest, LoginDialog) {
+  presetSettings("user1=ann\nuser2=bob\nusername=bob\n");
+  start("");
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  run(50);
+  qSh::qApp::display->update();
+  auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
+  ASSERT_NE(display.frame(), nullptr);
+  golden::expectMatches(*display.frame(), "lobby_login_dialog");
+}
+
+}  // namespace
