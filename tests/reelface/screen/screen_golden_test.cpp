@@ -7,6 +7,7 @@
 #include "coinShower.h"
 #include "golden.h"
 #include "machineArt.h"
+#include "navPanel.h"
 #include "numSprite.h"
 #include "payLines.h"
 #include "progressiveBar.h"
@@ -63,6 +64,73 @@ qSh::qBitmap* cabinet(std::string const& title, int reelX, int reelY, int reelW,
     cairo_fill(cr);
     for (auto const& c : captions) art::text(cr, c.first, c.second, 462, 12, 0xFFE9A8);
   });
+}
+
+// The navigation panel's art: the closed tab and its pieces, the open
+// drawer, thirteen buttons in four looks, the sound indicator, the bankroll
+// digits; and the map's background and six buttons in three looks.
+std::vector<qSh::qBitmap*> panelArt() {
+  static char const* const labels[13] = {"UNPIN", "PIN", "?", "LOBBY", "MACHINES", "CASHIER", "OPTIONS",
+                                         "SOUND ON", "SOUND OFF", "HELP", "QUIT", "< PREV", "NEXT >"};
+  auto size = [](int i) -> std::pair<int, int> {
+    if (i <= 1) return {60, 26};
+    if (i == 2) return {30, 26};
+    if (i >= 11) return {66, 28};
+    return {158, 28};
+  };
+  std::vector<qSh::qBitmap*> items;
+  items.push_back(art::draw(28, 310, [](cairo_t* cr) {
+    art::roundRect(cr, 2, 2, 40, 306, 10);
+    art::vGradient(cr, 0, 310, 0x3A2A6A, 0x14102A);
+    cairo_fill_preserve(cr);
+    art::rgb(cr, 0xC8A02A);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }));
+  items.push_back(art::draw(170, 310, [](cairo_t* cr) {
+    art::roundRect(cr, 1, 1, 180, 308, 12);
+    art::vGradient(cr, 0, 310, 0x3A2A6A, 0x14102A);
+    cairo_fill_preserve(cr);
+    art::rgb(cr, 0xC8A02A);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    art::text(cr, "BANKROLL", 90, 31, 9, 0xFFE9A8);
+  }));
+  for (int i = 2; i < 20; ++i)  // tab pieces (2-5, 8, 10 grey; 11-15, 17-19 gold) and the sound indicator (16)
+    items.push_back(art::draw(18, 26, [i](cairo_t* cr) {
+      art::ball(cr, 9, 13, 7, i >= 11 ? 0xFFF59D : 0xBDBDBD, i >= 11 ? 0xB8860B : 0x616161);
+    }));
+  uint32_t const looks[4][2] = {{0x5E35B1, 0x311B92}, {0x7E57C2, 0x4527A0}, {0x311B92, 0x1A0F5C}, {0x616161, 0x424242}};
+  int const lookOrder[4] = {3, 0, 1, 2};  // disabled 20-32, normal 33-45, hover 46-58, pressed 59-71
+  for (int look : lookOrder)
+    for (int i = 0; i < 13; ++i) {
+      auto [w, h] = size(i);
+      items.push_back(art::button(w, h, labels[i], looks[look][0], looks[look][1], look == 2));
+    }
+  for (char c = '0'; c <= '9'; ++c) items.push_back(art::digit(std::string(1, c), 7, 16));
+  items.push_back(art::digit("$", 7, 16));
+  items.push_back(art::digit(",", 4, 16));
+  items.push_back(art::digit(".", 4, 16));
+  return items;
+}
+
+std::vector<qSh::qBitmap*> mapArt() {
+  static char const* const labels[6] = {"TOP", "MID", "", "LOW", "^", "v"};
+  static int const heights[6] = {24, 22, 8, 24, 10, 10};
+  std::vector<qSh::qBitmap*> items;
+  items.push_back(art::draw(40, 140, [](cairo_t* cr) {
+    art::roundRect(cr, 1, 1, 38, 138, 8);
+    art::vGradient(cr, 0, 140, 0x3A2A6A, 0x14102A);
+    cairo_fill_preserve(cr);
+    art::rgb(cr, 0xC8A02A);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    art::text(cr, "MAP", 20, 10, 8, 0xFFE9A8);
+  }));
+  uint32_t const looks[3][2] = {{0x1E88E5, 0x0D47A1}, {0x42A5F5, 0x1565C0}, {0x0D47A1, 0x06285E}};
+  for (auto const& look : looks)
+    for (int i = 0; i < 6; ++i) items.push_back(art::button(26, heights[i], labels[i], look[0], look[1], false));
+  return items;
 }
 
 class ScreenGoldenTest : public screentest::ScreenTest {
@@ -138,6 +206,7 @@ class ScreenGoldenTest : public screentest::ScreenTest {
                                   static_cast<int16_t>(2 * i), 116, 330, 116, 330, 116, 330, 22, stops.data()});
     }
     build(1001, 25);
+    for (int16_t id : {10, 11, 12}) findSlotSprite(id)->setEnabled(true);  // as the machine's script does
     meter(20)->setSeparator(',', 10);
     meter(20)->setNumber(12500);
     meter(21)->setNumber(25);
@@ -246,6 +315,44 @@ TEST_F(ScreenGoldenTest, AFiveReelMachineAfterAWinWithItsLineLabelsAndFrames) {
   meter(22)->setNumber(500);
   static_cast<CTextSprite*>(findSlotSprite(30))->setText("THREE SEVENS!  WIN 500");
   frameMatches("video_win");
+}
+
+TEST_F(ScreenGoldenTest, TheNavigationPanelPinnedOpenAndTheMapBesideATallMachine) {
+  struct MoneyClient : screentest::FakeClient {
+    std::string moneyText(uint32_t high, uint32_t low) const override {
+      uint64_t cents = uint64_t(high) * 1000000000u + low;
+      std::string dollars = std::to_string(cents / 100);
+      for (int i = int(dollars.size()) - 3; i > 0; i -= 3) dollars.insert(size_t(i), ",");
+      char tail[8];
+      std::snprintf(tail, sizeof tail, ".%02u", unsigned(cents % 100));
+      return "$" + dollars + tail;
+    }
+  } money;
+  money.letter = '8';
+  addArchive(75, panelArt());
+  addArchive(78, mapArt());
+  buildVideoMachine();
+  money.archives = client.archives;
+  money.machine = client.machine;
+  money.lines = client.lines;
+  setScreenClient(&money);
+  // The window is smaller than the machine: the screen is centred and
+  // scrolled half way down, as the screen placement moves it.
+  openAt(qSh::qDisplay::rez640x480);
+  screenOffset() = {-80, -60};
+  for (auto& entry : spriteRegistry()) entry.second->relayout('8', 2);
+  qSh::qApp::display->setTileOffset({80, 60});
+  payLineState()->placeAt(screenOffset());
+  NavPanel panel;
+  NavMap map;
+  panel.build(true, true);
+  panel.updateBankroll(0, 123456789);
+  map.build();
+  frameMatches("navigation_pinned");
+  panel.destroy();
+  map.destroy();
+  money.archives.clear();
+  setScreenClient(&client);
 }
 
 TEST_F(ScreenGoldenTest, AClassicThreeReelMachineWithMetersAndARunningProgressiveJackpot) {
