@@ -1,28 +1,31 @@
-; Fibonacci of N by plain recursion, N in argument word 1; the result
-; comes back in argument word 63.
-.equ n f2:0                     ; the frame's first local
-.equ first f2:4                 ; Fibonacci of n - 1, kept across the second call
+; Fibonacci of N by plain recursion, as a script compiler translates
+;   int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
+; the parameter pushed as the frame's first local, arguments passed in the
+; argument words and the result returned in word 63. N in argument word 1.
+.equ n f2:0
+.equ first f2:4                 ; fib(n - 1), kept across the second call
 
 .function 0
     ret
 .end
 
 .function 2
-    push u32 [arg:1]
-    cmp u32 [n], s32 2
+    push s32 [arg:1]            ; n
+    push s32 0                  ; first
+    cmp s32 [n], s32 2
     jge recurse
-    mov u32 [arg:63], u32 [n]
-    pop 4
-    ret
+    mov s32 [arg:63], s32 [n]
+    jmp out
 recurse:
-    push u32 0
-    sub u32 [arg:1], s32 1
+    mov s32 [arg:1], s32 [n]
+    sub s32 [arg:1], s32 1
     call 2
-    mov u32 [first], u32 [arg:63]
-    mov u32 [arg:1], u32 [n]
-    sub* s32 2                  ; from the argument word MOV just wrote
+    mov s32 [first], s32 [arg:63]
+    mov s32 [arg:1], s32 [n]
+    sub s32 [arg:1], s32 2
     call 2
-    add u32 [arg:63], u32 [first]
+    add s32 [arg:63], s32 [first]
+out:
     pop 8
     ret
 .end

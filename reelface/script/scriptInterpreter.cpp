@@ -102,6 +102,48 @@ inline uint8_t const* readOperand(uint8_t const* pc, uint8_t& mode, uint32_t& va
   return pc + 1 + bytes;
 }
 
+// The cell a reference names from a frame of the run, with the width its
+// mode gives it (a word anywhere in the argument area but its first byte);
+// false when it lies outside every block.
+inline bool cellAt(DataBlock* global, RTRun const& run, RTFrame const& frame, uint32_t ref, uint8_t mode, Cell& cell) {
+  if (ref == 0) return false;
+  int32_t const function = refFunction(ref);
+  int64_t offset = refOffset(ref);
+  DataBlock* block = global;
+  if (function != 0) {
+    RTFrame const* owner = nullptr;
+    if (frame.function->id == static_cast<uint32_t>(function)) {
+      owner = &frame;
+    } else {
+      for (auto const& candidate : run.frames)
+        if (candidate.function->id == static_cast<uint32_t>(function)) {
+          owner = &candidate;
+          break;
+        }
+    }
+    if (!owner) return false;
+    block = owner->baseBlock;
+    offset += owner->dataBase;
+  }
+  uint32_t const width = (block == global && offset > 0 && offset < kArgumentAreaBytes) ? 4 : modeCellBytes(mode);
+  if (offset < 0 || offset + width > block->size) return false;
+  cell = Cell{block->bytes.get() + offset, static_cast<uint32_t>(block->size - offset), width, (mode & kModeSigned) != 0};
+  return true;
+}
+
+// The decoded path's helpers are inlined into every handler, so that the
+// registers they touch stay in registers.
+#define FAST_INLINE __attribute__((always_inline))
+
+// What runFast returns after a native or a SPAWN that asks the in-place
+// interpreter to look at what the other code did.
+constexpr int kExecAfterForeignCode = 100;
+
+// Every operation from MOV to SAR.
+#define FAST_OPERATIONS(X)                                                                              \
+  X(Mov, ) X(Add, ) X(Sub, ) X(Mul, ) X(Div, ) X(Inc, ) X(Dec, ) X(Mod, ) X(Neg, ) X(Clr, ) X(LNot, ) \
+  X(Seq, ) X(Sne, ) X(Sgt, ) X(Sge, ) X(Slt, ) X(Sle, ) X(Not, ) X(Or, ) X(And, ) X(Xor, ) X(Shl, ) X(Sar, )
+
 }  // namespace
 
 void ScriptRuntime::decodeFunction(RTFunction const& function) {
@@ -110,8 +152,9 @@ void ScriptRuntime::decodeFunction(RTFunction const& function) {
 
 // Runs decoded records from the given one until a record the in-place
 // interpreter must execute, which it returns. Anything out of the ordinary
-// (a full stack, a pop below the stack, the budget spent) also stops here,
-// and the in-place interpreter then deals with it. Each record holds its
+// (a full stack, a pop below the stack, a place outside every block, the
+// budget spent) also stops here before the record changes anything, and
+// the in-place interpreter then deals with it. Each record holds its
 // handler's address and each handler dispatches the next record itself, so
 // the processor predicts each one's successor.
 int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
@@ -120,17 +163,18 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
   uint32_t flags = flags_;
   uint8_t cacheMode = cacheMode_;
   uint32_t cacheValue = cacheValue_;
+  uint64_t const generation = generation_;
   // The last record that set the whole operand cache; its mode and value are
   // written into the cache only when something reads it.
   FastRecord const* cacher = nullptr;
-  auto settleCache = [&] {
+  auto settleCache = [&]() FAST_INLINE {
     if (cacher) {
       cacheMode = cacher->cacheMode;
       cacheValue = cacher->cacheValue;
       cacher = nullptr;
     }
   };
-  auto leave = [&](int result) {
+  auto leave = [&](int result) FAST_INLINE {
     settleCache();
     budgetLeft = budget;
     flags_ = flags;
@@ -139,35 +183,68 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
     return result;
   };
 
-  static void const* const handlers[] = {
-      &&exit, &&mov, &&add, &&sub, &&mul, &&div, &&inc, &&dec, &&mod, &&neg, &&clr, &&lnot,
-      &&seq, &&sne, &&sgt, &&sge, &&slt, &&sle, &&bitNot, &&bitOr, &&bitAnd, &&bitXor, &&shl, &&sar,
-      &&exit, &&exit, &&exit, &&exit, &&push, &&pop,
-      &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump, &&jump,
-      &&test, &&cmp, &&call, &&ret, &&exit, &&exit, &&exit, &&testJump, &&cmpJump, &&incJump, &&decJump};
-  static_assert(sizeof handlers / sizeof handlers[0] == kFastHandlerCount);
+  static void const* handlers[kFastHandlerCount];
+  static bool handlersSet = false;
+  if (!handlersSet) [[unlikely]] {
+    for (auto& handler : handlers) handler = &&exit;
+#define FAST_REGISTER(Name, unused)                                                       \
+  handlers[static_cast<int>(Op::Name)] = &&w_##Name;                                      \
+  handlers[kFastGeneric + static_cast<int>(Op::Name)] = &&g_##Name;                       \
+  handlers[kFastThenJump + static_cast<int>(Op::Name)] = &&j_##Name;                      \
+  handlers[kFastThenBranch + static_cast<int>(Op::Name)] = &&b_##Name;                    \
+  handlers[kFastMovThen + static_cast<int>(Op::Name)] = &&m_##Name;
+    FAST_OPERATIONS(FAST_REGISTER)
+#undef FAST_REGISTER
+    handlers[static_cast<int>(Op::Nop)] = &&nop;
+    handlers[static_cast<int>(Op::Test)] = &&test;
+    handlers[static_cast<int>(Op::Cmp)] = &&cmp;
+    handlers[static_cast<int>(Op::Push)] = &&push;
+    handlers[static_cast<int>(Op::Pop)] = &&pop;
+    handlers[static_cast<int>(Op::Call)] = &&call;
+    handlers[static_cast<int>(Op::Ret)] = &&ret;
+    for (int jump = static_cast<int>(Op::Jmp); jump <= static_cast<int>(Op::Jnz); ++jump) handlers[jump] = &&jump;
+    handlers[kFastTestJumpHandler] = &&testJump;
+    handlers[kFastCmpJumpHandler] = &&cmpJump;
+    handlers[kFastIncJumpHandler] = &&incJump;
+    handlers[kFastDecJumpHandler] = &&decJump;
+    handlers[kFastForeignHandler] = &&foreign;
+    handlers[kFastGeneric + static_cast<int>(Op::Test)] = &&anyTest;
+    handlers[kFastGeneric + static_cast<int>(Op::Cmp)] = &&anyCmp;
+    handlers[kFastGeneric + static_cast<int>(Op::Push)] = &&anyPush;
+    handlers[kFastGeneric + static_cast<int>(Op::PushData)] = &&pushData;
+    handlers[kFastGeneric + static_cast<int>(Op::PushFill)] = &&pushFill;
+    handlers[kFastGeneric + static_cast<int>(Op::Enter)] = &&enterArguments;
+    handlers[kFastGeneric + static_cast<int>(Op::SaveArgs)] = &&saveArgs;
+    handlers[kFastGeneric + static_cast<int>(Op::RestArgs)] = &&restArgs;
+    handlersSet = true;
+  }
 
   // The function's records, each with its handler's address.
-  auto threadedCode = [&](RTFunction const& function) -> FastCode const& {
+  auto threadedCode = [&](RTFunction const& function) FAST_INLINE -> FastCode const& {
     FastCode const& fast = fastCodeFor(function);
     if (!fast.threaded) [[unlikely]] {
-      for (FastRecord const& each : fast.records) each.label = handlers[each.handler];
+      for (FastRecord const& each : fast.records) {
+        each.label = handlers[each.handler];
+        if (each.target < fast.records.size()) each.jumpTo = &fast.records[each.target];
+      }
       fast.threaded = true;
     }
     return fast;
   };
 
   RTFrame* frame = nullptr;
+  FastCode const* running = nullptr;
   FastRecord const* records = nullptr;
   FastRecord const* record = nullptr;
   DataBlock* stack = nullptr;
   uintptr_t frameData = 0;
   // Takes up the last frame of the run at its position; false when the
   // in-place interpreter must go on there.
-  auto enter = [&] {
+  auto enter = [&]() FAST_INLINE {
     settleCache();  // decoding may replace records, the cacher among them
     frame = &run.frames.back();
     FastCode const& fast = threadedCode(*frame->function);
+    running = &fast;
     records = fast.records.data();
     // After a call the caller's next record is known, unless its records were made anew meanwhile.
     auto resume = reinterpret_cast<uintptr_t>(frame->fastResume);
@@ -183,43 +260,45 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
       record = records + index;
     }
     int64_t room = static_cast<int64_t>(frame->baseBlock->size) - frame->dataBase;
-    if (fast.frameBytesUsed > room || frame->initialiser) return false;
+    if (fast.frameBytesUsed > room || fast.frameBytesBelow > frame->dataBase || frame->initialiser) return false;
     stack = frame->block;
     frameData = reinterpret_cast<uintptr_t>(frame->baseBlock->bytes.get() + frame->dataBase);
     return true;
   };
   if (!enter()) return leave(kExecNothing);
 
-  auto place = [&](FastOperand const& operand) {
+  auto place = [&](FastOperand const& operand) FAST_INLINE {
     return reinterpret_cast<uint8_t*>(operand.address + (frameData & operand.frameMask));
   };
-  auto word = [&](FastOperand const& operand) { return load32(place(operand)); };
+  auto word = [&](FastOperand const& operand) FAST_INLINE { return load32(place(operand)); };
+  // Any operand as a cell; false when its place lies outside every block.
+  auto cellOf = [&](FastOperand const& operand, Cell& cell) FAST_INLINE {
+    switch (operand.kind) {
+      case FastKind::Word:
+        cell = Cell{place(operand), 4, 4, false};
+        return true;
+      case FastKind::Narrow:
+        cell = Cell{place(operand), 4, modeCellBytes(operand.mode), (operand.mode & kModeSigned) != 0};
+        return true;
+      case FastKind::Indirect:
+        return cellAt(global_, run, *frame, load32(place(operand)), operand.mode, cell);
+      default:
+        return cellAt(global_, run, *frame, operand.reference, operand.mode, cell);
+    }
+  };
 
 #define FAST_NEXT()        \
   do {                     \
     ++record;              \
     goto* record->label;   \
   } while (0)
-#define FAST_WORD(name, expression)                    \
-  name : {                                             \
-    uint8_t* at = place(record->a);                    \
-    uint32_t const a = load32(at);                     \
-    (void)a;                                           \
-    store32(at, static_cast<uint32_t>(expression));    \
-    cacher = record;                                   \
-    FAST_NEXT();                                       \
-  }
-#define FAST_SET(name, relation)                                                                       \
-  name : {                                                                                             \
-    uint8_t* at = place(record->a);                                                                    \
-    store32(at, static_cast<int32_t>(load32(at)) relation static_cast<int32_t>(word(record->b)) ? 1 : 0); \
-    cacher = record;                                                                                   \
-    FAST_NEXT();                                                                                       \
-  }
-#define FAST_FLAGS(name, expression, goOn) \
-  name : flags = (expression);              \
-  cacher = record;                          \
-  goOn();
+// POP, CALL, SPAWN and data counts set the cache's value and keep its mode.
+#define FAST_CACHE_VALUE()                       \
+  do {                                           \
+    if (cacher) cacheMode = cacher->cacheMode;   \
+    cacher = nullptr;                            \
+    cacheValue = record->cacheValue;             \
+  } while (0)
 // Takes the record's jump; a jump backwards closes a loop, whose body
 // counts against the budget. Out of budget, the in-place interpreter gets
 // the jump itself (the records fused before it have done their work).
@@ -230,7 +309,7 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
       goto exit;                                                        \
     }                                                                   \
     budget -= record->loopCost;                                         \
-    record = records + record->target;                                  \
+    record = record->jumpTo;                                            \
     goto* record->label;                                                \
   } while (0)
 #define FAST_BRANCH()                                                        \
@@ -241,48 +320,189 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
     }                                                                        \
     FAST_TAKE_JUMP();                                                        \
   } while (0)
+// After an operation, its JMP (charged as a loop when it goes back) and the
+// comparison it lands on, whose own jump goes forward.
+#define FAST_LAND()                                                                                      \
+  do {                                                                                                   \
+    if (budget < record->loopCost) {                                                                     \
+      ++record;                                                                                          \
+      goto exit;                                                                                         \
+    }                                                                                                    \
+    budget -= record->loopCost;                                                                          \
+    record = record->jumpTo;                                                                             \
+    flags = record->handler == kFastCmpJumpHandler ? compareFlags(flags, word(record->a), word(record->b)) \
+                                                   : testFlags(flags, word(record->a));                  \
+    cacher = record;                                                                                     \
+    FAST_BRANCH();                                                                                       \
+  } while (0)
+// The fused MOV's record and the operation's after it.
+#define FAST_SKIP_MOVE()     \
+  do {                       \
+    record += 2;             \
+    goto* record->label;     \
+  } while (0)
 
-#define FAST_STEP_JUMP(name, step)         \
-  name : {                                 \
-    uint8_t* at = place(record->a);        \
-    uint32_t const result = load32(at) + step; \
-    store32(at, result);                   \
-    flags = testFlags(flags, result);      \
-    cacher = record;                       \
-    FAST_BRANCH();                         \
+// Each operation in five handlers: on words, on operands of any kind, with
+// the JMP after it, with that JMP and the comparison it lands on, and after
+// a MOV to the same word. a is the destination's value, sa the same taken
+// as signed, b the source's value; the result takes the destination's width.
+#define FAST_OPERATION(Name, result)                                 \
+  w_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, static_cast<uint32_t>(result));                      \
+    cacher = record;                                                 \
+    FAST_NEXT();                                                     \
+  }                                                                  \
+  j_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, static_cast<uint32_t>(result));                      \
+    cacher = record;                                                 \
+    FAST_TAKE_JUMP();                                                \
+  }                                                                  \
+  b_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, static_cast<uint32_t>(result));                      \
+    cacher = record;                                                 \
+    FAST_LAND();                                                     \
+  }                                                                  \
+  m_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    store32(at, word(record->c));                                    \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, static_cast<uint32_t>(result));                      \
+    cacher = record;                                                 \
+    FAST_SKIP_MOVE();                                                \
+  }                                                                  \
+  g_##Name : {                                                       \
+    Cell dest, src;                                                  \
+    if (!cellOf(record->a, dest) || (FAST_SOURCE && !cellOf(record->b, src))) goto exit; \
+    FAST_OPERANDS(static_cast<uint32_t>(readCell(dest)), readSigned(dest), static_cast<uint32_t>(readCell(src))); \
+    writeCell(dest, static_cast<uint32_t>(result));                  \
+    cacher = record;                                                 \
+    FAST_NEXT();                                                     \
+  }
+// Comparisons that set a word, and LNOT: they read and write the 32-bit
+// word at the destination's address whatever its width.
+#define FAST_WORD_SET(Name, result)                                  \
+  w_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, (result) ? 1 : 0);                                   \
+    cacher = record;                                                 \
+    FAST_NEXT();                                                     \
+  }                                                                  \
+  j_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, (result) ? 1 : 0);                                   \
+    cacher = record;                                                 \
+    FAST_TAKE_JUMP();                                                \
+  }                                                                  \
+  b_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, (result) ? 1 : 0);                                   \
+    cacher = record;                                                 \
+    FAST_LAND();                                                     \
+  }                                                                  \
+  m_##Name : {                                                       \
+    uint8_t* const at = place(record->a);                            \
+    store32(at, word(record->c));                                    \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), word(record->b));                      \
+    store32(at, (result) ? 1 : 0);                                   \
+    cacher = record;                                                 \
+    FAST_SKIP_MOVE();                                                \
+  }                                                                  \
+  g_##Name : {                                                       \
+    Cell dest, src;                                                  \
+    if (!cellOf(record->a, dest) || dest.room < 4 || (FAST_SOURCE && !cellOf(record->b, src))) goto exit; \
+    uint8_t* const at = dest.at;                                     \
+    FAST_OPERANDS(load32(at), static_cast<int32_t>(a), static_cast<uint32_t>(readCell(src))); \
+    store32(at, (result) ? 1 : 0);                                   \
+    cacher = record;                                                 \
+    FAST_NEXT();                                                     \
   }
 
   goto* record->label;
 
-  FAST_WORD(mov, word(record->b))
-  FAST_WORD(add, a + word(record->b))
-  FAST_WORD(sub, a - word(record->b))
-  FAST_WORD(mul, a * word(record->b))
-  FAST_WORD(bitOr, a | word(record->b))
-  FAST_WORD(bitAnd, a & word(record->b))
-  FAST_WORD(bitXor, a ^ word(record->b))
-  FAST_WORD(shl, a << (word(record->b) & 31))
-  FAST_WORD(sar, static_cast<int32_t>(a) >> (word(record->b) & 31))
-  FAST_WORD(inc, a + 1)
-  FAST_WORD(dec, a - 1)
-  FAST_WORD(neg, 0u - a)
-  FAST_WORD(clr, 0)
-  FAST_WORD(bitNot, ~a)
-  FAST_WORD(lnot, a == 0 ? 1 : 0)
-  FAST_WORD(div, divideWords(static_cast<int32_t>(a), static_cast<int32_t>(word(record->b)), true))
-  FAST_WORD(mod, divideWords(static_cast<int32_t>(a), static_cast<int32_t>(word(record->b)), false))
-  FAST_SET(seq, ==)
-  FAST_SET(sne, !=)
-  FAST_SET(sgt, >)
-  FAST_SET(sge, >=)
-  FAST_SET(slt, <)
-  FAST_SET(sle, <=)
+  // Operations with a source operand.
+#define FAST_SOURCE true
+#define FAST_OPERANDS(destValue, signedDestValue, sourceValue) \
+  uint32_t const a = (destValue);                             \
+  int32_t const sa = (signedDestValue);                       \
+  uint32_t const b = (sourceValue);                           \
+  (void)a, (void)sa
+  FAST_OPERATION(Mov, b)
+  FAST_OPERATION(Add, a + b)
+  FAST_OPERATION(Sub, a - b)
+  FAST_OPERATION(Mul, a * b)
+  FAST_OPERATION(Div, divideWords(sa, static_cast<int32_t>(b), true))
+  FAST_OPERATION(Mod, divideWords(sa, static_cast<int32_t>(b), false))
+  FAST_OPERATION(Or, a | b)
+  FAST_OPERATION(And, a & b)
+  FAST_OPERATION(Xor, a ^ b)
+  FAST_OPERATION(Shl, a << (b & 31))
+  FAST_OPERATION(Sar, sa >> (b & 31))
+  FAST_WORD_SET(Seq, sa == static_cast<int32_t>(b))
+  FAST_WORD_SET(Sne, sa != static_cast<int32_t>(b))
+  FAST_WORD_SET(Sgt, sa > static_cast<int32_t>(b))
+  FAST_WORD_SET(Sge, sa >= static_cast<int32_t>(b))
+  FAST_WORD_SET(Slt, sa < static_cast<int32_t>(b))
+  FAST_WORD_SET(Sle, sa <= static_cast<int32_t>(b))
+#undef FAST_SOURCE
+#undef FAST_OPERANDS
+  // Operations on their destination alone.
+#define FAST_SOURCE false
+#define FAST_OPERANDS(destValue, signedDestValue, sourceValue) \
+  uint32_t const a = (destValue)
+  FAST_OPERATION(Inc, a + 1)
+  FAST_OPERATION(Dec, a - 1)
+  FAST_OPERATION(Neg, 0u - a)
+  FAST_OPERATION(Clr, (void(a), 0u))
+  FAST_OPERATION(Not, ~a)
+  FAST_WORD_SET(LNot, a == 0)
+#undef FAST_SOURCE
+#undef FAST_OPERANDS
+
+#define FAST_FLAGS(name, expression, goOn) \
+  name : flags = (expression);              \
+  cacher = record;                          \
+  goOn();
+#define FAST_STEP_JUMP(name, step)             \
+  name : {                                     \
+    uint8_t* at = place(record->a);            \
+    uint32_t const result = load32(at) + step; \
+    store32(at, result);                       \
+    flags = testFlags(flags, result);          \
+    cacher = record;                           \
+    FAST_BRANCH();                             \
+  }
+
   FAST_FLAGS(test, testFlags(flags, word(record->a)), FAST_NEXT)
   FAST_FLAGS(cmp, compareFlags(flags, word(record->a), word(record->b)), FAST_NEXT)
   FAST_FLAGS(testJump, testFlags(flags, word(record->a)), FAST_BRANCH)
   FAST_FLAGS(cmpJump, compareFlags(flags, word(record->a), word(record->b)), FAST_BRANCH)
   FAST_STEP_JUMP(incJump, 1u)
   FAST_STEP_JUMP(decJump, ~0u)
+anyTest: {
+  Cell cell;
+  if (!cellOf(record->a, cell)) goto exit;
+  flags = testFlags(flags, static_cast<uint32_t>(readCell(cell)));
+  cacher = record;
+  FAST_NEXT();
+}
+anyCmp: {
+  Cell left, right;
+  if (!cellOf(record->a, left) || !cellOf(record->b, right)) goto exit;
+  flags = compareFlags(flags, static_cast<uint32_t>(readCell(left)), static_cast<uint32_t>(readCell(right)));
+  cacher = record;
+  FAST_NEXT();
+}
+nop:
+  FAST_NEXT();
 jump:
   FAST_BRANCH();
 push:
@@ -291,12 +511,52 @@ push:
   stack->top += 4;
   cacher = record;
   FAST_NEXT();
+anyPush: {
+  // The mode's width is pushed, whatever width the place was read with.
+  Cell cell;
+  if (!cellOf(record->a, cell) || stack->size - stack->top < record->width) goto exit;
+  uint32_t const value = static_cast<uint32_t>(readCell(cell));
+  std::memcpy(stack->bytes.get() + stack->top, &value, record->width);
+  stack->top += record->width;
+  cacher = record;
+  FAST_NEXT();
+}
+pushData:
+  if (record->target > stack->size - stack->top) goto exit;
+  std::memcpy(stack->bytes.get() + stack->top, reinterpret_cast<uint8_t const*>(record->data), record->target);
+  stack->top += record->target;
+  FAST_CACHE_VALUE();
+  FAST_NEXT();
+pushFill: {
+  uint64_t const bytes = uint64_t{record->target} * record->width;
+  if (bytes > stack->size - stack->top) goto exit;
+  uint32_t const value = static_cast<uint32_t>(record->data);
+  for (uint8_t* at = stack->bytes.get() + stack->top, *end = at + bytes; at < end; at += record->width)
+    std::memcpy(at, &value, record->width);
+  stack->top += static_cast<uint32_t>(bytes);
+  FAST_CACHE_VALUE();
+  FAST_NEXT();
+}
+enterArguments: {
+  DataBlock* block = frame->baseBlock;
+  if (block->size < 252 || frame->dataBase > block->size - 252) goto exit;
+  std::memcpy(block->bytes.get() + frame->dataBase, global_->bytes.get() + 4, 252);
+  FAST_NEXT();
+}
+saveArgs:
+  if (saveDepth_ >= saveSlots_.size()) goto exit;
+  std::memcpy(saveSlots_[saveDepth_].data(), global_->bytes.get() + 4, record->target * 4);
+  ++saveDepth_;
+  FAST_NEXT();
+restArgs:
+  if (saveDepth_ == 0) goto exit;
+  --saveDepth_;
+  std::memcpy(global_->bytes.get() + 4, saveSlots_[saveDepth_].data(), record->target * 4);
+  FAST_NEXT();
 pop:
   if (record->target > stack->top) goto exit;
   stack->top -= record->target;
-  if (cacher) cacheMode = cacher->cacheMode;
-  cacher = nullptr;
-  cacheValue = record->cacheValue;
+  FAST_CACHE_VALUE();
   FAST_NEXT();
 call: {
   // A script function: the callee's frame goes on the run's stack and its
@@ -308,22 +568,19 @@ call: {
   }
   RTFunction const* callee = static_cast<RTFunction const*>(record->callee);
   if (!callee) {
-    if (cacher) cacheMode = cacher->cacheMode;
-    cacher = nullptr;
-    cacheValue = record->cacheValue;
+    FAST_CACHE_VALUE();
     FAST_NEXT();
   }
   FastCode const& calleeCode = threadedCode(*callee);
-  // Too deep, out of budget or no room for its frame's words: the in-place interpreter calls.
+  // Too deep, out of budget or no room for its frame's places: the in-place interpreter calls.
   if (run.frames.size() >= kMaxFramesPerRun || budget < calleeCode.recordCount ||
-      calleeCode.frameBytesUsed > static_cast<int64_t>(stack->size) - stack->top)
+      calleeCode.frameBytesUsed > static_cast<int64_t>(stack->size) - stack->top || calleeCode.frameBytesBelow > stack->top)
     goto exit;
   budget -= calleeCode.recordCount;
-  if (cacher) cacheMode = cacher->cacheMode;
-  cacher = nullptr;
-  cacheValue = record->cacheValue;
+  FAST_CACHE_VALUE();
   frame->position = record[1].offset;
   frame->fastResume = record + 1;
+  frame->fastCode = running;
   uint32_t const runKey = frame->runKey;
   // Made in place: the frame stack may move, and the caller's frame with it.
   RTFrame& next = run.frames.emplace_back();
@@ -334,10 +591,45 @@ call: {
   next.dataBase = stack->top;
   next.serial = nextFrameSerial_++;
   frame = &next;
+  running = &calleeCode;
   records = calleeCode.records.data();
   record = records;  // the first instruction's, or the End record of empty code
   frameData = reinterpret_cast<uintptr_t>(stack->bytes.get() + next.dataBase);
   goto* record->label;
+}
+foreign: {
+  // A native or a SPAWN runs other code, which shares the registers and may
+  // sleep, end or cancel this run, unload the scripts or decode this code
+  // again: anything of that kind leaves it to the in-place interpreter.
+  FAST_CACHE_VALUE();
+  frame->position = record[1].offset;
+  flags_ = flags;
+  cacheMode_ = cacheMode;
+  cacheValue_ = cacheValue;
+  budget_ = budget;
+  uint32_t const callWord = record->target;
+  if (record->op == static_cast<uint8_t>(Op::Spawn)) {
+    rtStartFunction(callWord);
+  } else {
+    auto saved = nativeFrame_;
+    nativeFrame_ = NativeFrame{run.id, static_cast<uint32_t>(run.frames.size() - 1)};
+    uint32_t const index = callWord & kNativeIndexMask;
+    if ((callWord & kClientNativeCall) == kClientNativeCall) {
+      findClientNative(index)(*this);
+    } else if (index < kRuntimeNativeCount) {
+      callRuntimeNative(index);
+    }
+    nativeFrame_ = saved;
+  }
+  flags = flags_;
+  cacheMode = cacheMode_;
+  cacheValue = cacheValue_;
+  budget = budget_;
+  if (generation_ != generation || suspendRequest_ || sliceRefused_ || run.frames.back().cancelled ||
+      run.frames.back().function->fast.get() != running)
+    return leave(kExecAfterForeignCode);
+  frame = &run.frames.back();
+  FAST_NEXT();
 }
 ret: {
   uint32_t serial = frame->serial;
@@ -345,6 +637,17 @@ ret: {
   if (!timers_.empty()) rtCancelFrameTimers(serial);
   if (run.frames.empty()) return leave(kExecCompleted);
   if (run.frames.back().cancelled) return leave(kExecFailed);
+  // Back into a caller that called from its records, which are still its own.
+  frame = &run.frames.back();
+  if (frame->fastResume && frame->fastCode == frame->function->fast.get()) {
+    running = static_cast<FastCode const*>(frame->fastCode);
+    records = running->records.data();
+    record = static_cast<FastRecord const*>(frame->fastResume);
+    frame->fastResume = nullptr;
+    stack = frame->block;
+    frameData = reinterpret_cast<uintptr_t>(frame->baseBlock->bytes.get() + frame->dataBase);
+    goto* record->label;
+  }
   if (!enter()) return leave(kExecNothing);
   goto* record->label;
 }
@@ -352,12 +655,15 @@ exit:
   frame->position = record->offset;
   return leave(kExecNothing);
 #undef FAST_NEXT
-#undef FAST_WORD
-#undef FAST_SET
-#undef FAST_FLAGS
-#undef FAST_STEP_JUMP
+#undef FAST_CACHE_VALUE
 #undef FAST_TAKE_JUMP
 #undef FAST_BRANCH
+#undef FAST_LAND
+#undef FAST_SKIP_MOVE
+#undef FAST_OPERATION
+#undef FAST_WORD_SET
+#undef FAST_FLAGS
+#undef FAST_STEP_JUMP
 }
 
 int ScriptRuntime::runLoop(RTRun& run) {
@@ -385,30 +691,6 @@ int ScriptRuntime::runLoop(RTRun& run) {
           " near offset " + std::to_string(offset) + ": " + reason);
     return kExecFailed;
   };
-  // The block and offset a reference names from this frame; none when no block.
-  auto resolve = [&](uint32_t ref, DataBlock*& block, int64_t& offset) {
-    int32_t function = refFunction(ref);
-    offset = refOffset(ref);
-    if (ref == 0) return false;
-    if (function == 0) {
-      block = global_;
-      return true;
-    }
-    RTFrame const* owner = nullptr;
-    if (frame->function->id == static_cast<uint32_t>(function)) {
-      owner = frame;
-    } else {
-      for (auto const& candidate : run.frames)
-        if (candidate.function->id == static_cast<uint32_t>(function)) {
-          owner = &candidate;
-          break;
-        }
-    }
-    if (!owner) return false;
-    block = owner->baseBlock;
-    offset += owner->dataBase;
-    return true;
-  };
   // Turns a mode and value into a cell; false when the place lies outside every block.
   auto place = [&](uint8_t mode, uint32_t value, int32_t& immediate, Cell& cell) {
     if (!kModeTable[mode]) return false;
@@ -418,20 +700,15 @@ int ScriptRuntime::runLoop(RTRun& run) {
       return true;
     }
     uint32_t ref = value;
-    DataBlock* block = nullptr;
-    int64_t offset = 0;
     if (mode & kModeIndirect) {
+      // The locator: a word of the globals, or of the frame's data for any other function id.
       int64_t at = refOffset(value);
-      block = refFunction(value) == 0 ? global_ : frame->baseBlock;
+      DataBlock* block = refFunction(value) == 0 ? global_ : frame->baseBlock;
       if (refFunction(value) != 0) at += frame->dataBase;
       if (at < 0 || at + 4 > block->size) return false;
       ref = load32(block->bytes.get() + at);
     }
-    if (!resolve(ref, block, offset)) return false;
-    uint32_t width = (block == global_ && offset > 0 && offset < kArgumentAreaBytes) ? 4 : modeCellBytes(mode);
-    if (offset < 0 || offset + width > block->size) return false;
-    cell = Cell{block->bytes.get() + offset, static_cast<uint32_t>(block->size - offset), width, (mode & kModeSigned) != 0};
-    return true;
+    return cellAt(global_, run, *frame, ref, mode, cell);
   };
   // The first operand: from the code (and then cached) or, under the repeat bit, from the cache.
   auto firstOperand = [&](bool repeat, Cell& cell) {
@@ -485,6 +762,16 @@ int ScriptRuntime::runLoop(RTRun& run) {
     if (sliceRefused_) return fail("a limit refused a run or a sleep it led to");
     return kExecNothing;
   };
+  // After a native: the same, and the run sleeps when the native asked it to.
+  auto afterNative = [&]() -> int {
+    if (afterForeignCode() != kExecNothing) return kExecFailed;
+    if (suspendRequest_) {
+      suspendRequest_ = false;
+      budget_ = budget;
+      return kExecSuspended;
+    }
+    return kExecNothing;
+  };
 
   for (;;) {
     if (decodedPath_ && pc < end) {
@@ -493,6 +780,11 @@ int ScriptRuntime::runLoop(RTRun& run) {
       if (index >= 0 && fast.records[index].handler != kFastExitHandler) {
         frame->position = static_cast<uint32_t>(pc - code);
         int result = runFast(run, budget);
+        if (result == kExecAfterForeignCode) {
+          budget_ = budget;
+          if (int stop = afterNative(); stop != kExecNothing) return stop;
+          continue;
+        }
         if (result != kExecNothing) {
           budget_ = budget;
           return result;
@@ -695,12 +987,7 @@ int ScriptRuntime::runLoop(RTRun& run) {
           callRuntimeNative(index);
         }
         nativeFrame_ = saved;
-        if (afterForeignCode() != kExecNothing) return kExecFailed;
-        if (suspendRequest_) {
-          suspendRequest_ = false;
-          budget_ = budget;
-          return kExecSuspended;
-        }
+        if (int stop = afterNative(); stop != kExecNothing) return stop;
         break;
       }
       case Op::Spawn: {

@@ -71,6 +71,7 @@ struct RTFrame {
   uint32_t position = 0;           // offset of the next instruction
   uint32_t serial = 0;             // names the frame for its timers
   void const* fastResume = nullptr;  // the decoded record to go on with after a call, if any
+  void const* fastCode = nullptr;    // the decoded code that record belongs to
   bool initialiser = false;        // function 0 started at load
   bool cancelled = false;
 };

@@ -202,6 +202,27 @@ std::vector<Case> flagCases() {
 }
 INSTANTIATE_TEST_SUITE_P(Flags, Instruction, ::testing::ValuesIn(flagCases()));
 
+// Sequences the decoded path runs as one record: a MOV and the operation on
+// the word it wrote (which may read that word again), an operation and the
+// JMP after it, and that JMP with the comparison it lands on; narrow cells
+// and indirect operands in a loop.
+INSTANTIATE_TEST_SUITE_P(Sequences, Instruction, ::testing::Values(
+    Case{"mov_then_add_reads_what_it_wrote", "mov u32 [g:260], u8 5\n mov u32 [g:256], u32 [g:260]\n add u32 [g:256], u32 [g:256]",
+         256, 10},
+    Case{"mov_then_compare_sets_a_word", "mov u32 [g:256], u8 3\n seq u32 [g:256], u8 3", 256, 1},
+    Case{"mov_then_unary", "mov u32 [g:256], u8 3\n neg u32 [g:256]", 256, static_cast<uint32_t>(-3)},
+    Case{"operation_then_jump", "mov u32 [g:256], u8 1\n jmp skip\nback:\n add u32 [g:256], u8 4\n jmp out\nskip:\n"
+                                " shl u32 [g:256], u8 3\n jmp back\nout:", 256, 12},
+    Case{"operation_then_test_loop", "mov u32 [g:260], u8 5\ntop:\n test u32 [g:260]\n jz done\n add u32 [g:256], u8 2\n"
+                                     " sub u32 [g:260], u8 1\n jmp top\ndone:", 256, 10},
+    Case{"operation_then_compare_loop", "top:\n cmp u32 [g:256], u8 40\n jge done\n add u32 [g:256], u8 3\n jmp top\ndone:", 256, 42},
+    Case{"indirect_cells_in_a_loop", "mov u8 [g:264], u8 200\n mov u8 [g:265], u8 0x9C\n mov u16 [g:266], u16 0x8001\n"
+                                     " mov u32 [g:260], u32 264\n add u32 [g:256], u8 [[g:260]]\n inc u32 [g:260]\n"
+                                     " add u32 [g:256], s8 [[g:260]]\n inc u32 [g:260]\n add u32 [g:256], s16 [[g:260]]",
+         256, static_cast<uint32_t>(200 - 100 - 32767)},
+    Case{"narrow_loop", "mov u8 [g:257], u8 250\ntop:\n inc u8 [g:257]\n add u32 [g:260], u8 1\n cmp u8 [g:257], u8 0\n"
+                        " jne top\n mov u32 [g:256], u32 [g:260]", 256, 6}));
+
 // Opcode 0 and the unnamed opcodes do nothing when code carries them.
 TEST(Instruction, NopChangesNothing) {
   ScriptFixture fixture;

@@ -593,17 +593,25 @@ std::string benchScript(char const* name) {
 // The benchmark's programs, by both paths of the interpreter.
 TEST(ScriptPaths, RecursionAndLoopsAgree) {
   for (bool decoded : {true, false}) {
-    ScriptFixture fib, sum;
+    ScriptFixture fib, sum, array;
     fib.runtime.setDecodedPath(decoded);
     sum.runtime.setDecodedPath(decoded);
+    array.runtime.setDecodedPath(decoded);
     ASSERT_TRUE(fib.load(benchScript("fib.qasm")));
     ASSERT_TRUE(sum.load(benchScript("sum.qasm")));
+    ASSERT_TRUE(array.load(benchScript("array.qasm")));
     fib.runtime.setArg(1, 15);
     EXPECT_EQ(fib.runtime.rtStartFunction(2), kExecCompleted);
     EXPECT_EQ(fib.runtime.arg(63), 610u);
     sum.runtime.setArg(1, 100000);
     EXPECT_EQ(sum.runtime.rtStartFunction(1), kExecCompleted);
     EXPECT_EQ(sum.runtime.arg(63), static_cast<uint32_t>(5000050000ull));
+    // Each element climbs by 7 while below 1000 and then falls by 1000; in
+    // 600 passes it lands on 500 once, and ends at 172.
+    array.runtime.setArg(1, 600);
+    EXPECT_EQ(array.runtime.rtStartFunction(1), kExecCompleted) << array.allTraces();
+    EXPECT_EQ(array.runtime.arg(63), 1024u);
+    EXPECT_EQ(array.global(256), 172u | (172u << 16));
   }
 }
 
