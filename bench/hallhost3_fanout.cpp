@@ -152,6 +152,31 @@ void BM_PingSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_PingSweep);
 
+// Connections that never logged in, all dropped in one tick beside the
+// logged-in users: each end costs the same however many go (the figure per
+// connection stays flat as the count grows; complexity reported as O(N)).
+void BM_DropNeverLoggedIn(benchmark::State& state) {
+  Lobby& l = lobby();
+  auto const count = std::size_t(state.range(0));
+  std::vector<User> silent(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (User& user : silent) {
+      user.conn = Connection3::newConnection();
+      user.conn->connect("hallhost3", &user, &l.factory, &user, Connection3::connDefault, 0);
+    }
+    Lobby::deliverAll();
+    state.ResumeTiming();
+    for (User& user : silent) user.conn->disconnect(0);
+    state.PauseTiming();
+    for (User& user : silent) delete user.conn;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.SetComplexityN(std::int64_t(count));
+}
+BENCHMARK(BM_DropNeverLoggedIn)->RangeMultiplier(4)->Range(1000, 16000)->Complexity(benchmark::oN);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -51,20 +51,15 @@ userQueue::~userQueue() {
 // back into an index after being attached.
 template <typename Key, typename Hash>
 void userList::enter(index<Key, Hash>& map, Key const& key, userQueue* user) {
-  std::vector<userQueue*>& users = map[key];
-  auto later = std::find_if(users.rbegin(), users.rend(),
-                            [&](userQueue const* other) { return other->creation_ < user->creation_; });
-  users.insert(later.base(), user);
+  map[key].emplace(user->creation_, user);
 }
 
 template <typename Key, typename Hash>
 void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user) {
   auto found = map.find(key);
   if (found == map.end()) return;
-  std::vector<userQueue*>& users = found->second;
-  auto entry = std::find(users.begin(), users.end(), user);
-  if (entry != users.end()) users.erase(entry);
-  if (users.empty()) map.erase(found);
+  found->second.erase(user->creation_);
+  if (found->second.empty()) map.erase(found);
 }
 
 void userList::indexRoute(userQueue* user) {
@@ -126,14 +121,14 @@ void userList::deleteAllUsers() {
 
 userQueue* userList::findUserByRoute(Connection3* connection, unsigned long routingId) const {
   auto found = byRoute_.find({connection, routingId});
-  return found == byRoute_.end() ? nullptr : found->second.front();
+  return found == byRoute_.end() ? nullptr : found->second.begin()->second;
 }
 
 userQueue* userList::findUserByConnection(Connection3* connection) const {
   auto found = byConnection_.find(connection);
   if (found == byConnection_.end()) return nullptr;
   userQueue* own = nullptr;
-  for (userQueue* user : found->second) {
+  for (auto const& [creation, user] : found->second) {
     if (user->routingId_ != 0) return user;
     own = user;
   }
@@ -145,7 +140,7 @@ userQueue* userList::findUser(std::string_view name, const char* key) const {
   // that match in any letter case.
   auto found = byName_.find(normalize(name));
   if (found == byName_.end()) return nullptr;
-  for (userQueue* user : found->second)
+  for (auto const& [creation, user] : found->second)
     if (!key || strcasecmp(user->key_.c_str(), key) == 0) return user;
   return nullptr;
 }
@@ -154,12 +149,14 @@ userQueue* userList::findUserBySecondName(std::string_view name) const {
   std::string wanted = normalize(name);
   if (wanted.empty()) return nullptr;
   auto found = bySecondName_.find(wanted);
-  return found == bySecondName_.end() ? nullptr : found->second.front();
+  return found == bySecondName_.end() ? nullptr : found->second.begin()->second;
 }
 
 std::vector<userQueue*> userList::usersOf(Connection3* connection) const {
-  auto found = byConnection_.find(connection);
-  return found == byConnection_.end() ? std::vector<userQueue*>{} : found->second;
+  std::vector<userQueue*> users;
+  if (auto found = byConnection_.find(connection); found != byConnection_.end())
+    for (auto const& [creation, user] : found->second) users.push_back(user);
+  return users;
 }
 
 void userList::runUserTimers(uint32_t now) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -194,8 +195,12 @@ class userList {
       return std::hash<Connection3*>()(key.connection) ^ (std::hash<unsigned long>()(key.routingId) * 31);
     }
   };
+  // Users that share a key, in creation order; a user leaves its key in
+  // the same time however many share it (every connection that has not
+  // logged in shares the empty name).
+  using sharers = std::map<uint64_t, userQueue*>;
   template <typename Key, typename Hash = std::hash<Key>>
-  using index = std::unordered_map<Key, std::vector<userQueue*>, Hash>;
+  using index = std::unordered_map<Key, sharers, Hash>;
 
   template <typename Key, typename Hash>
   static void enter(index<Key, Hash>& map, Key const& key, userQueue* user);

@@ -128,3 +128,30 @@ TEST_F(LobbyTest, TheModuleIsLoadedForItsFirstUserAndUnloadedAfterItsLast) {
     advance(5);
   }
 }
+
+// A second client names the server in capitals while the first is served.
+// The module behind both spellings is one: the second connect fails, and
+// when the first client leaves the module ends with its server and its
+// heartbeat, so the ticks that follow find nothing of it.
+TEST_F(LobbyTest, AnotherSpellingOfTheServerLeavesTheModuleWhole) {
+  writeDefinition("addon3a.txt", "1\n" + gameLines("Poker"));
+  auto first = std::make_unique<LobbyClient>(factory);
+  first->connect("hallhost3");
+  advance(5);
+  ASSERT_TRUE(first->connected);
+  first->send(msgid::LobbyLogin5, LobbyLogin5{0, "Zed", false, packedVersion(3, 2, 0, 9), 1, "pw", "", "", "", ""});
+  advance(5);
+  auto second = std::make_unique<LobbyClient>(factory);
+  second->connect("HALLHOST3");
+  advance(5);
+  EXPECT_TRUE(second->failed);
+  first.reset();
+  advance(3000, 10);
+  first = std::make_unique<LobbyClient>(factory);
+  first->connect("hallhost3");
+  advance(5);
+  first->send(msgid::LobbyLogin5, LobbyLogin5{0, "Zed", false, packedVersion(3, 2, 0, 9), 1, "pw", "", "", "", ""});
+  advance(5);
+  ASSERT_NE(first->last<LobbyNameChanged>(msgid::LobbyNameChanged), nullptr);
+  EXPECT_STREQ(first->last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, "Guest~2");  // a fresh module
+}

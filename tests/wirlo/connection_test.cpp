@@ -1,5 +1,6 @@
 // Connecting, disconnecting, and server modules loaded and unloaded by name.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -185,6 +186,33 @@ TEST_F(ConnectionTest, ReloadedModuleStartsWithFreshState) {
   EXPECT_EQ(probe().acceptedSinceLoad, 1);
   delete conn;
   EXPECT_EQ(probe().cleanups, 2);
+}
+
+// Module names match files in any letter case, so "WIRLOTEST" enters the
+// module that already serves "wirlotest". Nobody listens under that
+// spelling: the connect fails, the entry is balanced at once, and the
+// module still ends with its last client, its server gone with it.
+TEST_F(ConnectionTest, AnotherSpellingOfALoadedModuleBalancesItsEntry) {
+  probe().lastClientReport = serverName;
+  Recorder client("client"), other("other");
+  Connection3* conn = connectClient(client);
+  Connection3* upper = Connection3::newConnection();
+  upper->connect("WIRLOTEST", &other, &factory, &other, Connection3::connDefault, 0);
+  advanceClock(1);
+  EXPECT_TRUE(other.lastConnected == nullptr);
+  EXPECT_EQ(probe().entries, 2);
+  EXPECT_EQ(probe().cleanups, 1);
+  ASSERT_TRUE(sendText(conn, "still served"));
+  advanceClock(5);
+  EXPECT_EQ(timeline().back(), "client message 8002 still served");
+
+  delete conn;
+  EXPECT_EQ(probe().cleanups, 2);
+  conn = connectClient(client);
+  EXPECT_EQ(probe().entries, 3);
+  EXPECT_EQ(probe().acceptedSinceLoad, 1) << "the module was loaded afresh";
+  delete conn;
+  delete upper;
 }
 
 // The server drops one client from inside its own message handler; that

@@ -59,7 +59,8 @@ class WIRLO_API Connection_SA : public Connection3 {
   void failConnect(ConnectionListener3* connListener);
   void cancelTimers();
   void disconnectAcceptedClients();
-  void tellPeersGone();
+  void stopListening();
+  void tellPeerGone(Connection_SA* conn);
   void enqueueMessage(std::string* bytes);
   void deliverDueMessages(uint32_t now);
   void decryptMessage(std::string* bytes);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "MessageFactory.h"
 #include "codecRuntime.h"
@@ -31,20 +30,17 @@ using OwnedBytes = std::unique_ptr<std::string, ByteStringDeleter>;
 
 }  // namespace
 
-Connection_SA::Connection_SA() : serial_(++net().lastSerial) {
-  net().liveConnections.push_back(this);
-  net().liveSet.insert(this);
-}
+Connection_SA::Connection_SA() : serial_(++net().lastSerial) { net().liveConnections.insert(this); }
 
 Connection_SA::~Connection_SA() {
+  Connection_SA* former = peer_;
   peer_ = nullptr;  // a connection being destroyed is told nothing
   cancelTimers();
   disconnectAcceptedClients();
-  auto& registry = net().listenerRegistry;
-  std::erase_if(registry, [this](RegistryEntry const& entry) { return entry.conn == this; });
-  tellPeersGone();
-  std::erase(net().liveConnections, this);
-  net().liveSet.erase(this);
+  stopListening();
+  net().accepted.detach(this);
+  tellPeerGone(former);
+  net().liveConnections.erase(this);
   net().pendingMessages.dropAll(this);
 }
 
@@ -53,7 +49,7 @@ void Connection_SA::listen(const char* name, ConnectionListener3* connListener, 
   if (!name || !*name) return;
   Connection_SA* holder = findListener(name);
   if (!holder) {
-    net().listenerRegistry.push_back({this, nullptr, name});
+    net().listeners.push_back({this, name});
     holder = this;
   }
   holder->connListener_ = connListener;
@@ -87,7 +83,7 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
   // The server sees the credentials the client presented.
   copyCredential(accepted->userName_, userName_);
   copyCredential(accepted->password_, password_);
-  net().listenerRegistry.push_back({accepted, listener, std::string()});
+  net().accepted.add(listener, accepted, accepted->serial_);
   peer_ = accepted;
   accepted->peer_ = this;
   successTimer_ = new SuccessNotifyTimer(this);
@@ -100,13 +96,19 @@ Connection_SA* Connection_SA::startServer(std::string const& name) {
   qSh::qModule* module = qSh::qModule::load(name.c_str());
   if (!module) return nullptr;
   auto entry = reinterpret_cast<ServerEntryPointFn>(module->getEntryPoint("serverEntryPoint"));
-  if (entry) {
-    ServerEntryBlock block{0, name.c_str(), 0};
-    callOut([&] { entry(&block); });
-  }
-  Connection_SA* listener = entry ? findListener(name) : nullptr;
-  if (!listener) {
+  if (!entry) {
     module->release();
+    return nullptr;
+  }
+  ServerEntryBlock block{0, name.c_str(), 0};
+  callOut([&] { entry(&block); });
+  Connection_SA* listener = findListener(name);
+  if (!listener) {
+    // Every entry is balanced by a clean-up, also when no server listens
+    // under this name: another spelling of a loaded module's name enters
+    // the module that already serves the first, and the module must not
+    // count that entry for ever.
+    endServerModule(module);
     return nullptr;
   }
   net().loadedServerModules.push_back({module, name});
@@ -124,13 +126,12 @@ void Connection_SA::registerMessageFactory(MessageFactory*) {}
 
 void Connection_SA::disconnect(unsigned long) {
   uint64_t serial = serial_;
+  Connection_SA* former = peer_;
   peer_ = nullptr;
   cancelTimers();
   disconnectAcceptedClients();
-  for (RegistryEntry& entry : net().listenerRegistry) {
-    if (entry.conn == this) entry.name.clear();
-  }
-  tellPeersGone();
+  stopListening();
+  tellPeerGone(former);
   // A listener may have destroyed this connection meanwhile.
   if (!isLive(this) || serial_ != serial) return;
   net().pendingMessages.dropAll(this);
@@ -150,41 +151,36 @@ void Connection_SA::cancelTimers() {
 
 // The clients this connection accepted as a listener lose their server.
 void Connection_SA::disconnectAcceptedClients() {
-  auto& registry = net().listenerRegistry;
-  for (;;) {
-    auto owned = std::find_if(registry.begin(), registry.end(),
-                              [this](RegistryEntry const& entry) { return entry.owner == this; });
-    if (owned == registry.end()) return;
-    owned->owner = nullptr;
-    // May delete the accepted connection and its entry: search afresh.
-    owned->conn->disconnect(0);
+  AcceptedConnections& accepted = net().accepted;
+  while (Connection_SA* conn = accepted.firstOf(this)) {
+    accepted.detach(conn);
+    // May delete that connection, or others of this listener: ask afresh.
+    conn->disconnect(0);
   }
 }
 
-// Every connection paired with this one loses its peer; those with a
-// listener are told, one call at a time.
-void Connection_SA::tellPeersGone() {
-  NetState& state = net();
-  for (;;) {
-    auto paired = std::find_if(state.liveConnections.begin(), state.liveConnections.end(),
-                               [this](Connection_SA* conn) { return conn->peer_ == this; });
-    if (paired == state.liveConnections.end()) return;
-    Connection_SA* conn = *paired;
-    conn->peer_ = nullptr;
-    // A server-side connection whose server was never told of it has no
-    // owner: it goes with its client.
-    if (conn->needsNotification_ && !conn->notified_) {
-      delete conn;
-      continue;
-    }
-    if (!conn->connListener_) continue;
-    if (conn->needsNotification_) conn->notified_ = true;
-    ConnectionListener3* listener = conn->connListener_;
-    callOut([&] {
-      NotificationScope inside;
-      listener->onDisconnect(0, conn, 0);
-    });
+void Connection_SA::stopListening() {
+  std::erase_if(net().listeners, [this](ListenerEntry const& entry) { return entry.conn == this; });
+}
+
+// Pairing is mutual, so the connection this one was paired with is the only
+// one that pointed at it. It loses its peer and, with a listener, is told.
+void Connection_SA::tellPeerGone(Connection_SA* conn) {
+  if (!conn || !isLive(conn) || conn->peer_ != this) return;
+  conn->peer_ = nullptr;
+  // A server-side connection whose server was never told of it has no
+  // owner: it goes with its client.
+  if (conn->needsNotification_ && !conn->notified_) {
+    delete conn;
+    return;
   }
+  if (!conn->connListener_) return;
+  if (conn->needsNotification_) conn->notified_ = true;
+  ConnectionListener3* listener = conn->connListener_;
+  callOut([&] {
+    NotificationScope inside;
+    listener->onDisconnect(0, conn, 0);
+  });
 }
 
 bool Connection_SA::sendMessage(int id, void* record, unsigned long) {
@@ -288,12 +284,7 @@ void Connection_SA::tellConnected() {
 void qNetUtils::clientsDisconnected(const char* serverName) {
   NetState& state = net();
   if (!serverName || state.notificationDepth == 0 || state.cleaningUp) return;
-  for (ServerModule& module : state.loadedServerModules) {
-    if (strcasecmp(module.name.c_str(), serverName) == 0) {
-      module.unloadRequested = true;
-      return;
-    }
-  }
+  if (ServerModule* module = findServerModule(serverName)) module->unloadRequested = true;
 }
 
 extern "C" void Cleanup() {
@@ -302,12 +293,7 @@ extern "C" void Cleanup() {
   while (!state.loadedServerModules.empty()) {
     qSh::qModule* module = state.loadedServerModules.front().module;
     state.loadedServerModules.erase(state.loadedServerModules.begin());
-    if (auto cleanup = reinterpret_cast<ServerCleanupEntryFn>(
-            module->getEntryPoint("serverCleanupEntry"))) {
-      CallOutScope scope;
-      cleanup();
-    }
-    module->release();
+    endServerModule(module);
   }
   // Connections that outlive this keep nothing that points into the
   // library's state: no timer, no peer, no place in any list.
@@ -316,8 +302,8 @@ extern "C" void Cleanup() {
     conn->peer_ = nullptr;
   }
   state.liveConnections.clear();
-  state.liveSet.clear();
-  state.listenerRegistry.clear();
+  state.listeners.clear();
+  state.accepted.clear();
   state.pendingMessages.clear();
   state.cleaningUp = false;
 }

@@ -1,6 +1,7 @@
 #include "NetState.h"
 
 #include <algorithm>
+#include <strings.h>
 
 #include "codecRuntime.h"
 #include "qModule.h"
@@ -14,14 +15,36 @@ NetState& net() {
 }
 
 bool isLive(Connection_SA const* conn) {
-  return net().liveSet.count(conn) != 0;
+  return net().liveConnections.count(const_cast<Connection_SA*>(conn)) != 0;
 }
 
 Connection_SA* findListener(std::string const& name) {
-  for (RegistryEntry const& entry : net().listenerRegistry) {
-    if (!entry.name.empty() && entry.name == name) return entry.conn;
+  for (ListenerEntry const& entry : net().listeners) {
+    if (entry.name == name) return entry.conn;
   }
   return nullptr;
+}
+
+ServerModule* findServerModule(std::string const& name) {
+  auto& modules = net().loadedServerModules;
+  auto exact = std::find_if(modules.begin(), modules.end(),
+                            [&](ServerModule const& m) { return m.name == name; });
+  if (exact != modules.end()) return &*exact;
+  ServerModule* found = nullptr;
+  for (ServerModule& module : modules) {
+    if (strcasecmp(module.name.c_str(), name.c_str()) != 0) continue;
+    if (found) return nullptr;  // two spellings: the report cannot say which
+    found = &module;
+  }
+  return found;
+}
+
+void endServerModule(qSh::qModule* module) {
+  if (auto cleanup = reinterpret_cast<ServerCleanupEntryFn>(module->getEntryPoint("serverCleanupEntry"))) {
+    CallOutScope scope;  // later unload requests wait for this call to return
+    cleanup();
+  }
+  module->release();
 }
 
 bool isPlainModuleName(std::string const& name) {
@@ -38,13 +61,32 @@ void unloadRequestedModules() {
     if (marked == modules.end()) return;
     qSh::qModule* module = marked->module;
     modules.erase(marked);
-    if (auto cleanup = reinterpret_cast<ServerCleanupEntryFn>(
-            module->getEntryPoint("serverCleanupEntry"))) {
-      CallOutScope scope;  // later requests wait for this call to return
-      cleanup();
-    }
-    module->release();
+    endServerModule(module);
   }
+}
+
+void AcceptedConnections::add(Connection_SA* owner, Connection_SA* accepted, uint64_t serial) {
+  byOwner_[owner].emplace(serial, accepted);
+  ownerOf_[accepted] = {owner, serial};
+}
+
+void AcceptedConnections::detach(Connection_SA* accepted) {
+  auto found = ownerOf_.find(accepted);
+  if (found == ownerOf_.end()) return;
+  auto owned = byOwner_.find(found->second.conn);
+  owned->second.erase(found->second.serial);
+  if (owned->second.empty()) byOwner_.erase(owned);
+  ownerOf_.erase(found);
+}
+
+Connection_SA* AcceptedConnections::firstOf(Connection_SA* owner) const {
+  auto owned = byOwner_.find(owner);
+  return owned == byOwner_.end() ? nullptr : owned->second.begin()->second;
+}
+
+void AcceptedConnections::clear() {
+  byOwner_.clear();
+  ownerOf_.clear();
 }
 
 void PendingQueue::append(Connection_SA* target, std::string* bytes, uint32_t due) {

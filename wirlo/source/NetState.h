@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -18,12 +19,32 @@ class qModule;
 
 namespace wirlo {
 
-// A listening connection has a name and no owner; a server-side connection
-// made by connect has no name and is owned by the listener that accepted it.
-struct RegistryEntry {
+// A connection listening under a name.
+struct ListenerEntry {
   Connection_SA* conn;
-  Connection_SA* owner;
-  std::string name;  // empty once the connection no longer listens
+  std::string name;
+};
+
+// The server-side connections made by connect, each owned by the listener
+// that accepted it. Both directions are indexed, so that a connection
+// coming or going costs the same with ten connections or ten thousand.
+class AcceptedConnections {
+ public:
+  void add(Connection_SA* owner, Connection_SA* accepted, uint64_t serial);
+  // Detaches the connection from its owner; nothing when it has none.
+  void detach(Connection_SA* accepted);
+  // The owner's oldest accepted connection, or null.
+  Connection_SA* firstOf(Connection_SA* owner) const;
+  void clear();
+
+ private:
+  struct Owner {
+    Connection_SA* conn;
+    uint64_t serial;
+  };
+  // By owner, the accepted connections in the order they were made.
+  std::unordered_map<Connection_SA*, std::map<uint64_t, Connection_SA*>> byOwner_;
+  std::unordered_map<Connection_SA*, Owner> ownerOf_;
 };
 
 // A server module that connect loaded; each entry holds one reference.
@@ -60,9 +81,9 @@ class PendingQueue {
 };
 
 struct NetState {
-  std::vector<Connection_SA*> liveConnections;  // in construction order
-  std::unordered_set<Connection_SA const*> liveSet;  // the same, to look up at once
-  std::vector<RegistryEntry> listenerRegistry;
+  std::unordered_set<Connection_SA*> liveConnections;
+  std::vector<ListenerEntry> listeners;
+  AcceptedConnections accepted;
   std::vector<ServerModule> loadedServerModules;
   PendingQueue pendingMessages;
   bool cleaningUp = false;
@@ -75,6 +96,11 @@ NetState& net();
 
 bool isLive(Connection_SA const* conn);
 Connection_SA* findListener(std::string const& name);
+// The loaded server module a server's report names: the one recorded under
+// exactly that name, else the only one whose name matches ignoring case.
+ServerModule* findServerModule(std::string const& name);
+// Calls the module's clean-up for one entry and drops one reference.
+void endServerModule(qSh::qModule* module);
 // True for a name a module may be loaded by: no folder, no "..", no extension.
 bool isPlainModuleName(std::string const& name);
 

@@ -70,12 +70,17 @@ class Server final : public ConnectionListener3, public MessageListener3 {
 // Rebuilt by every load: the module's whole state starts afresh.
 Server* server = nullptr;
 
+// Like the system's servers, the module counts its entries: a second entry
+// (another spelling of its name) keeps the running server, and the server
+// ends with the clean-up that balances the first entry.
+int openEntries = 0;
+
 }  // namespace wirlotest
 
 MODULE_EXPORT void serverEntryPoint(ServerEntryBlock* block) {
   WirloTestProbe& probe = *wirloTestProbe();
   probe.entries++;
-  probe.acceptedSinceLoad = 0;
+  if (wirlotest::openEntries++ == 0) probe.acceptedSinceLoad = 0;
   if (probe.listenOnEntry && !wirlotest::server) wirlotest::server = new wirlotest::Server(block->name);
 }
 
@@ -83,6 +88,8 @@ MODULE_EXPORT void serverCleanupEntry() {
   WirloTestProbe& probe = *wirloTestProbe();
   probe.cleanups++;
   if (probe.handlerDepth > 0) probe.cleanupInsideHandler = true;
+  if (--wirlotest::openEntries > 0) return;
+  wirlotest::openEntries = 0;
   delete wirlotest::server;
   wirlotest::server = nullptr;
 }
