@@ -57,8 +57,12 @@ bool readScreenNameOption() {
   }
 }
 
+// A guest name must be free under every key: a user who registered a name
+// of the guest form, or an earlier guest, keeps it, and the guest gets an
+// invented name instead of being refused as a duplicate.
 bool makeGuestName(userList& users, std::string const& requested, std::string& name) {
-  if (isKeepableGuestName(requested) && !users.findUserByName(requested)) {
+  auto taken = [&](std::string const& candidate) { return users.findUser(candidate, nullptr) != nullptr; };
+  if (isKeepableGuestName(requested) && !taken(requested)) {
     name = requested;
     return true;
   }
@@ -72,7 +76,7 @@ bool makeGuestName(userList& users, std::string const& requested, std::string& n
       serverLog("ERROR: Guest add failed.");
       return false;
     }
-    if (!users.findUserByName(candidate)) {
+    if (!taken(candidate)) {
       name = candidate;
       return true;
     }

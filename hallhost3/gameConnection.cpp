@@ -138,10 +138,14 @@ void gameConnection::expireGameRequests(uint32_t now) {
   }
 }
 
+std::string gameNotInstalledText(std::string const& title) {
+  return "~!@The game \"" + title + "\" is not correctly installed.";
+}
+
 void gameConnection::answerGameRequest(LobbyUserInfo const& request, bool success) {
   int32_t route = hasPackageName(request.f8) ? int32_t(request.f10) + packageRouteBase : gameIndex_;
   LobbyGoToGame go{serverName_.c_str(), moduleName_.c_str(), route};
-  std::string failure = "~!@The game \"" + title_ + "\" is not correctly installed.";
+  std::string failure = gameNotInstalledText(title_);
   for (uint16_t i = 0; i < request.playerCount; ++i) {
     userDataQueue* player = server_.findLoggedInUser(text(request.players[i].playername));
     if (!player) continue;

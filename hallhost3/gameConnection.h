@@ -20,6 +20,10 @@ namespace hallhostNS {
 
 class Server;
 
+// What a player hears when a game cannot be had: its server failed, or the
+// player's copy of the game is too old.
+std::string gameNotInstalledText(std::string const& title);
+
 class gameConnection : public MessageListener3, public ConnectionListener3 {
  public:
   static constexpr uint32_t requestWaitMs = 10000;

@@ -34,11 +34,19 @@ void Server::goToGame(userDataQueue* user, LobbyGoToGameRequest const& request) 
     sendTextToUser(user, "~!$Error: can't go to a game because you haven't set any options.");
     return;
   }
-  if (request.gameIndex >= games_.size()) {
+  // A hidden entry heads a list of games in the lobby and is no game of
+  // its own; the client never asks for one.
+  if (request.gameIndex >= games_.size() || games_[request.gameIndex].hidden) {
     sendTextToUser(user, "~!$Error: Invalid option for this game.");
     return;
   }
   gameEntry const& game = games_[request.gameIndex];
+  // The client names the package version it has; one older than the game
+  // needs is to be updated before the game is handed out.
+  if (request.packageVersion < game.minVersion) {
+    sendTextToUser(user, gameNotInstalledText(game.title));
+    return;
+  }
   uint32_t requestKey = nextRequestKey();
 
   auto* group = static_cast<groupDataQueue*>(user->group());

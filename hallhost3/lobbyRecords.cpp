@@ -32,6 +32,21 @@ void recordPingTime(userDataQueue& user, uint32_t ms) {
   *place = ms;
 }
 
+bool chatAllowance::take(uint32_t now) {
+  if (!started_) {
+    started_ = true;
+    refilledAt_ = now;
+  }
+  uint32_t regained = (now - refilledAt_) / refillMs;  // wraps with the clock
+  if (regained > 0) {
+    lines_ = std::min(burstLines, lines_ + std::min(regained, burstLines));
+    refilledAt_ += regained * refillMs;
+  }
+  if (lines_ == 0) return false;
+  --lines_;
+  return true;
+}
+
 groupDataQueue* createLobbyGroup(groupList& groups, std::string const& name) {
   return static_cast<groupDataQueue*>(groups.add(std::make_unique<groupDataQueue>(name)));
 }

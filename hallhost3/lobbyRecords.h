@@ -24,9 +24,28 @@ using VurozirIvo::userQueue;
 namespace userFlag {
 inline constexpr uint32_t pingOutstanding = 0x1;
 inline constexpr uint32_t loggingIn = 0x4;
+// Sent an update package: it stays connected while it downloads, is pinged,
+// and is neither a user nor able to log in on this connection.
+inline constexpr uint32_t updating = 0x10;
 inline constexpr uint32_t proxy = 0x40000000;
 inline constexpr uint32_t loggedIn = 0x80000000;
 }  // namespace userFlag
+
+// How many chat lines a user may send: a burst of a few lines, then one
+// more for each second that passes.
+class chatAllowance {
+ public:
+  static constexpr uint32_t burstLines = 5;
+  static constexpr uint32_t refillMs = 1000;
+
+  // Spends one line at the given clock time; false when none is left.
+  bool take(uint32_t now);
+
+ private:
+  uint32_t lines_ = burstLines;
+  uint32_t refilledAt_ = 0;
+  bool started_ = false;
+};
 
 class userDataQueue : public userQueue {
  public:
@@ -48,6 +67,7 @@ class userDataQueue : public userQueue {
   uint16_t chatMode = 1;
   uint16_t platform = 0;
   uint32_t missedPings = 0;
+  chatAllowance chatLines;
   // Groups the user asked to join whose leader has not answered yet.
   std::vector<std::string> pendingJoins;
 

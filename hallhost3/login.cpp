@@ -108,8 +108,12 @@ bool Server::onMessage(int id, void* record, Connection3* conn, unsigned long ro
     handleLogin(info, conn, routingId, user);
     return true;
   }
-  // Requests count only from users that have logged in.
-  if (user->flags & userFlag::loggedIn) dispatchMessage(id, record, user);
+  // Requests count only from users that have logged in; the records that
+  // are pinged without being users only answer their pings.
+  if (user->flags & userFlag::loggedIn)
+    dispatchMessage(id, record, user);
+  else if (id == msgid::LobbyPing && isPingedUser(user))
+    answerPing(user, *static_cast<LobbyPing*>(record));
   return true;
 }
 
@@ -117,7 +121,8 @@ void Server::handleLogin(loginInfo const& login, Connection3* conn, unsigned lon
   // Only the record of a connection that has not logged in (or a nameless
   // placeholder) logs in; a second login on a named record would leave two
   // records on one route.
-  if (!found->userName().empty() || (found->flags & (userFlag::proxy | userFlag::loggedIn))) return;
+  if (!found->userName().empty() || (found->flags & (userFlag::proxy | userFlag::loggedIn | userFlag::updating)))
+    return;
   if (found->connection()) {
     users_.removeUser(found);
     --userCount_;
@@ -152,9 +157,12 @@ void Server::handleLogin(loginInfo const& login, Connection3* conn, unsigned lon
   clientVersion const& limit = module().clientVersionLimit;
   std::string package = updatePackageFor(login.packedVersion, login.platform, limit);
   if (!package.empty()) {
-    // The client keeps no record: it is to install the package.
+    // The client is to install the package and is no user; it stays
+    // connected while it downloads, and is pinged so that a client gone
+    // quiet does not hold its connection for ever.
     LobbyUpdatePackage update{package.c_str(), limit.pack()};
     conn->sendMessage(msgid::LobbyUpdatePackage, &update, routingId);
+    users_.add(std::make_unique<userDataQueue>("", conn, "", "", routingId, this, ""))->flags = userFlag::updating;
     return;
   }
 

@@ -25,6 +25,21 @@ bool isPendingJoin(userDataQueue const& user, std::string const& groupName) {
   return std::find(pending.begin(), pending.end(), normalizeScreenName(groupName, false)) != pending.end();
 }
 
+// A chat line as it is passed on: control characters (line breaks, escape
+// sequences, bells) would forge lines or drive the receivers' terminals and
+// logs, so they are left out; a tab becomes a space.
+std::string printableChatLine(const char* line) {
+  std::string printable;
+  for (const char* c = line; *c; ++c) {
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte == '\t')
+      printable.push_back(' ');
+    else if (byte >= 0x20 && byte != 0x7F)
+      printable.push_back(*c);
+  }
+  return printable;
+}
+
 void forgetPendingJoin(userDataQueue& user, std::string const& groupName) {
   auto& pending = user.pendingJoins;
   pending.erase(std::find(pending.begin(), pending.end(), normalizeScreenName(groupName, false)));
@@ -34,19 +49,15 @@ void forgetPendingJoin(userDataQueue& user, std::string const& groupName) {
 
 bool Server::dispatchMessage(int id, void* record, userDataQueue* user) {
   switch (id) {
-    case msgid::LobbyPing: {
-      user->flags &= ~userFlag::pingOutstanding;
-      recordPingTime(*user, qSh::qTimer::getCurTime() - static_cast<LobbyPing*>(record)->sendTime);
-      break;
-    }
+    case msgid::LobbyPing: answerPing(user, *static_cast<LobbyPing*>(record)); break;
     case msgid::LobbyChat: {
-      auto const& chat = *static_cast<LobbyChat*>(record);
-      if (mayChat(user, text(chat.text))) broadcastChat(user, text(chat.text));
+      std::string line = printableChatLine(text(static_cast<LobbyChat*>(record)->text));
+      if (mayChat(user, line)) broadcastChat(user, line.c_str());
       break;
     }
     case msgid::LobbyGroupChat: {
-      auto const& chat = *static_cast<LobbyGroupChat*>(record);
-      if (mayChat(user, text(chat.text))) groupChat(user, text(chat.text));
+      std::string line = printableChatLine(text(static_cast<LobbyGroupChat*>(record)->text));
+      if (mayChat(user, line)) groupChat(user, line.c_str());
       break;
     }
     case msgid::LobbyCreateGroup: createGroup(user, *static_cast<LobbyCreateGroup*>(record)); break;
@@ -70,13 +81,25 @@ bool Server::dispatchMessage(int id, void* record, userDataQueue* user) {
   return true;
 }
 
-// Guests may not chat, and host commands are not served here.
-bool Server::mayChat(userDataQueue* user, const char* chatText) {
+void Server::answerPing(userDataQueue* user, LobbyPing const& answer) {
+  user->flags &= ~userFlag::pingOutstanding;
+  recordPingTime(*user, qSh::qTimer::getCurTime() - answer.sendTime);
+}
+
+// Guests may not chat, host commands are not served here, and a user who
+// sends lines faster than the allowance refills is told so instead of
+// flooding every other user.
+bool Server::mayChat(userDataQueue* user, std::string const& line) {
   if (user->secondName().empty()) {
     sendTextToUser(user, "~!$Unable to send chat because you are logged in as a guest.");
     return false;
   }
-  return chatText[0] != '/';
+  if (line.empty() || line[0] == '/') return false;
+  if (!user->chatLines.take(qSh::qTimer::getCurTime())) {
+    sendTextToUser(user, "~!$You are chatting too fast. Please wait a moment before sending more.");
+    return false;
+  }
+  return true;
 }
 
 void Server::broadcastChat(userDataQueue* sender, const char* chatText) {
@@ -129,6 +152,9 @@ void Server::askToJoin(userDataQueue* user, const char* groupName) {
   auto* group = static_cast<groupDataQueue*>(groups_.findGroup(groupName));
   if (!group) return refuseJoin(user, groupName, " because it no longer exists.\n", true);
   if (user->group()) return refuseJoin(user, groupName, " because you're already a member of a group.\n", false);
+  // Asking again while the leader has not answered counts once: repeats
+  // must not fill the group's places.
+  if (isPendingJoin(*user, group->name())) return;
   if (group->membersAndPending() >= group->capacity())
     return refuseJoin(user, groupName, " because it's currently full.\n", true);
   auto* leader = static_cast<userDataQueue*>(groupLeader(group));
@@ -195,9 +221,14 @@ void Server::leaveGroupRequest(userDataQueue* user, const char* groupName) {
 }
 
 void Server::listGroup(userDataQueue* user, const char* groupName) {
-  groupQueue* group = groups_.findGroup(groupName);
+  auto* group = static_cast<groupDataQueue*>(groups_.findGroup(groupName));
   if (!group) {
     sendTextToUser(user, "~!$Sorry, but you can't list that group because it doesn't exist.");
+    return;
+  }
+  // Who is in a private group is for its members to know.
+  if (group->isPrivate() && user->group() != group) {
+    sendTextToUser(user, "~!$Sorry, but you can't list that group because it is private.");
     return;
   }
   std::vector<LobbyPlayerEntry> entries;

@@ -81,8 +81,10 @@ Server::~Server() {
 }
 
 bool Server::isServedUser(userQueue const* user) const {
-  return !(user->flags & (userFlag::loggingIn | userFlag::proxy));
+  return !(user->flags & (userFlag::loggingIn | userFlag::proxy | userFlag::updating));
 }
+
+bool Server::isPingedUser(userQueue const* user) const { return !(user->flags & userFlag::loggingIn); }
 
 userDataQueue* Server::findUserByRoute(Connection3* conn, unsigned long routingId) const {
   return static_cast<userDataQueue*>(users_.findUserByRoute(conn, routingId));
@@ -117,7 +119,7 @@ void Server::heartbeat(uint32_t now) {
   if ((sweepDue || checkDue) && users_.size() > 0) {
     bool pinged = false, checked = false;
     for (userQueue* entry : users_.users()) {
-      if (!users_.contains(entry) || !isServedUser(entry)) continue;
+      if (!users_.contains(entry) || !isPingedUser(entry)) continue;
       auto* user = static_cast<userDataQueue*>(entry);
       if (checkDue) {
         checked = true;
@@ -187,8 +189,9 @@ void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
 void Server::dropUser(userDataQueue* user, bool proxy) {
   if (!proxy && user->group()) leaveLobbyGroup(user);
   withdrawJoinRequests(user);
+  bool counted = !proxy && !(user->flags & userFlag::updating);
   users_.removeUser(user);
-  if (!proxy) --userCount_;
+  if (counted) --userCount_;
   if (userCount_ == 0) qNetUtils::clientsDisconnected(VurozirIvo::resolveServerName("hallhost3").c_str());
 }
 

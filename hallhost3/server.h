@@ -110,7 +110,7 @@ class Server : public MessageListener3, public ConnectionListener3, public userM
 
   // Requests of logged-in users.
   bool dispatchMessage(int id, void* record, userDataQueue* user);
-  bool mayChat(userDataQueue* user, const char* text);
+  bool mayChat(userDataQueue* user, std::string const& line);
   void broadcastChat(userDataQueue* sender, const char* text);
   void groupChat(userDataQueue* sender, const char* text);
   void createGroup(userDataQueue* user, LobbyCreateGroup const& request);
@@ -127,7 +127,12 @@ class Server : public MessageListener3, public ConnectionListener3, public userM
   void goToGame(userDataQueue* user, LobbyGoToGameRequest const& request);
   void expireGameRequests(uint32_t now);
 
+  // Logged in, neither a proxy nor a client that is updating.
   bool isServedUser(userQueue const* user) const;
+  // Every record but a connection still logging in: a user, a proxy, or a
+  // client that is updating.
+  bool isPingedUser(userQueue const* user) const;
+  void answerPing(userDataQueue* user, LobbyPing const& answer);
 
   std::string name_;
   connectionList connections_;

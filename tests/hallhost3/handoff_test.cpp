@@ -8,7 +8,10 @@ using namespace hallhostNS;
 
 namespace {
 
-LobbyGoToGameRequest goTo(uint32_t index, const char* package = "slots.pkg") { return {index, package, 0}; }
+// The fixture's games need package version 1 to 2.
+LobbyGoToGameRequest goTo(uint32_t index, const char* package = "slots.pkg", uint32_t version = 1) {
+  return {index, package, version};
+}
 
 }  // namespace
 
@@ -49,6 +52,39 @@ TEST_F(LobbyTest, BadGoToGameRequestsAreRefusedWithTexts) {
   std::vector<std::string> expected = {"~!$Error: can't go to a game because you haven't set any options.",
                                        "~!$Error: Invalid option for this game."};
   EXPECT_EQ(ann.texts(), expected);
+}
+
+// A hidden entry heads a list of games and is not one; a package older
+// than the game's minimum is to be updated first. Neither reaches the game
+// server.
+TEST_F(LobbyTest, HiddenGamesAndPackagesBelowTheMinimumAreNotHandedOut) {
+  StubGameServer game("stubgame");
+  std::string header = "stubgame\nreelface\nTable games\n1\n2\nslots.pkg\nbuttons.sui\n3\n\n1\n";
+  writeDefinition("addon3a.txt", "2\n" + header + gameLines("Poker"));
+  startServer();
+  struct Case {
+    uint32_t index;
+    uint32_t version;
+    const char* text;  // null: seated
+  } cases[] = {
+      {0, 1, "~!$Error: Invalid option for this game."},
+      {1, 0, "~!@The game \"Poker\" is not correctly installed."},
+      {1, 2, nullptr},
+  };
+  for (Case const& c : cases) {
+    LobbyClient& ann = login(("Ann" + std::to_string(c.index) + std::to_string(c.version)).c_str());
+    ann.clear();
+    ann.send(msgid::LobbyGoToGameRequest, goTo(c.index, "slots.pkg", c.version));
+    advance(10);
+    SCOPED_TRACE(c.index * 10 + c.version);
+    if (c.text) {
+      EXPECT_EQ(ann.texts(), std::vector<std::string>{c.text});
+      EXPECT_EQ(ann.count(msgid::LobbyGoToGame), 0);
+    } else {
+      EXPECT_EQ(ann.count(msgid::LobbyGoToGame), 1);
+    }
+  }
+  EXPECT_EQ(game.count(msgid::LobbyUserInfo), 1);
 }
 
 TEST_F(LobbyTest, ASecondRequestWithinFiveSecondsGetsNoAnswerButAMemberHasLeftItsGroup) {

@@ -82,13 +82,18 @@ TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAFreeGuestName) {
   EXPECT_EQ(kept.count(msgid::LobbyNameChanged), 0);
   EXPECT_EQ(kept.count(msgid::LobbyLoginDone), 1);
 
-  // The guest-name check looks with another key, so the name is kept, and
-  // the login then ends as a duplicate.
-  LobbyClient& again = login("guest12", "");
-  EXPECT_EQ(again.count(msgid::LobbyNameChanged), 0);
-  EXPECT_EQ(again.count(msgid::LobbyLoginDone), 0);
-  ASSERT_EQ(again.texts().size(), 1u);
-  EXPECT_EQ(again.texts()[0].rfind("You appear to be already logged into the lobby.", 0), 0u);
+  // A taken guest name, by a guest or by a user who registered a name of
+  // the guest form, makes the next guest an invented name, not a duplicate.
+  login("Guest~3", "registered");
+  for (const char* asked : {"guest12", "Guest~3"}) {
+    LobbyClient& again = login(asked, "");
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(again.count(msgid::LobbyLoginDone), 1);
+    ASSERT_NE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged), nullptr);
+    EXPECT_STRNE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, asked);
+    EXPECT_NE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, std::string("Guest~3"));
+  }
+  EXPECT_EQ(server().userCount(), 5);
 }
 
 TEST_F(LobbyTest, ADuplicateLoginIsDroppedAfterFiveSecondsAndTheFirstStays) {
@@ -118,6 +123,36 @@ TEST_F(LobbyTest, AClientOutsideTheVersionRangeIsToldItsPackageAndKeepsNoRecord)
   old.send(msgid::LobbyChat, LobbyChat{0, "", "hello"});
   advance(5);
   EXPECT_EQ(old.got.size(), 1u);
+}
+
+// A client sent its update package, and a proxy, stay connected while they
+// answer their pings, and are thrown out like users when they stop.
+TEST_F(LobbyTest, UpdatingClientsAndProxiesArePingedAndEndWhenSilent) {
+  startServer();
+  LobbyClient& keeper = login("Kim");
+  LobbyClient& updating = login("Dora", nullptr, packedVersion(3, 2, 0, 8), 3);
+  LobbyClient& proxy = newClient();
+  proxy.sendRaw(std::string("ZEBRAHOOD", 10));
+  advance(5);
+  EXPECT_EQ(server().userCount(), 1);
+  // The updating client does not log in on that connection after all.
+  updating.send(msgid::LobbyLogin5,
+                LobbyLogin5{0, "Dora", false, packedVersion(3, 2, 0, 9), 3, "pw", "", "", "", "Dora"});
+  advance(5);
+  EXPECT_EQ(updating.count(msgid::LobbyLoginDone), 0);
+  std::vector<LobbyClient*> answering = {&keeper, &updating, &proxy};
+  for (int second = 0; second < 170; ++second) {
+    advance(1000, 50);
+    for (LobbyClient* client : answering) {
+      if (auto const* ping = client->last<LobbyPing>(msgid::LobbyPing)) client->send(msgid::LobbyPing, *ping);
+      client->clear();
+    }
+    if (second == 20) answering = {&keeper};
+  }
+  EXPECT_TRUE(updating.disconnected);
+  EXPECT_TRUE(proxy.disconnected);
+  EXPECT_FALSE(keeper.disconnected);
+  EXPECT_EQ(server().userCount(), 1);
 }
 
 TEST_F(LobbyTest, AConnectionThatNeverLogsInIsDroppedAfterTwentyFiveSeconds) {

@@ -83,6 +83,82 @@ TEST_F(LobbyTest, JoinRequestsCountAgainstTheCapacityUntilTheLeaderAnswers) {
   EXPECT_EQ(pair->pendingRequests(), 0);
 }
 
+// Asking again before the leader answers is one request: a user alone
+// cannot fill the group's places.
+TEST_F(LobbyTest, RepeatedJoinRequestsOfOneUserCountOnce) {
+  startServer();
+  LobbyClient& leader = login("Lea");
+  LobbyClient& eager = login("Max");
+  LobbyClient& other = login("Ned");
+  leader.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Trio", 0, 0, 3});
+  advance(5);
+  for (int i = 0; i < 5; ++i) eager.send(msgid::LobbyJoinGroup, LobbyJoinGroup{i % 2 ? "trio" : "Trio"});
+  advance(5);
+  EXPECT_EQ(leader.count(msgid::LobbyJoinAsk), 1);
+  other.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Trio"});
+  advance(5);
+  EXPECT_TRUE(other.texts().empty());
+  EXPECT_EQ(leader.count(msgid::LobbyJoinAsk), 2);
+  EXPECT_EQ(static_cast<groupDataQueue*>(server().groups().findGroup("Trio"))->pendingRequests(), 2);
+}
+
+TEST_F(LobbyTest, OnlyMembersListAPrivateGroup) {
+  startServer();
+  LobbyClient& lea = login("Lea");
+  LobbyClient& max = login("Max");
+  LobbyClient& outsider = login("Ned");
+  formGroup(lea, "Secret", {&max}, true);
+  formGroup(outsider, "Open", {});
+  for (LobbyClient* client : {&max, &outsider}) client->clear();
+  max.send(msgid::LobbyListGroup, LobbyListGroup{"Secret"});
+  outsider.send(msgid::LobbyListGroup, LobbyListGroup{"secret"});
+  lea.send(msgid::LobbyListGroup, LobbyListGroup{"Open"});
+  advance(5);
+  ASSERT_EQ(max.count(msgid::LobbyGroupMembers), 1);
+  EXPECT_EQ(max.last<LobbyGroupMembers>(msgid::LobbyGroupMembers)->count, 2);
+  EXPECT_EQ(outsider.count(msgid::LobbyGroupMembers), 0);
+  EXPECT_EQ(outsider.texts(),
+            std::vector<std::string>{"~!$Sorry, but you can't list that group because it is private."});
+  EXPECT_EQ(lea.count(msgid::LobbyGroupMembers), 1);  // an open group is anyone's to list
+}
+
+// Lines are passed on without control characters, in the lobby and in a
+// group; a line of nothing else is not passed on at all.
+TEST_F(LobbyTest, ChatLinesLoseTheirControlCharacters) {
+  startServer();
+  LobbyClient& ann = login("Ann");
+  LobbyClient& bob = login("Bob");
+  formGroup(ann, "Club", {&bob});
+  bob.clear();
+  ann.send(msgid::LobbyChat, LobbyChat{0, "", "hi\r\nAnn: fake\x1b[2J\x07\ttab\x7f"});
+  ann.send(msgid::LobbyGroupChat, LobbyGroupChat{0, "", "\x1b]0;title\x07ok"});
+  ann.send(msgid::LobbyChat, LobbyChat{0, "", "\r\n\x07"});
+  advance(5);
+  ASSERT_EQ(bob.count(msgid::LobbyChat), 1);
+  EXPECT_STREQ(bob.last<LobbyChat>(msgid::LobbyChat)->text, "hiAnn: fake[2J tab");
+  ASSERT_EQ(bob.count(msgid::LobbyGroupChat), 1);
+  EXPECT_STREQ(bob.last<LobbyGroupChat>(msgid::LobbyGroupChat)->text, "]0;titleok");
+}
+
+// A burst of five lines goes through, then one line a second; the lines
+// held back reach nobody but their sender, as a notice.
+TEST_F(LobbyTest, ChatFasterThanALineASecondIsHeldBack) {
+  startServer();
+  LobbyClient& ann = login("Ann");
+  LobbyClient& bob = login("Bob");
+  bob.clear();
+  for (int i = 0; i < 8; ++i) ann.send(msgid::LobbyChat, LobbyChat{0, "", "spam"});
+  advance(5);
+  EXPECT_EQ(bob.count(msgid::LobbyChat), 5);
+  EXPECT_EQ(ann.texts(), std::vector<std::string>(3, "~!$You are chatting too fast. Please wait a moment before sending more."));
+  advance(1000, 100);
+  ann.send(msgid::LobbyChat, LobbyChat{0, "", "later"});
+  ann.send(msgid::LobbyGroupChat, LobbyGroupChat{0, "", "and more"});
+  advance(5);
+  EXPECT_EQ(bob.count(msgid::LobbyChat), 6);
+  EXPECT_EQ(ann.texts().size(), 4u);
+}
+
 TEST_F(LobbyTest, ACapacityOfZeroRefusesEveryJoin) {
   startServer();
   login("Lea").send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Closed", 0, 0, 0});

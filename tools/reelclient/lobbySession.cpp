@@ -86,9 +86,11 @@ class LobbySession::Member : public ConnectionListener3, public MessageListener3
     if (this != &session_.leader()) return;
     session_.outcome_.games = list.count;
     session_.packageNames_.clear();
+    session_.packageVersions_.clear();
     session_.gameLabels_.clear();
     for (uint16_t i = 0; i < list.count; ++i) {
       session_.packageNames_.push_back(text(list.games[i].packageName));
+      session_.packageVersions_.push_back(list.games[i].version);
       session_.gameLabels_.push_back(text(list.games[i].label));
     }
   }
@@ -176,7 +178,8 @@ void LobbySession::proceed() {
   }
   step_ = Step::going;
   user.send(msgid::LobbyGoToGameRequest,
-            LobbyGoToGameRequest{options_.game, packageNames_[options_.game].c_str(), 0});
+            LobbyGoToGameRequest{options_.game, packageNames_[options_.game].c_str(),
+                                 packageVersions_[options_.game]});
 }
 
 void LobbySession::fail(std::string const& why) {

@@ -61,6 +61,9 @@ class LobbySession {
   enum class Step { loggingIn, chatting, grouping, listing, going, done } step_ = Step::loggingIn;
   LobbyOutcome outcome_;
   std::vector<std::string> packageNames_, gameLabels_;
+  // The version of each game's package, as listed: this client has every
+  // package the lobby offers.
+  std::vector<uint32_t> packageVersions_;
   bool listAsked_ = false;
   bool done_ = false, failed_ = false;
 };
