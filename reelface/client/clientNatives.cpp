@@ -7,6 +7,7 @@
 
 #include "clientFormat.h"
 #include "clientState.h"
+#include "machineScreen.h"
 #include "nativeIndex.h"
 #include "scriptRuntime.h"
 #include "slotClient.h"
@@ -52,11 +53,19 @@ void readSpinRecord(bool take) {
   m.results.pop_front();
 }
 
+// Native 86 (W1 flag, W2 ... screen object ids): enables or disables each.
+void enableScreenObjects(ScriptRuntime& runtime) {
+  uint32_t count = std::min(runtime.arg(ScriptRuntime::kCountWord), ScriptRuntime::kCountWord - 1);
+  bool enabled = runtime.arg(1) & 1;
+  for (uint32_t word = 2; word <= count; ++word) setScreenObjectEnabled(int16_t(runtime.arg(word)), enabled);
+}
+
 constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   std::array<ClientNativeFn, kClientNativeSlots> table{};
   table[0] = bindMachineVariables;
   table[36] = sendPlayerCommand;
   table[74] = [](ScriptRuntime&) { readSpinRecord(true); };
+  table[86] = enableScreenObjects;
   table[185] = [](ScriptRuntime&) { readSpinRecord(false); };
   return table;
 }

@@ -214,6 +214,10 @@ bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds) {
   return true;
 }
 
+void setScreenObjectEnabled(int16_t id, bool enabled) {
+  if (CSlotSprite* sprite = findSlotSprite(id)) sprite->setEnabled(enabled);
+}
+
 std::size_t machineScreenObjectCount() { return spriteRegistry().size(); }
 
 }  // namespace reelfaceNS

@@ -51,6 +51,8 @@ bool anyReelSpinning();
 bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds);
 // Makes the client the screen objects' view of the game (false: none).
 void installClientScreen(bool installed);
+// The enabled state of a screen object; an unknown id does nothing.
+void setScreenObjectEnabled(int16_t id, bool enabled);
 // How many screen objects the screen has, for the host's report.
 std::size_t machineScreenObjectCount();
 
