@@ -9,6 +9,7 @@
 #include "qDisplay.h"
 #include "qModule.h"
 #include "qSound.h"
+#include "reservations.h"
 #include "shell.h"
 
 namespace lobbyClientNS {
@@ -60,6 +61,14 @@ class gameCleanupTimer : public qSh::qTimer {
   qSh::qModule* module_;
 };
 
+void saveReservationService(char const* text) {
+  if (Client* c = client()) saveReservation(text ? text : "", c->userName());
+}
+
+void clearReservationService() {
+  if (Client* c = client()) forgetReservation(c->userName(), true);
+}
+
 bool returnsFalse() { return false; }
 void doesNothing() {}
 int returnsOne() { return 1; }
@@ -91,6 +100,9 @@ void Client::fillGameInfo() {
   info_.gameLabel = gameLabel_;
   info_.gameModule = gameModule_;
   info_.setStartError = setStartErrorService;
+  info_.saveReservation = saveReservationService;
+  info_.clearReservation = clearReservationService;
+  info_.clearReservationAlt = clearReservationService;
   info_.stubFalseA = returnsFalse;
   info_.getDisplayBounds = getDisplayBoundsService;
   info_.stubFalseB = returnsFalse;
@@ -152,6 +164,7 @@ void Client::gameStarted() {
 }
 
 void Client::onGameClosed(gameClient* closed) {
+  forgetReservation(userName_, false);
   if (!closed || closed != game_) return;
   game_ = nullptr;
   if (beingDestroyed_) {

@@ -10,6 +10,7 @@
 #include "qModule.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
+#include "reservations.h"
 #include "shell.h"
 
 namespace lobbyClientNS {
@@ -85,6 +86,7 @@ Client::Client(std::string const& userName, std::string const& password, bool on
 }
 
 Client::~Client() {
+  forgetReservation(userName_, true);
   beingDestroyed_ = true;
   for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_}) stopTimer(*slot);
   if (systemMessage* open = systemMessage_) {
@@ -142,6 +144,7 @@ bool Client::connect(bool online) {
   Connection3* conn = make ? make() : nullptr;
   if (!conn) return false;
   connection_ = conn;
+  keepReservation(false);
   conn->setUserName(userName_.c_str());
   conn->setPassword(connectionPassword_.c_str());
   qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
@@ -171,6 +174,13 @@ void Client::unloadNet(bool release) {
 void Client::onConnect(Connection3* conn, unsigned long routingId, std::string*) {
   if (conn != connection_) return;
   routingId_ = routingId;
+  std::string& given = shell().args.reservation;
+  if (!given.empty()) {
+    saveReservation(given, userName_);
+    given.clear();
+  } else if (online_ && keptReservation().empty()) {
+    keptReservation() = loadReservation(userName_);
+  }
   games_.clear();
   sendLogin();
 }
@@ -186,7 +196,7 @@ void Client::sendLogin() {
                     false,
                     version_,
                     kLinuxPlatform,
-                    args.reservation.c_str(),
+                    keptReservation().c_str(),
                     "",
                     args.loginTextK.c_str(),
                     args.loginTextM.c_str()};
@@ -195,6 +205,7 @@ void Client::sendLogin() {
 
 void Client::onConnectFailed(int code) {
   linkFlags& link = flags();
+  keepReservation(true);
   char const* message;
   if (code == 3 || code == 4) {
     message = linkTexts::kWrongCredentials;
@@ -237,7 +248,7 @@ void Client::onStringMessage(std::string* bytes, Connection3*, unsigned long) {
 
 void Client::showText(std::string const& message) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new systemMessage(*archive, message, this, false);
+    new systemMessage(*archive, message, this);
 }
 
 void Client::showSystemMessage(bool registering, systemMessage* message) {

@@ -11,8 +11,8 @@ namespace lobbyClientNS {
 
 // ------------------------------------------------------------ system message
 
-systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner, bool restart)
-    : qDialog2(archive, dialogIds::kSystemMessage, false), owner_(owner), restart_(restart) {
+systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner)
+    : qDialog2(archive, dialogIds::kSystemMessage, false), owner_(owner) {
   anchorToDisplay(0, true);
   if (qSh::qCtl* shown = getCtl(kTextId)) shown->setText(text.c_str());
   setVisible(true);
@@ -20,9 +20,7 @@ systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, C
 }
 
 systemMessage::~systemMessage() {
-  if (!owner_) return;
-  owner_->showSystemMessage(false, this);
-  if (restart_) owner_->changePlayer();
+  if (owner_) owner_->showSystemMessage(false, this);
 }
 
 bool systemMessage::handleCtlEvent(qSh::qCtl* sender, int code) {

@@ -22,13 +22,12 @@ inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSyste
 }
 
 // A text for the player. Made for a lobby connection object it registers
-// with it (one at a time); made with restart, closing it starts the
-// object's restart.
+// with it (one at a time), which waits for it before a restart.
 class systemMessage : public qSh::qDialog2 {
  public:
   static constexpr unsigned long kDialogId = 137, kTextId = 76, kOkId = 92;
 
-  systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner, bool restart);
+  systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner);
   ~systemMessage() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The owner went away before the message was closed.
@@ -36,7 +35,6 @@ class systemMessage : public qSh::qDialog2 {
 
  private:
   Client* owner_;
-  bool restart_;
 };
 
 // Shows the seconds left while the new display mode waits for the

@@ -162,7 +162,7 @@ bool checkInstallation(bool& standAlone, bool& online) {
   online = moduleInstalled("wirloOL");
   if (standAlone || online) return true;
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) {
-    new systemMessage(*archive, kIncompleteInstallation, nullptr, false);
+    new systemMessage(*archive, kIncompleteInstallation, nullptr);
     qSh::qApp::display->scheduleUpdate(true);
   } else {
     quitLobby();
@@ -185,7 +185,7 @@ std::unique_ptr<qSh::qSuitCase> lobbyDialogSuitcase() {
 
 void showShellMessage(std::string const& text) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new systemMessage(*archive, text, nullptr, false);
+    new systemMessage(*archive, text, nullptr);
 }
 
 void quitLobby() {
