@@ -99,6 +99,13 @@ class SlotsMachine {
   // A bonus choice of the player (play command words, w[0] 130-139) for the
   // next evaluation; models without interactive bonuses ignore it.
   virtual void handleBonusRequest(const int32_t* /*words*/, int /*count*/) {}
+  // What the player builds up on the model from spin to spin (8016's bonus
+  // meter), counted in credits of the coin value and wallet it was built
+  // at: the player sets it aside when either changes and gives it back when
+  // they come back, so it is paid only at the value it was earned at.
+  using CarriedValue = std::array<uint32_t, 2>;
+  virtual CarriedValue carriedValue() const { return {}; }
+  virtual void setCarriedValue(CarriedValue /*value*/) {}
 
   // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
   uint32_t symbolAt(int reel, int stop) const;

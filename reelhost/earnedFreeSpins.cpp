@@ -5,7 +5,7 @@ namespace reelhostNS {
 void EarnedFreeSpins::add(uint32_t machineId, SpinBet bet, uint32_t spins) {
   if (spins == 0) return;
   std::deque<Batch>& queue = batches_[machineId];
-  if (!queue.empty() && queue.back().bet.betPerLine == bet.betPerLine && queue.back().bet.lines == bet.lines)
+  if (!queue.empty() && queue.back().bet == bet)
     queue.back().spins += spins;
   else
     queue.push_back({bet, spins});

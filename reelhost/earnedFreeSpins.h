@@ -1,8 +1,9 @@
 #pragma once
 // The free spins a player has earned on the models whose client plays them
 // (a play with word 4 non-zero): the server's own count, by model, each
-// batch at the bet of the play that earned it. A client's free-spin word
-// plays only what this count holds.
+// batch at the whole bet of the play that earned it, its coin value
+// included. A client's free-spin word plays only what this count holds.
+// The player keeps one count per wallet.
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,8 @@ class EarnedFreeSpins {
   struct SpinBet {
     uint32_t betPerLine = 0;
     uint32_t lines = 0;
+    uint32_t coinValue = 0;  // cents per credit of the play that earned it
+    bool operator==(SpinBet const&) const = default;
   };
 
   void add(uint32_t machineId, SpinBet bet, uint32_t spins);

@@ -168,8 +168,9 @@ bool handleGameMessage(Server& server, int id, void* message, unsigned long rout
     sendMachineCatalog(conn, routingId);
     return true;
   }
+  // Only a logged-in player's own commands reach a machine or a wallet.
   SlotsPlayer* player = server.registry().findByRoute(conn, routingId);
-  if (!player) return true;
+  if (!player || !player->isPlaying()) return true;
   switch (id) {
     case msgid::SlotsSelectMachine:
       selectMachine(*player, *static_cast<SlotsSelectMachine*>(message));

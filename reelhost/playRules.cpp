@@ -82,8 +82,12 @@ void debitBet(SlotsPlayer& player, Bet const& bet) {
 }
 
 void payWin(SlotsPlayer& player, PlayResult const& result) {
-  int64_t winCents = int64_t(result.win) * player.coinValue;
-  if (result.progressiveHit) {
+  uint32_t coinValue = result.coinValue != 0 ? result.coinValue : player.coinValue;
+  int64_t winCents = int64_t(result.win) * coinValue;
+  if (coinValue != player.coinValue) {
+    // Credits of another coin value have no place on the meter.
+    player.addToBankroll(winCents + (result.progressiveHit ? result.progressiveAmount : 0));
+  } else if (result.progressiveHit) {
     player.addToBankroll(winCents + result.progressiveAmount);
   } else if ((result.win < kBankrollWinThreshold && !result.topAward) || result.playedFreeSpins) {
     player.adjustCredits(result.win);

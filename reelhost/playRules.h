@@ -59,7 +59,8 @@ void debitBet(SlotsPlayer& player, Bet const& bet);
 // Wins below 2500 credits go to the credit meter (and with it the
 // bankroll); larger wins and top awards go to the bankroll alone, unless
 // free spins were played in the command; a progressive jackpot goes to the
-// bankroll with the win.
+// bankroll with the win. A win valued at another coin value than the one in
+// force (an earned free spin's) goes to the bankroll in its own cents.
 void payWin(SlotsPlayer& player, PlayResult const& result);
 
 }  // namespace reelhostNS

@@ -1,9 +1,10 @@
 #include "playerDatabase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 
 #include "qFile.h"
 #include "savedFile.h"
@@ -115,13 +116,66 @@ std::string PlayerDatabaseFile::serialise(std::vector<StoredPlayer> const& playe
   return out;
 }
 
-std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) const {
-  if (name.empty()) return std::nullopt;
+std::optional<PlayerDatabaseFile::Stamp> PlayerDatabaseFile::stampOnDisk() const {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) {
+    if (errno == ENOENT) return Stamp{};
+    return std::nullopt;
+  }
+  return Stamp{true, uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
+               int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void PlayerDatabaseFile::putFirst(StoredPlayer player) const {
+  if (auto placed = placeOf_.find(player.name); placed != placeOf_.end()) byPlace_.erase(placed->second);
+  placeOf_[player.name] = --firstPlace_;
+  byPlace_.emplace(firstPlace_, std::move(player));
+}
+
+bool PlayerDatabaseFile::refresh() const {
+  // Unwritten saves are newer than anything on disk.
+  if (loaded_ && dirty_) return true;
+  std::optional<Stamp> stamp = stampOnDisk();
+  if (loaded_ && stamp && *stamp == stamp_) return true;
+  loaded_ = false;
+  byPlace_.clear();
+  placeOf_.clear();
+  firstPlace_ = 0;
   std::string bytes;
-  if (readWholeFile(path_, bytes, kMaxFileBytes) != ReadResult::ok) return std::nullopt;
-  for (StoredPlayer& player : parse(bytes).players)
-    if (player.name == name) return std::move(player);
-  return std::nullopt;
+  ReadResult read = readWholeFile(path_, bytes, kMaxFileBytes);
+  if (read == ReadResult::failed) return false;
+  ParsedDatabase parsed = parse(bytes);
+  if (!parsed.clean) {
+    std::string aside = setAside(path_);
+    if (aside.empty()) return false;
+    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; %zu records before the damage "
+              "carry on",
+              path_.c_str(), parsed.damageAt, parsed.problem, aside.c_str(), parsed.players.size());
+  }
+  // The file's order is kept; of two records of one name the first counts.
+  for (auto player = parsed.players.rbegin(); player != parsed.players.rend(); ++player) {
+    for (int flag : {pvForcedOutcomes, pvOptionFlagA, pvOptionFlagB})
+      player->values[flag] = player->values[flag] != 0 ? 1 : 0;
+    if (!player->hasOptionFlagC) player->values[pvOptionFlagC] = 1;
+    player->hasOptionFlagC = true;
+    putFirst(std::move(*player));
+  }
+  loaded_ = true;
+  stamp_ = stamp.value_or(Stamp{});
+  // What loaded before the damage is written at once, so that the file the
+  // damaged one gave way to is there even if the server stops next.
+  if (!parsed.clean) {
+    dirty_ = true;
+    write();
+  }
+  return true;
+}
+
+std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) const {
+  if (name.empty() || !refresh()) return std::nullopt;
+  auto placed = placeOf_.find(std::string(name));
+  if (placed == placeOf_.end()) return std::nullopt;
+  return byPlace_.at(placed->second);
 }
 
 bool PlayerDatabaseFile::failed(const char* what) const {
@@ -130,40 +184,35 @@ bool PlayerDatabaseFile::failed(const char* what) const {
   return false;
 }
 
-bool PlayerDatabaseFile::storeAll(std::vector<StoredPlayer> const& first) const {
-  for (StoredPlayer const& player : first)
-    if (!isStorableName(player.name)) return false;
-  std::string bytes;
-  ReadResult read = readWholeFile(path_, bytes, kMaxFileBytes);
-  if (read == ReadResult::failed) return failed("the file cannot be read");
-
-  ParsedDatabase previous = parse(bytes);
-  bool keepBackup = read == ReadResult::ok && previous.clean;
-  if (!previous.clean) {
-    std::string aside = setAside(path_);
-    if (aside.empty()) return failed("the file is damaged and cannot be set aside");
-    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; %zu records before the damage "
-              "carry on",
-              path_.c_str(), previous.damageAt, previous.problem, aside.c_str(), previous.players.size());
-  }
-
-  std::vector<StoredPlayer> players = first;
-  std::unordered_set<std::string> written;
-  for (StoredPlayer& player : players) {
-    player.hasOptionFlagC = true;
-    written.insert(player.name);
-  }
-  for (StoredPlayer& other : previous.players) {
-    if (!written.insert(other.name).second) continue;
-    for (int flag : {pvForcedOutcomes, pvOptionFlagA, pvOptionFlagB})
-      other.values[flag] = other.values[flag] != 0 ? 1 : 0;
-    if (!other.hasOptionFlagC) other.values[pvOptionFlagC] = 1;
-    players.push_back(std::move(other));
-  }
-  if (!writeFileAtomically(path_, serialise(players), keepBackup)) return failed(std::strerror(errno));
+bool PlayerDatabaseFile::write() const {
+  std::vector<StoredPlayer> players;
+  players.reserve(byPlace_.size());
+  for (auto const& [place, player] : byPlace_) players.push_back(player);
+  // The file being replaced is the last good one: damaged files were set
+  // aside when they were read.
+  if (!writeFileAtomically(path_, serialise(players), stamp_.exists)) return failed(std::strerror(errno));
   if (failing_) serverLog("The player database %s is saved again", path_.c_str());
   failing_ = false;
+  dirty_ = false;
+  stamp_ = stampOnDisk().value_or(Stamp{});
   return true;
+}
+
+bool PlayerDatabaseFile::storeAll(std::vector<StoredPlayer> const& first) {
+  for (StoredPlayer const& player : first)
+    if (!isStorableName(player.name)) return false;
+  if (!refresh()) return failed("the file cannot be read");
+  for (auto player = first.rbegin(); player != first.rend(); ++player) {
+    StoredPlayer stored = *player;
+    stored.hasOptionFlagC = true;
+    putFirst(std::move(stored));
+  }
+  dirty_ = true;
+  return deferred_ || write();
+}
+
+bool PlayerDatabaseFile::flush() {
+  return !dirty_ || write();
 }
 
 }  // namespace reelhostNS

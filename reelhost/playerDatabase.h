@@ -9,12 +9,19 @@
 // records before the damage load, the file is set aside under a new name
 // with a log line, and saving carries on with what loaded. Each replace
 // keeps the last good file as a backup.
+//
+// The parsed file is kept as an index by name between look-ups and saves;
+// it is read again only when the file on disk changed under it. With
+// deferred writes (the server's), a save changes the index alone and one
+// flush writes every change at once.
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qSh {
@@ -59,18 +66,29 @@ struct ParsedDatabase {
 class PlayerDatabaseFile {
  public:
   explicit PlayerDatabaseFile(std::string path) : path_(std::move(path)) {}
+  PlayerDatabaseFile(PlayerDatabaseFile const&) = delete;
+  PlayerDatabaseFile& operator=(PlayerDatabaseFile const&) = delete;
+  // Writes what deferred saves left.
+  ~PlayerDatabaseFile() { flush(); }
 
   std::string const& path() const { return path_; }
 
   // The first stored record of exactly that name, if any.
   std::optional<StoredPlayer> find(std::string_view name) const;
 
-  // Rewrites the file with this record first and every other stored name
-  // after it, in their previous order. Refuses (false) a name that cannot
-  // be stored, and an existing file it cannot read, which it leaves alone.
-  bool store(StoredPlayer const& player) const { return storeAll({player}); }
-  // The same for several records in one write (the server's heartbeat).
-  bool storeAll(std::vector<StoredPlayer> const& first) const;
+  // Puts this record first and keeps every other stored name after it, in
+  // their previous order, and writes the file (or, with deferred writes,
+  // leaves that to flush). Refuses (false) a name that cannot be stored,
+  // and an existing file it cannot read, which it leaves alone.
+  bool store(StoredPlayer const& player) { return storeAll({player}); }
+  // The same for several records at once, the first of them first.
+  bool storeAll(std::vector<StoredPlayer> const& first);
+
+  // With deferred writes on, saves change the index and flush writes them.
+  void setDeferredWrites(bool on) { deferred_ = on; }
+  // Writes the file when saves changed the index since the last write;
+  // true when nothing is left unwritten.
+  bool flush();
 
   // Longer name lines are taken for damage.
   static constexpr std::size_t kMaxNameBytes = 1024;
@@ -86,8 +104,32 @@ class PlayerDatabaseFile {
 
  private:
   bool failed(const char* what) const;
+  // Brings the index up to the file on disk; false when the file exists
+  // but cannot be read (or, damaged, cannot be set aside).
+  bool refresh() const;
+  void putFirst(StoredPlayer player) const;
+  bool write() const;
+
+  // What identifies the file's contents without reading them.
+  struct Stamp {
+    bool exists = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0;  // nanoseconds
+    bool operator==(Stamp const&) const = default;
+  };
+  std::optional<Stamp> stampOnDisk() const;
 
   std::string path_;
+  bool deferred_ = false;
+  // The index: records by their place in the file (lower first) and each
+  // name's place. Read lazily, hence mutable.
+  mutable bool loaded_ = false;
+  mutable Stamp stamp_;
+  mutable std::map<int64_t, StoredPlayer> byPlace_;
+  mutable std::unordered_map<std::string, int64_t> placeOf_;
+  mutable int64_t firstPlace_ = 0;
+  // Saves the file does not hold yet.
+  mutable bool dirty_ = false;
   // A failing save is logged once, when the failures begin.
   mutable bool failing_ = false;
 };

@@ -99,6 +99,9 @@ Server::Server(ServerOptions options)
     : options_(std::move(options)),
       database_(options_.dataFolder + "/vantrelslots.db"),
       registry_(options_.screenNamesOn) {
+  // Players leave in any number between heartbeats; the file is written
+  // once a heartbeat for all of them.
+  database_.setDeferredWrites(true);
   try {
     listener_ = Connection3::newConnection();
     if (!listener_) throw std::bad_alloc();
@@ -138,6 +141,7 @@ void Server::release() {
   versionMessages_.clear();
   lobbyConnection_ = nullptr;
   registry_.removeAll();
+  database_.flush();
   flushProgressiveClocks();
   flushMiniGameMeters();
   setMiniGameMeterFolder("");
@@ -302,7 +306,7 @@ bool Server::onMessage(int id, void* record, Connection3* conn, unsigned long ro
     case msgid::SlotsMsg8004: {
       auto* msg = static_cast<SlotsMsg8004*>(record);
       SlotsPlayer* player = registry_.findByRoute(conn, routingId);
-      if (player && player->userName() == text(msg->userName) && dbLink_)
+      if (player && player->isPlaying() && player->userName() == text(msg->userName) && dbLink_)
         dbLink_->requestUser(player->userName(), msg->value);
       return true;
     }
@@ -405,6 +409,14 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
 
 void Server::userConnects(SlotsPlayer* player) {
   if (player->flags & SlotsPlayer::kDisconnectPending) return;
+  if (player->storedRecordRefused()) {
+    // Its money is what the stored record holds, which stays in the file
+    // for the operator: the session must not start on the defaults.
+    serverLog("Refusing %s: the stored record cannot be loaded", player->userName().c_str());
+    refuse(player->connection(), player->routingId(),
+           "Your saved game could not be read. Please send a message to " + options_.supportAddress + ".");
+    return;
+  }
   player->flags &= ~SlotsPlayer::kAwaitingUser;
   if (player->isReady()) completeLogin(player);
 }
@@ -566,7 +578,8 @@ void Server::heartbeat(uint32_t now) {
   flushMiniGameMeters();
 }
 
-// Every changed record in one file write, however many players changed.
+// Every changed record, and every record of the players who left since the
+// last heartbeat, in one file write, however many they are.
 void Server::saveChangedPlayers() {
   std::vector<StoredPlayer> records;
   std::vector<SlotsPlayer*> changed;
@@ -576,8 +589,9 @@ void Server::saveChangedPlayers() {
       changed.push_back(player);
     }
   }
-  if (records.empty() || !database_.storeAll(records)) return;
-  for (SlotsPlayer* player : changed) player->markSaved();
+  if (!records.empty() && database_.storeAll(records))
+    for (SlotsPlayer* player : changed) player->markSaved();
+  database_.flush();
 }
 
 void Server::pingCheck(uint32_t now) {
@@ -629,6 +643,9 @@ void Server::userTimerExpired(VurozirIvo::userQueue* user) {
   if (player->flags & SlotsPlayer::kAwaitingSeatInfo) {
     serverConsole("** reelhost: Timed out waiting for lobby info - %s databit=%X\n", name.c_str(), player->flags);
     player->flags &= ~SlotsPlayer::kAwaitingSeatInfo;
+    // The hello ends here: the player joins the main group as a direct
+    // login would, instead of waiting for ever without one.
+    completeLogin(player);
   }
   if (player->flags & SlotsPlayer::kAwaitingUser) {
     notifyAndDrop(player, "Fatal Client Error - reelhost never received a USER connection message.");

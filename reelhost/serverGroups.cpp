@@ -2,6 +2,8 @@
 // the main group; chat lines go to the sender's group, system lines to all.
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "Connection3.h"
 #include "messageRecords.h"
@@ -22,6 +24,25 @@ constexpr char kGroupDescription[] = "Anonymous Group on Server 1";
 constexpr std::size_t kUserListChunk = 50;
 
 const char* text(const char* s) { return s ? s : ""; }
+
+// Chat text without control characters (C0, DEL, and C1 as UTF-8): a line
+// break, an escape sequence or a bell from one player never reaches the
+// others' screens.
+std::string withoutControls(std::string_view line) {
+  std::string kept;
+  kept.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 || c == 0x7F) continue;
+    if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    kept.push_back(line[i]);
+  }
+  return kept;
+}
 
 std::string groupIdFor(std::string const& owner) {
   return owner + "\tOnline Slots\t1\t" + std::to_string(qSh::qTimer::getCurTime()) + "\t" +
@@ -178,9 +199,11 @@ void Server::onChat(Connection3* conn, unsigned long routingId, SlotsChat const&
   distributeChat(conn, line);
 }
 
-void Server::distributeChat(Connection3* conn, const char* line) {
+void Server::distributeChat(Connection3* conn, const char* rawLine) {
   SlotsPlayer* sender = conn ? registry_.findByRoute(conn, 0) : nullptr;
   if (conn && !sender) return;
+  std::string kept = withoutControls(rawLine);
+  const char* line = kept.c_str();
   if (!sender) {
     SlotsChat chat{0, 0, "SYSTEM", line};
     for (SlotsPlayer* user : registry_.users())
@@ -198,7 +221,8 @@ void Server::distributeChat(Connection3* conn, const char* line) {
 void Server::onGroupChat(Connection3* conn, SlotsGroupChat const& msg) {
   SlotsPlayer* sender = registry_.findByRoute(conn, 0);
   if (!sender || !sender->isReady() || (sender->flags & SlotsPlayer::kSquelched) || !sender->group()) return;
-  SlotsGroupChat out{msg.userId, sender->userName().c_str(), text(msg.text)};
+  std::string kept = withoutControls(text(msg.text));
+  SlotsGroupChat out{msg.userId, sender->userName().c_str(), kept.c_str()};
   for (SlotsPlayer* member : sender->group()->players()) member->send(msgid::SlotsGroupChat, &out);
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kGuestPrefix[] = "Guest~";
 constexpr char kPlaceholderName[] = "ploxe";
-constexpr uint32_t kMaxStoredCredits = 99'999;
 
 bool isDisplaySize(uint32_t value) {
   return value == 0 || value == 0x31 || value == 0x36 || value == 0x38;
@@ -24,10 +23,10 @@ bool isDisplaySize(uint32_t value) {
 
 }  // namespace
 
-SlotsPlayer::SlotsPlayer(std::string name, PlayerDatabaseFile const* database)
+SlotsPlayer::SlotsPlayer(std::string name, PlayerDatabaseFile* database)
     : SlotsPlayer(name, name, database) {}
 
-SlotsPlayer::SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile const* database,
+SlotsPlayer::SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile* database,
                          Connection3* connection, unsigned long routingId,
                          VurozirIvo::userMessageListener* listener)
     : userQueue(std::move(screenName), connection, std::move(name), routingId, listener, ""),
@@ -44,6 +43,8 @@ void SlotsPlayer::setDefaults() {
   bankroll = kDefaultBankroll;
   credits = kDefaultCredits;
   otherWallet_ = Wallet{};
+  earnedFreeSpins = {};
+  carried_.clear();
   coinValue = 100;
   spinCount = 1;
   lastMachineId = 0;
@@ -78,12 +79,14 @@ bool SlotsPlayer::hasStoredRecord() const {
 // A stored amount is taken exactly or not at all: a bankroll the writer
 // cannot have written (a high half without a low one, a low half beyond
 // 10^9, a high half beyond what a message carries) or credits beyond the
-// meter's range mean the record is not what it seems.
+// meter's 32-bit range mean the record is not what it seems. Any credits
+// the server holds are taken back as it saved them (those the bankroll
+// does not cover are dropped in apply).
 bool SlotsPlayer::moneyIsExact(PlayerValues const& v) {
   uint32_t low = v[pvBankrollLow], high = v[pvBankrollHigh];
   bool bankrollExact = low <= kBankrollUnit && (high == 0 || low >= 1) &&
                        high <= uint32_t(std::numeric_limits<int32_t>::max());
-  return bankrollExact && v[pvCredits] <= kMaxStoredCredits;
+  return bankrollExact && v[pvCredits] <= uint32_t(std::numeric_limits<int32_t>::max());
 }
 
 void SlotsPlayer::apply(StoredPlayer const& stored) {
@@ -111,10 +114,25 @@ void SlotsPlayer::apply(StoredPlayer const& stored) {
 
 void SlotsPlayer::setForcedOutcomes(bool on) {
   if (on == forcedOutcomes) return;
+  switchCarriedValue({on, coinValue});
   std::swap(bankroll, otherWallet_.bankroll);
   std::swap(credits, otherWallet_.credits);
+  std::swap(earnedFreeSpins, otherWallet_.earned);
   forcedOutcomes = on;
   changed_ = true;
+}
+
+void SlotsPlayer::switchCarriedValue(ValueKey to) {
+  ValueKey from{forcedOutcomes, coinValue};
+  if (!currentMachine || to == from) return;
+  std::array<uint32_t, 2> current = currentMachine->carriedValue();
+  if (current != std::array<uint32_t, 2>{}) carried_[from] = current;
+  std::array<uint32_t, 2> next{};
+  if (auto kept = carried_.find(to); kept != carried_.end()) {
+    next = kept->second;
+    carried_.erase(kept);
+  }
+  currentMachine->setCarriedValue(next);
 }
 
 StoredPlayer SlotsPlayer::toStored() const {
@@ -207,6 +225,7 @@ void SlotsPlayer::setBankrollHalves(uint32_t low, uint32_t high) {
 
 bool SlotsPlayer::setCoinValue(uint32_t value) {
   if (!isValidCoinValue(value)) return false;
+  switchCarriedValue({forcedOutcomes, value});
   coinValue = value;
   changed_ = true;
   return true;

@@ -4,6 +4,7 @@
 // bankroll), the coin value, the client's settings, and the record's place
 // in the player database file.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -32,6 +33,9 @@ struct PlayResult {
   bool progressiveHit = false;
   uint32_t progressiveAmount = 0;  // cents
   bool freeSpin = false;  // an earned free spin the client played: nothing debited
+  // Cents per credit of the win: an earned free spin's win is worth the coin
+  // value of the play that earned it; 0 is the coin value in force.
+  uint32_t coinValue = 0;
 };
 
 
@@ -43,8 +47,8 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   // Loads the stored record of the name from database (which may be null:
   // nothing is then loaded or saved). A user prepared for a later login has
   // no connection yet.
-  SlotsPlayer(std::string name, PlayerDatabaseFile const* database);
-  SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile const* database,
+  SlotsPlayer(std::string name, PlayerDatabaseFile* database);
+  SlotsPlayer(std::string name, std::string screenName, PlayerDatabaseFile* database,
               Connection3* connection = nullptr, unsigned long routingId = 0,
               VurozirIvo::userMessageListener* listener = nullptr);
   // Saves the record.
@@ -75,7 +79,9 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   void addToBankroll(int64_t amount);
   // Replaces the bankroll from its two stored halves.
   void setBankrollHalves(uint32_t low, uint32_t high);
-  // Only the coin values a stored record may hold are accepted.
+  // Only the coin values a stored record may hold are accepted. What the
+  // machine carries from spin to spin stays with the coin value it was
+  // built at (see carried_).
   bool setCoinValue(uint32_t value);
   static bool isValidCoinValue(uint32_t value);
 
@@ -140,8 +146,9 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   bool queueIsStale() const;
   // The reel set in play; the machine's reelSetCount bounds it.
   int reelSet = 0;
-  // Free spins earned on the models whose client plays them; kept across
-  // machine selections, like the queues of records they will play.
+  // Free spins earned on the models whose client plays them, on the wallet
+  // in play (the other wallet keeps its own); kept across machine
+  // selections, like the queues of records they will play.
   EarnedFreeSpins earnedFreeSpins;
   // One play command: checks the bet, keeps the queue one ahead, takes the
   // oldest record, debits the bet, evaluates and pays. On a model whose
@@ -170,6 +177,15 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   std::string seatWithGroupName;
   std::string lobbyGroupName;
   bool refused = false;  // refused by the server, waiting to be dropped
+  // Whether the stored record of the name was refused when it loaded: the
+  // session must not play on in its place.
+  bool storedRecordRefused() const { return recordRefused_; }
+  // A player that logged in under a name and is neither refused, nor a
+  // proxy's own route, nor being dropped: only such a player's commands
+  // reach a machine, a wallet or a shared meter.
+  bool isPlaying() const {
+    return !userName().empty() && !refused && !(flags & (kProxy | kDisconnectPending));
+  }
 
   static constexpr uint32_t kPingPending = 0x1;
   static constexpr uint32_t kAwaitingSeatInfo = 0x2;
@@ -199,7 +215,17 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   struct Wallet {
     int64_t bankroll = kDefaultBankroll;
     int32_t credits = kDefaultCredits;
+    EarnedFreeSpins earned;
   };
+  // What the machine carries from spin to spin is worth credits at one
+  // coin value on one wallet: it is set aside under that key when either
+  // changes, and taken back when they come back.
+  struct ValueKey {
+    bool forced = false;
+    uint32_t coinValue = 0;
+    auto operator<=>(ValueKey const&) const = default;
+  };
+  void switchCarriedValue(ValueKey to);
   // What the records of a queue were drawn for.
   struct QueueKey {
     uint32_t machineId = 0;
@@ -209,7 +235,7 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   };
   QueueKey keyInPlay() const;
 
-  PlayerDatabaseFile const* database_;
+  PlayerDatabaseFile* database_;
   bool changed_ = false;
   bool recordRefused_ = false;  // its stored record was refused: never stored over
   Wallet otherWallet_;  // the wallet not in play
@@ -217,6 +243,9 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   // Real-money queues of the machines the player left, by machine and reel
   // set; bounded by the number of models and their reel sets.
   std::map<QueueKey, std::deque<SpinRecord>> parkedQueues_;
+  // The current machine's carried values of the other coin values and
+  // wallets; bounded by the coin values times two, emptied with a new machine.
+  std::map<ValueKey, std::array<uint32_t, 2>> carried_;
 };
 
 }  // namespace reelhostNS

@@ -25,6 +25,7 @@ void SlotsPlayer::createMachine(uint32_t machineId) {
   currentMachine.reset();
   currentMachine.reset(newMachine(machineId));
   reelSet = 0;
+  carried_.clear();
 }
 
 SlotsPlayer::QueueKey SlotsPlayer::keyInPlay() const {
@@ -128,6 +129,7 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   std::optional<Bet> bet = freeSpin ? Bet{BetRule::linesFeatureFlag, 0, freeSpin->betPerLine, freeSpin->lines, 0}
                                     : checkBet(machine.machineId, words, machine.maxBet, machine.lineCount, *this);
   if (!bet) return std::nullopt;
+  uint32_t valuedAt = freeSpin ? freeSpin->coinValue : coinValue;
 
   drawAndSendSpinRecord();
   SpinRecord record{};
@@ -146,18 +148,19 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   context.progressiveHit = 0;
   context.freeSpinsWon = 0;
   context.practicePlay = forcedOutcomes;
-  // Model 7001's meters as the client reports them, within their bounds;
-  // practice plays leave the meters that every player shares alone.
+  // Model 7001's shared meters grow by the server's rule from real-money
+  // plays; practice plays leave them alone.
   auto* miniGamesModel = dynamic_cast<mchN7001*>(&machine);
-  if (miniGamesModel && !forcedOutcomes) miniGamesModel->setMeters(&words.w[5], uint32_t(bet->debit));
+  if (miniGamesModel && !forcedOutcomes) miniGamesModel->recordPlay(uint32_t(bet->debit));
   machine.evaluate(&record);
   ++spinCount;
   if (clientFreeSpins)
-    earnedFreeSpins.add(machine.machineId, {bet->betPerLine, bet->lines}, context.freeSpinsWon);
+    earnedFreeSpins.add(machine.machineId, {bet->betPerLine, bet->lines, valuedAt}, context.freeSpinsWon);
 
   PlayResult result;
   result.win = context.totalWin;
   result.freeSpin = freeSpin.has_value();
+  result.coinValue = valuedAt;
   if (miniGamesModel) result.win += miniGamesModel->payClaimedMeters(words.w[4], forcedOutcomes);
   if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
     // The server's own run: its spins follow the queue and debit nothing,

@@ -2,13 +2,20 @@
 // valid and invalid messages of every kind the server takes (garbage,
 // messages cut short or with flipped bytes, host messages and seat
 // requests without the lobby's login, second hellos, other players'
-// names), toggle the forced-outcome switch, leave and come back, while a
-// genuine lobby connection seats, squelches and kicks them. Nothing may
-// crash, and the money must be exact: each stored bankroll moves by
-// exactly the wins minus the bets of the plays made without the switch
-// (and the debits a player asked for), wins worked out here from the
-// records the server had queued, by a model object of the test's own.
+// names), change coin values, toggle the forced-outcome switch, send
+// free-spin words, leave and come back, while a genuine lobby connection
+// seats, squelches and kicks them and a connection that never logs in
+// sends game commands. Nothing may crash, the connection that never logged
+// in is served nothing, and the money must be exact on both wallets: each
+// play moves its wallet by exactly its win minus its bet, and each stored
+// bankroll by the wins minus the bets of the real-money plays (and the
+// debits a player asked for). Wins are worked out here from the records the
+// server had queued, by a model object of the test's own; the free spins a
+// player earned are counted here too, per wallet, each at the bet and coin
+// value that earned it.
 
+#include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -27,12 +34,16 @@ using namespace reelhostNS;
 
 namespace {
 
-constexpr int kSteps = 4000;
+constexpr int kSteps = 8000;
 constexpr int kPlayers = 4;  // clients that log in under their own names
 const std::vector<std::string> kNames = {"ann", "bob", "cyd", "dee", "Guest~1", ""};
-// Models whose plays the test can pay out itself: coin and line bets,
-// no free spins, no progressive jackpot; 4242 is not in the catalogue.
-constexpr uint32_t kMachines[] = {1001, 1005, 1016, 2006, 2046, 4242};
+// Models of every group whose plays the test can pay out itself: coin and
+// line bets, one record a play, no progressive jackpot; 8004 earns free
+// spins that its client plays, 7003 has two reel sets, and 4242 is not in
+// the catalogue.
+constexpr uint32_t kMachines[] = {1001, 1005, 2006, 2046, 3001, 4001, 5001, 6007, 7003, 8004, 4242};
+constexpr int kMachineCount = int(std::size(kMachines));
+constexpr uint32_t kFreeSpinMachine = 8004;
 
 // A client that answers pings unless told to keep quiet.
 class SessionClient : public TestClient {
@@ -48,6 +59,7 @@ class SessionClient : public TestClient {
 struct Actor {
   std::string name;  // the name it logs in with
   bool lobby = false;
+  bool neverLogsIn = false;
   std::unique_ptr<SessionClient> client;
   Connection3* serverSide = nullptr;  // the server's end of its connection
 };
@@ -61,7 +73,22 @@ class HostileSession : public ServerTest {
   // Per stored name: the wins minus bets (and debits) of real-money plays, in cents.
   std::map<std::string, int64_t> moved;
   std::map<uint32_t, std::unique_ptr<SlotsMachine>> oracles;
-  int plays = 0, practicePlays = 0, refusedPlays = 0;
+  int plays = 0, practicePlays = 0, refusedPlays = 0, freeSpins = 0;
+  // The free spins each actor's session has earned, by wallet and model.
+  struct Earned {
+    Bet bet;
+    uint32_t coinValue;
+    uint32_t spins;
+  };
+  struct EarnedKey {
+    Actor const* actor;
+    bool practice;
+    uint32_t machineId;
+    auto operator<=>(EarnedKey const&) const = default;
+  };
+  std::map<EarnedKey, std::deque<Earned>> earned;
+  // What reached a connection that never logged in: machines, records, states.
+  int strangerServed = 0;
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   bool chance(int percent) { return pick(100) < percent; }
@@ -70,6 +97,8 @@ class HostileSession : public ServerTest {
   void connect(Actor& actor) {
     std::set<Connection3*> before;
     for (SlotsPlayer* user : server().registry().users()) before.insert(user->connection());
+    if (actor.client) strangerServed += served(actor);
+    std::erase_if(earned, [&](auto const& entry) { return entry.first.actor == &actor; });
     actor.client = std::make_unique<SessionClient>(factory);
     actor.client->connect("reelhost", actor.lobby ? "#Lobby" : "", actor.lobby ? "RizoDive" : "");
     advance(5);
@@ -78,6 +107,8 @@ class HostileSession : public ServerTest {
       if (user->routingId() == 0 && !before.contains(user->connection())) actor.serverSide = user->connection();
     if (actor.lobby) {
       actor.client->sendBytes(std::string("ZEBRAHOOD", 10));
+    } else if (actor.neverLogsIn) {
+      // no hello
     } else if (chance(70)) {
       send(actor, msgid::SlotsUser, SlotsUser{0, actor.name.c_str()});
     } else {
@@ -87,32 +118,52 @@ class HostileSession : public ServerTest {
       send(actor, msgid::SlotsUser3, user3);
     }
     if (!actor.lobby && chance(80))
-      send(actor, msgid::SlotsSelectMachine, SlotsSelectMachine{kMachines[pick(6)], 0});
+      send(actor, msgid::SlotsSelectMachine, SlotsSelectMachine{anyMachine(), 0});
   }
+
+  // Machines, records and player states a connection that never logged in
+  // received.
+  int served(Actor const& actor) const {
+    if (!actor.neverLogsIn) return 0;
+    return actor.client->count(msgid::SlotsMachineLayout) + actor.client->count(msgid::SlotsSpinRecord) +
+           actor.client->count(msgid::SlotsPlayerState);
+  }
+
+  // A machine of the list, the model whose client plays its free spins
+  // more often than the others so that its spins are earned and played.
+  uint32_t anyMachine() { return chance(50) ? kFreeSpinMachine : kMachines[pick(kMachineCount)]; }
 
   SlotsPlayer* playerOf(Actor const& actor) {
     return actor.serverSide ? server().registry().findByRoute(actor.serverSide, 0) : nullptr;
   }
 
-  // The win of a record as the play pays it, by the test's own model object.
-  uint32_t winOf(uint32_t machineId, SpinRecord const& record, Bet const& bet, bool practice) {
+  // The win of a record as the play pays it, by the test's own model object,
+  // and the free spins it earns.
+  struct Outcome {
+    uint32_t win = 0;
+    uint32_t freeSpinsWon = 0;
+  };
+  Outcome winOf(uint32_t machineId, int reelSet, SpinRecord const& record, Bet const& bet, uint32_t featureFlag,
+                bool practice) {
     std::unique_ptr<SlotsMachine>& oracle = oracles[machineId];
     if (!oracle) oracle.reset(newMachine(machineId));
+    oracle->selectReelSet(reelSet);
     // The fields the play sets; the rest are as the server's play left them.
     EvaluationContext& context = evaluationContext;
-    if (bet.rule == BetRule::lines) {
+    if (isLineRule(bet.rule)) {
       context.betPerLine = bet.betPerLine;
       context.linesPlayed = bet.lines;
     } else {
       context.coinsBet = bet.coins;
     }
-    context.featureFlag = 0;
-    context.totalWin = context.topAwardHit = context.progressiveHit = 0;
+    context.featureFlag = featureFlag;
+    context.totalWin = context.topAwardHit = context.progressiveHit = context.freeSpinsWon = 0;
     context.practicePlay = practice;
     oracle->evaluate(&record);
     context.practicePlay = 0;
+    context.featureFlag = 0;
     EXPECT_EQ(context.progressiveHit, 0u);
-    return context.totalWin;
+    return {context.totalWin, context.freeSpinsWon};
   }
 
   // What a message says, as the server will decode it.
@@ -160,16 +211,20 @@ class HostileSession : public ServerTest {
   }
 
   // A play is taken when its record comes back; its win is the test's own
-  // evaluation of the record at the head of the queue.
+  // evaluation of the record at the head of the queue. A free-spin word on
+  // a model whose client plays its free spins plays one that this wallet
+  // earned, at the bet and coin value that earned it, and debits nothing.
   void play(Actor& actor, std::string const& bytes, PlayWords const& words) {
     SlotsPlayer* before = playerOf(actor);
     bool known = before && before->currentMachine && !before->spinQueue.empty();
     SpinRecord head = known ? before->spinQueue.front() : SpinRecord{};
     uint32_t machineId = known ? before->currentMachine->machineId : 0;
+    int reelSet = known ? before->reelSet : 0;
     std::string name = before ? before->userName() : "";
     bool practice = before && before->forcedOutcomes;
     int64_t coinValue = before ? before->coinValue : 0;
     int64_t real = before ? before->realBankroll() : 0;
+    int64_t session = before ? before->practiceBankroll() : 0;
     int records = actor.client->count(msgid::SlotsSpinRecord);
 
     actor.client->sendBytes(bytes);
@@ -180,35 +235,54 @@ class HostileSession : public ServerTest {
       return;
     }
     ASSERT_TRUE(known);
-    ASSERT_EQ(sent, 1);  // these models play no free spins
+    ASSERT_EQ(sent, 1) << machineId;  // these models play one record a play
+    std::deque<Earned>& spins = earned[{&actor, practice, machineId}];
+    bool freeSpin = betRuleOf(machineId) == BetRule::linesFeatureFlag && words.w[4] != 0 && !spins.empty();
     Bet bet{betRuleOf(machineId)};
-    int64_t debit = words.w[2];
-    if (bet.rule == BetRule::lines) {
+    int64_t debit = 0;
+    int64_t valuedAt = coinValue;
+    if (freeSpin) {
+      bet = spins.front().bet;
+      valuedAt = spins.front().coinValue;
+      if (--spins.front().spins == 0) spins.pop_front();
+      ++freeSpins;
+    } else if (isLineRule(bet.rule)) {
       bet.betPerLine = uint32_t(words.w[2]);
       bet.lines = uint32_t(words.w[3]);
-      debit *= words.w[3];
+      debit = int64_t(words.w[2]) * words.w[3];
     } else {
       bet.coins = uint32_t(words.w[2]);
+      debit = words.w[2];
     }
-    int64_t delta = (int64_t(winOf(machineId, head, bet, practice)) - debit) * coinValue;
+    Outcome outcome = winOf(machineId, reelSet, head, bet, freeSpin ? uint32_t(words.w[4]) : 0, practice);
+    if (outcome.freeSpinsWon > 0 && betRuleOf(machineId) == BetRule::linesFeatureFlag)
+      spins.push_back({bet, uint32_t(valuedAt), outcome.freeSpinsWon});
+    int64_t delta = int64_t(outcome.win) * valuedAt - debit * coinValue;
+    SlotsPlayer* after = playerOf(actor);
+    ASSERT_TRUE(after);
     if (practice) {
       ++practicePlays;
+      EXPECT_EQ(after->practiceBankroll(), session + delta) << name;
       delta = 0;
     } else {
       ++plays;
       moved[name] += delta;
     }
-    SlotsPlayer* after = playerOf(actor);
-    ASSERT_TRUE(after);
     EXPECT_EQ(after->realBankroll(), real + delta) << name;
+    uint32_t owed = 0;
+    for (Earned const& batch : spins) owed += batch.spins;
+    EXPECT_EQ(after->earnedFreeSpins.count(machineId), owed)
+        << name << " on " << machineId << (practice ? " practice" : " real") << (freeSpin ? " free" : "")
+        << " won " << outcome.freeSpinsWon;
   }
 
   // A play at a random bet, now and then one the server must refuse.
   void sendPlay(Actor& actor) {
     int32_t first = chance(85) ? 1 + pick(3) : std::vector<int32_t>{0, -1, 6, 1000, INT32_MIN}[std::size_t(pick(5))];
-    int32_t lines = chance(90) ? 1 : pick(2) ? 0 : 99;
-    int32_t args[] = {110, pick(3), first, lines, 0};
-    send(actor, msgid::SlotsPlayerCommand, SlotsPlayerCommand{int16_t(2 + pick(4)), args});
+    int32_t lines = chance(90) ? (chance(60) ? 1 : 1 + pick(9)) : pick(2) ? 0 : 99;
+    int32_t freeSpinWord = chance(60) ? std::vector<int32_t>{1, -1, 7}[std::size_t(pick(3))] : 0;
+    int32_t args[] = {110, pick(3), first, lines, freeSpinWord};
+    send(actor, msgid::SlotsPlayerCommand, SlotsPlayerCommand{int16_t(chance(50) ? 5 : 2 + pick(4)), args});
   }
 
   void askForDebit(Actor& actor) {
@@ -220,7 +294,8 @@ class HostileSession : public ServerTest {
   void debit(Actor& actor, std::string const& bytes, int32_t value) {
     SlotsPlayer* p = playerOf(actor);
     int64_t coinValue = p ? p->coinValue : 0;
-    bool paid = p && value <= 0 && int64_t(p->credits) + value >= 0 && p->bankroll + value * coinValue >= 0;
+    bool paid = p && p->isPlaying() && value <= 0 && int64_t(p->credits) + value >= 0 &&
+                p->bankroll + value * coinValue >= 0;
     if (paid && !p->forcedOutcomes) moved[p->userName()] += value * coinValue;
     actor.client->sendBytes(bytes);
   }
@@ -262,7 +337,7 @@ class HostileSession : public ServerTest {
       case 7: return encoded(msgid::HostKick, HostKick{anyName().c_str()});
       case 8: return encoded(msgid::HostSystemChat, HostSystemChat{s});
       case 9: return encoded(msgid::SlotsUser, SlotsUser{0, anyName().c_str()});
-      case 10: return encoded(msgid::SlotsSelectMachine, SlotsSelectMachine{kMachines[pick(6)], 0});
+      case 10: return encoded(msgid::SlotsSelectMachine, SlotsSelectMachine{anyMachine(), 0});
       default: return encoded(msgid::SlotsPlayerCommand, SlotsPlayerCommand{4, args});
     }
   }
@@ -315,6 +390,19 @@ class HostileSession : public ServerTest {
     advance(5);
   }
 
+  // A connection that never logs in sends game commands only (no hello
+  // among them), until the server drops it for the missing login.
+  void strangerStep(Actor& actor) {
+    switch (pick(5)) {
+      case 0: sendState(actor); break;
+      case 1: send(actor, msgid::SlotsSelectMachine, SlotsSelectMachine{anyMachine(), 0}); break;
+      case 2: askForDebit(actor); break;
+      case 3: sendCommand(actor); break;
+      default: sendPlay(actor);
+    }
+    advance(5);
+  }
+
   void playerStep(Actor& actor) {
     int roll = pick(100);
     if (roll < 40) {
@@ -322,7 +410,7 @@ class HostileSession : public ServerTest {
     } else if (roll < 52) {
       sendState(actor);
     } else if (roll < 58) {
-      send(actor, msgid::SlotsSelectMachine, SlotsSelectMachine{kMachines[pick(6)], uint32_t(pick(2))});
+      send(actor, msgid::SlotsSelectMachine, SlotsSelectMachine{anyMachine(), uint32_t(pick(2))});
     } else if (roll < 62) {
       askForDebit(actor);
     } else if (roll < 68) {
@@ -351,10 +439,11 @@ class HostileSession : public ServerTest {
 
 TEST_F(HostileSession, ConservesMoneyAndNeverCrashes) {
   startServer();
-  for (int i = 0; i < kPlayers + 2; ++i) {
+  for (int i = 0; i < kPlayers + 3; ++i) {
     Actor actor;
     actor.name = i < kPlayers ? kNames[std::size_t(i)] : anyName();
     actor.lobby = i == kPlayers + 1;
+    actor.neverLogsIn = i == kPlayers + 2;
     actors.push_back(std::move(actor));
   }
   for (Actor& actor : actors) connect(actor);
@@ -368,13 +457,22 @@ TEST_F(HostileSession, ConservesMoneyAndNeverCrashes) {
     }
     if (actor.lobby)
       lobbyStep(actor);
+    else if (actor.neverLogsIn)
+      strangerStep(actor);
     else
       playerStep(actor);
-    if (!actor.client->got.empty() && actor.client->got.size() > 200) actor.client->clear();
+    if (!actor.client->got.empty() && actor.client->got.size() > 200) {
+      strangerServed += served(actor);
+      actor.client->clear();
+    }
   }
-  EXPECT_GT(plays, kSteps / 20);
+  for (Actor const& actor : actors) strangerServed += served(actor);
+  EXPECT_EQ(strangerServed, 0);
+  EXPECT_GT(plays + practicePlays, kSteps / 20);
+  EXPECT_GT(plays, 0);
   EXPECT_GT(practicePlays, 0);
   EXPECT_GT(refusedPlays, 0);
+  EXPECT_GT(freeSpins, 0);
 
   // Everyone leaves; every record is saved as it goes.
   actors.clear();

@@ -1,7 +1,8 @@
 // Model 7001: the mini games on the cases its rules single out, the meter
 // file (missing, empty, wrong id, short, valid; written atomically), the
-// bounds on what a client may report, the preset spins and their stops, the
-// mini reels' stated totals and preset spin 9's draws, and the play.
+// server's rule by which plays grow the meters, the preset spins and their
+// stops, the mini reels' stated totals and preset spin 9's draws, and the
+// play.
 
 #include <gtest/gtest.h>
 
@@ -192,22 +193,29 @@ TEST(MiniGameMeterFile, FixturesReadAsTheyShould) {
   EXPECT_FALSE(writeMeterFile(folder.file("plain-file/") + kMeterFileName, valid));
 }
 
-TEST(MiniGameMeterFile, AClientReportIsTakenOnlyWithinItsBounds) {
+TEST(MiniGameMeterFile, PlaysGrowTheMetersByAHundredthOfTheirBet) {
   struct Case {
     const char* what;
-    uint32_t current, proposed, totalBet, taken;
+    Meters before;
+    uint32_t carried, totalBet;
+    Meters after;
+    uint32_t carriedAfter;
   };
+  const Meters most = kMostMeters;
   const Case cases[] = {
-      {"grown by the bet", 25000, 25100, 100, 25100},
-      {"grown by more than the bet", 25000, 25101, 100, 25000},
-      {"below the default", 25000, 24000, 100, 25000},
-      {"past the limit", 49990, 50001, 100, 49990},
-      {"at the limit", 49990, 50000, 100, 50000},
-      {"restarted at the default", 40000, 25000, 100, 25000},
-      {"lowered but not restarted", 40000, 30000, 100, 40000},
-      {"a huge value", 25000, 0xFFFFFFFF, 100, 25000},
+      {"the maximum bet", kDefaultMeters, 0, 100, {25001, 50001, 100001, 500001, 5000001}, 0},
+      {"short of a credit", kDefaultMeters, 0, 80, kDefaultMeters, 80},
+      {"with what earlier plays left", kDefaultMeters, 80, 45, {25001, 50001, 100001, 500001, 5000001}, 25},
+      {"a huge bet", kDefaultMeters, 99, 0xFFFFFFFF, most, 94},
+      {"at the caps", most, 0, 100, most, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(acceptedMeter(0, c.current, c.proposed, c.totalBet), c.taken) << c.what;
+  for (const Case& c : cases) {
+    Meters meters = c.before;
+    uint32_t carried = c.carried;
+    growMeters(meters, carried, c.totalBet);
+    EXPECT_EQ(meters, c.after) << c.what;
+    EXPECT_EQ(carried, c.carriedAfter) << c.what;
+  }
 }
 
 // --- The model and the play ---
@@ -304,13 +312,12 @@ TEST_F(MiniGamesPlayTest, AClaimedAmountIsPaidOnlyUpToTheMetersTheSpinWon) {
   EXPECT_EQ(readMeterFile(folder.file(kMeterFileName)), miniGameMeters());
 }
 
-TEST_F(MiniGamesPlayTest, ReportedMetersMoveOnlyWithinTheirBounds) {
+TEST_F(MiniGamesPlayTest, ReportedMetersAreNotTakenAndPlaysGrowThem) {
   Meters start = miniGameMeters();
-  ASSERT_TRUE(play(5, 20, {0, int32_t(start[0] + 100), int32_t(start[1] + 101), 0, -1, int32_t(start[4])}));
-  EXPECT_EQ(miniGameMeters()[0], start[0] + 100);
-  EXPECT_EQ(miniGameMeters()[1], start[1]);
-  EXPECT_EQ(miniGameMeters()[2], start[2]);
-  EXPECT_EQ(miniGameMeters()[3], start[3]);
+  ASSERT_TRUE(play(5, 19, {0, int32_t(start[0] + 100), 0, 0, -1, int32_t(start[4])}));
+  for (int k = 0; k < kMeters; ++k) EXPECT_EQ(miniGameMeters()[k], start[k]) << k;  // 95 hundredths carried
+  ASSERT_TRUE(play(1, 5, {}));
+  for (int k = 0; k < kMeters; ++k) EXPECT_EQ(miniGameMeters()[k], start[k] + 1) << k;
   flushMiniGameMeters();
   EXPECT_EQ(readMeterFile(folder.file(kMeterFileName)), miniGameMeters());
 }

@@ -101,12 +101,12 @@ TEST_F(PlayerDatabaseTest, StoredValuesPassTheAcceptanceRules) {
   EXPECT_EQ(SlotsPlayer("coin25", &db).coinValue, 25u);
   EXPECT_EQ(SlotsPlayer("uncovered", &db).credits, 0);
   SlotsPlayer bad("badValues", &db);
-  EXPECT_EQ(bad.credits, 400);
+  EXPECT_EQ(bad.credits, 0);  // loaded, but not covered by its bankroll of 0
   EXPECT_EQ(bad.displaySize, 0u);
   EXPECT_EQ(bad.optionBits, 7);
   EXPECT_EQ(bad.optionChoice, 1);
   EXPECT_EQ(bad.linesBet, 1u);
-  EXPECT_EQ(bad.bankroll, 2'500'000);
+  EXPECT_EQ(bad.bankroll, 0);
   SlotsPlayer big("bigBankroll", &db);
   EXPECT_EQ(big.bankroll, 3'000'000'005);
   EXPECT_EQ(big.displaySize, 0x38u);
@@ -210,32 +210,37 @@ TEST_F(PlayerDatabaseTest, DamagedFilesAreKeptAndNeverOverwritten) {
 }
 
 // Stored money is taken exactly or the record is refused: it is neither
-// replaced by the defaults nor stored over.
+// replaced by the defaults nor stored over. Credits past the meter's five
+// digits that the bankroll covers are what the server saved: they load.
 TEST_F(PlayerDatabaseTest, StoredMoneyIsExactOrTheRecordIsRefused) {
   std::filesystem::create_directories(folder.path() / "reeldata");
   std::string bytes = PlayerDatabaseFile::serialise({
       storedWith("broke", {{pvBankrollLow, 0}, {pvCredits, 0}}),
       storedWith("oddHalves", {{pvBankrollLow, 0}, {pvBankrollHigh, 2}}),
       storedWith("bigLow", {{pvBankrollLow, 1'000'000'001}}),
-      storedWith("manyCredits", {{pvCredits, 100'000}}),
+      storedWith("hugeCredits", {{pvCredits, 0x8000'0000}}),
+      storedWith("manyCredits", {{pvCredits, 100'000}, {pvCoinValue, 1}}),
   });
   writeFile(db.path(), bytes);
   {
     SlotsPlayer broke("broke", &db);
     EXPECT_EQ(broke.bankroll, 0);
     EXPECT_EQ(broke.credits, 0);
+    SlotsPlayer many("manyCredits", &db);
+    EXPECT_FALSE(many.storedRecordRefused());
+    EXPECT_EQ(many.credits, 100'000);
   }
-  for (const char* name : {"oddHalves", "bigLow", "manyCredits"}) {
+  for (const char* name : {"oddHalves", "bigLow", "hugeCredits"}) {
     SlotsPlayer refused(name, &db);
     EXPECT_FALSE(refused.load()) << name;
     refused.setCredits(1);
     EXPECT_FALSE(refused.save()) << name;
   }
   ParsedDatabase after = PlayerDatabaseFile::parse(readFile(db.path()));
-  ASSERT_EQ(after.players.size(), 4u);
-  EXPECT_EQ(after.players[1].values[pvBankrollHigh], 2u);
-  EXPECT_EQ(after.players[2].values[pvBankrollLow], 1'000'000'001u);
-  EXPECT_EQ(after.players[3].values[pvCredits], 100'000u);
+  ASSERT_EQ(after.players.size(), 5u);
+  EXPECT_EQ(after.players[2].values[pvBankrollHigh], 2u);
+  EXPECT_EQ(after.players[3].values[pvBankrollLow], 1'000'000'001u);
+  EXPECT_EQ(after.players[4].values[pvCredits], 0x8000'0000u);
 }
 
 // A replace keeps the file's permissions and the last good file as a backup.

@@ -9,64 +9,11 @@
 
 #include "SlotsMachine.h"
 #include "serverLog.h"
-#include "server_fixture.h"
+#include "attack_fixture.h"
 #include "slotsPlayer.h"
 
 using namespace reelhostNS;
 using VurozirIvo::escapeControls;
-
-namespace {
-
-constexpr uint32_t kSeatWaitMs = 5000;
-constexpr uint32_t kPingIntervalMs = 300000;
-
-SlotsPlayerState stateValues(uint32_t mask) {
-  SlotsPlayerState state{};
-  state.fieldMask = 0x40000000u | mask;
-  state.text1 = "";
-  state.text2 = "";
-  return state;
-}
-
-SlotsPlayerState forcedSwitch(bool on, uint16_t machineId) {
-  SlotsPlayerState state = stateValues(0x1);
-  state.forcedOutcomes = on;
-  state.lastMachineId = int16_t(machineId);
-  return state;
-}
-
-// The stops of the queued records, which identify them whatever their
-// sequence numbers.
-std::vector<std::vector<int16_t>> stopsOf(std::deque<SpinRecord> const& queue) {
-  std::vector<std::vector<int16_t>> stops;
-  for (SpinRecord const& record : queue) stops.emplace_back(record.stops, record.stops + 5);
-  return stops;
-}
-
-}  // namespace
-
-class AttackTest : public ServerTest {
- protected:
-  // A logged-in player at a machine, with its records received.
-  TestClient& seated(const char* name, uint32_t machineId = 1001) {
-    TestClient& client = loggedIn(name);
-    advance(kSeatWaitMs, 50);
-    client.send(msgid::SlotsSelectMachine, SlotsSelectMachine{machineId, 0});
-    advance(5);
-    return client;
-  }
-  SlotsPlayer& player(const char* name) { return *server().registry().findByName(name); }
-  void play(TestClient& client, int32_t coins) {
-    int32_t args[] = {110, 0, coins};
-    client.send(msgid::SlotsPlayerCommand, SlotsPlayerCommand{3, args});
-    advance(5);
-  }
-  void command(TestClient& client, int32_t code, int32_t value) {
-    int32_t args[] = {code, value};
-    client.send(msgid::SlotsPlayerCommand, SlotsPlayerCommand{2, args});
-    advance(5);
-  }
-};
 
 // No user record may outlive its connection: the server deletes the
 // connection when its own user goes, and a record left behind would be
@@ -290,7 +237,8 @@ TEST_F(AttackTest, OneLiveSessionPerStoredPlayer) {
 TEST_F(AttackTest, HostRightsOnlyThroughTheLobbyLogin) {
   startServer();
   TestClient& victim = loggedIn("victim");
-  advance(kSeatWaitMs, 50);
+  advance(kSeatWaitMs + 100, 50);
+  victim.clear();  // the login it completed
   for (auto credentials : {std::pair{"", ""}, std::pair{"#Lobby", "guess"}, std::pair{"mallory", "RizoDive"}}) {
     TestClient& impostor = newClient(credentials.first, credentials.second);
     LobbyUserInfoPlayer seat{};
@@ -341,8 +289,8 @@ TEST_F(AttackTest, ProxyIdentificationNeverCorruptsTheUserCount) {
   EXPECT_FALSE(third.disconnected);
 }
 
-// Chat text keeps its characters for the players, but the log line it
-// makes cannot be broken or forged.
+// The log line chat makes cannot be broken or forged: the server drops the
+// control characters before anything else sees the line.
 TEST_F(AttackTest, ChatCannotBreakTheLog) {
   startServer();
   TestClient& client = loggedIn("chatty");
@@ -353,7 +301,7 @@ TEST_F(AttackTest, ChatCannotBreakTheLog) {
   for (std::string const& line : platform().recentLogLines()) {
     EXPECT_EQ(line.find_first_of("\r\n\x1b\x07"), std::string::npos) << line;
     EXPECT_NE(line.rfind("CHAT: user admin", 0), 0u) << line;
-    logged |= line == "CHAT: user chatty: hi\\r\\nCHAT: user admin: forged\\x1b[2J\\x07";
+    logged |= line == "CHAT: user chatty: hiCHAT: user admin: forged[2J";
   }
   EXPECT_TRUE(logged);
 }
@@ -397,4 +345,39 @@ TEST_F(AttackTest, TheHeartbeatWritesOnce) {
   std::ifstream backup(path + ".bak", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), before);
   EXPECT_EQ(PlayerDatabaseFile::parse(before).players.size(), 20u);
+}
+
+// Players who leave between two heartbeats are written once, by the next
+// heartbeat, however many they are; a leave alone writes nothing.
+TEST_F(AttackTest, LeavesAreWrittenOnceByTheNextHeartbeat) {
+  startServer();
+  std::vector<TestClient*> clients;
+  for (int i = 0; i < 30; ++i) clients.push_back(&loggedIn(("leaver" + std::to_string(i)).c_str()));
+  advance(kSeatWaitMs, 50);
+  for (TestClient* client : clients) client->send(msgid::SlotsSelectMachine, SlotsSelectMachine{1001, 0});
+  advance(5);
+  std::vector<int32_t> credits;
+  for (int i = 0; i < 30; ++i) {
+    play(*clients[i], 1);
+    credits.push_back(player(("leaver" + std::to_string(i)).c_str()).credits);
+  }
+  // Right after a heartbeat (it has saved the plays), all leave at once.
+  SlotsPlayer& last = player("leaver29");
+  while (last.changedRecord()) advance(10, 10);
+  std::string path = folder.file("reeldata/vantrelslots.db");
+  std::ifstream in(path, std::ios::binary);
+  std::string before{std::istreambuf_iterator<char>(in), {}};
+  for (TestClient* client : clients) client->conn->disconnect(0);
+  advance(20);
+  ASSERT_EQ(server().registry().size(), 0u);
+  std::ifstream unchanged(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(unchanged), {}), before);
+  server().heartbeat(platform().getCurTime());
+  std::ifstream backup(path + ".bak", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), before);
+  for (int i = 0; i < 30; ++i) {
+    std::optional<StoredPlayer> saved = server().database().find("leaver" + std::to_string(i));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->values[pvCredits], uint32_t(credits[i])) << i;
+  }
 }

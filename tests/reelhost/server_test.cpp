@@ -16,9 +16,13 @@ TEST_F(ServerTest, FirstLoginSendsTheGroupMessagesInOrder) {
   startServer();
   TestClient& client = loggedIn("alice");
   EXPECT_TRUE(client.got.empty());  // still waiting for the lobby's seat information
-  advance(kSeatWaitMs, 50);
-  // The seat information never came: the flag goes, but the login is not completed.
-  EXPECT_TRUE(client.got.empty());
+  advance(kSeatWaitMs + 100, 50);
+  // The seat information never came: the wait ends, and the login completes
+  // in the main group, which alice founds.
+  std::vector<int> founded = {msgid::SlotsGroupJoined, msgid::SlotsUserList, msgid::SlotsUser,
+                              msgid::SlotsMsg8037, msgid::SlotsGroupInfo, msgid::SlotsUserList,
+                              msgid::SlotsUser};
+  EXPECT_EQ(client.ids(), founded);
 
   TestClient& bob = newClient();
   SlotsUser3 user3{};
@@ -32,10 +36,10 @@ TEST_F(ServerTest, FirstLoginSendsTheGroupMessagesInOrder) {
   EXPECT_EQ(bob.ids(), expected);
   auto const* info = bob.last<SlotsGroupInfo>(msgid::SlotsGroupInfo);
   ASSERT_NE(info, nullptr);
-  EXPECT_STREQ(info->groupName, "Guest~2");  // the owner's name
-  EXPECT_TRUE(info->isOwner);
+  EXPECT_STREQ(info->groupName, "alice");  // the owner's name
+  EXPECT_FALSE(info->isOwner);
   std::string groupId = bob.last<SlotsMsg8037>(msgid::SlotsMsg8037)->groupId;
-  EXPECT_EQ(groupId.rfind("Guest~2\tOnline Slots\t1\t", 0), 0u);
+  EXPECT_EQ(groupId.rfind("alice\tOnline Slots\t1\t", 0), 0u);
   EXPECT_EQ(std::count(groupId.begin(), groupId.end(), '\t'), 5);
 }
 
@@ -158,7 +162,8 @@ TEST_F(ServerTest, PlayStateAndRestart) {
 TEST_F(ServerTest, HostMessagesOnlyFromTheLobbyConnection) {
   startServer();
   TestClient& player = loggedIn("frank");
-  advance(kSeatWaitMs, 50);
+  advance(kSeatWaitMs + 100, 50);
+  player.clear();  // the login it completed
   // A game client cannot kick.
   player.send(msgid::HostKick, HostKick{"frank"});
   advance(5);

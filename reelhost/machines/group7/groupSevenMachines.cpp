@@ -75,6 +75,7 @@ const groupSeven::LayoutValues kMiniGamesLayout = {
 struct MeterStore {
   std::string path;
   miniGames::Meters values = miniGames::kDefaultMeters;
+  uint32_t carriedHundredths = 0;
   bool changed = false;
   void write() {
     if (!path.empty() && miniGames::writeMeterFile(path, values)) changed = false;
@@ -85,7 +86,10 @@ MeterStore meterStore;
 }  // namespace
 
 void setMiniGameMeterFolder(const std::string& folder) {
-  meterStore.path = folder.empty() ? std::string() : (std::filesystem::path(folder) / miniGames::kMeterFileName).string();
+  meterStore = MeterStore{};
+  if (folder.empty()) return;
+  meterStore.path = (std::filesystem::path(folder) / miniGames::kMeterFileName).string();
+  meterStore.values = miniGames::readMeterFile(meterStore.path);
 }
 
 const miniGames::Meters& miniGameMeters() { return meterStore.values; }
@@ -109,7 +113,6 @@ mchN7001::mchN7001() {
 mchN7001::~mchN7001() { meterStore.write(); }
 
 MachineLayout* mchN7001::buildLayout(uint32_t /*cachedLayoutVersion*/) {
-  if (!meterStore.path.empty()) meterStore.values = miniGames::readMeterFile(meterStore.path);
   // One static set of meter elements, as every player of the model sees the same meters.
   static ProgressiveBarLayout meters[miniGames::kMeters];
   for (int k = 0; k < miniGames::kMeters; ++k) {
@@ -135,13 +138,10 @@ void mchN7001::evaluate(const SpinRecord* record) {
   context.totalWin += spin.totalWin;
 }
 
-void mchN7001::setMeters(const int32_t* reported, uint32_t totalBet) {
-  for (int k = 0; k < miniGames::kMeters; ++k) {
-    uint32_t& meter = meterStore.values[static_cast<size_t>(k)];
-    uint32_t taken = miniGames::acceptedMeter(k, meter, static_cast<uint32_t>(reported[k]), totalBet);
-    meterStore.changed |= taken != meter;
-    meter = taken;
-  }
+void mchN7001::recordPlay(uint32_t totalBet) {
+  miniGames::Meters before = meterStore.values;
+  miniGames::growMeters(meterStore.values, meterStore.carriedHundredths, totalBet);
+  meterStore.changed |= meterStore.values != before;
 }
 
 uint32_t mchN7001::payClaimedMeters(int32_t claimed, bool practice) {

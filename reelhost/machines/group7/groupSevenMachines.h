@@ -14,10 +14,11 @@
 namespace reelhostNS {
 
 // The meters of model 7001, shared by every player of the model on this
-// server: loaded from the meter file when a layout of the model is built,
-// changed by the plays within bounds, written within a second of a change
-// (flushMiniGameMeters, from the server's heartbeat), at once when a meter
-// is won, and when a model object goes.
+// server: loaded from the meter file when the server sets its folder (the
+// meters in memory are the server's own from then on; a damaged file is
+// kept aside), grown by the real-money plays, written within a second of a
+// change (flushMiniGameMeters, from the server's heartbeat), at once when a
+// meter is won, and when a model object goes.
 void setMiniGameMeterFolder(const std::string& folder);
 const miniGames::Meters& miniGameMeters();
 void flushMiniGameMeters();
@@ -30,13 +31,14 @@ class mchN7001 final : public SlotsMachine {
  public:
   mchN7001();
   ~mchN7001() override;
-  // Reads the meters and shows them as the layout's meter elements.
+  // Shows the meters as the layout's meter elements.
   MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
   // spinRandoms: the fifteen mini reels' symbols; featureWords: the five
   // games' wins (0xFFFFFFFF for a first row not paid).
   void evaluate(const SpinRecord* record) override;
-  // The meters a client reports in a play, each taken within its bounds.
-  void setMeters(const int32_t* reported, uint32_t totalBet);
+  // A real-money play of totalBet credits grows the meters by their rule;
+  // the meters a client reports in its play are not taken.
+  void recordPlay(uint32_t totalBet);
   // What the server pays of the amount a client claims after the play's
   // evaluation: at most the meters of the games whose first row was not
   // paid on this spin; those meters restart at their defaults (in real

@@ -1,6 +1,9 @@
 #include "miniGameMeters.h"
 
+#include <algorithm>
+
 #include "savedFile.h"
+#include "serverLog.h"
 
 namespace reelhostNS::miniGames {
 
@@ -19,9 +22,12 @@ void appendLittleEndian(std::string& bytes, uint32_t value) {
 }  // namespace
 
 std::optional<Meters> parseMeterFile(std::string_view bytes) {
-  if (bytes.size() < kMeterFileSize || readLittleEndian(bytes, 0) != kMeterFileId) return std::nullopt;
+  if (bytes.size() != kMeterFileSize || readLittleEndian(bytes, 0) != kMeterFileId) return std::nullopt;
   Meters meters{};
-  for (int k = 0; k < kMeters; ++k) meters[static_cast<std::size_t>(k)] = readLittleEndian(bytes, 4 + 4 * static_cast<std::size_t>(k));
+  for (std::size_t k = 0; k < kMeters; ++k) {
+    meters[k] = readLittleEndian(bytes, 4 + 4 * k);
+    if (meters[k] < kDefaultMeters[k] || meters[k] > kMostMeters[k]) return std::nullopt;
+  }
   return meters;
 }
 
@@ -35,20 +41,26 @@ std::string meterFileBytes(const Meters& meters) {
 Meters readMeterFile(const std::string& path) {
   std::string bytes;
   // A file far larger than a meter file is not one.
-  if (readWholeFile(path, bytes, 4096) != ReadResult::ok) return kDefaultMeters;
-  return parseMeterFile(bytes).value_or(kDefaultMeters);
+  ReadResult read = readWholeFile(path, bytes, 4096);
+  if (read == ReadResult::missing) return kDefaultMeters;
+  if (read == ReadResult::ok)
+    if (std::optional<Meters> meters = parseMeterFile(bytes)) return *meters;
+  std::string aside = setAside(path);
+  VurozirIvo::serverLog("ERROR: meter file %s is damaged: kept as %s; the meters start at their defaults",
+                        path.c_str(), aside.empty() ? "it is (it could not be moved)" : aside.c_str());
+  return kDefaultMeters;
 }
 
 bool writeMeterFile(const std::string& path, const Meters& meters) {
   return writeFileAtomically(path, meterFileBytes(meters));
 }
 
-uint32_t acceptedMeter(int meter, uint32_t current, uint32_t proposed, uint32_t totalBet) {
-  auto k = static_cast<std::size_t>(meter);
-  if (proposed == kDefaultMeters[k]) return proposed;
-  bool inRange = proposed >= kDefaultMeters[k] && proposed <= kMostMeters[k];
-  bool grownByPlay = proposed >= current && uint64_t(proposed) - current <= totalBet;
-  return inRange && grownByPlay ? proposed : current;
+void growMeters(Meters& meters, uint32_t& carriedHundredths, uint32_t totalBet) {
+  uint64_t hundredths = uint64_t(carriedHundredths) + totalBet;
+  carriedHundredths = uint32_t(hundredths % 100);
+  uint64_t credits = hundredths / 100;
+  for (std::size_t k = 0; k < kMeters; ++k)
+    meters[k] = uint32_t(std::min<uint64_t>(meters[k] + credits, std::max(meters[k], kMostMeters[k])));
 }
 
 }  // namespace reelhostNS::miniGames

@@ -3,10 +3,10 @@
 // data folder: little-endian u32 values, the machine id 7001 and then the
 // five meters in order (24 bytes).
 //
-// The meters are shared by every player of the model on this server. The
-// client grows them and reports them in every play; the server keeps them
-// and takes a reported value only within bounds (acceptedMeter), so a
-// client cannot set a meter it did not play up.
+// The meters are shared by every player of the model on this server. They
+// move only by the server's own rule: every real-money play grows them
+// (growMeters) and a won meter restarts at its default. What a client
+// reports in its play never sets them.
 
 #include <array>
 #include <cstdint>
@@ -27,21 +27,22 @@ constexpr const char* kMeterFileName = "N7001.dat";
 constexpr uint32_t kMeterFileId = 7001;
 constexpr std::size_t kMeterFileSize = 24;
 
-// The meters a file's bytes hold, or nothing for a file that is empty,
-// short, or does not begin with 7001 (the caller then keeps the defaults).
+// The meters a file's bytes hold, or nothing for bytes the server cannot
+// have written: not exactly 24 bytes, another id than 7001, or a meter
+// below its default or past its cap.
 std::optional<Meters> parseMeterFile(std::string_view bytes);
 std::string meterFileBytes(const Meters& meters);
 
-// The meters of the file at path; the defaults when it is missing,
-// unreadable or not a meter file of this model.
+// The meters of the file at path; the defaults when it is missing or
+// unreadable. A damaged file is kept aside (savedFile's setAside) with a
+// log line, and the defaults play.
 Meters readMeterFile(const std::string& path);
 // Replaces the file atomically; false (and the file as it was) on failure.
 bool writeMeterFile(const std::string& path, const Meters& meters);
 
-// The value meter k takes when a client reports `proposed` in a play of
-// `totalBet` credits: the reported value when it lies within the meter's
-// default and limit and grows the current value by at most the total bet
-// (or restarts the meter at its default); otherwise the current value.
-uint32_t acceptedMeter(int meter, uint32_t current, uint32_t proposed, uint32_t totalBet);
+// A real-money play of totalBet credits grows every meter by a hundredth of
+// it; carriedHundredths keeps what is short of a whole credit from one play
+// to the next. No meter passes its cap.
+void growMeters(Meters& meters, uint32_t& carriedHundredths, uint32_t totalBet);
 
 }  // namespace reelhostNS::miniGames

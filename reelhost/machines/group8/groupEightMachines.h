@@ -36,6 +36,9 @@ class GroupEightModel final : public SlotsMachine {
   MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
   void evaluate(const SpinRecord* record) override;
   void handleBonusRequest(const int32_t* words, int count) override;
+  // 8016's meter: the credits not yet counted and the units.
+  CarriedValue carriedValue() const override { return {state_.bonusMeterCredits, state_.bonusMeterCount}; }
+  void setCarriedValue(CarriedValue value) override { state_ = {value[0], value[1]}; }
   // A free spin of a member with a reel set of its own: the record's stops
   // read on that set, evaluated as any spin. evaluate calls it for a spin
   // the play handler marks with a non-zero featureFlag.
