@@ -174,7 +174,9 @@ qSh::qSize<short> CSlotSprite::anchorSize(char) const { return qSprite::getSize(
 
 void CSlotSprite::anchorToReel(int reel, int row, char letter, int sizeCode) {
   std::vector<CReel*> const& reels = machineReels();
-  if (reel < 0 || reel >= int(reels.size()) || reel >= screenClient().reelCount() || row < 0 || row > 2) return;
+  if (reel < 0 || reel >= int(reels.size()) || !reels[size_t(reel)] || reel >= screenClient().reelCount() || row < 0 ||
+      row > 2)
+    return;
   state_ |= ssAnchored;
   anchorReel_ = static_cast<uint8_t>(reel);
   anchorRow_ = static_cast<uint8_t>(row);
@@ -391,7 +393,7 @@ void CSlotMenuButton::placeOnWindow() {
 
 void CSlotMenuButton::setEnabled(bool enabled) {
   std::vector<CReel*> const& reels = machineReels();
-  if (!reels.empty() && reels[0]->isPurged()) enabled = false;
+  if (!reels.empty() && reels[0] && reels[0]->isPurged()) enabled = false;
   CBtnSprite::setEnabled(enabled);
 }
 

@@ -1,0 +1,85 @@
+// The translucent layer, the point-in-polygon test and the sprite fader.
+
+#include "qAlphaMap.h"
+#include "screenTestSupport.h"
+#include "translucentLayer.h"
+
+using namespace reelfaceNS;
+using screentest::element;
+
+namespace {
+
+class TranslucentTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    addArchive(5, {screentest::solidPicture(40, 30, 0xFFF00000)});
+  }
+  CSlotSprite* sprite(int16_t id, short x, short y) {
+    auto* s = new CSlotSprite(element(id, 5, -1, 10, x, y, 1), nullptr);
+    s->setSource(5, 0, nullptr, true);
+    return s;
+  }
+};
+
+TEST_F(TranslucentTest, TransparencyZeroDrawsAsTheLayerAloneAndDeletingPutsTheLayerBack) {
+  CSlotSprite* s = sprite(1, 100, 100);
+  qSh::qPoint<short> at = s->getPosition();
+  pass();
+  qSh::qColorSpec alone = frameAt(110, 110);
+  auto* layer = new CTranslucentLayer(s);
+  EXPECT_EQ(s->getParent(), layer);
+  pass();
+  EXPECT_EQ(frameAt(110, 110), alone);
+  layer->setTransparency(128);
+  pass();
+  EXPECT_LT(frameAt(110, 110).getRed(), alone.getRed());
+  EXPECT_GT(frameAt(110, 110).getRed(), 0);
+  delete layer;
+  EXPECT_EQ(s->getParent(), qSh::qApp::display);
+  EXPECT_EQ(s->getPosition(), at);
+  pass();
+  EXPECT_EQ(frameAt(110, 110), alone);
+}
+
+TEST_F(TranslucentTest, APointInsideASquareIsInsideInEitherWindingOrder) {
+  qSh::qPoint<short> square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  qSh::qPoint<short> reversed[4] = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  struct Case {
+    short x, y;
+    bool inside;
+  } const cases[] = {{5, 5, true}, {15, 5, false}, {5, -1, false}, {-3, 5, false}, {9, 9, true}};
+  for (Case const& c : cases) {
+    EXPECT_EQ(pointInPolygon(square, 4, c.x, c.y), c.inside) << c.x << "," << c.y;
+    EXPECT_EQ(pointInPolygon(reversed, 4, c.x, c.y), c.inside) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(TranslucentTest, AFadeShowsTheAlphaOfItsTimeAndEndsOnItsTarget) {
+  CSlotSprite* s = sprite(1, 100, 100);
+  qSh::qBitmap* archived = s->getBitmap();
+  spriteFader* fader = spriteFader::start(s, 1000, 0, 255, false, false);
+  ASSERT_NE(fader, nullptr);
+  EXPECT_EQ(spriteFader::start(s, 1000, 0, 255, false, false), nullptr);  // one fade at a time
+  EXPECT_NE(s->getBitmap(), archived);  // a private copy fades
+  EXPECT_FALSE(s->isVisible());
+  passAfter(500);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(s->getBitmap()->getAlphaData()[0], 500 * 255 / 1000 * 255 / 255);
+  EXPECT_EQ(archived->getAlphaData()[0], 255);
+  passAfter(600);
+  EXPECT_EQ(spriteFader::current(), nullptr);
+  EXPECT_EQ(s->getBitmap()->getAlphaData()[0], 255);
+  EXPECT_EQ(findSlotSprite(1), s);  // kept: not deleted at the end
+
+  CSlotSprite* t = sprite(2, 200, 100);
+  spriteFader::start(t, 1000, 200, 100, true, true);
+  passAfter(250);
+  EXPECT_EQ(t->getBitmap()->getAlphaData()[0], 255 - 250 * 255 / 1000);
+  for (int i = 0; i < 10; ++i) passAfter(500);
+  ASSERT_NE(spriteFader::current(), nullptr);  // ping-pong never ends by itself
+  spriteFader::stopCurrent();
+  EXPECT_EQ(findSlotSprite(2), nullptr);  // deleted at the end
+}
+
+}  // namespace
