@@ -185,6 +185,24 @@ TEST_F(QsaTest, CommandFramesJumpingInACycleFailWithinOneStep) {
   EXPECT_EQ(events.events, (std::vector<AnimEvents::event>{{qSysEvent::animationFailed, 77}}));
 }
 
+// Data frame, jump back, data frame...: one command between two data frames
+// however far a seek or a catch-up goes (the bound on commands is 65,536).
+TEST_F(QsaTest, ALoopThroughACommandFramePlaysPastAnyNumberOfCommands) {
+  AnimEvents events;
+  qsaRef s{open(control({data(0, 1), command(-1, 50, 0)}))};
+  EXPECT_TRUE(s->seekFrame(140000));
+  EXPECT_EQ(s->getCurFrame(), 140000);
+  s->stop();
+  s->run();
+  passAfter(0);
+  passAfter(100 * 140000);  // a long stall: the catch-up runs 140,000 commands
+  EXPECT_EQ(s->getState(), qAnimStream::running);
+  EXPECT_EQ(s->getCurFrame(), 140000);
+  s->stop();
+  passAfter(0);
+  EXPECT_TRUE(events.events.empty());
+}
+
 TEST_F(QsaTest, ASecondaryConditionThatHoldsGoesOnInsteadOfNesting) {
   // Random value 0 > -1 holds; the secondary is the same condition.
   qsaRef s{open(control({data(0, 1), command(2, 2, 0, -1, 2, 0), data(2, -1)}))};

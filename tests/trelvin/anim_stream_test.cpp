@@ -290,7 +290,6 @@ TEST_F(AnimTest, BrokenFramesFailThePlayWithTheFailureEvent) {
       {"short alpha", animWriter::frameRecord(nullptr, {imageHead(1, 4, 4, true) + animWriter::item(Bytes(32), false) +
                                                         Bytes(4) + animWriter::item(Bytes(15), false)})},
       {"sound kind", animWriter::frameRecord(&badSound, {})},
-      {"record shorter than its head", Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"cut short", Bytes{40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
   };
   for (auto const& c : cases) {
@@ -304,6 +303,32 @@ TEST_F(AnimTest, BrokenFramesFailThePlayWithTheFailureEvent) {
     s->start();
     EXPECT_EQ(s->getState(), qAnimStream::failed) << c.name;
     EXPECT_FALSE(s->frameAdvance(qAnimStream::advanceOne)) << c.name;
+  }
+}
+
+// Only skipping a frame uses its record length: records whose length is 0,
+// or ends inside their head, play when decoded and are read through when a
+// seek or a catch-up passes them.
+TEST_F(AnimTest, RecordsWithoutAUsableLengthPlayAndAreSkippedByReadingThemThrough) {
+  for (uint8_t length : {0, 4}) {
+    AnimEvents events;
+    Bytes file = animWriter::streamHeader(100, 4, 0, 64, 64, 0);
+    for (uint16_t i = 0; i < 4; ++i) {
+      Bytes record = animWriter::frameRecord(nullptr, {animWriter::imageBytes(solid(uint16_t(10 * i), 0, 4, 4, 0xFFFFFFFF))});
+      record[0] = length, record[1] = record[2] = record[3] = 0;
+      file = file + record;
+    }
+    streamRef s{new qAnimStream(writeFile("unsized.stm", file).c_str(), qApp::display, 3, 0)};
+    s->start();
+    EXPECT_TRUE(s->frameAdvance(qAnimStream::advanceOne)) << int(length);
+    EXPECT_EQ(shown(*s.stream), (std::vector<std::pair<int, qPoint<short>>>{{0, {0, 0}}})) << int(length);
+    EXPECT_TRUE(s->seekFrame(3)) << int(length);  // reads frames 1 (buffered) and 2 through
+    EXPECT_EQ(shown(*s.stream), (std::vector<std::pair<int, qPoint<short>>>{{0, {30, 0}}})) << int(length);
+    EXPECT_TRUE(s->seekFrame(1)) << int(length);  // backwards: from the first record again
+    EXPECT_EQ(shown(*s.stream), (std::vector<std::pair<int, qPoint<short>>>{{0, {10, 0}}})) << int(length);
+    EXPECT_NE(s->getState(), qAnimStream::failed) << int(length);
+    passAfter(0);
+    EXPECT_TRUE(events.events.empty()) << int(length);
   }
 }
 

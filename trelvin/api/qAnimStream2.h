@@ -74,9 +74,9 @@ class qAnimStream2 : public qAnimStream {
   using updateCallback = void (*)(qAnimStream2* stream, int column, int row, bool full);
 
   static constexpr int kFrameTimes[16] = {220, 200, 165, 140, 130, 120, 110, 100, 90, 80, 70, 60, 55, 50, 40, 30};
-  // Command frames run in one step at most; a file that keeps jumping among
-  // command frames longer has failed.
-  static constexpr int kMaxCommandsPerStep = 65536;
+  // Command frames run between two data frames at most; a file that keeps
+  // jumping among command frames longer has failed.
+  static constexpr int kMaxCommandsBetweenFrames = 65536;
 
   // Raises qShellError: "Invalid Anim Stream File! - too short!", "Invalid
   // QSA entry 0", "Bad QSA control data", "Bad QSA data!" (preloading
@@ -171,7 +171,7 @@ class qAnimStream2 : public qAnimStream {
   qsaFrame* qsaResolveSplit(qsaFrame* frame);
   // Moves to the next frame to show, running command frames on the way;
   // false when the commands ran past their bound (the stream has failed).
-  bool stepToNextFrame(int& budget);
+  bool stepToNextFrame();
   void qsaUpdateSprites(bool full, bool notify);
   void qsaPreLoadFrame(bool full, bool force);
   void updateSprites(bool full, bool notify);

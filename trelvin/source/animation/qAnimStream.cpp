@@ -270,7 +270,8 @@ qSoundEffect* qAnimStream::loadSound(bool& loop) {
     int32_t rate = 0;
     int16_t channels = 0, bits = 0;
     uint32_t length = qSoundObj::internalParseWav(*item, rate, channels, bits);
-    if (length > item->getRemLength()) return nullptr;
+    // A data chunk that declares more than the item holds gives what it holds.
+    length = uint32_t(std::min<unsigned long>(length, item->getRemLength()));
     auto* data = static_cast<uint8_t*>(qMemory::malloc(length ? length : 1));
     if (!data) return nullptr;
     std::memcpy(data, item->getDataPtr(), length);
@@ -341,8 +342,7 @@ bool qAnimStream::readFrame(bool decode, bool playSounds) {
   long recordPos = file_->getCurrentPosition();
   block()->bufferedRecord = recordPos;
   uint32_t length = 0, soundPresent = 0;
-  // A record shorter than its two head words would not move the file on.
-  if (!readU32(*file_, length) || length < 8 || !readU32(*file_, soundPresent)) return true;
+  if (!readU32(*file_, length) || !readU32(*file_, soundPresent)) return true;
   long recordEnd = recordPos + long(length);
   if (soundPresent) {
     pendingSound_ = loadSound(pendingLoop_);
@@ -353,6 +353,13 @@ bool qAnimStream::readFrame(bool decode, bool playSounds) {
       playPending();
     else
       dropPending();
+  }
+  // Decoding reads to the end of the last image and never needs the length.
+  // Skipping seeks over the record by its length; a length that ends inside
+  // the two head words cannot say where the record ends, so such a record is
+  // read through instead.
+  bool const skipByLength = length >= 8;
+  if (!decode && skipByLength) {
     ++nextFrame_;
     return !file_->seek(recordEnd, qFile::seekStart);
   }
@@ -360,6 +367,11 @@ bool qAnimStream::readFrame(bool decode, bool playSounds) {
   if (!readU32(*file_, images) || images > kMaxSprites) return true;
   for (uint32_t i = 0; i < images; ++i)
     if (!loadFrameData(buffer_[i])) return true;
+  if (!decode) {
+    releaseFrame();
+    ++nextFrame_;
+    return false;
+  }
   bufFrame_ = nextFrame_++;
   return false;
 }

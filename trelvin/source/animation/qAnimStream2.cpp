@@ -286,8 +286,11 @@ qsaFrame* qAnimStream2::qsaGetNextFrame(qsaFrame* f, bool skipCommands) {
   return next;
 }
 
-bool qAnimStream2::stepToNextFrame(int& budget) {
+bool qAnimStream2::stepToNextFrame() {
   current_ = qsaNextOf(current_);
+  // A loop of data frames and commands is valid however long it plays: only
+  // commands without a data frame among them can run for ever.
+  int budget = kMaxCommandsBetweenFrames;
   while (state_ == running && current_ && current_->isCommand()) {
     if (--budget < 0) {
       qApp::qTrace(0, "QSA playback stopped: command frames without end");
@@ -576,9 +579,8 @@ void qAnimStream2::qsaDoFrame() {
     return;
   }
   if (state_ == running) qsaUpdateSprites(true, true);
-  int budget = kMaxCommandsPerStep;
   while (framesPlayed_ < framesDue_) {
-    if (!stepToNextFrame(budget)) return;
+    if (!stepToNextFrame()) return;
     ++framesPlayed_;
     if (!current_) break;
     if (framesPlayed_ < framesDue_) {
@@ -679,9 +681,8 @@ bool qAnimStream2::seekFrame(int frame) {
   resetLoops();
   framesPlayed_ = 0;
   current_ = frameAt(0);
-  int budget = kMaxCommandsPerStep;
   while (current_ && framesPlayed_ < frame) {
-    if (!stepToNextFrame(budget)) return false;
+    if (!stepToNextFrame()) return false;
     ++framesPlayed_;
   }
   qsaPreLoadFrame(true, false);
