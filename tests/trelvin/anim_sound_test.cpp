@@ -99,6 +99,19 @@ TEST_F(AnimSoundTest, SoundsOfFramesSkippedForwardsArePlayedAndThoseSkippedBackw
   s->release();
 }
 
+TEST_F(AnimSoundTest, AFrameSoundWhoseDataChunkClaimsMoreThanItsItemHoldsPlaysWhatItHas) {
+  animWriter::stream s = countingStream(1);
+  animWriter::Bytes cut = wav(50);  // 400 samples of 8000 Hz mono 16-bit
+  cut.resize(cut.size() - 400);     // the data chunk still declares 800 bytes
+  s.frames[0].effect = animWriter::sound{animWriter::wav, false, cut};
+  auto* stream = new qAnimStream(writeFile("cut.stm", animWriter::streamBytes(s)).c_str(), qApp::display, 1, 0);
+  stream->start();
+  EXPECT_NE(stream->getState(), qAnimStream::failed);
+  EXPECT_TRUE(stream->frameAdvance(qAnimStream::advanceOne));
+  EXPECT_EQ(sounds.durations(), (std::vector<uint32_t>{25}));
+  stream->release();
+}
+
 TEST_F(AnimSoundTest, GlobalSoundsLoadWithTheStreamAndASoundOfThreeSecondsStaysInAQsaAnimation) {
   animWriter::stream withGlobals = countingStream(1);
   withGlobals.globals = {{animWriter::wav, true, wav(100)}, {animWriter::wav, false, wav(200)}};

@@ -76,6 +76,9 @@ TEST(WavParse, ReadsTheFormatAndStopsAtTheFirstSample) {
                                 wav::chunk("data", four)}),
        22050, 1, 16, 4, 46},
       {"data without fmt keeps the defaults", wav::riff({wav::chunk("data", four)}), 22050, 2, 16, 4, 20},
+      // The readers stop at the end of the file.
+      {"data declared past the file's end", wav::riff({wav::fmt(8000, 1, 16), wav::chunk("data", four, 0xFFFFFFF0)}), 8000,
+       1, 16, 0xFFFFFFF0, 44},
   };
   for (Case const& c : cases) {
     parsed p = parse(c.image);
@@ -107,7 +110,6 @@ TEST(WavParse, RefusesWhatItCannotPlayOrThatRunsPastTheInput) {
       {"no sample size", wav::file(22050, 2, 0, four)},
       {"24 bits", wav::file(22050, 2, 24, four)},
       {"short fmt", wav::riff({shortFmt, wav::chunk("data", four)})},
-      {"data beyond the file", wav::riff({wav::fmt(22050, 2, 16), wav::chunk("data", four, 0xFFFFFFF0)})},
       {"chunk beyond the file", wav::riff({wav::chunk("LIST", four, 0x7FFFFFFF), wav::fmt(22050, 2, 16)})},
       {"no data chunk", wav::riff({wav::fmt(22050, 2, 16)})},
       {"cut in a chunk header", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm'}},
@@ -221,6 +223,32 @@ TEST_F(SoundFiles, AStreamReadsItsSamplesAndRewinds) {
   EXPECT_EQ(stream->readData(buffer, 2), 2u);
   EXPECT_EQ(buffer[0], 1);
   stream->release();
+}
+
+// A file cut short, or a writer that never went back to fill in the data
+// length: the stream and the archive's effect give the samples the file has.
+TEST_F(SoundFiles, ADataChunkDeclaredLongerThanTheFilePlaysWhatTheFileHas) {
+  Bytes data = wav::samples16({7, -7, 9});
+  Bytes image = wav::riff({wav::fmt(8000, 1, 16), wav::chunk("data", data, 0xFFFFFFF0)});
+  qSoundStream* stream = qSoundStream::create(write("cut.wav", image).c_str());
+  ASSERT_NE(stream, nullptr);
+  uint8_t buffer[64];
+  EXPECT_EQ(stream->readData(buffer, sizeof buffer), 6u);
+  EXPECT_EQ(Bytes(buffer, buffer + 6), data);
+  EXPECT_EQ(stream->readData(buffer, sizeof buffer), 0u);
+  stream->release();
+
+  std::string path = (userRoot() / "cut.sui").string();
+  {
+    qSuitCasePacker packer(path.c_str());
+    packer.add(image.data(), uint32_t(image.size()), tocEntry::sound);
+    packer.commit();
+  }
+  qSuitCase archive(path.c_str());
+  qSoundEffect* effect = archive.loadSound(0, false);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(bytesOf(*effect), data);
+  effect->release();
 }
 
 TEST_F(SoundFiles, AStreamIsNullForAnythingButAReadableWav) {

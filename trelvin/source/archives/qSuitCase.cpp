@@ -686,6 +686,8 @@ qSoundEffect* qSuitCase::loadSound(int index, bool cache) {
   int32_t rate = 22050;
   int16_t channels = 2, bits = 16;
   uint32_t length = qSoundObj::internalParseWav(*wav, rate, channels, bits);
+  // A data chunk that declares more than the image holds gives what it holds.
+  length = uint32_t(std::min<unsigned long>(length, wav->getRemLength()));
   memoryBlock samples(length ? length : 1);
   if (!samples.data || wav->readBytes(samples.data, int(length)) != int(length)) return nullptr;
   if (bits == 16) sysIFace::intelSwapWords(reinterpret_cast<uint16_t*>(samples.data), int(length / 2));

@@ -112,6 +112,9 @@ uint32_t qSoundObj::internalParseWav(qDataInput& input, int32_t& rate, int16_t& 
       if (std::memcmp(form, "WAVE", 4) != 0) invalidWav();
       continue;  // the chunks follow inside
     }
+    // The data chunk keeps its declared length even when the file ends
+    // sooner: the readers stop at the file's end and play what it holds.
+    if (std::memcmp(head, "data", 4) == 0) return length;
     if (length > bytesLeft(input)) invalidWav();
     if (std::memcmp(head, "fmt ", 4) == 0) {
       uint8_t fmt[16];
@@ -124,8 +127,6 @@ uint32_t qSoundObj::internalParseWav(qDataInput& input, int32_t& rate, int16_t& 
       channels = newChannels;
       bits = newBits;
       if (!input.seek(long(length - 16), qFile::seekCurrent)) invalidWav();
-    } else if (std::memcmp(head, "data", 4) == 0) {
-      return length;
     } else if (!input.seek(long(length), qFile::seekCurrent)) {
       invalidWav();
     }
@@ -254,7 +255,6 @@ qSoundStrWav::qSoundStrWav(qInputFile* file) : file_(nullptr) {
   int16_t channels = getNumChannel(), bits = getSampleSize();
   dataLength_ = internalParseWav(*file, rate, channels, bits);
   setFormat(rate, channels, bits);
-  if (dataLength_ > bytesLeft(*file)) invalidWav();
   dataStart_ = uint32_t(file->getCurrentPosition());
   file_ = file;
 }
