@@ -211,10 +211,15 @@ TEST(SpriteTransform, BufferIsReusedUntilTheSourceChanges) {
   EXPECT_EQ(t.getTarget()->getData(), big);
   EXPECT_EQ(t.getTarget()->getPitch(), t.getOutSize().width() * 4);
 
-  Bitmap other = numbered32(20, 10);
+  // Another source: the picture is made from its pixels (the allocator may
+  // well hand back the same block, so that says nothing either way).
+  Bitmap other(qBitmap::create({20, 10}, qColorSpec(0xFF123456u), qBitmap::pf32Bit, nullptr));
   t.setSource({0, 0, 20, 10}, other.get());
-  EXPECT_NE(t.getTarget()->getData(), big);
   EXPECT_EQ(t.getSource(), other.get());
+  qSize<short> out = t.getOutSize();
+  EXPECT_EQ(out.width(), 30);
+  for (auto [x, y] : {std::pair{1, 1}, std::pair{15, 7}, std::pair{28, out.height() - 2}})
+    EXPECT_EQ(pixelAt<uint32_t>(*t.getTarget(), x, y), 0xFF123456u) << x << "," << y;
 
   // An empty rectangle leaves everything as it was.
   qSize<short> before = t.getOutSize();
