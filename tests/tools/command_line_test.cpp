@@ -2,11 +2,14 @@
 // no test settings in the environment, a working folder to run in.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,8 +65,22 @@ class CommandLine : public ::testing::Test {
     bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
+    // A program that does not end within the time is stopped: its status
+    // stays -1.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    pollfd output{pipeEnds[0], POLLIN, 0};
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.output.append(buffer, size_t(n));
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        if (started) ::kill(pid, SIGKILL);
+        break;
+      }
+      if (::poll(&output, 1, int(left.count())) <= 0) continue;
+      ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      outcome.output.append(buffer, size_t(n));
+    }
     ::close(pipeEnds[0]);
     int status = 0;
     if (started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
@@ -238,4 +255,29 @@ TEST_F(CommandLine, ReelclientPlaysWhatIsAskedAndRefusesTheRest) {
     EXPECT_EQ(outcome.status, c.status) << outcome.output;
     EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
   }
+}
+
+// The framework's demonstration programs: --help shows the usage and
+// succeeds, an unknown option shows it and fails with status 2.
+TEST_F(CommandLine, DemoProgramsAnswerHelpAndRefuseUnknownOptions) {
+  for (std::string program : {TRELVIN_DEMO_PATH, DISPLAY_DEMO_PATH, UI_DEMO_PATH}) {
+    SCOPED_TRACE(program);
+    Outcome help = run({program, "--help"});
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: ", 0), 0u) << help.output;
+    Outcome unknown = run({program, "--colour"});
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_EQ(unknown.output, help.output);
+  }
+}
+
+// Headless, the display demonstration drives its own clock: the frames
+// asked for take no real time and the last one is written.
+TEST_F(CommandLine, DisplayDemoRunsItsFramesHeadlessAndWritesTheLast) {
+  Outcome outcome = run({DISPLAY_DEMO_PATH, "--frames", "60", "--png", "frame.png"});
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  std::ifstream png(work() / "frame.png", std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, sizeof signature);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }

@@ -3,6 +3,7 @@
 // over a driven clock, money amounts and random draws, then an orderly end.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bigAmt.h"
 #include "headlessIFace.h"
@@ -88,12 +89,17 @@ void showRandomDraws() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The demonstration takes no options.
+  if (argc > 1) {
+    bool help = argc == 2 && !std::strcmp(argv[1], "--help");
+    std::fputs("usage: trelvin-demo\n", help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
   // The demonstration drives its own clock, so it runs headless.
   setenv("KESTOVAR_BACKEND", "headless", 0);
   try {
     qApp::internalInitQShell();
     qApp::app->internalSetAppModule(nullptr, false);
-    for (int i = 1; i < argc; ++i) qApp::app->addArgString(argv[i]);
     auto* platform = dynamic_cast<headlessIFace*>(qApp::sys);
     if (!platform) throw qAppError("The demonstration needs the headless backend", 0, __FILE__,
                                    __LINE__, true);

@@ -4,6 +4,7 @@
 // brings it to the top; Escape or closing the window ends the run.
 //
 //   trelvin-display-demo [--frames N] [--png FILE]
+//   trelvin-display-demo --help
 //
 // With a display it opens an SDL2 window; without one (or with
 // KESTOVAR_BACKEND=headless) it runs N frames on the headless display and
@@ -27,6 +28,7 @@
 #include "qEvent.h"
 #include "qLayer.h"
 #include "qSprite.h"
+#include "qTimer.h"
 
 using namespace qSh;
 
@@ -134,16 +136,55 @@ class Scene : public qEvHandler {
   bool done_ = false;
 };
 
+// Steps the scene once a frame from the main loop and ends the run after
+// the frames asked for. The headless clock stands still unless driven: each
+// pass moves it on by one frame, so the frames take no real time and the
+// main loop, with work at every pass, never waits for a message.
+class FrameDriver : public qCycleKiller {
+ public:
+  FrameDriver(Scene& scene, int frames, headlessDisplay* headless)
+      : scene_(scene), frames_(frames), headless_(headless), last_(qTimer::getCurTime()) {
+    qApp::app->addIdleProc(this);
+  }
+  ~FrameDriver() override { qApp::app->removeIdle(this); }
+
+  void onIdle() override {
+    if (headless_) {
+      static_cast<headlessIFace*>(qApp::sys)->advanceTime(kFrameTime);
+      headless_->moveMouse({static_cast<short>(400 + shown_ % 100), 300});
+    } else if (qTimer::deltaCurTime(last_) < int32_t(kFrameTime)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // not a busy wait for the next frame
+      return;
+    }
+    last_ = qTimer::getCurTime();
+    if (!scene_.done()) scene_.step();
+    if (scene_.done() || (frames_ >= 0 && ++shown_ >= frames_)) qApp::app->shutdown(0);
+  }
+
+ private:
+  static constexpr uint32_t kFrameTime = 16;
+  Scene& scene_;
+  int frames_, shown_ = 0;
+  headlessDisplay* headless_;
+  uint32_t last_;
+};
+
+constexpr char kUsage[] = "usage: trelvin-display-demo [--frames N] [--png FILE]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = -1;
   char const* png = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
     else {
-      std::fprintf(stderr, "usage: trelvin-display-demo [--frames N] [--png FILE]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
@@ -158,20 +199,10 @@ int main(int argc, char** argv) {
     qApp::display->openDisplay();
     {
       Scene scene;
-      for (int frame = 0; !scene.done() && (frames < 0 || frame < frames); ++frame) {
-        scene.step();
-        if (headless) {
-          static_cast<headlessIFace*>(qApp::sys)->advanceTime(16);
-          headless->moveMouse({static_cast<short>(400 + frame % 100), 300});
+      {
+        FrameDriver driver(scene, frames, headless);
+        while (qApp::app->handleEvent()) {
         }
-        // One frame: every waiting message, then the update pass.
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(headless ? 0 : 16);
-        do {
-          while (qApp::sys->pumpStep(sysIFace::neverBlock)) {
-          }
-          qApp::app->handleEvent();
-          if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (std::chrono::steady_clock::now() < end);
       }
       if (headless && png && headless->frame() && !kestovar::writePNG(*headless->frame(), png)) {
         std::fprintf(stderr, "trelvin-display-demo: cannot write %s\n", png);

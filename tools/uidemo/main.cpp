@@ -13,6 +13,7 @@
 // line ends as "|". Escape (or closing the window) ends the run.
 //
 //   trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]
+//   trelvin-ui-demo --help
 //
 // Dialog 0 (demo.txt) holds buttons, a group and a check box; dialog 1
 // (lists.txt) a list box of 30 machines and a slider; dialog 2 (edits.txt)
@@ -152,6 +153,8 @@ qTheme* namedTheme(std::string const& name, std::filesystem::path const& folder)
 
 }  // namespace
 
+constexpr char kUsage[] = "usage: trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]\n";
+
 // The window system's libraries that SDL2 loads keep a few blocks for the
 // life of the process; sanitizer builds of the demo do not report them.
 extern "C" char const* __lsan_default_suppressions() {
@@ -165,12 +168,16 @@ int main(int argc, char** argv) {
   char const* png = nullptr;
   std::string themeName;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
     else if (!std::strcmp(argv[i], "--dialog") && i + 1 < argc) index = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--theme") && i + 1 < argc) themeName = argv[++i];
     else {
-      std::fprintf(stderr, "usage: trelvin-ui-demo [--seconds N] [--png FILE] [--dialog N] [--theme composite|lobby]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
