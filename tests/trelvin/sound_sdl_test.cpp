@@ -16,6 +16,7 @@
 #include "headlessIFace.h"
 #include "qApp.h"
 #include "qEvent.h"
+#include "qModule.h"
 #include "qSound.h"
 #include "sysIFace.h"
 #include "wavFixtures.h"
@@ -130,4 +131,45 @@ TEST(SdlSound, TheAudioDeviceWritesWhatTheHeadlessMixerMakes) {
   qApp::internalTermQShell();
   std::filesystem::remove(output);
   std::filesystem::remove(streamPath);
+}
+
+// A machine without a sound card, as ALSA sees one when the card it is told
+// to use does not exist: no sound and nothing on the error stream (the
+// reason goes to the log).
+TEST(SdlSound, WithoutASoundCardTheProgramRunsSilentlyWithNothingOnTheErrorStream) {
+  START_XVFB_OR_SKIP(xserver);
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("trelvin-no-card-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  ::setenv("KESTOVAR_USER_ROOT", root.c_str(), 1);
+  ::unsetenv("KESTOVAR_BACKEND");
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CARD", "kestovar-no-such-card", 1);
+
+  // The error stream goes to a file while the program starts and ends.
+  std::filesystem::path errors = root / "stderr.txt";
+  std::fflush(stderr);
+  int savedError = ::dup(STDERR_FILENO);
+  int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(errorFile, STDERR_FILENO);
+  qApp::internalInitQShell();
+  qModule* program = qModule::createForProgram();  // names the program, and so its log
+  qApp::app->internalSetAppModule(program, false);
+  bool headless = dynamic_cast<headlessIFace*>(qApp::sys) != nullptr;
+  bool silent = !qApp::sound || !(qApp::sound->soundCaps() & qSoundMgr::scOutput);
+  qApp::app->internalTerminate();
+  program->release();
+  qApp::internalTermQShell();
+  std::fflush(stderr);
+  ::dup2(savedError, STDERR_FILENO);
+  ::close(savedError);
+  ::close(errorFile);
+  ::unsetenv("ALSA_CARD");
+  ::unsetenv("SDL_AUDIODRIVER");
+
+  std::ifstream errorText(errors);
+  std::string written((std::istreambuf_iterator<char>(errorText)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(root);
+  if (headless) GTEST_SKIP() << "the SDL platform could not be started";
+  EXPECT_TRUE(silent);
+  EXPECT_EQ(written, "");
 }

@@ -2,6 +2,7 @@
 // worker, pulling each buffer from the mixer through its callback.
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "qApp.h"
 #include "sdlIFace.h"
@@ -11,10 +12,38 @@ namespace qSh {
 
 namespace {
 
+// ALSA's library writes every step of a failed open to the error stream
+// (eight lines on a machine without a sound card). While SDL opens the
+// output, the library's error handler says nothing; the one line that says
+// why there is no sound goes to the log. The library is the one SDL uses,
+// whether SDL linked it or opens it later by name.
+class quietAlsa {
+ public:
+  quietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    if (library_) setHandler_ = reinterpret_cast<setHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (setHandler_) setHandler_(&silent);
+  }
+  ~quietAlsa() {
+    if (setHandler_) setHandler_(nullptr);  // the library's own handler again
+    if (library_) dlclose(library_);
+  }
+  quietAlsa(quietAlsa const&) = delete;
+  quietAlsa& operator=(quietAlsa const&) = delete;
+
+ private:
+  using handler = void (*)(char const*, int, char const*, int, char const*, ...);
+  using setHandler = int (*)(handler);
+  static void silent(char const*, int, char const*, int, char const*, ...) {}
+
+  void* library_;
+  setHandler setHandler_ = nullptr;
+};
+
 class sdlSound : public soundDevice {
  public:
   // Closes again at once when the device cannot be opened; check opened().
   explicit sdlSound(soundSink& sink) : sink_(sink) {
+    quietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     initialised_ = true;
     SDL_AudioSpec want{}, have{};
