@@ -1,6 +1,7 @@
 #include "sound/mixSndMgr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -35,13 +36,18 @@ struct mixSndMgr::voice {
   voice(voice const&) = delete;
   voice& operator=(voice const&) = delete;
 
-  uint32_t read(uint8_t* buffer, uint32_t count) {
-    if (stream) return static_cast<qSoundStream*>(sound)->readData(buffer, count);
+  // The next bytes of sample data, at most wanted: an effect's own memory,
+  // or what the stream read into raw.
+  uint8_t const* next(uint32_t wanted, uint32_t& got) {
+    if (stream) {
+      got = static_cast<qSoundStream*>(sound)->readData(raw, wanted);
+      return raw;
+    }
     auto& effect = *static_cast<qSoundEffect*>(sound);
-    uint32_t n = std::min(count, effect.getDataLength() - std::min(effect.getDataLength(), effectPos));
-    if (n) std::memcpy(buffer, effect.getData() + effectPos, n);
-    effectPos += n;
-    return n;
+    got = std::min(wanted, effect.getDataLength() - std::min(effect.getDataLength(), effectPos));
+    uint8_t const* at = effect.getData() + effectPos;
+    effectPos += got;
+    return at;
   }
   void rewind() {
     if (stream)
@@ -50,7 +56,13 @@ struct mixSndMgr::voice {
       effectPos = 0;
   }
   void stage();
-  bool ready();
+  void convert(uint8_t const* from, uint32_t n);
+  // Stages samples until the frame at the play position and the one after
+  // it (or the last frame) are there; false when the sound has no more.
+  bool ready() {
+    while (uint32_t(pos >> 16) + 1 >= count && !exhausted) stage();
+    return uint32_t(pos >> 16) < count;
+  }
 
   qSoundObj* sound;  // one reference held
   bool stream;
@@ -79,51 +91,82 @@ void mixSndMgr::voice::stage() {
   count = keep;
 
   uint32_t frameBytes = uint32_t(sound->frameBytes());
-  uint32_t wanted = (kStagedFrames - count) * frameBytes;
-  uint32_t got = read(raw, wanted);
+  uint32_t wanted = (kStagedFrames - count) * frameBytes, got = 0;
+  uint8_t const* data = next(wanted, got);
   if (got < frameBytes && loop) {
     rewind();
-    got = read(raw, wanted);
+    data = next(wanted, got);
   }
   if (got < frameBytes) {
     exhausted = true;
     return;
   }
-  bool wide = sound->getSampleSize() == 16, stereo = sound->getNumChannel() == 2;
-  for (uint32_t i = 0; i < got / frameBytes; ++i) {
-    uint8_t const* p = raw + i * frameBytes;
-    auto sample = [&](int channel) -> int16_t {
-      uint8_t const* s = p + channel * (wide ? 2 : 1);
-      return wide ? int16_t(uint16_t(s[0] | s[1] << 8)) : int16_t((s[0] - 128) * 256);
-    };
-    int16_t left = sample(0);
-    frames[count * 2] = left;
-    frames[count * 2 + 1] = stereo ? sample(1) : left;
-    ++count;
+  convert(data, got / frameBytes);
+}
+
+// n frames of the sound's format, little-endian, after the staged ones.
+void mixSndMgr::voice::convert(uint8_t const* from, uint32_t n) {
+  int16_t* to = frames + count * 2;
+  count += n;
+  bool stereo = sound->getNumChannel() == 2;
+  if (sound->getSampleSize() == 8) {
+    for (uint32_t i = 0; i < n; ++i, from += stereo ? 2 : 1) {
+      to[i * 2] = int16_t((from[0] - 128) * 256);
+      to[i * 2 + 1] = int16_t((from[stereo ? 1 : 0] - 128) * 256);
+    }
+    return;
+  }
+  if (stereo && std::endian::native == std::endian::little) {
+    std::memcpy(to, from, n * 4);  // already the staged form
+    return;
+  }
+  auto sample = [](uint8_t const* s) { return int16_t(uint16_t(s[0] | s[1] << 8)); };
+  for (uint32_t i = 0; i < n; ++i, from += stereo ? 4 : 2) {
+    to[i * 2] = sample(from);
+    to[i * 2 + 1] = sample(from + (stereo ? 2 : 0));
   }
 }
 
-// Stages samples until the frame at the play position and the one after it
-// (or the last frame) are there; false when the sound has no more.
-bool mixSndMgr::voice::ready() {
-  while (uint32_t(pos >> 16) + 1 >= count && !exhausted) stage();
-  return uint32_t(pos >> 16) < count;
-}
-
 // Adds the voice's next frames into mix; false when it ran out of samples,
-// which it finds out as soon as its last sample was mixed.
+// which it finds out as soon as its last sample was mixed. The frames go in
+// runs over what is staged: at the sound's own rate, on whole frames, they
+// are added as they are; otherwise each lies between two staged frames.
 bool mixSndMgr::mixVoice(voice& v, int32_t* mix, int frames) {
-  for (int f = 0; f < frames; ++f) {
+  int32_t const gainLeft = v.gainLeft, gainRight = v.gainRight;
+  for (int f = 0; f < frames;) {
     if (!v.ready()) return false;
     uint32_t index = uint32_t(v.pos >> 16);
-    int16_t const* a = v.frames + index * 2;
-    int16_t const* b = index + 1 < v.count ? a + 2 : a;
-    int32_t fraction = int32_t(v.pos & 0xFFFF) >> 1;
-    int32_t left = a[0] + (((b[0] - a[0]) * fraction) >> 15);
-    int32_t right = a[1] + (((b[1] - a[1]) * fraction) >> 15);
-    mix[f * 2] += (left * v.gainLeft) >> 16;
-    mix[f * 2 + 1] += (right * v.gainRight) >> 16;
-    v.pos += v.step;
+    int32_t* out = mix + f * 2;
+    if (v.step == 1u << 16 && (v.pos & 0xFFFF) == 0) {
+      int n = int(std::min<uint32_t>(uint32_t(frames - f), v.count - index));
+      int16_t const* in = v.frames + index * 2;
+      for (int i = 0; i < n; ++i) {
+        out[i * 2] += (in[i * 2] * gainLeft) >> 16;
+        out[i * 2 + 1] += (in[i * 2 + 1] * gainRight) >> 16;
+      }
+      v.pos += uint64_t(n) << 16;
+      f += n;
+      continue;
+    }
+    // While a frame follows the one at the play position; the last staged
+    // frame of a sound that has no more is held for its whole step.
+    int n = 1;
+    if (index + 1 < v.count) {
+      uint64_t room = (uint64_t(v.count - 1) << 16) - v.pos;
+      n = int(std::min<uint64_t>(uint64_t(frames - f), (room + v.step - 1) / v.step));
+    }
+    for (int i = 0; i < n; ++i) {
+      uint32_t at = uint32_t(v.pos >> 16);
+      int16_t const* a = v.frames + at * 2;
+      int16_t const* b = at + 1 < v.count ? a + 2 : a;
+      int32_t fraction = int32_t(v.pos & 0xFFFF) >> 1;
+      int32_t left = a[0] + (((b[0] - a[0]) * fraction) >> 15);
+      int32_t right = a[1] + (((b[1] - a[1]) * fraction) >> 15);
+      out[i * 2] += (left * gainLeft) >> 16;
+      out[i * 2 + 1] += (right * gainRight) >> 16;
+      v.pos += v.step;
+    }
+    f += n;
   }
   return v.ready();
 }
