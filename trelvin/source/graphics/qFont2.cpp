@@ -53,6 +53,13 @@ struct GlyphTable {
   };
   uint32_t generation = 0;
   Glyph bytes[256];
+  // The kerning of each pair of text bytes in 1/64 pixel, filled as pairs
+  // are met (kUnknownKerning until then); made only for a face that has
+  // kerning at all. Measuring asks for every pair of every text.
+  static constexpr int16_t kUnknownKerning = INT16_MIN;
+  std::unique_ptr<int16_t[]> kerning;
+  bool kerningChecked = false;
+  bool sizeFound = false;  // the face has been had at the font's size
 
   // Gives the nodes back, unless their context has been freed since.
   void release();
@@ -197,22 +204,33 @@ FT_UInt32 codePoint(unsigned char c) {
 class GlyphSource {
  public:
   GlyphSource(FaceId* face, uint16_t pixelWidth, uint16_t pixelHeight, uint32_t loadFlags, GlyphTable* table)
-      : table_(table) {
+      : scaler_{face, pixelWidth, pixelHeight, 1, 0, 0}, table_(table) {
     type_.face_id = face;
     type_.width = pixelWidth;
     type_.height = pixelHeight;
     // The cache keeps rendered glyphs, so that drawing only copies them.
     type_.flags = FT_Int32(loadFlags | FT_LOAD_RENDER);
     mono_ = loadFlags & qFont2::loadMonochrome;
-    FTC_ScalerRec scaler{face, pixelWidth, pixelHeight, 1, 0, 0};
-    if (context.manager && freeType().managerLookupSize(context.manager, &scaler, &size_) != 0) size_ = nullptr;
     if (table_->generation != contextGeneration) {
       *table_ = GlyphTable{};
       table_->generation = contextGeneration;
     }
   }
-  bool ready() const { return size_ != nullptr; }
-  FT_Size size() const { return size_; }
+  // Whether the face can be had at the font's size, for drawing.
+  bool ready() { return size() != nullptr; }
+  // The same for measuring, which needs the size only for what the font's
+  // tables do not hold yet: once found, it is looked up only then.
+  bool measurable() { return table_->sizeFound || size() != nullptr; }
+  // The face at the font's size (null when it cannot be had), looked up on
+  // first use.
+  FT_Size size() {
+    if (!sizeLooked_) {
+      sizeLooked_ = true;
+      if (context.manager && freeType().managerLookupSize(context.manager, &scaler_, &size_) != 0) size_ = nullptr;
+      if (size_) table_->sizeFound = true;
+    }
+    return size_;
+  }
 
   // The glyph of a text byte: its index (0 when the face has none) and its
   // rendered image (null when it cannot be had). The font keeps the cache
@@ -229,16 +247,38 @@ class GlyphSource {
     return g;
   }
   // Kerning between two glyphs in 16.16.
-  int32_t kerning(FT_UInt left, FT_UInt right) const {
+  int32_t kerning(FT_UInt left, FT_UInt right) {
     FT_Vector delta{0, 0};
-    if (!left || freeType().getKerning(size_->face, left, right, FT_KERNING_UNFITTED, &delta) != 0) return 0;
+    if (!left || !size() || freeType().getKerning(size_->face, left, right, FT_KERNING_UNFITTED, &delta) != 0)
+      return 0;
     return int32_t(delta.x) * 1024;
+  }
+  // The same between the glyphs of two text bytes, from the font's table.
+  int32_t byteKerning(unsigned char left, unsigned char right) {
+    if (!table_->kerningChecked) {
+      if (!size()) return 0;
+      table_->kerningChecked = true;
+      if (FT_HAS_KERNING(size_->face)) {
+        table_->kerning.reset(new int16_t[256 * 256]);
+        std::fill_n(table_->kerning.get(), 256 * 256, GlyphTable::kUnknownKerning);
+      }
+    }
+    if (!table_->kerning) return 0;
+    int16_t& known = table_->kerning[left << 8 | right];
+    if (known == GlyphTable::kUnknownKerning) {
+      // In 16.16 a 26.6 value times 1024: the 26.6 value is kept.
+      int32_t delta = kerning(glyphOf(left).index, glyphOf(right).index) / 1024;
+      known = int16_t(std::clamp<int32_t>(delta, INT16_MIN + 1, INT16_MAX));
+    }
+    return int32_t(known) * 1024;
   }
   bool mono() const { return mono_; }
 
  private:
   FTC_ImageTypeRec type_{};
+  FTC_ScalerRec scaler_;
   FT_Size size_ = nullptr;
+  bool sizeLooked_ = false;
   bool mono_ = false;
   GlyphTable* table_;
 };
@@ -545,9 +585,9 @@ void qFont2::setHeightPct(unsigned short heightPct) {
 
 int qFont2::getWidth(char const* text, int n, unsigned long flags) const {
   GlyphSource glyphs(face_, pixelWidth_, pixelHeight_, loadFlags_, glyphTable_.get());
-  if (!glyphs.ready() || !text) return 0;
+  if (!text || !glyphs.measurable()) return 0;
   int64_t sum = 0;
-  FT_UInt previous = 0;
+  int previous = -1;  // the byte of the glyph before, -1 for none
   bool marked = false;
   for (int i = 0; i < n; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
@@ -555,20 +595,20 @@ int qFont2::getWidth(char const* text, int n, unsigned long flags) const {
     marked = false;
     if (c == kCtrl) {
       sum += int64_t(getWidth(kCtrlText, 4, flags & ~outline)) << 16;
-      previous = 0;
+      previous = -1;
       continue;
     }
     GlyphTable::Glyph const& glyph = glyphs.glyphOf(c);
     if (!glyph.index) {
-      if (c == kSquareRoot || c == kPlaceOfInterest) {
+      if ((c == kSquareRoot || c == kPlaceOfInterest) && glyphs.size()) {
         sum += int64_t(glyphs.size()->metrics.x_ppem) << 16;
-        previous = 0;
+        previous = -1;
       }
       continue;
     }
     if (glyph.image) sum += glyph.image->advance.x;
-    sum += glyphs.kerning(previous, glyph.index);
-    previous = glyph.index;
+    if (previous >= 0) sum += glyphs.byteKerning(static_cast<unsigned char>(previous), c);
+    previous = c;
   }
   return int((flags & outline) ? 2 : 0) + int((sum + 0x8000) >> 16);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "qHTMLNode.h"
 #include "qHTMLNodes.h"
@@ -288,8 +289,9 @@ void parseAttributes(QHTMLNode* node, char const* p, char const* end) {
   }
 }
 
-bool oneOf(std::string const& name, std::initializer_list<char const*> names) {
-  for (char const* n : names)
+// The names' lengths are known when compiled: most differ from the tag's at once.
+bool oneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
     if (name == n) return true;
   return false;
 }
@@ -324,7 +326,7 @@ QHTMLNode* QHTMLParse::Dispatch(std::string const& name) {
   }
   // Inline styles with the declarations they stand for.
   static const struct {
-    std::initializer_list<char const*> names;
+    std::initializer_list<std::string_view> names;
     char const* attribute;
     char const* value;
   } kStyles[] = {
