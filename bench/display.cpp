@@ -5,7 +5,10 @@
 // - presenting a full 16-bit frame into an SDL streaming texture of the
 //   same layout, against memcpy of the frame;
 // - a full update of 50 moving alpha sprites over a background, against
-//   the same scene composed with pixman (OVER).
+//   the same scene composed with pixman (OVER);
+// - an ordinary update of 100 small sprites moving over a background (the
+//   dirty rectangles, not a full redraw), beside a full update of the same
+//   scene.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -211,8 +214,32 @@ void BM_FiftyAlphaSpritesPixman(benchmark::State& state) {
   background->release();
 }
 
+// 100 sprites of 24x24 in a grid over the whole display, each moving a few
+// pixels a frame; full says whether every frame is a full update.
+void hundredMovingSprites(benchmark::State& state, bool full) {
+  show(gradient(kWidth, kHeight), 0, 0);
+  std::vector<qSprite*> sprites;
+  for (int i = 0; i < 100; ++i)
+    sprites.push_back(show(gradient(24, 24), static_cast<short>(i % 10 * 100 + 20), static_cast<short>(i / 10 * 75 + 10)));
+  display().update();
+  int frame = 0;
+  for (auto _ : state) {
+    short step = ++frame % 20 < 10 ? 3 : -3;  // back and forth
+    for (qSprite* s : sprites) s->move(step, 2 * step / 3);
+    if (full) qApp::display->setDirty();
+    display().update();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  clearDisplay();
+}
+
+void BM_HundredSpritesMoving(benchmark::State& state) { hundredMovingSprites(state, false); }
+void BM_HundredSpritesFullUpdate(benchmark::State& state) { hundredMovingSprites(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_HundredSpritesMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HundredSpritesFullUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveSpriteOverBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompositeTheTwoRectangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFullFrameIntoTexture)->Unit(benchmark::kMicrosecond);

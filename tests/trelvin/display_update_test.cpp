@@ -44,9 +44,44 @@ TEST_F(DisplayTest, TouchingRectanglesAreNotMerged) {
   EXPECT_EQ(display().dirtyRectCount(), 2);
 }
 
+// Rectangles whose box would cover much more than they do stay apart, cut
+// so that nothing is drawn twice: a cross redraws its two bars, not the
+// square around them, and a hundred sprites moving over the display redraw
+// about their own places.
+TEST_F(DisplayTest, OverlappingChangesWhoseBoxCoversMuchMoreStayApart) {
+  open();
+  qSprite* across = sprite(0, 100, 200, 10, 0xFFFF0000);
+  qSprite* down = sprite(95, 0, 10, 200, 0xFF00FF00);
+  pass();
+  across->setDirty();
+  down->setDirty();
+  pass();
+  EXPECT_FALSE(display().lastPassWasFull());
+  int64_t presented = 0;
+  for (qRect<short> const& r : display().presents()) presented += int64_t(r.width()) * r.height();
+  EXPECT_EQ(presented, 200 * 10 + 10 * 190);
+  EXPECT_EQ(frameAt(50, 105), qColorSpec(0xFFFF0000));
+  EXPECT_EQ(frameAt(100, 20), qColorSpec(0xFF00FF00));
+  EXPECT_EQ(frameAt(20, 20), qColorSpec(0xFF000000));
+
+  std::vector<qSprite*> movers;
+  for (int i = 0; i < 100; ++i)
+    movers.push_back(sprite(static_cast<short>(i % 10 * 60 + i / 10 * 3), static_cast<short>(i / 10 * 45 + i % 10 * 2),
+                            24, 24, 0xFF0000FF));
+  pass();
+  for (qSprite* m : movers) m->move(3, 2);
+  pass();
+  EXPECT_FALSE(display().lastPassWasFull());
+  presented = 0;
+  for (qRect<short> const& r : display().presents()) presented += int64_t(r.width()) * r.height();
+  EXPECT_LE(presented, 100 * 27 * 26);
+  EXPECT_EQ(frameAt(10, 10), qColorSpec(0xFF0000FF));
+  EXPECT_EQ(frameAt(2, 2), qColorSpec(0xFF000000));  // left behind by the first mover
+}
+
 TEST_F(DisplayTest, ManySmallDisjointChangesFallBackToOneFullRedraw) {
   struct caseRow { int layers; bool full; };
-  for (caseRow row : {caseRow{25, false}, caseRow{51, true}}) {
+  for (caseRow row : {caseRow{25, false}, caseRow{qDisplay::kMaxDirtyRects + 1, true}}) {
     SCOPED_TRACE(row.layers);
     open();
     std::vector<qSprite*> sprites;

@@ -9,6 +9,7 @@
 // mode switching) lies behind the pure virtual operations; the framework's
 // buffer display implements them over a window that a backend provides.
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -49,7 +50,9 @@ class qDisplay : public qCompLayer {
     capResizable = 0x2000,     // resizable window; full screen as a work-area window
     capAnyTableRez = 0x4000,   // full screen may use every row between the accepted ones
   };
-  static constexpr int kMaxDirtyRects = 50;
+  // Many moving sprites make many small rectangles: kept apart, they are
+  // redrawn far more cheaply than the box around them all.
+  static constexpr int kMaxDirtyRects = 256;
   static constexpr int kMaxDepth = 20;
 
   ~qDisplay() override;
@@ -205,12 +208,23 @@ class qDisplay : public qCompLayer {
   struct dirtyEntry {
     short left, top, right, bottom;
     bool isEmpty() const { return right <= left || bottom <= top; }
+    int64_t area() const { return isEmpty() ? 0 : int64_t(right - left) * (bottom - top); }
+    bool overlaps(dirtyEntry const& o) const {
+      return std::max(left, o.left) < std::min(right, o.right) && std::max(top, o.top) < std::min(bottom, o.bottom);
+    }
+    dirtyEntry boxWith(dirtyEntry const& o) const {
+      return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
+    // Whether the box around both covers little more than the two do.
+    bool worthMerging(dirtyEntry const& o) const;
   };
   bool addDirtyRect(qRect<short> const& rect, bool add);
   // Collects the dirty layers' areas; false on overflow (too many
   // rectangles or too deep a tree).
   bool collectDirty();
+  // Leaves the list without overlaps.
   void mergeDirty();
+  bool appendDirty(dirtyEntry const& r);
   void fullRedraw(qBitmap& bitmap, bool cursorVisible);
   static bool isDialogFrame(qLayer const* layer);
   // The target after the modal rule.

@@ -311,25 +311,44 @@ qRect<short> qDisplay::dirtyRect(int index) const {
   return {};
 }
 
+// Two overlapping rectangles become their box only when the box covers at
+// most half as much again as the two together; otherwise they stay apart
+// (and the merge pass cuts the overlap out of one of them), so that many
+// sprites moving over a large area do not make the whole area redrawn.
+bool qDisplay::dirtyEntry::worthMerging(dirtyEntry const& o) const {
+  dirtyEntry overlap{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  int64_t covered = area() + o.area() - overlap.area();
+  return boxWith(o).area() * 2 <= covered * 3;
+}
+
+bool qDisplay::appendDirty(dirtyEntry const& r) {
+  if (lastDirty_ + 1 >= kMaxDirtyRects) return false;
+  dirtyList_[++lastDirty_] = r;
+  return true;
+}
+
 // Touching edges do not count; an empty rectangle overlaps nothing.
 bool qDisplay::addDirtyRect(qRect<short> const& rect, bool add) {
   dirtyEntry r{rect.left(), rect.top(), rect.right(), rect.bottom()};
+  bool overlapsAny = false;
   for (int i = 0; i <= lastDirty_; ++i) {
     dirtyEntry& e = dirtyList_[i];
     if (e.isEmpty()) {
       if (add) e = r;
       return true;
     }
-    if (!r.isEmpty() && std::max(e.left, r.left) < std::min(e.right, r.right) &&
-        std::max(e.top, r.top) < std::min(e.bottom, r.bottom)) {
-      e = {std::min(e.left, r.left), std::min(e.top, r.top), std::max(e.right, r.right),
-           std::max(e.bottom, r.bottom)};
-      return true;
+    if (!r.isEmpty() && e.overlaps(r)) {
+      overlapsAny = true;
+      if (e.worthMerging(r)) {
+        e = e.boxWith(r);
+        return true;
+      }
     }
   }
-  if (!add || lastDirty_ + 1 >= kMaxDirtyRects) return false;
-  dirtyList_[++lastDirty_] = r;
-  return true;
+  // Without the add flag a rectangle may only widen what it overlaps; one
+  // that overlaps only entries it is not worth merging with goes in too.
+  if (!add && !overlapsAny) return false;
+  return appendDirty(r);
 }
 
 // Depth first from the display's first child, with the sum of the
@@ -369,16 +388,32 @@ void qDisplay::mergeDirty() {
   for (int i = 0; i < lastDirty_; ++i) {
     for (int j = i + 1; j <= lastDirty_; ++j) {
       dirtyEntry& a = dirtyList_[i];
-      dirtyEntry& b = dirtyList_[j];
-      if (a.isEmpty() || b.isEmpty()) continue;
-      if (std::max(a.left, b.left) >= std::min(a.right, b.right) ||
-          std::max(a.top, b.top) >= std::min(a.bottom, b.bottom))
-        continue;
-      a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-           std::max(a.bottom, b.bottom)};
-      b = {0, 0, 0, 0};
-      i = -1;  // restart from the first entry
-      break;
+      dirtyEntry b = dirtyList_[j];
+      if (a.isEmpty() || b.isEmpty() || !a.overlaps(b)) continue;
+      // b without a: the bands above and below a, and the parts beside it.
+      dirtyEntry const pieces[4] = {
+          {b.left, b.top, b.right, a.top},
+          {b.left, a.bottom, b.right, b.bottom},
+          {b.left, std::max(a.top, b.top), a.left, std::min(a.bottom, b.bottom)},
+          {a.right, std::max(a.top, b.top), b.right, std::min(a.bottom, b.bottom)},
+      };
+      int count = 0;
+      for (dirtyEntry const& piece : pieces) count += !piece.isEmpty();
+      if (a.worthMerging(b) || lastDirty_ + count - 1 >= kMaxDirtyRects) {
+        a = a.boxWith(b);
+        dirtyList_[j] = {0, 0, 0, 0};
+        i = -1;  // restart from the first entry
+        break;
+      }
+      // The pieces overlap nothing a covers: the walk goes on from j.
+      dirtyList_[j] = {0, 0, 0, 0};
+      for (dirtyEntry const& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        if (dirtyList_[j].isEmpty())
+          dirtyList_[j] = piece;
+        else
+          appendDirty(piece);
+      }
     }
   }
 }
