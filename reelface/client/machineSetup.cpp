@@ -46,6 +46,26 @@ void chooseArtVariant() {
   if (!machineArtExists(nullptr, currentArtLetter(), false)) underSetupFlag([] { switchArtVariant(0, true, false); });
 }
 
+// What a machine's layout may hold. The largest machines have a few
+// hundred screen elements, five reels and strips of a few hundred stops; a
+// layout far beyond that is a server breaking the protocol, and building it
+// would hold the player's screen for minutes.
+constexpr int kMaxLayoutElements = 2048;
+constexpr int kMaxReels = 16;
+constexpr int kMaxReelStops = 4096;
+constexpr int kMaxMeterDigits = 64;
+
+bool layoutWithinLimits(MachineLayout const& layout) {
+  for (int count : {int(layout.countA), int(layout.countB), int(layout.countC), int(layout.countD), int(layout.countE)})
+    if (count < 0 || count > kMaxLayoutElements) return false;
+  if (layout.reelCount < 0 || layout.reelCount > kMaxReels) return false;
+  for (int reel = 0; reel < layout.reelCount; ++reel)
+    if (layout.reels[reel].stopCount < 0 || layout.reels[reel].stopCount > kMaxReelStops) return false;
+  for (int meter = 0; meter < layout.countD; ++meter)
+    if (layout.listD[meter].digitCount < 0 || layout.listD[meter].digitCount > kMaxMeterDigits) return false;
+  return true;
+}
+
 void takeLayoutCounts(MachineLayout const& layout) {
   MachineVariables& vars = clientModule().vars;
   vars.set(mvLayoutValueA, uint32_t(layout.maxCoinsPerLine));
@@ -66,6 +86,10 @@ bool setupMachine(MachineLayout* record) {
   ScreenAnchor anchor = noteScreenAnchor();
   if (!(m.sessionFlags & sfSelectionOutstanding)) return true;
   m.sessionFlags &= ~sfSelectionOutstanding;
+  if (!layoutWithinLimits(*record)) {
+    closeClient("a layout beyond the client's limits");
+    return true;
+  }
   CatalogRow const* row = findCatalogRow(uint32_t(uint16_t(record->machineId)));
   if (!row) {
     closeClient("a layout for a machine outside the catalogue");

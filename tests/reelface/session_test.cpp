@@ -241,6 +241,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SessionEnds, ::testing::Values(
               }
             },
             "Unexpected packet received from server: 1000"},
+    EndCase{"layout_with_too_many_reels",
+            [](FakeServer& server) {
+              std::vector<ReelLayout> reels(17);
+              MachineLayout layout = emptyLayout(1001);
+              layout.reelCount = int32_t(reels.size());
+              layout.reels = reels.data();
+              clientModule().sessionFlags |= sfSelectionOutstanding;
+              server.send(msgid::SlotsMachineLayout, layout);
+            },
+            "beyond the client's limits"},
     EndCase{"layout_of_an_unknown_machine",
             [](FakeServer& server) {
               clientModule().sessionFlags |= sfSelectionOutstanding;
