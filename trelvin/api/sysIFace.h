@@ -113,6 +113,9 @@ class sysIFace : public qCycleKiller {
   // Blocks until a platform message waits, wake is called, or the system
   // timer (when armed) is due.
   virtual void waitForMessage() = 0;
+  // Whether a program without a window takes its keystrokes from the
+  // terminal (the real platform does; a test backend scripts its input).
+  virtual bool readsConsole() const { return false; }
 
   bool sysTimerArmed() const { return sysTimerArmed_; }
   // The clipboard holds CR LF line ends; the framework's text has LF.

@@ -7,6 +7,7 @@
 
 #include "platform/headless/headlessIFace.h"
 #include "platform/platformModule.h"
+#include "platform/posix/consoleKeys.h"
 #include "qApp.h"
 #include "qError.h"
 #include "qModule.h"
@@ -174,8 +175,13 @@ void sysIFace::removeTimer(qTimer* timer) {
 
 bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internalCleanUpEnded(); }
 
+// Without a window the keystrokes typed at the terminal are the program's
+// keyboard, each posted as an event; such a step never blocks.
 bool sysIFace::pumpStep(int mode) {
-  if (!windowOpen()) mode = neverBlock;
+  if (!windowOpen()) {
+    if (readsConsole()) consoleKeys::standardInput().postWaiting();
+    mode = neverBlock;
+  }
   // The system timer's expiry, like the sound output's report of ended
   // sounds, counts as the one platform message of the step.
   bool handled = fireSysTimerIfDue() || soundEndsReported() || handleOneMessage();

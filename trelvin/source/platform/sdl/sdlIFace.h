@@ -39,6 +39,7 @@ class sdlIFace : public sysIFace {
  protected:
   bool handleOneMessage() override;
   void waitForMessage() override;
+  bool readsConsole() const override { return true; }
 
  private:
   static constexpr uint32_t kDoubleClickTime = 500;
