@@ -117,6 +117,26 @@ FT_Error requestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* fac
 
 void freeFontContext();
 
+// The archive of the further standard faces is built beside the framework
+// library, so it is looked for there first, wherever the program lies;
+// then by the usual search from the program's folder.
+qSuitCase* openFontFile() {
+  qModule* framework = qApp::app ? qApp::app->getqShell() : nullptr;
+  if (std::unique_ptr<qDir> folder{framework ? framework->getModuleDirectory() : nullptr}) {
+    try {
+      auto* file = new qInputFile(*folder, kFallbackArchive);
+      try {
+        return new qSuitCase(file);
+      } catch (...) {
+        delete file;
+      }
+    } catch (qError const&) {
+      // Not there: the usual search follows.
+    }
+  }
+  return new qSuitCase(kFallbackArchive);
+}
+
 void initFontContext() {
   if (context.initialised) return;
   if (!mediaLibraries()) fail("FreeType not available: the media module cannot be loaded", 0, 200);
@@ -565,7 +585,7 @@ qFont2* qFont2::create(stdTTFont row, short size, unsigned short widthPct, unsig
           throw;
         }
       } else {
-        archive = new qSuitCase(kFallbackArchive);
+        archive = openFontFile();
       }
     }
     int entry = row == 0 ? 0 : row - 1;
