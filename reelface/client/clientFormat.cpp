@@ -18,7 +18,7 @@ struct Spec {
 constexpr int kMaxField = 64;
 
 // Reads the flags, width, precision and conversion after a '%'; the
-// position after them, or npos when the spec is not one the formatter takes.
+// position after them, or npos when the conversion is not one the formatter takes.
 std::size_t parseSpec(std::string_view format, std::size_t at, Spec& spec) {
   for (; at < format.size(); ++at) {
     char c = format[at];
