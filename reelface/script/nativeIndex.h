@@ -1,8 +1,9 @@
 #pragma once
-// The names of the natives a script calls, by table and index: the one list
-// that the assembler, the disassembler and the game client share. A script
-// calls runtime native n with the call word 0x80000000 + n and client
-// native n with 0xC0000000 + n.
+// The natives a script calls, by table and index, with their names and the
+// number of argument words they read: the one list that the compiler, the
+// assembler, the disassembler and the game client share. A script calls
+// runtime native n with the call word 0x80000000 + n and client native n
+// with 0xC0000000 + n.
 
 #include <cstdint>
 #include <optional>
@@ -31,13 +32,22 @@ enum class RuntimeNative : uint32_t {
   FileExists, FileRemove,
 };
 
-// The client natives that have a name so far; the others are called by number.
+// The client natives the client itself refers to by number.
 enum class ClientNative : uint32_t {
   BindMachineVariables = 0,
+  EvaluateSpinWin = 63,
+  SpinWinLine = 229,
+  SpinScatterWin = 230,
+  SpinFeatureStep = 233,
 };
 
-// The native's name; empty when it has none.
+// A native that reads as many words as word 63 says.
+inline constexpr int kAnyArgumentCount = -1;
+
+// The native's name; empty outside its table.
 std::string_view nativeName(NativeId native);
+// The argument words it reads (kAnyArgumentCount: word 63 says); none outside its table.
+std::optional<int> nativeArgumentCount(NativeId native);
 std::optional<NativeId> nativeByName(std::string_view name);
 
 }  // namespace reelfaceNS
