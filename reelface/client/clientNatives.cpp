@@ -9,6 +9,7 @@
 #include "clientState.h"
 #include "machineScreen.h"
 #include "nativeIndex.h"
+#include "nativesReels.h"
 #include "scriptRuntime.h"
 #include "slotClient.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr uint16_t kFirstScriptSpriteId = 10000;
 constexpr uint32_t kMaxCommandWords = 256;
-constexpr uint32_t kSpinRandomCount = 20;
 
 // Native 0: the machine variables move into the script's globals.
 void bindMachineVariables(ScriptRuntime& runtime) {
@@ -31,26 +31,13 @@ void sendPlayerCommand(ScriptRuntime& runtime) {
   uint32_t count = std::min(runtime.arg(1), kMaxCommandWords);
   std::span<uint8_t> words = runtime.rtResolveRef(runtime.arg(2));
   if (count != 0 && words.size() < count * 4) {
-    runtime.trace("A player command's words lie outside the script's memory");
+    runtime.rtFailRun("A player command's words lie outside the script's memory");
     return;
   }
   std::vector<int32_t> args(count);
   if (count) std::memcpy(args.data(), words.data(), count * 4);
   SlotsPlayerCommand command{int16_t(count), args.data()};
   if (CSlotClient* client = clientModule().client) client->send(msgid::SlotsPlayerCommand, &command);
-}
-
-// Natives 74 and 185: the oldest spin record into the machine variables,
-// taken from the queue or left in it.
-void readSpinRecord(bool take) {
-  ClientModule& m = clientModule();
-  if (m.results.empty()) return;
-  SpinRecord const& record = m.results.front();
-  m.vars.set(mvSpinSequence, uint32_t(record.sequence));
-  for (uint32_t i = 0; i < kSpinRandomCount; ++i) m.vars.set(mvSpinRandoms + 4 * i, uint32_t(record.randoms[i]));
-  if (!take) return;
-  clientLog(safeFormat("spin record %d taken by the script", {record.sequence}));
-  m.results.pop_front();
 }
 
 // Native 86 (W1 flag, W2 ... screen object ids): enables or disables each.
@@ -64,9 +51,9 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   std::array<ClientNativeFn, kClientNativeSlots> table{};
   table[0] = bindMachineVariables;
   table[36] = sendPlayerCommand;
-  table[74] = [](ScriptRuntime&) { readSpinRecord(true); };
   table[86] = enableScreenObjects;
-  table[185] = [](ScriptRuntime&) { readSpinRecord(false); };
+  // Reels and spin results
+  addReelNatives(table);
   return table;
 }
 

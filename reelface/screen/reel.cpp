@@ -105,8 +105,9 @@ CReel::CReel(ReelLayout const& layout, int index) : CSlotSprite(layout.head, nul
 
 CReel::~CReel() {
   finishSpin();
-  for (ReelStop& s : strip_)
-    if (s.picture) s.picture->release();
+  for (std::vector<ReelStop>* strip : {&strip_, &savedStrip_})
+    for (ReelStop& s : *strip)
+      if (s.picture) s.picture->release();
   strip_.clear();
   for (ReelSymbolSprite*& sprite : symbols_) {
     delete sprite;
@@ -142,6 +143,12 @@ bool CReel::hasVisibleStop() const {
 // Pictures and layout
 
 void CReel::loadStopPictures(char letter) {
+  if (overlaySuitcase_ != 0) {
+    qSh::qBitmap* picture = loadScreenPicture(overlaySuitcase_, overlayIndex_, letter, true);
+    for (ReelSymbolSprite* sprite : symbols_)
+      if (sprite->overlay) sprite->overlay->setBitmap(picture);
+    if (picture) picture->release();
+  }
   if (!screenClient().suitcase(1, effectiveLetter(letter))) return;
   for (ReelStop& s : strip_) {
     if (s.pictureIndex < 0) continue;
@@ -173,6 +180,21 @@ void CReel::placeSymbol(ReelSymbolSprite* sprite, ReelStop const* stop, int y, c
   qSh::qRect<short> box(0, static_cast<short>(boxTop), static_cast<short>(boxW), static_cast<short>(boxH));
   sprite->setBitmap(picture, &box);
   sprite->setVisible(true);
+  // The overlay starts at the stop's top and is cut by the window as well.
+  if (qSpriteEx* overlay = sprite->overlay; overlay && overlay->getBitmap()) {
+    qSh::qSize<short> size = overlay->getBitmap()->getSize();
+    int oy = y, oTop = 0, oH = h;
+    if (oy < top) {
+      oTop = top - oy;
+      oH -= oTop;
+      oy = top;
+    } else if (oy + oH > bottom) {
+      oH = bottom - oy;
+    }
+    qSh::qRect<short> overlayBox(0, static_cast<short>(oTop), size.width(), static_cast<short>(std::max(0, oH)));
+    overlay->setBitmap(overlay->getBitmap(), &overlayBox);
+    overlay->setPosition({static_cast<short>(pos.x() + (window.width() - size.width()) / 2), static_cast<short>(oy)});
+  }
 }
 
 void CReel::layoutSymbols(char letter) {
@@ -206,6 +228,11 @@ void CReel::layoutSymbols(char letter) {
     }
   }
   for (int i = used; i < kSymbolSprites; ++i) symbols_[i]->setVisible(false);
+  if (cover_ && coverSuitcase_ > 0 && screenClient().suitcase(coverSuitcase_, effectiveLetter(letter))) {
+    qSh::qBitmap* picture = coverIndex_ >= 0 ? loadScreenPicture(coverSuitcase_, coverIndex_, letter, false) : nullptr;
+    cover_->setBitmap(picture);
+    if (picture) picture->release();
+  }
 }
 
 void CReel::placeShades(char letter) {
@@ -251,6 +278,9 @@ int32_t CReel::symbolAt(int row) const {
 // Spinning
 
 bool CReel::startSpin(int spinTime, int speed, int targetIndex, bool independent) {
+  cover_ = nullptr;
+  coverSuitcase_ = 0;
+  coverIndex_ = -1;
   if (phase() != phaseIdle || strip_.empty() || !hasVisibleStop()) return false;
   reelState_ &= ~rsStopChanged;
   if (independent) reelState_ |= rsIndependent;
@@ -270,7 +300,10 @@ bool CReel::startSpin(int spinTime, int speed, int targetIndex, bool independent
   curSpeed_ = -1;
   reelState_ |= phaseKick;
   if (index_ == 0 && (reelState_ & rsTimedStops)) reelState_ |= rsHurry;
-  for (ReelSymbolSprite* sprite : symbols_) sprite->setPriority(static_cast<short>(depth_ + 1));
+  for (ReelSymbolSprite* sprite : symbols_) {
+    sprite->deleteBackdrop();
+    sprite->setPriority(static_cast<short>(depth_ + 1));
+  }
   spinStart_ = qSh::qTimer::getCurTime();
   if (++spinning == 1) {
     if (!reels.empty() && reels[0]) CIdleDisp::addListener(reels[0], 20);
@@ -477,6 +510,7 @@ void CReel::nudge(int pixels) {
   reelState_ = phaseFull | rsStoppedFired | rsNoScaling;
   curSpeed_ = pixels;
   target_ = nullptr;
+  if (cover_ && cover_->getBitmap()) cover_->move(0, static_cast<short>(pixels));
   runTick(qSh::qTimer::getCurTime());
   reelState_ = savedState;
   curSpeed_ = savedSpeed;
@@ -539,6 +573,156 @@ void CReel::setPurged(bool purged) {
     loadStopPictures(0);
     layoutSymbols(0);
   }
+}
+
+// ---------------------------------------------------------------------------
+// What scripts change on the reels: covers, backdrops, overlays and strips
+
+ReelSymbolSprite::~ReelSymbolSprite() {
+  deleteBackdrop();
+  deleteOverlay();
+}
+
+void ReelSymbolSprite::setVisible(bool visible) {
+  qSpriteEx::setVisible(visible);
+  if (backdrop) backdrop->setVisible(visible);
+  if (overlay) overlay->setVisible(visible);
+}
+
+void ReelSymbolSprite::setVisibleAlone(bool visible) { qSpriteEx::setVisible(visible); }
+
+void ReelSymbolSprite::setPosition(qSh::qPoint<short> const& point) {
+  qSh::qPoint<short> before = getPosition();
+  qSpriteEx::setPosition(point);
+  if (backdrop) backdrop->move(static_cast<short>(point.x() - before.x()), static_cast<short>(point.y() - before.y()));
+}
+
+void ReelSymbolSprite::deleteBackdrop() {
+  delete backdrop;
+  backdrop = nullptr;
+  backdropIndex = -1;
+}
+
+void ReelSymbolSprite::deleteOverlay() {
+  delete overlay;
+  overlay = nullptr;
+}
+
+void CReel::setCellCover(int row, int pictureIndex, int suitcaseId, int priority) {
+  ReelSymbolSprite* sprite = rowSprite(row);
+  if (!sprite) return;
+  coverSuitcase_ = static_cast<int16_t>(suitcaseId);
+  coverIndex_ = static_cast<int16_t>(pictureIndex);
+  qSh::qBitmap* picture = suitcaseId > 0 ? loadScreenPicture(suitcaseId, pictureIndex, 0, true) : nullptr;
+  cover_ = sprite;
+  sprite->setBitmap(picture);
+  if (picture) picture->release();
+  if (priority != -1 && priority != sprite->getPriority()) sprite->setPriority(static_cast<short>(priority));
+}
+
+qSh::qBitmap* CReel::swapCellPicture(int row, qSh::qBitmap* picture) {
+  ReelSymbolSprite* sprite = rowSprite(row);
+  if (!sprite) return nullptr;
+  coverSuitcase_ = 0;
+  coverIndex_ = -1;
+  cover_ = sprite;
+  qSh::qBitmap* previous = sprite->getBitmap();
+  if (previous) previous->use();
+  sprite->setBitmap(picture);
+  return previous;
+}
+
+void CReel::clearCellCover(int row) {
+  ReelSymbolSprite* sprite = rowSprite(row);
+  if (!sprite) return;
+  coverSuitcase_ = 0;
+  coverIndex_ = -1;
+  cover_ = sprite;
+  sprite->setBitmap(nullptr);
+}
+
+void CReel::setSymbolBackdrop(ReelSymbolSprite* sprite, int pictureIndex, char letter) {
+  sprite->deleteBackdrop();
+  sprite->backdropIndex = pictureIndex;
+  if (pictureIndex < 0) return;
+  qSh::qBitmap* picture = loadScreenPicture(1, pictureIndex, letter, false);
+  auto* backdrop = new qSpriteEx(static_cast<unsigned long>(index_), picture);
+  qSh::qSize<short> size = picture ? picture->getSize() : qSh::qSize<short>();
+  if (picture) picture->release();
+  backdrop->setPriority(static_cast<short>(sprite->getPriority() - 1));
+  backdrop->setVisible(false);
+  if (qSh::qApp::display) backdrop->setParent(qSh::qApp::display);
+  qSh::qSize<short> window = windowSize(letter);
+  backdrop->setPosition({static_cast<short>(qSprite::getPosition().x() + (window.width() - size.width()) / 2),
+                         static_cast<short>(sprite->getPosition().y() + (window.height() / 3 - size.height()) / 2)});
+  backdrop->setVisible(true);
+  sprite->backdrop = backdrop;
+}
+
+void CReel::setSymbolOverlay(int suitcaseId, int pictureIndex, int priority) {
+  overlaySuitcase_ = static_cast<int16_t>(suitcaseId);
+  overlayIndex_ = static_cast<int16_t>(pictureIndex);
+  if (suitcaseId == 0) {
+    for (ReelSymbolSprite* sprite : symbols_) sprite->deleteOverlay();
+    return;
+  }
+  qSh::qBitmap* picture = loadScreenPicture(suitcaseId, pictureIndex, 0, true);
+  for (ReelSymbolSprite* sprite : symbols_) {
+    if (!sprite->overlay) {
+      sprite->overlay = new qSpriteEx(0xFFFFFFFFul, nullptr);
+      sprite->overlay->setVisible(false);
+      sprite->overlay->setPriority(static_cast<short>(priority));
+      if (qSh::qApp::display) sprite->overlay->setParent(qSh::qApp::display);
+    }
+    sprite->overlay->setBitmap(picture);
+  }
+  if (picture) picture->release();
+  layoutSymbols(0);
+}
+
+bool CReel::installStrip(std::vector<ScriptStop> const& stops, std::map<int32_t, int16_t> const& remap) {
+  if (hasSavedStrip() || stops.empty() || strip_.empty() || phase() != phaseIdle) return false;
+  std::map<int32_t, ReelStop const*> bySymbol;
+  for (ReelStop const& s : strip_) bySymbol.emplace(s.symbol, &s);
+  ReelStop const& fallback = strip_[strip_.size() > 1 ? 1 : 0];
+  std::vector<ReelStop> strip;
+  strip.reserve(stops.size());
+  for (ScriptStop const& stop : stops) {
+    auto same = bySymbol.find(stop.symbol);
+    ReelStop copy = same != bySymbol.end() ? *same->second : fallback;
+    copy.symbol = stop.symbol;
+    if (stop.hasExtra) copy.extra = stop.extra;
+    copy.picture = nullptr;
+    if (auto picture = remap.find(stop.symbol); picture != remap.end()) copy.pictureIndex = picture->second;
+    strip.push_back(copy);
+  }
+  savedCurrent_ = currentStop();
+  savedStrip_ = std::move(strip_);
+  strip_ = std::move(strip);
+  current_ = &strip_[size_t(savedCurrent_) % strip_.size()];
+  target_ = nullptr;
+  cover_ = nullptr;
+  relink();
+  // Stops without a height anywhere would leave nothing to centre: the old stop's heights stay.
+  loadStopPictures(0);
+  layoutSymbols(0);
+  return true;
+}
+
+bool CReel::restoreStrip() {
+  if (!hasSavedStrip() || phase() != phaseIdle) return false;
+  for (ReelStop& s : strip_)
+    if (s.picture) s.picture->release();
+  strip_ = std::move(savedStrip_);
+  savedStrip_.clear();
+  current_ = &strip_[size_t(savedCurrent_)];
+  savedCurrent_ = -1;
+  target_ = nullptr;
+  cover_ = nullptr;
+  relink();
+  loadStopPictures(0);
+  layoutSymbols(0);
+  return true;
 }
 
 }  // namespace reelfaceNS

@@ -8,6 +8,7 @@
 // frame by frame.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "idleDisp.h"
@@ -55,11 +56,31 @@ class qSpriteEx : public qSh::qSprite {
   using qSprite::qSprite;
 };
 
-// One of the nine sprites that show a reel's stops.
+// One of the nine sprites that show a reel's stops. A script may put a
+// backdrop under it and an overlay over it; both follow its visibility,
+// and the backdrop follows its moves.
 class ReelSymbolSprite : public qSpriteEx {
  public:
   explicit ReelSymbolSprite(unsigned long id) : qSpriteEx(id, nullptr) {}
+  ~ReelSymbolSprite() override;
+  void setVisible(bool visible) override;
+  void setPosition(qSh::qPoint<short> const& point) override;
+  // Visibility of the sprite alone, the backdrop and overlay keeping theirs.
+  void setVisibleAlone(bool visible);
+  void deleteBackdrop();
+  void deleteOverlay();
+
   qSh::qPoint<short> extraOffset;
+  int32_t backdropIndex = -1;
+  qSpriteEx* backdrop = nullptr;
+  qSpriteEx* overlay = nullptr;
+};
+
+// A stop of a strip a script installs in place of a reel's own.
+struct ScriptStop {
+  int32_t symbol;
+  int16_t extra;
+  bool hasExtra;
 };
 
 class CReel : public CSlotSprite, public CTimerListener {
@@ -84,6 +105,28 @@ class CReel : public CSlotSprite, public CTimerListener {
   void nudge(int pixels);
   void stepStop(bool up);
   void setTickEvents(bool on);
+
+  // Cell covers: a picture shown in place of a row's symbol until the next
+  // spin (the row's symbol sprite becomes the cover sprite). A suitcase id
+  // of 0 or below shows no picture; a priority of -1 keeps the sprite's.
+  void setCellCover(int row, int pictureIndex, int suitcaseId, int priority);
+  // Shows the picture in the row; the previous picture with a reference for the caller.
+  qSh::qBitmap* swapCellPicture(int row, qSh::qBitmap* picture);
+  void clearCellCover(int row);
+  void forgetCover() { cover_ = nullptr; }
+  ReelSymbolSprite* coverSprite() const { return cover_; }
+  // A picture of archive 1 under a symbol sprite (-1 removes it).
+  void setSymbolBackdrop(ReelSymbolSprite* sprite, int pictureIndex, char letter);
+  // Every symbol sprite gets an overlay with the picture; suitcase 0 removes them.
+  void setSymbolOverlay(int suitcaseId, int pictureIndex, int priority);
+  // A script's strip in place of the reel's own (the current stop keeps its
+  // index modulo the new length); false when one is installed already or
+  // the strip is empty. Each new stop looks like the old stop with its
+  // symbol; remapped symbols show the remap's picture.
+  bool installStrip(std::vector<ScriptStop> const& stops, std::map<int32_t, int16_t> const& remap);
+  // The reel's own strip back; false when none was replaced.
+  bool restoreStrip();
+  bool hasSavedStrip() const { return savedCurrent_ >= 0; }
 
   bool tick(uint32_t now) override;
   void setPosition(qSh::qPoint<short> const& point) override;
@@ -150,6 +193,13 @@ class CReel : public CSlotSprite, public CTimerListener {
   uint32_t spinStart_ = 0;
   int64_t stopStart_ = -1;
   int bouncePos_ = 0;
+  ReelSymbolSprite* cover_ = nullptr;
+  int16_t coverSuitcase_ = 0;
+  int16_t coverIndex_ = -1;
+  int16_t overlaySuitcase_ = 0;
+  int16_t overlayIndex_ = -1;
+  std::vector<ReelStop> savedStrip_;
+  int savedCurrent_ = -1;
 };
 
 }  // namespace reelfaceNS

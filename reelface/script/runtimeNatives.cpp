@@ -21,8 +21,8 @@ constexpr int kMaxFieldWidth = 4096;  // wider fields only pad, and would take l
 
 int32_t signOf(int difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
 
-// A script names files relative to the application's search folders; it
-// may not climb out of them or name an absolute path.
+}  // namespace
+
 bool isConfinedPath(std::string_view path) {
   std::string normal(path);
   std::replace(normal.begin(), normal.end(), '\\', '/');
@@ -31,8 +31,6 @@ bool isConfinedPath(std::string_view path) {
     if (part == "..") return false;
   return true;
 }
-
-}  // namespace
 
 void ScriptRuntime::callRuntimeNative(uint32_t index) {
   auto refused = [this](char const* native) { trace(std::string(native) + ": a reference outside the script's memory"); };

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "scriptCode.h"
 #include "scriptRuntime.h"
@@ -625,7 +626,7 @@ foreign: {
   cacheMode = cacheMode_;
   cacheValue = cacheValue_;
   budget = budget_;
-  if (generation_ != generation || suspendRequest_ || sliceRefused_ || run.frames.back().cancelled ||
+  if (generation_ != generation || suspendRequest_ || failRequest_ || sliceRefused_ || run.frames.back().cancelled ||
       run.frames.back().function->fast.get() != running)
     return leave(kExecAfterForeignCode);
   frame = &run.frames.back();
@@ -764,6 +765,12 @@ int ScriptRuntime::runLoop(RTRun& run) {
   };
   // After a native: the same, and the run sleeps when the native asked it to.
   auto afterNative = [&]() -> int {
+    if (failRequest_) {
+      std::string reason = *std::exchange(failRequest_, std::nullopt);
+      suspendRequest_ = false;
+      if (afterForeignCode() != kExecNothing) return kExecFailed;
+      return fail(reason.c_str());
+    }
     if (afterForeignCode() != kExecNothing) return kExecFailed;
     if (suspendRequest_) {
       suspendRequest_ = false;

@@ -371,6 +371,14 @@ void ScriptRuntime::rtSuspendRun(uint32_t delayMs) {
   if (timerHost_ && !timerHost_->start(ticket, delayMs)) timers_.pop_back();
 }
 
+void ScriptRuntime::rtFailRun(std::string const& reason) {
+  if (!currentNativeFrame()) {
+    trace(reason);
+    return;
+  }
+  if (!failRequest_) failRequest_ = reason;
+}
+
 void ScriptRuntime::timerFired(uint32_t ticket) {
   auto found = std::find_if(timers_.begin(), timers_.end(), [ticket](auto const& t) { return t.ticket == ticket; });
   if (found == timers_.end()) return;

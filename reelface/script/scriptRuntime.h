@@ -33,6 +33,10 @@ namespace reelfaceNS {
 
 class ScriptRuntime;
 
+// A script names files relative to the application's search folders; it
+// may not climb out of them or name an absolute path.
+bool isConfinedPath(std::string_view path);
+
 // Starts the one-shot timers of sleeping runs; when a timer is due the host
 // calls fire with its ticket, which resumes the run that slept.
 class ScriptTimerHost {
@@ -144,6 +148,10 @@ class ScriptRuntime {
   // The zero-terminated string at the reference; none when it does not end inside its block.
   std::optional<std::string_view> stringAt(uint32_t ref);
   void rtSuspendRun(uint32_t delayMs);
+  // Ends the calling run with the error result once the native returns, with
+  // the reason in the trace: what a native does with a bad reference or handle
+  // from the script. Outside a run only the trace line is written.
+  void rtFailRun(std::string const& reason);
   void rtKillFunction(uint32_t functionId, uint32_t spareRunKey);
   uint32_t nativeRunKey() const;
   void trace(std::string const& text);
@@ -244,6 +252,7 @@ class ScriptRuntime {
   uint32_t cacheValue_ = 0;
   std::optional<NativeFrame> nativeFrame_;
   bool suspendRequest_ = false;
+  std::optional<std::string> failRequest_;
 
   // Execution limits.
   uint64_t instructionLimit_ = UINT64_MAX;

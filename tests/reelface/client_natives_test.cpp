@@ -134,7 +134,7 @@ TEST_F(ClientNatives, PlayerCommandWordsMustLieInScriptMemory) {
   fixture.runtime.setArg(1, 10);
   fixture.runtime.setArg(2, 256 + 250);
   fixture.runtime.setArg(63, 2);
-  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
   EXPECT_TRUE(fixture.traced("outside the script's memory")) << fixture.allTraces();
 }
 

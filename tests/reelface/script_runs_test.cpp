@@ -302,6 +302,34 @@ TEST(ScriptRuns, UnloadingInsideANativeEndsTheRunSafely) {
   EXPECT_EQ(fixture.runtime.globalBlock(), nullptr);
 }
 
+// A native that refuses the script's words ends the run that called it
+// (also when it asked to sleep first), and the runtime goes on serving others.
+TEST(ScriptRuns, ANativeThatFailsTheRunEndsItWithTheErrorResult) {
+  ScriptFixture fixture;
+  fixture.runtime.setClientNative(12, [](ScriptRuntime& vm) {
+    vm.rtSuspendRun(10);
+    vm.rtFailRun("a reference outside the script's memory");
+  });
+  ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    call client.12
+    mov u32 [g:256], u8 1
+    ret
+.end
+.function 2
+    mov u32 [g:260], u8 2
+    ret
+.end
+)")));
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
+  EXPECT_EQ(fixture.global(256), 0u);
+  EXPECT_TRUE(fixture.traced("stopped in function 1 near offset")) << fixture.allTraces();
+  EXPECT_TRUE(fixture.traced("a reference outside the script's memory")) << fixture.allTraces();
+  EXPECT_EQ(fixture.runtime.runCount(), 0u);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(2), kExecCompleted);
+  EXPECT_EQ(fixture.global(260), 2u);
+}
+
 // A hostile script is stopped, traced, and leaves the runtime usable.
 struct LimitCase {
   char const* name;
