@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "codecRuntime.h"
+#include "layoutLists.h"
 #include "qMemory.h"
 
 namespace reelhostNS {
@@ -235,6 +236,12 @@ bool reelMasksMatch(const uint32_t* masks, const WinCombo* combo, int reelCount)
 int bitCount(uint32_t bits) { return std::popcount(bits); }
 
 int lowestBitIndex(uint32_t bits) { return bits == 0 ? -1 : std::countr_zero(bits); }
+
+MachineLayout* SlotsMachine::screenLayout(uint32_t cachedLayoutVersion) {
+  MachineLayout* layout = buildLayout(cachedLayoutVersion);
+  if (layout) placeScreen(*layout);
+  return layout;
+}
 
 void freeMachineLayout(MachineLayout* layout) {
   if (!layout) return;

@@ -78,6 +78,9 @@ class SlotsMachine {
 
   // A new layout record owned by the caller (freeMachineLayout).
   virtual MachineLayout* buildLayout(uint32_t cachedLayoutVersion) = 0;
+  // The layout a client gets: the model's, with its family's machine
+  // screen placed in it (placeScreen); null as buildLayout.
+  MachineLayout* screenLayout(uint32_t cachedLayoutVersion);
   // A new zero-filled record from qMemory::malloc, owned by the caller;
   // null when it cannot be allocated.
   virtual SpinRecord* spin(bool forcedOutcomes, int32_t* spinCount);

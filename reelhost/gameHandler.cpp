@@ -34,7 +34,7 @@ int refillCountFor(uint32_t requestedId) {
 void selectMachine(SlotsPlayer& player, SlotsSelectMachine const& msg) {
   player.createMachine(msg.machineId);
   if (!player.currentMachine) return;
-  MachineLayout* layout = player.currentMachine->buildLayout(msg.cachedLayoutVersion);
+  MachineLayout* layout = player.currentMachine->screenLayout(msg.cachedLayoutVersion);
   if (!layout) return;
   player.send(msgid::SlotsMachineLayout, layout);
   freeMachineLayout(layout);

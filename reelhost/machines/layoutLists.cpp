@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "SlotsMachine.h"
+#include "screenGeometry.h"
 
 namespace reelhostNS {
 
@@ -19,8 +20,16 @@ constexpr char kMessages[] =
     "Free spins won!\x1A"
     "Choose your reel";
 
+namespace sg = screenGeometry;
+
+// Every text stands on the message line between the reels and the meters,
+// in bold gold letters that grow with the art.
 constexpr TextElement text(int16_t id, int16_t depth, const char* format) {
-  return TextElement{layoutElement(0, -1, id, depth, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, format};
+  constexpr sg::Box b = sg::kMessageBox;
+  LayoutElement head{0,  -1, id, depth, sg::scaled(b.x, 0), sg::scaled(b.y, 0), b.x, b.y, sg::scaled(b.x, 2),
+                     sg::scaled(b.y, 2), 0};
+  return TextElement{head, sg::scaled(b.w, 0), b.w, sg::scaled(b.w, 2), 13, 17, 21, 0xFFFFFFFF, 0xFFD54F00,
+                     0x2A0A0000, 0, format};
 }
 
 constexpr NumberMeterLayout number(int16_t id) {
@@ -62,6 +71,90 @@ const TextElement* attendantTexts(int count) {
 uint16_t videoSymbolPicture(uint32_t symbolBits) {
   if (symbolBits == 0 || (symbolBits & (symbolBits - 1)) != 0) return 0xFFFF;
   return static_cast<uint16_t>(5 + lowestBitIndex(symbolBits));
+}
+
+// ---------------------------------------------------------------------------
+// The machine screen
+
+namespace {
+
+constexpr LayoutElement placed(int16_t index, int16_t id, int16_t depth, sg::Box b, uint16_t flags) {
+  return LayoutElement{static_cast<int16_t>(sg::kMachineArchive),
+                       index, id, depth, sg::scaled(b.x, 0), sg::scaled(b.y, 0), b.x, b.y, sg::scaled(b.x, 2),
+                       sg::scaled(b.y, 2), flags};
+}
+
+// The cabinet, then elements that make no sprite (a model's picture count
+// stays as the model states it).
+constexpr std::array<LayoutElement, 200> screenPictures() {
+  std::array<LayoutElement, 200> list{};
+  list[0] = placed(sg::kCabinetPicture, sg::kCabinetId, 5, {0, 0, 800, 600}, 0x1);
+  for (size_t i = 1; i < list.size(); ++i) list[i] = layoutElement(0, -1, static_cast<int16_t>(sg::kCabinetId + 1), 5, 0);
+  return list;
+}
+
+// The buttons, then window-placed entries that machine set-up skips.
+constexpr std::array<ButtonElement, 30> screenButtons() {
+  std::array<ButtonElement, 30> list{};
+  for (int b = 0; b < sg::kButtonCount; ++b)
+    list[size_t(b)] = ButtonElement{placed(sg::buttonPicture(b, 0), sg::kButtonIds[b], 50, sg::kButtonBoxes[b], 0x20),
+                                    sg::buttonPicture(b, 1),
+                                    sg::kHiddenWhenDisabled[b] ? int16_t(-1) : sg::buttonPicture(b, 2)};
+  for (size_t i = sg::kButtonCount; i < list.size(); ++i)
+    list[i] = ButtonElement{layoutElement(0, -1, static_cast<int16_t>(150 + i), 50, 0x40), -1, -1};
+  return list;
+}
+
+constexpr int16_t kMeterGlyphs[3] = {static_cast<int16_t>(sg::kCommaPicture << 8 | ','),
+                                     static_cast<int16_t>(sg::kPointPicture << 8 | '.'),
+                                     static_cast<int16_t>(sg::kDollarPicture << 8 | '$')};
+
+// The meters, right-aligned digits over the cabinet's windows, then
+// meters of no size (a model's meter count stays).
+constexpr std::array<NumberMeterLayout, 11> screenMeters() {
+  std::array<NumberMeterLayout, 11> list{};
+  for (size_t m = 0; m < list.size(); ++m) {
+    bool real = m < sg::kMeterCount;
+    sg::Box b = real ? sg::kMeterBoxes[m] : sg::Box{0, 0, 0, 0};
+    auto id = static_cast<int16_t>(sg::kMeterIds[0] + m);
+    list[m] = NumberMeterLayout{placed(sg::kFirstDigitPicture, id, 40, b, 0),
+                                sg::scaled(b.w, 0), sg::scaled(b.h, 0), b.w, b.h, sg::scaled(b.w, 2), sg::scaled(b.h, 2),
+                                0, 2, 0xFFFFFFFF, 3, kMeterGlyphs};
+  }
+  return list;
+}
+
+constexpr auto kScreenPictures = screenPictures();
+constexpr auto kScreenButtons = screenButtons();
+constexpr auto kScreenMeters = screenMeters();
+
+}  // namespace
+
+void placeScreen(MachineLayout& layout) {
+  sg::Family family = sg::familyOf(static_cast<uint32_t>(layout.machineId), layout.reelCount);
+  layout.listA = kScreenPictures.data();
+  layout.countA = static_cast<int16_t>(std::clamp<int>(layout.countA, 1, int(kScreenPictures.size())));
+  layout.listB = kScreenButtons.data();
+  layout.countB = static_cast<int16_t>(std::clamp<int>(layout.countB, sg::kButtonCount, int(kScreenButtons.size())));
+  layout.listD = kScreenMeters.data();
+  int meters = layout.layoutLineCount > 1 ? sg::kMeterCount : sg::kMeterCount - 1;
+  layout.countD = static_cast<int16_t>(std::clamp<int>(layout.countD, meters, int(kScreenMeters.size())));
+  for (int r = 0; r < layout.reelCount; ++r) {
+    // The reels are the layout's own allocation (allocateLayoutParts); the
+    // record only shows them as constant to the encoder.
+    ReelLayout& reel = const_cast<ReelLayout&>(layout.reels[r]);
+    int16_t widths[3] = {reel.widthSmall, reel.widthMiddle, reel.widthLarge};
+    int16_t heights[3] = {reel.heightSmall, reel.heightMiddle, reel.heightLarge};
+    int16_t* points[3][2] = {{&reel.head.xSmall, &reel.head.ySmall},
+                             {&reel.head.xMiddle, &reel.head.yMiddle},
+                             {&reel.head.xLarge, &reel.head.yLarge}};
+    for (int v = 0; v < 3; ++v) {
+      *points[v][0] = sg::reelX(family, v, r, layout.reelCount, widths[v]);
+      *points[v][1] = sg::reelY(family, v, heights[v]);
+    }
+    reel.head.kind = static_cast<int16_t>(sg::kMachineArchive);
+    reel.head.index = sg::kReelBackPicture;
+  }
 }
 
 }  // namespace reelhostNS

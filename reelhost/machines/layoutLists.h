@@ -28,3 +28,14 @@ const TextElement* attendantTexts(int count);
 uint16_t videoSymbolPicture(uint32_t symbolBits);
 
 }  // namespace reelhostNS
+
+namespace reelhostNS {
+
+// Puts the machine screen of the layout's family (screenGeometry.h) into a
+// model's layout: the cabinet picture, the buttons, the meters, and every
+// reel at its place before its drum picture, in all three art variants.
+// The model's element counts stay, except that every machine gets all
+// buttons and the meters its lines need.
+void placeScreen(MachineLayout& layout);
+
+}  // namespace reelhostNS

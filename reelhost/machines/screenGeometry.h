@@ -1,0 +1,151 @@
+#pragma once
+// The machine screen of every family: which screen objects it has, their
+// fixed sprite ids, where they stand in each art variant, and which picture
+// of the machine's own art archive (archive 1, "<code><letter>.sui") each
+// one shows. The game server's layout builders, the art generator and the
+// machine scripts all read these values, so that the art is drawn where the
+// layout puts it and a script reaches each object by the same number.
+//
+// Positions are designed once for the 800 x 600 art (variant '8') and
+// scaled for 640 x 480 ('6') and 1024 x 768 ('1'); the art is drawn from
+// vector shapes at each size, so the three variants look alike.
+
+#include <cstdint>
+
+namespace screenGeometry {
+
+// One script and one look per family.
+enum class Family : uint8_t { classic, video, jackpot, special, interactive, later };
+constexpr int kFamilyCount = 6;
+
+// Groups 5 and 6, group 7, group 8 (8001-8030) and 8111-8120 are families
+// of their own; the other machines are classic with three or four reels and
+// video with five.
+constexpr Family familyOf(uint32_t machineId, int reelCount) {
+  uint32_t group = machineId / 1000;
+  if (group == 5 || group == 6) return Family::jackpot;
+  if (group == 7) return Family::special;
+  if (machineId >= 8001 && machineId <= 8030) return Family::interactive;
+  if (machineId >= 8111 && machineId <= 8120) return Family::later;
+  return reelCount >= 5 ? Family::video : Family::classic;
+}
+
+// ---------------------------------------------------------------------------
+// Art variants: column 0 is '6', 1 is '8', 2 is '1' (the layout's order).
+
+constexpr char kVariantLetters[3] = {'6', '8', '1'};
+constexpr int kArtWidth[3] = {640, 800, 1024};
+constexpr int kArtHeight[3] = {480, 600, 768};
+
+// A length of the 800 x 600 design in a variant's art (rounded to nearest).
+constexpr int16_t scaled(int value, int variant) {
+  int num = variant == 0 ? 4 : variant == 2 ? 32 : 1;
+  int den = variant == 0 ? 5 : variant == 2 ? 25 : 1;
+  int v = value * num;
+  return static_cast<int16_t>(v >= 0 ? (v + den / 2) / den : -((-v + den / 2) / den));
+}
+
+struct Box {
+  int16_t x, y, w, h;  // in the 800 x 600 design
+};
+
+// ---------------------------------------------------------------------------
+// Sprite ids (the same in every family).
+
+constexpr int16_t kCabinetId = 100;  // the whole machine behind everything
+constexpr int16_t kFirstReelId = 110;  // reel r is 110 + r (the layout's own rule)
+
+enum Button : int { spin, betOne, maxBet, lines, stop, options, machines, leave, kButtonCount };
+constexpr int16_t kButtonIds[kButtonCount] = {120, 121, 122, 123, 124, 125, 126, 127};
+
+enum Meter : int { credits, bet, win, lineCount, kMeterCount };
+constexpr int16_t kMeterIds[kMeterCount] = {130, 131, 132, 133};
+
+// The text elements: the message line (wins, prompts) and the attendant's
+// messages, which lie in the same place.
+constexpr int16_t kMessageTextId = 159;
+constexpr int16_t kAttendantTextId = 158;
+
+// ---------------------------------------------------------------------------
+// Pictures of the machine's archive (archive 1). Reel symbols keep the
+// indexes the layout's stops name (2 to 159); the rest follow them.
+
+constexpr uint16_t kMachineArchive = 1;
+constexpr int16_t kCabinetPicture = 0;
+constexpr int16_t kFirstButtonPicture = 160;  // button b: normal, pressed, disabled
+constexpr int16_t buttonPicture(int button, int state) { return static_cast<int16_t>(kFirstButtonPicture + 3 * button + state); }
+constexpr int16_t kFirstDigitPicture = 184;  // '0' to '9', then ',' '.' '$'
+constexpr int16_t kCommaPicture = 194, kPointPicture = 195, kDollarPicture = 196;
+constexpr int16_t kReelBackPicture = 197;   // the lit drum behind one reel's symbols
+constexpr int16_t kWinFramePicture = 198;   // a frame around one winning cell
+constexpr int16_t kBigWinPicture = 199;     // the big-win banner
+constexpr int16_t kMachinePictureCount = 200;
+
+// The pay-line labels are archive 25 ("pack25<letter>.sui" in the data
+// folder): nine numbered badges, then the value plate.
+constexpr uint16_t kLineLabelArchive = 25;
+
+// The sounds are archive 9 ("stdsnda.sui" in the data folder); the layout
+// names the reel stop (3) and the spin loop (6).
+constexpr uint16_t kSoundArchive = 9;
+enum Sound : int { buttonSound, coinSound, smallWinSound, reelStopSound, mediumWinSound, bigWinSound, spinLoopSound,
+                   kSoundCount };
+
+// ---------------------------------------------------------------------------
+// Where things stand (800 x 600 design).
+
+// The reels stand side by side, centred on the reel bay's centre.
+struct ReelBay {
+  int16_t centreX, centreY, gap;
+};
+constexpr ReelBay kReelBays[kFamilyCount] = {
+    {400, 261, 26},  // classic: wide gaps between the drums
+    {400, 261, 8},   // video
+    {400, 261, 8},   // jackpot
+    {400, 261, 8},   // special
+    {400, 261, 8},   // interactive
+    {400, 261, 8},   // later
+};
+
+// Design x, y of reel r of n reels whose window is w x h in a variant.
+constexpr int16_t reelX(Family f, int variant, int reel, int reelCount, int windowWidth) {
+  ReelBay const& bay = kReelBays[static_cast<int>(f)];
+  int gap = scaled(bay.gap, variant);
+  int total = reelCount * windowWidth + (reelCount - 1) * gap;
+  return static_cast<int16_t>(scaled(bay.centreX, variant) - total / 2 + reel * (windowWidth + gap));
+}
+constexpr int16_t reelY(Family f, int variant, int windowHeight) {
+  return static_cast<int16_t>(scaled(kReelBays[static_cast<int>(f)].centreY, variant) - windowHeight / 2);
+}
+
+constexpr Box kButtonBoxes[kButtonCount] = {
+    {590, 516, 196, 70},  // spin
+    {374, 524, 92, 56},   // bet one
+    {472, 524, 92, 56},   // max bet
+    {276, 524, 92, 56},   // lines
+    {590, 516, 196, 70},  // stop: where spin is; it shows while the reels run
+    {182, 530, 78, 46},   // options
+    {98, 530, 78, 46},    // machines
+    {14, 530, 78, 46},    // leave
+};
+constexpr char const* kButtonLabels[kButtonCount] = {"SPIN", "BET ONE", "MAX BET", "LINES",
+                                                     "STOP", "OPTIONS", "MACHINES", "LOBBY"};
+// Spin and stop show nothing while disabled, so only one of them is seen.
+constexpr bool kHiddenWhenDisabled[kButtonCount] = {true, false, false, false, true, false, false, false};
+
+// The meter panel: a caption above each meter's window.
+constexpr Box kMeterBoxes[kMeterCount] = {
+    {40, 464, 200, 30},   // credits
+    {364, 464, 110, 30},  // bet
+    {560, 464, 200, 30},  // win
+    {262, 464, 80, 30},   // lines
+};
+constexpr char const* kMeterCaptions[kMeterCount] = {"CREDITS", "BET", "WIN", "LINES"};
+constexpr int16_t kDigitWidth = 18, kDigitHeight = 28;  // one meter digit
+constexpr int16_t kMeterPanelTop = 438, kMeterPanelBottom = 504;
+
+// The message line between the reels and the meters, and the title band.
+constexpr Box kMessageBox = {100, 412, 600, 24};
+constexpr Box kTitleBox = {0, 8, 800, 76};
+
+}  // namespace screenGeometry
