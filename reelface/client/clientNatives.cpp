@@ -10,6 +10,7 @@
 #include "machineScreen.h"
 #include "nativeIndex.h"
 #include "nativesReels.h"
+#include "nativesSound.h"
 #include "scriptRuntime.h"
 #include "slotClient.h"
 
@@ -54,6 +55,8 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   table[86] = enableScreenObjects;
   // Reels and spin results
   addReelNatives(table);
+  // Sounds, animation streams and movies
+  addSoundNatives(table);
   return table;
 }
 
@@ -126,6 +129,7 @@ uint16_t takeScriptSpriteIds(uint16_t count) {
 void releaseScriptAnimStreams() {
   nativeRegistries().handles.destroyAll(HandleKind::AnimStream);
   nativeRegistries().animStreams.clear();
+  nativeRegistries().animCallbacks.clear();
 }
 
 void deleteScriptLayers() {
@@ -142,6 +146,7 @@ void resetNativeRegistries() {
   NativeRegistries& registries = nativeRegistries();
   registries.handles.clear();
   registries.animStreams.clear();
+  registries.animCallbacks.clear();
   registries.movies.clear();
   registries.compositeLayers.clear();
   registries.scriptSprites.clear();

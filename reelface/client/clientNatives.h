@@ -31,6 +31,7 @@ void installClientNatives(ScriptRuntime& runtime);
 // The kinds of objects that creating natives hand out.
 enum class HandleKind : uint8_t {
   AnimStream, MovieLayer, CompositeLayer, TranslucentLayer, ScriptSprite, Bitmap, AlphaBitmap, SoundStream,
+  SoundSequence, FrameSoundBinding,
 };
 
 // Objects the script made, by handle; the table owns them and deletes them
@@ -68,6 +69,8 @@ struct NativeRegistries {
   HandleTable handles;
   // Script key -> handle, per kind keyed by a script's own number.
   std::map<uint32_t, uint32_t> animStreams, movies, compositeLayers;
+  // Animation stream handle -> handle of its frame sounds.
+  std::map<uint32_t, uint32_t> animCallbacks;
   // Screen object id of a script sprite -> handle.
   std::map<uint16_t, uint32_t> scriptSprites;
   uint16_t nextScriptSpriteId = 10000;

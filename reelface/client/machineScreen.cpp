@@ -2,9 +2,11 @@
 
 #include "clientFormat.h"
 #include "clientState.h"
+#include "nativesSound.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
+#include "qSound.h"
 #include "reel.h"
 #include "screenBuild.h"
 #include "screenClient.h"
@@ -74,6 +76,11 @@ class ClientScreen : public ScreenClient {
     reelfaceNS::fireScriptEvent(uint32_t(eventClass), uint32_t(code));
   }
   std::string moneyText(uint32_t high, uint32_t low) const override { return formatMoney(high, low); }
+  int32_t playSound(int suitcaseId, int soundId, bool loop, uint8_t volume) override {
+    qSh::qSndPlayParms parms;
+    parms.volume = volume;
+    return playArchiveSound(suitcaseId, soundId, loop, parms);
+  }
   void spriteDeleted(CSlotSprite* sprite) override {
     CSlotClient* client = clientModule().client;
     if (client && client->inputHandler() && sprite) client->inputHandler()->forgetPressed(sprite->spriteId());

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clientNatives.h"
@@ -26,6 +27,18 @@ inline std::string nativeCallerScript() {
     text += ".function " + std::to_string(1000 + n) + "\n    call client." + std::to_string(n) + "\n    ret\n.end\n";
   return text;
 }
+
+// Starts no timer: the test fires the sleeping runs' tickets itself.
+class RecordingTimers : public ScriptTimerHost {
+ public:
+  bool start(uint32_t ticket, uint32_t delayMs) override {
+    started.push_back({ticket, delayMs});
+    return true;
+  }
+  void cancel(uint32_t) override {}
+  void fireLast() { fire(started.back().first); }
+  std::vector<std::pair<uint32_t, uint32_t>> started;  // ticket, delay
+};
 
 class MachineNativeTest : public screentest::ScreenTest {
  protected:
@@ -67,7 +80,8 @@ class MachineNativeTest : public screentest::ScreenTest {
   int32_t peek(uint32_t offset) const { return int32_t(script.global(offset)); }
   MachineVariables& vars() { return clientModule().vars; }
 
-  ScriptFixture script;
+  RecordingTimers timers;
+  ScriptFixture script{&timers};
 };
 
 }  // namespace machinenatives
