@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "clientFormat.h"
 #include "clientState.h"
 #include "machineScreen.h"
 #include "nativeIndex.h"
+#include "nativesCoinShower.h"
 #include "nativesReels.h"
+#include "nativesScreenObjects.h"
 #include "nativesSound.h"
 #include "scriptRuntime.h"
 #include "slotClient.h"
@@ -41,22 +44,38 @@ void sendPlayerCommand(ScriptRuntime& runtime) {
   if (CSlotClient* client = clientModule().client) client->send(msgid::SlotsPlayerCommand, &command);
 }
 
-// Native 86 (W1 flag, W2 ... screen object ids): enables or disables each.
-void enableScreenObjects(ScriptRuntime& runtime) {
-  uint32_t count = std::min(runtime.arg(ScriptRuntime::kCountWord), ScriptRuntime::kCountWord - 1);
-  bool enabled = runtime.arg(1) & 1;
-  for (uint32_t word = 2; word <= count; ++word) setScreenObjectEnabled(int16_t(runtime.arg(word)), enabled);
-}
-
 constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   std::array<ClientNativeFn, kClientNativeSlots> table{};
   table[0] = bindMachineVariables;
   table[36] = sendPlayerCommand;
-  table[86] = enableScreenObjects;
   // Reels and spin results
   addReelNatives(table);
   // Sounds, animation streams and movies
   addSoundNatives(table);
+  // Screen objects
+  {
+    using namespace screenObjectNatives;
+    constexpr std::pair<uint32_t, ClientNativeFn> screenObjects[] = {
+        {1, designYOnDisplay}, {2, isEnabled}, {3, isVisible}, {8, objectWidth}, {9, objectHeight},
+        {10, objectX}, {11, objectY}, {12, objectExists}, {13, designX}, {14, designY},
+        {21, scrollScreen}, {22, screenOffsetX}, {23, viewOffset}, {26, verticalPlacement},
+        {28, setPictureFromList}, {32, enableList}, {33, moveList}, {38, showList}, {40, preloadList},
+        {41, createPicture}, {42, deleteList}, {43, purgeList}, {44, toDesignPositions}, {47, placeRelative},
+        {55, setObjectPriority}, {56, flushList}, {57, setDesignPositions}, {62, createButton}, {73, switchArt},
+        {77, createScriptSprites}, {78, deleteScriptSpriteList}, {79, animationStep}, {81, setPictureAnchored},
+        {84, showObjects}, {86, enableObjects}, {87, setPicture}, {90, deleteObjects}, {91, preloadPictures},
+        {92, flushPictures}, {124, designToDisplay}, {125, displayToDesign}, {133, reloadArchive},
+        {139, shiftDesignPositions}, {148, pictureSize}, {156, setTextBackdrop}, {157, reloadArchiveA},
+        {168, lastShiftX}, {169, lastShiftY}, {170, addOverlay}, {171, clearOverlays}, {172, hideOverlays},
+        {184, designPositions}, {203, setButtonImages}, {210, addOverlayPerVariant}, {214, linkObject},
+        {235, displayHeight}, {236, displayWidth},
+    };
+    for (auto const& [index, native] : screenObjects) table[index] = native;
+  }
+  // Coin shower
+  table[67] = coinShowerNatives::start;
+  table[68] = coinShowerNatives::step;
+  table[69] = coinShowerNatives::land;
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "clientFormat.h"
 #include "clientState.h"
+#include "coinShower.h"
 #include "nativesSound.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -94,6 +95,12 @@ ClientScreen& clientScreen() {
   return screen;
 }
 
+// How far the last change of the screen offset moved the screen objects.
+qSh::qPoint<short>& lastShift() {
+  static qSh::qPoint<short> shift;
+  return shift;
+}
+
 }  // namespace
 
 void installClientScreen(bool installed) { setScreenClient(installed ? &clientScreen() : nullptr); }
@@ -130,10 +137,12 @@ ReelPositions noteReelPositions() {
 }
 
 void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positions) {
+  deleteCoinShower();
   buildScreenSprites(layout, positions.empty() ? nullptr : &positions);
 }
 
 void tearDownMachineScreen() {
+  deleteCoinShower();
   deleteAllReels();
   deleteAllSlotSprites();
 }
@@ -178,9 +187,13 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
     sprite->setPosition(qSh::qPoint<short>(short(at.x() - old.x()), short(at.y() - old.y())));
     moved = moved || sprite->getPosition() != at;
   }
+  lastShift() = moved ? qSh::qPoint<short>(short(placed.x() - old.x()), short(placed.y() - old.y()))
+                      : qSh::qPoint<short>(0, 0);
   if (moved) fireScriptEvent(22, 0);
   return placed;
 }
+
+qSh::qPoint<short> lastScreenShift() { return lastShift(); }
 
 qSh::qPoint<short> machineScreenOffset() { return screenOffset(); }
 
@@ -219,10 +232,6 @@ bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds) {
   if (!sprite) return false;
   bounds = boundsOf(sprite);
   return true;
-}
-
-void setScreenObjectEnabled(int16_t id, bool enabled) {
-  if (CSlotSprite* sprite = findSlotSprite(id)) sprite->setEnabled(enabled);
 }
 
 std::size_t machineScreenObjectCount() { return spriteRegistry().size(); }

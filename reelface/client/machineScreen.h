@@ -33,6 +33,9 @@ void lockMachineScreen();
 // answer of placeMachineScreen); returns the offset taken.
 qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, int sizeCode, int& clamp);
 qSh::qPoint<short> machineScreenOffset();
+// How far the last change of the screen offset moved the screen objects
+// (0, 0 when it moved none).
+qSh::qPoint<short> lastScreenShift();
 // Every screen object takes its place and pictures for another art variant.
 void relayoutScreenSprites(char letter);
 // What lies under a display point: the layer's id (0 for none), whether
@@ -51,8 +54,6 @@ bool anyReelSpinning();
 bool screenObjectBounds(int16_t id, qSh::qRect<short>& bounds);
 // Makes the client the screen objects' view of the game (false: none).
 void installClientScreen(bool installed);
-// The enabled state of a screen object; an unknown id does nothing.
-void setScreenObjectEnabled(int16_t id, bool enabled);
 // How many screen objects the screen has, for the host's report.
 std::size_t machineScreenObjectCount();
 

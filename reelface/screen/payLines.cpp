@@ -57,6 +57,10 @@ int modelInset(int machineId, int v) {
 
 PayLineState*& payLineState() { return state; }
 
+void placePayLines(qSh::qPoint<short> origin) {
+  if (state) state->placeAt(origin);
+}
+
 void hidePayLinesForSpin() {
   if (state) state->showPayLines(nullptr);
 }

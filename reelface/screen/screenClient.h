@@ -85,6 +85,9 @@ enum LimitSide { limitTop = 0, limitBottom = 1, limitLeft = 2, limitRight = 3 };
 int16_t limitSpriteId(LimitSide side);
 void setLimitSpriteId(LimitSide side, int16_t id);
 
+// Places the pay lines' display at the origin, when the machine has pay lines.
+void placePayLines(qSh::qPoint<short> origin);
+
 // A picture of an archive for a letter, with one reference for the caller;
 // null when the archive does not open or the item is not a picture.
 qSh::qBitmap* loadScreenPicture(int suitcaseId, int index, char letter, bool cache);
