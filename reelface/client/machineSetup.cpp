@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
+#include "machineDialog.h"
+#include "machineLobby.h"
 #include "machineScreen.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -139,6 +142,8 @@ bool handleMachineLayout(MachineLayout* record) {
   ClientModule& m = clientModule();
   bool release = setupMachine(record);
   if (release || !m.client) return release;
+  machineScreenShown();
+  relayoutClientDialogs();
   bool loaded = loadMachineScripts();
   clientLog(safeFormat("machine %d on screen with %d screen objects; its script %s",
                        {int32_t(record->machineId), uint32_t(machineScreenObjectCount()),
@@ -182,11 +187,11 @@ bool hasAnyArt(CatalogRow const& row) {
   return false;
 }
 
-// The machine lobby and the machine dialog are screens of their own; until
-// they exist the player's choice is the first machine installed here.
-void openMachineChoice(uint32_t) {
-  ClientModule const& m = clientModule();
-  if (!m.catalogue.empty()) selectMachine(m.catalogue.front());
+void openMachineChoice(uint32_t sessionFlags) {
+  if (sessionFlags & (sfOpenMachineDialog | sfOpenMachineDialog2))
+    openMachineDialog((sessionFlags & sfOpenMachineDialog) == 0);
+  else
+    openMachineLobby();
 }
 
 std::string windowTitle() {

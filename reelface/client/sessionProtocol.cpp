@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientFormat.h"
 #include "clientState.h"
 #include "machineSetup.h"
+#include "optionsDialog.h"
 #include "qIniFile.h"
 #include "screenPlacement.h"
 #include "slotClient.h"
@@ -210,7 +212,7 @@ void handlePlayerState(SlotsPlayerState const& state) {
   constexpr uint32_t kDialogFlags = sfOpenMachineDialog | sfOpenMachineLobby | sfOpenMachineDialog2;
   if (m.sessionFlags & kDialogFlags) {
     if (state.credits > 0) m.vars.set(mvCoinsIn, uint32_t(state.credits));
-    if (!m.haveCatalogue) return;
+    if (!m.haveCatalogue || dialogSlots().machine) return;
     if (mask != 0x4000FFFF && mask != 0x4000FFEF) {
       sendPlayerState(kFullStateRequest);
       return;
@@ -231,8 +233,13 @@ void handlePlayerState(SlotsPlayerState const& state) {
     openMachineChoice(opened);
     return;
   }
-  if ((m.sessionFlags & sfOpenOptions) && (mask & 0xFFFF) == 0) sendPlayerState(kFullStateRequest);
-  else m.sessionFlags &= ~sfOpenOptions;
+  if (!(m.sessionFlags & sfOpenOptions) || dialogSlots().options) return;
+  if ((mask & 0xFFFF) == 0) {
+    sendPlayerState(kFullStateRequest);
+    return;
+  }
+  m.sessionFlags &= ~sfOpenOptions;
+  openOptionsDialog();
 }
 
 bool handleSpinRecord(SpinRecord const& record) {

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "MessageFactory.h"
+#include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientFormat.h"
 #include "clientNatives.h"
@@ -189,6 +190,7 @@ CSlotClient::CSlotClient(gameInfo* info, lobbyClientNS::gameClientListener* list
 CSlotClient::~CSlotClient() {
   ClientModule& m = clientModule();
   m.clientFlags |= cfClosing;
+  closeClientDialogs();
   for (std::string const& root : dataRootsAdded_)
     if (!root.empty()) removeSearchDir(root);
   setMachineDir({});

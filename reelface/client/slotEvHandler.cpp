@@ -1,5 +1,6 @@
 #include "slotEvHandler.h"
 
+#include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
 #include "machineScreen.h"
@@ -200,6 +201,7 @@ bool CSlotEvHandler::system(qSh::qSysEvent const& event) {
         if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(currentArtLetter());
       }
       if (!(m.clientFlags & cfSetupDisplayChange)) placeMachineScreen(machineScreenOffset(), 0, 0, true);
+      relayoutClientDialogs();
       fireScriptEvent(ieDisplayChanged, 0);
       if (qSh::qApp::display) qSh::qApp::display->holdUpdates(false);
       return true;

@@ -216,6 +216,9 @@ std::string_view variantOrder(int sizeCode) {
   switch (sizeCode) {
     case 1: return "681";
     case 4: case 8: case 16: case 32: return "186";
+    // The wide screens (1280 x 800, 1440 x 900, 1680 x 1050) are nearest
+    // the 1024 x 768 art by height.
+    case 0x40: case 0x80: case 0x100: return "186";
     default: return "861";
   }
 }

@@ -57,7 +57,7 @@ TEST_F(ArtVariants, PreferenceOrderBySizeCode) {
     char const* order;
   };
   for (Case c : {Case{1, "681"}, Case{2, "861"}, Case{4, "186"}, Case{8, "186"}, Case{16, "186"}, Case{32, "186"},
-                 Case{0, "861"}, Case{3, "861"}, Case{64, "861"}})
+                 Case{0, "861"}, Case{3, "861"}, Case{64, "186"}, Case{128, "186"}, Case{256, "186"}})
     EXPECT_EQ(variantOrder(c.sizeCode), c.order) << c.sizeCode;
 }
 

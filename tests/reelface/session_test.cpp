@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "clientDialogs.h"
 #include "clientState.h"
 #include "headlessIFace.h"
 #include "qError.h"
@@ -123,9 +124,9 @@ TEST_F(Session, FullStateResumesTheLastMachineWhenTheCreditsAllow) {
 TEST_F(Session, FullStateWithoutCreditsLeavesTheChoiceToThePlayer) {
   start();
   reachMachineChoice(1002, 0);
-  // Without the machine lobby the player's choice is the first machine installed.
-  ASSERT_NE(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine), nullptr);
-  EXPECT_EQ(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine)->machineId, 1001u);
+  // The machine lobby opens for the player's choice; nothing is asked for yet.
+  EXPECT_EQ(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine), nullptr);
+  EXPECT_NE(dialogSlots().lobby, nullptr);
 }
 
 TEST_F(Session, PartialStateWhileWaitingAsksForTheFullOne) {

@@ -50,6 +50,8 @@ struct Options {
 constexpr char kConnectionPassword[] = "tulipfrost";
 // Driven milliseconds between two plays, time for the server's answer.
 constexpr uint32_t kPlayPauseMs = 40;
+// When the host chooses the machine in the dialogs, and the pause while a dialog opens.
+constexpr uint32_t kChoiceStartMs = 1000, kChoicePauseMs = 300;
 constexpr char kPlayerScript[] = "gamehost-player.qcb";
 
 bool parse(int argc, char** argv, Options& options) {
@@ -102,7 +104,8 @@ bool installMachine(uint32_t machineId) {
     }
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(std::filesystem::path(nativePath(qSh::qApp::app->getAppDir())) / kPlayerScript, script);
-    qSh::qSuitCasePacker art((folder / (code + "6.sui")).c_str());
+    // The machine dialog plays a machine only with its 800 x 600 art.
+    qSh::qSuitCasePacker art((folder / (code + "8.sui")).c_str());
     qSh::qBitmap* picture = qSh::qBitmap::create(qSh::qSize<short>(64, 48), qSh::qColorSpec(30, 90, 160, 255),
                                                  qSh::qBitmap::pf16Bit, nullptr);
     art.add(picture);
@@ -176,7 +179,11 @@ class Host {
         if (options_.spins > 0 && now >= nextPlay) break;
         continue;
       }
-      if (!machineShown() || !display) continue;
+      if (!display) continue;
+      if (!machineShown()) {
+        chooseMachine(*display, now);
+        continue;
+      }
       // The spin records follow the layout: the first play waits for them.
       if (!shownAt_) shownAt_ = now + kPlayPauseMs;
       if (now < nextPlay || now < shownAt_) continue;
@@ -188,6 +195,21 @@ class Host {
       nextPlay = now + kPlayPauseMs;
     }
     return finish(played_ == options_.spins);
+  }
+
+  // Without a machine to resume, the session opens the machine lobby: the
+  // host goes to the machine list (the lobby's "Machines" button) and
+  // presses Return there, which plays the machine selected in the list
+  // with the coins and bankroll the server keeps for the player.
+  void chooseMachine(qSh::headlessDisplay& display, uint32_t now) {
+    if (now == kChoiceStartMs) {
+      display.moveMouse(qSh::qPoint<short>(79, 568));
+      display.pressButton(qSh::qMouseEvent::leftDown);
+      display.pressButton(qSh::qMouseEvent::leftUp);
+    } else if (now == kChoiceStartMs + kChoicePauseMs) {
+      display.typeKey(true, qSh::qKbdEvent::vkReturn, "\r");
+      display.typeKey(false, qSh::qKbdEvent::vkReturn, "\r");
+    }
   }
 
   bool machineShown() const {
@@ -246,6 +268,7 @@ int host(Options const& options) {
   qSh::qApp::internalInitQShell();
   qSh::qModule* program = qSh::qModule::createForProgram();
   qSh::qApp::app->internalSetAppModule(program, false);
+  qSh::qApp::display->setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
   qSh::qApp::display->setPreferredMode(qSh::qDisplay::windowed);
   qSh::qApp::display->setPreferredRez(qSh::qDisplay::rez800x600);
   qSh::qApp::display->openDisplay();

@@ -1,0 +1,260 @@
+#include <utility>
+
+#include "clientDialogs.h"
+
+#include "clientFiles.h"
+#include "clientState.h"
+#include "machineDialog.h"
+#include "machineLobby.h"
+#include "messageDialogs.h"
+#include "optionsDialog.h"
+#include "qAnimStream2.h"
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qDialog.h"
+#include "qDisplay.h"
+#include "qError.h"
+#include "qIniFile.h"
+#include "qSound.h"
+#include "qSprite.h"
+#include "qSuitCase.h"
+#include "slotClient.h"
+#include "suitcaseLoader.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+constexpr unsigned long kBackgroundTag = fourCharTag("BACK");
+constexpr short kBackgroundPriority = 31013;
+
+DialogSlots& slots() {
+  static DialogSlots s;
+  return s;
+}
+
+void centreBackground() {
+  qSh::qSprite* background = slots().background;
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!background || !display) return;
+  qSh::qRect<short> port = display->getPortRect();
+  qSh::qSize<short> size = background->getSize();
+  background->setPosition({short((port.width() - size.width()) / 2), short((port.height() - size.height()) / 2)});
+}
+
+}  // namespace
+
+DialogSlots& dialogSlots() { return slots(); }
+
+void closeClientDialogs() {
+  DialogSlots& s = slots();
+  delete s.message;
+  delete s.warning;
+  delete s.magnifier;
+  delete s.options;
+  delete s.machine;
+  delete s.lobby;
+  deleteLobbyBackground();
+  int occurrence = s.lobbyOccurrence;
+  s = DialogSlots{};
+  s.lobbyOccurrence = occurrence;
+}
+
+void relayoutClientDialogs() {
+  DialogSlots& s = slots();
+  if (s.lobby) s.lobby->anchorToDisplay(0, true);
+  if (s.machine) s.machine->anchorToDisplay(0, true);
+  if (s.options) s.options->anchorToDisplay(0, true);
+  centreBackground();
+}
+
+void machineScreenShown() {
+  DialogSlots& s = slots();
+  if (!s.lobby && !s.machine && !s.options) deleteLobbyBackground();
+}
+
+void noteDialogOpened() {
+  ++slots().openCount;
+  gameInfo const* info = currentGameInfo();
+  if (info && info->showHelpAlt) info->showHelpAlt(false, nullptr, 0);
+}
+
+void noteDialogClosed() { --slots().openCount; }
+
+void showLobbyBackground() {
+  DialogSlots& s = slots();
+  if (s.background || !qSh::qApp::display) return;
+  std::unique_ptr<qSh::qSuitCase> archive(openDataArchive("VantrelSlots/Vantrel_UIBG.sui"));
+  qSh::qBitmap* picture = archive ? loadDialogPicture(*archive, 0) : nullptr;
+  if (!picture) return;
+  s.background = new qSh::qSprite(kBackgroundTag, picture);
+  picture->release();
+  s.background->setPriority(kBackgroundPriority);
+  s.background->setParent(qSh::qApp::display);
+  centreBackground();
+  s.background->setVisible(true);
+}
+
+void deleteLobbyBackground() { delete std::exchange(slots().background, nullptr); }
+
+int getPrefInt(char const* key, int defaultValue) {
+  CSlotClient* client = clientModule().client;
+  return client && client->prefs() ? client->prefs()->getInt(gameModuleName().c_str(), key, defaultValue)
+                                   : defaultValue;
+}
+
+void setPrefInt(char const* key, int value) {
+  CSlotClient* client = clientModule().client;
+  if (client && client->prefs()) client->prefs()->setInt(gameModuleName().c_str(), key, value);
+}
+
+bool soundsOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
+
+qSh::qBitmap* loadDialogPicture(qSh::qSuitCase& archive, int item) { return loadSuitcasePicture(archive, item, false); }
+
+qSh::qSuitCase* openDataArchive(char const* relative) {
+  std::string path = findDataFile(relative);
+  if (path.empty()) return nullptr;
+  try {
+    return new qSh::qSuitCase(path.c_str());
+  } catch (qSh::qError const&) {
+    return nullptr;
+  }
+}
+
+qSh::qAnimStream2* openDataAnimation(char const* relative, qSh::qCompLayer* parent, unsigned long id, short priority) {
+  std::string path = findDataFile(relative);
+  if (path.empty()) return nullptr;
+  try {
+    return new qSh::qAnimStream2(path.c_str(), parent, id, priority, false);
+  } catch (qSh::qError const&) {
+    return nullptr;
+  }
+}
+
+void drawRowText(qSh::qBitmap& target, char const* text, qSh::qRect<short> const& rect, uint32_t ink, qSh::qFont* font) {
+  target.pushFont(font);
+  target.setTextColor(qSh::qColorSpec(ink));
+  qSh::qRect<short> measured = rect;
+  target.textOut(text, measured, qSh::qBitmap::justLeft, true, 0);
+  short top = short(rect.top() + (rect.height() - measured.height()) / 2);
+  qSh::qRect<short> line(rect.left(), top, rect.width(), short(rect.height() - (top - rect.top())));
+  target.textOut(text, line, qSh::qBitmap::justLeft, false, 0);
+  target.popFont();
+}
+
+void playSegment(qSh::qAnimStream2& stream, int segment) {
+  stream.stop();
+  stream.setCurSplit(1, segment + 1);
+  stream.seekFrame(1);
+  stream.run();
+}
+
+// ---------------------------------------------------------------- hover buttons
+
+VantrelHoverPushButton::VantrelHoverPushButton(unsigned long id, qSh::qCompLayer* parent, short priority,
+                                               qSh::qRect<short> const& bounds, char const* caption,
+                                               unsigned long attributes, qSh::qTheme* theme,
+                                               qSh::qAnimStream2* preview, int previewSegment,
+                                               qSh::qBitmap* normalSecond, qSh::qBitmap* hoverSecond)
+    : qSh::qPushButton(id, parent, priority, bounds, caption, attributes, theme),
+      preview_(preview),
+      segment_(previewSegment),
+      normalSecond_(normalSecond),
+      hoverSecond_(hoverSecond) {
+  if (normalSecond_) normalSecond_->use();
+  if (hoverSecond_) hoverSecond_->use();
+  ++liveCount;
+}
+
+VantrelHoverPushButton::~VantrelHoverPushButton() {
+  if (normalSecond_) normalSecond_->release();
+  if (hoverSecond_) hoverSecond_->release();
+  if (--liveCount < 1) hovering = false;
+}
+
+void VantrelHoverPushButton::dropHover() {
+  if (qSh::qApp::display && hovering) qSh::qApp::display->releaseMouse();
+  hovering = false;
+}
+
+void VantrelHoverPushButton::showPreview(bool shown) {
+  if (preview_) preview_->setVisible(shown);
+}
+
+bool VantrelHoverPushButton::pointerInside(qSh::qMouseEvent const& event) {
+  return internalHitTest(toParent(event.getPosition())) == hitCtl;
+}
+
+bool VantrelHoverPushButton::handleMouse(qSh::qMouseEvent const& event) {
+  qSh::qDisplay* display = qSh::qApp::display;
+  switch (event.getType()) {
+    case qSh::qMouseEvent::mouseMove: {
+      bool inside = pointerInside(event);
+      bool captured = display && display->getCapture() == this;
+      if (!hovering) {
+        if (inside && !captured) {
+          setImages(nullptr, hoverSecond_, nullptr, nullptr);
+          hovering = true;
+          if (display) display->captureMouse(this);
+          // The lit picture shows at once, not at the next move.
+          showState(true);
+          if (hasPreview()) {
+            preview_->stop();
+            preview_->setCurSplit(1, segment_ + 1);
+            preview_->setVisible(true);
+            preview_->run();
+          } else {
+            showPreview(false);
+          }
+          return true;
+        }
+        if (hasPreview()) showPreview(inside);
+        break;
+      }
+      if (!inside) {
+        if (display) display->releaseMouse();
+        hovering = false;
+        showPreview(false);
+        return true;
+      }
+      if (hasPreview()) showPreview(true);
+      break;
+    }
+    case qSh::qMouseEvent::leftDown:
+      if (hovering) {
+        setImages(nullptr, normalSecond_, nullptr, nullptr);
+        hovering = false;
+        if (display) display->releaseMouse();
+      }
+      break;
+    case qSh::qMouseEvent::captureLost:
+      hovering = false;
+      break;
+    default:
+      break;
+  }
+  return qSh::qPushButton::handleMouse(event);
+}
+
+void replaceWithHoverButtons(qSh::qDialog2& dialog, qSh::qSuitCase& archive, HoverPictures const* table, int count) {
+  for (int i = 0; i < count; ++i) {
+    qSh::qCtl* old = dialog.getCtl(table[i].id);
+    if (!old || old->getCtlType() != qSh::qCtl::ctPushButton) continue;
+    qSh::qBitmap* hover = loadDialogPicture(archive, table[i].hover);
+    qSh::qBitmap* normal = loadDialogPicture(archive, table[i].normal);
+    if (hover && normal) {
+      auto* button = new VantrelHoverPushButton(old->getId(), nullptr, old->getPriority(), old->getBounds(),
+                                                old->getText(), old->getAttrib(), old->getTheme(), nullptr, 0,
+                                                normal, hover);
+      // A button drawn by its theme gets the lit plate as its face.
+      button->setImages(normal, normal, nullptr, nullptr);
+      button->setEnabled(old->isEnabled());
+      button->plugIn(&dialog);
+    }
+    if (hover) hover->release();
+    if (normal) normal->release();
+  }
+}
+
+}  // namespace reelfaceNS

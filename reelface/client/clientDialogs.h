@@ -1,0 +1,127 @@
+#pragma once
+// What the game client's dialogs share: the slots of the open dialogs (one
+// of each kind), the lobby background sprite that the machine lobby, the
+// machine dialog and the options show behind them, the count of open
+// dialogs, the lit push buttons with a hover picture, and the player's
+// preferences.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "qButton.h"
+
+namespace qSh {
+class qAnimStream2;
+class qBitmap;
+class qDialog2;
+class qFont;
+class qSprite;
+class qSuitCase;
+}  // namespace qSh
+
+namespace reelfaceNS {
+
+class VantrelLobbyDlg;
+class CMachineDlg;
+class CSlotOptionsDlg;
+class CMsgDialog;
+class CHighPayWarningDlg;
+class CMagnifyDlg;
+
+struct DialogSlots {
+  VantrelLobbyDlg* lobby = nullptr;
+  CMachineDlg* machine = nullptr;
+  CSlotOptionsDlg* options = nullptr;
+  CMsgDialog* message = nullptr;
+  void (*messageClosed)() = nullptr;  // runs after the message box's OK
+  CHighPayWarningDlg* warning = nullptr;
+  CMagnifyDlg* magnifier = nullptr;
+  qSh::qSprite* background = nullptr;
+  int openCount = 0;
+  int lobbyOccurrence = -1;  // -1 until read from the preferences
+};
+
+DialogSlots& dialogSlots();
+// Deletes every open dialog and the background; the client is closing.
+void closeClientDialogs();
+// Anchors the open dialogs to the display again and centres the
+// background (after a machine set-up or a display mode change).
+void relayoutClientDialogs();
+// A machine's screen is up: the background behind the dialogs goes
+// unless a dialog still shows it.
+void machineScreenShown();
+
+// The steps every client dialog takes as it opens: it counts as open, and
+// the lobby's help and the about box close.
+void noteDialogOpened();
+void noteDialogClosed();
+// The lobby background: shown once, centred on the display.
+void showLobbyBackground();
+void deleteLobbyBackground();
+
+// The player's preferences of this module.
+int getPrefInt(char const* key, int defaultValue);
+void setPrefInt(char const* key, int value);
+
+// The sound manager plays: present and not muted.
+bool soundsOn();
+
+// A picture of an archive item with one use for the caller, or null.
+qSh::qBitmap* loadDialogPicture(qSh::qSuitCase& archive, int item);
+// An archive of the data folder by its relative path, or null.
+qSh::qSuitCase* openDataArchive(char const* relative);
+// An animation of the data folder, or null.
+qSh::qAnimStream2* openDataAnimation(char const* relative, qSh::qCompLayer* parent, unsigned long id, short priority);
+
+// A push button with a second picture that lights while the pointer is on
+// it; a cabinet of the machine lobby also plays its machine's preview.
+class VantrelHoverPushButton : public qSh::qPushButton {
+ public:
+  // The pictures hold a use each; the preview stream is not owned.
+  VantrelHoverPushButton(unsigned long id, qSh::qCompLayer* parent, short priority, qSh::qRect<short> const& bounds,
+                         char const* caption, unsigned long attributes, qSh::qTheme* theme,
+                         qSh::qAnimStream2* preview, int previewSegment, qSh::qBitmap* normalSecond,
+                         qSh::qBitmap* hoverSecond);
+  ~VantrelHoverPushButton() override;
+
+  bool handleMouse(qSh::qMouseEvent const& event) override;
+  // The keyboard moved on: no button lights any more.
+  static void dropHover();
+
+  static inline int liveCount = 0;
+  static inline bool hovering = false;
+
+ private:
+  bool hasPreview() const { return preview_ && segment_ > 0; }
+  void showPreview(bool shown);
+  bool pointerInside(qSh::qMouseEvent const& event);
+
+  qSh::qAnimStream2* preview_;
+  int segment_;
+  qSh::qBitmap* normalSecond_;
+  qSh::qBitmap* hoverSecond_;
+};
+
+// The dialog's push buttons of the ids get their pictures from the
+// archive (hover, normal second) and become hover buttons; a button whose
+// pictures are missing stays as it is.
+struct HoverPictures {
+  unsigned long id;
+  int hover, normal;
+};
+void replaceWithHoverButtons(qSh::qDialog2& dialog, qSh::qSuitCase& archive, HoverPictures const* table, int count);
+
+// A layer tag of four characters, as the framework's system events carry it.
+constexpr unsigned long fourCharTag(char const (&tag)[5]) {
+  return (unsigned long)(uint8_t(tag[0])) << 24 | (unsigned long)(uint8_t(tag[1])) << 16 |
+         (unsigned long)(uint8_t(tag[2])) << 8 | (unsigned long)(uint8_t(tag[3]));
+}
+
+// Draws a list row's text from the rectangle's left, centred in its height.
+void drawRowText(qSh::qBitmap& target, char const* text, qSh::qRect<short> const& rect, uint32_t ink, qSh::qFont* font);
+
+// Plays segment n of a QSA animation from its start.
+void playSegment(qSh::qAnimStream2& stream, int segment);
+
+}  // namespace reelfaceNS

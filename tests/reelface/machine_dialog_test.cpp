@@ -1,0 +1,209 @@
+// The machine dialog as the player meets it: the list with favourite
+// marks and type-ahead, the coin value, coins in and bankroll, PLAY and
+// its failure texts, and what reaches the server.
+
+#include <gtest/gtest.h>
+
+#include "dialogTestSupport.h"
+#include "machineDialog.h"
+#include "machineLobby.h"
+#include "messageDialogs.h"
+#include "qComboCtl.h"
+#include "qNumEdit.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+TEST(BankrollText, TypedCharactersAreFiltered) {
+  EXPECT_EQ(filterBankrollText("$1x2,5.00"), "$12,5.00");
+  EXPECT_EQ(filterBankrollText("12$3"), "123");
+}
+
+TEST(BankrollText, Parses) {
+  struct Case {
+    char const* text;
+    MoneyHalves money;
+  };
+  for (Case c : {Case{"$ 1,234.5", {123450, 0}}, {"1234.50", {123450, 0}}, {"$1234", {123400, 0}}, {"$12a", {0, 0}},
+                 {"$25,000,000.00", {500000000, 2}}, {"", {0, 0}}, {"$", {0, 0}}, {"abc", {0, 0}}, {"$0.07", {7, 0}}})
+    EXPECT_EQ(parseBankrollText(c.text), c.money) << c.text;
+}
+
+TEST(BankrollText, ComparesByDigits) {
+  EXPECT_GT(compareAmountTexts("$9.99", "$10.00"), 0);
+  EXPECT_LT(compareAmountTexts("$20.00", "$10.00"), 0);
+  EXPECT_EQ(compareAmountTexts("$1,000.00", "100000"), 0);
+}
+
+class MachineDialog : public DialogSession {
+ protected:
+  CMachineDlg* dialog() const { return dialogSlots().machine; }
+  void openFromLobby() {
+    start(0, 0);
+    ASSERT_NE(dialogSlots().lobby, nullptr);
+    clickControl(dialogSlots().lobby->getCtl(1));
+    ASSERT_NE(dialog(), nullptr);
+  }
+  qSh::qNumEdit* coinsIn() const { return dynamic_cast<qSh::qNumEdit*>(dialog()->getCtl(5)); }
+  void typeCoinsIn(int value) {
+    coinsIn()->setValue(value);
+    settle(5);
+  }
+  std::string line(int id) const {
+    CMsgDialog* box = dialogSlots().message;
+    qSh::qCtl* ctl = box ? box->getCtl(unsigned(id)) : nullptr;
+    return ctl && ctl->isVisible() ? ctl->getText() : std::string();
+  }
+};
+
+TEST_F(MachineDialog, OpensFromTheLobbyWithTheListAndTheMachinesCoinValues) {
+  openFromLobby();
+  EXPECT_EQ(dialogSlots().lobby, nullptr);
+  ASSERT_NE(dialog()->list(), nullptr);
+  EXPECT_EQ(dialog()->list()->numItems(), 20);
+  auto* combo = dynamic_cast<qSh::qComboCtl*>(dialog()->getCtl(11));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->numItems(), 3);  // 5c, 25c and $1
+  EXPECT_STREQ(combo->getText(), "25c");
+  // No machine is in use while the dialog is open.
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->fieldMask, 0x40000010u);
+  EXPECT_EQ(state->lastMachineId, 0);
+  settle(400);
+  expectScreen("machine_dialog");
+}
+
+TEST_F(MachineDialog, TypeAheadCyclesThroughTitlesAndMarksFavourites) {
+  openFromLobby();
+  CMachineListbox* list = dialog()->list();
+  list->grabFocus();
+  key(qSh::qKbdEvent::vkEnd);
+  EXPECT_EQ(list->getSelectedPos(), 19);
+  key(qSh::qKbdEvent::vkHome);
+  key(qSh::qKbdEvent::vkPageDown);
+  EXPECT_EQ(list->getSelectedPos(), 12);
+  key(qSh::qKbdEvent::qVirtkey(qSh::qKbdEvent::vkA + 21), "v");
+  EXPECT_EQ(list->getSelectedPos(), 13);
+  // A click in the mark column marks the row's machine as a favourite.
+  qSh::qRect<short> bounds = list->getBounds();
+  qSh::qPoint<short> mark(short(bounds.left() + 10), short(bounds.top() + 5));
+  list->parentToDisplay(mark);
+  click(mark.x(), mark.y());
+  CatalogRow* row = list->selectedRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->flags & cgHotListed);
+  EXPECT_TRUE(dialog()->getCtl(10)->isEnabled());
+  settle(600);
+  expectScreen("machine_dialog_favourite");
+}
+
+TEST_F(MachineDialog, PlayWithTooManyCoinsOffersWhatTheBankrollAllows) {
+  openFromLobby();
+  typeCoinsIn(1000);
+  clickControl(dialog()->getCtl(7));
+  ASSERT_NE(dialogSlots().message, nullptr);
+  EXPECT_STREQ(dialogSlots().message->getText(), "Invalid Credits");
+  EXPECT_EQ(line(1), "Your bankroll is not large enough to play with 1000 credits.");
+  EXPECT_EQ(line(2), "The coins in the machine have been changed to 400 credits.");
+  EXPECT_EQ(line(3), "Click PLAY to accept, or change coins in and try again.");
+  EXPECT_EQ(coinsIn()->getValue(), 400);
+  expectScreen("message_invalid_credits");
+}
+
+TEST_F(MachineDialog, PlayWithNoCoinsSaysSo) {
+  openFromLobby();
+  typeCoinsIn(0);
+  clickControl(dialog()->getCtl(7));
+  EXPECT_EQ(line(1), "You can't play with 0 credits.");
+  // The bankroll ($100.00 at 25c) allows 400 credits.
+  EXPECT_EQ(line(2), "The coins in the machine have been changed to 400 credits.");
+  // Escape closes the box; the dialog stays.
+  key(qSh::qKbdEvent::vkEscape);
+  EXPECT_EQ(dialogSlots().message, nullptr);
+  EXPECT_NE(dialog(), nullptr);
+}
+
+TEST_F(MachineDialog, PlayTellsTheServerAndAsksForTheMachine) {
+  openFromLobby();
+  CMachineListbox* list = dialog()->list();
+  list->grabFocus();
+  key(qSh::qKbdEvent::vkHome);
+  key(qSh::qKbdEvent::vkDown);
+  typeCoinsIn(40);
+  clickControl(dialog()->getCtl(7));
+  EXPECT_EQ(dialog(), nullptr);
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->fieldMask, 0x40000014u);
+  EXPECT_EQ(state->credits, 40);
+  EXPECT_EQ(state->lastMachineId, int16_t(lobbyTables::kArtTable[1].machineId));
+  auto const* chosen = server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->machineId, lobbyTables::kArtTable[1].machineId);
+}
+
+TEST_F(MachineDialog, DoubleClickPlays) {
+  openFromLobby();
+  typeCoinsIn(4);
+  CMachineListbox* list = dialog()->list();
+  qSh::qRect<short> bounds = list->getBounds();
+  qSh::qPoint<short> row(short(bounds.left() + 120), short(bounds.top() + 30));
+  list->parentToDisplay(row);
+  display().moveMouse(row);
+  for (int i = 0; i < 2; ++i) {
+    display().pressButton(qSh::qMouseEvent::leftDown);
+    settle(5);
+    display().pressButton(qSh::qMouseEvent::leftUp);
+    settle(5);
+  }
+  settle(20);
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_NE(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine), nullptr);
+}
+
+TEST_F(MachineDialog, FavouritesSurviveTheNextSession) {
+  openFromLobby();
+  dialog()->list()->toggleFavourite();
+  uint32_t marked = dialog()->list()->selectedRow()->machineId;
+  delete static_cast<gameClient*>(clientModule().client);
+  gameCleanupEntry();
+  server.reset();
+  start(0, 0);
+  CatalogRow const* row = findCatalogRow(marked);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->flags & cgHotListed);
+}
+
+}  // namespace
+
+namespace {
+
+// PLAY with a bankroll of $0.10 at 25c: no stake is affordable.
+TEST_F(MachineDialog, PlayWithATinyBankrollPointsAtTheBankroll) {
+  struct Case {
+    int coins;
+    char const *first, *second, *third;
+  };
+  for (Case c : {Case{4, "Your bankroll is not large enough to play at these stakes.",
+                      "Change your bankroll or stakes and try again",
+                      "(or click RESET to discard your bankroll and start over)."},
+                 Case{0, "You can't play with 0 credits.", "Change your coins in and try again.", ""}}) {
+    if (!dialogSlots().machine) {
+      start(0, 0, fullState(0, 0, 25, 10));
+      clickControl(dialogSlots().lobby->getCtl(1));
+    }
+    ASSERT_NE(dialog(), nullptr);
+    typeCoinsIn(c.coins);
+    clickControl(dialog()->getCtl(7));
+    EXPECT_STREQ(dialogSlots().message->getText(), "Invalid Credits");
+    EXPECT_EQ(line(1), c.first);
+    EXPECT_EQ(line(2), c.second);
+    EXPECT_EQ(line(3), c.third);
+    clickControl(dialogSlots().message->getCtl(4));
+    EXPECT_EQ(dialogSlots().message, nullptr);
+  }
+}
+
+}  // namespace

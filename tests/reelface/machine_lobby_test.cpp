@@ -1,0 +1,121 @@
+// The machine lobby as the player meets it: the walk through the seven
+// stops with real clicks and keys, a hovered cabinet with its preview,
+// and a click on a cabinet that chooses the machine.
+
+#include <gtest/gtest.h>
+
+#include "dialogTestSupport.h"
+#include "machineLobby.h"
+#include "qAnimStream2.h"
+#include "qSound.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+class MachineLobby : public DialogSession {
+ protected:
+  VantrelLobbyDlg* lobbyDialog() const { return dialogSlots().lobby; }
+  // Walks with a button and waits for the walk to end.
+  void walk(unsigned long button) {
+    ASSERT_NE(lobbyDialog(), nullptr);
+    clickControl(lobbyDialog()->getCtl(button));
+    settle(600);
+  }
+};
+
+TEST(LobbyWalk, SegmentsBetweenStops) {
+  struct Case {
+    int from, to, segment;
+  };
+  for (Case c : {Case{6, 0, 7}, {0, 6, 14}, {2, 3, 3}, {3, 2, 10}, {0, 1, 1}, {1, 0, 8}, {5, 6, 6}, {6, 5, 13}, {4, 4, 0}})
+    EXPECT_EQ(VantrelLobbyQSAHandler::walkSegment(c.from, c.to), c.segment) << c.from << " -> " << c.to;
+}
+
+TEST_F(MachineLobby, OpensAtTheFirstStopWhenNoMachineCanBeResumed) {
+  start(0, 0);
+  ASSERT_NE(lobbyDialog(), nullptr);
+  EXPECT_EQ(lobbyDialog()->currentStop(), 0);
+  EXPECT_EQ(server->count(msgid::SlotsSelectMachine), 0);
+  // Nothing was played yet: "Return" is off and Escape does nothing.
+  EXPECT_FALSE(lobbyDialog()->getCtl(6)->isEnabled());
+  key(qSh::qKbdEvent::vkEscape);
+  EXPECT_NE(lobbyDialog(), nullptr);
+  expectScreen("lobby_stop0");
+}
+
+TEST_F(MachineLobby, WalksForwardThroughEveryStopAndBack) {
+  start(0, 0);
+  for (int stop = 1; stop <= 7; ++stop) {
+    walk(2);
+    ASSERT_NE(lobbyDialog(), nullptr);
+    EXPECT_EQ(lobbyDialog()->currentStop(), stop % 7);
+    EXPECT_NE(lobbyDialog()->walker()->cabinet(0), nullptr) << "stop " << stop % 7 << " built after the walk";
+    if (stop < 7) expectScreen(("lobby_stop" + std::to_string(stop)).c_str());
+  }
+  walk(4);
+  EXPECT_EQ(lobbyDialog()->currentStop(), 6);
+  key(qSh::qKbdEvent::vkRight);
+  settle(600);
+  EXPECT_EQ(lobbyDialog()->currentStop(), 0);
+  key(qSh::qKbdEvent::vkLeft);
+  settle(600);
+  EXPECT_EQ(lobbyDialog()->currentStop(), 6);
+}
+
+TEST_F(MachineLobby, OpensAtTheStopOfTheLastMachinesOccurrence) {
+  app.writeFile(app.prefs() / "slots.pref", "[slots]\nwhichLobbyOccurrence=2\n");
+  start(8117, 0);
+  ASSERT_NE(lobbyDialog(), nullptr);
+  EXPECT_EQ(lobbyDialog()->currentStop(), 1);
+  EXPECT_TRUE(lobbyDialog()->getCtl(6)->isEnabled());
+}
+
+TEST_F(MachineLobby, HoveringACabinetPlaysItsPreview) {
+  start(0, 0);
+  VantrelHoverPushButton* cabinet = lobbyDialog()->walker()->cabinet(1);
+  ASSERT_NE(cabinet, nullptr);
+  qSh::qPoint<short> p = centreOf(cabinet);
+  display().moveMouse(p);
+  settle(400);
+  EXPECT_TRUE(VantrelHoverPushButton::hovering);
+  expectScreen("lobby_hover");
+  display().moveMouse({400, 20});
+  settle(50);
+  EXPECT_FALSE(VantrelHoverPushButton::hovering);
+}
+
+TEST_F(MachineLobby, ClickingACabinetChoosesItsMachine) {
+  start(0, 0);
+  walk(2);  // stop 1: 8114, then the three 8117 cabinets
+  VantrelHoverPushButton* third = lobbyDialog()->walker()->cabinet(3);
+  ASSERT_NE(third, nullptr);
+  clickControl(third);
+  EXPECT_EQ(lobbyDialog(), nullptr);
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->fieldMask, 0x40000010u);
+  EXPECT_EQ(state->lastMachineId, 8117);
+  auto const* chosen = server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->machineId, 8117u);
+  EXPECT_EQ(dialogSlots().lobbyOccurrence, 2);
+  EXPECT_TRUE(clientModule().sessionFlags & sfSelectionOutstanding);
+}
+
+TEST_F(MachineLobby, MusicPlaysBackToBackOnlyWithGameSounds) {
+  start(0, 0);
+  ASSERT_NE(lobbyDialog(), nullptr);
+  EXPECT_TRUE(lobbyDialog()->musicTimerRunning());
+  EXPECT_TRUE(qSh::qApp::sound->anyPlaying());
+  delete lobbyDialog();
+  // Muted: no music and no timer.
+  qSh::qApp::sound->disableSound(true);
+  openMachineLobby();
+  ASSERT_NE(lobbyDialog(), nullptr);
+  EXPECT_FALSE(lobbyDialog()->musicTimerRunning());
+  EXPECT_FALSE(qSh::qApp::sound->anyPlaying());
+  qSh::qApp::sound->disableSound(false);
+}
+
+}  // namespace

@@ -1,0 +1,702 @@
+#include "lobbyArt.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+
+#include "lobbyTables.h"
+#include "slotsuiArt.h"
+
+namespace lobbyArt {
+
+using namespace slotsui;
+using namespace reelfaceNS::lobbyTables;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A machine's look: its title as the catalogue names it, two colours and
+// the symbol of its reels.
+struct MachineLook {
+  uint16_t id;
+  uint32_t body, light;
+  char const* symbol;
+};
+
+constexpr MachineLook kLooks[] = {
+    {8101, 0xB0182A, 0xFFD24A, "7"},  {8102, 0x1B5FB8, 0x8FE3FF, "\u2605"}, {8103, 0x1E7A3A, 0xB6FF7A, "\u2663"},
+    {8104, 0x6A1FA0, 0xF0A8FF, "\u2666"}, {8105, 0xC0561A, 0xFFD08A, "\u2600"}, {8106, 0x0F6E78, 0x86F5F0, "\u2693"},
+    {8107, 0x8A1040, 0xFF9AC8, "\u2665"}, {8108, 0x2B2F8A, 0xA8B4FF, "\u265B"}, {8109, 0x5A6B12, 0xF2F08A, "$"},
+    {8110, 0x9A2A12, 0xFFB070, "\u26A1"}, {8111, 0x124A8A, 0xFFE070, "\u2744"}, {8112, 0x7A1A7A, 0xFFE46A, "\u2660"},
+    {8113, 0x0E5A3A, 0xFFD24A, "\u2618"}, {8114, 0xA8862A, 0xFFF4B0, "\u265E"}, {8115, 0x3A1A6A, 0x9CF0FF, "\u266A"},
+    {8116, 0xB02060, 0xFFE070, "\u273F"}, {8117, 0xC8181E, 0xFFF07A, "BAR"}, {8118, 0x1A3A6A, 0xFF8A5A, "\u272A"},
+    {8119, 0x6A3A12, 0xFFC45A, "\u2602"}, {8120, 0x0A5A6A, 0xFFB0E0, "\u265C"},
+};
+
+MachineLook const& lookOf(uint16_t id) {
+  for (MachineLook const& look : kLooks)
+    if (look.id == id) return look;
+  throw std::runtime_error("no look for machine " + std::to_string(id));
+}
+
+std::string titleOf(uint16_t id) { return "Vantrel " + std::to_string(id); }
+
+constexpr char const* kStopNames[kStopCount] = {"Starlight Row", "Ruby Lane",  "Royal Court", "Emerald Walk",
+                                                "Sunset Strip",  "Lucky Bend", "High Rollers"};
+constexpr uint32_t kStopWalls[kStopCount] = {0x2A1850, 0x4A1022, 0x3A1248, 0x0E3A2A, 0x4A2410, 0x12304A, 0x3A2A0A};
+
+// A cabinet's size: as wide as the gap to its right-hand neighbour allows,
+// twice as tall, and standing inside the stop.
+struct Size {
+  int w, h;
+};
+Size cabinetSize(int global) {
+  int stop = 0;
+  while (stop + 1 < kStopCount && firstCabinetOf(stop + 1) <= global) ++stop;
+  int last = firstCabinetOf(stop) + kMachinesPerStop[size_t(stop)] - 1;
+  LobbyMachine const& m = kLobbyMachines[size_t(global)];
+  int w = global < last ? kLobbyMachines[size_t(global) + 1].left - m.left - 12
+                        : int((m.left - kLobbyMachines[size_t(global) - 1].left - 12) * 0.92);
+  w = std::clamp(w, 60, std::min(200, kStopWidth - 10 - m.left));
+  int h = std::min(int(w * 2.05), kStopHeight - 12 - m.top);
+  return {w, h};
+}
+
+enum class CabinetLook { normal, pressed, hover };
+
+void drawSymbol(cairo_t* cr, char const* symbol, double cx, double cy, double size, uint32_t colour) {
+  bool word = std::string(symbol).size() > 1 && symbol[0] < 0x7F && symbol[0] > 0;
+  outlinedText(cr, symbol, cx, cy, word ? size * 0.55 : size, colour, 0x1A0A00, std::max(1.0, size / 12));
+}
+
+// Three reels behind glass, the machine's symbol on the middle row.
+void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook const& look, int spin) {
+  roundRect(cr, x, y, w, h, std::min(w, h) * 0.06);
+  rgb(cr, 0x0A0A12);
+  cairo_fill(cr);
+  double gap = w * 0.03, rw = (w - 4 * gap) / 3;
+  char const* others[] = {"7", "\u2605", "\u2666", look.symbol, "\u2663"};
+  for (int r = 0; r < 3; ++r) {
+    double rx = x + gap + r * (rw + gap), ry = y + gap, rh = h - 2 * gap;
+    cairo_save(cr);
+    cairo_rectangle(cr, rx, ry, rw, rh);
+    cairo_clip(cr);
+    vGradient(cr, ry, ry + rh, 0xB8B4A8, 0xB8B4A8);
+    cairo_pattern_t* drum = cairo_pattern_create_linear(0, ry, 0, ry + rh);
+    cairo_pattern_add_color_stop_rgb(drum, 0, 0.55, 0.53, 0.50);
+    cairo_pattern_add_color_stop_rgb(drum, 0.5, 1, 0.99, 0.95);
+    cairo_pattern_add_color_stop_rgb(drum, 1, 0.55, 0.53, 0.50);
+    cairo_set_source(cr, drum);
+    cairo_paint(cr);
+    cairo_pattern_destroy(drum);
+    double step = rh / 2.2;
+    double offset = spin > 0 ? std::fmod(spin * step * 0.37 * (r + 1), step) : 0;
+    for (int k = -2; k <= 2; ++k) {
+      char const* s = k == 0 && spin == 0 ? look.symbol : others[(k + 5 + r + spin) % 5];
+      drawSymbol(cr, s, rx + rw / 2, ry + rh / 2 + k * step + offset, std::min(rw, step) * 0.62,
+                 s == look.symbol ? look.body : 0x2A2A6A);
+    }
+    cairo_restore(cr);
+  }
+  // The pay line and the glass's shine.
+  rgb(cr, look.light, 0.85);
+  cairo_rectangle(cr, x + 1, y + h / 2 - 0.75, w - 2, 1.5);
+  cairo_fill(cr);
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x + w * 0.55, y);
+  cairo_line_to(cr, x + w * 0.25, y + h);
+  cairo_line_to(cr, x, y + h);
+  cairo_close_path(cr);
+  rgb(cr, 0xFFFFFF, 0.08);
+  cairo_fill(cr);
+}
+
+void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook state) {
+  double m = 3;  // room for the hover glow
+  double bw = w - 2 * m, bh = h - m;
+  cairo_translate(cr, m, m);
+  if (state == CabinetLook::hover) {
+    roundRect(cr, -m, -m, w, h, 10);
+    rgb(cr, 0xFFE890, 0.7);
+    cairo_fill(cr);
+  }
+  // The body: a lacquered cabinet lit from the front.
+  roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, bw, 0);
+  uint32_t dark = mix(look.body, 0x000000, 0.6), mid = look.body, lit = mix(look.body, 0xFFFFFF, 0.25);
+  auto stop = [&](double at, uint32_t c) {
+    cairo_pattern_add_color_stop_rgb(p, at, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+  };
+  stop(0, dark);
+  stop(0.18, mid);
+  stop(0.45, lit);
+  stop(0.8, mid);
+  stop(1, dark);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  rgb(cr, 0xE8C060);
+  cairo_set_line_width(cr, std::max(1.0, bw / 60));
+  cairo_stroke(cr);
+
+  // The marquee: the machine's title in lights.
+  double mx = bw * 0.06, my = bh * 0.025, mw = bw * 0.88, mh = bh * 0.16;
+  roundRect(cr, mx, my, mw, mh, mh * 0.25);
+  vGradient(cr, my, my + mh, mix(look.light, 0xFFFFFF, 0.5), mix(look.light, look.body, 0.45));
+  cairo_fill(cr);
+  glow(cr, mx + mw / 2, my + mh / 2, mw * 0.55, 0xFFFFFF, 0.35);
+  int bulbs = std::max(6, int(mw / 9));
+  for (int i = 0; i < bulbs; ++i) {
+    double bx = mx + mw * (i + 0.5) / bulbs;
+    for (double by : {my + 2.0, my + mh - 2.0}) {
+      cairo_arc(cr, bx, by, std::max(0.8, bw / 90), 0, 2 * M_PI);
+      rgb(cr, (i % 2) ? 0xFFF6C0 : 0xFFC040);
+      cairo_fill(cr);
+    }
+  }
+  std::string title = titleOf(look.id);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 100);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, "VANTREL", &e);
+  double size = std::min(mh * 0.42, 100 * mw * 0.82 / e.width);
+  outlinedText(cr, "VANTREL", mx + mw / 2, my + mh * 0.36, size, 0xFFFFFF, mix(look.body, 0x000000, 0.4), size / 5);
+  outlinedText(cr, title.substr(8), mx + mw / 2, my + mh * 0.74, size * 0.8, 0xFFF4C0, mix(look.body, 0x000000, 0.4),
+               size / 6);
+
+  // The reel window and the button deck.
+  double rx = bw * 0.1, ry = bh * 0.22, rw = bw * 0.8, rh = bh * 0.3;
+  roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 4);
+  vGradient(cr, ry - 3, ry + rh + 3, 0xF6DC8A, 0x8A5A14);
+  cairo_fill(cr);
+  drawReels(cr, rx, ry, rw, rh, look, 0);
+  double dy = bh * 0.56, dh = bh * 0.07;
+  cairo_move_to(cr, bw * 0.04, dy + dh);
+  cairo_line_to(cr, bw * 0.1, dy);
+  cairo_line_to(cr, bw * 0.9, dy);
+  cairo_line_to(cr, bw * 0.96, dy + dh);
+  cairo_close_path(cr);
+  vGradient(cr, dy, dy + dh, 0x3A3A44, 0x16161C);
+  cairo_fill(cr);
+  uint32_t buttonColours[] = {0xE83030, 0xF0C020, 0x30C050, 0x3090F0};
+  for (int i = 0; i < 4; ++i) {
+    double bx = bw * (0.2 + i * 0.2), by = dy + dh * 0.5;
+    glow(cr, bx, by, bw * 0.06, buttonColours[i], 0.6);
+    cairo_arc(cr, bx, by, std::max(1.5, bw * 0.03), 0, 2 * M_PI);
+    rgb(cr, mix(buttonColours[i], 0xFFFFFF, 0.3));
+    cairo_fill(cr);
+  }
+  // The belly glass: the machine's symbol in a burst of light.
+  double gx = bw * 0.12, gy = bh * 0.66, gw = bw * 0.76, gh = bh * 0.22;
+  roundRect(cr, gx, gy, gw, gh, 5);
+  vGradient(cr, gy, gy + gh, mix(look.body, 0x000000, 0.5), mix(look.body, 0x000000, 0.75));
+  cairo_fill(cr);
+  cairo_save(cr);
+  roundRect(cr, gx, gy, gw, gh, 5);
+  cairo_clip(cr);
+  for (int ray = 0; ray < 12; ++ray) {
+    double a = ray * M_PI / 6;
+    cairo_move_to(cr, gx + gw / 2, gy + gh / 2);
+    cairo_line_to(cr, gx + gw / 2 + std::cos(a) * gw, gy + gh / 2 + std::sin(a) * gw);
+    cairo_line_to(cr, gx + gw / 2 + std::cos(a + 0.22) * gw, gy + gh / 2 + std::sin(a + 0.22) * gw);
+    cairo_close_path(cr);
+    rgb(cr, look.light, 0.16);
+    cairo_fill(cr);
+  }
+  glow(cr, gx + gw / 2, gy + gh / 2, gh * 0.9, look.light, 0.55);
+  drawSymbol(cr, look.symbol, gx + gw / 2, gy + gh / 2, gh * 0.7, look.light);
+  cairo_restore(cr);
+  // The plinth.
+  roundRect(cr, bw * 0.03, bh * 0.91, bw * 0.94, bh * 0.085, 3);
+  vGradient(cr, bh * 0.91, bh, 0x2A2A30, 0x0A0A0E);
+  cairo_fill(cr);
+  if (state == CabinetLook::pressed) {
+    roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
+    rgb(cr, 0x000000, 0.28);
+    cairo_fill(cr);
+  } else if (state == CabinetLook::hover) {
+    roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
+    rgb(cr, 0xFFFFFF, 0.1);
+    cairo_fill(cr);
+  }
+}
+
+// The casino floor of a stop: wall, ceiling lights, carpet in perspective
+// and the cabinets' shadows.
+void drawStop(cairo_t* cr, int stop) {
+  double W = kStopWidth, H = kStopHeight, horizon = 250;
+  uint32_t wall = kStopWalls[stop];
+  vGradient(cr, 0, horizon, mix(wall, 0x000000, 0.55), mix(wall, 0xFFFFFF, 0.08));
+  cairo_rectangle(cr, 0, 0, W, horizon);
+  cairo_fill(cr);
+  // Wall panels and sconces.
+  for (int i = 0; i < 9; ++i) {
+    double x = 20 + i * 80;
+    roundRect(cr, x, 40, 60, 180, 6);
+    rgb(cr, mix(wall, 0xFFFFFF, 0.1), 0.5);
+    cairo_fill(cr);
+    glow(cr, x + 30, 60, 34, 0xFFD890, 0.35);
+  }
+  // The ceiling: a gold cornice and a row of lights.
+  vGradient(cr, 0, 26, 0x120A04, 0x3A2208);
+  cairo_rectangle(cr, 0, 0, W, 26);
+  cairo_fill(cr);
+  rgb(cr, 0xE8B84A);
+  cairo_rectangle(cr, 0, 24, W, 3);
+  cairo_fill(cr);
+  for (int i = 0; i < 12; ++i) {
+    double x = 30 + i * 60;
+    glow(cr, x, 22, 46, 0xFFE8B0, 0.5);
+    cairo_arc(cr, x, 14, 4, 0, 2 * M_PI);
+    rgb(cr, 0xFFF8E0);
+    cairo_fill(cr);
+  }
+  // The carpet, its pattern converging on the far end of the aisle.
+  vGradient(cr, horizon, H, 0x3A0810, 0x6A1420);
+  cairo_rectangle(cr, 0, horizon, W, H - horizon);
+  cairo_fill(cr);
+  double vx = W / 2, vy = horizon - 140;
+  cairo_set_line_width(cr, 1.2);
+  for (int i = -16; i <= 16; ++i) {
+    double bx = W / 2 + i * 70;
+    double t = (horizon - vy) / (H - vy);
+    cairo_move_to(cr, vx + (bx - vx) * t, horizon);
+    cairo_line_to(cr, bx, H);
+    rgb(cr, 0xD8A040, 0.35);
+    cairo_stroke(cr);
+  }
+  for (int k = 0; k < 10; ++k) {
+    double y = horizon + (H - horizon) * std::pow(k / 10.0, 1.8);
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, W, y);
+    rgb(cr, 0xD8A040, 0.25);
+    cairo_stroke(cr);
+  }
+  for (int k = 0; k < 40; ++k) {
+    double x = std::fmod(k * 137.0, W), y = horizon + 20 + std::fmod(k * 71.0, H - horizon - 20);
+    cairo_arc(cr, x, y, 2 + std::fmod(k * 1.7, 3), 0, 2 * M_PI);
+    rgb(cr, 0xF0C050, 0.25);
+    cairo_fill(cr);
+  }
+  // The skirting where the wall meets the floor.
+  vGradient(cr, horizon - 6, horizon, 0x8A6020, 0x2A1806);
+  cairo_rectangle(cr, 0, horizon - 6, W, 6);
+  cairo_fill(cr);
+  // Each cabinet stands in a pool of light and casts a shadow.
+  int first = firstCabinetOf(stop);
+  for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
+    LobbyMachine const& m = kLobbyMachines[size_t(first + i)];
+    Size s = cabinetSize(first + i);
+    double cx = m.left + s.w / 2.0, foot = m.top + s.h;
+    glow(cr, cx, foot - s.h * 0.4, s.w * 0.9, lookOf(m.machineId).light, 0.22);
+    cairo_save(cr);
+    cairo_translate(cr, cx, foot);
+    cairo_scale(cr, s.w * 0.7, std::max(6.0, s.w * 0.12));
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    rgb(cr, 0x000000, 0.55);
+    cairo_fill(cr);
+  }
+  // The stop's name on a hanging sign.
+  double sw = 180, sx = W - sw - 12;
+  roundRect(cr, sx, 30, sw, 30, 8);
+  vGradient(cr, 30, 60, 0x2A1204, 0x100602);
+  cairo_fill_preserve(cr);
+  rgb(cr, 0xE8B84A);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  outlinedText(cr, kStopNames[stop], sx + sw / 2, 45, 15, 0xFFE890, 0x4A1A00, 3);
+}
+
+void drawBackground(cairo_t* cr) {
+  vGradient(cr, 0, 600, 0x1A0C20, 0x0A0408);
+  cairo_paint(cr);
+  // A gilded frame round the walk.
+  roundRect(cr, 33, 3, 734, 484, 10);
+  vGradient(cr, 3, 487, 0xF6DC8A, 0x8A5A14);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 38, 8, 724, 474);
+  rgb(cr, 0x000000);
+  cairo_fill(cr);
+  // Curtains at the sides.
+  for (int side = 0; side < 2; ++side) {
+    double x0 = side ? 767 : 0;
+    for (int f = 0; f < 4; ++f) {
+      double x = x0 + f * 8.25;
+      hGradient(cr, x, x + 8.25, 0x4A0810, 0xA01828);
+      cairo_rectangle(cr, x, 0, 8.25, 490);
+      cairo_fill(cr);
+    }
+  }
+  // The control bar: leather with a gold rail.
+  vGradient(cr, 488, 600, 0x3A1A10, 0x120604);
+  cairo_rectangle(cr, 0, 488, 800, 112);
+  cairo_fill(cr);
+  vGradient(cr, 486, 492, 0xF6DC8A, 0x8A5A14);
+  cairo_rectangle(cr, 0, 486, 800, 5);
+  cairo_fill(cr);
+  for (int i = 0; i < 40; ++i) {
+    cairo_arc(cr, 10 + i * 20, 596, 1.5, 0, 2 * M_PI);
+    rgb(cr, 0xE8B84A, 0.5);
+    cairo_fill(cr);
+  }
+  // The preview's screen.
+  roundRect(cr, 288, 492, 224, 104, 8);
+  vGradient(cr, 492, 596, 0xF6DC8A, 0x8A5A14);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 293, 497, 214, 94);
+  rgb(cr, 0x05050A);
+  cairo_fill(cr);
+  centredText(cr, "Point at a machine", 400, 535, 13, 0xC8B080, false);
+  centredText(cr, "to see it play", 400, 553, 13, 0xC8B080, false);
+  // The casino's plaque.
+  roundRect(cr, 518, 546, 130, 44, 8);
+  vGradient(cr, 546, 590, 0x2A1204, 0x100602);
+  cairo_fill(cr);
+  outlinedText(cr, "VANTREL", 583, 561, 15, 0xFFD860, 0x3A1000, 3);
+  centredText(cr, "C A S I N O", 583, 578, 10, 0xE8C890);
+}
+
+void drawStopIndicator(cairo_t* cr, int stop) {
+  roundRect(cr, 1, 1, 128, 42, 8);
+  vGradient(cr, 1, 43, 0x2A1204, 0x100602);
+  cairo_fill_preserve(cr);
+  rgb(cr, 0xE8B84A);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  centredText(cr, kStopNames[stop], 65, 14, 12, 0xFFE8A0);
+  for (int i = 0; i < kStopCount; ++i) {
+    double x = 65 + (i - 3) * 14;
+    if (i == stop) glow(cr, x, 31, 9, 0xFFD040, 0.8);
+    cairo_arc(cr, x, 31, i == stop ? 4.5 : 3, 0, 2 * M_PI);
+    rgb(cr, i == stop ? 0xFFF0A0 : 0x6A5030);
+    cairo_fill(cr);
+  }
+}
+
+// A machine's art in a preview screen: the title and the reels, turning
+// (frame 0 at rest on a win, the others mid-spin).
+void drawPreview(cairo_t* cr, int w, int h, MachineLook const& look, int frame, double fade) {
+  vGradient(cr, 0, h, mix(look.body, 0x000000, 0.35), mix(look.body, 0x000000, 0.8));
+  cairo_paint(cr);
+  glow(cr, w / 2.0, h * 0.15, w * 0.6, look.light, 0.35);
+  outlinedText(cr, titleOf(look.id), w / 2.0, h * 0.14, h * 0.13, 0xFFFFFF, mix(look.body, 0x000000, 0.5), 3);
+  double rx = w * 0.08, ry = h * 0.28, rw = w * 0.84, rh = h * 0.6;
+  roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 5);
+  vGradient(cr, ry, ry + rh, 0xF6DC8A, 0x8A5A14);
+  cairo_fill(cr);
+  drawReels(cr, rx, ry, rw, rh, look, frame);
+  if (frame == 0) {
+    glow(cr, w / 2.0, ry + rh / 2, w * 0.35, 0xFFFFFF, 0.35);
+    outlinedText(cr, "WIN!", w * 0.86, h * 0.9, h * 0.12, 0xFFF070, 0x6A1000, 3);
+  }
+  if (fade > 0) {
+    rgb(cr, 0x000000, fade);
+    cairo_paint(cr);
+  }
+}
+
+void drawHouseArt(cairo_t* cr, int w, int h, double fade) {
+  vGradient(cr, 0, h, 0x2A1040, 0x0A0410);
+  cairo_paint(cr);
+  for (int i = 0; i < 20; ++i) glow(cr, std::fmod(i * 53.0, w), std::fmod(i * 31.0, h), 16, 0xFFD860, 0.25);
+  outlinedText(cr, "VANTREL", w / 2.0, h * 0.42, h * 0.24, 0xFFD860, 0x3A1000, 4);
+  centredText(cr, "Choose a machine to play", w / 2.0, h * 0.72, h * 0.1, 0xE8D0A0, false);
+  if (fade > 0) {
+    rgb(cr, 0x000000, fade);
+    cairo_paint(cr);
+  }
+}
+
+// The music: a short lounge tune, chords under a bell melody, that loops
+// without a click.
+void writeMusic(fs::path const& path) {
+  constexpr int rate = 22050;
+  constexpr double beat = 0.375;
+  int const chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+  int const melody[16] = {76, 72, 69, 72, 77, 72, 69, 72, 76, 72, 67, 72, 74, 71, 67, 71};
+  int beats = 16;
+  int total = int(beats * beat * rate);
+  std::vector<double> mixBuffer(size_t(total), 0.0);
+  auto freq = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
+  auto add = [&](double start, double length, double f, double volume, double decay) {
+    int s0 = int(start * rate), n = int(length * rate);
+    for (int i = 0; i < n && s0 + i < total; ++i) {
+      double t = double(i) / rate;
+      double env = std::exp(-t * decay) * std::min(1.0, t * 200) * std::min(1.0, (n - i) / 400.0);
+      mixBuffer[size_t(s0 + i)] += volume * env * (std::sin(2 * M_PI * f * t) + 0.3 * std::sin(4 * M_PI * f * t));
+    }
+  };
+  for (int b = 0; b < beats; ++b) {
+    int const* chord = chords[(b / 4) % 4];
+    if (b % 2 == 0)
+      for (int k = 0; k < 3; ++k) add(b * beat, beat * 2, freq(chord[k]), 0.09, 1.5);
+    add(b * beat, beat, freq(chord[0] - 12), 0.14, 3);
+    add(b * beat, beat, freq(melody[b]), 0.12, 4.5);
+  }
+  std::vector<uint8_t> bytes;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  };
+  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+  put(uint32_t(36 + total * 2), 4);
+  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+  put(uint32_t(total * 2), 4);
+  for (double v : mixBuffer) put(uint32_t(uint16_t(int16_t(std::clamp(v, -1.0, 1.0) * 30000))), 2);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string png(fs::path const& work, std::string const& name) { return (work / (name + ".png")).string(); }
+
+// A QSA of segments: frame 0 is blank and leads into the split group
+// whose alternative k + 1 is segment k (alternative 1, segment 0, is
+// blank too). Each segment is a list of frames, each a list of objects
+// (entry, x, y); a looping segment starts over, the others end.
+struct Segment {
+  std::vector<std::vector<std::array<int, 3>>> frames;
+  bool loop = false;
+};
+
+void writeQsa(fs::path const& manifest, int w, int h, int objects, int frameTime,
+              std::vector<std::string> const& pictures, std::vector<Segment> const& segments) {
+  std::ofstream out(manifest);
+  out << "size " << w << " " << h << "\nobjects " << objects << "\nframetime " << frameTime << "\n";
+  for (std::string const& picture : pictures) out << "picture16 " << picture << "\n";
+  // Frame numbers: 0 blank, 1..S the first frames of the segments (the
+  // split group), then the further frames of each segment.
+  int count = int(segments.size());
+  std::vector<int> firstExtra(static_cast<size_t>(count));
+  int next = 1 + count;
+  for (int k = 0; k < count; ++k) {
+    firstExtra[size_t(k)] = next;
+    next += std::max(0, int(segments[size_t(k)].frames.size()) - 1);
+  }
+  out << "data next=1\n";
+  auto objectsOf = [](std::vector<std::array<int, 3>> const& frame) {
+    std::string words;
+    for (auto const& o : frame)
+      words += " obj=" + std::to_string(o[0]) + "," + std::to_string(o[1]) + "," + std::to_string(o[2]);
+    return words;
+  };
+  for (int k = 0; k < count; ++k) {
+    Segment const& s = segments[size_t(k)];
+    int frames = int(s.frames.size());
+    int after = frames > 1 ? firstExtra[size_t(k)] : (s.loop ? 1 + k : -1);
+    out << "data col=" << k << " next=" << after << " prev=" << (k == 0 ? -1 : k) << " alt=" << (k + 1 < count ? k + 2 : -1)
+        << (frames ? objectsOf(s.frames[0]) : "") << "\n";
+  }
+  for (int k = 0; k < count; ++k) {
+    Segment const& s = segments[size_t(k)];
+    int frames = int(s.frames.size());
+    for (int f = 1; f < frames; ++f) {
+      int after = f + 1 < frames ? firstExtra[size_t(k)] + f : (s.loop ? 1 + k : -1);
+      out << "data col=" << k << " row=" << f << " next=" << after << objectsOf(s.frames[size_t(f)]) << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+Files drawAll(fs::path const& work) {
+  Files files;
+  // The lobby's background, stops and cabinets.
+  writePicture(png(work, "background"), 800, 600, drawBackground);
+  files.archives.push_back({"VantrelSlots/Vantrel_UIBG.sui", {{0, "picture16 " + png(work, "background")}}});
+  std::map<int, std::string> stops;
+  for (int s = 0; s < kStopCount; ++s) {
+    writePicture(png(work, "stop" + std::to_string(s)), kStopWidth, kStopHeight, [s](cairo_t* cr) { drawStop(cr, s); });
+    stops[s] = "picture16 " + png(work, "stop" + std::to_string(s));
+  }
+  for (int g = 0; g < kCabinetCount; ++g) {
+    Size size = cabinetSize(g);
+    MachineLook const& look = lookOf(kLobbyMachines[size_t(g)].machineId);
+    struct {
+      int entry;
+      CabinetLook state;
+      char const* name;
+    } const pictures[] = {{7 + g, CabinetLook::hover, "hover"}, {33 + g, CabinetLook::pressed, "pressed"},
+                          {59 + g, CabinetLook::normal, "cabinet"}};
+    for (auto const& p : pictures) {
+      std::string file = png(work, p.name + std::to_string(g));
+      writePicture(file, size.w, size.h, [&](cairo_t* cr) { drawCabinet(cr, size.w, size.h, look, p.state); });
+      stops[p.entry] = "picture16 " + file;
+    }
+  }
+  files.archives.push_back({"VantrelSlots/UI_Stops.sui", stops});
+
+  // The lobby's buttons (in the order of their pictures: 1, 3, 4, 2, 6, 5)
+  // and the stop indicator.
+  struct ButtonArt {
+    int id;
+    char const* caption;
+    int w, h;
+  };
+  ButtonArt const lobbyButtons[] = {{1, "MACHINES", 130, 44}, {3, "OPTIONS", 130, 44},          {4, "\u25C0 BACK", 130, 44},
+                                    {2, "FORWARD \u25B6", 130, 44}, {6, "RETURN", 130, 44}, {5, "LEAVE", 130, 44}};
+  std::map<int, std::string> statics;
+  for (int i = 0; i < 6; ++i) {
+    ButtonArt const& b = lobbyButtons[i];
+    for (auto [entry, look] : {std::pair{13 + i, ButtonLook::hover}, {19 + i, ButtonLook::normal}}) {
+      std::string file = png(work, "lobbyButton" + std::to_string(entry));
+      writePicture(file, b.w, b.h, [&](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, 0x8A1020, look); });
+      statics[entry] = "picture16 " + file;
+    }
+  }
+  for (int s = 0; s < kStopCount; ++s) {
+    std::string file = png(work, "indicator" + std::to_string(s));
+    writePicture(file, 130, 44, [s](cairo_t* cr) { drawStopIndicator(cr, s); });
+    statics[35 + s] = "picture16 " + file;
+  }
+  files.archives.push_back({"VantrelSlots/UI1_statics.sui", statics});
+
+  // The machine dialog's buttons: 1, 2, 8, 4, 7 (normal 25-29, hover 36-40).
+  ButtonArt const dialogButtons[] = {{1, "OPTIONS", 110, 36}, {2, "LEAVE", 110, 36}, {8, "RESET", 90, 28},
+                                     {4, "CLOSE", 110, 36},   {7, "PLAY", 150, 48}};
+  std::map<int, std::string> dialogStatics;
+  for (int i = 0; i < 5; ++i) {
+    ButtonArt const& b = dialogButtons[i];
+    uint32_t face = b.id == 7 ? 0x128A2A : 0x8A1020;
+    for (auto [entry, look] : {std::pair{36 + i, ButtonLook::hover}, {25 + i, ButtonLook::normal}}) {
+      std::string file = png(work, "dialogButton" + std::to_string(entry));
+      writePicture(file, b.w, b.h, [&](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, face, look); });
+      dialogStatics[entry] = "picture16 " + file;
+    }
+  }
+  // The machine list: the selected row (45 beside the scroll bar, 49
+  // otherwise) and the favourite mark (47 on, 46 off).
+  for (auto [entry, width] : {std::pair{45, 236}, {49, 256}}) {
+    std::string file = png(work, "listRow" + std::to_string(entry));
+    writePicture(file, width, 19, [width](cairo_t* cr) {
+      vGradient(cr, 0, 19, 0xC0283C, 0x6A0818);
+      cairo_paint(cr);
+      rgb(cr, 0xF3D27A);
+      cairo_rectangle(cr, 0, 18, width, 1);
+      cairo_fill(cr);
+    });
+    dialogStatics[entry] = "picture16 " + file;
+  }
+  for (auto [entry, on] : {std::pair{46, false}, {47, true}}) {
+    std::string file = png(work, "favourite" + std::to_string(entry));
+    writePicture(file, 17, 17, [on](cairo_t* cr) {
+      cairo_translate(cr, 8.5, 9);
+      for (int k = 0; k < 10; ++k) {
+        double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 3.4 : 7.8;
+        cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+      }
+      cairo_close_path(cr);
+      if (on) {
+        vGradient(cr, -8, 8, 0xFFE070, 0xD08A10);
+        cairo_fill_preserve(cr);
+      }
+      rgb(cr, on ? 0x8A5A10 : 0xA0A0A0);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    });
+    dialogStatics[entry] = "picture16 " + file;
+  }
+  files.archives.push_back({"VantrelSlots/UI2_statics.sui", dialogStatics});
+
+  // The options dialog: Cancel (hover 2, normal 3), OK (10, 11), the rows (6, 7).
+  for (auto [entry, caption, look] : {std::tuple{2, "CANCEL", ButtonLook::hover}, {3, "CANCEL", ButtonLook::normal},
+                                      {10, "OK", ButtonLook::hover}, {11, "OK", ButtonLook::normal}}) {
+    std::string file = png(work, "optionsButton" + std::to_string(entry));
+    writePicture(file, 110, 36, [&](cairo_t* cr) { drawButton(cr, 110, 36, caption, 0x8A1020, look); });
+    files.optionsPictures[entry] = file;
+  }
+  for (auto [entry, width] : {std::pair{6, 170}, {7, 154}}) {
+    std::string file = png(work, "optionsRow" + std::to_string(entry));
+    writePicture(file, width, 18, [width](cairo_t* cr) {
+      roundRect(cr, 0.5, 0.5, width - 1, 17, 4);
+      vGradient(cr, 0, 18, 0xC0283C, 0x6A0818);
+      cairo_fill(cr);
+    });
+    files.optionsPictures[entry] = file;
+  }
+
+  // The walk: each segment slides from one stop to the next.
+  std::vector<std::string> walkPictures;
+  for (int s = 0; s < kStopCount; ++s) walkPictures.push_back(png(work, "stop" + std::to_string(s)));
+  auto slide = [](int from, int to, bool forward) {
+    Segment segment;
+    constexpr int steps = 6;
+    for (int k = 1; k <= steps; ++k) {
+      double t = double(k) / steps;
+      int shift = int(kStopWidth * (0.5 - 0.5 * std::cos(M_PI * t)));
+      if (forward)
+        segment.frames.push_back({{1 + from, -shift, 0}, {1 + to, kStopWidth - shift, 0}});
+      else
+        segment.frames.push_back({{1 + from, shift, 0}, {1 + to, shift - kStopWidth, 0}});
+    }
+    return segment;
+  };
+  std::vector<Segment> walk(15);
+  for (int s = 1; s <= 6; ++s) walk[size_t(s)] = slide(s - 1, s, true);
+  walk[7] = slide(6, 0, true);
+  for (int s = 0; s <= 5; ++s) walk[size_t(s + 8)] = slide(s + 1, s, false);
+  walk[14] = slide(0, 6, false);
+  writeQsa(work / "walk.txt", kStopWidth, kStopHeight, 2, 45, walkPictures, walk);
+  files.animations.push_back({"VantrelSlots/UI_Moves.QSA", (work / "walk.txt").string()});
+
+  // The lobby's previews: four frames of each machine, looping, in the
+  // screen of the control bar (214 x 94 at 293, 497 on the display; the
+  // stream stands 7 pixels up and at the game-area offset).
+  constexpr int pw = 214, ph = 94, px = 293 - kGameAreaX, py = 497 - kGameAreaY + 7;
+  std::vector<std::string> previewPictures;
+  std::vector<Segment> previews(21);
+  for (ArtRow const& row : kArtTable) {
+    MachineLook const& look = lookOf(row.machineId);
+    Segment& segment = previews[size_t(row.segment)];
+    segment.loop = true;
+    int entries[4];
+    for (int f = 0; f < 4; ++f) {
+      std::string file = png(work, "preview" + std::to_string(row.machineId) + "_" + std::to_string(f));
+      writePicture(file, pw, ph, [&](cairo_t* cr) { drawPreview(cr, pw, ph, look, f, 0); });
+      previewPictures.push_back(file);
+      entries[f] = int(previewPictures.size());
+    }
+    for (int f : {3, 2, 1, 0, 0, 0}) segment.frames.push_back({{entries[f], px, py}});
+  }
+  writeQsa(work / "preview.txt", kStopWidth + kGameAreaX, 600, 1, 160, previewPictures, previews);
+  files.animations.push_back({"VantrelSlots/UI1_viewer.QSA", (work / "preview.txt").string()});
+
+  // The machine dialog's art: segment n the art of a machine, n + 20 its
+  // leave animation, 42 the house's art and 41 its leave.
+  constexpr int aw = 300, ah = 150, ax = 312 + 39, ay = 44 + 29;
+  std::vector<std::string> artPictures;
+  std::vector<Segment> arts(43);
+  auto artFrame = [&](std::string const& name, auto paint) {
+    std::string file = png(work, name);
+    writePicture(file, aw, ah, paint);
+    artPictures.push_back(file);
+    return std::array<int, 3>{int(artPictures.size()), ax, ay};
+  };
+  for (ArtRow const& row : kArtTable) {
+    MachineLook const& look = lookOf(row.machineId);
+    std::string stem = "art" + std::to_string(row.machineId);
+    Segment& art = arts[size_t(row.segment)];
+    for (int f : {3, 2, 1, 0})
+      art.frames.push_back({artFrame(stem + "_" + std::to_string(f), [&](cairo_t* cr) { drawPreview(cr, aw, ah, look, f, 0); })});
+    Segment& leave = arts[size_t(row.segment + 20)];
+    for (double fade : {0.35, 0.7})
+      leave.frames.push_back({artFrame(stem + "_leave" + std::to_string(int(fade * 100)),
+                                       [&](cairo_t* cr) { drawPreview(cr, aw, ah, look, 0, fade); })});
+  }
+  arts[kHouseArt].frames.push_back({artFrame("artHouse", [&](cairo_t* cr) { drawHouseArt(cr, aw, ah, 0); })});
+  for (double fade : {0.35, 0.7})
+    arts[kHouseArtLeave].frames.push_back({artFrame("artHouseLeave" + std::to_string(int(fade * 100)),
+                                                    [&](cairo_t* cr) { drawHouseArt(cr, aw, ah, fade); })});
+  writeQsa(work / "art.txt", 700, 260, 1, 110, artPictures, arts);
+  files.animations.push_back({"VantrelSlots/UI2_viewer.QSA", (work / "art.txt").string()});
+
+  files.music = (work / "lobby.wav").string();
+  writeMusic(files.music);
+  return files;
+}
+
+}  // namespace lobbyArt
