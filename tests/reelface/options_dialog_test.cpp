@@ -1,0 +1,140 @@
+// The options dialog and the small notices as the player meets them: the
+// options open from the lobby's button once the server answers, OK sends
+// the option fields (message 8032), Cancel and Escape change nothing; the
+// message box, the high-pay warning and the screen-size notice.
+
+#include <gtest/gtest.h>
+
+#include "dialogTestSupport.h"
+#include "machineLobby.h"
+#include "messageDialogs.h"
+#include "optionsDialog.h"
+#include "qSound.h"
+#include "suitcaseLoader.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+class OptionsDialog : public DialogSession {
+ protected:
+  CSlotOptionsDlg* options() const { return dialogSlots().options; }
+  // The lobby's Options button asks the server for the state; its answer opens the dialog.
+  void openFromLobby() {
+    start(0, 0);
+    ASSERT_NE(dialogSlots().lobby, nullptr);
+    clickControl(dialogSlots().lobby->getCtl(3));
+    auto const* request = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->fieldMask, 0x8000FFEFu);
+    EXPECT_EQ(options(), nullptr);
+    SlotsPlayerState answer = fullState(0, 0, 25, 10000);
+    answer.fieldMask = 0x4000FFEF;
+    answer.optionBits = 7;
+    answer.optionChoice = 1;
+    server->send(msgid::SlotsPlayerState, answer);
+    settle();
+    ASSERT_NE(options(), nullptr);
+  }
+  bool selected(unsigned long id) const { return options()->getCtl(id)->isSelected(); }
+};
+
+TEST_F(OptionsDialog, OpensWithThePlayersOptionsOverTheHiddenLobby) {
+  openFromLobby();
+  EXPECT_FALSE(dialogSlots().lobby->isVisible());
+  for (unsigned long id : {19ul, 20ul, 17ul, 13ul, 15ul, 10ul, 3ul, 9ul}) EXPECT_TRUE(selected(id)) << id;
+  for (unsigned long id : {18ul, 12ul, 14ul, 16ul, 11ul, 1ul, 8ul}) EXPECT_FALSE(selected(id)) << id;
+  expectScreen("options_dialog");
+}
+
+TEST_F(OptionsDialog, OkSendsTheReelStopSoundOffAndFastReels) {
+  openFromLobby();
+  clickControl(options()->getCtl(20));
+  clickControl(options()->getCtl(14));
+  EXPECT_TRUE(selected(14));
+  EXPECT_FALSE(selected(15));
+  clickControl(options()->getCtl(36));
+  EXPECT_EQ(options(), nullptr);
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->fieldMask, 0x400003C0u);
+  EXPECT_EQ(state->optionBits, 5);
+  EXPECT_EQ(state->optionChoice, 2);
+  EXPECT_EQ(clientModule().player.optionBits, 5);
+  EXPECT_EQ(clientModule().player.optionChoice, 2);
+  ASSERT_NE(dialogSlots().lobby, nullptr);
+  EXPECT_TRUE(dialogSlots().lobby->isVisible());
+}
+
+TEST_F(OptionsDialog, CancelAndEscapeChangeNothingNotEvenTheMute) {
+  openFromLobby();
+  int sent = server->count(msgid::SlotsPlayerState);
+  clickControl(options()->getCtl(18));
+  EXPECT_FALSE(options()->getCtl(19)->isEnabled());
+  clickControl(options()->getCtl(34));
+  EXPECT_EQ(options(), nullptr);
+  EXPECT_FALSE(qSh::qApp::sound->soundDisabled());
+  clientModule().sessionFlags |= sfOpenOptions;
+  openOptionsDialog();
+  key(qSh::qKbdEvent::vkEscape);
+  EXPECT_EQ(options(), nullptr);
+  EXPECT_EQ(server->count(msgid::SlotsPlayerState), sent);
+}
+
+TEST_F(OptionsDialog, TurningTheWarningOnInHighPayModeOpensIt) {
+  openFromLobby();
+  clickControl(options()->getCtl(12));
+  clickControl(options()->getCtl(8));
+  clickControl(options()->getCtl(36));
+  ASSERT_NE(dialogSlots().warning, nullptr);
+  EXPECT_TRUE(clientModule().clientFlags & cfHighPayWarned);
+  expectScreen("high_pay_warning");
+  // Ticking "don't show" turns the warning off and tells the server.
+  qSh::qCtl* box = dialogSlots().warning->getCtl(1);
+  qSh::qPoint<short> tick(short(box->getBounds().left() + 8), short(box->getBounds().top() + 10));
+  box->parentToDisplay(tick);
+  click(tick.x(), tick.y());
+  EXPECT_TRUE(box->isSelected());
+  clickControl(dialogSlots().warning->getCtl(2));
+  EXPECT_EQ(dialogSlots().warning, nullptr);
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  EXPECT_EQ(state->fieldMask, 0x40000100u);
+  EXPECT_EQ(state->optionFlagA, 0);
+}
+
+int callbacks = 0;
+void countCallback() { ++callbacks; }
+
+TEST_F(OptionsDialog, MessageBoxShowsOnlyItsLinesAndRunsItsCallbackAfterOk) {
+  start(0, 0);
+  callbacks = 0;
+  showMessageBox("Note", nullptr, "Only the second line.", nullptr, nullptr, &countCallback);
+  settle();
+  CMsgDialog* box = dialogSlots().message;
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->getCtl(1)->isVisible());
+  EXPECT_TRUE(box->getCtl(2)->isVisible());
+  EXPECT_FALSE(box->getCtl(3)->isVisible());
+  expectScreen("message_box");
+  key(qSh::qKbdEvent::vkEscape);
+  EXPECT_EQ(dialogSlots().message, nullptr);
+  EXPECT_EQ(callbacks, 0);
+  showMessageBox("Note", "One", nullptr, nullptr, nullptr, &countCallback);
+  settle();
+  clickControl(dialogSlots().message->getCtl(4));
+  EXPECT_EQ(dialogSlots().message, nullptr);
+  EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(OptionsDialog, TheScreenSizeNoticeHandsOverToTheWarning) {
+  start(0, 0);
+  new CMagnifyDlg(*loadSuitcase(nullptr, 55), true);
+  settle();
+  ASSERT_NE(dialogSlots().magnifier, nullptr);
+  expectScreen("magnifier_notice");
+  clickControl(dialogSlots().magnifier->getCtl(2));
+  EXPECT_EQ(dialogSlots().magnifier, nullptr);
+  EXPECT_NE(dialogSlots().warning, nullptr);
+}
+
+}  // namespace
