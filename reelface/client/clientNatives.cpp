@@ -11,6 +11,7 @@
 #include "machineScreen.h"
 #include "nativeIndex.h"
 #include "nativesCoinShower.h"
+#include "nativesLayers.h"
 #include "nativesReels.h"
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
@@ -72,6 +73,20 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
     };
     for (auto const& [index, native] : screenObjects) table[index] = native;
   }
+  // Layers, bitmaps, alpha, colour and transforms
+  {
+    using namespace layerNatives;
+    constexpr std::pair<uint32_t, ClientNativeFn> layers[] = {
+        {101, placeLayerBetween}, {114, createLayer}, {115, deleteLayer}, {116, placeLayerBetween},
+        {118, showLayer}, {119, placeObjectBetween}, {123, fadeOut}, {127, moveIntoLayer}, {128, layerPosition},
+        {140, fade}, {141, stopFade}, {142, centreLayerOver}, {143, setLayerColour}, {177, copyBitmap},
+        {178, createBitmap}, {179, releaseBitmap}, {180, giveBitmap}, {181, fillBitmap}, {182, redrawObject},
+        {183, objectBitmap}, {187, setLayerPriority}, {193, wrapTranslucent}, {194, setTranslucency},
+        {195, deleteTranslucent}, {216, captureUnder}, {217, fillAlpha}, {218, restoreAlpha}, {220, findChildLayer},
+        {225, scaleObject}, {226, rotateObject}, {227, scaleRotateObject}, {228, scaleAlpha}, {232, recolour},
+    };
+    for (auto const& [index, native] : layers) table[index] = native;
+  }
   // Coin shower
   table[67] = coinShowerNatives::start;
   table[68] = coinShowerNatives::step;
@@ -110,6 +125,12 @@ uint32_t HandleTable::add(HandleKind kind, void* object, Deleter deleter) {
 void* HandleTable::find(HandleKind kind, uint32_t handle) const {
   auto found = entries_.find(handle);
   return found != entries_.end() && found->second.kind == kind ? found->second.object : nullptr;
+}
+
+uint32_t HandleTable::handleOf(HandleKind kind, void const* object) const {
+  for (auto const& [handle, entry] : entries_)
+    if (entry.kind == kind && entry.object == object) return handle;
+  return 0;
 }
 
 bool HandleTable::destroy(HandleKind kind, uint32_t handle) {

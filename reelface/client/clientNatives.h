@@ -47,6 +47,8 @@ class HandleTable {
   void* find(HandleKind kind, uint32_t handle) const;
   template <typename T>
   T* find(HandleKind kind, uint32_t handle) const { return static_cast<T*>(find(kind, handle)); }
+  // The handle of the object as an object of that kind, or 0.
+  uint32_t handleOf(HandleKind kind, void const* object) const;
   // Deletes the object; false when the handle names no object of that kind.
   bool destroy(HandleKind kind, uint32_t handle);
   // Deletes every object of a kind.

@@ -10,6 +10,7 @@
 #include "idleDisp.h"
 #include "machineScreen.h"
 #include "nativeArgs.h"
+#include "nativesLayers.h"
 #include "numSprite.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -498,8 +499,8 @@ void createScriptSprites(ScriptRuntime& rt) {
     sprite->setPriority(int16_t(element));
     if (qSh::qApp::display) sprite->setParent(qSh::qApp::display);
     sprite->setVisible(true);
-    uint32_t handle =
-        registries.handles.add(HandleKind::ScriptSprite, sprite, [](void* p) { delete static_cast<qSh::qSprite*>(p); });
+    uint32_t handle = registries.handles.add(HandleKind::ScriptSprite, sprite,
+                                             [](void* p) { deleteScriptLayer(static_cast<qSh::qSprite*>(p)); });
     if (auto old = registries.scriptSprites.find(id); old != registries.scriptSprites.end())
       registries.handles.destroy(HandleKind::ScriptSprite, old->second);
     registries.scriptSprites[id] = handle;

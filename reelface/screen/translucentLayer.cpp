@@ -54,6 +54,9 @@ void CTranslucentLayer::internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> 
 }
 
 qSh::qBitmap* captureLayerImage(qSh::qLayer* layer) {
+  // The display is the root and takes no parent: it renders itself.
+  if (layer->getType() == qSh::qLayer::ltDisplay)
+    return static_cast<qSh::qCompLayer*>(layer)->createLayerImage(qSh::qBitmap::pf16Bit);
   // Rendered on its own at (0, 0), then put back where it was.
   qSh::qCompLayer* parent = layer->getParent();
   qSh::qPoint<short> at = layer->getPosition();
