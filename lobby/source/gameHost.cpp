@@ -4,7 +4,7 @@
 
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
-#include "lobbyWindow.h"
+#include "lobbyControls.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qModule.h"
@@ -122,7 +122,7 @@ void Client::startGame(std::string const& moduleName, std::string const& serverN
     delete open;
   }
   auto unlock = [this] {
-    if (window_) window_->setControlsEnabled(true);
+    if (window_) window_->setLocked(false);
   };
   // The server names the module: only a plain name is loaded, from the
   // installation's module folder.

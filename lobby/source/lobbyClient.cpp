@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "lobbyDialogs.h"
-#include "lobbyWindow.h"
+#include "lobbyControls.h"
 #include "login.h"
 #include "messageRecords.h"
 #include "qApp.h"
@@ -78,6 +78,7 @@ Client::Client(std::string const& userName, std::string const& password, bool on
       online_(online),
       gameName_(std::move(gameName)),
       factory_(new MessageFactory(lobbyMessages())) {
+  directStart_ = gameName_.has_value() || !shell().args.reservation.empty();
   qSh::qModule::qVersion v = qSh::qApp::app->getAppModule()->getVersion();
   version_ = uint32_t(v.major) << 24 | uint32_t(v.minor) << 16 | uint32_t(v.third) << 8 | kBuild;
   if (!netModule()) connectFailed_ = !connect(online);
@@ -122,7 +123,7 @@ void Client::stopTimer(qSh::qTimer*& slot) {
 }
 
 void Client::closeWindow() {
-  if (lobbyWindow* window = window_) {
+  if (lobbyControls* window = window_) {
     window_ = nullptr;
     delete window;
   }
@@ -135,7 +136,7 @@ bool Client::connect(bool online) {
     changePlayer();
     return false;
   }
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) window_ = new lobbyWindow(*archive, *this);
+  window_ = new lobbyControls(userName_, online, *this, directStart());
   online_ = online;
   qSh::qModule*& net = netModule();
   if (!net) net = qSh::qModule::load(online ? kOnlineNetworking : kNetworking);
@@ -238,12 +239,19 @@ void Client::onStringMessage(std::string* bytes, Connection3*, unsigned long) {
   // A raw text ends at its first NUL, if any.
   std::string message(bytes->c_str());
   if (startsWith(message, "~!m") || startsWith(message, "~!$")) {
-    // Lines for the chat pane, which this edition's window does not have.
+    addLobbyLine("", message.substr(3), message[2] == '$', false);
     return;
   }
-  if (startsWith(message, "~!@")) message.erase(0, 3);
+  bool released = startsWith(message, "~!@");
+  if (released) message.erase(0, 3);
   showText(message);
-  if (startsWith(message, kAuthenticationFailure) && window_) window_->setControlsEnabled(false);
+  if (!window_) return;
+  if (released) window_->setLocked(false);
+  if (startsWith(message, kAuthenticationFailure)) {
+    window_->setLocked(true);
+    window_->enableMenuButtons(false);
+    window_->setControlsEnabled(false, 0, false);
+  }
 }
 
 void Client::showText(std::string const& message) {
@@ -265,9 +273,22 @@ void Client::showSystemMessage(bool registering, systemMessage* message) {
 }
 
 void Client::changePlayer() {
-  if (window_) window_->setControlsEnabled(false);
+  if (window_) window_->setControlsEnabled(false, 0, false);
   startTimer(restartTimer_, kRestartMs, true, &Client::restartTick);
 }
+
+void Client::noLostText() { flags().noLostText = true; }
+
+// The shell ends the program when the event comes round, outside the
+// window's own handlers.
+void Client::quit() { qSh::qEvent::postEvent(new qSh::qSysEvent(qSh::qSysEvent::sysEventType(evQuit), nullptr)); }
+
+void Client::requestGameName(int index) {
+  LobbyGameNameRequest request{uint32_t(index)};
+  sendToLobby(msgid::LobbyGameNameRequest, &request);
+}
+
+void Client::hideConnectingPictures() {}
 
 void Client::noteUserActivity() { lastUserAction_ = qSh::qTimer::getCurTime(); }
 
@@ -292,70 +313,6 @@ int Client::visibleGames() const {
   int count = 0;
   for (lobbyGame const& game : games_) count += !game.hidden;
   return count;
-}
-
-// ------------------------------------------------------------ messages
-
-bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long routingId) {
-  if (!record) return true;
-  switch (id) {
-    case msgid::LobbyPing:
-      if (conn) conn->sendMessage(msgid::LobbyPing, record, routingId);
-      break;
-    case msgid::LobbyLoginDone:
-      loggedIn_ = static_cast<LobbyLoginDone*>(record)->success;
-      if (window_) window_->refresh();
-      break;
-    case msgid::LobbyNameChanged:
-      userName_ = text(static_cast<LobbyNameChanged*>(record)->newName);
-      if (window_) window_->refresh();
-      break;
-    case msgid::LobbyFatalText: {
-      auto const& fatal = *static_cast<LobbyFatalText*>(record);
-      if (fatal.f2) flags().noLostText = true;
-      showText(text(fatal.text));
-      break;
-    }
-    case msgid::LobbyGameList:
-      onGameList(record);
-      break;
-    case msgid::LobbyGoToGame:
-    case msgid::LobbyGameServer: {
-      auto const& go = *static_cast<LobbyGoToGame*>(record);
-      startGame(text(go.gameModuleName), text(go.gameServerName));
-      break;
-    }
-    default:
-      break;
-  }
-  return true;
-}
-
-void Client::onGameList(void const* record) {
-  auto const& list = *static_cast<LobbyGameList const*>(record);
-  games_.clear();
-  for (uint16_t i = 0; i < list.count; ++i) {
-    gameDefinition const& g = list.games[i];
-    std::string label = *text(g.label) ? text(g.label) : text(g.packageName);
-    games_.push_back({i, text(g.title), label, text(g.moduleName), g.hidden});
-  }
-  if (window_) window_->refresh();
-  // The window's title says who is logged in.
-  qSh::qApp::display->setTitle(("Kestovar - " + userName_).c_str());
-  if (gameName_) {
-    std::string wanted = *gameName_;
-    gameName_.reset();
-    for (lobbyGame const& game : games_)
-      if (!game.hidden && strcasecmp(game.title.c_str(), wanted.c_str()) == 0) return goToGame(game.index, game.label);
-  }
-}
-
-void Client::goToGame(uint32_t index, std::string const& label) {
-  if (!connection_) return;
-  noteUserActivity();
-  gameLabel_ = label;
-  LobbyGoToGameRequest request{index, label.c_str(), version_};
-  connection_->sendMessage(msgid::LobbyGoToGameRequest, &request, routingId_);
 }
 
 }  // namespace lobbyClientNS

@@ -6,6 +6,7 @@
 // lost link. The shell keeps the one object in shell().client.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Connection3.h"
 #include "MessageFactory.h"
 #include "gameInfo.h"
+#include "qGeometry.h"
 
 namespace qSh {
 class qModule;
@@ -22,7 +24,8 @@ class qTimer;
 
 namespace lobbyClientNS {
 
-class lobbyWindow;
+class lobbyControls;
+class captionFont;
 class systemMessage;
 
 // The connection password every connection of this system carries (the
@@ -45,9 +48,21 @@ inline constexpr char kLost[] = "Yikes! We lost connection to the system!";
 // One game of the lobby server's game table.
 struct lobbyGame {
   uint32_t index;
-  std::string title, label, moduleName;
+  std::string serverName, moduleName, packageName, title, buttonSuitcase, label;
+  int32_t buttonIndex;
   bool hidden;
 };
+
+// Where the game table's n-th button is made (the window's layout then
+// places it in the game list).
+qSh::qRect<short> gameButtonRect(int n);
+// The picture archive and first entry a game's button art comes from.
+std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int index);
+// The caption of a labelled game's button, drawn on each of its three
+// pictures (state 0 normal, 1 pressed, 2 disabled).
+std::string gameButtonCaption(std::string const& title);
+// The folder of the lobby's own files ("Lobby" in the installation).
+std::filesystem::path lobbyDataFolder();
 
 class Client : public MessageListener3, public ConnectionListener3, public gameClientListener {
  public:
@@ -81,8 +96,30 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
 
   // A text from the server or the lobby: a dialog for the player.
   void showText(std::string const& text);
-  // Asks the lobby server for the game at that index of its table.
-  void goToGame(uint32_t index, std::string const& label);
+  // Asks the lobby server for the game at that position of its table;
+  // false for a hidden entry (a group header), which is not asked for.
+  bool goToGame(uint32_t index, std::string const& label);
+  // Sends a record to the lobby server; nothing without a connection.
+  void sendToLobby(int id, void const* record);
+  bool connected() const { return connection_ != nullptr; }
+  // The find-player and player-list requests (1025) for a game, -1 for all.
+  void requestGameName(int index);
+  // Quits the program (the object deletes itself).
+  void quit();
+  // Group state: 0 in no group, 1 member, 2 join requested.
+  int groupState() const { return groupState_; }
+  bool leader() const { return leader_; }
+  std::string const& groupName() const { return groupName_; }
+  void setGroupState(int state) { groupState_ = state; }
+  bool hasGameTable() const { return hasGameTable_; }
+  // What the window's commands open.
+  void showCreateGroup();
+  void showLobbyHelp(std::string const& file);
+  void showAboutBox();
+  void showDisplaySettings();
+  void showChatPrefs();
+  void showFindPlayer(bool join);
+  void showStats(std::string const& game, std::string const& player);
   // Loads the game module and hands it the game entry record.
   void startGame(std::string const& moduleName, std::string const& serverName);
   // The game module's services reach the object through here.
@@ -110,14 +147,27 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   bool loggedIn() const { return loggedIn_; }
   std::vector<lobbyGame> const& games() const { return games_; }
   int visibleGames() const;
-  lobbyWindow* window() const { return window_; }
+  lobbyControls* window() const { return window_; }
 
  private:
   class timer;
 
   void fillGameInfo();
   void sendLogin();
-  void onGameList(void const* record);
+  bool onGameList(void const* record);
+  void makeGameButton(lobbyGame const& game, int n, captionFont const& captions);
+  void showJoinRequest(std::string const& group, std::string const& user);
+  void showPlayerList(std::string const& text);
+  void showFoundPlayer(std::string const& message, std::string const& name);
+  void showStatsPage(std::string const& page);
+  void hideConnectingPictures();
+  void noLostText();
+  bool directStart() const { return directStart_; }
+  void onGameServer(int id, void const* record);
+  void onFindAnswer(std::string const& name, std::string const& location, bool practice);
+  void onLinkStatus(bool up);
+  void addLobbyLine(std::string const& sender, std::string const& text, bool red, bool green);
+  void redLine(std::string const& text) { addLobbyLine("", text, true, false); }
   void startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)());
   void stopTimer(qSh::qTimer*& slot);
   void keepAlive();
@@ -137,9 +187,18 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   std::unique_ptr<MessageFactory> factory_;
   Connection3* connection_ = nullptr;
   unsigned long routingId_ = 0;
-  lobbyWindow* window_ = nullptr;
+  lobbyControls* window_ = nullptr;
   systemMessage* systemMessage_ = nullptr;
   std::vector<lobbyGame> games_;
+  bool hasGameTable_ = false;
+  bool directStart_ = false;
+  int groupState_ = 0;
+  bool leader_ = false;
+  std::string groupName_;
+  int chatMode_ = 1;
+  unsigned long nextListItem_ = 1;
+  int requestedGame_ = -1;
+  std::string chosenTitle_;
   uint32_t keepAliveCounter_ = 0;
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build

@@ -18,7 +18,7 @@ class Client;
 
 // Entries and control ids of the lobby's dialog archive.
 namespace dialogIds {
-inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSystemMessage = 50, kLobbyWindow = 60;
+inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSystemMessage = 50;
 }
 
 // A text for the player. Made for a lobby connection object it registers

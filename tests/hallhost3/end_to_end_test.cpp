@@ -57,7 +57,7 @@ TEST(EndToEnd, ALobbyUserIsSeatedAtTheGameServerAndItsMoneyIsConserved) {
   EXPECT_EQ(number(summary, "lobby_seated"), 3);  // the leader seats the whole group
   EXPECT_EQ(summary["game_server"], "reelhost");
   EXPECT_EQ(summary["game_module"], "reelface");
-  EXPECT_EQ(number(summary, "route"), 100001);
+  EXPECT_EQ(number(summary, "route"), 100002);  // the second shown game: the list begins with its header
 
   EXPECT_EQ(number(summary, "spins"), 1000);
   EXPECT_EQ(number(summary, "refused"), 0);

@@ -66,7 +66,7 @@ TEST_P(StartFailureTest, TheLobbyTellsAndStays) {
   EXPECT_EQ(shownMessage(), c.text);
   EXPECT_EQ(client()->game(), nullptr);
   ASSERT_NE(client()->window(), nullptr);
-  EXPECT_TRUE(client()->window()->getCtl(lobbyWindow::kPlayId)->isEnabled());
+  EXPECT_TRUE(client()->window()->gameButton(0)->isEnabled());  // the lobby takes requests again
 }
 
 INSTANTIATE_TEST_SUITE_P(

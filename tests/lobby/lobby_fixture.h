@@ -50,7 +50,8 @@ class LobbyAppTest : public ::testing::Test {
 
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
-#include "lobbyWindow.h"
+#include "lobbyControls.h"
+#include "qButton.h"
 #include "login.h"
 #include "qComboCtl.h"
 #include "qDialog.h"

@@ -1,7 +1,7 @@
 // The lobby program in its real window on a private X server, worked with
 // the keyboard as a player works it: the login dialog takes a typed name,
 // Enter logs in stand-alone, the lobby window shows (its title names the
-// player) and its Quit button ends the program with status 0 and the
+// player) and Control+Q ends the program with status 0 and the
 // settings saved.
 
 #include <gtest/gtest.h>
@@ -64,9 +64,8 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
   ASSERT_TRUE(xdotool({"key", "Return"}));
   std::string lobby = waitForWindow("^Kestovar - guest42$");
   ASSERT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
-  // The focus starts on the list of games; two steps on it is Quit, and
-  // Enter presses the focused button.
-  ASSERT_TRUE(xdotool({"key", "--delay", "80", "Tab", "Tab", "Return"}));
+  // Control+Q quits.
+  ASSERT_TRUE(xdotool({"key", "--delay", "80", "ctrl+q"}));
   EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
   std::string saved = savedSettings();
   for (char const* line : {"username=guest42", "user1=guest42", "resolution=2", "soundenabled=1"})

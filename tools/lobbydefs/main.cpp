@@ -1,7 +1,8 @@
 // lobbydefs: writes the lobby's default game definitions from the game
 // server's machine catalogue, one game per machine family, each pointing
 // at the game server and the game client module, so that the lobby and
-// the catalogue never disagree.
+// the catalogue never disagree. A hidden header entry comes first: the
+// lobby shows the games as the group its button opens.
 //
 //   lobbydefs OUTPUT
 
@@ -41,7 +42,11 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << "; The slots games of the lobby, one per machine family of the game\n"
          "; server's catalogue. Written by lobbydefs from the catalogue.\n"
-      << list.size() << "\n100\n";
+      << list.size() + 1 << "\n100\n"
+      // The header of the lobby's game list: a hidden entry whose button
+      // opens the group of the games that follow it.
+      << "reelhost\nreelface\nSlot Machines\n0x03020009\n0x03020009\nreelface\n"
+      << "Lobby/GameButtonsN.SUI\n0\nSlots\n1\n";
   for (std::size_t i = 0; i < list.size(); ++i) {
     Family const& f = list[i];
     out << "reelhost\nreelface\n"                    // game server, game module

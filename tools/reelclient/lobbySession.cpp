@@ -88,7 +88,12 @@ class LobbySession::Member : public ConnectionListener3, public MessageListener3
     session_.packageNames_.clear();
     session_.packageVersions_.clear();
     session_.gameLabels_.clear();
+    session_.tablePositions_.clear();
     for (uint16_t i = 0; i < list.count; ++i) {
+      // Hidden entries head groups of games in the lobby window; the games
+      // are counted among the shown ones.
+      if (list.games[i].hidden) continue;
+      session_.tablePositions_.push_back(i);
       session_.packageNames_.push_back(text(list.games[i].packageName));
       session_.packageVersions_.push_back(list.games[i].version);
       session_.gameLabels_.push_back(text(list.games[i].label));
@@ -178,7 +183,7 @@ void LobbySession::proceed() {
   }
   step_ = Step::going;
   user.send(msgid::LobbyGoToGameRequest,
-            LobbyGoToGameRequest{options_.game, packageNames_[options_.game].c_str(),
+            LobbyGoToGameRequest{tablePositions_[options_.game], packageNames_[options_.game].c_str(),
                                  packageVersions_[options_.game]});
 }
 

@@ -18,7 +18,7 @@ struct LobbyOptions {
   std::string chat = "hello from the headless client";
   std::string group;  // empty: no group unless there are friends
   int friends = 0;    // users who join the group and are seated with it
-  uint32_t game = 0;  // the game's position in the game list
+  uint32_t game = 0;  // the game's position among the shown games of the game list
 };
 
 // Where the hand-off sent the user, and what was seen on the way.
@@ -61,6 +61,7 @@ class LobbySession {
   enum class Step { loggingIn, chatting, grouping, listing, going, done } step_ = Step::loggingIn;
   LobbyOutcome outcome_;
   std::vector<std::string> packageNames_, gameLabels_;
+  std::vector<uint32_t> tablePositions_;  // of the shown games in the game list
   // The version of each game's package, as listed: this client has every
   // package the lobby offers.
   std::vector<uint32_t> packageVersions_;

@@ -1,0 +1,102 @@
+#include "chatPane.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "chatText.h"
+#include "qBitmap.h"
+#include "qError.h"
+#include "qSuitCase.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+constexpr char kPartsArchive[] = "Lobby/UIParts.SUI";
+// The archive entries of emoticon pictures 0 to 15.
+constexpr std::array<int, kEmoticonPictures> kPictureEntries = {50, 58, 59, 60, 61, 62, 63, 64,
+                                                                 65, 51, 52, 53, 54, 55, 56, 57};
+
+// The emoticon pictures every live queue shares: loaded by the first,
+// released by the last.
+struct sharedPictures {
+  std::array<qSh::qBitmap*, kEmoticonPictures> pictures{};
+  int users = 0;
+};
+sharedPictures& shared() {
+  static sharedPictures state;
+  return state;
+}
+
+void loadPictures() {
+  sharedPictures& s = shared();
+  try {
+    qSh::qSuitCase archive(kPartsArchive);
+    for (int p = 0; p < kEmoticonPictures; ++p)
+      if (!s.pictures[p] && kPictureEntries[p] < archive.getCount())
+        s.pictures[p] = archive.loadBitmap(kPictureEntries[p], false);
+  } catch (qSh::qError const&) {
+    // Without the archive the emoticons show as nothing.
+  }
+}
+
+}  // namespace
+
+cChatQueue::cChatQueue(chatPaneCtl* pane, int lineLimit) : pane_(pane), lineLimit_(lineLimit) {
+  if (shared().users++ == 0) loadPictures();
+  pane_->setAttrib(pane_->getAttrib() | 0x60);
+  pane_->setText(kEmptyPage);
+  pane_->AddHTMLCallback(this);
+}
+
+cChatQueue::~cChatQueue() {
+  pane_->RemoveHTMLCallback(this);
+  sharedPictures& s = shared();
+  if (--s.users > 0) return;
+  for (qSh::qBitmap*& picture : s.pictures)
+    if (picture) {
+      picture->release();
+      picture = nullptr;
+    }
+}
+
+bool cChatQueue::postLine(std::string const& sender, std::string const& text, uint32_t colour) {
+  lines_.push_back({sender, sanitiseChatText(text), colour});
+  if (int(lines_.size()) > lineLimit_) lines_.pop_front();
+  bool full = int(lines_.size()) == lineLimit_;
+  // A full pane grows by half its limit before it is rebuilt from the kept
+  // lines, so it shows between limit and limit + limit / 2 - 1 lines.
+  std::string markup;
+  if (full && ++rebuildCounter_ >= lineLimit_ / 2) {
+    rebuildCounter_ = 0;
+    pane_->setText(kEmptyPage);
+    for (line const& kept : lines_) markup += chatLineMarkup(kept.sender, kept.text, kept.colour);
+  } else {
+    line const& added = lines_.back();
+    markup = chatLineMarkup(added.sender, added.text, added.colour);
+  }
+  pane_->appendMarkup(markup);
+  return true;
+}
+
+void cChatQueue::resetText() {
+  lines_.clear();
+  rebuildCounter_ = 0;
+  pane_->setText(kEmptyPage);
+}
+
+bool cChatQueue::LoadHTMLImage(char const* name, qSh::qBitmap** picture, int&, int&) {
+  if (std::strncmp(name, "smiley", 6) != 0 || !name[6]) return false;
+  char* end = nullptr;
+  long number = std::strtol(name + 6, &end, 10);
+  if (*end || number < 0 || number >= kEmoticonPictures || name[6] == '-' || name[6] == '+') return false;
+  qSh::qBitmap* shown = shared().pictures[number];
+  if (!shown) return false;
+  *picture = shown;
+  return true;
+}
+
+bool cChatQueue::OpenLink(char const*) { return false; }
+
+}  // namespace lobbyClientNS

@@ -1,0 +1,55 @@
+#pragma once
+// The chat panes of the lobby window: an HTML text control that takes the
+// lobby's own markup, and the queue that keeps a pane's last lines, turns
+// each new one into markup and rebuilds the pane when it has grown long.
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "qEnhEditCtl2.h"
+
+namespace lobbyClientNS {
+
+// The HTML control of a chat pane. Lines reach it as markup that the chat
+// queue has made safe (chatText.h), never as the typed text.
+class chatPaneCtl : public qSh::qEnhEditCtl2 {
+ public:
+  using qEnhEditCtl2::qEnhEditCtl2;
+  void appendMarkup(std::string const& markup) { InsertHTML(markup); }
+};
+
+class cChatQueue : public qSh::QHTMLCallback {
+ public:
+  static constexpr char kEmptyPage[] = "<HTML><BODY></BODY></HTML>";
+  static constexpr int kLobbyLines = 50, kGroupLines = 20;
+
+  cChatQueue(chatPaneCtl* pane, int lineLimit);
+  ~cChatQueue() override;
+  cChatQueue(cChatQueue const&) = delete;
+  cChatQueue& operator=(cChatQueue const&) = delete;
+
+  // Sanitises the text, keeps the line and shows it; colour is 24-bit RGB,
+  // 0 for none.
+  bool postLine(std::string const& sender, std::string const& text, uint32_t colour);
+  // Forgets every line and empties the pane.
+  void resetText();
+
+  // "smiley0" to "smiley15": the shared emoticon pictures.
+  bool LoadHTMLImage(char const* name, qSh::qBitmap** picture, int& width, int& height) override;
+  bool OpenLink(char const* name) override;
+
+  std::size_t lineCount() const { return lines_.size(); }
+
+ private:
+  struct line {
+    std::string sender, text;
+    uint32_t colour;
+  };
+  chatPaneCtl* pane_;
+  std::list<line> lines_;
+  int lineLimit_;
+  int rebuildCounter_ = 0;
+};
+
+}  // namespace lobbyClientNS

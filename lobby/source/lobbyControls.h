@@ -1,0 +1,183 @@
+#pragma once
+// The lobby window: everything the player sees between login and a game.
+// Game buttons on the right, the lobby chat with its input line in the
+// middle, the groups and players lists with the group buttons on the left,
+// a group chat shown while the player is in a group, and the menu buttons
+// along the bottom edge. It is a set of framework controls placed on the
+// display; it receives their events as an event handler of the
+// application. The lobby connection object creates, feeds and deletes it.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qEvent.h"
+#include "qGeometry.h"
+
+namespace qSh {
+class qBitmap;
+class qLayer;
+class qCtl;
+class qEditCtl;
+class qList;
+class qPopup;
+class qPushButton;
+class qSprite;
+class qTheme;
+}  // namespace qSh
+
+namespace lobbyClientNS {
+
+class Client;
+class cChatQueue;
+class chatPaneCtl;
+class myGameContainerCtl;
+class myTabCtl;
+class windowBackground;
+
+// The lines sent from one input line, oldest first, for recalling with the
+// arrow keys.
+class inputHistory {
+ public:
+  static constexpr std::size_t kLines = 30;
+  void add(std::string const& text);
+  // The line Up (forward false) or Down (forward true) shows; none when
+  // nothing was sent yet.
+  std::optional<std::string> recall(bool forward);
+
+ private:
+  std::deque<std::string> lines_;
+  std::size_t current_ = 0;
+  bool justAdded_ = false;
+};
+
+class lobbyControls : public qSh::qEvHandler {
+ public:
+  // Control ids.
+  enum : unsigned long {
+    kLobbyLabel = 1100, kLobbyInput = 1101, kGroupSend = 1102, kLobbySend = 1103, kLobbyPaneLabel = 1104,
+    kLobbyPane = 1105, kPlayersLabel = 1106, kPlayers = 1107, kCreateGroup = 1108, kJoinGroup = 1109,
+    kLeaveGroup = 1110, kGroupMembers = 1111, kGameMenu = 1112, kPlayerMenu = 1113, kGameAreaLabel = 1114,
+    kGroupInput = 1115, kGroupPane = 1116, kGroupPaneLabel = 1117, kHelpMenu = 1121, kOptionsMenu = 1122,
+    kPageUp = 1123, kPageDown = 1124, kGroups = 1125, kGroupsLabel = 1126, kGroupInputLabel = 999,
+    kGameAreaFrame = 12345, kPlayersFrame = 12346, kGroupPaneFrame = 12347, kGroupInputFrame = 12348,
+    kLobbyPaneFrame = 12349, kLobbyInputFrame = 12350, kGroupsFrame = 12351,
+  };
+  // Game buttons and header dividers have ranges of their own, far from the
+  // window's ids however long the game table is.
+  static constexpr unsigned long kGameButtonBase = 100000, kDividerBase = 200000, kMaxGameEntries = 65536;
+  static constexpr int kInputLimit = 128;
+  static constexpr short kColumnWidth = 175;
+
+  lobbyControls(std::string const& userName, bool online, Client& client, bool directStart);
+  ~lobbyControls() override;
+  lobbyControls(lobbyControls const&) = delete;
+  lobbyControls& operator=(lobbyControls const&) = delete;
+
+  void layout();
+  void setControlsEnabled(bool enabled, int groupState, bool leader);
+  void enableMenuButtons(bool enabled);
+  void setGroupState(int groupState, bool leader);
+  void setLocked(bool locked);
+  void hideForGame();
+  void clearLobbyContents();
+  // Appends a game-list entry; with no button the list is complete.
+  void addGameButton(qSh::qPushButton* button, int gameIndex, std::string const& label);
+  void addHelpTopic(std::string const& name, std::string const& file);
+  void addLobbyChatLine(std::string const& sender, std::string const& text, bool red, bool green);
+  void addGroupChatLine(std::string const& sender, std::string const& text);
+  void addPlayer(std::string const& name, unsigned long itemId);
+  void removePlayer(std::string const& name);
+  void addGroup(std::string const& name, unsigned long itemId);
+  void removeGroup(std::string const& name);
+
+  // The game list's paging.
+  void pageUp();
+  void pageDown();
+  void scrollToEntry(int index);
+
+  // Chat and histories.
+  void sendLobbyChat(std::string const& text);
+  void sendGroupChat(std::string const& text);
+
+  bool onCtlEvent(qSh::qCtlEvent const& event) override;
+  bool onKbdEvent(qSh::qKbdEvent const& event) override;
+
+  // For the lobby connection object and tests.
+  qSh::qCtl* control(unsigned long id) const;
+  qSh::qPushButton* gameButton(int n) const;
+  qSh::qSprite* divider(int n) const;
+  int entryCount() const { return int(entries_.size()); }
+  int firstVisible() const { return first_; }
+  int endIndex() const { return end_; }
+  std::string const& poppedGroup() const { return poppedGroup_; }
+  bool groupView() const { return groupView_; }
+  bool hiddenForGame() const { return hiddenForGame_; }
+  cChatQueue* lobbyChat() const { return lobbyQueue_.get(); }
+  cChatQueue* groupChat() const { return groupQueue_.get(); }
+  std::vector<std::pair<std::string, std::string>> const& helpTopics() const { return helpTopics_; }
+  qSh::qPopup* openMenu() const { return menu_; }
+
+ private:
+  struct gameEntry {
+    qSh::qPushButton* button;
+    qSh::qSprite* divider;
+    int gameIndex;
+    std::string label;
+  };
+  qSh::qLayer* layer(unsigned long id) const;
+  myTabCtl* label(unsigned long id) const;
+  myGameContainerCtl* frame(unsigned long id) const;
+  short labelHeight(unsigned long id) const;
+  short stripHeight(unsigned long id) const;
+  void buildControls();
+  void layoutChat(short W, short H);
+  void layoutLists(short H);
+  void layoutMenuRow(short H);
+  // Lays the game list out from the first visible entry and returns the end
+  // index; a dry pass only measures, touching no layer.
+  int layoutGameList(qSh::qRect<short> const& area, bool dry = false);
+  int measureFrom(int first);
+  bool isMember(int n) const;
+  bool isHeader(int n) const;
+  bool isPoppedHeader(int n) const;
+  void showEntry(int n, bool shown);
+  qSh::qRect<short> gameListArea() const;
+  void clickGameButton(int n);
+  void openMenuFor(unsigned long buttonId);
+  void menuCommand(int item);
+  void sendGroupMessage(int id, std::string const& groupName);
+  std::string selectedGroup() const;
+  qSh::qEditCtl* activeInput() const;
+  void sendFromInput(qSh::qEditCtl* input, bool group, bool record);
+  void update() const;
+  void copyPlayerName();
+  void cipherTimingTest();
+
+  Client& client_;
+  std::string userName_;
+  bool online_, directStart_;
+  // The chat panes, lists, group buttons and the Player menu exist: the
+  // in-process lobby server has players, groups and chat as an online one
+  // does, so only a direct start goes without them.
+  bool chat_;
+  std::vector<qSh::qCtl*> controls_;
+  std::vector<myTabCtl*> labels_;
+  std::vector<myGameContainerCtl*> frames_;
+  std::unique_ptr<windowBackground> background_;
+  std::unique_ptr<cChatQueue> lobbyQueue_, groupQueue_;
+  std::vector<gameEntry> entries_;
+  int first_ = 0, end_ = 0;
+  qSh::qBitmap* dividerPicture_ = nullptr;
+  std::string poppedGroup_;
+  std::vector<std::pair<std::string, std::string>> helpTopics_;
+  inputHistory lobbyHistory_, groupHistory_;
+  bool quitArmed_ = false;
+  bool groupView_ = false, groupLineActive_ = false, locked_ = false, hiddenForGame_ = false;
+  qSh::qPopup* menu_ = nullptr;
+};
+
+}  // namespace lobbyClientNS

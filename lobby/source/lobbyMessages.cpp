@@ -1,0 +1,406 @@
+// The lobby connection object's reactions to the lobby server's messages.
+#include <strings.h>
+
+#include <cctype>
+
+#include "gamePackages.h"
+#include "lobbyClient.h"
+#include "lobbyControls.h"
+#include "messageRecords.h"
+#include "panelFrames.h"
+#include "qApp.h"
+#include "qBitmap.h"
+#include "qButton.h"
+#include "qDisplay.h"
+#include "qFont2.h"
+#include "qFileSystem.h"
+#include "qSuitCase.h"
+#include "shell.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+char const* text(char const* s) { return s ? s : ""; }
+
+bool startsWithNoCase(std::string const& s, char const* prefix) {
+  return strncasecmp(s.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+constexpr char kLabelledButtons[] = "Lobby/GameButtonsN.SUI";
+constexpr int kLabelledButtonPicture = 29;
+constexpr std::size_t kLongestGroupName = 255;
+
+}  // namespace
+
+// The caption font of labelled game buttons, made for one game table.
+class captionFont {
+ public:
+  captionFont() : font_(qSh::qFont2::create(qSh::qFont2::sansBold, 9, 800, 1000)) {}
+  ~captionFont() {
+    if (font_) font_->release();
+  }
+  captionFont(captionFont const&) = delete;
+  captionFont& operator=(captionFont const&) = delete;
+  // Draws the title centred on the picture in the state's colour.
+  void draw(std::string const& title, qSh::qBitmap& picture, int state) const {
+    static constexpr uint32_t kInk[3] = {0xFF000000u, 0xFF004000u, 0xFF808080u};
+    qSh::qSize<short> size = picture.getSize();
+    qSh::qRect<short> box(2, 2, short(std::max(0, size.width() - 4)), short(std::max(0, size.height() - 4)));
+    std::string caption = gameButtonCaption(title);
+    if (font_) picture.pushFont(font_);
+    picture.setTextColor(qSh::qColorSpec(kInk[state]));
+    qSh::qRect<short> measured = box;
+    picture.textOut(caption.c_str(), measured, qSh::qBitmap::justCenter, true, 0);
+    int spareHeight = box.height() - measured.height();
+    qSh::qRect<short> shown(box.left(), short(box.top() + std::max(0, spareHeight / 2 - 3)), box.width(), box.height());
+    picture.textOut(caption.c_str(), shown, qSh::qBitmap::justCenter, false, 0);
+    if (font_) picture.popFont();
+  }
+
+ private:
+  qSh::qFont2* font_;
+};
+
+
+qSh::qRect<short> gameButtonRect(int n) { return {short(12 + 52 * (n % 9)), short(287 + 52 * (n / 9)), 48, 48}; }
+
+std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int index) {
+  struct row {
+    char const* archive;
+    int index, mapped;
+  };
+  static constexpr row kRows[] = {{"Lobby/GameButtons1.SUI", 0, 9},  {"Lobby/GameButtons1.SUI", 4, 3},
+                                  {"Lobby/GameButtons1.SUI", 8, 18}, {"Lobby/GameButtons1.SUI", 12, 0},
+                                  {"Lobby/GameButtons1.SUI", 16, 24}, {"Lobby/GameButtons2.SUI", 0, 21},
+                                  {"Lobby/GameButtons3.SUI", 0, 12}, {"Lobby/GameButtons5.SUI", 0, 6}};
+  for (row const& r : kRows)
+    if (strcasecmp(archive.c_str(), r.archive) == 0 && index == r.index) return {kLabelledButtons, r.mapped};
+  return {archive, index};
+}
+
+std::string gameButtonCaption(std::string const& title) {
+  std::string caption = title;
+  for (char& c : caption) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (caption == "REELS I") return "VANTREL SLOTS";
+  if (caption == "REELS III") return "SLOTS FROM CORVANE GAMING";
+  return caption;
+}
+
+std::filesystem::path lobbyDataFolder() {
+  qSh::qApp& app = *qSh::qApp::app;
+  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Lobby";
+}
+
+void Client::sendToLobby(int id, void const* record) {
+  if (connection_) connection_->sendMessage(id, const_cast<void*>(record), routingId_);
+}
+
+void Client::addLobbyLine(std::string const& sender, std::string const& line, bool red, bool green) {
+  if (window_) window_->addLobbyChatLine(sender, line, red, green);
+}
+
+bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long routingId) {
+  if (!record) return true;
+  auto groupStateShown = [this] {
+    if (window_) window_->setGroupState(groupState_, leader_);
+  };
+  switch (id) {
+    case msgid::LobbyPing:
+      if (conn) conn->sendMessage(msgid::LobbyPing, record, routingId);
+      break;
+    case msgid::LobbyLogin:
+      if (window_) window_->addPlayer(text(static_cast<LobbyLogin*>(record)->userName), nextListItem_++);
+      break;
+    case msgid::LobbyChat: {
+      auto const& chat = *static_cast<LobbyChat*>(record);
+      std::string sender = text(chat.sender);
+      bool staff = sender.size() > 2 && startsWithNoCase(sender, "KX ");
+      bool system = strcasecmp(sender.c_str(), "system") == 0;
+      addLobbyLine(sender, text(chat.text), system, staff || system);
+      break;
+    }
+    case msgid::LobbyGroupChat: {
+      auto const& chat = *static_cast<LobbyGroupChat*>(record);
+      if (window_) window_->addGroupChatLine(text(chat.sender), text(chat.text));
+      break;
+    }
+    case msgid::LobbyPlayerGone:
+      if (window_) window_->removePlayer(text(static_cast<LobbyPlayerGone*>(record)->userName));
+      break;
+    case msgid::LobbyJoinGroup: {
+      std::string name = text(static_cast<LobbyJoinGroup*>(record)->groupName);
+      groupState_ = 1;
+      leader_ = false;
+      groupStateShown();
+      redLine("You are now a member of group \"" + name + "\"");
+      groupName_ = name.substr(0, kLongestGroupName);
+      break;
+    }
+    case msgid::LobbyLeaveGroup:
+      groupState_ = 0;
+      leader_ = false;
+      groupStateShown();
+      break;
+    case msgid::LobbyGroupMembers: {
+      auto const& members = *static_cast<LobbyGroupMembers*>(record);
+      redLine("Members of group \"" + std::string(text(members.groupName)) + "\":");
+      for (uint16_t n = 0; n < members.count; ++n) redLine("     " + std::string(text(members.members[n].userName)));
+      redLine("");
+      break;
+    }
+    case msgid::LobbyGroupList: {
+      auto const& groups = *static_cast<LobbyGroupList*>(record);
+      if (window_)
+        for (uint16_t n = 0; n < groups.count; ++n) window_->addGroup(text(groups.groupNames[n]), nextListItem_++);
+      break;
+    }
+    case msgid::LobbyGroupGone:
+      if (window_) window_->removeGroup(text(static_cast<LobbyGroupGone*>(record)->groupName));
+      groupStateShown();
+      break;
+    case msgid::LobbyJoinAsk: {
+      auto const& ask = *static_cast<LobbyJoinAsk*>(record);
+      showJoinRequest(text(ask.groupName), text(ask.userName));
+      break;
+    }
+    case msgid::LobbyStartGame: {
+      auto const& start = *static_cast<LobbyStartGame*>(record);
+      startGame(text(start.moduleName), text(start.serverName));
+      break;
+    }
+    case msgid::LobbyLoginDone:
+      loggedIn_ = static_cast<LobbyLoginDone*>(record)->success;
+      break;
+    case msgid::LobbyNameChanged:
+      userName_ = text(static_cast<LobbyNameChanged*>(record)->newName);
+      qSh::qApp::display->setTitle(("Kestovar - " + userName_).c_str());
+      break;
+    case msgid::LobbyFatalText: {
+      auto const& fatal = *static_cast<LobbyFatalText*>(record);
+      if (fatal.f2) noLostText();
+      showText(text(fatal.text));
+      break;
+    }
+    case msgid::LobbyJoinPlayerFailed: {
+      auto const& found = *static_cast<LobbyJoinPlayerFailed*>(record);
+      onFindAnswer(text(found.userName), text(found.location), false);
+      break;
+    }
+    case msgid::LobbyJoinPlayerFailed2: {
+      auto const& found = *static_cast<LobbyJoinPlayerFailed2*>(record);
+      onFindAnswer(text(found.userName), text(found.location), found.practice);
+      break;
+    }
+    case msgid::LobbyJoinPlayerFailed3: {
+      auto const& found = *static_cast<LobbyJoinPlayerFailed3*>(record);
+      onFindAnswer(text(found.userName), text(found.location), found.practice);
+      break;
+    }
+    case msgid::LobbyListPlayers:
+      showPlayerList(text(static_cast<LobbyListPlayers*>(record)->userName));
+      break;
+    case msgid::LobbyGroupLeader: {
+      auto const& lead = *static_cast<LobbyGroupLeader*>(record);
+      if (groupState_ == 0) break;
+      leader_ = lead.leader;
+      if (leader_) redLine("You are now the leader of group \"" + std::string(text(lead.groupName)) + "\"");
+      groupStateShown();
+      break;
+    }
+    case msgid::LobbyGameServer:
+    case msgid::LobbyGoToGame:
+      onGameServer(id, record);
+      break;
+    case msgid::LobbyChatMode:
+      chatMode_ = static_cast<LobbyChatMode*>(record)->mode;
+      break;
+    case msgid::LobbyStatsPage:
+      showStatsPage(text(static_cast<LobbyStatsPage*>(record)->f2));
+      break;
+    case msgid::LobbyLinkStatus:
+      onLinkStatus(static_cast<LobbyLinkStatus*>(record)->up != 0);
+      break;
+    case msgid::LobbyGroupMemberChange: {
+      auto const& change = *static_cast<LobbyGroupMemberChange*>(record);
+      if (window_)
+        window_->addGroupChatLine("SYSTEM", std::string(text(change.userName)) +
+                                                (change.joined ? " has joined your group." : " has left your group."));
+      break;
+    }
+    case msgid::LobbyPlayerUpdate: {
+      auto const& update = *static_cast<LobbyPlayerUpdate*>(record);
+      if (!window_) break;
+      for (int32_t e = 0; e < update.count; ++e) {
+        LobbyPlayerUpdateEntry const& entry = update.entries[e];
+        if (strcasecmp(text(entry.f2), "~") != 0) continue;
+        for (int32_t n = 0; n < entry.itemCount; ++n) {
+          LobbyPlayerUpdateItem const& item = entry.items[n];
+          if (item.code == 0 || item.code == 2) window_->addPlayer(text(item.name), nextListItem_++);
+          else if (item.code == 4) window_->removePlayer(text(item.name));
+        }
+      }
+      break;
+    }
+    case msgid::LobbyGameList:
+      onGameList(record);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Client::onLinkStatus(bool up) {
+  if (!window_) return;
+  if (up) {
+    window_->setControlsEnabled(true, groupState_, leader_);
+    window_->enableMenuButtons(true);
+    window_->setLocked(false);
+    return;
+  }
+  showText("We've lost connection to the Lobby Server. Attempting reconnect...");
+  window_->setControlsEnabled(false, 0, false);
+  window_->enableMenuButtons(false);
+  window_->setLocked(true);
+}
+
+void Client::onFindAnswer(std::string const& name, std::string const& location, bool practice) {
+  std::string quoted = "Player \"" + name + "\"";
+  if (practice) return showText(quoted + " is at a practice game and can't be joined.");
+  if (location.empty()) return showText(quoted + " was not found on the system.");
+  if (location[0] == '@') return showText(quoted + " is in this lobby.");
+  std::string message;
+  if (strcasestr(location.c_str(), "hallhost")) {
+    message = quoted + " is in another lobby.";
+  } else {
+    std::string where = location;
+    for (lobbyGame const& game : games_)
+      if (strcasecmp(game.serverName.c_str(), location.c_str()) == 0) {
+        where = game.title;
+        break;
+      }
+    message = quoted + " is playing " + where + ".";
+  }
+  showFoundPlayer(message, name);
+}
+
+// ------------------------------------------------------------ the game table
+
+void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& captions) {
+  bool labelled = !game.hidden && !game.label.empty();
+  auto [archiveName, first] =
+      labelled ? std::pair<std::string, int>{kLabelledButtons, kLabelledButtonPicture}
+               : mapGameButtonArt(game.buttonSuitcase, game.buttonIndex);
+  std::unique_ptr<qSh::qSuitCase> archive = openLobbyArchive(archiveName.c_str());
+  qSh::qBitmap* pictures[3] = {};
+  for (int state = 0; state < 3; ++state) {
+    qSh::qBitmap* loaded = loadPicture(archive.get(), labelled ? first : first + state);
+    if (loaded && labelled) {
+      // Each state gets a copy of its own to draw the caption on.
+      qSh::qBitmap* copy = qSh::qBitmap::create(*loaded, true);
+      loaded->release();
+      loaded = copy;
+      if (loaded) captions.draw(game.title, *loaded, state);
+    }
+    pictures[state] = loaded;
+  }
+  unsigned long id = lobbyControls::kGameButtonBase + n;
+  qSh::qRect<short> rect = gameButtonRect(n);
+  qSh::qPushButton* button;
+  if (pictures[0] && pictures[1] && pictures[2]) {
+    rect = qSh::qRect<short>(rect.getPos(), pictures[0]->getSize());
+    button = new qSh::qPushButton(id, qSh::qApp::display, short(2000 + std::min(n, 20000)), rect, 0, *pictures[0],
+                                  *pictures[1], *pictures[2], *pictures[2]);
+  } else {
+    button = new qSh::qPushButton(id, qSh::qApp::display, short(2000 + std::min(n, 20000)), rect,
+                                  game.title.c_str(), 0, qSh::qColorSpec(0xFFFFFFFFu), nullptr);
+  }
+  for (qSh::qBitmap* picture : pictures)
+    if (picture) picture->release();
+  window_->addGameButton(button, int(game.index), game.label);
+  std::optional<std::string> help = readPackageHelp(lobbyDataFolder(), game.packageName),
+                             helpName = readPackageHelpName(lobbyDataFolder(), game.packageName);
+  if (help && helpName) window_->addHelpTopic(*helpName, *help);
+}
+
+bool Client::onGameList(void const* record) {
+  auto const& list = *static_cast<LobbyGameList const*>(record);
+  hideConnectingPictures();
+  if (window_) {
+    window_->clearLobbyContents();
+    window_->setControlsEnabled(true, groupState_, leader_);
+  }
+  games_.clear();
+  hasGameTable_ = true;
+  for (uint16_t i = 0; i < list.count; ++i) {
+    gameDefinition const& g = list.games[i];
+    games_.push_back({g.index, text(g.serverName), text(g.moduleName), text(g.packageName), text(g.title),
+                      text(g.buttonSuitcase), text(g.label), g.buttonIndex, g.hidden});
+  }
+  std::optional<int> onlyVisible;
+  int visible = 0;
+  if (window_) {
+    captionFont captions;
+    for (std::size_t n = 0; n < games_.size() && n < lobbyControls::kMaxGameEntries; ++n)
+      makeGameButton(games_[n], int(n), captions);
+    window_->addGameButton(nullptr, 0, "");
+  }
+  for (std::size_t n = 0; n < games_.size(); ++n)
+    if (!games_[n].hidden) {
+      ++visible;
+      onlyVisible = int(n);
+    }
+  if (visible == 1) {
+    if (window_) window_->hideForGame();
+    goToGame(uint32_t(*onlyVisible), games_[*onlyVisible].label);
+    return false;
+  }
+  if (gameName_) {
+    std::string wanted = *gameName_;
+    gameName_.reset();
+    for (std::size_t n = 0; n < games_.size(); ++n)
+      if (!games_[n].hidden && strcasecmp(games_[n].title.c_str(), wanted.c_str()) == 0) {
+        if (window_) window_->hideForGame();
+        goToGame(uint32_t(n), games_[n].label);
+        break;
+      }
+    return false;
+  }
+  if (directStart_ && window_) window_->hideForGame();
+  return false;
+}
+
+bool Client::goToGame(uint32_t index, std::string const& label) {
+  requestedGame_ = int(index);
+  if (!connection_) return true;
+  noteUserActivity();
+  gameLabel_ = label;
+  if (!hasGameTable_) return true;
+  if (index >= games_.size() || games_[index].hidden) return false;
+  if (window_) window_->setLocked(true);
+  // The lobby server takes the label as the game's options; a game without
+  // one names its package instead.
+  lobbyGame const& game = games_[index];
+  std::string options = label.empty() ? game.packageName : label;
+  LobbyGoToGameRequest request{index, options.c_str(), version_};
+  connection_->sendMessage(msgid::LobbyGoToGameRequest, &request, routingId_);
+  return true;
+}
+
+void Client::onGameServer(int id, void const* record) {
+  auto const& go = *static_cast<LobbyGoToGame const*>(record);
+  int32_t route = go.routeValue;
+  int64_t index;
+  if (route > 100000 || int64_t(route) - 100000 == requestedGame_) index = int64_t(route) - 100000;
+  else if (id == msgid::LobbyGoToGame) index = route;
+  else return;
+  if (!hasGameTable_) return startGame(text(go.gameModuleName), text(go.gameServerName));
+  if (index < 0 || index >= int64_t(games_.size())) return;
+  lobbyGame const& game = games_[std::size_t(index)];
+  chosenTitle_ = game.title;
+  if (gameLabel_.empty()) gameLabel_ = game.label;
+  startGame(game.moduleName, text(go.gameServerName));
+}
+
+}  // namespace lobbyClientNS

@@ -1,0 +1,97 @@
+// Chat lines from other players as the chat panes get them: the markup
+// that passes, what is shown as typed, emoticon pictures, and the line
+// around them.
+#include <gtest/gtest.h>
+
+#include "chatText.h"
+
+namespace {
+
+using lobbyClientNS::chatLineMarkup;
+using lobbyClientNS::sanitiseChatText;
+using lobbyClientNS::withEmoticonPictures;
+
+struct sanitiseCase {
+  char const* typed;
+  char const* markup;
+};
+
+TEST(ChatText, HostileLinesBecomeSafeMarkup) {
+  sanitiseCase const cases[] = {
+      {"", ""},
+      {"hello there", "hello there"},
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"<b>bold", "<b>bold</b>"},
+      {"</b>no bold", "&lt;/b&gt;no bold"},
+      {"<B>x</B>", "<B>x</b>"},
+      {"<i><b>both", "<i><b>both</b></i>"},
+      // A closing tag closes what was opened inside it first: the markup nests.
+      {"<b><i>x</b>y</i>", "<b><i>x</i></b>y&lt;/i&gt;"},
+      {"<body bgcolor=red>after", "after"},
+      {"<html><body>hi</body></html>", "hi"},
+      {"<body never ends", ""},
+      {"<font color=\"#FF0000\">red", "<font color=\"#FF0000\">red</font>"},
+      {"<font color=red>red</font>", "<font color=\"red\">red</font>"},
+      {"<FONT COLOR='#00ff00' size=7 onclick=x>g</FONT>", "<font color=\"#00ff00\">g</font>"},
+      {"<font color=\"javascript:x\">t", "<font>t</font>"},
+      {"<font style=\"x\">t</font>", "<font>t</font>"},
+      // A tag still pending at the end of the line is shown as typed, so it
+      // cannot swallow the markup that follows the message.
+      {"<font color=red", "&lt;font color=red"},
+      {"<a href=\"http://x.org\"", "&lt;a href=\"http://x.org\""},
+      // A '<' inside a pending tag: the tag is shown as typed, the rest goes on.
+      {"<font <b>x", "&lt;font <b>x</b>"},
+      {"<a href=\"http://kestovar.example/play?x=1\">site</a>",
+       "<a href=\"http://kestovar.example/play?x=1\">site</a>"},
+      {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
+      {"<a href=\"file:///etc/passwd\">x", "<a>x</a>"},
+      {"<a href=\"/etc/passwd\">x", "<a>x</a>"},
+      {"<a href=\"http://x.org/\" onmouseover=\"evil()\">x</a>", "<a href=\"http://x.org/\">x</a>"},
+      {"<a href=\"http://a.org\"><a href=\"http://b.org\">x", "<a href=\"http://a.org\">&lt;a href=\"http://b.org\"&gt;x</a>"},
+      {"</font></a>", "&lt;/font&gt;&lt;/a&gt;"},
+      {"a > b", "a &gt; b"},
+      {">:o", ">:o"},
+      {">:O", ">:o"},
+      {">:", "&gt;:"},
+      {"&amp; &lt;", "&amp; &lt;"},
+      {"<img src=x onerror=y>", "&lt;img src=x onerror=y&gt;"},
+  };
+  for (sanitiseCase const& c : cases) EXPECT_EQ(sanitiseChatText(c.typed), c.markup) << "typed: " << c.typed;
+}
+
+TEST(ChatText, EmoticonsBecomePicturesOutsideTagsAndEntities) {
+  sanitiseCase const cases[] = {
+      {":-)", "<img src=\"smiley0\">"},
+      {":)", "<img src=\"smiley0\">"},
+      {">:o", "<img src=\"smiley9\">"},
+      {"O:-)", "<img src=\"smiley14\">"},
+      {"::-)", ":<img src=\"smiley0\">"},
+      {":-X and :-x", "<img src=\"smiley11\"> and <img src=\"smiley11\">"},
+      {":-D :-d", "<img src=\"smiley15\"> <img src=\"smiley15\">"},
+      {":-\\ :-/", "<img src=\"smiley3\"> <img src=\"smiley3\">"},
+      {"=-O", "<img src=\"smiley1\">"},
+      {":-P :-p", "<img src=\"smiley12\"> <img src=\"smiley12\">"},
+      // Other case variants stay text.
+      {":-O", ":-O"},
+      {"o:-)", "o<img src=\"smiley0\">"},
+      {"8-)", "<img src=\"smiley13\">"},
+      {"&gt;) &lt;)", "&gt;) &lt;)"},
+      {"<a href=\"http://x.org/:-/\">:-/</a>", "<a href=\"http://x.org/:-/\"><img src=\"smiley3\"></a>"},
+  };
+  for (sanitiseCase const& c : cases)
+    EXPECT_EQ(withEmoticonPictures(sanitiseChatText(c.typed)), c.markup) << "typed: " << c.typed;
+}
+
+TEST(ChatText, LinesCarryTheSenderInTheirColour) {
+  EXPECT_EQ(chatLineMarkup("ann", "hi :)", 0),
+            "<FONT COLOR=\"#0000FF\">ann: </FONT>hi <img src=\"smiley0\"><resetText><br>");
+  EXPECT_EQ(chatLineMarkup("System", "note", 0xFF0000),
+            "<FONT COLOR=\"#FF0000\">System: </FONT><FONT COLOR=\"#FF0000\">note</FONT><resetText><br>");
+  EXPECT_EQ(chatLineMarkup("", "You are now a member", 0xFF0000),
+            "<FONT COLOR=\"#FF0000\">You are now a member</FONT><resetText><br>");
+  EXPECT_EQ(chatLineMarkup("KX dealer", "x", 0x8000), "<FONT COLOR=\"#008000\">KX dealer: </FONT><FONT COLOR=\"#008000\">x</FONT><resetText><br>");
+  // A sender's name is shown as typed.
+  EXPECT_EQ(chatLineMarkup("<b>bob", "x", 0), "<FONT COLOR=\"#0000FF\">&lt;b&gt;bob: </FONT>x<resetText><br>");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The lobby window worked with key and control events as the display
+// delivers them: typing and sending chat lines through the in-process lobby
+// server, recalling them, the group buttons, and quitting with Control+Q.
+
+#include <gtest/gtest.h>
+
+#include "chatPane.h"
+#include "lobby_fixture.h"
+#include "messageRecords.h"
+#include "qDisplay.h"
+#include "qEditCtl.h"
+#include "qList.h"
+
+namespace {
+
+using namespace lobbyClientNS;
+using qSh::qKbdEvent;
+
+class LobbyInputTest : public LobbyProgramTest {
+ protected:
+  void logIn(std::string const& user) {
+    start("/u=" + user + " /s");
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    run(20);
+  }
+  static lobbyControls& window() { return *client()->window(); }
+  static qSh::qEditCtl& input() { return *dynamic_cast<qSh::qEditCtl*>(window().control(lobbyControls::kLobbyInput)); }
+  static std::string inputText() { return input().getText() ? input().getText() : ""; }
+  static std::size_t paneLines() { return window().lobbyChat()->lineCount(); }
+  // A key pressed and released, with the characters it types.
+  static void key(qKbdEvent::qVirtkey code, char const* typed = "", int qualifiers = 0) {
+    int count = int(std::strlen(typed));
+    auto state = qSh::qEvent::keyQualState(qualifiers);
+    qSh::qApp::display->handleKbd(qKbdEvent(true, false, code, state, count, typed));
+    qSh::qApp::display->handleKbd(qKbdEvent(false, false, code, state, 0, ""));
+  }
+  static void type(std::string const& text) {
+    for (char c : text) {
+      char typed[2] = {c, 0};
+      key(qKbdEvent::vkA, typed);
+    }
+  }
+  void send(std::string const& text) {
+    type(text);
+    key(qKbdEvent::vkReturn);
+    run(30);
+  }
+  static void click(unsigned long id) {
+    qSh::qApp::display->handleCtlEvent(window().control(id), 2);
+  }
+};
+
+TEST_F(LobbyInputTest, EnterSendsTheLineAndTheServerEchoesItIntoThePane) {
+  logIn("ann");
+  std::size_t before = paneLines();
+  send("hello lobby :-)");
+  EXPECT_EQ(inputText(), "");
+  ASSERT_TRUE(runUntil([&] { return paneLines() == before + 1; }, 2000));
+  // An empty line sends nothing, and Enter still leaves the line empty.
+  send("");
+  run(200);
+  EXPECT_EQ(paneLines(), before + 1);
+}
+
+TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSentWithEnter) {
+  logIn("ann");
+  for (char const* line : {"first", "second", "third"}) send(line);
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "third");  // the line just sent
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "second");
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "first");
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "third");  // the oldest wraps to the newest
+  key(qKbdEvent::vkDown);
+  EXPECT_EQ(inputText(), "first");
+  // A line sent with the Send button is not recorded.
+  input().setText("by button");
+  click(lobbyControls::kLobbySend);
+  EXPECT_EQ(inputText(), "");
+  key(qKbdEvent::vkUp);
+  EXPECT_NE(inputText(), "by button");
+}
+
+TEST_F(LobbyInputTest, HistoryKeepsThirtyLinesAndRepeatsMakeAnOldLineCurrent) {
+  inputHistory history;
+  EXPECT_FALSE(history.recall(false));
+  for (int n = 1; n <= 31; ++n) history.add("line " + std::to_string(n));
+  EXPECT_EQ(*history.recall(false), "line 31");
+  EXPECT_EQ(*history.recall(true), "line 2");  // line 1 was dropped: the newest wraps to the oldest
+  history.add("LINE 10");  // any case: not added again, made current
+  EXPECT_EQ(*history.recall(false), "line 10");
+  EXPECT_EQ(*history.recall(false), "line 9");
+  history.add("");
+  EXPECT_EQ(*history.recall(true), "line 10");
+}
+
+TEST_F(LobbyInputTest, TypingWhileAListHasTheFocusGoesToTheInputLine) {
+  logIn("ann");
+  window().control(lobbyControls::kPlayers)->grabFocus();
+  type("hi");
+  EXPECT_EQ(inputText(), "hi");
+  EXPECT_EQ(qSh::qApp::display->getKbdFocus(), &input());
+}
+
+TEST_F(LobbyInputTest, ControlQQuits) {
+  logIn("ann");
+  key(qKbdEvent::qVirtkey(qKbdEvent::vkA + ('Q' - 'A')), "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);
+  run(50);
+  EXPECT_TRUE(ended_ || !client());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The lobby window as the player sees it: logged in stand-alone to the
+// in-process lobby server, with players, groups and chat lines coming in
+// as the server's messages, against golden pictures at both window sizes.
+
+#include <gtest/gtest.h>
+
+#include "chatPane.h"
+#include "golden.h"
+#include "headlessDisplay.h"
+#include "lobby_fixture.h"
+#include "messageRecords.h"
+
+namespace {
+
+using namespace lobbyClientNS;
+
+class LobbyScreenTest : public LobbyProgramTest {
+ protected:
+  void logIn(std::string const& user, char const* resolution) {
+    presetSettings(std::string("resolution=") + resolution + "\n");
+    start("/u=" + user + " /s");
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    run(20);
+  }
+  static void deliver(int id, void* record) { client()->onMessage(id, record, nullptr, 0); }
+  static void chat(char const* sender, char const* text) {
+    LobbyChat line{0, sender, text};
+    deliver(msgid::LobbyChat, &line);
+  }
+  static void player(char const* name) {
+    LobbyLogin login{0, name, false, 0};
+    deliver(msgid::LobbyLogin, &login);
+  }
+  static void groups(std::vector<char const*> names) {
+    LobbyGroupList list{uint16_t(names.size()), names.data()};
+    deliver(msgid::LobbyGroupList, &list);
+  }
+  // A lively evening in the lobby.
+  static void fillTheLobby() {
+    for (char const* name : {"bob", "carla", "dmitri", "KX host", "evelyn", "fatima", "gus"}) player(name);
+    groups({"High Rollers", "Night Owls", "Lucky Sevens"});
+    chat("System", "Welcome to the Kestovar lobby! Pick a machine on the right to play.");
+    chat("bob", "evening all :-)");
+    chat("carla", "just hit <b>three sevens</b> on Vantrel Slots!! :-D");
+    chat("KX host", "Congratulations carla! Jackpot night ;-)");
+    chat("dmitri", "<script>alert('hi')</script> nice try O:-)");
+    chat("evelyn", "anyone for a group game? 8-)");
+    chat("fatima", "<font color=\"#00C0FF\">blue is my lucky colour</font> :-P");
+  }
+  static void expectScreen(char const* name) {
+    qSh::qApp::display->update();
+    auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
+    ASSERT_NE(display.frame(), nullptr);
+    golden::expectMatches(*display.frame(), name);
+  }
+};
+
+TEST_F(LobbyScreenTest, LobbyAt800x600) {
+  logIn("ann", "2");
+  fillTheLobby();
+  run(20);
+  expectScreen("lobby_window_800");
+}
+
+TEST_F(LobbyScreenTest, LobbyWithGroupChatAt1024x768) {
+  logIn("ann", "4");
+  fillTheLobby();
+  LobbyJoinGroup joined{"High Rollers"};
+  deliver(msgid::LobbyJoinGroup, &joined);
+  LobbyGroupChat line{0, "bob", "glad you could make it ann :-)"};
+  deliver(msgid::LobbyGroupChat, &line);
+  LobbyGroupMemberChange change{"carla", true};
+  deliver(msgid::LobbyGroupMemberChange, &change);
+  run(20);
+  EXPECT_TRUE(client()->window()->groupView());
+  expectScreen("lobby_window_1024_group");
+}
+
+}  // namespace
