@@ -20,6 +20,7 @@
 #include "dialogCompiler.h"
 #include "golden.h"
 #include "qApp.h"
+#include "qComboCtl.h"
 #include "qCompTheme.h"
 #include "qError.h"
 #include "qFont.h"
@@ -409,7 +410,7 @@ namespace {
 
 class DemoDialog : public qDialog {
  public:
-  explicit DemoDialog(qSuitCase& archive) : qDialog(archive, 0, false) {}
+  explicit DemoDialog(qSuitCase& archive, int index = 0) : qDialog(archive, index, false) {}
   bool handleCtlEvent(qCtl*, int) override { return true; }
 };
 
@@ -468,6 +469,30 @@ TEST_F(DemoThemeTest, TheDemoDialogInTheLobbyTheme) {
   applyTheme(demo, theme.theme);
   show();
   expectDialogMatches(demo, "ui_demo_lobby");
+}
+
+// The edit demo (an edit field, a numeric field, a combo box) in the lobby
+// theme, each field with text: readable on its field, descenders whole,
+// the drop button joined to its field where the dialog placed the combo.
+TEST_F(DemoThemeTest, TheEditDemoInTheLobbyThemeWithText) {
+  qSuitCase archive((binFolder() / "uidemo.sui").string().c_str());
+  auto* edits = new DemoDialog(archive, 2);
+  themeRef theme(qTheme::create(new qSuitCase((binFolder() / "theme2.sui").string().c_str())));
+  applyTheme(edits, theme.theme);
+  edits->getCtl(9)->setText("Jackpot glyphs");
+  auto* fruit = static_cast<qComboCtl*>(edits->getCtl(11));
+  fruit->insert(1, "Cherry", nullptr, -1);
+  fruit->insert(2, "Grapes", nullptr, -1);
+  fruit->selectItem(1);
+  edits->setVisible(true);
+  edits->getCtl(9)->grabFocus();
+  pass();
+  expectDialogMatches(edits, "ui_demo_edits_lobby");
+  // The drop button is where it is drawn: at the combo's right end.
+  qRect<short> combo = fruit->getBounds();
+  qPoint<short> button(short(combo.right() - 6), short(combo.top() + combo.height() / 2));
+  EXPECT_EQ(static_cast<qCompTheme*>(theme.theme)->htestCombo(fruit, button), qCtl::hitCtl);
+  delete edits;
 }
 
 // ------------------------------------------------------------ layout, hits and caches

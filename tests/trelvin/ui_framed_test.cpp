@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "qSuitCase.h"
+#include "qTheme.h"
 #include "ui_fixture.h"
 
 using namespace qSh;
@@ -46,6 +48,27 @@ TEST_F(UiTest, TheClientAreaOfAFramedDialogIsWhereTheProgramAskedForIt) {
   EXPECT_EQ(at(b, 0, 0), (qPoint<short>(110, 110)));
   pass();
   EXPECT_EQ(display().findLayer({115, 115}), b);
+}
+
+// The client area's size is what setContentSize gave, in the standard
+// theme and in a composite theme whose frame takes an inset.
+TEST_F(UiTest, TheContentSizeIsTheSizeLessTheInset) {
+  auto* plain = new FramedDialog(log, {100, 100, 200, 150});
+  qTheme* composite = qTheme::create(static_cast<qSuitCase*>(nullptr));
+  ASSERT_NE(composite, nullptr);
+  auto* themed = new FramedDialog(log, {100, 100, 200, 150});
+  themed->setTheme(composite);
+  composite->release();
+  for (FramedDialog* d : {plain, themed}) {
+    d->setVisible(true);
+    pass();
+    d->setContentSize({180, 120});
+    pass();
+    EXPECT_EQ(d->getContentSize(), (qSize<short>(180, 120)));
+  }
+  EXPECT_NE(themed->getInset(), qInset<short>()) << "the composite frame takes an inset";
+  delete plain;
+  delete themed;
 }
 
 TEST_F(UiTest, KeepingOnTheDisplayAndAnchoringMoveTheFrame) {

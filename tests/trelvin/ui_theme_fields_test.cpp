@@ -13,6 +13,7 @@
 #include "qEditCtl.h"
 #include "qFont.h"
 #include "qHTMLNode.h"
+#include "qList.h"
 #include "qNumEdit.h"
 #include "qPopup.h"
 #include "qSlider.h"
@@ -34,7 +35,7 @@ struct themeLook {
   qColorSpec ink;
   std::string name;
 };
-themeLook const kLooks[] = {{nullptr, kInk, "composite"}, {"theme2.sui", qColorSpec(0xFFE8E9EB), "lobby"}};
+themeLook const kLooks[] = {{nullptr, kInk, "composite"}, {"theme2.sui", qColorSpec(0xFF1B1D21), "lobby"}};
 
 // The middle of the control on the display.
 qColorSpec middlePixel(qCtl* ctl) {
@@ -120,6 +121,67 @@ TEST_F(ThemeFieldsTest, CompositeEditFieldsSitInsideTheFrameAndShowPlainTextInTh
   EXPECT_TRUE(editData(page)->replaced);
   EXPECT_NE(page->getFont(), own);
   EXPECT_EQ(editData(page)->ownFont, own);
+}
+
+// A field of one line as low as a combo box or lower still shows its whole
+// line: the frame gives up rows, not the font its descenders.
+TEST_F(ThemeFieldsTest, OneLineFieldsLeaveTheirFontRoomWhateverTheirHeight) {
+  for (themeLook const& r : kLooks) {
+    qTheme* theme = themeOf(r);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 300, 270}, "Fields");
+    for (short height : {20, 22, 24, 28, 40}) {
+      auto* field = new qEditCtl(1, d, 0, {20, 40, 200, height}, "Cherry", r.ink, 0, theme);
+      auto* fruit = combo(d, {20, 100, 200, height}, {"Cherry"}, theme, 0, r.ink);
+      fruit->selectItem(1);
+      pass();
+      for (qCtl* ctl : {static_cast<qCtl*>(field), static_cast<qCtl*>(fruit->internalGetEdit())}) {
+        qInset<short> in = ctl->getInset();
+        int inside = ctl->getSize().height() - in.top() - in.bottom();
+        EXPECT_GE(inside, ctl->getFont()->getHeight()) << r.name << " height " << height;
+        EXPECT_GE(in.top(), 0);
+        EXPECT_GE(in.bottom(), 0);
+      }
+      delete field;
+      delete fruit;
+    }
+    delete d;
+    theme->release();
+    pass();
+  }
+}
+
+// Rows end at the list's bottom edge, never cut by it; a selected row of a
+// list with the focus stands on the accent bar.
+TEST_F(ThemeFieldsTest, ListRowsAreWholeAndTheSelectionIsOnTheAccentBar) {
+  struct look {
+    themeLook const& theme;
+    qColorSpec accent;
+  } looks[] = {{kLooks[0], qColorSpec(0xFF2F6FDE)}, {kLooks[1], qColorSpec(0xFFE0A526)}};
+  for (look const& r : looks) {
+    qTheme* theme = themeOf(r.theme);
+    RecordingDialog* d = titledDialog(theme, {40, 40, 300, 270}, "Lists");
+    d->setVisible(true);
+    for (short height : {97, 103, 110}) {
+      auto* list = new qListCtl(2, d, 0, {20, 40, 170, height}, 0, theme);
+      for (int i = 1; i <= 20; ++i) list->insert(unsigned(i), ("Machine " + std::to_string(i)).c_str(), nullptr, -1);
+      list->grabFocus();
+      list->selectItem(2);
+      pass();
+      qInset<short> in = list->getInset();
+      int inside = list->getSize().height() - in.top() - in.bottom();
+      short row = list->internalGetItems().at(0)->size.height();
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(inside % row, 0) << r.theme.name << " height " << height;
+      qRect<short> client = list->clientArea();
+      qPoint<short> onBar(short(client.right() - 12), short(client.top() + row + row / 2));
+      EXPECT_TRUE(near(display().frame()->getPixel(onDisplay(list, onBar)), r.accent))
+          << r.theme.name << " " << std::hex << display().frame()->getPixel(onDisplay(list, onBar)).getRGB();
+      delete list;
+    }
+    delete d;
+    theme->release();
+    pass();
+  }
 }
 
 TEST_F(ThemeFieldsTest, CompositeEditPicturesByStateAreKeptUntilTheSizeChanges) {
@@ -243,7 +305,7 @@ TEST_F(ThemeFieldsTest, CompositeCombosPutTheFieldBesideTheDropButtonAndSizeTheL
     EXPECT_EQ(c->getInset(), qInset<short>());
     EXPECT_EQ(c->internalGetEdit()->getBounds(), qRect<short>(0, 0, short(180 - button), 26));
     ASSERT_NE(comboData(c), nullptr);
-    EXPECT_EQ(comboData(c)->button, qRect<short>(short(30 + 180 - button), y, button, 26));
+    EXPECT_EQ(comboData(c)->button, qRect<short>(short(180 - button), 0, button, 26)) << "in the combo's own coordinates";
     cbList* list = c->internalGetList();
     qInset<short> in = list->getInset();
     EXPECT_GT(in.top(), 0) << "the list is laid out in the composite frame first";
@@ -261,6 +323,7 @@ TEST_F(ThemeFieldsTest, CompositeComboButtonsShowTheirStateAndAreHitOnlyWhereThe
   compComboTDat* data = comboData(c);
   ASSERT_NE(data, nullptr);
   qRect<short> button = data->button;
+  button += c->getPosition();
   qPoint<short> inButton(short(button.left() + button.width() / 2), short(button.top() + button.height() / 2));
   qPoint<short> inField(short(c->getPosition().x() + 10), inButton.y());
   EXPECT_EQ(theme()->htestCombo(c, inButton), qCtl::hitCtl);
@@ -481,6 +544,7 @@ TEST_F(ThemeFieldsTest, CombosInTheCompositeThemes) {
     expectAreaMatches(d->getBounds(), ("ui_combo_" + r.name).c_str());
     // A click on the drop button opens the list with the button pressed.
     qRect<short> button = comboData(open)->button;
+    button += open->getPosition();
     click(onDisplay(open, {short(button.left() + button.width() / 2), short(button.top() + button.height() / 2)}));
     ASSERT_TRUE(open->isListOpen());
     pass();

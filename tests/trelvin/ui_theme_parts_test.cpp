@@ -140,11 +140,12 @@ TEST_F(ThemePartsTest, CompositeListBoxesTakeTheFrameAsInsetAndDisabledTextColou
   for (char const* text : {"MMMM", "WWWW"}) list->insert(0, text, nullptr, -1);
   pass();
   qInset<short> inset = list->getInset();
-  EXPECT_EQ(inset, qInset<short>(entrySize(qCompTheme::eListFrame + 1).width(),
-                                 entrySize(qCompTheme::eListFrame + 7).height(),
-                                 entrySize(qCompTheme::eListFrame + 5).width(),
-                                 entrySize(qCompTheme::eListFrame + 3).height()));
   qFont* rows = theme()->getFontForCtlType(qCtl::ctList);
+  // The frame's edges, and below the rows what is left of the last whole row.
+  short top = entrySize(qCompTheme::eListFrame + 7).height(), bottom = entrySize(qCompTheme::eListFrame + 3).height();
+  short remainder = short((80 - top - bottom) % rows->getHeight());
+  EXPECT_EQ(inset, qInset<short>(entrySize(qCompTheme::eListFrame + 1).width(), top,
+                                 entrySize(qCompTheme::eListFrame + 5).width(), short(bottom + remainder)));
   EXPECT_EQ(list->internalGetItems().at(0)->size,
             qSize<short>(short(160 - inset.left() - inset.right()), short(rows->getHeight())));
   rows->release();

@@ -68,6 +68,7 @@ description defaults() {
   c("accent", 0xFF2F6FDE);
   c("accentText", 0xFFFFFFFF);
   c("text", 0xFF1F2933);
+  c("fieldText", 0xFF1F2933);
   c("dimText", 0xFF9AA3AE);
   g("button", 0xFFFFFFFF, 0xFFE8EBF0);
   g("buttonPressed", 0xFFCFD8E6, 0xFFDDE4EE);
@@ -172,13 +173,6 @@ class canvas {
     return b;
   }
   qBitmap* whole() const { return cut(0, 0, w_, h_); }
-  // The same picture with transparent columns added on its left.
-  canvas paddedLeft(int columns) const {
-    canvas c(w_ + columns, h_);
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) c.at(x + columns, y) = px_[std::size_t(y * w_ + x)];
-    return c;
-  }
 
  private:
   static void over(rgba& d, rgba const& s, float a) {
@@ -483,10 +477,11 @@ void themeWriter::editAndLists() {
   addNine(131, menu, k, false);
 }
 
-// Scroll bars: arrows by state, tracks and a rounded thumb; mini scroll
-// halves and the combo box's drop button use the same arrows. The drop
-// button is as high as the push buttons (a combo box is about that high,
-// so it is hardly scaled) and stands two pixels clear of the field.
+// Scroll bars: arrows by state, a groove for the track and a rounded thumb
+// inside it; mini scroll halves use the same arrows. The combo box's drop
+// button continues its field: square on the left, where the field's edge
+// divides the two, rounded like the field on the right, and drawn at a
+// field's usual height so that it is hardly scaled.
 void themeWriter::scrollParts() {
   int n = d_.number("arrowSize"), r = d_.number("smallRadius");
   rgba glyph[3] = {d_.colour("text"), d_.colour("accent"), d_.colour("dimText")};
@@ -504,21 +499,44 @@ void themeWriter::scrollParts() {
   int directions[4] = {0, 1, 2, 3}, firsts[4] = {59, 63, 68, 72};
   for (int a = 0; a < 4; ++a)
     for (int state = 0; state < 4; ++state) add(firsts[a] + state, arrowPicture(n, n, directions[a], state));
+  // The groove: the track colour between two lines of the outline colour,
+  // a third of the bar wide, clear on either side.
   canvas vtrack(n, 1), htrack(1, n);
-  for (int i = 0; i < n; ++i) vtrack.at(i, 0) = htrack.at(0, i) = d_.colour("track");
+  float middle = float(n) / 2, groove = std::max(2.f, float(n) / 6);
+  rgba edge = mix(d_.colour("buttonBorder"), d_.colour("track"), 0.4f);
+  for (int i = 0; i < n; ++i) {
+    float off = std::fabs(float(i) + 0.5f - middle);
+    rgba c = off < groove - 0.5f ? d_.colour("track") : off < groove + 0.5f ? edge : rgba{};
+    vtrack.at(i, 0) = htrack.at(0, i) = c;
+  }
   add(67, vtrack.whole());
   add(76, htrack.whole());
-  int k = std::max(2, r), size = 2 * k + 1;
-  canvas thumb = roundedFace(size, size, k - 1, d_.ramp("thumb"), d_.ramp("thumb").bottom);
+  // The thumb: a pill of the thumb's colours with a lighter rim, inset from
+  // the bar's sides; its round ends are the nine pieces' corners.
+  int k = std::max(4, n / 2), size = 2 * k + 1;
+  float inset = std::max(2.f, float(n) / 5);
+  canvas thumb(size, size);
+  roundRect pill{inset, 1.f, float(size) - inset, float(size) - 1.f, float(size) / 2 - inset};
+  thumb.paint([&](float x, float y) { return fill(pill(x, y)); }, vertical(d_.ramp("thumb"), 1.f, float(size) - 1.f));
+  thumb.paint([&](float x, float y) { return band(pill(x, y), 1.f); },
+              flat(mix(d_.ramp("thumb").top, d_.colour("text"), 0.3f)));
   addNine(50, thumb, k, true);
   int half = std::max(8, n * 5 / 8);
   int mini[4][3] = {{88, 0, 0}, {92, 1, 0}, {96, 2, 1}, {100, 3, 1}};
   for (auto const& m : mini)
     for (int state = 0; state < 4; ++state)
       add(m[0] + state, m[2] ? arrowPicture(half, n, m[1], state) : arrowPicture(n, half, m[1], state));
-  int dropHeight = d_.number("buttonHeight");
-  for (int state = 0; state < 4; ++state)
-    add(qCompTheme::eComboButton + state, arrowFace(n + 4, dropHeight, 1, state).paddedLeft(2).whole());
+  int dropWidth = n + 4, dropHeight = d_.number("buttonHeight") - 2, er = d_.number("fieldRadius");
+  rgba border = d_.colour("buttonBorder");
+  for (int state = 0; state < 4; ++state) {
+    canvas c(dropWidth, dropHeight);
+    roundRect shape{-float(er) - 2, 0.5f, float(dropWidth) - 0.5f, float(dropHeight) - 0.5f, float(er)};
+    c.paint([&](float x, float y) { return fill(shape(x, y)); }, vertical(faces[state], 0, float(dropHeight)));
+    c.paint([&](float x, float y) { return band(shape(x, y), 1.f); }, flat(border));
+    distance a = arrow(float(dropWidth) / 2, float(dropHeight) / 2, float(n) * 0.5f, 1);
+    c.paint([&](float x, float y) { return fill(a(x, y)); }, flat(glyph[std::min(state, 2)]));
+    add(qCompTheme::eComboButton + state, c.whole());
+  }
 }
 
 void themeWriter::sliderParts() {
@@ -580,7 +598,9 @@ void themeWriter::strips() {
   // The fifth colour is the text of the focus picture.
   addStrip(qCompTheme::ePushColours, {text, text, dim, dim, text});
   addStrip(qCompTheme::eCheckColours, byState);
-  addStrip(86, {text, d_.colour("accentText"), dim, dim, mix(d_.colour("accent"), d_.colour("field"), 0.75f)});
+  // Lists: text, selected text, dimmed, disabled, background, selection bar.
+  addStrip(86, {d_.colour("fieldText"), d_.colour("accentText"), dim, dim,
+                mix(d_.colour("accent"), d_.colour("field"), 0.75f), d_.colour("accent")});
   addStrip(qCompTheme::eStaticColours, {text, text, dim, dim, text, window});
   addStrip(qCompTheme::eGroupColours, byState);
   addStrip(143, {text, d_.colour("accentText"), dim, d_.colour("accentText")});

@@ -17,7 +17,10 @@
 //   titleText C C       title text, active and inactive
 //   accent C            selection, focus ring, checked boxes
 //   accentText C        marks drawn on the accent colour
-//   text C              control text
+//   text C              control text on the window
+//   fieldText C         text in lists (fields write in their controls'
+//                       own colour, black from a dialog definition, so
+//                       the field colour is to be light)
 //   dimText C           disabled text
 //   button C C          push button gradient
 //   buttonPressed C C   pressed push button gradient

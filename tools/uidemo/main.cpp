@@ -52,7 +52,7 @@ constexpr unsigned long kListId = 7, kComboId = 11, kHelpId = 12, kLastId = 12;
 
 constexpr char kHelpPage[] =
     "<html><body><p>Spin the reels and win.</p><p>Wins are paid by the <a href=\"#pays\">pay table</a> "
-    "below, on every line played.</p><a name=pays></a><table border=1><tr><th>Symbols</th><th>Pays</th></tr>"
+    "below, on every line played.</p><a name=pays></a><table cellpadding=4 cellspacing=0><tr><th>Symbols</th><th>Pays</th></tr>"
     "<tr><td>Three bars</td><td>50</td></tr><tr><td>Any cherry</td><td>2</td></tr></table></body></html>";
 
 class DemoDialog : public qDialog {

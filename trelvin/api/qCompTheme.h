@@ -145,6 +145,12 @@ class qCompTheme : public qStdTheme {
   void renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) override;
   void renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) override;
   short calcListItemHeight(qList* list, qLItem* item) override;
+  // A selected row on the selection bar of the list strip (its sixth
+  // colour) in the text colour for it (its second), when the theme has
+  // them; a theme that lists no bar colour inverts the row as the standard
+  // theme does.
+  void renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
+                     qColorSpec text, qColorSpec background) override;
   // Text controls, numeric fields, popup menus and combo boxes
   // (qCompThemeFields.cpp).
   void layoutEdit(qEnhEditCtl* ctl) override;
@@ -215,6 +221,7 @@ class qCompTheme : public qStdTheme {
   // The inset of a control drawn in the nine-piece frame from the entry,
   // with a shown scroll bar placed inside the right edge.
   qInset<short> insetInFrame(qCtl* ctl, int frame, qScrollBar* bar);
+  qInset<short> fieldFrame(qEnhEditCtl* ctl);
   qBitmap* createEditImage(qEnhEditCtl* ctl, int state);
   // A menu row: its background picture by state, then the separator's
   // lines or the item's check mark, text and shortcut.

@@ -183,6 +183,9 @@ class qDialog2 : public qDialog {
   // The frame sized and placed so that the client area gets the size or
   // lies at the point.
   void setContentSize(qSize<short> const& size);
+  // The client area's size: the size less the inset's sums (never below 0),
+  // so that it gives back what setContentSize was given.
+  qSize<short> getContentSize() const;
   void setContentPos(qPoint<short> const& position);
 
   // Flags: 0x1 left edge at bounds.x (with 0x2: also the width), 0x2 alone

@@ -141,7 +141,7 @@ class compEdtThemeData : public compThemeData {
 class compComboTDat : public compThemeData {
  public:
   using compThemeData::compThemeData;
-  qRect<short> button;  // in the coordinates of the combo's parent
+  qRect<short> button;  // within the combo
 };
 
 // Scroll bars, sliders and mini scrolls: the base pictures are the first

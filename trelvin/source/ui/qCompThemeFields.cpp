@@ -25,6 +25,8 @@ namespace {
 
 // The attribute that gives an edit field the tinted centre.
 constexpr uint32_t kTintedField = 0x20;
+// Pixels between a field's frame and its text.
+constexpr short kFieldMargin = 2;
 // A drop-down list shows between one and this many rows.
 constexpr int kMostListRows = 5;
 
@@ -42,7 +44,7 @@ void qCompTheme::layoutEdit(qEnhEditCtl* ctl) {
   qFont* plain = parmsValid_ ? font(eEditFont) : nullptr;
   bool html = plain && isHTML(ctl, ctl->getText());
   if (plain) data->usePlainFont(ctl, plain, !html);
-  if (layoutEditText(ctl, insetInFrame(ctl, eEditFrame, nullptr), 2) && plain && ctl->IsHTML() != html) {
+  if (layoutEditText(ctl, fieldFrame(ctl), kFieldMargin) && plain && ctl->IsHTML() != html) {
     data->usePlainFont(ctl, plain, !ctl->IsHTML());
     layoutTextDispText(ctl, textAreaSize(ctl));
   }
@@ -51,6 +53,18 @@ void qCompTheme::layoutEdit(qEnhEditCtl* ctl) {
   data->size = ctl->getSize();
   data->look = look;
   data->laying = false;
+}
+
+// The frame's edges; a field of one line lower than they and the font
+// need gives up frame rows above and below, evenly, so that its text keeps
+// its descenders.
+qInset<short> qCompTheme::fieldFrame(qEnhEditCtl* ctl) {
+  qInset<short> frame = insetInFrame(ctl, eEditFrame, nullptr);
+  if (ctl->getTrueAttrib() & qEnhEditCtl::attrMultiLine) return frame;
+  int room = ctl->getSize().height() - fontHeight(ctl->getFont()) - 2 * kFieldMargin;
+  if (room >= frame.top() + frame.bottom()) return frame;
+  short top = short(std::max(0, room / 2));
+  return {frame.left(), top, frame.right(), short(std::max(0, room - top))};
 }
 
 qBitmap* qCompTheme::createEditImage(qEnhEditCtl* ctl, int state) {
@@ -140,7 +154,10 @@ void qCompTheme::renderPopupItem(qBitmap& target, qRect<short> const& row, qLIte
 // ------------------------------------------------------------ combo boxes
 
 // The edit field takes all but the drop button's width; the list that
-// drops down is as wide as the combo and one to five rows high.
+// drops down is as wide as the combo and one to five rows high. The
+// button's rectangle is kept within the combo, so that it stays beside the
+// field when the combo moves (a dialog moves its children into its frame
+// after their first layout).
 void qCompTheme::layoutCombo(qComboCtl* combo) {
   auto* data = makeData<compComboTDat>(combo, suitCase_);
   combo->setInset({});
@@ -154,8 +171,7 @@ void qCompTheme::layoutCombo(qComboCtl* combo) {
       edit->internalCalcLayout();
     }
   }
-  qRect<short> button(short(bounds.left() + fieldWidth), bounds.top(), short(bounds.width() - fieldWidth),
-                      bounds.height());
+  qRect<short> button(fieldWidth, 0, short(bounds.width() - fieldWidth), bounds.height());
   if (data->button != button) data->dropPictures();
   data->button = button;
   data->size = bounds.getSize();
@@ -170,7 +186,10 @@ void qCompTheme::layoutCombo(qComboCtl* combo) {
 
 qCtl::ctlHit qCompTheme::htestCombo(qComboCtl* combo, qPoint<short> const& point) {
   auto* data = dataOf<compComboTDat>(combo, suitCase_);
-  return data && combo->isVisible() && data->button.hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
+  if (!data || !combo->isVisible()) return qCtl::hitNone;
+  qRect<short> button = data->button;
+  button += combo->getPosition();
+  return button.hasPoint(point) ? qCtl::hitCtl : qCtl::hitNone;
 }
 
 // The button's picture of the state (pressed while the list is open); the
@@ -180,6 +199,7 @@ void qCompTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> co
   auto* data = freshData<compComboTDat>(combo, suitCase_, [&] { layoutCombo(combo); });
   if (!data) return;
   qRect<short> button = data->button;
+  button += combo->getPosition();
   if (qBitmap* picture =
           statePicture(combo, *data, [&](int state) { return scaledPiece(eComboButton + state, button.getSize()); }))
     copyWhole(target, *picture, shifted(button.getPos(), origin));

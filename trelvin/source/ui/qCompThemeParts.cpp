@@ -200,6 +200,9 @@ void qCompTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<sho
 
 namespace {
 
+// Colours of the list strip beyond those every theme has.
+constexpr int kSelectedText = 1, kSelectionBar = 5;
+
 short listRowHeight(qCtl const* list, qFont* font) {
   return short(fontHeight(font) + ((list->getAttrib() & 0x1) ? 2 : 0));
 }
@@ -208,10 +211,16 @@ short listRowHeight(qCtl const* list, qFont* font) {
 
 // The inset is the frame's edges; a shown scroll bar stands inside the
 // right edge.
+// The rows fill the inside to the last whole one: what is left goes below
+// them, so that no row is cut by the bottom edge.
 void qCompTheme::layoutList(qListCtl* list) {
   qInset<short> inset = insetInFrame(list, eListFrame, list->internalGetScroll());
+  short rowHeight = listRowHeight(list, font(eListFont));
+  int inside = list->getSize().height() - inset.top() - inset.bottom();
+  if (rowHeight > 0 && inside > rowHeight)
+    inset = {inset.left(), inset.top(), inset.right(), short(inset.bottom() + inside % rowHeight)};
   list->setInset(inset);
-  qSize<short> row(short(list->getSize().width() - inset.left() - inset.right()), listRowHeight(list, font(eListFont)));
+  qSize<short> row(short(list->getSize().width() - inset.left() - inset.right()), rowHeight);
   qItemSequence const& items = list->internalGetItems();
   for (int pos = 0; pos < items.size(); ++pos) {
     qLItem* item = items.at(pos);
@@ -239,6 +248,19 @@ void qCompTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const
   qColorSpec text = stripColour(eListColours, list->isEnabled() ? 0 : 3);
   renderListRows(list, target, origin, update, font(eListFont), text, stripColour(eListColours, 2),
                  stripColour(eListColours, 4), false);
+}
+
+void qCompTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
+                               qColorSpec text, qColorSpec background) {
+  qBitmap* strip = piece(eListColours);
+  bool barColour = strip && strip->getSize().width() > kSelectionBar;
+  // A dimmed selection (a list without the focus) keeps the standard look.
+  if (!barColour || !item || !item->isSelected() || text == stripColour(eListColours, 2)) {
+    qStdTheme::renderListRow(target, row, item, focused, font, text, background);
+    return;
+  }
+  qStdTheme::renderListRow(target, row, item, focused, font, stripColour(eListColours, kSelectionBar),
+                           stripColour(eListColours, kSelectedText));
 }
 
 void qCompTheme::renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) {

@@ -257,6 +257,15 @@ void qDialog2::setContentSize(qSize<short> const& size) {
   setSize({clampShort(size.width() + in.left() + in.right()), clampShort(size.height() + in.top() + in.bottom())});
 }
 
+// The inverse of setContentSize: the outer size (the frame's, when the
+// dialog is framed) less the inset.
+qSize<short> qDialog2::getContentSize() const {
+  qInset<short> in = getInset();
+  qSize<short> size = frame_ ? frame_->getSize() : getSize();
+  return {short(std::max(0, size.width() - in.left() - in.right())),
+          short(std::max(0, size.height() - in.top() - in.bottom()))};
+}
+
 void qDialog2::setContentPos(qPoint<short> const& position) {
   qInset<short> in = getInset();
   setFramePos({clampShort(position.x() - in.left()), clampShort(position.y() - in.top())}, false);
