@@ -622,6 +622,9 @@ std::string benchScript(char const* name) {
 TEST(ScriptPaths, RecursionAndLoopsAgree) {
   for (bool decoded : {true, false}) {
     ScriptFixture fib, sum, array;
+    // Results are checked here, not speed: a loaded machine must not stop
+    // the sanitizer build's slow path at the time limit.
+    for (ScriptFixture* f : {&fib, &sum, &array}) f->runtime.setTimeLimit(60000);
     fib.runtime.setDecodedPath(decoded);
     sum.runtime.setDecodedPath(decoded);
     array.runtime.setDecodedPath(decoded);
