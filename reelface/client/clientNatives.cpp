@@ -127,6 +127,13 @@ void* HandleTable::find(HandleKind kind, uint32_t handle) const {
   return found != entries_.end() && found->second.kind == kind ? found->second.object : nullptr;
 }
 
+std::vector<void*> HandleTable::objectsOf(HandleKind kind) const {
+  std::vector<void*> objects;
+  for (auto const& [handle, entry] : entries_)
+    if (entry.kind == kind) objects.push_back(entry.object);
+  return objects;
+}
+
 uint32_t HandleTable::handleOf(HandleKind kind, void const* object) const {
   for (auto const& [handle, entry] : entries_)
     if (entry.kind == kind && entry.object == object) return handle;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace qSh {
 class qThing;
@@ -47,6 +48,8 @@ class HandleTable {
   void* find(HandleKind kind, uint32_t handle) const;
   template <typename T>
   T* find(HandleKind kind, uint32_t handle) const { return static_cast<T*>(find(kind, handle)); }
+  // Every object of a kind.
+  std::vector<void*> objectsOf(HandleKind kind) const;
   // The handle of the object as an object of that kind, or 0.
   uint32_t handleOf(HandleKind kind, void const* object) const;
   // Deletes the object; false when the handle names no object of that kind.

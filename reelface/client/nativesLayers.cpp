@@ -39,6 +39,16 @@ uint32_t addBitmap(qSh::qBitmap* b) {
 
 bool sensibleSide(int32_t side) { return side > 0 && side <= kMaxScriptBitmapSide; }
 
+// Whether a new w x h bitmap stays within what the script's bitmaps may hold together.
+bool withinBudget(int32_t w, int32_t h) {
+  uint64_t pixels = uint64_t(w) * uint64_t(h);
+  for (void* object : handles().objectsOf(HandleKind::Bitmap)) {
+    qSh::qSize<short> size = static_cast<qSh::qBitmap*>(object)->getSize();
+    pixels += uint64_t(size.width()) * uint64_t(size.height());
+  }
+  return pixels <= kMaxScriptBitmapPixels;
+}
+
 // A new 16-bit bitmap with an alpha plane of one value.
 qSh::qBitmap* newBitmap(int32_t w, int32_t h, qSh::qColorSpec colour, uint8_t alpha) {
   qSh::qBitmap* b = qSh::qBitmap::create({short(w), short(h)}, colour, qSh::qBitmap::pf16Bit, nullptr);
@@ -242,13 +252,14 @@ void deleteTranslucent(ScriptRuntime& rt) { handles().destroy(HandleKind::Transl
 
 void copyBitmap(ScriptRuntime& rt) {
   qSh::qBitmap* source = bitmap(rt.arg(1));
-  qSh::qBitmap* copy = source ? qSh::qBitmap::create(*source, true) : nullptr;
+  bool fits = source && withinBudget(source->getSize().width(), source->getSize().height());
+  qSh::qBitmap* copy = fits ? qSh::qBitmap::create(*source, true) : nullptr;
   rt.setResult(copy ? addBitmap(copy) : 0);
 }
 
 void createBitmap(ScriptRuntime& rt) {
   int32_t w = word(rt, 1), h = word(rt, 2);
-  if (!sensibleSide(w) || !sensibleSide(h)) return rt.setResult(0);
+  if (!sensibleSide(w) || !sensibleSide(h) || !withinBudget(w, h)) return rt.setResult(0);
   qSh::qColorSpec colour(rt.arg(3) | 0xFF000000u);
   qSh::qBitmap* b = newBitmap(w, h, colour, uint8_t(rt.arg(4)));
   rt.setResult(b ? addBitmap(b) : 0);
@@ -301,7 +312,8 @@ void fillBitmap(ScriptRuntime& rt) {
 void captureUnder(ScriptRuntime& rt) {
   CSlotSprite* s = object(rt, 1);
   int32_t w = word(rt, 2), h = word(rt, 3);
-  if (!s || !sensibleSide(w) || !sensibleSide(h) || !qSh::qApp::display) return rt.setResult(0);
+  if (!s || !sensibleSide(w) || !sensibleSide(h) || !withinBudget(w, h) || !qSh::qApp::display)
+    return rt.setResult(0);
   qSh::qBitmap* capture = captureLayerImage(qSh::qApp::display);
   if (!capture) return rt.setResult(0);
   qSh::qBitmap* b = qSh::qBitmap::create({short(w), short(h)}, qSh::qColorSpec(0), qSh::qBitmap::pf16Bit, nullptr);

@@ -22,8 +22,10 @@ qSh::qLayer* scriptLayer(uint32_t handle);
 // round it have given it back its place.
 void deleteScriptLayer(qSh::qLayer* layer);
 
-// The longest side of a bitmap a script makes.
+// The longest side of a bitmap a script makes, and how many pixels the
+// bitmaps a script made may hold together.
 inline constexpr int kMaxScriptBitmapSide = 4096;
+inline constexpr uint64_t kMaxScriptBitmapPixels = 16u << 20;
 
 namespace layerNatives {
 

@@ -118,9 +118,14 @@ TEST_F(LayerNatives, BitmapsAreMadeFilledGivenAndReleasedByHandle) {
     if (row.x >= 0) EXPECT_EQ(bm->getPixel({row.x, row.y}).getRGB() & 0xF8F8F8, 0xF80000u);
   }
   EXPECT_EQ(bm->getPixel({0, 1}).getRGB() & 0xF8F8F8, 0x00F800u);
-  // Sizes a script cannot mean are refused.
+  // Sizes a script cannot mean are refused, and so is more than the bitmaps may hold together.
   for (auto words : {std::initializer_list<int32_t>{0, 5, 0, 0}, {5, -3, 0, 0}, {100000, 100000, 0, 0}})
     EXPECT_EQ(call(178, words), 0u);
+  uint32_t big = call(178, {4096, 4095, 0, 0});
+  EXPECT_NE(big, 0u);
+  EXPECT_EQ(call(178, {4096, 2, 0, 0}), 0u);
+  EXPECT_EQ(call(177, {int32_t(big)}), 0u);
+  call(179, {int32_t(big)});
   // A copy, given to an object with a source rectangle; -1 means the far edges.
   uint32_t copy = call(177, {int32_t(made)});
   ASSERT_NE(copy, 0u);

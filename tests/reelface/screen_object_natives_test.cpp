@@ -26,7 +26,7 @@ class ScreenObjectNatives : public NativeTest {
     a->setSource(5, 0, nullptr, true);
     b = new CSlotSprite(element(8, 5, -1, 11, 400, 300, 1), nullptr);
     b->setSource(5, 1, nullptr, true);
-    loadCallers({1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 21, 22, 26, 28, 32, 33, 38, 40, 41, 42, 43, 44, 47, 55, 56, 57,
+    loadCallers({1, 2, 3, 23, 73, 133, 156, 157, 169, 8, 9, 10, 11, 12, 13, 14, 21, 22, 26, 28, 32, 33, 38, 40, 41, 42, 43, 44, 47, 55, 56, 57,
                  62, 77, 78, 79, 81, 84, 86, 87, 90, 91, 92, 124, 125, 139, 148, 168, 170, 171, 172, 184, 203, 210, 214,
                  235, 236});
   }
@@ -272,6 +272,30 @@ TEST_F(ScreenObjectNatives, ScriptSpritesAreMadeAnimatedAndDeletedByHandle) {
             10000u);
 }
 
+TEST_F(ScreenObjectNatives, NativesOfTheMachineAndItsArchivesDoNothingWithoutThem) {
+  // No machine layout: the view offset is the player's value A, the art switch leaves the buttons alone.
+  clientModule().player.clientValueA = 12;
+  EXPECT_EQ(callSigned(23, {}), 12);
+  a->setEnabled(true);
+  call(73, {0, 7, 8});
+  EXPECT_TRUE(a->isEnabled());
+  // Scrolling without limit objects keeps the screen where it is; nothing moved.
+  EXPECT_EQ(callSigned(21, {0, 0, 0}), 0);
+  EXPECT_EQ(callSigned(168, {}), 0);
+  EXPECT_EQ(callSigned(169, {}), 0);
+  // An archive that does not load is traced, not raised.
+  std::memcpy(fixture.runtime.rtResolveRef(kData).data(), "nothere", 8);
+  for (uint32_t native : {133u, 157u}) {
+    call(native, {77, int32_t(kData), 1});
+    EXPECT_EQ(lastExec, kExecCompleted);
+    EXPECT_TRUE(fixture.traced("does not load")) << fixture.allTraces();
+  }
+  // A backdrop only goes to a text sprite.
+  call(156, {7, 5, 1});
+  EXPECT_EQ(lastExec, kExecCompleted);
+  EXPECT_EQ(a->pictureIndex(), 0);
+}
+
 TEST_F(ScreenObjectNatives, HostileReferencesEndTheRunAndTouchNothing) {
   struct Row {
     uint32_t native;
@@ -282,7 +306,9 @@ TEST_F(ScreenObjectNatives, HostileReferencesEndTheRunAndTouchNothing) {
       {125, {int32_t(kData), int32_t(kData + 254)}}, {184, {7, int32_t(kData + 240)}}, {77, {int32_t(kWild), 3}},
       {78, {int32_t(kData), -1}},      {79, {0, 5, int32_t(kData), int32_t(kWild)}}, {210, {7, 5, 3, int32_t(kData + 200), 18}},
       {57, {7, int32_t(0x00050000 | kData)}},  // another function's data, not on the stack
+      {133, {5, int32_t(kData + 252), 0}},      // a name that does not end inside the globals
   };
+  put(252, {0x41414141});
   for (Row const& row : rows) {
     call(row.native, row.words);
     SCOPED_TRACE("native " + std::to_string(row.native));
