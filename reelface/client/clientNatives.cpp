@@ -12,6 +12,7 @@
 #include "nativeIndex.h"
 #include "nativesCoinShower.h"
 #include "nativesLayers.h"
+#include "nativesMeters.h"
 #include "nativesReels.h"
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
@@ -91,6 +92,8 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   table[67] = coinShowerNatives::start;
   table[68] = coinShowerNatives::step;
   table[69] = coinShowerNatives::land;
+  // Credits, meters, pay lines and money texts
+  addMeterNatives(table);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "machineScreen.h"
+#include "nativesMeters.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -72,7 +73,7 @@ bool layoutWithinLimits(MachineLayout const& layout) {
 void takeLayoutCounts(MachineLayout const& layout) {
   MachineVariables& vars = clientModule().vars;
   vars.set(mvLayoutValueA, uint32_t(layout.maxCoinsPerLine));
-  vars.set(mvPayLineCount, uint32_t(std::clamp<int32_t>(layout.layoutLineCount, 0, kMaxPayLines)));
+  vars.set(mvPayLineCount, uint32_t(std::clamp<int32_t>(layout.layoutLineCount, 0, kMaxLineWins)));
   vars.set(mvReelCount, uint32_t(std::max<int32_t>(layout.reelCount, 0)));
 }
 
@@ -115,6 +116,7 @@ bool setupMachine(MachineLayout* record) {
   ReelPositions positions = sameMachine ? noteReelPositions() : ReelPositions{};
   if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
   m.results.clear();
+  resetMoneyNatives();
   releaseSuitcase(kMachineArchive);
   releaseSuitcase(kStandardSounds);
 

@@ -38,8 +38,8 @@ enum MachineVar : uint32_t {
   mvLineWins = 188,     // one word per pay line, at most 25
 };
 
-inline constexpr uint32_t kMaxPayLines = 25;
-inline constexpr uint32_t kMachineVariableBytes = mvLineWins + 4 * kMaxPayLines;
+inline constexpr uint32_t kMaxLineWins = 25;  // one per pay line
+inline constexpr uint32_t kMachineVariableBytes = mvLineWins + 4 * kMaxLineWins;
 
 class MachineVariables {
  public:

@@ -10,6 +10,7 @@
 #include "clientNatives.h"
 #include "clientState.h"
 #include "machineScreen.h"
+#include "nativesMeters.h"
 #include "machineSetup.h"
 #include "qApp.h"
 #include "qError.h"
@@ -68,6 +69,7 @@ void resetClientModule() {
   m.requestedLetter = 0;
   m.letterChosen = false;
   resetNativeRegistries();
+  resetMoneyNatives();
 }
 
 ClientLayout::~ClientLayout() {

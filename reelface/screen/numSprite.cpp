@@ -184,6 +184,11 @@ void CNumSprite::setSeparator(char separator, uint16_t picture) {
   separator_ = static_cast<int8_t>(separator);
 }
 
+void CNumSprite::setLetterSpacing(int8_t spacing) {
+  spacing_ = spacing;
+  if (!isPurged() && !text_.empty()) draw(0);
+}
+
 void CNumSprite::setStripCells(uint16_t cells) {
   if (cells > 9) stripCells_ = cells;
 }

@@ -27,6 +27,8 @@ class CNumSprite : public CSlotSprite {
   void setSeparator(char separator, uint16_t picture);
   // Digits cut from the '0' picture in that many cells; only values above 9 are taken.
   void setStripCells(uint16_t cells);
+  // Pixels between two glyphs; the text is drawn again with it.
+  void setLetterSpacing(int8_t spacing);
   qSh::qSize<short> sizeForVariant(char letter) const;
   char const* text() const { return text_.empty() ? nullptr : text_.c_str(); }
 

@@ -104,6 +104,10 @@ class PayLineState {
     return index >= 0 && index < int(pictures_.size()) ? pictures_[size_t(index)] : nullptr;
   }
   int machineId() const { return machineId_; }
+  int variantIndex() const { return variantIndex_; }
+  int16_t labelIdBase() const { return idBase_; }
+  int16_t labelDepthBase() const { return depthBase_; }
+  bool alternativeLabels() const { return alternative_; }
   qSh::qPoint<short> labelPosition(int line) const;
 
  private:
