@@ -6,6 +6,7 @@
 
 #include "clientState.h"
 #include "nativeArgs.h"
+#include "nativesLayers.h"
 #include "qAnimStream2.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -16,7 +17,6 @@
 #include "qSeqSteps.h"
 #include "qSequence.h"
 #include "qSound.h"
-#include "qSprite.h"
 #include "screenClient.h"
 #include "scriptRuntime.h"
 #include "suitcaseLoader.h"
@@ -466,12 +466,11 @@ void streamScale(ScriptRuntime& runtime) {
   if (qSh::qAnimStream2* s = stream(runtime)) s->setScaleFactor(uint16_t(arg(runtime, 2)));
 }
 
-// The layer a handle names: an animation stream, a script sprite or a composite layer.
+// The layer a handle names: an animation stream or any layer the script made.
 void moveLayer(ScriptRuntime& runtime) {
   uint32_t handle = arg(runtime, 1);
   qSh::qLayer* layer = handles().find<qSh::qAnimStream2>(HandleKind::AnimStream, handle);
-  if (!layer) layer = handles().find<qSh::qSprite>(HandleKind::ScriptSprite, handle);
-  if (!layer) layer = handles().find<qSh::qCompLayer>(HandleKind::CompositeLayer, handle);
+  if (!layer) layer = scriptLayer(handle);
   if (!layer) return;
   short x = short(sarg(runtime, 3)), y = short(sarg(runtime, 4));
   if (arg(runtime, 2) & 1) {
