@@ -15,7 +15,7 @@ packages=(
   xvfb xdotool libx11-dev
   libpixman-1-dev
   nettle-dev libcurl4-openssl-dev python3
-  libcairo2-dev
+  libcairo2-dev libfontconfig-dev fonts-noto-color-emoji
   ccache
 )
 

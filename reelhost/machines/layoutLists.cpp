@@ -97,7 +97,8 @@ constexpr std::array<LayoutElement, 200> screenPictures() {
 constexpr std::array<ButtonElement, 30> screenButtons() {
   std::array<ButtonElement, 30> list{};
   for (int b = 0; b < sg::kButtonCount; ++b)
-    list[size_t(b)] = ButtonElement{placed(sg::buttonPicture(b, 0), sg::kButtonIds[b], 50, sg::kButtonBoxes[b], 0x20),
+    list[size_t(b)] = ButtonElement{placed(sg::buttonPicture(b, 0), sg::kButtonIds[b], sg::kButtonDepths[b],
+                                           sg::kButtonBoxes[b], 0x20),
                                     sg::buttonPicture(b, 1),
                                     sg::kHiddenWhenDisabled[b] ? int16_t(-1) : sg::buttonPicture(b, 2)};
   for (size_t i = sg::kButtonCount; i < list.size(); ++i)

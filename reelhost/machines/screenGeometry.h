@@ -130,8 +130,11 @@ constexpr Box kButtonBoxes[kButtonCount] = {
 };
 constexpr char const* kButtonLabels[kButtonCount] = {"SPIN", "BET ONE", "MAX BET", "LINES",
                                                      "STOP", "OPTIONS", "MACHINES", "LOBBY"};
-// Spin and stop show nothing while disabled, so only one of them is seen.
+// Spin and stop show nothing while disabled, so only one of them is seen;
+// spin lies over stop, so a screen whose script has not yet disabled stop
+// shows spin.
 constexpr bool kHiddenWhenDisabled[kButtonCount] = {true, false, false, false, true, false, false, false};
+constexpr int16_t kButtonDepths[kButtonCount] = {51, 50, 50, 50, 49, 50, 50, 50};
 
 // The meter panel: a caption above each meter's window.
 constexpr Box kMeterBoxes[kMeterCount] = {

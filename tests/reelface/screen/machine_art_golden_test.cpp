@@ -1,0 +1,187 @@
+// The generated machine art on the machine screen, as a player sees it:
+// the screen is built from the layout the game server sends (its family's
+// geometry) with the art tools/machineart drew into the data folder, the
+// reels standing on a winning line, the line and its frames drawn and the
+// model's own win on the meters. One machine of each family in the
+// 800 x 600 art, and one machine in all three variants. A further test
+// checks that every catalogue machine has its archives in every variant.
+
+#include <filesystem>
+#include <ostream>
+#include <memory>
+#include <string>
+
+#include "golden.h"
+#include "machineCatalog.h"
+#include "machineFactory.h"
+#include "numSprite.h"
+#include "payLines.h"
+#include "qDisplay.h"
+#include "qSound.h"
+#include "qSuitCase.h"
+#include "screenBuild.h"
+#include "screenGeometry.h"
+#include "screenTestSupport.h"
+#include "SlotsMachine.h"
+#include "textSprite.h"
+
+using namespace reelfaceNS;
+namespace sg = screenGeometry;
+
+namespace {
+
+std::filesystem::path const kArt = MACHINE_ART_DATA;
+
+reelhostNS::CatalogRow const* rowOf(uint32_t id) {
+  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog())
+    if (row.machineId == id) return &row;
+  return nullptr;
+}
+
+// The lowest symbol bit with a picture that every reel shows somewhere.
+uint32_t commonSymbol(MachineLayout const& layout) {
+  for (int bit = 0; bit < 32; ++bit) {
+    bool everywhere = true;
+    for (int r = 0; r < layout.reelCount && everywhere; ++r) {
+      bool found = false;
+      ReelLayout const& reel = layout.reels[r];
+      for (int s = 0; s < reel.stopCount && !found; ++s)
+        found = reel.stopEntries[s].picture >= 0 && uint32_t(reel.stopEntries[s].symbolBits) == (1u << bit);
+      everywhere = found;
+    }
+    if (everywhere) return 1u << bit;
+  }
+  return 0;
+}
+
+class MachineArtGolden : public screentest::ScreenTest {
+ protected:
+  void TearDown() override {
+    delete payLineState();
+    payLineState() = nullptr;
+    reelhostNS::freeMachineLayout(layout_);
+    reelhostNS::stopMachineRandom();
+    ScreenTest::TearDown();
+  }
+
+  // Builds machine `id` in variant `letter` on a display of the variant's
+  // size, its first line winning with `symbol` when it shows on every reel.
+  void showWin(uint32_t id, int variant) {
+    reelhostNS::CatalogRow const* row = rowOf(id);
+    ASSERT_NE(row, nullptr);
+    static int const rez[3] = {qSh::qDisplay::rez640x480, qSh::qDisplay::rez800x600, qSh::qDisplay::rez1024x768};
+    openAt(rez[variant]);
+    char letter = sg::kVariantLetters[variant];
+    client.letter = letter;
+    std::string code = row->code + letter + ".sui";
+    for (auto [archive, path] : {std::pair{1, kArt / row->groupName / code},
+                                 std::pair{25, kArt / (std::string("pack25") + letter + ".sui")}}) {
+      ASSERT_TRUE(std::filesystem::exists(path)) << path;
+      client.archives[archive] = new qSh::qSuitCase(path.string().c_str());
+    }
+
+    reelhostNS::startMachineRandom(20261215);
+    std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(id));
+    layout_ = model->screenLayout(0);
+    ASSERT_NE(layout_, nullptr);
+    client.machine = int(id);
+    // The art centred on the display, as the screen placement does.
+    reelfaceNS::screenOffset() = {short((sg::kArtWidth[variant] - 800) / 2), short((sg::kArtHeight[variant] - 600) / 2)};
+    client.lines = layout_->layoutLineCount;
+
+    // Every reel at a stop of the common symbol: the middle row pays.
+    uint32_t symbol = commonSymbol(*layout_);
+    ASSERT_NE(symbol, 0u);
+    SpinRecord record{};
+    for (int r = 0; r < layout_->reelCount; ++r) {
+      auto& reel = const_cast<ReelLayout&>(layout_->reels[r]);
+      for (int s = 0; s < reel.stopCount; ++s)
+        if (uint32_t(reel.stopEntries[s].symbolBits) == symbol) {
+          reel.startStop = int16_t(s);
+          record.stops[r] = int16_t(s);
+          break;
+        }
+    }
+    std::array<int8_t, 5> rows{};
+    ASSERT_TRUE(payLineRows(int(id), 0, rows));
+    reelhostNS::evaluationContext = {};
+    reelhostNS::evaluationContext.coinsBet = 1;
+    reelhostNS::evaluationContext.linesPlayed = 1;
+    reelhostNS::evaluationContext.betPerLine = 1;
+    model->evaluate(&record);
+    uint32_t win = reelhostNS::evaluationContext.totalWin;
+
+    buildScreenSprites(*layout_);
+    for (int b = 0; b < sg::kButtonCount; ++b)  // as the machine's script does at rest
+      findSlotSprite(sg::kButtonIds[b])->setEnabled(b != sg::stop);
+    auto meter = [](int m) { return static_cast<CNumSprite*>(findSlotSprite(sg::kMeterIds[m])); };
+    meter(sg::credits)->setSeparator(',', sg::kCommaPicture);
+    meter(sg::credits)->setNumber(2500 + win);
+    meter(sg::bet)->setNumber(1);
+    meter(sg::win)->setNumber(win);
+    if (CSlotSprite* lines = findSlotSprite(sg::kMeterIds[sg::lineCount]))
+      static_cast<CNumSprite*>(lines)->setNumber(1);
+    payLineState() = new PayLineState;
+    payLineState()->init(int(id), variant, 900, 100, false);
+    int const markers[5] = {1, 1, 1, layout_->reelCount > 3, layout_->reelCount > 4};
+    payLineState()->showLineCells(true, 0, markers);
+    std::string message = "LINE 1 PAYS " + std::to_string(win);
+    static_cast<CTextSprite*>(findSlotSprite(sg::kMessageTextId))->setText(message.c_str());
+  }
+
+  static void frameMatches(std::string const& name) {
+    pass();
+    golden::expectMatches(*display().frame(), name.c_str());
+  }
+
+  MachineLayout* layout_ = nullptr;
+};
+
+}  // namespace
+
+struct GoldenCase {
+  uint32_t id;
+  int variant;
+  char const* name;
+};
+
+void PrintTo(GoldenCase const& c, std::ostream* out) { *out << c.name; }
+
+class MachineArtGoldens : public MachineArtGolden, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(MachineArtGoldens, AfterAWinningSpin) {
+  showWin(GetParam().id, GetParam().variant);
+  frameMatches(GetParam().name);
+}
+
+// One machine of each family in the 800 x 600 art, and one video machine
+// in all three variants.
+INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
+                         ::testing::Values(GoldenCase{1001, 1, "art_classic_1001"}, GoldenCase{4001, 1, "art_video_4001"},
+                                           GoldenCase{5001, 1, "art_jackpot_5001"},
+                                           GoldenCase{7002, 1, "art_special_7002"},
+                                           GoldenCase{8007, 1, "art_interactive_8007"},
+                                           GoldenCase{8111, 1, "art_later_8111"},
+                                           GoldenCase{3002, 0, "art_video_3002_640"},
+                                           GoldenCase{3002, 1, "art_video_3002_800"},
+                                           GoldenCase{3002, 2, "art_video_3002_1024"}),
+                         [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {
+  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog())
+    for (char letter : sg::kVariantLetters) {
+      std::filesystem::path path = kArt / row.groupName / (row.code + letter + ".sui");
+      ASSERT_TRUE(std::filesystem::exists(path)) << path;
+      qSh::qSuitCase archive(path.string().c_str());
+      EXPECT_GE(archive.getCount(), sg::kMachinePictureCount) << path;
+    }
+  for (char letter : sg::kVariantLetters)
+    EXPECT_TRUE(std::filesystem::exists(kArt / (std::string("pack25") + letter + ".sui"))) << letter;
+  qSh::qSuitCase sounds((kArt / "stdsnda.sui").string().c_str());
+  ASSERT_EQ(sounds.getCount(), sg::kSoundCount);
+  for (int i = 0; i < sg::kSoundCount; ++i) {
+    qSh::qSoundEffect* sound = sounds.loadSound(i, false);
+    ASSERT_NE(sound, nullptr) << i;
+    sound->release();
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The reel symbols: bit k of a model's symbol value always shows symbol k,
+// so a symbol looks the same on every machine and every reel.
+
+#include <cairo.h>
+
+#include <cstdint>
+
+namespace machineArt {
+
+// Draws the symbol of the lowest bit of `symbolBits` fitted into w x h
+// (nothing for a value without bits).
+void drawSymbol(cairo_t* cr, uint32_t symbolBits, double w, double h);
+
+}  // namespace machineArt
