@@ -102,6 +102,7 @@ Client::~Client() {
     releaseGameModule(module);
   }
   closeWindow();
+  closeDialogs();
 
   shellState& s = shell();
   if (s.client == this) s.client = nullptr;

@@ -26,6 +26,7 @@ namespace lobbyClientNS {
 
 class lobbyControls;
 class captionFont;
+class lobbyDlg;
 class systemMessage;
 
 // The connection password every connection of this system carries (the
@@ -120,6 +121,25 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   void showChatPrefs();
   void showFindPlayer(bool join);
   void showStats(std::string const& game, std::string const& player);
+  // The open lobby dialogs, closed with this object.
+  void registerDialog(lobbyDlg* dialog);
+  void unregisterDialog(lobbyDlg* dialog);
+  // Answers of the dialogs.
+  void createGroup(std::string const& name, bool isPrivate, int capacity);
+  void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
+  void joinPlayer(std::string const& name, bool join, bool observe);
+  void sendChatMode(int mode);
+  int chatMode() const { return chatMode_; }
+  // A text of the lobby's own, shown as the server's texts are.
+  void showRawText(std::string const& text) { showText(text); }
+  std::vector<lobbyDlg*> const& dialogs() const { return dialogs_; }
+  // The open dialog of that class, or null.
+  template <typename Dialog>
+  Dialog* openDialog() const {
+    for (lobbyDlg* d : dialogs_)
+      if (auto* found = dynamic_cast<Dialog*>(d)) return found;
+    return nullptr;
+  }
   // Loads the game module and hands it the game entry record.
   void startGame(std::string const& moduleName, std::string const& serverName);
   // The game module's services reach the object through here.
@@ -199,6 +219,8 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   unsigned long nextListItem_ = 1;
   int requestedGame_ = -1;
   std::string chosenTitle_;
+  std::vector<lobbyDlg*> dialogs_;
+  void closeDialogs();
   uint32_t keepAliveCounter_ = 0;
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build

@@ -1,20 +1,112 @@
 // What the lobby window's commands and the server's questions open: the
-// lobby's dialogs.
+// lobby's dialogs, and the answers they send.
+#include <algorithm>
+
 #include "lobbyClient.h"
 #include "lobbyControls.h"
+#include "lobbyDialogs.h"
+#include "messageRecords.h"
+#include "qSuitCase.h"
+#include "shell.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
-void Client::showCreateGroup() {}
-void Client::showLobbyHelp(std::string const&) {}
-void Client::showAboutBox() {}
+void Client::registerDialog(lobbyDlg* dialog) { dialogs_.push_back(dialog); }
+
+void Client::unregisterDialog(lobbyDlg* dialog) { std::erase(dialogs_, dialog); }
+
+void Client::closeDialogs() {
+  std::vector<lobbyDlg*> open;
+  open.swap(dialogs_);
+  for (lobbyDlg* dialog : open) {
+    dialog->forgetClient();
+    delete dialog;
+  }
+}
+
+void Client::showCreateGroup() {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new lobbyClientNS::createGroup(*archive, this);
+}
+
+void Client::showJoinRequest(std::string const& group, std::string const& user) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new askJoinGroup(user, *archive, this, user, group);
+}
+
+void Client::showFindPlayer(bool join) {
+  if (openDialog<findUserDlg>()) return;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new findUserDlg(join, *archive, this);
+}
+
+void Client::showFoundPlayer(std::string const& message, std::string const& name) {
+  std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
+  if (!archive) return showText(message);
+  new foundUserDlg(*archive, this, &message, &name);
+}
+
+void Client::showPlayerList(std::string const& text) {
+  listPlayersDlg* list = openDialog<listPlayersDlg>();
+  if (!list) {
+    std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
+    if (!archive) return;
+    list = new listPlayersDlg(*archive, this);
+  }
+  list->fillPlayerList(text);
+}
+
+void Client::showAboutBox() {
+  if (openDialog<aboutBox>()) return;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, this);
+}
+
+void Client::showChatPrefs() {
+  if (openDialog<chatPref>()) return;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, this);
+}
+
+void Client::showLobbyHelp(std::string const& file) {
+  std::string path = file.empty() ? helpDialog::kLobbyHelp : file;
+  if (helpDialog* open = openDialog<helpDialog>()) return open->openHelpFile(path);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new helpDialog(path, *archive, this);
+}
+
 void Client::showDisplaySettings() {}
-void Client::showChatPrefs() {}
-void Client::showFindPlayer(bool) {}
-void Client::showStats(std::string const&, std::string const&) {}
-void Client::showJoinRequest(std::string const&, std::string const&) {}
-void Client::showPlayerList(std::string const&) {}
-void Client::showFoundPlayer(std::string const& message, std::string const&) { showText(message); }
+
+void Client::showStats(std::string const& game, std::string const& player) {
+  if (player.empty()) {
+    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new statsGetNameDlg(*archive, this, game);
+    return;
+  }
+  showText("Statistics for " + player + " are not kept by this lobby.");
+}
+
 void Client::showStatsPage(std::string const&) {}
+
+void Client::createGroup(std::string const& name, bool isPrivate, int capacity) {
+  LobbyCreateGroup group{name.c_str(), uint16_t(isPrivate), 0, uint16_t(std::clamp(capacity, 2, 100))};
+  sendToLobby(msgid::LobbyCreateGroup, &group);
+}
+
+void Client::answerJoinRequest(std::string const& group, std::string const& user, bool yes) {
+  LobbyJoinAnswer answer{group.c_str(), user.c_str(), yes};
+  sendToLobby(msgid::LobbyJoinAnswer, &answer);
+}
+
+void Client::joinPlayer(std::string const& name, bool join, bool observe) {
+  if (join) {
+    LobbyTakeSeat seat{name.c_str(), observe};
+    sendToLobby(msgid::LobbyTakeSeat, &seat);
+  } else {
+    LobbyDeclineSeat find{name.c_str()};
+    sendToLobby(msgid::LobbyDeclineSeat, &find);
+  }
+}
+
+void Client::sendChatMode(int mode) {
+  chatMode_ = mode;
+  LobbyChatMode chat{mode};
+  sendToLobby(msgid::LobbyChatMode, &chat);
+}
 
 }  // namespace lobbyClientNS

@@ -276,7 +276,7 @@ void Client::onFindAnswer(std::string const& name, std::string const& location, 
   } else {
     std::string where = location;
     for (lobbyGame const& game : games_)
-      if (strcasecmp(game.serverName.c_str(), location.c_str()) == 0) {
+      if (!game.hidden && strcasecmp(game.serverName.c_str(), location.c_str()) == 0) {
         where = game.title;
         break;
       }

@@ -148,7 +148,11 @@ std::string quoted(std::string const& text) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') fail("expected a quoted text: " + text);
   std::string out;
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == '\\' && i + 2 < text.size()) ++i;
+    if (text[i] == '\\' && i + 2 < text.size()) {
+      ++i;
+      out += text[i] == 'n' ? '\n' : text[i];  // "\n" is a line break
+      continue;
+    }
     out += text[i];
   }
   if (out.size() > 255) fail("text longer than 255 bytes");

@@ -41,7 +41,7 @@
 //                             numeric edit
 //   tabs=ID:"TEXT",...        the tabs of a tab set
 // Numbers are decimal or 0x hexadecimal, and may be negative; texts are at
-// most 255 bytes, with \" and \\ inside quotes.
+// most 255 bytes, with \", \\ and \n (a line break) inside quotes.
 
 #include <cstdint>
 #include <string>

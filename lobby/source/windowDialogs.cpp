@@ -1,0 +1,411 @@
+#include "windowDialogs.h"
+
+#include <algorithm>
+
+#include "chatText.h"
+#include "lobbyClient.h"
+#include "panelFrames.h"
+#include "qApp.h"
+#include "qButton.h"
+#include "qDisplay.h"
+#include "qEnhEditCtl2.h"
+#include "qFileSystem.h"
+#include "qList.h"
+#include "qModule.h"
+#include "qNumEdit.h"
+#include "qSuitCase.h"
+#include "shell.h"
+
+namespace lobbyClientNS {
+
+namespace {
+
+// Event kinds of the dialogs' controls.
+constexpr int kDefault = 1, kClicked = 2, kDoubleClick = 4, kResized = 5;
+constexpr int kTextLimit = 20;
+constexpr std::size_t kLongestGroupName = 255, kLongestListLine = 127;
+
+std::string trimmed(std::string text) {
+  auto blank = [](unsigned char c) { return c <= 32; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+// The dialog's own text as a format with one "%s" filled in without printf.
+std::string formatted(std::string text, std::initializer_list<std::string> values) {
+  std::size_t at = 0;
+  for (std::string const& value : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ base
+
+lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, Client* client)
+    : qDialog2(archive, entry, flag), client_(client) {
+  if (client_) client_->registerDialog(this);
+}
+
+// Called at the end of each dialog's construction: showing the dialog may
+// send events to its handler, which the dialog's own class supplies.
+void lobbyDlg::show() {
+  anchorToDisplay(0, true);
+  setVisible(true);
+}
+
+lobbyDlg::~lobbyDlg() {
+  if (client_) client_->unregisterDialog(this);
+  if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
+}
+
+void lobbyDlg::noteActivity() {
+  if (client_) client_->noteUserActivity();
+}
+
+void lobbyDlg::close() { delete this; }
+
+std::string lobbyDlg::fieldText(unsigned long id) {
+  qSh::qCtl* field = getCtl(id);
+  return field && field->getText() ? field->getText() : "";
+}
+
+void lobbyDlg::enable(unsigned long id, bool on) {
+  if (qSh::qCtl* c = getCtl(id)) c->setEnabled(on);
+}
+
+namespace {
+
+void limitField(qSh::qDialog& dialog, unsigned long id) {
+  if (auto* field = dynamic_cast<qSh::qEnhEditCtl*>(dialog.getCtl(id))) field->setTextLimit(kTextLimit);
+}
+
+bool selected(qSh::qDialog& dialog, unsigned long id) {
+  auto* box = dynamic_cast<qSh::qButCtl*>(dialog.getCtl(id));
+  return box && box->isSelected();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ groups
+
+createGroup::createGroup(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 27, true, client) {
+  limitField(*this, kName);
+  enable(kCreate, false);
+  if (auto* members = dynamic_cast<qSh::qNumEdit*>(getCtl(kMaxMembers))) {
+    members->setMin(2);
+    members->setMax(100);
+    members->setIncr(1);
+    members->setBigIncr(1);
+    members->setValue(9);
+  }
+  show();
+}
+
+bool createGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if (id == kName && code == kDefault) {
+    enable(kCreate, !fieldText(kName).empty());
+    return true;
+  }
+  if ((sender == this && code == kDefault) || (id == kCreate && code == kClicked)) {
+    std::string name = trimmed(fieldText(kName)).substr(0, kLongestGroupName);
+    auto* members = dynamic_cast<qSh::qNumEdit*>(getCtl(kMaxMembers));
+    int capacity = members ? members->getValue() : 9;
+    if (client_ && !name.empty()) client_->createGroup(name, selected(*this, kPrivate), capacity);
+    else if (client_) client_->showRawText("Error: group names may not consist solely of spaces.");
+    close();
+    return true;
+  }
+  if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) close();
+  return true;
+}
+
+askJoinGroup::askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, Client* client,
+                           std::string const& user, std::string const& group)
+    : lobbyDlg(archive, 33, true, client), user_(user), group_(group) {
+  if (qSh::qCtl* text = getCtl(kText)) text->setText(formatted(text->getText(), {shownName}).c_str());
+  show();
+}
+
+bool askJoinGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  bool yes = (sender == this && code == kDefault) || (id == kYes && code == kClicked);
+  bool no = (sender == this && code == kClicked) || (id == kNo && code == kClicked);
+  if (!yes && !no) return true;
+  if (client_) client_->answerJoinRequest(group_, user_, yes);
+  close();
+  return true;
+}
+
+// ------------------------------------------------------------ players
+
+findUserDlg::findUserDlg(bool join, qSh::qSuitCase& archive, Client* client)
+    : lobbyDlg(archive, 32, false, client), join_(join) {
+  if (join_) {
+    setText("Name of Player to Join");
+    if (qSh::qCtl* find = getCtl(kFind)) find->setText("Join");
+  }
+  limitField(*this, kName);
+  show();
+}
+
+bool findUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if ((sender == this && code == kDefault) || (id == kFind && code == kClicked)) {
+    if (client_) client_->joinPlayer(fieldText(kName), join_, false);
+    close();
+  } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
+    close();
+  }
+  return true;
+}
+
+foundUserDlg::foundUserDlg(qSh::qSuitCase& archive, Client* client, std::string const* message,
+                           std::string const* player)
+    : lobbyDlg(archive, 31, false, client), player_(player ? *player : ""), havePlayer_(player != nullptr) {
+  if (message)
+    if (qSh::qCtl* text = getCtl(kMessage)) text->setText(message->c_str());
+  if (!havePlayer_) enable(kJoin, false);
+  show();
+}
+
+bool foundUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if (id == kJoin && code == kClicked) {
+    if (havePlayer_ && client_) client_->joinPlayer(player_, true, false);
+    close();
+  } else if ((sender == this && (code == kDefault || code == kClicked)) || (id == kDone && code == kClicked)) {
+    close();
+  }
+  return true;
+}
+
+statsGetNameDlg::statsGetNameDlg(qSh::qSuitCase& archive, Client* client, std::string const& game)
+    : lobbyDlg(archive, 48, false, client), game_(game) {
+  limitField(*this, kName);
+  enable(kGetStats, false);
+  show();
+}
+
+bool statsGetNameDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if (id == kName && code == kDefault) {
+    enable(kGetStats, !fieldText(kName).empty());
+  } else if ((sender == this && code == kDefault) || (id == kGetStats && code == kClicked)) {
+    std::string player = fieldText(kName);
+    if (client_) client_->showStats(game_, player);
+    close();
+  } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
+    close();
+  }
+  return true;
+}
+
+listPlayersDlg::listPlayersDlg(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 34, false, client) {
+  enable(kJoin, false);
+  enable(kObserve, false);
+  show();
+}
+
+void listPlayersDlg::fillPlayerList(std::string const& text) {
+  static unsigned long nextItem = 1;
+  auto* list = dynamic_cast<qSh::qList*>(getCtl(kList));
+  if (!list) return;
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty()) list->insert(nextItem++, line.c_str(), nullptr, -1);
+    line.clear();
+  };
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      flush();
+      continue;
+    }
+    if (u < 32 || u > 127) continue;
+    line += c;
+    if (line.size() == kLongestListLine) flush();
+  }
+  flush();
+}
+
+bool listPlayersDlg::isPlayerLine(std::string const& line) {
+  return line.size() >= 5 && line.compare(0, 4, "    ") == 0 && static_cast<unsigned char>(line[4]) > ' ';
+}
+
+std::string listPlayersDlg::selectedLine() {
+  auto* list = dynamic_cast<qSh::qList*>(getCtl(kList));
+  if (!list || list->getSelectedPos() < 0) return {};
+  char const* text = list->getItemText(list->getSelected());
+  return text ? text : "";
+}
+
+bool listPlayersDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  std::string line = selectedLine();
+  bool player = isPlayerLine(line);
+  if (id == kList && code == kClicked) {
+    enable(kJoin, player);
+    enable(kObserve, player);
+  } else if ((id == kJoin && code == kClicked) || (id == kList && code == kDoubleClick) ||
+             (id == kObserve && code == kClicked)) {
+    if (!player) return true;
+    if (client_) client_->joinPlayer(line.substr(4), true, id == kObserve);
+    close();
+  } else if ((id == kDone && code == kClicked) || (sender == this && (code == kDefault || code == kClicked))) {
+    close();
+  }
+  return true;
+}
+
+aboutBox::aboutBox(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 18, true, client) {
+  qSh::qModule::qVersion v = qSh::qApp::app->getAppModule()->getVersion();
+  if (qSh::qCtl* text = getCtl(kText)) {
+    std::string shown = text->getText() ? text->getText() : "";
+    for (int number : {int(v.major), int(v.minor), int(v.third)}) {
+      std::size_t at = shown.find("%d");
+      if (at != std::string::npos) shown.replace(at, 2, std::to_string(number));
+    }
+    text->setText(shown.c_str());
+  }
+  show();
+}
+
+bool aboutBox::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if ((sender == this && (code == kDefault || code == kClicked)) || (id == kOk && code == kClicked)) close();
+  return true;
+}
+
+// ------------------------------------------------------------ settings and help
+
+chatPref::chatPref(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 23, false, client) {
+  // The lobby window offers neither the observer nor the table option.
+  for (unsigned long id : {kObserver, kTable})
+    if (qSh::qCtl* box = getCtl(id)) box->setVisible(false);
+  int mode = client_ ? client_->chatMode() : 1;
+  unsigned long radio = mode == 0 ? kBlock : mode == 1 ? kFilter : mode == 2 ? kRaw : 0;
+  if (auto* shown = dynamic_cast<qSh::qButCtl*>(getCtl(radio))) shown->setSelected(true);
+  show();
+}
+
+int chatPref::chosenMode() {
+  if (selected(*this, kBlock)) return 0;
+  if (selected(*this, kRaw)) return 2;
+  return 1;
+}
+
+bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if ((sender == this && code == kDefault) || (id == kOk && code == kClicked)) {
+    if (client_) client_->sendChatMode(chosenMode());
+    close();
+  } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
+    close();
+  }
+  return true;
+}
+
+helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client)
+    : lobbyDlg(archive, 36, false, client) {
+  arrange();
+  open(path);
+  enable(kBack, false);
+  enable(kForward, false);
+  show();
+}
+
+helpDialog::~helpDialog() = default;
+
+void helpDialog::arrange() {
+  qSh::qCtl* back = getCtl(kBack);
+  qSh::qCtl* page = getCtl(kPage);
+  if (!back || !page) return;
+  qSh::qSize<short> content = getSize();
+  qSh::qRect<short> b = back->getBounds();
+  short margin = b.left();
+  short top = short(b.bottom() + margin);
+  page->setBounds(qSh::qRect<short>(margin, top, short(std::max(0, content.width() - 2 * margin)),
+                                    short(std::max(0, content.height() - top - margin))));
+}
+
+namespace {
+
+// Pages open archives by plain name only (their links are the pages'
+// authors' choice): the help archives' folders join the search path.
+std::string plainHelpName(std::string const& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return path;
+  static std::vector<std::string> added;
+  std::string folder = path.substr(0, slash);
+  if (std::find(added.begin(), added.end(), folder) == added.end()) {
+    added.push_back(folder);
+    qSh::qApp::app->addSearchDirectory(qSh::qDir(qSh::qApp::app->getAppDir(), folder.c_str()));
+  }
+  return path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool helpDialog::open(std::string const& path) {
+  auto* page = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kPage));
+  if (!page) return false;
+  page->DisposeHTML();
+  bool found = openLobbyArchive(path.c_str()) != nullptr;
+  if (found) page->OpenHTMLPage(plainHelpName(path), 0, true);
+  if (!found) {
+    // The path is shown as text: a file name may hold markup characters.
+    page->setAttrib(page->getAttrib() | 0x60);
+    std::string escaped;
+    for (char c : path) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;"
+                                                                                             : std::string(1, c);
+    std::string text =
+        "<html>\n<body>\n<p>Error - help file \"" + escaped + "\" couldn't be found.</p>\n</body>\n</html>";
+    page->setText(text.c_str());
+    enable(kBack, false);
+    enable(kForward, false);
+  }
+  enable(kSearch, found);
+  return found;
+}
+
+void helpDialog::openHelpFile(std::string const& path) { open(path); }
+
+bool helpDialog::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  auto* page = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kPage));
+  if (sender == this && code == kResized) {
+    arrange();
+  } else if ((sender == this && code == kClicked) || (id == kDone && code == kClicked)) {
+    close();
+  } else if (id == kBack && page) {
+    page->GoBack();
+  } else if (id == kForward && page) {
+    page->GoForward();
+  } else if (id == kPage && code == kResized && page) {
+    enable(kBack, page->CanGoBack());
+    enable(kForward, page->CanGoForward());
+  } else if (id == kSearch && code == kClicked && page) {
+    page->HandleFind();
+  }
+  return true;
+}
+
+}  // namespace lobbyClientNS

@@ -1,0 +1,134 @@
+#pragma once
+// The dialogs the lobby window and the lobby server's questions open: the
+// family of small lobby dialogs (groups, finding and joining players, the
+// player list, the statistics name, the about box, seats and server
+// transfers) and the settings, help and statistics dialogs. Each is built
+// from the lobby's dialog archive, anchored to the display and shown; the
+// lobby connection object keeps a list of them and closes them when it goes.
+
+#include <string>
+
+#include "qDialog.h"
+
+namespace qSh {
+class qSuitCase;
+}
+
+namespace lobbyClientNS {
+
+class Client;
+
+class lobbyDlg : public qSh::qDialog2 {
+ public:
+  lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, Client* client);
+  ~lobbyDlg() override;
+  // The owner went first: the dialog forgets it.
+  void forgetClient() { client_ = nullptr; }
+
+ protected:
+  void show();
+  // Notes the player's activity; every handler starts with it.
+  void noteActivity();
+  // The dialog deletes itself.
+  void close();
+  std::string fieldText(unsigned long id);
+  void enable(unsigned long id, bool on);
+  Client* client_;
+};
+
+class createGroup : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 42, kName = 58, kMaxMembers = 75, kPrivate = 106, kCreate = 41, kCancel = 32 };
+  createGroup(qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
+class askJoinGroup : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 59, kText = 138, kYes = 143, kNo = 84 };
+  askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, Client* client, std::string const& user,
+               std::string const& group);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+
+ private:
+  std::string user_, group_;
+};
+
+class findUserDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 52, kName = 81, kFind = 50, kCancel = 32 };
+  findUserDlg(bool join, qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+
+ private:
+  bool join_;
+};
+
+class foundUserDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 51, kMessage = 9, kJoin = 7, kDone = 3 };
+  foundUserDlg(qSh::qSuitCase& archive, Client* client, std::string const* message, std::string const* player);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+
+ private:
+  std::string player_;
+  bool havePlayer_;
+};
+
+class statsGetNameDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 134, kName = 81, kGetStats = 4, kCancel = 32 };
+  statsGetNameDlg(qSh::qSuitCase& archive, Client* client, std::string const& game);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+
+ private:
+  std::string game_;
+};
+
+class listPlayersDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 60, kList = 73, kObserve = 85, kJoin = 67, kDone = 47 };
+  listPlayersDlg(qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  // The server's text, cut into list lines.
+  void fillPlayerList(std::string const& text);
+  // A line indented by four blanks names a player who can be joined.
+  static bool isPlayerLine(std::string const& line);
+
+ private:
+  std::string selectedLine();
+};
+
+class aboutBox : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 23, kText = 1, kOk = 92 };
+  aboutBox(qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
+class chatPref : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 35, kBlock = 28, kFilter = 49, kRaw = 110, kObserver = 86, kTable = 33, kOk = 92,
+                         kCancel = 32 };
+  chatPref(qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  // 0 block, 2 raw, 1 filter (also with nothing selected).
+  int chosenMode();
+};
+
+class helpDialog : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 63, kBack = 27, kForward = 53, kSearch = 117, kDone = 47, kPage = 64 };
+  static constexpr char kLobbyHelp[] = "Lobby/LobbyHelp.SUI";
+  helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client);
+  ~helpDialog() override;
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  // Opens another help file in the open dialog.
+  void openHelpFile(std::string const& path);
+
+ private:
+  void arrange();
+  bool open(std::string const& path);
+};
+
+}  // namespace lobbyClientNS

@@ -1,0 +1,179 @@
+// The lobby window's dialogs as the player meets them: opened by the
+// window's buttons and menus or by the server's questions, answered with
+// their buttons, and each one's look against a golden picture.
+
+#include <gtest/gtest.h>
+
+#include "golden.h"
+#include "headlessDisplay.h"
+#include "lobby_fixture.h"
+#include "messageRecords.h"
+#include "qEnhEditCtl.h"
+#include "qList.h"
+#include "qPopup.h"
+#include "windowDialogs.h"
+
+namespace {
+
+using namespace lobbyClientNS;
+
+class LobbyDialogsTest : public LobbyProgramTest {
+ protected:
+  void logIn(std::string const& user = "ann") {
+    start("/u=" + user + " /s");
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    run(20);
+  }
+  static lobbyControls& window() { return *client()->window(); }
+  static void click(qSh::qDialog& dialog, unsigned long id) { dialog.handleCtlEvent(dialog.getCtl(id), 2); }
+  static void type(qSh::qDialog& dialog, unsigned long id, char const* text) {
+    dialog.getCtl(id)->setText(text);
+    dialog.handleCtlEvent(dialog.getCtl(id), 1);
+  }
+  // Chooses an item of a window menu as the player does.
+  static void choose(unsigned long menuButton, unsigned long item) {
+    qSh::qApp::display->handleCtlEvent(window().control(menuButton), 2);
+    qSh::qPopup* menu = window().openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->selectItemAtPos(menu->itemPosition(item, 0), qSh::qList::select, false, true);
+    qSh::qApp::display->handleCtlEvent(menu, 2);
+  }
+  static void expectScreen(char const* name) {
+    qSh::qApp::display->update();
+    auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
+    ASSERT_NE(display.frame(), nullptr);
+    golden::expectMatches(*display.frame(), name);
+  }
+};
+
+TEST_F(LobbyDialogsTest, CreatingAGroupOpensTheGroupChat) {
+  logIn();
+  qSh::qApp::display->handleCtlEvent(window().control(lobbyControls::kCreateGroup), 2);
+  auto* dialog = client()->openDialog<createGroup>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->getCtl(createGroup::kCreate)->isEnabled());
+  type(*dialog, createGroup::kName, "  Night Owls  ");
+  EXPECT_TRUE(dialog->getCtl(createGroup::kCreate)->isEnabled());
+  click(*dialog, createGroup::kCreate);
+  EXPECT_EQ(client()->openDialog<createGroup>(), nullptr);
+  ASSERT_TRUE(runUntil([] { return window().groupView(); }, 2000));
+  EXPECT_EQ(client()->groupName(), "Night Owls");  // sent without the blanks around it
+}
+
+TEST_F(LobbyDialogsTest, AGroupNameOfBlanksIsRefused) {
+  logIn();
+  client()->showCreateGroup();
+  auto* dialog = client()->openDialog<createGroup>();
+  ASSERT_NE(dialog, nullptr);
+  type(*dialog, createGroup::kName, "    ");
+  click(*dialog, createGroup::kCreate);
+  EXPECT_EQ(shownMessage(), "Error: group names may not consist solely of spaces.");
+  run(300);
+  EXPECT_FALSE(window().groupView());
+}
+
+TEST_F(LobbyDialogsTest, ChatPreferencesSendTheChosenMode) {
+  logIn();
+  choose(lobbyControls::kOptionsMenu, 22);
+  auto* prefs = client()->openDialog<chatPref>();
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_FALSE(prefs->getCtl(chatPref::kObserver)->isVisible());
+  prefs->getCtl(chatPref::kRaw)->setSelected(true);
+  click(*prefs, chatPref::kOk);
+  EXPECT_EQ(client()->chatMode(), 2);
+  EXPECT_EQ(client()->openDialog<chatPref>(), nullptr);
+}
+
+TEST_F(LobbyDialogsTest, HelpShowsItsPagesAndFollowsLinks) {
+  logIn();
+  choose(lobbyControls::kHelpMenu, 19);
+  auto* help = client()->openDialog<helpDialog>();
+  ASSERT_NE(help, nullptr);
+  auto* page = dynamic_cast<qSh::qEnhEditCtl*>(help->getCtl(helpDialog::kPage));
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(std::string(page->getText()).find("Welcome to the Kestovar lobby"), std::string::npos);
+  EXPECT_TRUE(help->getCtl(helpDialog::kSearch)->isEnabled());
+  page->OpenHTMLPage("", 4, true);  // the "Groups and chat" link
+  EXPECT_NE(std::string(page->getText()).find("Groups and chat"), std::string::npos);
+  EXPECT_TRUE(help->getCtl(helpDialog::kBack)->isEnabled());
+  click(*help, helpDialog::kBack);
+  EXPECT_NE(std::string(page->getText()).find("Welcome"), std::string::npos);
+}
+
+TEST_F(LobbyDialogsTest, AMissingHelpFileShowsItsPathAsText) {
+  logIn();
+  client()->showLobbyHelp("Lobby/<b>Missing</b>.SUI");
+  auto* help = client()->openDialog<helpDialog>();
+  ASSERT_NE(help, nullptr);
+  std::string text = help->getCtl(helpDialog::kPage)->getText();
+  EXPECT_NE(text.find("Error - help file \"Lobby/&lt;b&gt;Missing&lt;/b&gt;.SUI\" couldn't be found."),
+            std::string::npos);
+  EXPECT_FALSE(help->getCtl(helpDialog::kSearch)->isEnabled());
+}
+
+TEST(LobbyPlayerList, JoinableLines) {
+  struct lineCase {
+    char const* line;
+    bool joinable;
+  };
+  for (lineCase c : {lineCase{"    bob", true}, {"bob", false}, {"     ", false}, {"    ", false}, {"   bob", false},
+                     {"    !x", true}, {"Vantrel Slots:", false}})
+    EXPECT_EQ(listPlayersDlg::isPlayerLine(c.line), c.joinable) << '"' << c.line << '"';
+}
+
+TEST_F(LobbyDialogsTest, TheServersJoinQuestionIsAnsweredNoWithTheCloseBox) {
+  logIn();
+  LobbyJoinAsk ask{"High Rollers", "bob"};
+  client()->onMessage(msgid::LobbyJoinAsk, &ask, nullptr, 0);
+  auto* question = client()->openDialog<askJoinGroup>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(std::string(question->getCtl(askJoinGroup::kText)->getText()),
+            "bob would like to join your group.\nIs that OK?");
+  question->handleCtlEvent(question, 2);
+  EXPECT_EQ(client()->openDialog<askJoinGroup>(), nullptr);
+}
+
+Client* client() { return shell().client; }
+
+// Each dialog over the lobby window, as the player sees it.
+struct dialogCase {
+  char const* golden;
+  void (*open)();
+};
+void PrintTo(dialogCase const& c, std::ostream* out) { *out << c.golden; }
+class LobbyDialogGoldenTest : public LobbyDialogsTest, public ::testing::WithParamInterface<dialogCase> {};
+
+TEST_P(LobbyDialogGoldenTest, LooksRight) {
+  logIn();
+  GetParam().open();
+  run(30);
+  expectScreen(GetParam().golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lobby, LobbyDialogGoldenTest,
+    ::testing::Values(
+        dialogCase{"dialog_create_group", [] { client()->showCreateGroup(); }},
+        dialogCase{"dialog_ask_join_group",
+                   [] {
+                     LobbyJoinAsk ask{"High Rollers", "bob"};
+                     client()->onMessage(msgid::LobbyJoinAsk, &ask, nullptr, 0);
+                   }},
+        dialogCase{"dialog_find_player", [] { client()->showFindPlayer(true); }},
+        dialogCase{"dialog_found_player",
+                   [] {
+                     LobbyJoinPlayerFailed3 found{"bob", "reelhost", "", "", false};
+                     client()->onMessage(msgid::LobbyJoinPlayerFailed3, &found, nullptr, 0);
+                   }},
+        dialogCase{"dialog_stats_name", [] { client()->showStats("Vantrel Slots", ""); }},
+        dialogCase{"dialog_player_list",
+                   [] {
+                     LobbyListPlayers list{"Vantrel Slots:\n    bob\n    carla\nClassic Slots:\n    dmitri\n", false};
+                     client()->onMessage(msgid::LobbyListPlayers, &list, nullptr, 0);
+                   }},
+        dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
+        dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs(); }},
+        dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }}),
+    [](auto const& info) { return std::string(info.param.golden); });
+
+}  // namespace
