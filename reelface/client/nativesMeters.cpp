@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "bigAmt.h"
+#include "clientDialogs.h"
 #include "clientFormat.h"
 #include "clientState.h"
+#include "messageDialogs.h"
 #include "nativeArgs.h"
 #include "numSprite.h"
 #include "payLines.h"
@@ -33,6 +35,7 @@ constexpr uint32_t kMaxCoinPairs = 25;
 constexpr uint16_t kHideDenomination = 0x100;
 constexpr char kLineSeparator = 0x1A;
 constexpr int kCellRows = 3, kRecordReels = 5;
+constexpr unsigned long kPaymentControl = 4;  // the payment box's button
 
 // State of this family that machine set-up puts back.
 struct MoneyState {
@@ -58,12 +61,16 @@ CProgressiveBar* progressiveBar(ScriptRuntime& runtime) {
   return dynamic_cast<CProgressiveBar*>(findSlotSprite(int16_t(arg(runtime, 1))));
 }
 
-// The message dialog's lines; the machine's dialogs show them where they
-// exist, and the client's log keeps them.
+// The message box with a title and up to three lines; without its archive
+// the lines stay in the client's log.
 void tellPlayer(std::string const& title, std::initializer_list<std::string> lines) {
-  std::string text = title;
-  for (std::string const& line : lines) text += " | " + line;
-  clientLog(text);
+  std::vector<std::string> text(lines);
+  text.resize(3);
+  try {
+    showMessageBox(title.c_str(), text[0].c_str(), text[1].c_str(), text[2].c_str());
+  } catch (qSh::qError const&) {
+    clientLog("message box missing: " + title + ": " + text[0] + " " + text[1] + " " + text[2]);
+  }
 }
 
 // The credit ceiling: a machine never shows more than 99999 credits.
@@ -166,10 +173,17 @@ void stepCoinValue(ScriptRuntime& runtime) {
 void betIncorrect(ScriptRuntime&) { tellPlayer("Bet incorrect", {"Please adjust your bet."}); }
 
 void bankrollPayment(ScriptRuntime& runtime) {
-  if (arg(runtime, 1) == 0 || arg(runtime, 2) != 0) return;
+  CMsgDialog*& open = dialogSlots().message;
+  if (arg(runtime, 1) == 0) {
+    if (open) open->setVisible(false);
+    return;
+  }
+  delete open;
+  if (arg(runtime, 2) != 0) return;
   tellPlayer("Bankroll updated",
              {safeFormat("Winner paid %s.", {FormatValue::clientText(formatMoney(0, arg(runtime, 4)))}),
               "Added to player bankroll."});
+  if (qSh::qCtl* ok = open ? open->getCtl(kPaymentControl) : nullptr) ok->setEnabled(arg(runtime, 3) != 0);
 }
 
 void coinsInCents(ScriptRuntime& runtime) {
