@@ -48,6 +48,7 @@ DialogSlots& dialogSlots() { return slots(); }
 
 void closeClientDialogs() {
   DialogSlots& s = slots();
+  delete openButtonDialog();
   delete s.message;
   delete s.warning;
   delete s.magnifier;

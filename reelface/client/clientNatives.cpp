@@ -13,6 +13,7 @@
 #include "nativesCoinShower.h"
 #include "nativesLayers.h"
 #include "nativesMeters.h"
+#include "nativesNavigation.h"
 #include "nativesReels.h"
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
@@ -88,6 +89,8 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
     };
     for (auto const& [index, native] : layers) table[index] = native;
   }
+  // Navigation, dialogs, input and utilities
+  addNavigationNatives(table);
   // Coin shower
   table[67] = coinShowerNatives::start;
   table[68] = coinShowerNatives::step;

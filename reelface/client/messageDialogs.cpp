@@ -2,8 +2,11 @@
 
 #include "clientDialogs.h"
 #include "clientState.h"
+#include "qApp.h"
 #include "qButton.h"
+#include "qDisplay.h"
 #include "qSuitCase.h"
+#include "qTheme.h"
 #include "sessionProtocol.h"
 #include "slotClient.h"
 #include "suitcaseLoader.h"
@@ -153,6 +156,46 @@ void openHighPayWarning() {
 void openHighPayWarningAfterChoice(uint32_t sentMask) {
   PlayerState const& p = clientModule().player;
   if (p.forcedOutcomes && p.optionFlagA && (sentMask & (psHasValues | psOptionFlagA))) openHighPayWarning();
+}
+
+// ---------------------------------------------------------------- button dialog
+
+namespace {
+ButtonDialog* buttonDialog = nullptr;
+uint32_t lastButtonDialogHandle = 0;
+}  // namespace
+
+ButtonDialog::ButtonDialog(qSh::qRect<short> const& bounds, short priority)
+    : qSh::qDialog2(unsigned(-1), priority, bounds, nullptr, 15, qSh::qCtl::stdTheme),
+      handle_(++lastButtonDialogHandle ? lastButtonDialogHandle : ++lastButtonDialogHandle) {
+  delete buttonDialog;
+  buttonDialog = this;
+  setParent(qSh::qApp::display);
+}
+
+ButtonDialog::~ButtonDialog() {
+  if (buttonDialog == this) buttonDialog = nullptr;
+}
+
+ButtonDialog* openButtonDialog() { return buttonDialog; }
+
+void ButtonDialog::addButton(unsigned long id, char const* caption, qSh::qRect<short> const& bounds) {
+  auto* button = new qSh::qPushButton(id, this, 100, bounds, caption, 0, getTheme());
+  button->setVisible(true);
+  button->setEnabled(true);
+}
+
+bool ButtonDialog::handleCtlEvent(qSh::qCtl* ctl, int event) {
+  if (ctl == this) {
+    if (event == qSh::qDialog::evClose) delete this;
+    return true;
+  }
+  if (ctl && event == qSh::qButCtl::evClicked && !(clientModule().clientFlags & cfClosing)) {
+    uint32_t id = uint32_t(ctl->getId());
+    delete this;
+    fireScriptEvent(21, id);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- magnifier notice

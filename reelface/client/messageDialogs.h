@@ -47,6 +47,24 @@ class CMagnifyDlg : public qSh::qDialog2 {
   bool warningAfterwards_;
 };
 
+// A dialog a machine script builds of its own buttons (natives 166, 167):
+// a click reports the button's id to the script (event class 21) and
+// closes the dialog; Escape closes it with no event.
+class ButtonDialog : public qSh::qDialog2 {
+ public:
+  ButtonDialog(qSh::qRect<short> const& bounds, short priority);
+  ~ButtonDialog() override;
+  bool handleCtlEvent(qSh::qCtl* ctl, int event) override;
+  void addButton(unsigned long id, char const* caption, qSh::qRect<short> const& bounds);
+  // The number that names it to the script.
+  uint32_t handle() const { return handle_; }
+
+ private:
+  uint32_t handle_;
+};
+// The open button dialog, or null.
+ButtonDialog* openButtonDialog();
+
 // The client's message box (archive 56): reuses an open one; the callback
 // runs after OK closes it. Lines may be null or empty (hidden); a null
 // title shows the game's title.

@@ -32,6 +32,8 @@ class CSlotEvHandler : public qSh::qEvHandler {
   qSh::qPoint<short> pointer() const { return pointer_; }
   // Client native 197: the script takes the input it is handling.
   void claimInput() { inputClaimed_ = true; }
+  // Client native 160: the press goes on, but its object's picture is left as it is.
+  void leavePressedPicture() { pressedHeld_ = showingPressed_ = false; }
   // A screen object is going away: a press on it ends.
   void forgetPressed(int16_t id);
 

@@ -134,8 +134,7 @@ void ScriptRuntime::callRuntimeNative(uint32_t index) {
       break;
     case RuntimeNative::Random: {
       int32_t n = static_cast<int32_t>(arg(1));
-      randomState_ = randomState_ * 214013u + 2531011u;
-      int32_t drawn = static_cast<int32_t>((randomState_ >> 16) & 0x7FFF);
+      int32_t drawn = static_cast<int32_t>(nextRandom15());
       setResult(n == 0 ? 0 : static_cast<uint32_t>(drawn % n));
       break;
     }

@@ -148,6 +148,11 @@ class ScriptRuntime {
   // The zero-terminated string at the reference; none when it does not end inside its block.
   std::optional<std::string_view> stringAt(uint32_t ref);
   void rtSuspendRun(uint32_t delayMs);
+  // One step of the script's random generator (runtime native 12): 15 bits.
+  uint32_t nextRandom15() {
+    randomState_ = randomState_ * 214013u + 2531011u;
+    return (randomState_ >> 16) & 0x7FFF;
+  }
   // Ends the calling run with the error result once the native returns, with
   // the reason in the trace: what a native does with a bad reference or handle
   // from the script. Outside a run only the trace line is written.
