@@ -112,3 +112,30 @@ TEST_F(LobbyInputTest, ControlQQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+class LobbyGameButtonTest : public LobbyInputTest {};
+
+TEST_F(LobbyGameButtonTest, TheSlotGamesButtonStartsTheGame) {
+  logIn("ann");
+  EXPECT_EQ(window().poppedGroup(), "Slot Machines");  // the first header with a label opens
+  send("hello");  // typing first leaves the buttons as they were
+  qSh::qPushButton* vantrel = window().gameButton(1);
+  ASSERT_NE(vantrel, nullptr);
+  EXPECT_TRUE(vantrel->isVisible());
+  EXPECT_TRUE(vantrel->isEnabled());
+  // A real press and release of the left button over it.
+  qSh::qRect<short> at = vantrel->getBounds();
+  int x = at.left() + at.width() / 2, y = at.top() + at.height() / 2;
+  using qSh::qMouseEvent;
+  qSh::qLayer* under = qSh::qApp::display->findLayer({short(x), short(y)});
+  EXPECT_EQ(under, vantrel);
+  qSh::qApp::display->handleMouse(
+      qMouseEvent(qMouseEvent::leftDown, qSh::qEvent::mbLeft, qSh::qEvent::kqNone, x, y, false, under));
+  qSh::qApp::display->handleMouse(
+      qMouseEvent(qMouseEvent::leftUp, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
+  EXPECT_TRUE(runUntil([] { return client()->game() != nullptr; }, 5000)) << shownMessage();
+}
+
+}  // namespace

@@ -64,8 +64,10 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
   ASSERT_TRUE(xdotool({"key", "Return"}));
   std::string lobby = waitForWindow("^Kestovar - guest42$");
   ASSERT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
-  // Control+Q quits.
-  ASSERT_TRUE(xdotool({"key", "--delay", "80", "ctrl+q"}));
+  // A chat line sent with Enter and recalled with Up, then Control+Q quits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "hello :-)"}));
+  ASSERT_TRUE(xdotool({"key", "--delay", "80", "Return", "Up", "ctrl+q"}));
   EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
   std::string saved = savedSettings();
   for (char const* line : {"username=guest42", "user1=guest42", "resolution=2", "soundenabled=1"})
