@@ -53,8 +53,7 @@ PlayWords PlayWords::from(const int32_t* args, int count) {
   return words;
 }
 
-std::optional<Bet> checkBet(uint32_t machineId, PlayWords const& words, uint16_t maxBet, uint16_t lineCount,
-                            SlotsPlayer const& player) {
+std::optional<Bet> betOfWords(uint32_t machineId, PlayWords const& words, uint16_t maxBet, uint16_t lineCount) {
   Bet bet{betRuleOf(machineId)};
   int64_t first = words.w[2];
   if (isLineRule(bet.rule)) {
@@ -69,7 +68,13 @@ std::optional<Bet> checkBet(uint32_t machineId, PlayWords const& words, uint16_t
     bet.coins = uint32_t(first);
     bet.debit = first;
   }
-  if (!player.canPay(bet.debit)) return std::nullopt;
+  return bet;
+}
+
+std::optional<Bet> checkBet(uint32_t machineId, PlayWords const& words, uint16_t maxBet, uint16_t lineCount,
+                            SlotsPlayer const& player) {
+  std::optional<Bet> bet = betOfWords(machineId, words, maxBet, lineCount);
+  if (!bet || !player.canPay(bet->debit)) return std::nullopt;
   return bet;
 }
 

@@ -43,6 +43,10 @@ struct Bet {
   int64_t debit = 0;        // credits
 };
 
+// The bet the words ask for, or nothing when its coins or lines lie
+// outside the model's limits (the first part of checkBet).
+std::optional<Bet> betOfWords(uint32_t machineId, PlayWords const& words, uint16_t maxBet, uint16_t lineCount);
+
 // The bet of a play, or nothing when it must be refused: a coin count
 // outside 1 to maxBet, lines outside 1 to lineCount, a bet per line outside
 // 1 to maxBet / lineCount (at least 1), or more than the player can pay.

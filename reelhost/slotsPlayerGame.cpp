@@ -10,6 +10,7 @@
 #include "bankroll.h"
 #include "groupSevenMachines.h"
 #include "machineFactory.h"
+#include "playEvaluation.h"
 #include "playRules.h"
 #include "playerRegistry.h"
 #include "qMemory.h"
@@ -82,41 +83,6 @@ bool SlotsPlayer::takeOldestSpinRecord(SpinRecord& out) {
   return true;
 }
 
-namespace {
-
-// The context fields of a checked bet. Client words that would choose a
-// free play, a multiplier or a win bonus are not copied: the play sets the
-// free-spin word itself when the player has earned a free spin.
-void applyBet(EvaluationContext& context, Bet const& bet, PlayWords const& words) {
-  switch (bet.rule) {
-    case BetRule::coins:
-    case BetRule::coinsFreeWithFlag:
-    case BetRule::coinsWinMultiplier:
-      context.coinsBet = bet.coins;
-      break;
-    case BetRule::coinsAsLines:
-      context.linesPlayed = bet.coins;
-      break;
-    case BetRule::coinsAsBetPerLine:
-      context.betPerLine = bet.coins;
-      break;
-    default:
-      context.betPerLine = bet.betPerLine;
-      context.linesPlayed = bet.lines;
-      break;
-  }
-  context.featureFlag = 0;
-  if (bet.rule == BetRule::linesReelChoice) context.reelChoice = uint32_t(words.w[4]);
-  if (bet.rule == BetRule::linesRequestBonus) context.requestBonus = uint32_t(words.w[4]);
-}
-
-// Model 2014 plays ten free spins at three coins and pays three times their wins.
-constexpr uint32_t kFreeSpinModel = 2014;
-constexpr uint32_t kFreeSpinsOfRun = 10;
-constexpr uint32_t kFreeSpinCoins = 3;
-
-}  // namespace
-
 std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   // Every refusal comes before the queue moves: a refused play leaves it
   // exactly as it was.
@@ -143,11 +109,7 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   } else {
     debitBet(*this, *bet);
   }
-  context.totalWin = 0;
-  context.topAwardHit = 0;
-  context.progressiveHit = 0;
-  context.freeSpinsWon = 0;
-  context.practicePlay = forcedOutcomes;
+  startEvaluation(context, forcedOutcomes);
   // Model 7001's shared meters grow by the server's rule from real-money
   // plays; practice plays leave them alone.
   auto* miniGamesModel = dynamic_cast<mchN7001*>(&machine);
@@ -162,54 +124,12 @@ std::optional<PlayResult> SlotsPlayer::play(const int32_t* args, int count) {
   result.freeSpin = freeSpin.has_value();
   result.coinValue = valuedAt;
   if (miniGamesModel) result.win += miniGamesModel->payClaimedMeters(words.w[4], forcedOutcomes);
-  if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
-    // The server's own run: its spins follow the queue and debit nothing,
-    // and their summed wins replace the triggering spin's.
-    uint32_t sum = 0;
-    for (uint32_t spin = 0; spin < kFreeSpinsOfRun; ++spin) {
-      drawAndSendSpinRecord();
-      if (!takeOldestSpinRecord(record)) break;
-      context.coinsBet = kFreeSpinCoins;
-      context.totalWin = 0;
-      machine.evaluate(&record);
-      sum += kFreeSpinCoins * context.totalWin;
-    }
-    result.win = sum;
-    result.playedFreeSpins = true;
-  } else if (context.freeSpinsWon != 0 && machine.playsFreeSpinRuns()) {
-    // The model's own run: each spin takes the next queued record and
-    // debits nothing; a spin of the run starts no further run.
-    FreeSpinHold hold{};
-    std::copy(std::begin(record.stops), std::end(record.stops), hold.stops);
-    hold.featureCount = context.featureCount;
-    uint32_t count = context.freeSpinsWon;
-    uint32_t sum = context.totalWin;
-    for (uint32_t spin = 0; spin < count; ++spin) {
-      drawAndSendSpinRecord();
-      if (!takeOldestSpinRecord(record)) break;
-      context.totalWin = 0;
-      machine.evaluateFreeSpin(record, hold);
-      sum += context.totalWin;
-    }
-    result.win = sum;
-    result.playedFreeSpins = true;
-  }
-  DrawnFreeSpins drawn = playDrawnFreeSpins(machine, [&](SpinRecord& next) {
+  FollowingSpins following = playFollowingSpins(machine, record, result.win, [&](SpinRecord& next) {
     drawAndSendSpinRecord();
     return takeOldestSpinRecord(next);
   });
-  if (drawn.played) {
-    result.win = drawn.win;
-    result.playedFreeSpins = true;
-  }
-  ExtraSpinsPlayed extra = playVideoExtraSpins(machine, record, [&](SpinRecord& next) {
-    drawAndSendSpinRecord();
-    return takeOldestSpinRecord(next);
-  });
-  if (extra.played) {
-    result.win += extra.win;
-    result.playedFreeSpins = true;
-  }
+  result.win = following.win;
+  result.playedFreeSpins = following.played;
   context.practicePlay = 0;
   result.topAward = context.topAwardHit != 0;
   result.progressiveHit = context.progressiveHit != 0;
@@ -233,13 +153,12 @@ void SlotsPlayer::queuePresetSpin(int32_t argument) {
 
 void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args, int count) {
   std::optional<PlayResult> result = play(args, count);
-  if (!result || !result->progressiveHit) return;
-  SlotsMachine& machine = *currentMachine;
-  int16_t modelId = int16_t(machine.machineId);
-  int32_t base = int32_t(machine.getProgressiveBase());
-
+  if (!result) return;
+  // The server is the authority on money: after every play the client's
+  // credit and bankroll meters take these values.
   SlotsPlayerState state{};
-  state.fieldMask = 0x40000008;  // bankroll values
+  state.fieldMask = 0x4000000C;  // credits and bankroll values
+  state.credits = credits;
   BankrollHalves real = splitBankroll(realBankroll());
   BankrollHalves practice = splitBankroll(practiceBankroll());
   state.bankrollLow = int32_t(real.low);
@@ -249,6 +168,10 @@ void SlotsPlayer::playAndAnnounce(PlayerRegistry& registry, const int32_t* args,
   state.text1 = "";
   state.text2 = "";
   send(msgid::SlotsPlayerState, &state);
+  if (!result->progressiveHit) return;
+  SlotsMachine& machine = *currentMachine;
+  int16_t modelId = int16_t(machine.machineId);
+  int32_t base = int32_t(machine.getProgressiveBase());
   // A practice hit leaves the shared meter running: the winner's meter
   // goes on from the amount shown, and nobody else hears of it.
   int32_t amount = int32_t(result->progressiveAmount);

@@ -14,6 +14,7 @@
 #include "nativesLayers.h"
 #include "nativesMeters.h"
 #include "nativesNavigation.h"
+#include "nativesSpinWin.h"
 #include "nativesReels.h"
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
@@ -97,6 +98,8 @@ constexpr std::array<ClientNativeFn, kClientNativeSlots> makeTable() {
   table[69] = coinShowerNatives::land;
   // Credits, meters, pay lines and money texts
   addMeterNatives(table);
+  // The win of a play, evaluated with the machine's own model
+  addSpinWinNatives(table);
   return table;
 }
 

@@ -101,7 +101,7 @@ constexpr std::array<NativeEntry, kClientNativeCount> kClientNatives = {{
     {"refreshNavigationBankroll", 0},  // 60
     {"nextCoinValue", 2},  // 61
     {"createButtonObject", 12},  // 62
-    {"evaluateSpinWin", 0},  // 63
+    {"evaluateSpinWin", 2},  // 63
     {"showBetIncorrect", 0},  // 64
     {"showLines", 2},  // 65
     {"showLineValues", 2},  // 66
@@ -271,7 +271,7 @@ constexpr std::array<NativeEntry, kClientNativeCount> kClientNatives = {{
     {"spinScatterWin", 1},  // 230
     {"selectNeighbourMachine", 1},  // 231
     {"recolourObject", 4},  // 232
-    {"spinFeatureStep", 2},  // 233
+    {"spinFeatureStep", 1},  // 233
     {"alwaysZero", 0},  // 234
     {"displayHeight", 0},  // 235
     {"displayWidth", 0},  // 236

@@ -116,15 +116,22 @@ TEST_F(ClientNatives, SpinRecordsAreReadOldestFirst) {
   EXPECT_EQ(fixture.global(256 + mvSpinSequence), 1u);
 }
 
-TEST_F(ClientNatives, EmptySlotsKeepTheArgumentCount) {
+// The table's empty slots hold the win natives: without a machine native
+// 63 evaluates nothing (-1) and native 233 counts no steps.
+TEST_F(ClientNatives, TheEmptySlotsHoldTheWinNatives) {
   ASSERT_TRUE(fixture.load(std::string(kZeroedGlobals) + ".function 1\n    call client.63\n    ret\n.end\n"
                                                          ".function 2\n    call client.233\n    ret\n.end\n"));
-  for (uint32_t function : {1u, 2u}) {
-    fixture.runtime.setArg(63, 3);
-    EXPECT_EQ(fixture.runtime.rtStartFunction(function), kExecCompleted);
-    EXPECT_EQ(fixture.runtime.arg(63), 3u);
-  }
-  for (uint32_t slot : {63u, 229u, 230u, 233u, 244u}) EXPECT_EQ(findClientNativeFn(slot), nullptr) << slot;
+  fixture.runtime.setArg(1, 0);
+  fixture.runtime.setArg(2, 0);
+  fixture.runtime.setArg(63, 2);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
+  EXPECT_EQ(fixture.runtime.arg(63), uint32_t(-1));
+  fixture.runtime.setArg(1, uint32_t(-1));
+  fixture.runtime.setArg(63, 1);
+  EXPECT_EQ(fixture.runtime.rtStartFunction(2), kExecCompleted);
+  EXPECT_EQ(fixture.runtime.arg(63), 0u);
+  for (uint32_t slot : {63u, 229u, 230u, 233u}) EXPECT_NE(findClientNativeFn(slot), nullptr) << slot;
+  EXPECT_EQ(findClientNativeFn(244), nullptr);
   EXPECT_NE(findClientNativeFn(0), nullptr);
 }
 

@@ -58,9 +58,9 @@ TEST_F(ServerTest, ProgressiveHitPaysTheBankrollAndTellsThePlayersAtTheModel) {
   EXPECT_EQ(winner.ids(), (std::vector<int>{msgid::SlotsSpinRecord, msgid::SlotsPlayerState,
                                             msgid::SlotsProgressiveValue}));
   auto const* state = winner.last<SlotsPlayerState>(msgid::SlotsPlayerState);
-  EXPECT_EQ(state->fieldMask, 0x40000008u);
+  EXPECT_EQ(state->fieldMask, 0x4000000Cu);  // the credits and the bankroll after every play
   EXPECT_EQ(state->bankrollLow, int32_t(kim->bankrollLow()));
-  EXPECT_EQ(state->credits, 0);
+  EXPECT_EQ(state->credits, 400 - 3);
   auto const* value = winner.last<SlotsProgressiveValue>(msgid::SlotsProgressiveValue);
   EXPECT_EQ(value->machineId, 2001);
   EXPECT_EQ(value->progressiveBase, 50'000'000);

@@ -195,9 +195,13 @@ class Session : public ConnectionListener3, public MessageListener3 {
       case msgid::SlotsMachineLayout:
         checkBet(*static_cast<MachineLayout*>(record));
         break;
-      case msgid::SlotsPlayerState:
-        onState(*static_cast<SlotsPlayerState*>(record));
+      case msgid::SlotsPlayerState: {
+        // The session follows the answers to its own requests; the credits
+        // and bankroll the server sends after each play come again in them.
+        auto const& state = *static_cast<SlotsPlayerState*>(record);
+        if ((state.fieldMask & 0xFFFF) == (kStateMask & 0xFFFF)) onState(state);
         break;
+      }
       case msgid::SlotsPing:
         // Answered as the game client does, or the server drops us.
         conn_->sendMessage(msgid::SlotsPing, record);

@@ -1,0 +1,138 @@
+#include "nativesSpinWin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "SlotsMachine.h"
+#include "clientState.h"
+#include "machineFactory.h"
+#include "playEvaluation.h"
+#include "scriptRuntime.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+struct SpinEvaluation {
+  uint32_t win = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> payingLines;  // line index, win
+  uint32_t features[8] = {};
+  std::vector<uint32_t> steps;
+};
+
+SpinEvaluation& lastEvaluation() {
+  static SpinEvaluation evaluation;
+  return evaluation;
+}
+
+constexpr int32_t kNotEvaluated = -1;
+constexpr uint32_t kMaxCommandWords = 256;
+
+// The play command's words from script memory; none when they lie outside it.
+std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime) {
+  uint32_t count = std::min(runtime.arg(1), kMaxCommandWords);
+  std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(2));
+  if (count != 0 && bytes.size() < count * 4) return std::nullopt;
+  std::vector<int32_t> words(count);
+  if (count) std::memcpy(words.data(), bytes.data(), count * 4);
+  return words;
+}
+
+}  // namespace
+
+namespace spinWinNatives {
+
+void evaluateSpinWin(ScriptRuntime& runtime) {
+  using namespace reelhostNS;
+  runtime.setResult(static_cast<uint32_t>(kNotEvaluated));
+  ClientModule& m = clientModule();
+  CatalogRow const* row = currentMachineRow();
+  auto words = commandWords(runtime);
+  if (!words) return runtime.rtFailRun("Client native 63: the play command's words lie outside the script's memory");
+  if (!row) return;
+  // A fresh model each time: the evaluation depends on the records and the
+  // bet alone, never on what an earlier attempt left in the model.
+  std::unique_ptr<SlotsMachine> machine(newMachine(row->machineId));
+  if (!machine || machine->machineId != row->machineId) return;
+  // Some models draw a number while evaluating; the client's generator is
+  // its own, never the server's.
+  if (!machineRandom) startMachineRandom(1);
+  PlayWords play = PlayWords::from(words->data(), int(words->size()));
+  std::optional<Bet> bet = betOfWords(row->machineId, play, machine->maxBet, machine->lineCount);
+  if (!bet) return;
+
+  EvaluationContext& context = evaluationContext;
+  size_t taken = 0;
+  bool missing = false;
+  SpinEvaluation evaluation;
+  auto next = [&](SpinRecord& record) {
+    // Each record after the second follows a step of the run: its win is in the context.
+    if (taken >= 2) evaluation.steps.push_back(context.totalWin);
+    if (taken >= m.results.size()) {
+      missing = true;
+      return false;
+    }
+    record = m.results[taken++];
+    return true;
+  };
+  SpinRecord record{};
+  if (!next(record)) return;
+  applyBet(context, *bet, play);
+  startEvaluation(context, false);
+  machine->evaluate(&record);
+  for (uint32_t line = 0; line < std::size(context.lineWins); ++line)
+    if (context.lineWins[line] != 0) evaluation.payingLines.emplace_back(line, context.lineWins[line]);
+  std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
+  uint32_t freeSpinsWon = context.freeSpinsWon, featureCount = context.featureCount;
+  uint32_t featureValue = context.featureValue, bonusWin = context.bonusWin;
+  FollowingSpins following = playFollowingSpins(*machine, record, context.totalWin, next);
+  if (missing) return;
+  if (taken >= 2) evaluation.steps.push_back(context.totalWin);
+  evaluation.win = following.win;
+  evaluation.features[0] = freeSpinsWon;
+  evaluation.features[1] = featureCount;
+  evaluation.features[2] = featureValue;
+  evaluation.features[3] = bonusWin;
+  evaluation.features[4] = context.topAwardHit;
+  evaluation.features[5] = context.progressiveHit;
+  evaluation.features[6] = following.played;
+  evaluation.features[7] = uint32_t(taken);
+  for (uint32_t line = 0; line < kMaxLineWins; ++line)
+    m.vars.set(mvLineWins + 4 * line, line < lineWins.size() ? lineWins[line] : 0);
+  lastEvaluation() = std::move(evaluation);
+  runtime.setResult(lastEvaluation().win);
+}
+
+void spinWinLine(ScriptRuntime& runtime) {
+  SpinEvaluation const& evaluation = lastEvaluation();
+  uint32_t index = runtime.arg(1);
+  if (index < evaluation.payingLines.size()) {
+    std::span<uint8_t> out = runtime.rtResolveRef(runtime.arg(2));
+    if (out.size() >= 8) {
+      auto [line, win] = evaluation.payingLines[index];
+      std::memcpy(out.data(), &line, 4);
+      std::memcpy(out.data() + 4, &win, 4);
+    }
+  }
+  runtime.setResult(uint32_t(evaluation.payingLines.size()));
+}
+
+void spinScatterWin(ScriptRuntime& runtime) {
+  SpinEvaluation const& evaluation = lastEvaluation();
+  std::span<uint8_t> out = runtime.rtResolveRef(runtime.arg(1));
+  if (out.size() >= sizeof evaluation.features) std::memcpy(out.data(), evaluation.features, sizeof evaluation.features);
+  runtime.setResult(evaluation.win);
+}
+
+void spinFeatureStep(ScriptRuntime& runtime) {
+  SpinEvaluation const& evaluation = lastEvaluation();
+  int32_t step = static_cast<int32_t>(runtime.arg(1));
+  if (step < 0) return runtime.setResult(uint32_t(evaluation.steps.size()));
+  runtime.setResult(uint32_t(step) < evaluation.steps.size() ? evaluation.steps[step] : 0);
+}
+
+}  // namespace spinWinNatives
+
+}  // namespace reelfaceNS

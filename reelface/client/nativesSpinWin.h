@@ -1,0 +1,49 @@
+#pragma once
+// The win of a play, worked out on the client with the machine's own model
+// (the same pay rules and tables the game server runs), so that a machine
+// script shows exactly the win the server pays. The server never sends a
+// win; the script evaluates the queued spin records the play takes.
+//
+// Native 63 (W1 word count, W2 reference to the play command's words, as
+// native 36 sends them): evaluates the play on the oldest queued record and
+// on the records its free-spin runs take after it, without taking them.
+// R: the play's win in credits; -1 when it cannot be evaluated yet (no
+// machine, a bet the model refuses, or fewer records queued than the play
+// takes). The win of each pay line (in credits) goes to the line-win
+// machine variables, which the pay-line natives read.
+//
+// Native 229 (W1 index among the paying lines, W2 reference to 2 words):
+// writes {line index from 0, line win}. R: the number of paying lines of
+// the last evaluation.
+//
+// Native 230 (W1 reference to 8 words): writes {free spins won, feature
+// count, feature value, bonus win, top award, progressive hit, free spins
+// played, records the play takes} of the last evaluation. R: the play's win.
+//
+// Native 233 (W1 step index, -1 for the count): R: the win of that step of
+// the free-spin run (the spins after the first record) as the model
+// evaluated it, or the number of steps.
+
+#include <array>
+
+#include "clientNatives.h"
+
+namespace reelfaceNS {
+
+namespace spinWinNatives {
+void evaluateSpinWin(ScriptRuntime& runtime);  // 63
+void spinWinLine(ScriptRuntime& runtime);      // 229
+void spinScatterWin(ScriptRuntime& runtime);   // 230
+void spinFeatureStep(ScriptRuntime& runtime);  // 233
+}  // namespace spinWinNatives
+
+// Puts the win natives into the table's empty slots.
+constexpr void addSpinWinNatives(std::array<ClientNativeFn, kClientNativeSlots>& table) {
+  using namespace spinWinNatives;
+  table[63] = evaluateSpinWin;
+  table[229] = spinWinLine;
+  table[230] = spinScatterWin;
+  table[233] = spinFeatureStep;
+}
+
+}  // namespace reelfaceNS

@@ -1,0 +1,138 @@
+// The win natives: for seeded plays the client, evaluating the queued spin
+// records with the machine's own model, finds the win the server pays.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SlotsMachine.h"
+#include "clientNatives.h"
+#include "clientState.h"
+#include "qApp.h"
+#include "scriptCompiler.h"
+#include "scriptTestSupport.h"
+#include "slotsPlayer.h"
+
+using namespace reelfaceNS;
+
+namespace {
+
+// The play's words at g:256 (five words), the win at g:276, the paying
+// lines at g:280 and the feature summary at g:284.
+constexpr char kEvaluator[] = R"(
+var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin;
+function evaluate() {
+  win = evaluateSpinWin(5, words);
+  lines = spinWinLine(0, line);
+  if (lines > 0) firstLineWin = line[1];
+  spinScatterWin(features);
+}
+on (99, 1) evaluate;
+)";
+constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324;
+
+class SpinWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qSh::qApp::internalInitQShell();
+    qSh::qApp::app->internalSetAppModule(nullptr, false);
+    resetClientModule();
+    installClientNatives(fixture.runtime);
+    ScriptImage image;
+    std::string error;
+    ASSERT_TRUE(scriptc::compileScript("evaluator.qs", kEvaluator, {}, {}, image, error)) << error;
+    ASSERT_TRUE(fixture.runtime.loadScript(writeScriptImage(image))) << fixture.runtime.lastError();
+  }
+  void TearDown() override {
+    resetClientModule();
+    reelhostNS::stopMachineRandom();
+    qSh::qApp::app->internalTerminate();
+    qSh::qApp::internalTermQShell();
+  }
+
+  void setGlobal(uint32_t offset, int32_t value) {
+    std::memcpy(fixture.runtime.globalBlock()->bytes.get() + offset, &value, 4);
+  }
+
+  // The client's win for the play on the queue it was sent; -1 when it
+  // needs records it has not been sent yet.
+  int32_t clientWin(std::vector<int32_t> const& words, std::deque<SpinRecord> const& queue) {
+    clientModule().results = queue;
+    for (size_t i = 0; i < words.size(); ++i) setGlobal(kWordsAt + 4 * uint32_t(i), words[i]);
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 1));
+    return int32_t(fixture.global(kWinAt));
+  }
+
+  ScriptFixture fixture;
+};
+
+struct ModelCase {
+  uint32_t machineId;
+  bool lineBets;  // a bet per line times lines, else coins
+};
+
+// Seeded plays at several bets: the client's evaluated win equals the win
+// the server pays, including plays whose free-spin runs take records that
+// are sent only while the play runs (the client then evaluates again once
+// they have arrived).
+TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
+  reelhostNS::startMachineRandom(20261215);
+  reelhostNS::SlotsPlayer player("tester", nullptr);
+  player.setCoinValue(1);
+  int checked = 0, winning = 0, lateRecords = 0, payingLines = 0;
+  for (ModelCase model : {ModelCase{1001, false}, ModelCase{1017, false}, ModelCase{1050, false},
+                          ModelCase{2001, true}, ModelCase{2014, true}, ModelCase{3001, true}, ModelCase{3012, true},
+                          ModelCase{3015, true}, ModelCase{3017, true}, ModelCase{4001, true}}) {
+    player.createMachine(model.machineId);
+    ASSERT_TRUE(player.currentMachine);
+    ASSERT_EQ(player.currentMachine->machineId, model.machineId);
+    clientModule().catalogue = {CatalogRow{model.machineId, "m", "M", "g", 0}};
+    clientModule().currentMachine = 0;
+    player.refillSpinQueue(10);
+    uint16_t maxBet = player.currentMachine->maxBet, lineCount = player.currentMachine->lineCount;
+    for (int play = 0; play < 300; ++play) {
+      player.setCredits(int32_t(std::min<int64_t>(player.bankroll, 100000)));
+      int32_t first = model.lineBets ? 1 + play % std::max(1, maxBet / std::max<int>(1, lineCount)) : 1 + play % maxBet;
+      int32_t second = model.lineBets ? 1 + (play * 7) % std::max<int>(1, lineCount) : 0;
+      std::vector<int32_t> words{110, 0, first, second, 0};
+      std::deque<SpinRecord> before(player.spinQueue.begin(), player.spinQueue.end());
+      int32_t evaluated = clientWin(words, before);
+      auto result = player.play(words.data(), int(words.size()));
+      ASSERT_TRUE(result) << model.machineId;
+      if (evaluated == -1) {
+        // The run took records drawn during the play: with them sent, the
+        // client evaluates the same play again.
+        ++lateRecords;
+        std::deque<SpinRecord> sent = before;
+        for (SpinRecord const& record : player.spinQueue)
+          if (record.sequence > sent.back().sequence) sent.push_back(record);
+        evaluated = clientWin(words, sent);
+      }
+      ASSERT_EQ(evaluated, int32_t(result->win)) << "model " << model.machineId << " play " << play;
+      ++checked;
+      winning += result->win != 0;
+      payingLines += fixture.global(kLinesAt) != 0;
+      if (fixture.global(kLinesAt) != 0) EXPECT_NE(fixture.global(kFirstLineWinAt), 0u);
+      EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
+    }
+  }
+  EXPECT_EQ(checked, 3000);
+  EXPECT_GT(winning, 300);
+  EXPECT_GT(payingLines, 100);
+  RecordProperty("late", lateRecords);
+}
+
+TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {
+  reelhostNS::startMachineRandom(5);
+  EXPECT_EQ(clientWin({110, 0, 1, 1, 0}, {}), -1);  // no machine
+  clientModule().catalogue = {CatalogRow{2001, "m", "M", "g", 0}};
+  clientModule().currentMachine = 0;
+  EXPECT_EQ(clientWin({110, 0, 1, 1, 0}, {}), -1);  // no record
+  SpinRecord record{};
+  EXPECT_EQ(clientWin({110, 0, 0, 1, 0}, {record}), -1);     // no coins
+  EXPECT_EQ(clientWin({110, 0, 100000, 1, 0}, {record}), -1);  // more than the machine takes
+  EXPECT_NE(clientWin({110, 0, 1, 1, 0}, {record}), -1);
+}
+
+}  // namespace
