@@ -63,6 +63,19 @@ TEST_F(LayerNatives, CompositeLayersAreKeyedAndPlacedByHandle) {
     call(native, {int32_t(layer), 7, 8, 40, 30});
     EXPECT_EQ(l->getPosition(), qSh::qPoint<short>(short(120 - (120 - 200 + 40) / 2), short(50 - (30 - 10) / 2)));
   }
+  // An object placed between two others, by its own picture's size (a machine-screen position).
+  auto* m = new CSlotSprite(element(10, 5, -1, 1, 0, 0, 1), nullptr);
+  m->setSource(5, 2, nullptr, false);
+  screenOffset() = {5, 0};
+  call(119, {10, 7, 8});
+  EXPECT_EQ(m->getPosition(), qSh::qPoint<short>(short(120 - (120 - 200 + 16) / 2), short(50 - (8 - 10) / 2)));
+  screenOffset() = {0, 0};
+  // The background colour: alpha 0 takes it away.
+  call(143, {int32_t(layer), int32_t(0xFF00FF00)});
+  EXPECT_EQ(static_cast<qSh::qCompLayer*>(l)->getBgColor().getRGB() & 0xFFFFFF, 0x00FF00u);
+  call(143, {int32_t(layer), 0x0000FF00});
+  call(182, {7});
+  EXPECT_TRUE(a->isDirty());
   // An object moves into the layer; the layer finds its shown children by size.
   auto* c = new CSlotSprite(element(9, 5, -1, 1, 0, 0, 1), nullptr);
   c->setSource(5, 1, nullptr, false);
