@@ -80,8 +80,14 @@ std::optional<std::string> scriptFileName(ScriptRuntime& runtime, uint32_t ref, 
 struct LoopedSound {
   qSh::qSoundObj* sounds[3] = {nullptr, nullptr, nullptr};
   qSh::qSequence* sequence = nullptr;
+  // The running sequence; none once a stop of all sequences took it away.
+  qSh::qSequence* running() {
+    auto const& live = qSh::qSequence::curSeqs;
+    if (sequence && std::find(live.begin(), live.end(), sequence) == live.end()) sequence = nullptr;
+    return sequence;
+  }
   ~LoopedSound() {
-    if (sequence) sequence->stop();
+    if (running()) sequence->stop();
     for (qSh::qSoundObj* sound : sounds)
       if (sound) sound->release();
   }
@@ -319,7 +325,7 @@ void makeSoundSequence(ScriptRuntime& runtime) {
 
 void startSoundSequence(ScriptRuntime& runtime) {
   LoopedSound* record = loopedSound(runtime);
-  if (!record || record->sequence) return;
+  if (!record || record->running()) return;
   auto* sequence = new qSh::qSequence;
   auto sound = [&](qSh::qSoundObj* s, char const* name) {
     sequence->append(new qSh::qStepSoundEx(s, false, false, nullptr, name));
@@ -338,7 +344,7 @@ void startSoundSequence(ScriptRuntime& runtime) {
 }
 
 void endSoundLoop(ScriptRuntime& runtime) {
-  if (LoopedSound* record = loopedSound(runtime); record && record->sequence) record->sequence->setVar("loopcount", 0);
+  if (LoopedSound* record = loopedSound(runtime); record && record->running()) record->sequence->setVar("loopcount", 0);
 }
 
 void freeSoundSequence(ScriptRuntime& runtime) { handles().destroy(HandleKind::SoundSequence, arg(runtime, 1)); }

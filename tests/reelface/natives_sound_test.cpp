@@ -185,6 +185,15 @@ TEST_F(SoundNatives, SequencesPlayAHeadARepeatedBodyAndATail) {
   EXPECT_EQ(qSh::qSequence::numSequences(), 0);
   value(154, {body});
   value(154, {0});
+  // A stop of every sequence leaves the record usable.
+  int32_t again = value(151, {5, 0, 1, 2});
+  value(152, {again});
+  qSh::qSequence::stopAll();
+  value(153, {again});
+  value(152, {again});
+  EXPECT_EQ(qSh::qSequence::numSequences(), 1);
+  value(154, {again});
+  EXPECT_EQ(qSh::qSequence::numSequences(), 0);
 }
 
 TEST_F(SoundNatives, AnimationStreamsByKey) {
