@@ -128,6 +128,7 @@ struct ClientModule {
   std::unique_ptr<FrameworkScriptTimers> scriptTimers;
   std::unique_ptr<ScriptRuntime> script;
   std::vector<std::string> scriptTrace;  // the latest trace lines of the script, newest last
+  uint32_t scriptTracesLogged = 0;       // trace lines of the session written to the log
 
   // The requested and the current art variant letter (the current one is a
   // machine variable).

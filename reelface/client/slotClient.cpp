@@ -30,6 +30,9 @@ namespace reelfaceNS {
 
 namespace {
 
+// Script trace lines a session writes to the log at most.
+constexpr uint32_t kLoggedScriptTraces = 5000;
+
 struct ProfileRow {
   char const* serverName;
   ProductProfile profile;
@@ -66,6 +69,7 @@ void resetClientModule() {
   m.results.clear();
   m.expectedSequence = 0;
   m.scriptTrace.clear();
+  m.scriptTracesLogged = 0;
   m.requestedLetter = 0;
   m.letterChosen = false;
   resetNativeRegistries();
@@ -174,6 +178,9 @@ CSlotClient::CSlotClient(gameInfo* info, lobbyClientNS::gameClientListener* list
     auto& trace = clientModule().scriptTrace;
     if (trace.size() >= 200) trace.erase(trace.begin());
     trace.push_back(line);
+    // The first traces of a session reach the log too, where a developer
+    // follows a script; a script that traces without end cannot fill the disk.
+    if (++clientModule().scriptTracesLogged <= kLoggedScriptTraces) clientLog("script: " + line);
   });
   installClientNatives(*m.script);
   conn_->setUserName(info->userName ? info->userName : "");

@@ -90,13 +90,14 @@ TEST_F(ClientFolders, HotListIsWrittenAndReadBack) {
 }
 
 TEST_F(ClientFolders, ScriptVersionFromTheTrailer) {
-  CatalogRow row{1001, "n1001", "Classic", "reels1", 0};
+  // A machine the build installs no script for.
+  CatalogRow row{9999, "n9999", "Classic", "reels9", 0};
   EXPECT_EQ(readScriptVersion(row), 0u);
-  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", "12345");
+  ClientApp::writeFile(app.userData() / "reels9/n9999.qcb", "12345");
   EXPECT_EQ(readScriptVersion(row), 1u);
-  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", std::string("abcdVeRs\x07\x00\x00\x00", 12));
+  ClientApp::writeFile(app.userData() / "reels9/n9999.qcb", std::string("abcdVeRs\x07\x00\x00\x00", 12));
   EXPECT_EQ(readScriptVersion(row), 7u);
-  ClientApp::writeFile(app.userData() / "reels1/n1001.qcb", "no trailer in these bytes");
+  ClientApp::writeFile(app.userData() / "reels9/n9999.qcb", "no trailer in these bytes");
   EXPECT_EQ(readScriptVersion(row), 1u);
   CatalogRow climbing{1002, "n1002", "Climb", "..", 0};
   EXPECT_EQ(readScriptVersion(climbing), 0u);

@@ -4,14 +4,16 @@
 // the networking library starts in-process. In a window the player plays;
 // headless (--headless) the clock is driven, and with --machine and
 // --spins the host installs that machine's script when none is installed,
-// waits for its screen and plays the spins by clicking, then prints what
-// the client did and ends the game as a lobby does.
+// waits for its screen and plays the spins by clicking (with --keys by
+// pressing Space), then prints what the client did and ends the game as a
+// lobby does. --script installs that compiled script instead of the host's
+// player script, --pause sets the driven time between two plays.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
 // after each and loading it again by name.
 //
 //   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
-//            [--server NAME] [--user-root DIR] [--time-limit MS]
+//            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,12 +46,13 @@ struct Options {
   std::string server = "reelhost";
   char const* userRoot = nullptr;
   uint32_t timeLimitMs = 120'000;
+  std::string script;           // the compiled script to install instead of the player script
+  bool keys = false;            // plays with the Space key instead of clicks
+  uint32_t pauseMs = 40;        // driven milliseconds between two plays
 };
 
 // The connection password of game sessions; a lobby reads it from its settings.
 constexpr char kConnectionPassword[] = "tulipfrost";
-// Driven milliseconds between two plays, time for the server's answer.
-constexpr uint32_t kPlayPauseMs = 40;
 // When the host chooses the machine in the dialogs, and the pause while a dialog opens.
 constexpr uint32_t kChoiceStartMs = 1000, kChoicePauseMs = 300;
 constexpr char kPlayerScript[] = "gamehost-player.qcb";
@@ -57,8 +60,8 @@ constexpr char kPlayerScript[] = "gamehost-player.qcb";
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--headless") {
-      options.headless = true;
+    if (arg == "--headless" || arg == "--keys") {
+      (arg == "--keys" ? options.keys : options.headless) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -70,6 +73,8 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--server") options.server = value;
     else if (arg == "--user-root") options.userRoot = value;
     else if (arg == "--time-limit") options.timeLimitMs = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--script") options.script = value;
+    else if (arg == "--pause") options.pauseMs = uint32_t(std::strtoul(value, nullptr, 10));
     else return false;
   }
   return options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
@@ -91,7 +96,7 @@ std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toN
 // Puts the player script and one picture of art where the client finds the
 // machine, unless the machine is installed already. False for a machine
 // the server does not have.
-bool installMachine(uint32_t machineId) {
+bool installMachine(uint32_t machineId, std::string const& scriptFile) {
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
     if (row.machineId != machineId) continue;
     std::string code = row.code;
@@ -103,7 +108,9 @@ bool installMachine(uint32_t machineId) {
       return true;
     }
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(std::filesystem::path(nativePath(qSh::qApp::app->getAppDir())) / kPlayerScript, script);
+    std::filesystem::copy_file(scriptFile.empty() ? std::filesystem::path(nativePath(qSh::qApp::app->getAppDir())) / kPlayerScript
+                                                  : std::filesystem::path(scriptFile),
+                               script);
     // The machine dialog plays a machine only with its 800 x 600 art.
     qSh::qSuitCasePacker art((folder / (code + "8.sui")).c_str());
     qSh::qBitmap* picture = qSh::qBitmap::create(qSh::qSize<short>(64, 48), qSh::qColorSpec(30, 90, 160, 255),
@@ -185,14 +192,19 @@ class Host {
         continue;
       }
       // The spin records follow the layout: the first play waits for them.
-      if (!shownAt_) shownAt_ = now + kPlayPauseMs;
+      if (!shownAt_) shownAt_ = now + options_.pauseMs;
       if (now < nextPlay || now < shownAt_) continue;
-      qSh::qRect<short> bounds = display->getBounds();
-      display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
-      display->pressButton(qSh::qMouseEvent::leftDown);
-      display->pressButton(qSh::qMouseEvent::leftUp);
+      if (options_.keys) {
+        display->typeKey(true, qSh::qKbdEvent::vkSpace, " ");
+        display->typeKey(false, qSh::qKbdEvent::vkSpace, " ");
+      } else {
+        qSh::qRect<short> bounds = display->getBounds();
+        display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
+        display->pressButton(qSh::qMouseEvent::leftDown);
+        display->pressButton(qSh::qMouseEvent::leftUp);
+      }
       ++played_;
-      nextPlay = now + kPlayPauseMs;
+      nextPlay = now + options_.pauseMs;
     }
     return finish(played_ == options_.spins);
   }
@@ -280,7 +292,7 @@ int host(Options const& options) {
   auto netCleanup = wirlo ? reinterpret_cast<void (*)()>(wirlo->getEntryPoint("Cleanup")) : nullptr;
   if (!netCleanup) {
     std::fprintf(stderr, "gamehost: the networking library cannot be loaded\n");
-  } else if (options.machine == 0 || installMachine(options.machine)) {
+  } else if (options.machine == 0 || installMachine(options.machine, options.script)) {
     status = 0;
     for (int session = 1; session <= options.sessions; ++session) {
       std::printf("session %d\n", session);
@@ -304,7 +316,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
-                 "                [--user-root DIR] [--time-limit MS]\n");
+                 "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n");
     return 2;
   }
   if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);

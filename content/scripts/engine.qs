@@ -1,0 +1,228 @@
+// The play of a reel machine, shared by the families: the bet (one more,
+// the most, the lines), the spin and the stop press, the reels stopping on
+// the spin record's stops, the win the machine's own model finds for the
+// record shown line by line and counted up on the win meter, and the
+// credits taken from the server's player state after every play. Keys work
+// as well as clicks: Space or Enter spins (and stops), B bets one more, M
+// bets the most and spins, L adds a line.
+//
+// The including file sets LINE_BETS: 0 when the bet is a number of coins
+// (classic machines), 1 when it is a bet per line times the lines played.
+
+include "machine.qs";
+
+const IDLE = 0;
+const SPINNING = 1;
+const SHOWING = 2;
+const START_CREDITS = 500;
+const BANKROLL_WIN = 2500;  // wins from here on go to the bankroll
+
+var state;
+var stopped;
+var playWords[5];
+var win;
+var playsDone;
+var expectedCredits;
+var checking;
+var features[8];
+
+function most(value, limit) { if (value > limit) return limit; return value; }
+
+function maxLines() {
+  if (!LINE_BETS || payLineCount < 1) return 1;
+  return payLineCount;
+}
+
+function maxBetPerLine() {
+  if (maxPerLine < 1) return 1;
+  return maxPerLine;
+}
+
+function totalBet() { return betPerLine * linesBet; }
+
+function showMeters() {
+  setMeterNumber(CREDITS_METER, credits);
+  setMeterNumber(BET_METER, totalBet());
+  if (LINE_BETS) setMeterNumber(LINES_METER, linesBet);
+}
+
+function enableIdleButtons(enabled) {
+  setObjectsEnabledArgs(enabled, SPIN_BUTTON, BET_ONE_BUTTON, MAX_BET_BUTTON, LINES_BUTTON);
+  setObjectsEnabledArgs(!enabled, STOP_BUTTON);
+}
+
+function buttonSound() { playSound(0, SOUND_ARCHIVE, BUTTON_SOUND); }
+
+function betOne() {
+  if (state != IDLE) return;
+  buttonSound();
+  betPerLine += 1;
+  if (betPerLine > maxBetPerLine()) betPerLine = 1;
+  showMeters();
+}
+
+function moreLines() {
+  if (state != IDLE || !LINE_BETS) return;
+  buttonSound();
+  linesBet += 1;
+  if (linesBet > maxLines()) linesBet = 1;
+  showMeters();
+}
+
+function maxBet() {
+  if (state != IDLE) return;
+  betPerLine = maxBetPerLine();
+  linesBet = maxLines();
+  showMeters();
+  spin();
+}
+
+function spin() {
+  if (state != IDLE) return;
+  if (credits < totalBet()) return;
+  playWords[0] = PLAY_COMMAND;
+  playWords[1] = 0;
+  playWords[2] = betPerLine;
+  playWords[3] = linesBet;
+  playWords[4] = 0;
+  if (!LINE_BETS) playWords[3] = 0;
+  // The records the play takes are queued already; a free-spin run may
+  // need records the server sends while it plays, and is evaluated again
+  // when the reels have stopped.
+  win = evaluateSpinWin(5, playWords);
+  spinScatterWin(features);
+  // What the server's player state must say after the play: small wins go
+  // to the meter, large ones and top awards to the bankroll.
+  checking = win >= 0;
+  expectedCredits = credits - totalBet();
+  if (win > 0 && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
+  sendPlayerCommand(5, playWords);
+  credits -= totalBet();
+  state = SPINNING;
+  stopped = 0;
+  hideLines();
+  setMeterNumber(WIN_METER, 0);
+  showMeters();
+  enableIdleButtons(0);
+  var reel = 0;
+  while (reel < reelCount) {
+    spinReel(reel, 700 + 300 * reel, 30, spinRecordStop(reel), 0);
+    reel += 1;
+  }
+}
+
+function hurry() {
+  if (state == SPINNING) stopAllReels();
+}
+
+function onReelStopped(eventClass, reel) {
+  if (state != SPINNING) return;
+  stopped += 1;
+  if (stopped < reelCount) return;
+  state = SHOWING;
+  if (win < 0) win = evaluateSpinWin(5, playWords);
+  if (win < 0) win = 0;
+  spinScatterWin(features);
+  // The play's records leave the queue; the next play starts from the one after them.
+  var taken = 0;
+  while (taken < features[7]) {
+    takeSpinRecord();
+    taken += 1;
+  }
+  playsDone += 1;
+  if (win > 0) {
+    showLineWins(-1, MESSAGE_TEXT);
+    var sound = SMALL_WIN_SOUND;
+    if (win >= 20 * totalBet()) sound = BIG_WIN_SOUND;
+    else if (win >= 5 * totalBet()) sound = MEDIUM_WIN_SOUND;
+    playSound(0, SOUND_ARCHIVE, sound);
+    spawn countUp(win);
+  } else {
+    finishPlay();
+  }
+}
+
+// The win meter counts up in steps, a coin sound now and then.
+function countUp(amount) {
+  var shown = 0;
+  var step = amount / 40 + 1;
+  while (shown < amount) {
+    shown = most(shown + step, amount);
+    setMeterNumber(WIN_METER, shown);
+    rtSleep(20);
+  }
+  playSound(0, SOUND_ARCHIVE, COIN_SOUND);
+  finishPlay();
+}
+
+function finishPlay() {
+  checkWithServer();
+  state = IDLE;
+  enableIdleButtons(1);
+  showMeters();
+}
+
+// The server's player state after a play: the meters take its credits.
+function onCreditsChanged(eventClass, code) {
+  setMeterNumber(CREDITS_METER, credits);
+}
+
+// By the end of a play the server's player state has arrived: the credits
+// it set must be what the win shown leaves.
+function checkWithServer() {
+  if (!checking) return;
+  checking = 0;
+  if (credits == expectedCredits) rtTraceFormat("play shows the server's win %d, credits %d", win, credits);
+  else rtTraceFormat("play differs from the server: win %d, credits %d, expected %d", win, credits, expectedCredits);
+}
+
+function onRelease(eventClass, id) {
+  if (id == SPIN_BUTTON) spin();
+  else if (id == STOP_BUTTON) hurry();
+  else if (id == BET_ONE_BUTTON) betOne();
+  else if (id == MAX_BET_BUTTON) maxBet();
+  else if (id == LINES_BUTTON) moreLines();
+}
+
+function onKey(eventClass, key) {
+  if (key == KEY_SPACE || key == KEY_ENTER || key == KEY_S) {
+    if (state == IDLE) spin(); else hurry();
+  } else if (key == KEY_B) betOne();
+  else if (key == KEY_M) maxBet();
+  else if (key == KEY_L) moreLines();
+}
+
+function main() {
+  bindMachineVariables();
+  if (betPerLine < 1 || betPerLine > maxBetPerLine()) betPerLine = 1;
+  if (linesBet < 1 || linesBet > maxLines()) linesBet = maxLines();
+  // The credits come from the bankroll: the machine dialog's part, until it
+  // opens here.
+  if (credits == 0) {
+    var words[2] = {SET_CREDITS_COMMAND, START_CREDITS};
+    sendPlayerCommand(2, words);
+    credits = START_CREDITS;
+  }
+  state = IDLE;
+  enableIdleButtons(1);
+  showMeters();
+  setMeterNumber(WIN_METER, 0);
+}
+
+on (RELEASE, SPIN_BUTTON) onRelease;
+on (RELEASE, STOP_BUTTON) onRelease;
+on (RELEASE, BET_ONE_BUTTON) onRelease;
+on (RELEASE, MAX_BET_BUTTON) onRelease;
+on (RELEASE, LINES_BUTTON) onRelease;
+on (KEY, KEY_SPACE) onKey;
+on (KEY, KEY_ENTER) onKey;
+on (KEY, KEY_S) onKey;
+on (KEY, KEY_B) onKey;
+on (KEY, KEY_M) onKey;
+on (KEY, KEY_L) onKey;
+on (REEL_STOPPED, 0) onReelStopped;
+on (REEL_STOPPED, 1) onReelStopped;
+on (REEL_STOPPED, 2) onReelStopped;
+on (REEL_STOPPED, 3) onReelStopped;
+on (REEL_STOPPED, 4) onReelStopped;
+on (CREDITS_CHANGED, 0) onCreditsChanged;

@@ -1,0 +1,64 @@
+// What every machine script shares: the machine variables the client binds
+// to the first globals (their order and places are fixed), the ids of the
+// machine screen's objects, the sounds, events and player commands.
+
+var pressedId;        // 0: the object a press began on
+var pointerId;        // 4
+var completedId;      // 8: the object a press was completed on
+var artLetter;        // 12
+var maxPerLine;       // 16: the layout's most coins a line (value A)
+var payLineCount;     // 20: the machine's pay lines (value B)
+var reelCount;        // 24
+var ownWord28;
+var ownWord32;
+var coinValue;        // 36: cents a credit
+var coinsIn;          // 40
+var linesBet;         // 44
+var betPerLine;       // 48
+var bankrollLow;      // 52
+var bankrollHigh;     // 56
+var ownWord60;
+var credits;          // 64: the credit meter, the server's after every play
+var ownWords68[9];
+var spinSequence;     // 104
+var spinRandoms[20];  // 108
+var lineWins[25];     // 188: each line's win, written by the win evaluation
+
+// Screen objects (the same in every family).
+const REEL_FIRST = 110;
+const SPIN_BUTTON = 120;
+const BET_ONE_BUTTON = 121;
+const MAX_BET_BUTTON = 122;
+const LINES_BUTTON = 123;
+const STOP_BUTTON = 124;
+const CREDITS_METER = 130;
+const BET_METER = 131;
+const WIN_METER = 132;
+const LINES_METER = 133;
+const MESSAGE_TEXT = 159;
+
+// Sounds of the shared sound archive.
+const SOUND_ARCHIVE = 9;
+const BUTTON_SOUND = 0;
+const COIN_SOUND = 1;
+const SMALL_WIN_SOUND = 2;
+const MEDIUM_WIN_SOUND = 4;
+const BIG_WIN_SOUND = 5;
+
+// Script events.
+const RELEASE = 3;         // code: the object released over
+const KEY = 11;            // code: the key
+const REEL_STOPPED = 14;   // code: the reel
+const CREDITS_CHANGED = 19;
+
+// Keys.
+const KEY_ENTER = 0x0D;
+const KEY_SPACE = 0x20;
+const KEY_B = 0x42;
+const KEY_L = 0x4C;
+const KEY_M = 0x4D;
+const KEY_S = 0x53;
+
+// Player commands.
+const PLAY_COMMAND = 110;
+const SET_CREDITS_COMMAND = 101;
