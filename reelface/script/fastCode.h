@@ -57,6 +57,7 @@ inline constexpr int kFastHandlerCount = 184;
 struct FastRecord {
   mutable void const* label = nullptr;  // the handler's address, set by the interpreter before it first runs the code
   mutable FastRecord const* jumpTo = nullptr;  // jumps: the record at target, set with the label
+  mutable FastRecord const* fallTo = nullptr;  // the record after the ones it covers, set with the label
   FastOperand a, b, c;                  // c: a fused MOV's source, the operation's source then in b
   uint32_t immediates[3] = {0, 0, 0};   // immediate operands' values, where their addresses point
   uint32_t target = 0;  // jumps: the record index; CALL, SPAWN, POP and data counts: the word; SAVEARGS, RESTARGS: the count

@@ -224,9 +224,12 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
   auto threadedCode = [&](RTFunction const& function) FAST_INLINE -> FastCode const& {
     FastCode const& fast = fastCodeFor(function);
     if (!fast.threaded) [[unlikely]] {
-      for (FastRecord const& each : fast.records) {
+      size_t const count = fast.records.size();
+      for (size_t i = 0; i < count; ++i) {
+        FastRecord const& each = fast.records[i];
         each.label = handlers[each.handler];
-        if (each.target < fast.records.size()) each.jumpTo = &fast.records[each.target];
+        if (each.target < count) each.jumpTo = &fast.records[each.target];
+        if (i + each.jumpRecords < count) each.fallTo = &fast.records[i + each.jumpRecords];
       }
       fast.threaded = true;
     }
@@ -316,7 +319,7 @@ int ScriptRuntime::runFast(RTRun& run, uint64_t& budgetLeft) {
 #define FAST_BRANCH()                                                        \
   do {                                                                       \
     if (((flags & record->jumpMask) != 0) == record->jumpInverted) {         \
-      record += record->jumpRecords;                                         \
+      record = record->fallTo;                                               \
       goto* record->label;                                                   \
     }                                                                        \
     FAST_TAKE_JUMP();                                                        \
