@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -1562,19 +1563,20 @@ TEST(GroupEightReturns, TheTableHoldsEveryMemberInTheBand) {
   while (std::getline(in, line) && line.rfind("model  lines", 0) != 0) {
   }
   ASSERT_TRUE(in) << "no simulated section in " << RETURN_TABLE_PATH;
-  std::map<uint32_t, int> rows;
+  // Every line count from one to all, once.
+  std::map<uint32_t, std::set<uint32_t>> rows;
   while (std::getline(in, line)) {
     uint32_t id, lines;
     double rtp, hit, halfWidth;
     if (std::sscanf(line.c_str(), "%u %u %lf %lf +-%lf", &id, &lines, &rtp, &hit, &halfWidth) != 5 || !findMember(id))
       continue;
-    ++rows[id];
+    EXPECT_TRUE(rows[id].insert(lines).second) << line;
     EXPECT_GE(rtp - halfWidth, 0.88) << line;
     EXPECT_LE(rtp + halfWidth, 0.98) << line;
     EXPECT_LE(halfWidth, 0.005) << line;
-    EXPECT_TRUE(lines == 1 || lines == findMember(id)->lines.size()) << line;
+    EXPECT_TRUE(lines >= 1 && lines <= findMember(id)->lines.size()) << line;
   }
-  for (const MemberSpec& spec : members()) EXPECT_EQ(rows[spec.id], 2) << spec.id;
+  for (const MemberSpec& spec : members()) EXPECT_EQ(rows[spec.id].size(), spec.lines.size()) << spec.id;
 }
 
 // 8010 and 8014 pay a five-symbol combination more at ten credits a line, a
@@ -1610,7 +1612,7 @@ TEST(GroupEightReturns, TheTopBetCombinationsKeepTheBand) {
       ++rows;
       EXPECT_LE(rtp + halfWidth + extra, 0.98) << line << " plus " << extra;
     }
-    EXPECT_EQ(rows, 2) << t.id;
+    EXPECT_EQ(rows, int(spec.lines.size())) << t.id << ": a row at every line count";
     EXPECT_GT(extra, 0) << t.id;
   }
 }

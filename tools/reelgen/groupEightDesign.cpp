@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -275,17 +276,36 @@ struct MemberPlan {
   Rows rows;
 };
 
+// The line counts between one and all share their features and lines with
+// the two ends, so a shorter re-check serves them.
+constexpr uint64_t kEndCheckPlays = 60000;
+constexpr uint64_t kBetweenCheckPlays = 15000;
+
 std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Rows rows, const std::string& recorded) {
   Simulation simulate = simulationOf(m, d, lines);
+  bool end = lines == 1 || lines == m.lines.size();
   switch (rows) {
     case Rows::fullRun:
       return fullFigureRow(m.id, lines, simulate, m.id * 31 + lines);
     case Rows::recheck:
-      return recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines);
+      return recheckFigureRow(m.id, lines, recorded, simulate, m.id * 7 + lines,
+                              end ? kEndCheckPlays : kBetweenCheckPlays);
     case Rows::keepRecorded:
       return recordedFigureRow(m.id, lines, recorded);
   }
   return {};
+}
+
+// The member's rows at every line count from one to all; the runs of the
+// line counts are independent and go side by side.
+std::string figureRowsOf(const MemberSpec& m, const Design& d, Rows rows, const std::string& recorded) {
+  std::vector<std::future<std::string>> runs;
+  for (uint32_t lines = 1; lines <= m.lines.size(); ++lines)
+    runs.push_back(std::async(std::launch::async, figureRowOf, std::cref(m), std::cref(d), lines, rows,
+                              std::cref(recorded)));
+  std::string table;
+  for (auto& run : runs) table += run.get();
+  return table;
 }
 
 // Designs every member of the profile list as its plan says, writes
@@ -314,7 +334,7 @@ std::string designMembers(const std::string& output, const std::string& recorded
     }
     if (d.strips.empty()) failDesign("no strips fit model " + std::to_string(m.id));
     d.presets = presetsFor(m, p, d);
-    for (uint32_t lines : {1u, uint32_t(m.lines.size())}) table += figureRowOf(m, d, lines, plan.rows, recorded);
+    table += figureRowsOf(m, d, plan.rows, recorded);
     designs.push_back({&m, std::move(d)});
   }
   writeData(output + "/group8/groupEightData.cpp", designs);
@@ -379,8 +399,9 @@ void updateGroupEight(const std::string& machines, const std::set<uint32_t>& red
     auto known = recordedStops.find(id);
     if (redesign.count(id) || known == recordedStops.end()) return {std::nullopt, Rows::fullRun};
     const MemberSpec& m = *findMember(id);
-    bool rowsRecorded = !recordedFigureRow(id, 1, recorded).empty() &&
-                        !recordedFigureRow(id, uint32_t(m.lines.size()), recorded).empty();
+    bool rowsRecorded = true;
+    for (uint32_t lines = 1; lines <= m.lines.size(); ++lines)
+      rowsRecorded = rowsRecorded && !recordedFigureRow(id, lines, recorded).empty();
     return {known->second, rowsRecorded ? Rows::keepRecorded : Rows::fullRun};
   });
   writeText(returnsPath, withGroupEightRows(recorded, rows));
