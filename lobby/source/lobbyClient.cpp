@@ -36,8 +36,6 @@ linkFlags& flags() {
   return state;
 }
 
-char const* text(char const* s) { return s ? s : ""; }
-
 bool startsWith(std::string const& s, char const* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace

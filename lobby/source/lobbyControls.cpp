@@ -888,7 +888,8 @@ bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
     return true;
   }
   if (qualifiers == 0) {
-    switch (key) {
+    // The function keys lie beyond the named keys of the enumeration.
+    switch (int(key)) {
       case qSh::qKbdEvent::vkReturn:
         sendFromInput(input, group, true);
         return true;

@@ -336,7 +336,7 @@ bool Client::onGameList(void const* record) {
   for (uint16_t i = 0; i < list.count; ++i) {
     gameDefinition const& g = list.games[i];
     games_.push_back({g.index, text(g.serverName), text(g.moduleName), text(g.packageName), text(g.title),
-                      text(g.buttonSuitcase), text(g.label), g.buttonIndex, g.hidden});
+                      text(g.buttonSuitcase), text(g.label), int32_t(g.buttonIndex), g.hidden});
   }
   std::optional<int> onlyVisible;
   int visible = 0;

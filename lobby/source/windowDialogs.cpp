@@ -299,7 +299,8 @@ chatPref::chatPref(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 
   for (unsigned long id : {kObserver, kTable})
     if (qSh::qCtl* box = getCtl(id)) box->setVisible(false);
   int mode = client_ ? client_->chatMode() : 1;
-  unsigned long radio = mode == 0 ? kBlock : mode == 1 ? kFilter : mode == 2 ? kRaw : 0;
+  unsigned long const radios[] = {kBlock, kFilter, kRaw};
+  unsigned long radio = mode >= 0 && mode <= 2 ? radios[mode] : 0;
   if (auto* shown = dynamic_cast<qSh::qButCtl*>(getCtl(radio))) shown->setSelected(true);
   show();
 }

@@ -34,9 +34,6 @@ using Point = qSh::qPoint<short>;
 int32_t word(ScriptRuntime& rt, uint32_t i) { return int32_t(rt.arg(i)); }
 int16_t half(ScriptRuntime& rt, uint32_t i) { return int16_t(rt.arg(i)); }
 CSlotSprite* object(ScriptRuntime& rt, uint32_t i) { return findSlotSprite(half(rt, i)); }
-uint32_t argumentCount(ScriptRuntime& rt) {
-  return std::min(rt.arg(ScriptRuntime::kCountWord), ScriptRuntime::kCountWord - 1);
-}
 // The list of a list native: W1 words at the reference in W2.
 std::optional<std::vector<int32_t>> listArgument(ScriptRuntime& rt, char const* native) {
   return readScriptWords(rt, rt.arg(2), std::min(rt.arg(1), uint32_t(kMaxListWords)), native);

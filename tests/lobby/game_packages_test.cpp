@@ -125,7 +125,7 @@ TEST_F(PackageFilesTest, APendingUpdateThatCannotBeDoneSaysWhy) {
     std::string message;
     EXPECT_FALSE(installPendingFiles(data(), "ren.ren", message));
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    if (c.line) EXPECT_TRUE(fs::exists(lobby() / "ren.ren")) << "a failed update stays pending";
+    if (c.line) { EXPECT_TRUE(fs::exists(lobby() / "ren.ren")) << "a failed update stays pending"; }
   }
 }
 
@@ -214,14 +214,15 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
     for (auto const& entry : fs::directory_iterator(lobby())) {
       std::string name = entry.path().filename().string();
       std::string message;
-      if (name.rfind("ren", 0) == 0 && entry.path().extension() == ".ren")
+      if (name.rfind("ren", 0) == 0 && entry.path().extension() == ".ren") {
         EXPECT_TRUE(installPendingFiles(data(), name, message)) << message;
+      }
     }
     for (auto const& file : newFiles()) {
       std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
       std::string now = read(data() / file.name);
       EXPECT_TRUE(now == old || now == fresh) << file.name;
-      if (now == fresh) EXPECT_EQ(read(data() / (file.name + ".bak")), old);
+      if (now == fresh) { EXPECT_EQ(read(data() / (file.name + ".bak")), old); }
     }
   }
   RecordProperty("completed", completed);

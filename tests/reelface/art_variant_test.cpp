@@ -17,7 +17,9 @@ class ArtVariants : public ::testing::Test {
   void SetUp() override {
     resetClientModule();
     ClientModule& m = clientModule();
-    m.catalogue = {{1001, "n1001", "Classic", "reels1", 0}, {5001, "n5001", "Big", "reels5", 0}};
+    // A machine that no installed art serves, so that only the fixture's
+    // archives decide.
+    m.catalogue = {{9901, "t9901", "Classic", "testreels", 0}, {5001, "n5001", "Big", "reels5", 0}};
     m.haveCatalogue = true;
   }
   void TearDown() override {
@@ -70,7 +72,7 @@ TEST_F(ArtVariants, BestVariantForEachDisplaySize) {
   for (Case c : {Case{"681", 1, '6'}, Case{"681", 2, '8'}, Case{"681", 4, '1'}, Case{"81", 1, '8'},
                  Case{"6", 32, '6'}, Case{"1", 2, '1'}, Case{"", 2, 0}, Case{"a", 1, 0}}) {
     std::filesystem::remove_all(app.userData());
-    archives("reels1", "n1001", c.installed);
+    archives("testreels", "t9901", c.installed);
     showMachine(0, '6');
     EXPECT_EQ(variantForSize(c.sizeCode), c.expected) << c.installed << " at " << c.sizeCode;
   }
@@ -78,13 +80,13 @@ TEST_F(ArtVariants, BestVariantForEachDisplaySize) {
 
 TEST_F(ArtVariants, ArtFilesMatchByCodeAndLetterAnywhereInTheName) {
   showMachine(0, '6');
-  ClientApp::writeArchive(app.userData() / "reels1/old_N10018.SUI");
-  ClientApp::writeFile(app.userData() / "reels1/n10011.sui", "not an archive");
-  EXPECT_TRUE(machineArtExists("n1001", '8', true));
-  EXPECT_TRUE(machineArtExists("n1001", '1', false));
-  EXPECT_FALSE(machineArtExists("n1001", '1', true));
-  EXPECT_FALSE(machineArtExists("n1001", '6', false));
-  EXPECT_FALSE(machineArtExists("n1001", '7', false));
+  ClientApp::writeArchive(app.userData() / "testreels/old_T99018.SUI");
+  ClientApp::writeFile(app.userData() / "testreels/t99011.sui", "not an archive");
+  EXPECT_TRUE(machineArtExists("t9901", '8', true));
+  EXPECT_TRUE(machineArtExists("t9901", '1', false));
+  EXPECT_FALSE(machineArtExists("t9901", '1', true));
+  EXPECT_FALSE(machineArtExists("t9901", '6', false));
+  EXPECT_FALSE(machineArtExists("t9901", '7', false));
 }
 
 TEST_F(ArtVariants, VariantLetterThenAllVariantsFile) {
@@ -118,18 +120,18 @@ TEST_F(ArtVariants, MachinesOf5000AndMarkedRowsTake8First) {
 
 TEST_F(ArtVariants, MachineFolderBeforeDataFolder) {
   showMachine(0, '6');
-  archives("reels1", "n1001", "6");
-  archives("", "n1001", "6");
+  archives("testreels", "t9901", "6");
+  archives("", "t9901", "6");
   archives("", "lever", "6");
-  EXPECT_EQ(loadedFile(1), "reels1/n10016.sui");
+  EXPECT_EQ(loadedFile(1), "testreels/t99016.sui");
   EXPECT_EQ(loadedFile(4), "lever6.sui");
 }
 
 TEST_F(ArtVariants, DamagedArchiveFallsBackToTheNextLetter) {
   showMachine(0, '6');
-  ClientApp::writeFile(app.userData() / "reels1/n10016.sui", "SuIt but nothing more");
-  archives("reels1", "n1001", "a");
-  EXPECT_EQ(loadedFile(1), "reels1/n1001a.sui");
+  ClientApp::writeFile(app.userData() / "testreels/t99016.sui", "SuIt but nothing more");
+  archives("testreels", "t9901", "a");
+  EXPECT_EQ(loadedFile(1), "testreels/t9901a.sui");
 }
 
 TEST_F(ArtVariants, RefusalsSayWhy) {

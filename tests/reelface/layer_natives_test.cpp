@@ -128,7 +128,7 @@ TEST_F(LayerNatives, BitmapsAreMadeFilledGivenAndReleasedByHandle) {
   };
   for (Row const& row : rows) {
     EXPECT_EQ(call(181, row.words), row.result);
-    if (row.x >= 0) EXPECT_EQ(bm->getPixel({row.x, row.y}).getRGB() & 0xF8F8F8, 0xF80000u);
+    if (row.x >= 0) { EXPECT_EQ(bm->getPixel({row.x, row.y}).getRGB() & 0xF8F8F8, 0xF80000u); }
   }
   EXPECT_EQ(bm->getPixel({0, 1}).getRGB() & 0xF8F8F8, 0x00F800u);
   // Sizes a script cannot mean are refused, and so is more than the bitmaps may hold together.

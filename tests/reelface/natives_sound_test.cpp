@@ -74,7 +74,7 @@ TEST_F(SoundNatives, ArchiveSoundsPlayWhenTheGameSoundsAreOn) {
        }) {
     int32_t id = value(row.native, row.words);
     EXPECT_EQ(id != 0, row.plays) << row.what;
-    if (row.plays) EXPECT_EQ(value(219, {id}), 1) << row.what;
+    if (row.plays) { EXPECT_EQ(value(219, {id}), 1) << row.what; }
   }
   int32_t id = value(88, {0, 5, 0});
   EXPECT_EQ(value(219, {id}), 1);

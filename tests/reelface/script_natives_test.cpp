@@ -55,7 +55,7 @@ TEST_P(RuntimeNatives, LeaveTheirResult) {
   fixture.runtime.setArg(63, static_cast<uint32_t>(c.args.size()));
   EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted);
   EXPECT_EQ(fixture.runtime.arg(63), c.result);
-  if (*c.trace) EXPECT_TRUE(fixture.traced(c.trace)) << fixture.allTraces();
+  if (*c.trace) { EXPECT_TRUE(fixture.traced(c.trace)) << fixture.allTraces(); }
   auto const* block = fixture.runtime.globalBlock();
   EXPECT_EQ(std::string(reinterpret_cast<char const*>(block->bytes.get() + kBuffer)), c.buffer);
 }

@@ -113,7 +113,7 @@ TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
       ++checked;
       winning += result->win != 0;
       payingLines += fixture.global(kLinesAt) != 0;
-      if (fixture.global(kLinesAt) != 0) EXPECT_NE(fixture.global(kFirstLineWinAt), 0u);
+      if (fixture.global(kLinesAt) != 0) { EXPECT_NE(fixture.global(kFirstLineWinAt), 0u); }
       EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
     }
   }

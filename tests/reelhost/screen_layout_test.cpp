@@ -71,7 +71,7 @@ TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
         // Below the title band, above the meter panel.
         EXPECT_GE(p.y, (sg::kTitleBox.y + sg::kTitleBox.h) * scale100 / 100);
         EXPECT_LE(p.y + p.h, sg::kMeterPanelTop * scale100 / 100);
-        if (r > 0) EXPECT_GT(p.x, reelBox(layout->reels[r - 1], v).x + reelBox(layout->reels[r - 1], v).w - 1);
+        if (r > 0) { EXPECT_GT(p.x, reelBox(layout->reels[r - 1], v).x + reelBox(layout->reels[r - 1], v).w - 1); }
       }
     }
     freeMachineLayout(layout);

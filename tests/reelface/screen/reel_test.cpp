@@ -266,7 +266,7 @@ TEST_F(ReelTest, NineSymbolSpritesServeEveryLayoutOfTheReel) {
   while (r->phase() != CReel::phaseIdle) {
     tick();
     for (int row = 0; row < 3; ++row)
-      if (r->rowSprite(row)) EXPECT_TRUE(sprites.count(r->rowSprite(row)));
+      if (r->rowSprite(row)) { EXPECT_TRUE(sprites.count(r->rowSprite(row))); }
   }
   int children = 0;
   for (qSh::qLayer* l = qSh::qApp::display->getFirst(); l; l = l->getNext()) ++children;
