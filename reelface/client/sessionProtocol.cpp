@@ -84,12 +84,13 @@ void takeFields(SlotsPlayerState const& state) {
 
 bool machineInstalled(CatalogRow const& row) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return false;
-  // The script and an art archive must lie in the same data root.
+  // The script and an art archive must lie in the same data root; art is
+  // found the way the loader finds it, by code and letter in any case.
   for (std::string const& root : dataRoots()) {
     std::string folder = root + "/" + row.group + "/";
     if (findDataFile(row.group + "/" + row.code + ".qcb").rfind(folder, 0) != 0) continue;
     for (char letter : std::string_view(kArtLettersInstalled))
-      if (findDataFile(row.group + "/" + row.code + letter + ".sui").rfind(folder, 0) == 0) return true;
+      if (machineArtInRoot(root, row.group, row.code, letter, false)) return true;
   }
   return false;
 }

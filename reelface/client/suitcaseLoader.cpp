@@ -190,23 +190,28 @@ bool machineArtExists(char const* code, char letter, bool verify) {
 }
 
 bool machineArtIn(std::string const& group, std::string code, char letter, bool verify) {
+  for (std::string const& root : dataRoots())
+    if (machineArtInRoot(root, group, code, letter, verify)) return true;
+  return false;
+}
+
+bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
+                      bool verify) {
   if (letter != '1' && letter != '6' && letter != '8' && letter != 'a') return false;
   if (!isPlainName(group) || code.empty()) return false;
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::string wanted = code + letter + ".sui";
-  for (std::string const& root : dataRoots()) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(root + "/" + group, error);
-    if (error) continue;
-    for (auto const& entry : entries) {
-      if (!entry.is_regular_file(error) || !nameMatches(entry.path().filename().string(), wanted)) continue;
-      if (!verify) return true;
-      try {
-        qSh::qSuitCase check(entry.path().c_str());
-        return true;
-      } catch (qSh::qError const&) {
-        // Not an archive: not art.
-      }
+  std::error_code error;
+  std::filesystem::directory_iterator entries(root + "/" + group, error);
+  if (error) return false;
+  for (auto const& entry : entries) {
+    if (!entry.is_regular_file(error) || !nameMatches(entry.path().filename().string(), wanted)) continue;
+    if (!verify) return true;
+    try {
+      qSh::qSuitCase check(entry.path().c_str());
+      return true;
+    } catch (qSh::qError const&) {
+      // Not an archive: not art.
     }
   }
   return false;

@@ -49,6 +49,9 @@ CSlotSuitcase* tryLoadSuitcase(uint16_t id, char letter = 0);
 bool machineArtExists(char const* code, char letter, bool verify);
 // The same test in a given machine folder.
 bool machineArtIn(std::string const& group, std::string code, char letter, bool verify);
+// The same test in one data root only.
+bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
+                      bool verify);
 // The art variant letters in order of preference for a display size code.
 std::string_view variantOrder(int sizeCode);
 // The first letter of the order whose art the current machine has; 0 when none.

@@ -47,7 +47,10 @@ class Session : public ::testing::Test {
     info.serverName = "fakehost";
     info.requestQuit = &TestLobby::requestQuit;
     app.installMachine("reels1", "n1001", "6", assembleForTest(kMachineScript));
-    app.installMachine("reels1", "n1002", "8", assembleForTest(kMachineScript));
+    // Art keeps the case its maker gave its name; the script's name is the
+    // catalogue code in lower case.
+    app.installMachine("reels1", "n1002", "", assembleForTest(kMachineScript));
+    ClientApp::writeArchive(app.userData() / "reels1" / "N10028.sui");
   }
   void TearDown() override {
     if (clientModule().client) delete static_cast<gameClient*>(clientModule().client);
