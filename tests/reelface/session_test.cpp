@@ -69,7 +69,7 @@ class Session : public ::testing::Test {
   }
   // Catalogue, full state: the client chooses a machine.
   void reachMachineChoice(uint16_t lastMachine = 1001, int32_t credits = 10) {
-    sendCatalogue(*server, {{1001, "N1001", "reels1"}, {1002, "n1002", "reels1"}, {1003, "n1003", "reels1"},
+    sendCatalogue(*server, {{1001, "N1001", "reels1"}, {1002, "n1002", "reels1"}, {1003, "t1003", "reels1"},
                             {1004, "n1004", "../reels1"}, {1005, "a/b", "reels1"}});
     server->send(msgid::SlotsPlayerState, fullState(lastMachine, credits));
     ClientApp::advance(5);

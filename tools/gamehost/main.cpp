@@ -4,6 +4,7 @@
 // the networking library starts in-process. In a window the player plays;
 // headless (--headless) the clock is driven, and with --machine and
 // --spins the host installs that machine's script when none is installed,
+// makes it the only favourite so the machine list offers just it,
 // waits for its screen and plays the spins by clicking (with --keys by
 // pressing Space), then prints what the client did and ends the game as a
 // lobby does. --script installs that compiled script instead of the host's
@@ -93,6 +94,15 @@ void requestQuit() { quitRequested = true; }
 
 std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toNativePath(dir.getFullPath()); }
 
+// Makes the machine the player's one favourite and shows favourites only,
+// so that the machine list, where the host chooses, holds just that machine
+// among all the installed ones. The file is the client's hot list.
+void markOnlyFavourite(std::string const& code) {
+  std::filesystem::path prefs = nativePath(qSh::qApp::app->getPrefsDir());
+  std::filesystem::create_directories(prefs);
+  std::ofstream(prefs / "hotlist.txt") << "inhotlist = yes\n" << code << "\n";
+}
+
 // Puts the player script and one picture of art where the client finds the
 // machine, unless the machine is installed already. False for a machine
 // the server does not have.
@@ -103,6 +113,7 @@ bool installMachine(uint32_t machineId, std::string const& scriptFile) {
     for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
     std::filesystem::path folder = std::filesystem::path(nativePath(qSh::qApp::app->getAppSupportDir())) / "reeldata" / row.groupName;
     std::filesystem::path script = folder / (code + ".qcb");
+    markOnlyFavourite(code);
     if (std::filesystem::exists(script)) {
       std::printf("machine %u: installed already in %s\n", machineId, folder.c_str());
       return true;
