@@ -94,13 +94,13 @@ void requestQuit() { quitRequested = true; }
 
 std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toNativePath(dir.getFullPath()); }
 
-// Makes the machine the player's one favourite and shows favourites only,
-// so that the machine list, where the host chooses, holds just that machine
-// among all the installed ones. The file is the client's hot list.
+// Makes the machine the player's one favourite, so that the machine list's
+// favourites, where the host chooses, hold just that machine among all the
+// installed ones. The file is the client's hot list.
 void markOnlyFavourite(std::string const& code) {
   std::filesystem::path prefs = nativePath(qSh::qApp::app->getPrefsDir());
   std::filesystem::create_directories(prefs);
-  std::ofstream(prefs / "hotlist.txt") << "inhotlist = yes\n" << code << "\n";
+  std::ofstream(prefs / "hotlist.txt") << "inhotlist = no\n" << code << "\n";
 }
 
 // Puts the player script and one picture of art where the client finds the
@@ -221,18 +221,25 @@ class Host {
   }
 
   // Without a machine to resume, the session opens the machine lobby: the
-  // host goes to the machine list (the lobby's "Machines" button) and
-  // presses Return there, which plays the machine selected in the list
+  // host goes to the machine list (the lobby's "Machines" button), shows
+  // the favourites and presses Return there, which plays the machine selected in the list
   // with the coins and bankroll the server keeps for the player.
   void chooseMachine(qSh::headlessDisplay& display, uint32_t now) {
     if (now == kChoiceStartMs) {
-      display.moveMouse(qSh::qPoint<short>(79, 568));
-      display.pressButton(qSh::qMouseEvent::leftDown);
-      display.pressButton(qSh::qMouseEvent::leftUp);
+      click(display, qSh::qPoint<short>(79, 568));
     } else if (now == kChoiceStartMs + kChoicePauseMs) {
+      // The list's Favourites button: the host's machine is the only one.
+      click(display, qSh::qPoint<short>(308, 448));
+    } else if (now == kChoiceStartMs + 2 * kChoicePauseMs) {
       display.typeKey(true, qSh::qKbdEvent::vkReturn, "\r");
       display.typeKey(false, qSh::qKbdEvent::vkReturn, "\r");
     }
+  }
+
+  static void click(qSh::headlessDisplay& display, qSh::qPoint<short> at) {
+    display.moveMouse(at);
+    display.pressButton(qSh::qMouseEvent::leftDown);
+    display.pressButton(qSh::qMouseEvent::leftUp);
   }
 
   bool machineShown() const {
