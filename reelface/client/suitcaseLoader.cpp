@@ -90,13 +90,32 @@ std::string lettersFor(Kind kind, char letter, bool preferA) {
 
 // The first archive that opens at <root>/<folder>/<stem><letter>.sui, over
 // the letters and the data roots; the last path tried goes to lastPath.
+// The file of that name in the folder, its name compared without regard to
+// case as the systems that named the games' files did; empty when none.
+std::string fileNamedInAnyCase(std::string const& folder, std::string const& name) {
+  std::string exact = folder + "/" + name;
+  if (std::filesystem::is_regular_file(exact)) return exact;
+  std::error_code error;
+  for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string found = entry.path().filename().string();
+    if (found.size() == name.size() && entry.is_regular_file(error) &&
+        std::equal(found.begin(), found.end(), name.begin(),
+                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+      return entry.path().string();
+  }
+  return {};
+}
+
 std::unique_ptr<CSlotSuitcase> openFirst(std::string const& folder, std::string const& stem,
                                          std::string const& letters, std::string& lastPath) {
   for (char letter : letters) {
-    std::string relative = (folder.empty() ? "" : folder + "/") + stem + letter + ".sui";
+    std::string name = stem + letter + ".sui";
     for (std::string const& root : dataRoots()) {
-      lastPath = root + "/" + relative;
-      if (!std::filesystem::is_regular_file(lastPath)) continue;
+      std::string where = folder.empty() ? root : root + "/" + folder;
+      lastPath = where + "/" + name;
+      std::string found = fileNamedInAnyCase(where, name);
+      if (found.empty()) continue;
+      lastPath = found;
       try {
         return std::make_unique<CSlotSuitcase>(lastPath.c_str(), letter);
       } catch (qSh::qError const&) {

@@ -89,6 +89,14 @@ TEST_F(ArtVariants, ArtFilesMatchByCodeAndLetterAnywhereInTheName) {
   EXPECT_FALSE(machineArtExists("t9901", '7', false));
 }
 
+// Art files keep the case their maker gave them: the catalogue's code in
+// upper case names the same archive.
+TEST_F(ArtVariants, ArtNamedInAnotherCaseLoads) {
+  showMachine(0, '8');
+  ClientApp::writeArchive(app.userData() / "testreels/T99018.sui");
+  EXPECT_EQ(loadedFile(1), "testreels/T99018.sui");
+}
+
 TEST_F(ArtVariants, VariantLetterThenAllVariantsFile) {
   showMachine(0, '6');
   archives("", "common", "68a");
