@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "window_program.h"
+#include "x_screen.h"
 
 using namespace window_test;
 
@@ -72,6 +75,66 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
   std::string saved = savedSettings();
   for (char const* line : {"username=guest42", "user1=guest42", "resolution=2", "soundenabled=1"})
     EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+}
+
+// The share of the window's pixels that are not black.
+double litShare(std::string const& display, std::string const& window) {
+  FILE* shell = ::popen(("xdotool getwindowgeometry --shell " + window).c_str(), "r");
+  int x = 0, y = 0, width = 0, height = 0;
+  char line[64];
+  while (shell && std::fgets(line, sizeof line, shell)) {
+    std::sscanf(line, "X=%d", &x);
+    std::sscanf(line, "Y=%d", &y);
+    std::sscanf(line, "WIDTH=%d", &width);
+    std::sscanf(line, "HEIGHT=%d", &height);
+  }
+  if (shell) ::pclose(shell);
+  std::vector<uint32_t> pixels = readXScreen(display.c_str(), x, y, width, height);
+  if (pixels.empty()) return 0;
+  auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
+  return double(lit) / double(pixels.size());
+}
+
+// The game button, a cabinet of the machine lobby, then MAX BET and SPIN on
+// the machine: the machine's screen shows in the window, before and after
+// a play.
+TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
+  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+  ASSERT_TRUE(program_->started());
+  std::string login = waitForWindow("^Kestovar -$");
+  ASSERT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", login}));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "spinner"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  std::string lobby = waitForWindow("^Kestovar - spinner$");
+  ASSERT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The window is 800 x 600: the first game button stands at the top right,
+  // the machine lobby's first cabinet at the left.
+  ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
+  // The game starts and walks into its lobby at its own pace: point at the
+  // cabinet and click until a machine is chosen.
+  std::string machine;
+  for (int tries = 0; tries < 30 && machine.empty(); ++tries) {
+    ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "168", "246"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    machine = waitForWindow("\\[ Vantrel ", 1500);
+  }
+  ASSERT_FALSE(machine.empty()) << "no machine came on screen:\n" << program_->transcript();
+  auto lit = [&] {
+    for (int tries = 0; tries < 40; ++tries) {
+      if (litShare(xserver_->display(), machine) > 0.5) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  };
+  EXPECT_TRUE(lit()) << "the machine's screen is dark";
+  ASSERT_TRUE(xdotool({"mousemove", "--window", machine, "494", "501", "click", "1"}));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(xdotool({"mousemove", "--window", machine, "631", "501", "click", "1"}));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(lit()) << "the machine's screen is dark after a spin";
 }
 
 }  // namespace
