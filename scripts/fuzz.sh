@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan and runs
 # each for a short fixed time (seconds as the first argument, default 30),
-# starting from its seed corpus in fuzz/corpus/<target>/ when there is one.
+# starting from its seed corpus in fuzz/corpus/<target>/ when there is one;
+# as many targets run at a time as there are cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,18 +18,27 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in "${targets[@]}"; do
-  name=${target#fuzz_}
+
+# One target: its last line when it ends clean, its last 40 lines and a
+# failure when it finds a fault. Each report is printed whole.
+run_target() {
+  local target=$1 name=${1#fuzz_} work seeds=()
   work=$(mktemp -d)
-  seeds=()
   if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
-  echo "== $target for ${seconds}s"
   if ! "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
       "$work" "${seeds[@]}" >"$work.log" 2>&1; then
-    tail -n 40 "$work.log"
-    echo "$target found a fault"
-    exit 1
+    printf '== %s for %ss\n%s\n%s found a fault\n' "$target" "$seconds" "$(tail -n 40 "$work.log")" "$target"
+    rm -rf "$work" "$work.log"
+    return 1
   fi
-  tail -n 1 "$work.log"
+  printf '== %s for %ss: %s\n' "$target" "$seconds" "$(tail -n 1 "$work.log")"
   rm -rf "$work" "$work.log"
-done
+}
+export -f run_target
+export build seconds
+
+# As many targets at a time as there are cores, each on one of them.
+if ! printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_target "$1"' _ {}; then
+  echo "a fuzz target found a fault (its report is above)"
+  exit 1
+fi
