@@ -4,6 +4,8 @@
 //            fresh builder whose buffer is handed out; Protocol Buffers
 //            serialising an already built message into a fresh string.
 //   Decode   our decoder, then reading every field and freeing the block;
+//            for the spin record, which holds no strings or arrays, also
+//            the decode into one record of the caller's, reused;
 //            FlatBuffers' verifier, then reading every field through its
 //            accessors; Protocol Buffers parsing into a fresh message, then
 //            reading every field. A string is read as its first character.
@@ -591,6 +593,23 @@ void BM_DecodeAndRead(benchmark::State& state) {
   state.SetLabel(kLabels[state.range(0)]);
 }
 
+// The spin record into a record the caller keeps from message to message,
+// as a reader that lets each record go after reading it does.
+void BM_DecodeIntoAndRead(benchmark::State& state) {
+  const SpinRecord& sent = messages().spin;
+  const std::string bytes = encodedBytes(&sent, msgid::SlotsSpinRecord);
+  SpinRecord record{};
+  if (!factory().decodeInto(bytes, msgid::SlotsSpinRecord, record) || readAll(record) != readAll(sent)) {
+    state.SkipWithError("the decoded record differs");
+  }
+  for (auto _ : state) {
+    factory().decodeInto(bytes, msgid::SlotsSpinRecord, record);
+    benchmark::DoNotOptimize(readAll(record));
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+  state.SetLabel(kLabels[0]);
+}
+
 void BM_FlatBuffersBuild(benchmark::State& state) {
   withCase(state.range(0), [&](const auto& record, int, auto*, auto) {
     std::size_t size = 0;
@@ -652,6 +671,7 @@ BENCHMARK(BM_EncodeInto)->DenseRange(0, 2);
 BENCHMARK(BM_FlatBuffersBuild)->DenseRange(0, 2);
 BENCHMARK(BM_ProtobufSerialize)->DenseRange(0, 2);
 BENCHMARK(BM_DecodeAndRead)->DenseRange(0, 2);
+BENCHMARK(BM_DecodeIntoAndRead);
 BENCHMARK(BM_FlatBuffersVerifyAndRead)->DenseRange(0, 2);
 BENCHMARK(BM_ProtobufParseAndRead)->DenseRange(0, 2);
 

@@ -68,6 +68,17 @@ bool encodeMessageInto(const CodecIdTable& ids, const void* msg, int id, std::st
 // so it is set for a refused id too, and left alone for a wrong magic.
 // Throws tag_codecFailure for an oversized or negative request.
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id);
+// Decodes a message of id `id` into the caller's record of `size` bytes, for
+// a caller that reads the record and lets it go, so that one record serves
+// message after message without an allocation. Only records without strings
+// or arrays are decoded so (they need no block of their own); false, and
+// the record left alone, for a wrong magic, another id, an id the table does
+// not carry, a record with strings or arrays, or a size that is not the
+// record's. Every field is written (bytes missing from a message cut short
+// read as zeros, whatever the record held before); the padding between
+// fields is left as it was. Never throws.
+bool decodeMessageInto(const CodecIdTable& ids, const std::string& raw, int id, void* record,
+                       std::size_t size);
 
 class MessageFactory {
  public:
@@ -83,6 +94,12 @@ class MessageFactory {
   // encodeMessageInto over the carried ids, for a caller that keeps the
   // bytes in a string of its own; never throws.
   bool encodeInto(const void* msg, int id, std::string& out);
+  // decodeMessageInto over the carried ids: the message of id `id` into a
+  // record of the caller's, which the caller keeps and may reuse.
+  template <class Record>
+  bool decodeInto(const std::string& raw, int id, Record& record) const {
+    return decodeMessageInto(ids, raw, id, &record, sizeof record);
+  }
 
   const CodecIdTable& carried() const { return ids; }
 

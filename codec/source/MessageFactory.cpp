@@ -94,6 +94,24 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   return arenaDetach(arena);
 }
 
+bool decodeMessageInto(const CodecIdTable& ids, const std::string& raw, int id, void* record,
+                       std::size_t size) {
+  if (raw.size() < sizeof kMagic || std::memcmp(raw.data(), kMagic, sizeof kMagic) != 0) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(raw.data());
+  std::size_t position = sizeof kMagic;
+  if (takeField<uint32_t>(data, raw.size(), position) != static_cast<uint32_t>(id)) return false;
+  const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
+  if (!entry || entry->layout->measure || entry->layout->recordSize != size) return false;
+  auto* to = static_cast<unsigned char*>(record);
+  // The decoder of a record without strings or arrays writes every field
+  // (zeros for bytes the message lacks), so nothing of an earlier message
+  // stays; it takes nothing from the arena, so it neither allocates nor
+  // throws.
+  DecodeArena unused;
+  if (entry->layout->decode) entry->layout->decode(data, raw.size(), position, unused, to);
+  return true;
+}
+
 std::string* MessageFactory::encode(void* msg, int id) {
   try {
     return encodeMessage(ids, msg, id);

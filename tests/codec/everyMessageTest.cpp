@@ -3,11 +3,13 @@
 // bytes; every other deliverable refuses it; every cut-short copy decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "MessageFactory.h"
 #include "codecShapes.h"
@@ -204,6 +206,59 @@ TEST(EveryMessage, DecodesEveryCutShortCopy) {
       qSh::qMemory::freeA(block);
     }
   }
+}
+
+// A record without strings or arrays decodes into a record of the
+// caller's, over whatever an earlier message left there, to the fields the
+// owning decode gives, for the whole message and every cut-short copy; any
+// other record, size, id or magic is refused with the record untouched.
+TEST(EveryMessage, FixedRecordsDecodeIntoTheCallersRecord) {
+  constexpr unsigned char kEarlier = 0xAB;
+  std::size_t fixed = 0;
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    const CodecShape& shape = kCodecShapes[s];
+    const CodecIdTable* table = nullptr;
+    for (const CodecIdTable* candidate : kTables) {
+      if (!table && carries(shape, candidate->deliverable)) table = candidate;
+    }
+    MessageFactory factory(*table);
+    const CodecLayout& layout = *table->find(shape.id)->layout;
+    const int id = static_cast<int>(shape.id);
+    const std::string raw = head(shape.id) + Filler(shape.id + 7).fill(shape.shape);
+    std::vector<unsigned char> record(layout.recordSize + 1, kEarlier);
+    const auto untouched = [&] {
+      return std::all_of(record.begin(), record.end(), [](unsigned char b) { return b == kEarlier; });
+    };
+    std::string wrongMagic = raw;
+    wrongMagic[0] = 'x';
+    for (bool refused : {decodeMessageInto(*table, raw, id, record.data(), layout.recordSize + 1),
+                         decodeMessageInto(*table, raw, id + 1, record.data(), layout.recordSize),
+                         decodeMessageInto(*table, wrongMagic, id, record.data(), layout.recordSize)}) {
+      EXPECT_FALSE(refused) << shape.name;
+    }
+    if (layout.measure) {
+      EXPECT_FALSE(decodeMessageInto(*table, raw, id, record.data(), layout.recordSize)) << shape.name;
+      EXPECT_TRUE(untouched()) << shape.name;
+      continue;
+    }
+    ++fixed;
+    for (std::size_t length = 8; length <= raw.size(); ++length) {
+      std::string cut = raw.substr(0, length);
+      std::fill(record.begin(), record.end(), kEarlier);
+      ASSERT_TRUE(decodeMessageInto(*table, cut, id, record.data(), layout.recordSize)) << shape.name;
+      EXPECT_EQ(record.back(), kEarlier) << shape.name << " wrote past its record";
+      int decodedId = 0;
+      void* block = factory.decode(&cut, &decodedId);
+      std::string* owned = factory.encode(block, id);
+      std::string* into = factory.encode(record.data(), id);
+      ASSERT_TRUE(owned && into) << shape.name;
+      EXPECT_EQ(*into, *owned) << shape.name << " cut at " << length;
+      codecFreeString(owned);
+      codecFreeString(into);
+      qSh::qMemory::freeA(block);
+    }
+  }
+  EXPECT_GT(fixed, 30u);
 }
 
 // A count that claims more elements than the bytes hold gives zero
