@@ -210,6 +210,9 @@ void startLobby(std::string const& commandLine) {
   qSh::qApp::internalInitQShell();
   programModule = qSh::qModule::createForProgram();
   app().internalSetAppModule(programModule, false);
+  // The log file (lobby.log beside the settings) stays off unless asked for:
+  // it is for finding faults and for the tests that follow a whole session.
+  if (char const* log = std::getenv("KESTOVAR_LOG"); log && std::string(log) == "1") app().enableLogging(true);
   shellInit();
   qSh::qApp::display->openDisplay();
   if (qSh::qApp::sound) qSh::qApp::sound->setup();

@@ -367,6 +367,7 @@ CMachineDlg::CMachineDlg(qSh::qSuitCase& suitcase, bool favourites)
   }
   bankrollText_ = formatMoney(snapBankroll_.high, snapBankroll_.low);
   if (qSh::qCtl* bankroll = getCtl(mdBankroll)) bankroll->setText(bankrollText_.c_str());
+  clientLog("the machine dialog shows the bankroll " + bankrollText_);
 
   list_ = new CMachineListbox(*this);
   m.favouritesOnly = !favourites;

@@ -93,6 +93,25 @@ TEST_F(ShellTest, InstallationOfThisBuildOffersStandAloneOnly) {
   EXPECT_EQ(loginDialog()->getCtl(checkOnline::kPasswordId), nullptr);  // the stand-alone dialog
 }
 
+// The log file is written only when KESTOVAR_LOG=1 asks for it.
+class LogSwitchTest : public ShellTest, public ::testing::WithParamInterface<char const*> {};
+
+TEST_P(LogSwitchTest, TheLogFileIsKeptOnlyWhenAskedFor) {
+  bool asked = std::string(GetParam()) == "1";
+  ::setenv("KESTOVAR_LOG", GetParam(), 1);
+  startAtLogin();
+  qSh::qApp::app->writeLog("a line for the log");
+  finish();
+  ::unsetenv("KESTOVAR_LOG");
+  std::ifstream log(prefsFolder() / "lobby_tests.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_EQ(text.str().find("a line for the log") != std::string::npos, asked) << text.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, LogSwitchTest, ::testing::Values("0", "1"),
+                         [](auto const& info) { return std::string(info.param[0] == '1' ? "On" : "Off"); });
+
 // Errors that reach the top end the whole program with the text shown and
 // a failure status; the loop runs on its own here, on the headless clock.
 struct errorCase {
