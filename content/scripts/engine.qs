@@ -4,7 +4,8 @@
 // record shown line by line and counted up on the win meter, and the
 // credits taken from the server's player state after every play. Keys work
 // as well as clicks: Space or Enter spins (and stops), B bets one more, M
-// bets the most and spins, L adds a line.
+// bets the most and spins, L adds a line. Between plays the panel's
+// buttons open the options, the machine dialog and the machine lobby.
 //
 // The including file sets LINE_BETS: 0 when the bet is a number of coins
 // (classic machines), 1 when it is a bet per line times the lines played.
@@ -172,8 +173,11 @@ function onCreditsChanged(eventClass, code) {
 function checkWithServer() {
   if (!checking) return;
   checking = 0;
-  if (credits == expectedCredits) rtTraceFormat("play shows the server's win %d, credits %d", win, credits);
-  else rtTraceFormat("play differs from the server: win %d, credits %d, expected %d", win, credits, expectedCredits);
+  if (credits == expectedCredits)
+    rtTraceFormat("play of %d shows the server's win %d, credits %d", totalBet(), win, credits);
+  else
+    rtTraceFormat("play of %d differs from the server: win %d, credits %d, expected %d", totalBet(), win, credits,
+                  expectedCredits);
 }
 
 function onRelease(eventClass, id) {
@@ -182,6 +186,16 @@ function onRelease(eventClass, id) {
   else if (id == BET_ONE_BUTTON) betOne();
   else if (id == MAX_BET_BUTTON) maxBet();
   else if (id == LINES_BUTTON) moreLines();
+  else if (state == IDLE) leaveThePlay(id);
+}
+
+// A dialog or the walk between plays only: a play under way keeps its
+// records and meters to itself.
+function leaveThePlay(id) {
+  buttonSound();
+  if (id == OPTIONS_BUTTON) openOptionsDialog();
+  else if (id == MACHINES_BUTTON) openMachineDialog();
+  else if (id == LOBBY_BUTTON) openMachineLobby();
 }
 
 function onKey(eventClass, key) {
@@ -214,6 +228,9 @@ on (RELEASE, STOP_BUTTON) onRelease;
 on (RELEASE, BET_ONE_BUTTON) onRelease;
 on (RELEASE, MAX_BET_BUTTON) onRelease;
 on (RELEASE, LINES_BUTTON) onRelease;
+on (RELEASE, OPTIONS_BUTTON) onRelease;
+on (RELEASE, MACHINES_BUTTON) onRelease;
+on (RELEASE, LOBBY_BUTTON) onRelease;
 on (KEY, KEY_SPACE) onKey;
 on (KEY, KEY_ENTER) onKey;
 on (KEY, KEY_S) onKey;
