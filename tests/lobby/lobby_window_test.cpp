@@ -9,25 +9,11 @@
 #include <algorithm>
 
 #include "window_program.h"
-#include "x_screen.h"
+#include "x_window.h"
 
 using namespace window_test;
 
 namespace {
-
-// The X window whose title matches, waiting for it; empty when none came.
-std::string waitForWindow(std::string const& title, int milliseconds = 20000) {
-  auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
-  while (clock_type::now() < end) {
-    FILE* found = ::popen(("xdotool search --name '" + title + "' 2>/dev/null").c_str(), "r");
-    char line[64] = {};
-    bool got = found && std::fgets(line, sizeof line, found);
-    if (found) ::pclose(found);
-    if (got) return std::string(line, std::strcspn(line, "\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
 
 class LobbyWindowTest : public ::testing::Test {
  protected:
@@ -79,17 +65,7 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
 
 // The share of the window's pixels that are not black.
 double litShare(std::string const& display, std::string const& window) {
-  FILE* shell = ::popen(("xdotool getwindowgeometry --shell " + window).c_str(), "r");
-  int x = 0, y = 0, width = 0, height = 0;
-  char line[64];
-  while (shell && std::fgets(line, sizeof line, shell)) {
-    std::sscanf(line, "X=%d", &x);
-    std::sscanf(line, "Y=%d", &y);
-    std::sscanf(line, "WIDTH=%d", &width);
-    std::sscanf(line, "HEIGHT=%d", &height);
-  }
-  if (shell) ::pclose(shell);
-  std::vector<uint32_t> pixels = readXScreen(display.c_str(), x, y, width, height);
+  std::vector<uint32_t> pixels = windowPixels(display, window);
   if (pixels.empty()) return 0;
   auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
   return double(lit) / double(pixels.size());

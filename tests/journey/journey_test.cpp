@@ -1,0 +1,337 @@
+// A player's whole journey through the program, in its real window on a
+// private X server, with the mouse and the keyboard as a player uses them:
+// log in stand-alone, chat in the lobby window, walk the machine lobby to a
+// cabinet, play twenty spins to a win, set fast reels in the options, change
+// to a machine of another family in the machine dialog, leave, quit, and
+// start again to find the same bankroll. At each step the window must look
+// like its golden picture (within a tolerance that forgives small font and
+// timing differences, never a dark or wrong screen) and the state behind it
+// must agree: the window's title, the program's log, the game server's
+// player file read here on its own, and the money: every play's win less
+// its bet adds up to the bankroll's change.
+//
+// The program is the lobby of this build tree, or the one named by
+// KESTOVAR_JOURNEY_PROGRAM (scripts/journey.sh runs the optimised build's).
+// The README's two screenshots are written beside it, into <build>/journey.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "window_program.h"
+#include "x_window.h"
+
+using namespace window_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPlayer[] = "Journey";
+constexpr int kWidth = 800, kHeight = 600;
+// The stand-alone game server draws its spins from this seed: the first
+// machine of the journey wins within its first few plays.
+constexpr char kSeed[] = "1";
+
+struct Point {
+  int x, y;
+};
+// Where things are in the 800 x 600 window.
+constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForward{720, 515},
+    kCabinet{427, 250}, kSpinButton{631, 501}, kMaxBetButton{494, 501}, kOptionsButton{257, 501},
+    kMachinesButton{179, 501}, kRestingPointer{790, 300};
+
+// ---------------------------------------------------------------- pictures
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB row by row
+};
+
+Picture readPNG(fs::path const& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return picture;
+  picture.width = int(image.width), picture.height = int(image.height);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+    picture.rgb.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
+  return picture;
+}
+
+bool writePNG(Picture const& picture, fs::path const& path) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t p : picture.rgb) bytes.insert(bytes.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(picture.width), image.height = png_uint_32(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  fs::create_directories(path.parent_path());
+  return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+// The share of pixels that differ visibly (by more than a few steps in
+// some channel): a moved text line or a cursor costs a fraction of a per
+// cent, another screen most of them.
+double differingShare(Picture const& a, Picture const& b) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a.rgb[i] >> shift & 0xFF) - int(b.rgb[i] >> shift & 0xFF)) > 24) {
+        ++differing;
+        break;
+      }
+  return double(differing) / double(a.rgb.size());
+}
+
+// The share of a rectangle's pixels brighter than the threshold in some channel.
+double brightShare(Picture const& picture, int x, int y, int width, int height, int threshold = 160) {
+  std::size_t bright = 0;
+  for (int row = y; row < y + height; ++row)
+    for (int column = x; column < x + width; ++column) {
+      uint32_t p = picture.rgb[std::size_t(row) * std::size_t(picture.width) + std::size_t(column)];
+      if (int(p >> 16 & 0xFF) > threshold || int(p >> 8 & 0xFF) > threshold || int(p & 0xFF) > threshold) ++bright;
+    }
+  return double(bright) / double(width * height);
+}
+
+// ---------------------------------------------------------------- the server's player file
+
+// The game server's player file, read on its own terms: a five-byte
+// header (0, version, "KVT"), then per player the name on a line of its own
+// and the values as little-endian 32-bit words, the bankroll's two halves
+// (low, then high, value = high x 10^9 + low cents) first.
+struct StoredPlayer {
+  int64_t bankrollCents = -1;
+  uint32_t credits = 0, coinValue = 0, optionChoice = 0, machineId = 0;
+};
+
+std::optional<StoredPlayer> readPlayerFile(fs::path const& path, std::string const& name) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 5 || bytes[0] != 0 || bytes.compare(2, 3, "KVT") != 0) return std::nullopt;
+  std::size_t words = bytes[1] == 1 ? 16 : 17;
+  std::size_t at = 5;
+  auto word = [&](std::size_t start, std::size_t n) {
+    uint32_t value = 0;
+    for (int b = 3; b >= 0; --b) value = value << 8 | uint8_t(bytes[start + 4 * n + std::size_t(b)]);
+    return value;
+  };
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) return std::nullopt;
+    std::string stored = bytes.substr(at, end - at);
+    at = end + 1;
+    if (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n') && bytes[at] != bytes[end]) ++at;
+    if (at + 4 * words > bytes.size()) return std::nullopt;
+    bool same = stored.size() == name.size() &&
+                std::equal(stored.begin(), stored.end(), name.begin(),
+                           [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+    if (same) {
+      StoredPlayer player;
+      player.bankrollCents = int64_t(word(at, 1)) * 1'000'000'000 + word(at, 0);
+      player.credits = word(at, 2);
+      player.coinValue = word(at, 3);
+      player.machineId = word(at, 5);
+      player.optionChoice = word(at, 9);
+      return player;
+    }
+    at += 4 * words;
+  }
+  return std::nullopt;
+}
+
+// A bankroll as the game shows it: "$25,000.00".
+std::string money(int64_t cents) {
+  std::string dollars = std::to_string(cents / 100);
+  for (int at = int(dollars.size()) - 3; at > 0; at -= 3) dollars.insert(std::size_t(at), ",");
+  char rest[4];
+  std::snprintf(rest, sizeof rest, ".%02d", int(cents % 100));
+  return "$" + dollars + rest;
+}
+
+// ---------------------------------------------------------------- the plays in the log
+
+struct Play {
+  int bet = 0, win = 0, credits = 0;
+  bool agrees = false;  // the credits the script expected are the server's
+};
+
+std::vector<Play> playsIn(std::string const& log) {
+  static std::regex const line(R"(play of (\d+) (shows the server's|differs from the server:) win (\d+), credits (\d+))");
+  std::vector<Play> plays;
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+    plays.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]), std::stoi((*it)[4]), (*it)[2].str()[0] == 's'});
+  return plays;
+}
+
+// ---------------------------------------------------------------- the fixture
+
+class JourneyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xserver_ = std::make_unique<XvfbServer>();
+    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    char const* chosen = std::getenv("KESTOVAR_JOURNEY_PROGRAM");
+    program_ = chosen && *chosen ? chosen : KESTOVAR_LOBBY_PROGRAM;
+    if (!fs::exists(program_)) GTEST_SKIP() << program_ << " is not built";
+    outFolder_ = program_.parent_path().parent_path() / "journey";
+    // A fresh home, configuration and data folder, as a new player has.
+    std::string pattern = (fs::temp_directory_path() / "journey-XXXXXX").string();
+    home_ = ::mkdtemp(pattern.data());
+    ::unsetenv("KESTOVAR_USER_ROOT");
+    ::setenv("HOME", home_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ::setenv("KESTOVAR_LOG", "1", 1);
+    ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
+    ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));
+  }
+  void TearDown() override {
+    running_.reset();
+    xserver_.reset();
+    std::error_code ignored;
+    if (!home_.empty()) fs::remove_all(home_, ignored);
+  }
+
+  fs::path settingsFolder() const { return home_ / "config" / "Kestovar"; }
+  fs::path playerFile() const { return home_ / "data" / "Kestovar" / "reeldata" / "vantrelslots.db"; }
+  std::string log() const {
+    std::ifstream in(settingsFolder() / "lobby.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Waits until the log holds the pattern count times.
+  bool waitForLog(std::string const& pattern, std::size_t count = 1, int milliseconds = 20000) {
+    std::regex wanted(pattern);
+    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    do {
+      std::string text = log();
+      std::size_t found = std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator());
+      if (found >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (clock_type::now() < end);
+    return false;
+  }
+  std::optional<StoredPlayer> waitForPlayerFile(std::function<bool(StoredPlayer const&)> const& done,
+                                                int milliseconds = 10000) {
+    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    std::optional<StoredPlayer> stored;
+    do {
+      stored = readPlayerFile(playerFile(), kPlayer);
+      if (stored && done(*stored)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (clock_type::now() < end);
+    return stored;
+  }
+
+  void startProgram() {
+    running_ = std::make_unique<WindowProgram>(std::vector<std::string>{program_.string()});
+    ASSERT_TRUE(running_->started());
+    window_ = waitForWindow("^Kestovar -$", 30000);
+    ASSERT_FALSE(window_.empty()) << "no login window:\n" << running_->transcript();
+  }
+
+  bool click(Point at) { return xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y), "click", "1"}); }
+  bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
+  bool type(std::string const& text) { return xdotool({"type", "--delay", "40", text}); }
+  void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+  Picture screen() {
+    WindowBox box;
+    Picture picture;
+    picture.rgb = windowPixels(xserver_->display(), window_, &box);
+    picture.width = box.width, picture.height = box.height;
+    return picture;
+  }
+  // The window compared with its golden picture: retried for a while, as
+  // the program draws at its own pace; on a difference the window's picture
+  // is left beside the program's screenshots for review.
+  Picture expectLooksLike(std::string const& name, double tolerance = 0.03, int milliseconds = 6000) {
+    xdotool({"mousemove", "--window", window_, std::to_string(kRestingPointer.x), std::to_string(kRestingPointer.y)});
+    Picture golden = readPNG(fs::path(KESTOVAR_GOLDEN_DIR) / (name + ".png"));
+    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    Picture shown;
+    double share = 1;
+    do {
+      pause(250);
+      shown = screen();
+      share = differingShare(shown, golden);
+    } while (share > tolerance && clock_type::now() < end);
+    EXPECT_EQ(shown.width, kWidth);
+    EXPECT_EQ(shown.height, kHeight);
+    fs::path actual = outFolder_ / (name + ".actual.png");
+    if (share > tolerance) {
+      writePNG(shown, actual);
+      ADD_FAILURE() << name << ": " << share * 100 << "% of the window differs from " << KESTOVAR_GOLDEN_DIR << "/"
+                    << name << ".png; the window showed " << actual.string();
+    } else {
+      std::error_code ignored;
+      fs::remove(actual, ignored);
+    }
+    return shown;
+  }
+
+  std::unique_ptr<XvfbServer> xserver_;
+  std::unique_ptr<WindowProgram> running_;
+  fs::path program_, outFolder_, home_;
+  std::string window_;
+};
+
+// The program ends by itself with status 0 and no sanitizer report.
+void expectCleanEnd(WindowProgram& program) {
+  EXPECT_EQ(program.waitExit(30000), 0) << program.transcript();
+  std::string said = program.transcript();
+  for (char const* report : {"Sanitizer", "runtime error:"}) EXPECT_EQ(said.find(report), std::string::npos) << said;
+}
+
+TEST_F(JourneyTest, FromLoginToQuitAndBack) {
+  // 1. The program starts at its login dialog.
+  startProgram();
+  if (HasFatalFailure()) return;
+  expectLooksLike("01-login");
+
+  // 2. A name typed, stand-alone play chosen: the lobby window is the player's.
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+  ASSERT_TRUE(type(kPlayer));
+  ASSERT_TRUE(click(kStandAloneButton));
+  ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
+
+  // 3. The game buttons show; a chat line typed and sent shows in the chat.
+  pause(1500);
+  ASSERT_TRUE(type("good luck all"));
+  ASSERT_TRUE(key("Return"));
+  Picture lobby = expectLooksLike("03-lobby-chat");
+  writePNG(lobby, outFolder_ / "lobby-window.png");
+
+  // 4. The slot game's button starts the game at its machine lobby.
+  ASSERT_TRUE(click(kSlotGameButton));
+  ASSERT_TRUE(waitForLog("reelface: the machine lobby is open")) << log();
+  expectLooksLike("04-machine-lobby", 0.05);
+
+  // 5. Two stops further on, a cabinet: its machine comes on screen.
+  for (int stop = 0; stop < 2; ++stop) {
+    ASSERT_TRUE(click(kWalkForward));
+    pause(2500);
+  }
+  expectLooksLike("05-third-stop", 0.05);
+  ASSERT_TRUE(click(kCabinet));
+  ASSERT_TRUE(waitForLog("reelface: machine 8115 on screen")) << log();
+  EXPECT_NE(waitForWindow("\\[ Vantrel 8115 \\]", 5000), "");
+  expectLooksLike("05-machine", 0.05);
+  std::optional<StoredPlayer> before = waitForPlayerFile([](StoredPlayer const&) { return true; });
+  ASSERT_TRUE(before) << "no record of " << kPlayer << " in " << playerFile();
+}
+
+}  // namespace

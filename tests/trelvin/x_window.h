@@ -1,0 +1,74 @@
+#pragma once
+// Top-level windows of the test's X server found by their titles, and what
+// they show: for the tests that drive a whole program in its window with
+// xdotool and read its screen back.
+
+#include <stdio.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_screen.h"
+
+namespace window_test {
+
+// The output of a command's first line, without its line end; empty when
+// it printed nothing.
+inline std::string firstLineOf(std::string const& command) {
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return {};
+  char line[256] = {};
+  bool got = std::fgets(line, sizeof line, out) != nullptr;
+  ::pclose(out);
+  return got ? std::string(line, std::strcspn(line, "\n")) : std::string();
+}
+
+// The X window whose title matches the regular expression, waiting for it;
+// empty when none came.
+inline std::string waitForWindow(std::string const& title, int milliseconds = 20000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string found = firstLineOf("xdotool search --name '" + title + "' 2>/dev/null");
+    if (!found.empty()) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+// The window's title now.
+inline std::string windowTitle(std::string const& window) {
+  return firstLineOf("xdotool getwindowname " + window + " 2>/dev/null");
+}
+
+struct WindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the window stands on the screen (the test's server has no window
+// manager, so that is the window's client area).
+inline WindowBox windowBox(std::string const& window) {
+  WindowBox box;
+  FILE* shell = ::popen(("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r");
+  char line[64];
+  while (shell && std::fgets(line, sizeof line, shell)) {
+    std::sscanf(line, "X=%d", &box.x);
+    std::sscanf(line, "Y=%d", &box.y);
+    std::sscanf(line, "WIDTH=%d", &box.width);
+    std::sscanf(line, "HEIGHT=%d", &box.height);
+  }
+  if (shell) ::pclose(shell);
+  return box;
+}
+
+// What the window shows, 0xRRGGBB row by row; empty when it cannot be read.
+inline std::vector<uint32_t> windowPixels(std::string const& display, std::string const& window, WindowBox* at = nullptr) {
+  WindowBox box = windowBox(window);
+  if (at) *at = box;
+  if (box.width <= 0 || box.height <= 0) return {};
+  return readXScreen(display.c_str(), box.x, box.y, box.width, box.height);
+}
+
+}  // namespace window_test
