@@ -4,6 +4,7 @@
 #include "clientState.h"
 #include "coinShower.h"
 #include "nativesSound.h"
+#include "payLines.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -11,6 +12,7 @@
 #include "reel.h"
 #include "screenBuild.h"
 #include "screenClient.h"
+#include "screenPlacement.h"
 #include "slotClient.h"
 #include "slotEvHandler.h"
 #include "slotSprite.h"
@@ -90,6 +92,9 @@ class ClientScreen : public ScreenClient {
   char relayoutLetter_ = 0;
 };
 
+// The pay lines' art form: 0 for variant '6', 1 for '8', 2 for '1'.
+int variantIndexOf(char letter) { return letter == '1' ? 2 : letter == '8' ? 1 : 0; }
+
 ClientScreen& clientScreen() {
   static ClientScreen screen;
   return screen;
@@ -141,7 +146,34 @@ void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positi
   buildScreenSprites(layout, positions.empty() ? nullptr : &positions);
 }
 
+void buildPayLines(int machineId, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels) {
+  PayLineState*& state = payLineState();
+  PayLinesShown shown = state ? state->shown() : PayLinesShown{};
+  delete state;
+  state = nullptr;
+  if (labelIdBase == 0) return;
+  char letter = currentArtLetter();
+  state = new PayLineState;
+  state->init(machineId, variantIndexOf(letter), labelIdBase, depthBase, alternativeLabels);
+  placePayLinesWithScreen(letter);
+  state->show(shown);
+}
+
+void rebuildPayLines(bool alternativeLabels) {
+  if (PayLineState* state = payLineState())
+    buildPayLines(state->machineId(), state->labelIdBase(), state->labelDepthBase(), alternativeLabels);
+}
+
+void placePayLinesWithScreen(char letter) {
+  qSh::qPoint<short> origin(0, 0);
+  centreOnDisplay(origin, letter, 2);
+  qSh::qPoint<short> offset = screenOffset();
+  placePayLines({short(origin.x() + offset.x()), short(origin.y() + offset.y())});
+}
+
 void tearDownMachineScreen() {
+  delete payLineState();
+  payLineState() = nullptr;
   deleteCoinShower();
   deleteAllReels();
   deleteAllSlotSprites();

@@ -25,6 +25,16 @@ using ReelPositions = std::vector<int16_t>;
 ReelPositions noteReelPositions();
 
 void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positions);
+// The machine's pay lines, built afresh for the current art variant with
+// label ids and depths counting up from the bases (none when the id base
+// is 0), placed with the screen and showing what the ones they replace
+// showed.
+void buildPayLines(int machineId, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels);
+// The pay lines built again with their ids for the current art variant.
+void rebuildPayLines(bool alternativeLabels);
+// The pay lines placed at the layout origin centred for the letter plus
+// the screen offset.
+void placePayLinesWithScreen(char letter);
 void tearDownMachineScreen();
 // The machine's screen objects stay disabled (its catalogue row says so).
 void lockMachineScreen();

@@ -12,6 +12,8 @@
 #include "machineLobby.h"
 #include "machineScreen.h"
 #include "nativesMeters.h"
+#include "nativesSound.h"
+#include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -115,6 +117,10 @@ bool setupMachine(MachineLayout* record) {
   m.vars.unbind();
   ReelPositions positions = sameMachine ? noteReelPositions() : ReelPositions{};
   if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
+  if (PayLineState* payLines = payLineState()) {
+    payLines->showPayLines(nullptr);
+    payLines->showLineValues(nullptr);
+  }
   m.results.clear();
   resetMoneyNatives();
   releaseSuitcase(kMachineArchive);
@@ -129,6 +135,10 @@ bool setupMachine(MachineLayout* record) {
 
   chooseArtVariant();
   buildMachineScreen(*record, positions);
+  buildPayLines(record->machineId, record->layoutWord9, record->layoutWord10, false);
+  for (auto [archive, sound] : {std::pair{record->layoutWord2, record->layoutWord3},
+                                std::pair{record->layoutWord7, record->layoutWord8}})
+    if (archive != 0) preloadArchiveSound(uint16_t(archive), uint16_t(sound));
   if (m.script) m.script->rtUnloadAll();
   keepScreenAnchor(anchor);
   sendMachineField(uint16_t(record->machineId));

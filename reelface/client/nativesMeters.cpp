@@ -9,6 +9,7 @@
 #include "clientDialogs.h"
 #include "clientFormat.h"
 #include "clientState.h"
+#include "machineScreen.h"
 #include "messageDialogs.h"
 #include "nativeArgs.h"
 #include "numSprite.h"
@@ -87,17 +88,6 @@ void creditCeiling() {
 
 void showLines(std::array<uint8_t, kMaxPayLines> const& flags) {
   if (PayLineState* state = payLineState()) state->showPayLines(flags.data());
-}
-
-// Builds the pay-line display afresh (labels from the chosen archive).
-void rebuildPayLines(bool alternative) {
-  PayLineState*& state = payLineState();
-  if (!state) return;
-  int machine = state->machineId(), variant = state->variantIndex();
-  int16_t ids = state->labelIdBase(), depths = state->labelDepthBase();
-  delete state;
-  state = new PayLineState;
-  state->init(machine, variant, ids, depths, alternative);
 }
 
 // The words of a reference array, the array's count clamped to what the native reads.

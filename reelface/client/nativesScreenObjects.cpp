@@ -481,8 +481,8 @@ void purgeList(ScriptRuntime& rt) {
   bool restore = (*w)[0] != 0;
   for (size_t i = 1; i < w->size(); ++i)
     if (CSlotSprite* s = findSlotSprite(int16_t((*w)[i]))) s->setPurged(!restore);
-  Point c = artCentring(), off = screenOffset();
-  placePayLines(restore ? Point(short(c.x() + off.x()), short(c.y() + off.y())) : Point(-10000, 0));
+  if (restore) placePayLinesWithScreen(letter());
+  else placePayLines(Point(-10000, 0));
 }
 void createScriptSprites(ScriptRuntime& rt) {
   uint32_t count = std::min(rt.arg(2), uint32_t(kMaxListWords));

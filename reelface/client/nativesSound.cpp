@@ -187,6 +187,10 @@ int32_t playArchiveSound(int suitcaseId, int index, bool loop, qSh::qSndPlayParm
   return id;
 }
 
+void preloadArchiveSound(int suitcaseId, int index) {
+  if (qSh::qSoundEffect* sound = loadArchiveSound(suitcaseId, index)) sound->release();
+}
+
 FrameSoundCues parseFrameSoundCues(std::string_view text) {
   FrameSoundCues cues;
   std::vector<int32_t> group;  // the sound id, then coordinates

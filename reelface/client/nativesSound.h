@@ -22,6 +22,9 @@ namespace reelfaceNS {
 // Plays a sound item of an archive (0 when the archive, the item or the
 // output is missing): the reels' spin and stop sounds and the natives' sounds.
 int32_t playArchiveSound(int suitcaseId, int index, bool loop, qSh::qSndPlayParms const& parms);
+// Loads a sound item once, so that its archive stands in the cache before
+// the reels first play it; an archive or item that does not load is passed over.
+void preloadArchiveSound(int suitcaseId, int index);
 
 // Frame sounds: sound items cued to frames (column, row) of an animation
 // stream, read from the text of the stream's archive's last item.

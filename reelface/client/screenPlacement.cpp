@@ -2,6 +2,7 @@
 
 #include "clientState.h"
 #include "machineScreen.h"
+#include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -84,6 +85,7 @@ int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bo
   if (sizeCode == 0) sizeCode = 2;
   int clamp = 0;
   qSh::qPoint<short> placed = placeScreenSprites(request, letter, sizeCode, clamp);
+  placePayLinesWithScreen(letter);
   int16_t base = artCentringOffset(letter, sizeCode);
   int16_t& scroll = storedScroll();
   if (base + scroll != placed.y()) {
@@ -103,6 +105,7 @@ void relayoutAllSprites(char letter) {
   ClientModule& m = clientModule();
   m.clientFlags |= cfRelayout;
   relayoutScreenSprites(letter);
+  if (PayLineState* payLines = payLineState()) rebuildPayLines(payLines->alternativeLabels());
   placeMachineScreen(qSh::qPoint<short>(machineScreenOffset().x(), short(artCentringOffset(letter, 2) + storedScroll())),
                      letter, 2, true);
   fireScriptEvent(23, 0);

@@ -317,6 +317,38 @@ void PayLineState::showLineValues(int32_t const* values) {
   }
 }
 
+PayLinesShown PayLineState::shown() const {
+  PayLinesShown shown;
+  std::copy(std::begin(flags_), std::end(flags_), shown.flags);
+  std::copy(std::begin(values_), std::end(values_), shown.values);
+  if (!layer_) return shown;
+  shown.layer = true;
+  shown.cellMode = layer_->cellMode;
+  shown.cellLine = layer_->cellLine;
+  shown.selectedLine = layer_->selectedLine;
+  std::copy(std::begin(layer_->selectedRow), std::end(layer_->selectedRow), shown.selectedRow);
+  std::copy(&layer_->highlight[0][0], &layer_->highlight[0][0] + 15, &shown.highlight[0][0]);
+  return shown;
+}
+
+void PayLineState::show(PayLinesShown const& shown) {
+  if (std::any_of(std::begin(shown.values), std::end(shown.values), [](int32_t v) { return v != 0; }))
+    showLineValues(shown.values);
+  if (!shown.layer) return;
+  if (!shown.cellMode) {
+    showPayLines(shown.flags);
+    return;
+  }
+  payLinesLayer* layer = ensureLayer();
+  layer->cellMode = true;
+  layer->cellLine = shown.cellLine;
+  layer->selectedLine = std::clamp(shown.selectedLine, 0, kMaxPayLines - 1);
+  std::copy(std::begin(shown.selectedRow), std::end(shown.selectedRow), layer->selectedRow);
+  std::copy(&shown.highlight[0][0], &shown.highlight[0][0] + 15, &layer->highlight[0][0]);
+  layer->setVisible(true);
+  layer->setDirty();
+}
+
 // ---------------------------------------------------------------------------
 
 payLinesLayer::payLinesLayer(PayLineState& state) : qLayer(0, {}, {}, 0), state_(state) {

@@ -45,6 +45,18 @@ struct ReelGrid {
 
 class PayLineState;
 
+// What the pay-line display shows, kept when the display is built again
+// (another art variant, another label archive).
+struct PayLinesShown {
+  uint8_t flags[kMaxPayLines] = {};
+  int32_t values[kMaxPayLines] = {};
+  bool layer = false;
+  bool cellMode = false, cellLine = false;
+  int selectedLine = 0;
+  int selectedRow[5] = {-1, -1, -1, -1, -1};
+  bool highlight[5][3] = {};
+};
+
 class payLinesLayer : public qSh::qLayer {
  public:
   explicit payLinesLayer(PayLineState& state);
@@ -95,6 +107,8 @@ class PayLineState {
   void showCellGrid(int const* markers);
   void showLineValues(int32_t const* values);
   void placeAt(qSh::qPoint<short> origin);
+  PayLinesShown shown() const;
+  void show(PayLinesShown const& shown);
 
   payLinesLayer* layer() const { return layer_; }
   qSh::qSprite* numberLabel(int line) const { return numberLabels_[line]; }
