@@ -2,6 +2,7 @@
 
 #include "clientDialogs.h"
 
+#include "aboutDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
 #include "machineDialog.h"
@@ -14,11 +15,13 @@
 #include "qDialog.h"
 #include "qDisplay.h"
 #include "qError.h"
+#include "qPopup.h"
 #include "qIniFile.h"
 #include "qSound.h"
 #include "qSprite.h"
 #include "qSuitCase.h"
 #include "slotClient.h"
+#include "socialDialogs.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -49,16 +52,22 @@ DialogSlots& dialogSlots() { return slots(); }
 void closeClientDialogs() {
   DialogSlots& s = slots();
   delete openButtonDialog();
+  delete s.popupMenu;
   delete s.message;
   delete s.warning;
   delete s.magnifier;
+  delete s.chat;
+  delete s.topTen;
+  showAboutBox(false);
   delete s.options;
   delete s.machine;
   delete s.lobby;
   deleteLobbyBackground();
   int occurrence = s.lobbyOccurrence;
+  unsigned long chatItems = s.chatItemCounter;
   s = DialogSlots{};
   s.lobbyOccurrence = occurrence;
+  s.chatItemCounter = chatItems;
 }
 
 void relayoutClientDialogs() {
@@ -75,9 +84,11 @@ void machineScreenShown() {
 }
 
 void noteDialogOpened() {
+  delete slots().topTen;
   ++slots().openCount;
   gameInfo const* info = currentGameInfo();
   if (info && info->showHelpAlt) info->showHelpAlt(false, nullptr, 0);
+  showAboutBox(false);
 }
 
 void noteDialogClosed() { --slots().openCount; }

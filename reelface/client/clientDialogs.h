@@ -16,6 +16,7 @@ class qAnimStream2;
 class qBitmap;
 class qDialog2;
 class qFont;
+class qPopup;
 class qSprite;
 class qSuitCase;
 }  // namespace qSh
@@ -28,6 +29,10 @@ class CSlotOptionsDlg;
 class CMsgDialog;
 class CHighPayWarningDlg;
 class CMagnifyDlg;
+class slotsChatDialog;
+class slotsTopTenDialog;
+class aboutDialog;
+class creditsDialog;
 
 struct DialogSlots {
   VantrelLobbyDlg* lobby = nullptr;
@@ -37,6 +42,12 @@ struct DialogSlots {
   void (*messageClosed)() = nullptr;  // runs after the message box's OK
   CHighPayWarningDlg* warning = nullptr;
   CMagnifyDlg* magnifier = nullptr;
+  slotsChatDialog* chat = nullptr;
+  unsigned long chatItemCounter = 0;  // ids of the chat list's entries, never reset
+  slotsTopTenDialog* topTen = nullptr;
+  aboutDialog* about = nullptr;
+  creditsDialog* credits = nullptr;
+  qSh::qPopup* popupMenu = nullptr;  // the script's pop-up menu
   qSh::qSprite* background = nullptr;
   int openCount = 0;
   int lobbyOccurrence = -1;  // -1 until read from the preferences
@@ -52,8 +63,8 @@ void relayoutClientDialogs();
 // unless a dialog still shows it.
 void machineScreenShown();
 
-// The steps every client dialog takes as it opens: it counts as open, and
-// the lobby's help and the about box close.
+// The steps every client dialog takes as it opens: an open top-ten list
+// goes, it counts as open, and the lobby's help and the about box close.
 void noteDialogOpened();
 void noteDialogClosed();
 // The lobby background: shown once, centred on the display.

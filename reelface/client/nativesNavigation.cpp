@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "aboutDialogs.h"
 #include "clientDialogs.h"
 #include "clientState.h"
 #include "machineScreen.h"
@@ -14,6 +15,7 @@
 #include "qError.h"
 #include "qFile.h"
 #include "qFileSystem.h"
+#include "qPopup.h"
 #include "qSprite.h"
 #include "qTimer.h"
 #include "screenPlacement.h"
@@ -21,6 +23,7 @@
 #include "sessionProtocol.h"
 #include "slotClient.h"
 #include "slotEvHandler.h"
+#include "suitcaseLoader.h"
 
 namespace reelfaceNS {
 
@@ -106,6 +109,29 @@ void helpTopic(ScriptRuntime& rt) {  // 39
     return;
   }
   info->showHelpAlt(true, path.c_str(), int(rt.arg(1)));
+}
+
+void aboutBox(ScriptRuntime&) { showAboutBox(true); }  // 27
+
+void popupMenu(ScriptRuntime& rt) {  // 52
+  constexpr uint16_t kMenuArchive = 59;
+  constexpr int kMenuDefinition = 1;
+  constexpr unsigned long kReturnItem = 2;
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!display) return;
+  qSh::qPopup* menu = nullptr;
+  try {
+    menu = new qSh::qPopup(*loadSuitcase(nullptr, kMenuArchive), kMenuDefinition, nullptr);
+  } catch (qSh::qError const& error) {
+    rt.rtFailRun(std::string("native 52: no menu: ") + error.getMessage());
+    return;
+  }
+  deleteScriptPopupMenu();
+  dialogSlots().popupMenu = menu;
+  if (gameInfo const* info = currentGameInfo(); info && info->online)
+    menu->setItemText(kReturnItem, "Return to Lobby|^ + X  ");
+  PopupPlacement place = popupPlacement(rt.arg(1), int32_t(rt.arg(3)), int32_t(rt.arg(4)), display->getPortRect().getSize());
+  menu->showMenu(place.flags, place.point);
 }
 
 void createButtonDialog(ScriptRuntime& rt) {  // 166
@@ -239,6 +265,23 @@ void fixed1(ScriptRuntime& rt) { rt.setResult(1); }    // 159
 void fixed0(ScriptRuntime& rt) { rt.setResult(0); }    // 234
 
 }  // namespace navigationNatives
+
+PopupPlacement popupPlacement(uint32_t flags, int32_t x, int32_t y, qSh::qSize<short> display) {
+  int horizontal = flags & 1 ? qSh::qPopup::leftAtPoint : flags & 2 ? qSh::qPopup::rightAtPoint : qSh::qPopup::centredOnPoint;
+  int vertical = qSh::qPopup::topAtPoint;
+  if (x < 0) {
+    x = 0;
+    horizontal = qSh::qPopup::leftAtPoint;
+  } else if (x >= display.width()) {
+    x = display.width() - 1;
+    horizontal = qSh::qPopup::rightAtPoint;
+  }
+  if (y < 0) y = 0;
+  else if (y >= display.height()) vertical = qSh::qPopup::bottomAtPoint;
+  return {horizontal | vertical, {short(x), short(y)}};
+}
+
+void deleteScriptPopupMenu() { delete std::exchange(dialogSlots().popupMenu, nullptr); }
 
 int32_t gridHitTest(int16_t x, int16_t y, std::span<int16_t const> a, int rows, std::span<int16_t const> b, int columns) {
   auto bAt = [&](int k, int j) { return b[std::size_t(k) * std::size_t(columns + 1) + std::size_t(j)]; };

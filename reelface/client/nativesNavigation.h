@@ -10,6 +10,7 @@
 #include <span>
 
 #include "clientNatives.h"
+#include "qGeometry.h"
 
 namespace reelfaceNS {
 
@@ -22,6 +23,8 @@ void endSession(ScriptRuntime& rt);  // 53
 void quitApplication(ScriptRuntime& rt);  // 58
 void lobbyOccurrence(ScriptRuntime& rt);  // 240
 void dropLobbyBackground(ScriptRuntime& rt);  // 241
+void aboutBox(ScriptRuntime& rt);  // 27
+void popupMenu(ScriptRuntime& rt);  // 52
 void displayDialog(ScriptRuntime& rt);  // 30
 void helpTopic(ScriptRuntime& rt);  // 39
 void createButtonDialog(ScriptRuntime& rt);  // 166
@@ -55,6 +58,8 @@ constexpr void addNavigationNatives(std::array<ClientNativeFn, kClientNativeSlot
   table[58] = quitApplication;
   table[240] = lobbyOccurrence;
   table[241] = dropLobbyBackground;
+  table[27] = aboutBox;
+  table[52] = popupMenu;
   table[30] = displayDialog;
   table[39] = helpTopic;
   table[166] = createButtonDialog;
@@ -76,6 +81,18 @@ constexpr void addNavigationNatives(std::array<ClientNativeFn, kClientNativeSlot
   table[159] = fixed1;
   table[234] = fixed0;
 }
+
+// Where the script's pop-up menu opens: the menu's placement code and the
+// point, kept on the display (flags bit 0: left edge at x, bit 1: right
+// edge at x, else centred; the top at y, or the bottom when y lies below
+// the display).
+struct PopupPlacement {
+  int flags;
+  qSh::qPoint<short> point;
+};
+PopupPlacement popupPlacement(uint32_t flags, int32_t x, int32_t y, qSh::qSize<short> display);
+// The script's pop-up menu goes (a choice, a dismissal, the client's end).
+void deleteScriptPopupMenu();
 
 // The cell of a drawn grid that holds the point: (column << 8) | row, or
 // -1. rows + 1 row boundaries in a; (rows + 1) lines of columns + 1 x

@@ -24,6 +24,7 @@
 #include "scriptTimers.h"
 #include "sessionProtocol.h"
 #include "slotEvHandler.h"
+#include "socialDialogs.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -231,6 +232,14 @@ void CSlotClient::onConnect(Connection3* conn, unsigned long routingId, std::str
   send(msgid::SlotsUser, &hello);
   clientModule().clientFlags |= cfSessionStarted;
   startSession();
+  // In online play the chat pane stands beside the game from the start.
+  if (info_->online) {
+    try {
+      showChatPane(true);
+    } catch (qSh::qError const& error) {
+      fatalClientError(&error);
+    }
+  }
 }
 
 void CSlotClient::onConnectFailed(int code) { closeClient("the connection failed: code " + std::to_string(code)); }
@@ -271,9 +280,12 @@ bool CSlotClient::handleMessage(int id, void* record) {
     case msgid::SlotsPlayerState:
       handlePlayerState(*static_cast<SlotsPlayerState*>(record));
       return true;
+    case msgid::GameTopTen:
+      refreshTopTen(*static_cast<GameTopTen*>(record));
+      return true;
     default:
-      // Chat, the progressive bar and the top-ten list belong to screens and
-      // dialogs this client does not show; the rest carries nothing for it.
+      // The chat pane's messages; the rest carries nothing for this client.
+      handleChatMessage(id, record);
       return true;
   }
 }

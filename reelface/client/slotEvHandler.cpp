@@ -1,15 +1,19 @@
 #include "slotEvHandler.h"
 
+#include "aboutDialogs.h"
 #include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
 #include "machineScreen.h"
+#include "nativesNavigation.h"
+#include "qPopup.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qError.h"
 #include "screenPlacement.h"
 #include "sessionProtocol.h"
 #include "slotClient.h"
+#include "socialDialogs.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -23,6 +27,7 @@ constexpr unsigned long kMapEvent = 0x1000;
 constexpr int16_t kScrollStep = 25;
 constexpr char kHelpArchive[] = "helpa.sui";
 constexpr int kAboutBoxEvent = 3;
+constexpr uint32_t kPopupChoiceBase = 0x70000;
 
 MachineVariables& vars() { return clientModule().vars; }
 bool clientAlive() { return clientModule().client != nullptr; }
@@ -60,9 +65,26 @@ bool CSlotEvHandler::onAppEvent(qSh::qAppEvent const& event) {
   return guarded([&] { return application(event); });
 }
 
-// The script's pop-up menu belongs to the natives that make it; until one
-// exists no control event is the handler's.
-bool CSlotEvHandler::onCtlEvent(qSh::qCtlEvent const&) { return false; }
+// The script's pop-up menu: a choice reaches the script as class 3 with
+// 0x70000 plus the chosen item; a dismissal only closes the menu.
+bool CSlotEvHandler::onCtlEvent(qSh::qCtlEvent const& event) {
+  return guarded([&] {
+    qSh::qPopup* menu = dialogSlots().popupMenu;
+    if (!menu || event.getCtl() != menu->getId()) return false;
+    int code = event.getEvent();
+    if (code == qSh::qList::evSelDone || code == qSh::qList::evActivated) {
+      unsigned long choice = menu->getSelected();
+      deleteScriptPopupMenu();
+      fireScriptEvent(ieRelease, kPopupChoiceBase + uint32_t(choice));
+      return true;
+    }
+    if (code == qSh::qList::evCancelled) {
+      deleteScriptPopupMenu();
+      return true;
+    }
+    return false;
+  });
+}
 
 bool CSlotEvHandler::mouse(qSh::qMouseEvent const& event) {
   pointer_ = event.getPosition();
@@ -202,11 +224,15 @@ bool CSlotEvHandler::system(qSh::qSysEvent const& event) {
       }
       if (!(m.clientFlags & cfSetupDisplayChange)) placeMachineScreen(machineScreenOffset(), 0, 0, true);
       relayoutClientDialogs();
+      showChatPane(true);
+      if (slotsChatDialog* pane = dialogSlots().chat; pane && pane->isVisible()) pane->layOut(pane->getFrameSize(false).width() - 20);
       fireScriptEvent(ieDisplayChanged, 0);
       if (qSh::qApp::display) qSh::qApp::display->holdUpdates(false);
       return true;
     }
-    case kAboutBoxEvent:  // the about box, when the dialogs exist
+    case kAboutBoxEvent:
+      showAboutBox(true);
+      return true;
     case qSh::qSysEvent::animationEnded:
     case qSh::qSysEvent::animationFailed:
       return true;
@@ -257,7 +283,8 @@ bool CSlotEvHandler::application(qSh::qAppEvent const& event) {
           break;
         case 11: selectNextMachine(true); break;
         case 12: selectNextMachine(false); break;
-        default: break;  // 2: the about box, when the dialogs exist
+        case 2: showAboutBox(true); break;
+        default: break;
       }
       return true;
     case kMapEvent:

@@ -7,18 +7,22 @@
 // the pictures, animations and music are drawn here with cairo, written as
 // PNG and WAV files into WORK_FOLDER with the archive tool's manifests, and
 // packed into DATA_FOLDER: the dialog archives (Lobbya.sui, NewSlotsUIa.sui,
-// optionsa.sui, msgdlga.sui, payoutwarndlga.sui, magnifydlga.sui) and the
+// optionsa.sui, msgdlga.sui, payoutwarndlga.sui, magnifydlga.sui,
+// slotsmenua.sui, Reelfacea.sui, creditdlga.sui, slchata.sui) and the
 // lobby's own files under VantrelSlots/.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archiveTool.h"
+#include "boxArt.h"
 #include "dialogCompiler.h"
 #include "lobbyArt.h"
 #include "toolUsage.h"
@@ -85,6 +89,22 @@ int main(int argc, char** argv) {
                                         {"magnifydlga.sui", "magnifier"}}) {
       ArchivePlan plan{archive, {}};
       setLine(plan, 1, compileDialog(definitions, work, name));
+      packPlan(plan, work, data);
+    }
+
+    // The machine script's pop-up menu is a menu item, not a dialog.
+    ArchivePlan menu{"slotsmenua.sui", {}};
+    setLine(menu, 1, "menu " + compileDialog(definitions, work, "machineMenu").substr(std::string("dialog ").size()));
+    packPlan(menu, work, data);
+
+    // The small boxes: about (entry 2), credits (1), chat pane (10) and top ten (12).
+    std::map<std::string, std::map<int, std::string>> boxes = boxArt::drawAll(work);
+    for (auto const& [archive, entry, name] : {std::tuple{"Reelfacea.sui", 2, "aboutBox"}, {"creditdlga.sui", 1, "creditsBox"},
+                                               {"slchata.sui", 10, "chatPane"}, {"slchata.sui", 12, "topTen"}})
+      boxes[archive][entry] = compileDialog(definitions, work, name);
+    for (auto const& [archive, lines] : boxes) {
+      ArchivePlan plan{archive, {}};
+      for (auto const& [entry, line] : lines) setLine(plan, entry, line);
       packPlan(plan, work, data);
     }
 
