@@ -17,6 +17,8 @@ const SPINNING = 1;
 const SHOWING = 2;
 const START_CREDITS = 500;
 const BANKROLL_WIN = 2500;  // wins from here on go to the bankroll
+const WHOLE_WIN_MS = 2500;  // the whole win on screen before the lines take turns
+const LINE_WIN_MS = 1100;   // each won line's turn
 
 var state;
 var stopped;
@@ -26,6 +28,8 @@ var playsDone;
 var expectedCredits;
 var checking;
 var features[8];
+var presentation;     // counts the plays: a play's win presentation ends when the next begins
+var wonLine[2];       // a paying line: its index and its win
 
 function most(value, limit) { if (value > limit) return limit; return value; }
 
@@ -101,7 +105,9 @@ function spin() {
   credits -= totalBet();
   state = SPINNING;
   stopped = 0;
+  presentation += 1;
   hideLines();
+  clearMessage();
   setMeterNumber(WIN_METER, 0);
   showMeters();
   enableIdleButtons(0);
@@ -132,19 +138,55 @@ function onReelStopped(eventClass, reel) {
   }
   playsDone += 1;
   if (win > 0) {
-    showLineWins(-1, MESSAGE_TEXT);
+    showWholeWin();
     var sound = SMALL_WIN_SOUND;
-    if (win >= 20 * totalBet()) sound = BIG_WIN_SOUND;
+    if (isBigWin()) sound = BIG_WIN_SOUND;
     else if (win >= 5 * totalBet()) sound = MEDIUM_WIN_SOUND;
     playSound(0, SOUND_ARCHIVE, sound);
-    spawn countUp(win);
+    spawn countUp(win, presentation);
   } else {
     finishPlay();
   }
 }
 
-// The win meter counts up in steps, a coin sound now and then.
-function countUp(amount) {
+function isBigWin() { return win >= 20 * totalBet() || features[4]; }
+
+// Writes line `line` of the message line's texts with its numbers.
+function writeMessage(line, a, b) {
+  var words[6] = {1, MESSAGE_TEXT, line, a, b, 0};
+  writeTextLine(6, words);
+}
+
+function clearMessage() {
+  var words[2] = {0, MESSAGE_TEXT};
+  writeTextLine(2, words);
+}
+
+// Every won line drawn, the whole win written on the message line.
+function showWholeWin() {
+  if (spinWinLine(0, wonLine) == 1) showWonLine(0);
+  else showLineWins(-1, 0);
+  if (features[4]) writeMessage(JACKPOT_TEXT, win, 0);
+  else if (isBigWin()) writeMessage(BIG_WIN_TEXT, win, 0);
+  else writeMessage(WIN_TEXT, win, 0);
+}
+
+// One won line alone, its cells framed and its win written.
+function showWonLine(index) {
+  spinWinLine(index, wonLine);
+  showLineWins(wonLine[0], MESSAGE_TEXT);
+  var cells[5] = {-1, -1, -1, -1, -1};
+  var reel = 0;
+  while (reel < reelCount && reel < 5) {
+    cells[reel] = 0;
+    reel += 1;
+  }
+  showLineFramedCells(wonLine[0], cells);
+}
+
+// The win meter counts up in steps; then the won lines take turns, each
+// alone with its win, and all together again, until the next play.
+function countUp(amount, play) {
   var shown = 0;
   var step = amount / 40 + 1;
   while (shown < amount) {
@@ -154,6 +196,20 @@ function countUp(amount) {
   }
   playSound(0, SOUND_ARCHIVE, COIN_SOUND);
   finishPlay();
+  var lines = spinWinLine(0, wonLine);
+  if (lines == 0) return;
+  while (1) {
+    rtSleep(WHOLE_WIN_MS);
+    var index = 0;
+    while (index < lines) {
+      if (play != presentation) return;
+      showWonLine(index);
+      rtSleep(LINE_WIN_MS);
+      index += 1;
+    }
+    if (play != presentation) return;
+    showWholeWin();
+  }
 }
 
 function finishPlay() {
@@ -174,7 +230,8 @@ function checkWithServer() {
   if (!checking) return;
   checking = 0;
   if (credits == expectedCredits)
-    rtTraceFormat("play of %d shows the server's win %d, credits %d", totalBet(), win, credits);
+    rtTraceFormat("play of %d shows the server's win %d on %d lines, credits %d", totalBet(), win,
+                  spinWinLine(0, wonLine), credits);
   else
     rtTraceFormat("play of %d differs from the server: win %d, credits %d, expected %d", totalBet(), win, credits,
                   expectedCredits);
@@ -209,7 +266,8 @@ function onKey(eventClass, key) {
 function main() {
   bindMachineVariables();
   if (betPerLine < 1 || betPerLine > maxBetPerLine()) betPerLine = 1;
-  if (linesBet < 1 || linesBet > maxLines()) linesBet = maxLines();
+  // A machine opens with every line played.
+  linesBet = maxLines();
   // The credits come from the bankroll: the machine dialog's part, until it
   // opens here.
   if (credits == 0) {

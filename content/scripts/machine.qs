@@ -40,6 +40,16 @@ const WIN_METER = 132;
 const LINES_METER = 133;
 const MESSAGE_TEXT = 159;
 
+// The message line's texts (the lines of its template, in the layout).
+const WIN_TEXT = 0;          // WINNER!  %i CREDITS
+const BIG_WIN_TEXT = 1;      // BIG WIN!  %i CREDITS
+const FREE_SPINS_WON_TEXT = 2;
+const FREE_SPIN_TEXT = 3;    // FREE SPIN %i OF %i
+const JACKPOT_TEXT = 4;
+const BONUS_TEXT = 5;
+const PICK_BONUS_TEXT = 6;   // PICK A BONUS  -  PRESS 1 TO %i
+const GOOD_LUCK_TEXT = 7;
+
 // Sounds of the shared sound archive.
 const SOUND_ARCHIVE = 9;
 const BUTTON_SOUND = 0;

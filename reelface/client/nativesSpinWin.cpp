@@ -82,9 +82,13 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   applyBet(context, *bet, play);
   startEvaluation(context, false);
   machine->evaluate(&record);
-  for (uint32_t line = 0; line < std::size(context.lineWins); ++line)
-    if (context.lineWins[line] != 0) evaluation.payingLines.emplace_back(line, context.lineWins[line]);
   std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
+  // A machine of one pay line pays what it shows on that line, though its
+  // model keeps no line wins: the record's win is the line's.
+  bool noLineWins = std::all_of(lineWins.begin(), lineWins.end(), [](uint32_t w) { return w == 0; });
+  if (machine->lineCount <= 1 && machine->reelCount < 5 && noLineWins) lineWins[0] = context.totalWin;
+  for (uint32_t line = 0; line < lineWins.size(); ++line)
+    if (lineWins[line] != 0) evaluation.payingLines.emplace_back(line, lineWins[line]);
   uint32_t freeSpinsWon = context.freeSpinsWon, featureCount = context.featureCount;
   uint32_t featureValue = context.featureValue, bonusWin = context.bonusWin;
   FollowingSpins following = playFollowingSpins(*machine, record, context.totalWin, next);

@@ -20,6 +20,18 @@ constexpr char kMessages[] =
     "Free spins won!\x1A"
     "Choose your reel";
 
+// The message line's lines, which the machine scripts write with their
+// numbers: the win, the features, the prompts.
+constexpr char kWinTexts[] =
+    "WINNER!  %i CREDITS\x1A"
+    "BIG WIN!  %i CREDITS\x1A"
+    "%i FREE SPINS WON!\x1A"
+    "FREE SPIN %i OF %i\x1A"
+    "JACKPOT!  %i CREDITS\x1A"
+    "BONUS PAYS %i CREDITS\x1A"
+    "PICK A BONUS  -  PRESS 1 TO %i\x1A"
+    "GOOD LUCK!";
+
 namespace sg = screenGeometry;
 
 // Every text stands on the message line between the reels and the meters,
@@ -55,7 +67,7 @@ constexpr std::array<Element, N> listOf(Element (*element)(int)) {
 
 }  // namespace
 
-const TextElement kAttendantTexts[2] = {text(159, 100, ""), text(158, 10100, kMessages)};
+const TextElement kAttendantTexts[2] = {text(159, 100, kWinTexts), text(158, 10100, kMessages)};
 const NumberMeterLayout kNumberFields[11] = {number(135), number(131), number(136), number(137),
                                              number(138), number(139), number(140), number(141),
                                              number(142), number(143), number(144)};
@@ -63,7 +75,7 @@ const std::array<LayoutElement, 200> kVideoPictures = listOf<LayoutElement, 200>
 const std::array<ButtonElement, 30> kVideoButtons = listOf<ButtonElement, 30>(button);
 
 const TextElement* attendantTexts(int count) {
-  static const TextElement kTexts[4] = {text(161, 100, ""), text(160, 100, ""), text(159, 100, ""),
+  static const TextElement kTexts[4] = {text(161, 100, ""), text(160, 100, ""), text(159, 100, kWinTexts),
                                         text(158, 10100, kMessages)};
   return kTexts + 4 - std::clamp(count, 1, 4);
 }

@@ -8,13 +8,17 @@
 // waits for its screen and plays the spins by clicking (with --keys by
 // pressing Space), then prints what the client did and ends the game as a
 // lobby does. --script installs that compiled script instead of the host's
-// player script, --pause sets the driven time between two plays.
+// player script, --pause sets the driven time between two plays, and --shot
+// writes what the display shows a pause after the last play as a PNG picture.
+// --installed plays the machine with the script and art the build installed
+// beside the programs.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
 // after each and loading it again by name.
 //
 //   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
 //            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
+//            [--shot PNG] [--installed]
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <string>
 
+#include "bitmapImage.h"
 #include "gameInfo.h"
 #include "headlessDisplay.h"
 #include "headlessIFace.h"
@@ -50,6 +55,8 @@ struct Options {
   std::string script;           // the compiled script to install instead of the player script
   bool keys = false;            // plays with the Space key instead of clicks
   uint32_t pauseMs = 40;        // driven milliseconds between two plays
+  std::string shot;             // the picture of the display after the last play
+  bool installed = false;       // plays the script and art installed beside the programs
 };
 
 // The connection password of game sessions; a lobby reads it from its settings.
@@ -61,8 +68,8 @@ constexpr char kPlayerScript[] = "gamehost-player.qcb";
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--headless" || arg == "--keys") {
-      (arg == "--keys" ? options.keys : options.headless) = true;
+    if (arg == "--headless" || arg == "--keys" || arg == "--installed") {
+      (arg == "--keys" ? options.keys : arg == "--installed" ? options.installed : options.headless) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -76,6 +83,7 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--time-limit") options.timeLimitMs = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--script") options.script = value;
     else if (arg == "--pause") options.pauseMs = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--shot") options.shot = value;
     else return false;
   }
   return options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
@@ -106,7 +114,7 @@ void markOnlyFavourite(std::string const& code) {
 // Puts the player script and one picture of art where the client finds the
 // machine, unless the machine is installed already. False for a machine
 // the server does not have.
-bool installMachine(uint32_t machineId, std::string const& scriptFile) {
+bool installMachine(uint32_t machineId, std::string const& scriptFile, bool useInstalled) {
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
     if (row.machineId != machineId) continue;
     std::string code = row.code;
@@ -114,6 +122,10 @@ bool installMachine(uint32_t machineId, std::string const& scriptFile) {
     std::filesystem::path folder = std::filesystem::path(nativePath(qSh::qApp::app->getAppSupportDir())) / "reeldata" / row.groupName;
     std::filesystem::path script = folder / (code + ".qcb");
     markOnlyFavourite(code);
+    if (useInstalled) {
+      std::printf("machine %u: as installed beside the programs\n", machineId);
+      return true;
+    }
     if (std::filesystem::exists(script)) {
       std::printf("machine %u: installed already in %s\n", machineId, folder.c_str());
       return true;
@@ -194,7 +206,7 @@ class Host {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (options_.spins == 0 || played_ >= options_.spins) {
-        if (options_.spins > 0 && now >= nextPlay) break;
+        if (options_.spins > 0 && now >= nextPlay) return finish(writeShot(display));
         continue;
       }
       if (!display) continue;
@@ -234,6 +246,14 @@ class Host {
       display.typeKey(true, qSh::qKbdEvent::vkReturn, "\r");
       display.typeKey(false, qSh::qKbdEvent::vkReturn, "\r");
     }
+  }
+
+  // The display's picture when a shot was asked for; false when it cannot be written.
+  bool writeShot(qSh::headlessDisplay const* display) const {
+    if (options_.shot.empty()) return true;
+    bool written = display && display->frame() && kestovar::writePNG(*display->frame(), options_.shot.c_str());
+    if (!written) std::fprintf(stderr, "gamehost: cannot write the picture %s\n", options_.shot.c_str());
+    return written;
   }
 
   static void click(qSh::headlessDisplay& display, qSh::qPoint<short> at) {
@@ -310,7 +330,7 @@ int host(Options const& options) {
   auto netCleanup = wirlo ? reinterpret_cast<void (*)()>(wirlo->getEntryPoint("Cleanup")) : nullptr;
   if (!netCleanup) {
     std::fprintf(stderr, "gamehost: the networking library cannot be loaded\n");
-  } else if (options.machine == 0 || installMachine(options.machine, options.script)) {
+  } else if (options.machine == 0 || installMachine(options.machine, options.script, options.installed)) {
     status = 0;
     for (int session = 1; session <= options.sessions; ++session) {
       std::printf("session %d\n", session);
@@ -334,7 +354,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
-                 "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n");
+                 "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
+                 "                [--shot PNG] [--installed]\n");
     return 2;
   }
   if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
