@@ -11,6 +11,7 @@
 #include "qSound.h"
 #include "reservations.h"
 #include "shell.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
@@ -121,6 +122,7 @@ void Client::startGame(std::string const& moduleName, std::string const& serverN
     open->forgetOwner();
     delete open;
   }
+  if (getConfirmation* asking = openDialog<getConfirmation>()) delete asking;
   auto unlock = [this] {
     if (window_) window_->setLocked(false);
   };

@@ -14,6 +14,7 @@
 
 #include "Connection3.h"
 #include "MessageFactory.h"
+#include "blowfish.h"
 #include "gameInfo.h"
 #include "qGeometry.h"
 
@@ -129,6 +130,9 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
   void joinPlayer(std::string const& name, bool join, bool observe);
   void sendChatMode(int mode);
+  // Answers the server's confirmation question with the text and the code
+  // it sent (which is then dropped).
+  void sendConfirmation(std::string const& text);
   int chatMode() const { return chatMode_; }
   // A text of the lobby's own, shown as the server's texts are.
   void showRawText(std::string const& text) { showText(text); }
@@ -186,6 +190,8 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   void onGameServer(int id, void const* record);
   void onFindAnswer(std::string const& name, std::string const& location, bool practice);
   void onLinkStatus(bool up);
+  void onChallenge(void const* record);
+  void greetPlayer();
   void addLobbyLine(std::string const& sender, std::string const& text, bool red, bool green);
   void redLine(std::string const& text) { addLobbyLine("", text, true, false); }
   void startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)());
@@ -224,6 +230,7 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   uint32_t keepAliveCounter_ = 0;
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build
+  confirmationCode confirmation_;
 
   // The game.
   gameInfo info_;

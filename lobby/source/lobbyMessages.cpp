@@ -6,6 +6,7 @@
 #include "gamePackages.h"
 #include "lobbyClient.h"
 #include "lobbyControls.h"
+#include "lobbyDialogs.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
 #include "qApp.h"
@@ -16,6 +17,7 @@
 #include "qFileSystem.h"
 #include "qSuitCase.h"
 #include "shell.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
@@ -212,6 +214,9 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
     case msgid::LobbyGoToGame:
       onGameServer(id, record);
       break;
+    case msgid::LobbyConfirmResult:
+      onChallenge(record);
+      break;
     case msgid::LobbyChatMode:
       chatMode_ = static_cast<LobbyChatMode*>(record)->mode;
       break;
@@ -249,6 +254,31 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       break;
   }
   return true;
+}
+
+// The lobby server lists the others; the player sees their own name among
+// them and a word of welcome at the top of the lobby chat.
+void Client::greetPlayer() {
+  window_->addPlayer(userName_, nextListItem_++);
+  addLobbyLine("", "Welcome to Kestovar, " + userName_ + "! Pick a game on the right to play, or say hello here.",
+               false, true);
+}
+
+// The server's confirmation challenge: a code keyed with the player's
+// password, answered at once or after the player typed a text.
+void Client::onChallenge(void const* record) {
+  auto const& challenge = *static_cast<LobbyConfirmResult const*>(record);
+  confirmation_.take(challenge.code, challenge.count, password_);
+  if (!challenge.ask) return sendConfirmation("");
+  if (getConfirmation* open = openDialog<getConfirmation>()) delete open;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new getConfirmation(*archive, this, text(challenge.text));
+}
+
+void Client::sendConfirmation(std::string const& typed) {
+  std::vector<uint8_t> code = confirmation_.release();
+  LobbyConfirmCode answer{typed.c_str(), uint16_t(code.size()), code.data()};
+  sendToLobby(msgid::LobbyConfirmCode, &answer);
 }
 
 void Client::onLinkStatus(bool up) {
@@ -345,6 +375,7 @@ bool Client::onGameList(void const* record) {
     for (std::size_t n = 0; n < games_.size() && n < lobbyControls::kMaxGameEntries; ++n)
       makeGameButton(games_[n], int(n), captions);
     window_->addGameButton(nullptr, 0, "");
+    greetPlayer();
   }
   for (std::size_t n = 0; n < games_.size(); ++n)
     if (!games_[n].hidden) {

@@ -1,14 +1,21 @@
 #include "shell.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <vector>
 
+#include "gamePackages.h"
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
 #include "login.h"
 #include "qApp.h"
 #include "qError.h"
 #include "qFile.h"
+#include "qFileSystem.h"
 #include "qModule.h"
 #include "qSound.h"
 #include "qSuitCase.h"
@@ -111,7 +118,45 @@ void parseCommandLine() {
   }
 }
 
+// A pending-update file: "ren" at the front and ".ren" at the end, in any
+// case.
+bool isPendingUpdateName(std::string const& name) {
+  return name.size() > 4 && strncasecmp(name.c_str(), "ren", 3) == 0 &&
+         strcasecmp(name.c_str() + name.size() - 4, ".ren") == 0;
+}
+
+std::filesystem::path nativeFolder(qSh::qDir const& dir) {
+  return app().getFileSystem().toNativePath(dir.getFullPath());
+}
+
 }  // namespace
+
+void applyPendingUpdates() {
+  shellState& s = shell();
+  for (qSh::qDir const* dir : {&app().getPrefsDir(), &app().getAppSupportDir(), &app().getAppDir()}) {
+    std::filesystem::path dataFolder = nativeFolder(*dir);
+    // The names are taken first: installing removes files from the folder.
+    std::vector<std::string> pending;
+    std::error_code unreadable;
+    for (auto const& entry : std::filesystem::directory_iterator(dataFolder / "Lobby", unreadable))
+      if (std::string name = entry.path().filename().string(); isPendingUpdateName(name)) pending.push_back(name);
+    std::sort(pending.begin(), pending.end());
+    for (std::string const& name : pending) {
+      std::string message;
+      if (installPendingFiles(dataFolder, name, message)) continue;
+      s.startBlocked = true;
+      app().writeLog("%s", message.c_str());
+      if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) {
+        new systemMessage(*archive, message, nullptr);
+        qSh::qApp::display->scheduleUpdate(true);
+      } else {
+        quitLobby();
+        app().shutdown(0);
+      }
+      return;
+    }
+  }
+}
 
 shellState& shell() {
   static shellState state;
@@ -123,6 +168,7 @@ bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
   switch (int(event.getType())) {
     case evInstallationCheck:
       checkInstallation(s.standAlonePossible, s.onlinePossible);
+      applyPendingUpdates();
       return true;
     case evQuit:
       quitLobby();

@@ -63,6 +63,12 @@ shellState& shell();
 // neither is installed.
 bool checkInstallation(bool& standAlone, bool& online);
 
+// Finishes the updates an updater left pending ("ren*.ren" files) in the
+// Lobby folders of the settings, the user's data and the installation, in
+// that order. A failure is shown, blocks the start (no login follows) and
+// ends the walk.
+void applyPendingUpdates();
+
 // The lobby's dialog archive (the program's resource 101), or null.
 std::unique_ptr<qSh::qSuitCase> lobbyDialogSuitcase();
 // A system message dialog with the text; nothing without the dialog archive.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blowfish.h"
 #include "chatText.h"
 #include "lobbyClient.h"
 #include "panelFrames.h"
@@ -144,6 +145,33 @@ bool askJoinGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
   if (!yes && !no) return true;
   if (client_) client_->answerJoinRequest(group_, user_, yes);
   close();
+  return true;
+}
+
+// ------------------------------------------------------------ confirmation
+
+getConfirmation::getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt)
+    : lobbyDlg(archive, 26, false, client) {
+  if (qSh::qCtl* text = getCtl(kPrompt)) text->setText(prompt.c_str());
+  if (auto* field = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kText))) {
+    field->setTextLimit(int(confirmationCode::kMaxTextLength));
+    field->grabFocus();
+  }
+  show();
+}
+
+bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  bool confirm = (sender == this && code == kDefault) || (id == kOk && code == kClicked);
+  bool quit = (sender == this && code == kClicked) || (id == kQuit && code == kClicked);
+  if (!confirm && !quit) return true;
+  Client* client = client_;
+  std::string typed = fieldText(kText).substr(0, confirmationCode::kMaxTextLength);
+  close();
+  if (!client) return true;
+  if (confirm) client->sendConfirmation(typed);
+  else client->quit();
   return true;
 }
 

@@ -106,6 +106,15 @@ class aboutBox : public lobbyDlg {
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
+// The server's confirmation question: the player's text (at most ten
+// characters) goes back with the deciphered code; Quit ends the program.
+class getConfirmation : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
+  getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
 class chatPref : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 35, kBlock = 28, kFilter = 49, kRaw = 110, kObserver = 86, kTable = 33, kOk = 92,

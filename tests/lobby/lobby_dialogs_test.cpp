@@ -133,6 +133,31 @@ TEST_F(LobbyDialogsTest, TheServersJoinQuestionIsAnsweredNoWithTheCloseBox) {
   EXPECT_EQ(client()->openDialog<askJoinGroup>(), nullptr);
 }
 
+// A challenge without a question is answered at once; the in-process
+// server refuses every answer with a question of its own, which the
+// confirmation dialog asks; its answer takes at most ten characters, and
+// Quit ends the program.
+TEST_F(LobbyDialogsTest, TheServersChallengeIsAnsweredAndItsQuestionAsked) {
+  logIn();
+  LobbyConfirmResult challenge{"", 0, nullptr, false};
+  client()->onMessage(msgid::LobbyConfirmResult, &challenge, nullptr, 0);
+  EXPECT_EQ(client()->openDialog<getConfirmation>(), nullptr);
+  ASSERT_TRUE(runUntil([] { return client()->openDialog<getConfirmation>() != nullptr; }, 2000));
+  auto* question = client()->openDialog<getConfirmation>();
+  EXPECT_NE(std::string(question->getCtl(getConfirmation::kPrompt)->getText()).find("Invalid userDataRecord"),
+            std::string::npos);
+  auto* field = dynamic_cast<qSh::qEnhEditCtl*>(question->getCtl(getConfirmation::kText));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetTextLimit(), 10);
+  field->setText("abc");
+  click(*question, getConfirmation::kOk);
+  EXPECT_EQ(client()->openDialog<getConfirmation>(), nullptr);
+  ASSERT_TRUE(runUntil([] { return client()->openDialog<getConfirmation>() != nullptr; }, 2000));
+  click(*client()->openDialog<getConfirmation>(), getConfirmation::kQuit);
+  run(50);
+  EXPECT_TRUE(ended_ || !client());
+}
+
 Client* client() { return shell().client; }
 
 // Each dialog over the lobby window, as the player sees it.
@@ -173,7 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
         dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs(); }},
-        dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }}),
+        dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }},
+        dialogCase{"dialog_confirmation",
+                   [] {
+                     LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};
+                     client()->onMessage(msgid::LobbyConfirmResult, &challenge, nullptr, 0);
+                   }}),
     [](auto const& info) { return std::string(info.param.golden); });
 
 }  // namespace

@@ -104,6 +104,14 @@ TEST_F(LobbyInputTest, TypingWhileAListHasTheFocusGoesToTheInputLine) {
   EXPECT_EQ(qSh::qApp::display->getKbdFocus(), &input());
 }
 
+TEST_F(LobbyInputTest, TheLobbyGreetsThePlayerAndListsThemAmongThePlayers) {
+  logIn("ann");
+  auto& players = *dynamic_cast<qSh::qList*>(window().control(lobbyControls::kPlayers));
+  ASSERT_EQ(players.numItems(), 1);
+  EXPECT_EQ(players.itemPosition("ann", -1, false, true), 0);
+  EXPECT_EQ(paneLines(), 1u);  // the welcome line
+}
+
 TEST_F(LobbyInputTest, ControlQQuits) {
   logIn("ann");
   key(qKbdEvent::qVirtkey(qKbdEvent::vkA + ('Q' - 'A')), "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);

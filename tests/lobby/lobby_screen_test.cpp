@@ -39,7 +39,7 @@ class LobbyScreenTest : public LobbyProgramTest {
   static void fillTheLobby() {
     for (char const* name : {"bob", "carla", "dmitri", "KX host", "evelyn", "fatima", "gus"}) player(name);
     groups({"High Rollers", "Night Owls", "Lucky Sevens"});
-    chat("System", "Welcome to the Kestovar lobby! Pick a machine on the right to play.");
+    chat("System", "Happy hour: every machine pays bonus coins until midnight!");
     chat("bob", "evening all :-)");
     chat("carla", "just hit <b>three sevens</b> on Vantrel Slots!! :-D");
     chat("KX host", "Congratulations carla! Jackpot night ;-)");

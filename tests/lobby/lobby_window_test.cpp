@@ -85,6 +85,10 @@ TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
   std::string lobby = waitForWindow("^Kestovar - spinner$");
   ASSERT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
   std::this_thread::sleep_for(std::chrono::seconds(2));
+  // A chat line typed and sent first leaves the game buttons working.
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "good luck :-)"}));
+  ASSERT_TRUE(xdotool({"key", "--window", lobby, "Return"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // The window is 800 x 600: the first game button stands at the top right,
   // the machine lobby's first cabinet at the left.
   ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "lobby_fixture.h"
 #include "qDisplay.h"
 #include "qSound.h"
@@ -91,6 +94,41 @@ TEST_F(ShellTest, InstallationOfThisBuildOffersStandAloneOnly) {
   EXPECT_TRUE(shell().standAlonePossible);
   EXPECT_FALSE(shell().onlinePossible);
   EXPECT_EQ(loginDialog()->getCtl(checkOnline::kPasswordId), nullptr);  // the stand-alone dialog
+}
+
+// Pending updates an updater left behind are finished before the login:
+// the new file takes the target's place, the old one kept as a backup. A
+// broken one is shown and no login follows.
+TEST_F(ShellTest, PendingUpdatesAreFinishedBeforeTheLogin) {
+  std::filesystem::path lobby = prefsFolder() / "Lobby";
+  std::filesystem::create_directories(lobby);
+  std::ofstream(lobby / "game.ini.new") << "new";
+  std::ofstream(lobby / "game.ini") << "old";
+  std::ofstream(lobby / "REN0001.REN") << "Lobby/game.ini.new=Lobby/game.ini\n";
+  std::ofstream(lobby / "notren.ren") << "=b\n";  // not a pending update: left alone
+  startAtLogin();
+  auto read = [](std::filesystem::path const& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(lobby / "game.ini"), "new");
+  EXPECT_EQ(read(lobby / "game.ini.bak"), "old");
+  EXPECT_FALSE(std::filesystem::exists(lobby / "REN0001.REN"));
+  EXPECT_TRUE(std::filesystem::exists(lobby / "notren.ren"));
+  EXPECT_FALSE(shell().startBlocked);
+}
+
+TEST_F(ShellTest, ABrokenPendingUpdateBlocksTheStart) {
+  std::filesystem::path lobby = prefsFolder() / "Lobby";
+  std::filesystem::create_directories(lobby);
+  std::ofstream(lobby / "ren0002.ren") << "=b\n";
+  start("/u=ann");
+  run(200);
+  EXPECT_TRUE(shell().startBlocked);
+  EXPECT_EQ(loginDialog(), nullptr);
+  EXPECT_EQ(client(), nullptr);
+  EXPECT_NE(shownMessage().find("ren0002.ren contains invalid information"), std::string::npos) << shownMessage();
+  EXPECT_TRUE(std::filesystem::exists(lobby / "ren0002.ren"));
 }
 
 // The log file is written only when KESTOVAR_LOG=1 asks for it.
