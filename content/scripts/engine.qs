@@ -107,6 +107,7 @@ function spin() {
   stopped = 0;
   presentation += 1;
   hideLines();
+  hideWinFrames();
   clearMessage();
   setMeterNumber(WIN_METER, 0);
   showMeters();
@@ -171,10 +172,15 @@ function showWholeWin() {
   else writeMessage(WIN_TEXT, win, 0);
 }
 
-// One won line alone, its cells framed and its win written.
+// One won line alone, its cells framed and its win written. A machine
+// without drawn pay lines pays on its one line, the middle row: the frames
+// of the machine's art stand on its cells.
 function showWonLine(index) {
   spinWinLine(index, wonLine);
-  showLineWins(wonLine[0], MESSAGE_TEXT);
+  if (!showLineWins(wonLine[0], MESSAGE_TEXT)) {
+    frameMiddleRow();
+    return;
+  }
   var cells[5] = {-1, -1, -1, -1, -1};
   var reel = 0;
   while (reel < reelCount && reel < 5) {
@@ -182,6 +188,21 @@ function showWonLine(index) {
     reel += 1;
   }
   showLineFramedCells(wonLine[0], cells);
+}
+
+function frameMiddleRow() {
+  var cell = reelCellHeight(0, 1);
+  var reel = 0;
+  while (reel < reelCount && reel < 5) {
+    var x = objectDesignX(REEL_FIRST + reel);
+    var y = objectDesignY(REEL_FIRST + reel) + cell;
+    createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, WIN_FRAME_FIRST + reel, 60, x, y, x, y, x, y);
+    reel += 1;
+  }
+}
+
+function hideWinFrames() {
+  deleteObjectsArgs(WIN_FRAME_FIRST, WIN_FRAME_FIRST + 1, WIN_FRAME_FIRST + 2, WIN_FRAME_FIRST + 3, WIN_FRAME_FIRST + 4);
 }
 
 // The win meter counts up in steps; then the won lines take turns, each

@@ -39,6 +39,11 @@ const BET_METER = 131;
 const WIN_METER = 132;
 const LINES_METER = 133;
 const MESSAGE_TEXT = 159;
+const WIN_FRAME_FIRST = 170;  // a win frame over a cell of reel r: 170 + r
+
+// Pictures of the machine's art archive.
+const MACHINE_ARCHIVE = 1;
+const WIN_FRAME_PICTURE = 198;  // one cell's frame
 
 // The message line's texts (the lines of its template, in the layout).
 const WIN_TEXT = 0;          // WINNER!  %i CREDITS

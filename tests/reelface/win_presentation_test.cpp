@@ -1,0 +1,85 @@
+// A winning play as the player sees it, through the real game client and
+// game server: the game host plays a machine headless with the family script
+// and art the build installed, the server's random numbers seeded, until
+// the last play wins; the screen a moment later must match its golden
+// picture: the won lines drawn, the win counted up on the WIN meter and
+// written on the message line, the credits the server's.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "golden.h"
+
+namespace {
+
+struct WinCase {
+  uint32_t machine;
+  uint32_t seed;
+  int plays;
+  char const* name;
+};
+
+void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
+
+class WinPresentation : public ::testing::TestWithParam<WinCase> {};
+
+std::string readAll(std::filesystem::path const& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
+#else
+  WinCase const& c = GetParam();
+  std::filesystem::path home = std::filesystem::temp_directory_path() / (std::string("kestovar-win-") + c.name);
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  std::filesystem::path shot = home / "shot.png", log = home / "gamehost.log";
+  // Space plays; the picture is taken 4 s (driven) after the last press:
+  // the reels have stopped and the win has been counted up.
+  std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(c.seed) + " " KESTOVAR_GAMEHOST
+                        " --headless --keys --installed --pause 4000 --time-limit 120000 --machine " +
+                        std::to_string(c.machine) + " --spins " + std::to_string(c.plays) + " --user-root " +
+                        home.string() + " --shot " + shot.string() + " >" + log.string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
+  std::string output = readAll(log);
+  EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
+  std::smatch last;
+  std::regex const play("shows the server's win ([0-9]+) on ([0-9]+) lines");
+  int plays = 0;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), play); it != std::sregex_iterator(); ++it, ++plays)
+    last = *it;
+  ASSERT_EQ(plays, c.plays) << output;
+  EXPECT_GT(std::stoi(last[1]), 0) << "the last play must win: " << output;
+
+  std::filesystem::path dir = KESTOVAR_GOLDEN_DIR;
+  std::filesystem::path goldenPath = dir / (std::string(c.name) + ".png"), actual = dir / (std::string(c.name) + ".actual.png");
+  int aw = 0, ah = 0, gw = 0, gh = 0;
+  std::vector<uint8_t> got = golden::readRGBA(shot.string(), aw, ah);
+  std::vector<uint8_t> want = golden::readRGBA(goldenPath.string(), gw, gh);
+  ASSERT_FALSE(got.empty()) << "no picture of the screen";
+  if (!want.empty() && aw == gw && ah == gh && got == want) {
+    std::filesystem::remove(actual);
+    std::filesystem::remove_all(home);
+    return;
+  }
+  std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing);
+  ADD_FAILURE() << c.name << " differs from its golden picture " << goldenPath << "; the actual picture is " << actual;
+#endif
+}
+
+// A video machine whose last play wins on several lines, a classic machine
+// whose last play wins on its one line.
+INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
+                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001"}, WinCase{1001, 2, 3, "win_classic_1001"}),
+                         [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
+
+}  // namespace
