@@ -13,6 +13,7 @@
 #include "machineScreen.h"
 #include "nativesMeters.h"
 #include "nativesSound.h"
+#include "navigation.h"
 #include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -135,6 +136,7 @@ bool setupMachine(MachineLayout* record) {
 
   chooseArtVariant();
   buildMachineScreen(*record, positions);
+  buildNavigation();
   buildPayLines(record->machineId, record->layoutWord9, record->layoutWord10, false);
   for (auto [archive, sound] : {std::pair{record->layoutWord2, record->layoutWord3},
                                 std::pair{record->layoutWord7, record->layoutWord8}})
@@ -155,6 +157,7 @@ bool handleMachineLayout(MachineLayout* record) {
   bool release = setupMachine(record);
   if (release || !m.client) return release;
   machineScreenShown();
+  placeNavigation();
   relayoutClientDialogs();
   bool loaded = loadMachineScripts();
   clientLog(safeFormat("machine %d on screen with %d screen objects; its script %s",

@@ -11,6 +11,7 @@
 #include "clientState.h"
 #include "machineScreen.h"
 #include "messageDialogs.h"
+#include "navigation.h"
 #include "nativeArgs.h"
 #include "numSprite.h"
 #include "payLines.h"
@@ -124,7 +125,10 @@ void addCredits(ScriptRuntime& runtime) {
     runtime.trace("Client native 16: the bankroll would leave its range; it stays as it was");
   }
   runtime.setResult(vars().get(mvCredits));
+  refreshNavBankroll();
 }
+
+void refreshBankroll(ScriptRuntime&) { refreshNavBankroll(); }
 
 void checkMaximumCredits(ScriptRuntime&) { creditCeiling(); }
 

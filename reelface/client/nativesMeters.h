@@ -16,6 +16,7 @@ void resetMoneyNatives();
 
 namespace meterNatives {
 void addCredits(ScriptRuntime&);         // 16
+void refreshBankroll(ScriptRuntime&);    // 60
 void checkMaximumCredits(ScriptRuntime&);// 59
 void stepCoinValue(ScriptRuntime&);      // 61
 void betIncorrect(ScriptRuntime&);       // 64
@@ -56,6 +57,7 @@ void resumeProgressive(ScriptRuntime&);  // 71
 constexpr void addMeterNatives(std::array<ClientNativeFn, kClientNativeSlots>& table) {
   using namespace meterNatives;
   table[16] = addCredits;
+  table[60] = refreshBankroll;
   table[17] = lineWins;
   table[18] = lineCellsOff;
   table[19] = lineCellsOn;

@@ -5,6 +5,7 @@
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "messageDialogs.h"
+#include "navigation.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -220,6 +221,8 @@ void CSlotOptionsDlg::apply() {
   if ((fullScreen != displayFull || row != matchingRow_) && row > 0 && row < int(std::size(kResolutionTable)))
     applyDisplayMode(fullScreen ? qSh::qDisplay::fullScreen : qSh::qDisplay::windowed, kResolutionTable[row].sizeCode);
   if (warningAsked && p.forcedOutcomes && p.optionFlagA) openHighPayWarning();
+  syncNavigationPreferences();
+  refreshNavBankroll();
 }
 
 bool CSlotOptionsDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {

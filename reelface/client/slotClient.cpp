@@ -12,6 +12,8 @@
 #include "machineScreen.h"
 #include "nativesMeters.h"
 #include "machineSetup.h"
+#include "navigation.h"
+#include "progressiveBar.h"
 #include "qApp.h"
 #include "qError.h"
 #include "qIniFile.h"
@@ -212,6 +214,7 @@ CSlotClient::~CSlotClient() {
   m.random.reset();
   if (m.client == this) m.client = nullptr;
   tearDownMachineScreen();
+  destroyNavigation();
   installClientScreen(false);
   m.layout.reset();
   input_.reset();
@@ -283,6 +286,17 @@ bool CSlotClient::handleMessage(int id, void* record) {
     case msgid::GameTopTen:
       refreshTopTen(*static_cast<GameTopTen*>(record));
       return true;
+    case msgid::SlotsProgressiveValue: {
+      auto const& value = *static_cast<SlotsProgressiveValue*>(record);
+      onProgressiveValueMessage(uint16_t(value.machineId), uint32_t(value.progressiveBase),
+                                uint32_t(value.progressiveAmount));
+      return true;
+    }
+    case msgid::SlotsJackpotHit: {
+      auto const& hit = *static_cast<SlotsJackpotHit*>(record);
+      onJackpotHitMessage(uint16_t(hit.machineId), uint32_t(hit.progressiveBase));
+      return true;
+    }
     default:
       // The chat pane's messages; the rest carries nothing for this client.
       handleChatMessage(id, record);

@@ -6,6 +6,7 @@
 #include "clientState.h"
 #include "machineScreen.h"
 #include "nativesNavigation.h"
+#include "navigation.h"
 #include "qPopup.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -223,6 +224,7 @@ bool CSlotEvHandler::system(qSh::qSysEvent const& event) {
         if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(currentArtLetter());
       }
       if (!(m.clientFlags & cfSetupDisplayChange)) placeMachineScreen(machineScreenOffset(), 0, 0, true);
+      placeNavigation();
       relayoutClientDialogs();
       showChatPane(true);
       if (slotsChatDialog* pane = dialogSlots().chat; pane && pane->isVisible()) pane->layOut(pane->getFrameSize(false).width() - 20);
@@ -263,6 +265,7 @@ bool CSlotEvHandler::application(qSh::qAppEvent const& event) {
       closeClient();
       return true;
     case kPanelEvent:
+      applyNavigationButton(int(number));
       switch (number) {
         case 0: case 1: sendPlayerState(psHasValues | psOptionFlagB); break;
         case 3: requestPlayerState(sfOpenMachineLobby); break;

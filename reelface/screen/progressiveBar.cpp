@@ -22,14 +22,14 @@ constexpr int kPointCell = 12, kSeparatorCell = 11, kCurrencyCell = 13;
 CProgressiveBar*& machineProgressiveMeter() { return meter; }
 
 void onProgressiveValueMessage(uint32_t machineId, uint32_t restartedCents, uint32_t wonCents) {
-  if (!meter || machineId != uint32_t(screenClient().machineId())) return;
+  if (!meter || machineId != uint16_t(screenClient().machineId())) return;
   meter->setValue(wonCents / 100.0);
   meter->redraw(0);
   meter->onJackpotValue(restartedCents);
 }
 
 void onJackpotHitMessage(uint32_t machineId, uint32_t cents) {
-  if (!meter || machineId != uint32_t(screenClient().machineId())) return;
+  if (!meter || machineId != uint16_t(screenClient().machineId())) return;
   meter->onJackpotHit(cents);
 }
 

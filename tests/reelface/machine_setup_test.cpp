@@ -1,7 +1,9 @@
-// The pay lines of a machine the client sets up from the game server's
-// layout, with the machine art the build draws: the set-up makes the
-// pay-line display from the layout's label words, places it with the
-// screen, and the script's pay-line natives light the won line on it.
+// What the client's machine set-up puts on the screen beside the layout's
+// elements, with the game server's layouts and the machine art the build
+// draws: the pay-line display made from the layout's label words, placed
+// with the screen and lit by the script's pay-line natives; the navigation
+// panel and map with the player's bankroll; the machine's progressive meter
+// driven by the server's jackpot news.
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +15,17 @@
 #include "machineFactory.h"
 #include "machineNativeTest.h"
 #include "machineScreen.h"
+#include "navPanel.h"
+#include "navigation.h"
+#include "progressiveBar.h"
+#include "qSound.h"
+#include "qTimer.h"
 #include "numSprite.h"
 #include "payLines.h"
 #include "screenGeometry.h"
 #include "screenPlacement.h"
 #include "SlotsMachine.h"
+#include "slotEvHandler.h"
 #include "slotSprite.h"
 
 using namespace reelfaceNS;
@@ -81,7 +89,7 @@ class ServerLayout {
   std::unique_ptr<reelhostNS::SlotsMachine> model_;
 };
 
-class MachinePayLines : public DialogSession {
+class MachineSetup : public DialogSession {
  protected:
   void SetUp() override {
     DialogSession::SetUp();
@@ -139,7 +147,7 @@ class MachinePayLines : public DialogSession {
   }
 };
 
-TEST_F(MachinePayLines, WonLineShowsWithItsFramesOnTheMachineScreen) {
+TEST_F(MachineSetup, WonLineShowsWithItsFramesOnTheMachineScreen) {
   ServerLayout server8119(8119);
   ASSERT_NE(server8119.layout, nullptr);
   ASSERT_GT(server8119.win, 0u);
@@ -188,7 +196,7 @@ TEST_F(MachinePayLines, WonLineShowsWithItsFramesOnTheMachineScreen) {
 // The display stands where the screen stands: a scroll of the screen moves
 // the labels and the layer with the reels, a purge puts them out of sight
 // and back; a layout without label words has no pay lines.
-TEST_F(MachinePayLines, DisplayFollowsTheScreenAndTheLayout) {
+TEST_F(MachineSetup, DisplayFollowsTheScreenAndTheLayout) {
   ServerLayout server3001(3001);
   ASSERT_NE(server3001.layout, nullptr);
   playMachine(3001, *server3001.layout);
@@ -229,6 +237,99 @@ TEST_F(MachinePayLines, DisplayFollowsTheScreenAndTheLayout) {
   ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
   EXPECT_EQ(payLineState(), nullptr);
   EXPECT_EQ(callNative(17, {-1, 0}), 0);
+}
+
+// The panel and map stand on the screen from the first set-up; the panel's
+// bankroll follows the script's credits, its buttons the client's command,
+// and its pin and sound buttons change the player's options.
+TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
+  for (char letter : {'6', '8', '1'}) {
+    ClientApp::writeArchive(app.userData() / (std::string("navpanel") + letter + ".sui"), 80, 40, 24);
+    ClientApp::writeArchive(app.userData() / (std::string("navmap") + letter + ".sui"), 20, 30, 20);
+  }
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  playMachine(3001, *server3001.layout);
+  NavPanel& panel = navigationPanel();
+  ASSERT_NE(panel.layer, nullptr);
+  ASSERT_NE(navigationMap().layer, nullptr);
+  EXPECT_EQ(panel.layer->getPosition().x(), 800 - 40) << "the open drawer ends at the display's right edge";
+  ASSERT_NE(panel.bankroll, nullptr);
+  ASSERT_NE(panel.bankroll->text(), nullptr);
+  EXPECT_STREQ(panel.bankroll->text(), "$1,000.00");
+
+  callNative(16, {10});  // ten credits of 25 cents won
+  EXPECT_STREQ(panel.bankroll->text(), "$1,002.50");
+  clientModule().vars.set(mvBankrollLow, 500);
+  callNative(60, {});
+  EXPECT_STREQ(panel.bankroll->text(), "$5.00");
+
+  navPanelCommand(false);
+  EXPECT_FALSE(panel.buttons[3]->isEnabled());
+  EXPECT_TRUE(panel.buttons[10]->isEnabled()) << "quit always reacts";
+  navPanelCommand(true);
+  EXPECT_TRUE(panel.buttons[3]->isEnabled());
+
+  CSlotEvHandler& input = *static_cast<CSlotClient*>(client)->inputHandler();
+  struct ButtonCase {
+    int index;
+    bool autoHide, muted;
+  };
+  for (ButtonCase c : {ButtonCase{0, true, false}, {1, false, false}, {8, false, true}, {7, false, false}}) {
+    input.onAppEvent(qSh::qAppEvent(navPanelEvent, reinterpret_cast<void*>(intptr_t(c.index))));
+    settle(5);
+    EXPECT_EQ(clientModule().player.optionFlagB, c.autoHide) << "button " << c.index;
+    if (qSh::qApp::sound) EXPECT_EQ(qSh::qApp::sound->soundDisabled(), c.muted) << "button " << c.index;
+  }
+  auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->fieldMask, 0x40000040u) << "the sound buttons send the option bits";
+}
+
+// Messages 8024 and 8025 drive the machine's meter: the winner's meter shows
+// the prize frozen, the others' restarts at the base and runs; news of
+// another machine changes nothing.
+TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
+  for (char letter : {'6', '8', '1'})
+    ClientApp::writeArchive(app.userData() / (std::string("prog") + letter + ".sui"), 7, 16, 200);
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  MachineLayout layout = *server3001.layout;
+  ProgressiveBarLayout meter{};
+  meter.head = LayoutElement{6, -1, 190, 40, 100, 10, 100, 10, 100, 10, 0x1};
+  meter.boxWidthSmall = meter.boxWidthMiddle = meter.boxWidthLarge = 300;
+  meter.digitPitchSmall = meter.digitPitchMiddle = meter.digitPitchLarge = 20;
+  meter.startValue = 500000;
+  layout.countE = 1;
+  layout.listE = &meter;
+  playMachine(3001, layout);
+  CProgressiveBar* bar = machineProgressiveMeter();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isRunning());
+
+  struct NewsCase {
+    char const* what;
+    int message;
+    int16_t machine;
+    int32_t base, amount;
+    double shown;
+    bool running;
+  };
+  NewsCase const cases[] = {
+      {"the winner's prize", msgid::SlotsProgressiveValue, 3001, 250000, 612345, 6123.45, false},
+      {"another machine's prize", msgid::SlotsProgressiveValue, 3002, 1, 2, 6123.45, false},
+      {"another player's hit", msgid::SlotsJackpotHit, 3001, 250000, 0, 2500.00, true},
+      {"another machine's hit", msgid::SlotsJackpotHit, 3002, 7, 0, 2500.00, true},
+  };
+  for (NewsCase const& c : cases) {
+    if (c.message == msgid::SlotsProgressiveValue)
+      server->send(c.message, SlotsProgressiveValue{c.machine, 0, c.base, c.amount});
+    else
+      server->send(c.message, SlotsJackpotHit{c.machine, c.base, "winner"});
+    ClientApp::advance(5);
+    EXPECT_NEAR(bar->currentValue(qSh::qTimer::getCurTime()), c.shown, 0.02) << c.what;
+    EXPECT_EQ(bar->isRunning(), c.running) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "navigation.h"
+
+#include "clientState.h"
+#include "navPanel.h"
+#include "qApp.h"
+#include "qSound.h"
+
+namespace reelfaceNS {
+
+namespace {
+
+bool soundOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
+bool pinnedOption() { return !clientModule().player.optionFlagB; }
+
+}  // namespace
+
+NavPanel& navigationPanel() {
+  static NavPanel panel;
+  return panel;
+}
+
+NavMap& navigationMap() {
+  static NavMap map;
+  return map;
+}
+
+void buildNavigation() {
+  navigationPanel().build(pinnedOption(), soundOn());
+  navigationMap().build();
+  refreshNavBankroll();
+}
+
+void placeNavigation() { navigationPanel().place(); }
+
+void refreshNavBankroll() {
+  MachineVariables const& vars = clientModule().vars;
+  navigationPanel().updateBankroll(vars.get(mvBankrollHigh), vars.get(mvBankrollLow));
+}
+
+void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
+
+void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundOn()); }
+
+void applyNavigationButton(int index) {
+  switch (index) {
+    case 0: case 1: clientModule().player.optionFlagB = index == 0; break;
+    case 7: case 8:
+      if (!qSh::qApp::sound) break;
+      qSh::qApp::sound->disableSound(index == 8);
+      if (index == 8) qSh::qApp::sound->stopAll();
+      break;
+    default: break;
+  }
+}
+
+void destroyNavigation() {
+  navigationPanel().destroy();
+  navigationMap().destroy();
+}
+
+}  // namespace reelfaceNS
