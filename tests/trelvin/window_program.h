@@ -96,6 +96,8 @@ class WindowProgram {
   WindowProgram& operator=(WindowProgram const&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Sends the signal to the running program; waitExit then reaps it.
+  bool signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
 
   // The next line that starts with the prefix, skipping others; none when
   // the program ends or the time runs out first.

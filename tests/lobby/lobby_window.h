@@ -1,0 +1,100 @@
+#pragma once
+// The lobby program in its real window on the test's own X server, with a
+// fresh user folder, and the steps a player takes there: logging in
+// stand-alone, opening the slot game's first machine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "window_program.h"
+#include "x_window.h"
+
+namespace window_test {
+
+// The share of the window's pixels that are not black.
+inline double litShare(std::string const& display, std::string const& window) {
+  std::vector<uint32_t> pixels = windowPixels(display, window);
+  if (pixels.empty()) return 0;
+  auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
+  return double(lit) / double(pixels.size());
+}
+
+class LobbyWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xserver_ = std::make_unique<XvfbServer>();
+    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    std::string pattern = (std::filesystem::temp_directory_path() / "lobby-window-XXXXXX").string();
+    userRoot_ = ::mkdtemp(pattern.data());
+    ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
+  }
+  void TearDown() override {
+    program_.reset();
+    xserver_.reset();
+    std::error_code ignored;
+    if (!userRoot_.empty()) std::filesystem::remove_all(userRoot_, ignored);
+  }
+  std::string savedSettings() const {
+    std::ifstream in(userRoot_ / ".config" / "Kestovar" / "lobby.pref");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Starts the program, types the name into its login dialog and logs in
+  // stand-alone with Enter; the lobby window's id.
+  std::string startAndLogIn(std::string const& name) {
+    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+    EXPECT_TRUE(program_->started());
+    std::string login = waitForWindow("^Kestovar -$");
+    EXPECT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
+    if (login.empty()) return {};
+    EXPECT_TRUE(xdotool({"windowfocus", "--sync", login}));
+    EXPECT_TRUE(xdotool({"type", "--delay", "40", name}));
+    EXPECT_TRUE(xdotool({"key", "Return"}));
+    std::string lobby = waitForWindow("^Kestovar - " + name + "$");
+    EXPECT_FALSE(lobby.empty()) << "the lobby window did not come:\n" << program_->transcript();
+    return lobby;
+  }
+
+  // Clicks the slot game's button, then the machine lobby's first cabinet
+  // until a machine is chosen; the machine window's id once its screen is
+  // lit, empty when none came.
+  std::string openFirstMachine(std::string const& lobby) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The window is 800 x 600: the first game button stands at the top right,
+    // the machine lobby's first cabinet at the left.
+    EXPECT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
+    // The game starts and walks into its lobby at its own pace, or resumes
+    // the machine the player left: point at the cabinet and click until a
+    // machine is chosen.
+    std::string machine;
+    for (int tries = 0; tries < 30 && machine.empty(); ++tries) {
+      machine = waitForWindow("\\[ Vantrel ", 1500);
+      if (!machine.empty()) break;
+      EXPECT_TRUE(xdotool({"mousemove", "--window", lobby, "168", "246"}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(xdotool({"click", "1"}));
+    }
+    EXPECT_FALSE(machine.empty()) << "no machine came on screen:\n" << program_->transcript();
+    if (machine.empty()) return {};
+    EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";
+    return machine;
+  }
+
+  bool machineLit(std::string const& machine) {
+    for (int tries = 0; tries < 40; ++tries) {
+      if (litShare(xserver_->display(), machine) > 0.5) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  }
+
+  std::unique_ptr<XvfbServer> xserver_;
+  std::unique_ptr<WindowProgram> program_;
+  std::filesystem::path userRoot_;
+};
+
+}  // namespace window_test
