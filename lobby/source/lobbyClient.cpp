@@ -87,6 +87,7 @@ Client::Client(std::string const& userName, std::string const& password, bool on
 Client::~Client() {
   forgetReservation(userName_, true);
   beingDestroyed_ = true;
+  downloads_.reset();  // no listener call reaches this object from here on
   for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_}) stopTimer(*slot);
   if (systemMessage* open = systemMessage_) {
     systemMessage_ = nullptr;

@@ -16,6 +16,7 @@
 #include "MessageFactory.h"
 #include "blowfish.h"
 #include "gameInfo.h"
+#include "httpDownload.h"
 #include "qGeometry.h"
 
 namespace qSh {
@@ -66,7 +67,9 @@ std::string gameButtonCaption(std::string const& title);
 // The folder of the lobby's own files ("Lobby" in the installation).
 std::filesystem::path lobbyDataFolder();
 
-class Client : public MessageListener3, public ConnectionListener3, public gameClientListener {
+class dlProgress;
+
+class Client : public MessageListener3, public ConnectionListener3, public downloadListener, public gameClientListener {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
                             kOnlineReconnectMs = 1500;
@@ -92,6 +95,19 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   void onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) override;
   void onConnectFailed(int code) override;
   void onDisconnect(int reason, Connection3* conn, unsigned long routingId) override;
+  // downloadListener: the lobby's own update package, shown in the
+  // download dialog and reported to the server in percent.
+  void downloadComplete(std::string const& path) override;
+  void downloadFailed(std::string const& name, std::string const& text) override;
+  void downloadSize(std::string const& name, uint64_t total) override;
+  void downloadProgress(std::string const& name, uint64_t received) override;
+  std::string downloadServer() override { return downloadServer_; }
+  void downloadStarted(std::string const& name) override;
+  // Fetches a package the server named (a plain name only).
+  void downloadPackage(std::string const& name);
+  // The player cancelled the running download.
+  void cancelDownload();
+  dlProgress* downloadDialog() const;
   // gameClientListener
   void onGameClosed(gameClient* client) override;
   void onReconnect() override;
@@ -231,6 +247,13 @@ class Client : public MessageListener3, public ConnectionListener3, public gameC
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build
   confirmationCode confirmation_;
+
+  // Downloads.
+  std::unique_ptr<hdlQueue> downloads_;
+  std::string downloadServer_;
+  int pendingId_ = 0;  // 1027 while the lobby's own package is fetched
+  uint64_t downloadTotal_ = 0;
+  void closeDownloadDialog();
 
   // The game.
   gameInfo info_;

@@ -217,6 +217,14 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
     case msgid::LobbyConfirmResult:
       onChallenge(record);
       break;
+    case msgid::LobbyUpdatePackage:
+      downloadPackage(text(static_cast<LobbyUpdatePackage*>(record)->packageName));
+      break;
+    case msgid::LobbyDownloadServer: {
+      std::string server = text(static_cast<LobbyDownloadServer*>(record)->server);
+      if (!server.empty()) downloadServer_ = server;
+      break;
+    }
     case msgid::LobbyChatMode:
       chatMode_ = static_cast<LobbyChatMode*>(record)->mode;
       break;

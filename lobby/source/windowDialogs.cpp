@@ -7,6 +7,7 @@
 #include "lobbyClient.h"
 #include "panelFrames.h"
 #include "qApp.h"
+#include "qBitmap.h"
 #include "qButton.h"
 #include "qDisplay.h"
 #include "qEnhEditCtl2.h"
@@ -173,6 +174,83 @@ bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
   if (confirm) client->sendConfirmation(typed);
   else client->quit();
   return true;
+}
+
+// ------------------------------------------------------------ download
+
+progBar::progBar(uint32_t total, qSh::qDialog* placeholder)
+    : qUserCtl(kId, nullptr, 1, {0, 0, 0, 0}, "", 0, qSh::qColorSpec(0u), nullptr) {
+  plugIn(placeholder);
+  qSh::qInset<short> frame = qSh::qBitmap::frame3DInset(qSh::qBitmap::sunken);
+  inner_ = std::max(0, getBounds().width() - frame.left() - frame.right());
+  setVisible(true);
+  setTotal(total);
+}
+
+// In unsigned arithmetic as wide as the byte counts, so a large download
+// neither overflows nor divides by zero.
+void progBar::recompute() {
+  int filled = int((uint64_t(progress_) * uint64_t(inner_) + total_ / 3) / total_);
+  filled = std::min(filled, inner_);
+  if (filled == filled_) return;
+  filled_ = filled;
+  setDirty();
+}
+
+void progBar::setProgress(uint32_t value) {
+  progress_ = value;
+  recompute();
+}
+
+void progBar::setTotal(uint32_t value) {
+  total_ = std::max<uint32_t>(value, 1);
+  recompute();
+}
+
+bool progBar::render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh::qRect<short> const&) {
+  qSh::qPoint<short> at = origin;
+  at += getPosition();
+  qSh::qRect<short> bounds(at.x(), at.y(), getBounds().width(), getBounds().height());
+  target.frame3D(bounds, qSh::qColorSpec(0xFF008000u), qSh::qBitmap::sunken, qSh::qColorSpec(0u));
+  qSh::qInset<short> frame = qSh::qBitmap::frame3DInset(qSh::qBitmap::sunken);
+  short left = short(bounds.left() + frame.left()), top = short(bounds.top() + frame.top());
+  short height = short(bounds.height() - frame.top() - frame.bottom());
+  if (height <= 0) return true;
+  qSh::qColorSpec done(0xFF009000u), rest(0xFF004000u);
+  if (filled_ > 0) target.drawRect({left, top, short(filled_), height}, &done);
+  if (inner_ - filled_ > 0) target.drawRect({short(left + filled_), top, short(inner_ - filled_), height}, &rest);
+  return true;
+}
+
+dlProgress::dlProgress(uint32_t total, Client* client, qSh::qSuitCase& archive, std::string const* text)
+    : lobbyDlg(archive, 30, false, client), bar_(new progBar(total, this)), total_(total) {
+  if (text)
+    if (qSh::qCtl* message = getCtl(kText)) message->setText(text->c_str());
+  show();
+}
+
+bool dlProgress::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  if (!sender || sender->getId() != kCancel || code != kClicked) return true;
+  Client* client = client_;
+  close();
+  if (client) client->cancelDownload();
+  return true;
+}
+
+void dlProgress::showReceived(uint32_t bytes) {
+  bar_->setProgress(bytes);
+  if (qSh::qCtl* message = getCtl(kMessage))
+    message->setText(("Received " + std::to_string(bytes) + " of " + std::to_string(total_) + " bytes.").c_str());
+}
+
+void dlProgress::showConnecting() {
+  if (qSh::qCtl* message = getCtl(kMessage)) message->setText("Connecting to download site...");
+}
+
+void dlProgress::setTotal(uint32_t bytes) {
+  total_ = bytes;
+  bar_->setTotal(bytes);
 }
 
 // ------------------------------------------------------------ players

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qDialog.h"
+#include "qStaticCtl.h"
 
 namespace qSh {
 class qSuitCase;
@@ -113,6 +114,41 @@ class getConfirmation : public lobbyDlg {
   enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
   getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
+// The bar of the download dialog: green, filled in proportion to the bytes
+// received, rounded by a third of the total.
+class progBar : public qSh::qUserCtl {
+ public:
+  static constexpr unsigned long kId = 107;
+  progBar(uint32_t total, qSh::qDialog* placeholder);
+  void setProgress(uint32_t value);
+  void setTotal(uint32_t value);
+  int filledWidth() const { return filled_; }
+  int innerWidth() const { return inner_; }
+  bool render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh::qRect<short> const& update) override;
+
+ private:
+  void recompute();
+  int inner_;
+  uint32_t total_ = 1, progress_ = 0;
+  int filled_ = 0;
+};
+
+// What a running download has received; Cancel drops the download.
+class dlProgress : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 46, kBar = 107, kText = 124, kCancel = 32, kMessage = 45 };
+  dlProgress(uint32_t total, Client* client, qSh::qSuitCase& archive, std::string const* text);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  void showReceived(uint32_t bytes);
+  void showConnecting();
+  void setTotal(uint32_t bytes);
+  progBar& bar() { return *bar_; }
+
+ private:
+  progBar* bar_;
+  uint32_t total_;
 };
 
 class chatPref : public lobbyDlg {

@@ -158,6 +158,52 @@ TEST_F(LobbyDialogsTest, TheServersChallengeIsAnsweredAndItsQuestionAsked) {
   EXPECT_TRUE(ended_ || !client());
 }
 
+// The lobby's own update package: the download dialog shows the lobby's
+// text, the connecting line, then the bytes received; Cancel closes it and
+// the login starts over.
+TEST_F(LobbyDialogsTest, TheLobbysOwnUpdateShowsItsProgress) {
+  logIn();
+  client()->downloadStarted("LobbyClientNew.SUI");
+  dlProgress* dialog = client()->downloadDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(dialog->getCtl(dlProgress::kText)->getText(),
+               "The Lobby program requires a software update. Please wait while we get it.");
+  EXPECT_STREQ(dialog->getCtl(dlProgress::kMessage)->getText(), "Connecting to download site...");
+  client()->downloadSize("LobbyClientNew.SUI", 3);
+  client()->downloadProgress("LobbyClientNew.SUI", 2);
+  EXPECT_STREQ(dialog->getCtl(dlProgress::kMessage)->getText(), "Received 2 of 3 bytes.");
+  EXPECT_EQ(dialog->bar().filledWidth(), (2 * dialog->bar().innerWidth() + 1) / 3);
+  Client* before = client();
+  click(*dialog, dlProgress::kCancel);
+  EXPECT_EQ(before->downloadDialog(), nullptr);
+  EXPECT_TRUE(runUntil([before] { return client() != before; }, 3000));
+}
+
+// The bar's fill, rounded by a third of the total, never past its width
+// and never a division by zero.
+TEST_F(LobbyDialogsTest, TheDownloadBarFillsInProportion) {
+  logIn();
+  client()->downloadStarted("game.SUI");
+  dlProgress* dialog = client()->downloadDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(dialog->getCtl(dlProgress::kText)->getText(),
+               "The game you requested requires a software upgrade. Please wait while we get it...");
+  progBar& bar = dialog->bar();
+  int inner = bar.innerWidth();
+  ASSERT_GT(inner, 0);
+  struct fillCase {
+    uint32_t total, progress;
+    int filled;
+  };
+  for (fillCase c : {fillCase{3, 0, 0}, fillCase{3, 2, (2 * inner + 1) / 3}, fillCase{0, 0, 0},
+                     fillCase{0, 10, inner}, fillCase{5, 5, inner}, fillCase{UINT32_MAX, UINT32_MAX, inner},
+                     fillCase{UINT32_MAX, UINT32_MAX / 2, inner / 2}}) {
+    bar.setTotal(c.total);
+    bar.setProgress(c.progress);
+    EXPECT_EQ(bar.filledWidth(), c.filled) << c.progress << " of " << c.total;
+  }
+}
+
 Client* client() { return shell().client; }
 
 // Each dialog over the lobby window, as the player sees it.
@@ -199,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
         dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs(); }},
         dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }},
+        dialogCase{"dialog_download_progress",
+                   [] {
+                     client()->downloadStarted("LobbyClientNew.SUI");
+                     client()->downloadSize("LobbyClientNew.SUI", 20u << 20);
+                     client()->downloadProgress("LobbyClientNew.SUI", 7u << 20);
+                   }},
         dialogCase{"dialog_confirmation",
                    [] {
                      LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};
