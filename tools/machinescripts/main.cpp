@@ -15,6 +15,7 @@
 #include "SlotsMachine.h"
 #include "machineCatalog.h"
 #include "machineFactory.h"
+#include "playRules.h"
 #include "screenGeometry.h"
 #include "scriptCompiler.h"
 #include "scriptVerifier.h"
@@ -34,11 +35,11 @@ std::optional<std::string> readFile(std::string const& path) {
 }
 
 // The script of each family. The families whose own features have no
-// script yet play their reels with the classic or video script.
-std::string familySource(screenGeometry::Family family, int reelCount) {
-  if (family == screenGeometry::Family::classic) return "classic.qs";
-  if (family == screenGeometry::Family::video) return "video.qs";
-  return reelCount >= 5 ? "video.qs" : "classic.qs";
+// script yet play their reels with the script of their bet: coins
+// (classic.qs) or a bet per line on the lines (video.qs).
+std::string familySource(screenGeometry::Family family, uint32_t machineId) {
+  (void)family;
+  return reelhostNS::isLineRule(reelhostNS::betRuleOf(machineId)) ? "video.qs" : "classic.qs";
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
     std::unique_ptr<reelhostNS::SlotsMachine> machine(reelhostNS::newMachine(row.machineId));
     int reels = machine ? machine->reelCount : 5;
-    std::string source = familySource(screenGeometry::familyOf(row.machineId, reels), reels);
+    std::string source = familySource(screenGeometry::familyOf(row.machineId, reels), row.machineId);
     auto found = compiled.find(source);
     if (found == compiled.end()) {
       std::string path = (sources / source).string();
