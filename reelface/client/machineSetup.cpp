@@ -11,6 +11,7 @@
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "machineScreen.h"
+#include "messageDialogs.h"
 #include "nativesMeters.h"
 #include "nativesSound.h"
 #include "navigation.h"
@@ -61,6 +62,27 @@ constexpr int kMaxLayoutElements = 2048;
 constexpr int kMaxReels = 16;
 constexpr int kMaxReelStops = 4096;
 constexpr int kMaxMeterDigits = 64;
+
+// The notices of a machine's arrival: the magnifier notice for the
+// session's first machine (on the products that offer it), the high-pay
+// warning while forced outcomes are on and their warning is asked for. A
+// notice whose archive is not installed is passed over.
+void openArrivalNotices() {
+  constexpr uint16_t kMagnifierArchive = 55, kWarningArchive = 57;
+  ClientModule& m = clientModule();
+  PlayerState const& p = m.player;
+  bool highPay = p.forcedOutcomes && p.optionFlagA && !(m.clientFlags & cfHighPayWarned);
+  bool warning = highPay;
+  if (p.optionFlagC && !(m.clientFlags & cfMagnifierOffered)) {
+    m.clientFlags |= cfMagnifierOffered;
+    uint32_t product = m.profile.productMask;
+    if (product < 0x100 && product != 0x20) {
+      warning = false;
+      if (CSlotSuitcase* archive = tryLoadSuitcase(kMagnifierArchive)) new CMagnifyDlg(*archive, highPay);
+    }
+  }
+  if (warning && tryLoadSuitcase(kWarningArchive)) openHighPayWarning();
+}
 
 bool layoutWithinLimits(MachineLayout const& layout) {
   for (int count : {int(layout.countA), int(layout.countB), int(layout.countC), int(layout.countD), int(layout.countE)})
@@ -147,6 +169,7 @@ bool setupMachine(MachineLayout* record) {
   if (qSh::qApp::display) qSh::qApp::display->setTitle(windowTitle().c_str());
   if (record->machineId / 1000 == 5 && m.client && m.client->inputHandler())
     m.client->inputHandler()->onSysEvent(qSh::qSysEvent(qSh::qSysEvent::displayModeChanged, nullptr));
+  openArrivalNotices();
   return false;
 }
 

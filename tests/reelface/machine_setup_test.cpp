@@ -15,6 +15,7 @@
 #include "machineFactory.h"
 #include "machineNativeTest.h"
 #include "machineScreen.h"
+#include "messageDialogs.h"
 #include "navPanel.h"
 #include "navigation.h"
 #include "progressiveBar.h"
@@ -279,7 +280,9 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
     input.onAppEvent(qSh::qAppEvent(navPanelEvent, reinterpret_cast<void*>(intptr_t(c.index))));
     settle(5);
     EXPECT_EQ(clientModule().player.optionFlagB, c.autoHide) << "button " << c.index;
-    if (qSh::qApp::sound) EXPECT_EQ(qSh::qApp::sound->soundDisabled(), c.muted) << "button " << c.index;
+    if (qSh::qApp::sound) {
+      EXPECT_EQ(qSh::qApp::sound->soundDisabled(), c.muted) << "button " << c.index;
+    }
   }
   auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
   ASSERT_NE(sent, nullptr);
@@ -329,6 +332,53 @@ TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
     ClientApp::advance(5);
     EXPECT_NEAR(bar->currentValue(qSh::qTimer::getCurTime()), c.shown, 0.02) << c.what;
     EXPECT_EQ(bar->isRunning(), c.running) << c.what;
+  }
+}
+
+// The notices of a machine's arrival: the magnifier for the session's
+// first machine where the product offers it, else the high-pay warning
+// while forced outcomes and their warning are on.
+TEST_F(MachineSetup, ArrivalOpensTheNoticesThePlayersOptionsAskFor) {
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  playMachine(3001, *server3001.layout);
+  ClientModule& m = clientModule();
+  EXPECT_EQ(dialogSlots().magnifier, nullptr);
+  EXPECT_EQ(dialogSlots().warning, nullptr);
+  struct NoticeCase {
+    char const* what;
+    uint16_t magnifier, forced, warn;
+    uint32_t product;
+    bool offeredBefore;
+    bool magnifierOpens, warningOpens;
+  };
+  NoticeCase const cases[] = {
+      {"first machine, magnifier product", 1, 1, 1, 0x3E, false, true, false},
+      {"first machine, product without magnifier", 1, 1, 1, 0x14C, false, false, true},
+      {"magnifier product 0x20", 1, 0, 0, 0x20, false, false, false},
+      {"magnifier already offered", 1, 1, 1, 0x3E, true, false, true},
+      {"high pay with its warning", 0, 1, 1, 0x3E, false, false, true},
+      {"high pay without its warning", 0, 1, 0, 0x3E, false, false, false},
+  };
+  for (NoticeCase const& c : cases) {
+    m.clientFlags &= ~(cfMagnifierOffered | cfHighPayWarned);
+    if (c.offeredBefore) m.clientFlags |= cfMagnifierOffered;
+    m.player.optionFlagC = c.magnifier;
+    m.player.forcedOutcomes = c.forced;
+    m.player.optionFlagA = c.warn;
+    m.profile.productMask = c.product;
+    m.sessionFlags |= sfSelectionOutstanding;
+    server->send(msgid::SlotsMachineLayout, *server3001.layout);
+    settle();
+    ASSERT_NE(m.client, nullptr) << lastCloseReason();
+    EXPECT_EQ(dialogSlots().magnifier != nullptr, c.magnifierOpens) << c.what;
+    EXPECT_EQ(dialogSlots().warning != nullptr, c.warningOpens) << c.what;
+    EXPECT_TRUE(!c.magnifier || (m.clientFlags & cfMagnifierOffered)) << c.what;
+    // The player closes them (the magnifier hands over to the warning).
+    if (dialogSlots().magnifier) clickControl(dialogSlots().magnifier->getCtl(2));
+    if (dialogSlots().warning) clickControl(dialogSlots().warning->getCtl(2));
+    ASSERT_EQ(dialogSlots().magnifier, nullptr);
+    ASSERT_EQ(dialogSlots().warning, nullptr);
   }
 }
 
