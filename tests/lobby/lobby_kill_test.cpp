@@ -103,6 +103,8 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   if (recorded[kSpins] == (*seated)[kSpins]) EXPECT_EQ(money(recorded), money(*seated));
   EXPECT_EQ(recorded[kMachine], (*seated)[kMachine]);
   ASSERT_GT(recorded[kCredits], 0u);
+  // The lobby's settings written at the login are whole too.
+  EXPECT_NE(savedSettings().find("username=" + player), std::string::npos) << savedSettings();
 
   // Started again: the login dialog, the lobby window, and the game resumes
   // the machine the player left on its recorded credits, with no cabinet
