@@ -53,6 +53,30 @@ int modelInset(int machineId, int v) {
   return -1;
 }
 
+// Models 2045 to 2050 stand their labels by a table of their own (per art
+// form: label column x, right edge, y of slot 0, pitch) and run their lines
+// through fixed reel centres (design x of reels 1 to 5; 2046 has four).
+struct FixedLabels {
+  int column, right, slot0, pitch;
+};
+constexpr FixedLabels kFixedLabels[6][3] = {
+    {{85, 535, 69, 28}, {106, 669, 76, 36}, {134, 858, 101, 46}},    // 2045
+    {{115, 419, 99, 24}, {141, 526, 116, 31}, {182, 673, 153, 40}},  // 2046
+    {{85, 535, 69, 28}, {106, 669, 76, 36}, {134, 858, 101, 46}},    // 2047
+    {{91, 529, 43, 29}, {112, 662, 58, 37}, {145, 847, 61, 47}},     // 2048
+    {{91, 529, 54, 29}, {112, 662, 73, 37}, {145, 847, 93, 47}},     // 2049
+    {{91, 529, 45, 29}, {112, 662, 66, 37}, {145, 847, 75, 47}},     // 2050
+};
+constexpr int kFixedCentres[6][3][5] = {
+    {{141, 230, 319, 408, 497}, {178, 289, 400, 511, 622}, {229, 370, 511, 652, 793}},
+    {{169, 241, 313, 385, 0}, {210, 301, 392, 483, 0}, {268, 384, 500, 616, 0}},
+    {{141, 230, 319, 408, 497}, {178, 289, 400, 511, 622}, {229, 370, 511, 652, 793}},
+    {{141, 230, 319, 408, 497}, {192, 296, 400, 504, 608}, {245, 378, 511, 644, 777}},
+    {{141, 230, 319, 408, 497}, {192, 296, 400, 504, 608}, {245, 378, 511, 644, 777}},
+    {{141, 230, 319, 408, 497}, {192, 296, 400, 504, 608}, {245, 378, 511, 644, 777}},
+};
+bool fixedModel(int machineId) { return machineId >= 2045 && machineId <= 2050; }
+
 }  // namespace
 
 PayLineState*& payLineState() { return state; }
@@ -157,6 +181,13 @@ void PayLineState::computeGeometry() {
   inset_ = inset >= 0 ? inset : std::max(0, (grid_.reelPitch - grid_.cellWidth) / 2);
   columnX_ = grid_.left - inset_ - labelW_;
   rightX_ = grid_.right() + inset_;
+  if (fixedModel(machineId_)) {
+    FixedLabels const& fixed = kFixedLabels[machineId_ - 2045][variantIndex_];
+    labelPitch_ = fixed.pitch;
+    for (int k = 0; k < 9; ++k) slotY_[k] = fixed.slot0 + k * fixed.pitch;
+    columnX_ = fixed.column;
+    rightX_ = fixed.right;
+  }
 }
 
 qSh::qPoint<short> PayLineState::labelPosition(int line) const {
@@ -206,7 +237,10 @@ void PayLineState::buildPolylines(payLinesLayer& layer) const {
   int layerX = columnX_ + labelW_;
   int E = rightX_ - layerX;
   int L = v == 0 ? 10 : v == 1 ? 15 : 22;
-  auto C = [&](int column) { return grid_.left + grid_.cellWidth / 2 + column * grid_.reelPitch - layerX; };
+  auto C = [&](int column) {
+    if (fixedModel(machineId_)) return kFixedCentres[machineId_ - 2045][v][column] - layerX;
+    return grid_.left + grid_.cellWidth / 2 + column * grid_.reelPitch - layerX;
+  };
   auto S = [&](int slot) { return slotY_[slot] - slotY_[0] + (labelH_ - w) / 2; };
   int C1 = C(1), C2 = C(2), C3 = C(3);
   struct P {
@@ -232,6 +266,36 @@ void PayLineState::buildPolylines(payLinesLayer& layer) const {
   set(12, {{0, S(7)}, {C1, S(4)}, {C3, S(4)}, {E, S(1)}});
   set(13, {{0, S(3)}, {C1, S(3)}, {C2, S(1)}, {C3, S(4)}, {E, S(8)}});
   set(14, {{0, S(5)}, {C1, S(5)}, {C2, S(7)}, {C3, S(4)}, {E, S(0)}});
+  // Models with courses of their own; they have lines 1 to 9 only.
+  bool fixed = fixedModel(machineId_), m3015 = machineId_ == 3015 || machineId_ == 3016;
+  if (fixed || m3015)
+    for (int line = 9; line < 15; ++line) layer.lines[line].count = 0;
+  if (machineId_ == 2046) {
+    set(3, {{0, S(0)}, {C1, S(4) - w}, {C2, S(4) - w}, {E, S(8)}});
+    set(4, {{0, S(8)}, {C1 + L, S(4) + w}, {C2 + L, S(4) + w}, {E, S(0)}});
+    set(5, {{0, S(1)}, {C1 - L, S(4)}, {C2, S(1)}, {E, S(5)}});
+    set(6, {{0, S(7)}, {C1 + L, S(4)}, {C2, S(7)}, {E, S(3)}});
+    set(7, {{0, S(5)}, {C1 - L, S(1)}, {C2 - L, S(4)}, {E, S(1)}});
+    set(8, {{0, S(3)}, {C1 - L, S(7)}, {C2 + L, S(4)}, {E, S(7)}});
+  } else if (fixed) {
+    set(3, {{0, S(0)}, {C2 - L, S(7)}, {E, S(0)}});
+    set(4, {{0, S(8)}, {C2 - L, S(1)}, {E, S(8)}});
+    if (machineId_ == 2048) {
+      set(5, {{0, S(1)}, {C1 - L, S(1)}, {C3 - L, S(7)}, {E, S(7)}});
+      set(6, {{0, S(7)}, {C1 - L, S(7)}, {C3 - L, S(1)}, {E, S(1)}});
+      set(7, {{0, S(3)}, {C1 + L, S(7)}, {C2 + L, S(4)}, {C3 + L, S(7)}, {E, S(3)}});
+      set(8, {{0, S(5)}, {C1 + L, S(1)}, {C2 + L, S(4)}, {C3 + L, S(1)}, {E, S(5)}});
+    }
+  } else if (m3015) {
+    set(1, {{0, S(3)}, {E, S(3)}});
+    set(2, {{0, S(5)}, {E, S(5)}});
+    set(3, {{0, S(1)}, {C2, S(6)}, {E, S(1)}});
+    set(4, {{0, S(7)}, {C2, S(2)}, {E, S(7)}});
+    set(5, {{0, S(2)}, {C1, S(2)}, {C3, S(6)}, {E, S(6)}});
+    set(6, {{0, S(6)}, {C1, S(6)}, {C3, S(2)}, {E, S(2)}});
+    set(7, {{0, S(0)}, {C1, S(4) - 4 * w}, {C2, S(2) - 2 * w}, {C3, S(4) - 4 * w}, {E, S(0)}});
+    set(8, {{0, S(8)}, {C1, S(4) + 4 * w}, {C2, S(6) + 2 * w}, {C3, S(4) + 4 * w}, {E, S(8)}});
+  }
   // Lines 16 to 25 run through their rows' slots (top 2, middle 4, bottom 6)
   // at the edges and the three middle reels, as lines 1 to 3 do.
   for (int line = 15; line < kMaxPayLines; ++line) {

@@ -154,3 +154,36 @@ TEST_F(PayLinesTest, ValueLabelsShowForLinesWithAValue) {
 }
 
 }  // namespace
+
+// Models 2045 to 2050 stand their labels by their own table and run line 4
+// through their own reel centres; 3015 has its own courses; these models
+// draw no line beyond 9.
+TEST_F(PayLinesTest, ModelsWithTheirOwnGeometryPlaceLabelsAndLinesByIt) {
+  struct ModelCase {
+    int machine;
+    int column, slot0, pitch;  // the art form '8' row of the model's table
+    int lineFourMiddleX;       // design x of line 4's second point
+  };
+  int const lead = 15, labelWidth = 24;
+  ModelCase const cases[] = {
+      {2045, 106, 76, 36, 400 - lead}, {2046, 141, 116, 31, 301}, {2047, 106, 76, 36, 400 - lead},
+      {2048, 112, 58, 37, 400 - lead}, {2049, 112, 73, 37, 400 - lead}, {2050, 112, 66, 37, 400 - lead},
+  };
+  for (ModelCase const& c : cases) {
+    PayLineState& s = lines(c.machine);
+    EXPECT_EQ(s.numberLabel(0)->getPosition(), qSh::qPoint<short>(short(c.column), short(c.slot0 + 4 * c.pitch)))
+        << c.machine;
+    EXPECT_EQ(s.numberLabel(3)->getPosition().y(), c.slot0) << c.machine;
+    s.showPayLines(std::array<uint8_t, 25>{0, 0, 0, 1}.data());
+    ASSERT_NE(s.layer(), nullptr);
+    EXPECT_EQ(s.layer()->lines[3].points[1].x(), c.lineFourMiddleX - (c.column + labelWidth)) << c.machine;
+    EXPECT_EQ(s.layer()->lines[9].count, 0) << c.machine;
+  }
+  PayLineState& s3015 = lines(3015);
+  s3015.showPayLines(std::array<uint8_t, 25>{0, 1}.data());
+  ASSERT_NE(s3015.layer(), nullptr);
+  // Line 2's label stands at slot 3, line 8's at slot 0 (the layer's top).
+  EXPECT_EQ(s3015.layer()->lines[1].points[0].y(), s3015.labelPosition(1).y() - s3015.labelPosition(7).y() +
+                                                       (20 - s3015.layer()->lineWidth) / 2)
+      << "line 2 runs through its label at slot 3";
+}
