@@ -122,6 +122,32 @@ void setPrefInt(char const* key, int value) {
 
 bool soundsOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
 
+// A machine's cabinet covers its whole screen; a smaller first picture is
+// not one to show.
+qSh::qBitmap* machineArtPreview(std::string const& group, std::string const& code, short width) {
+  constexpr int kCabinetPicture = 0;
+  constexpr short kSmallestScreenWidth = 640;
+  for (char letter : {'8', '6', '1'}) for (std::string const& file : machineArtFiles(group, code, letter)) {
+    try {
+      qSh::qSuitCase archive(file.c_str());
+      qSh::qBitmap* cabinet = loadDialogPicture(archive, kCabinetPicture);
+      if (!cabinet) continue;
+      qSh::qSize<short> size = cabinet->getSize();
+      if (size.width() < kSmallestScreenWidth) {
+        cabinet->release();
+        continue;
+      }
+      short height = short(int(size.height()) * width / std::max<short>(1, size.width()));
+      qSh::qBitmap* preview = qSh::qBitmap::create(*cabinet, qSh::qRect<short>(0, 0, width, height), 2);
+      cabinet->release();
+      if (preview) return preview;
+    } catch (qSh::qError const&) {
+      // A damaged archive: the next variant may serve.
+    }
+  }
+  return nullptr;
+}
+
 qSh::qBitmap* loadDialogPicture(qSh::qSuitCase& archive, int item) { return loadSuitcasePicture(archive, item, false); }
 
 qSh::qSuitCase* openDataArchive(char const* relative) {

@@ -78,6 +78,10 @@ void setPrefInt(char const* key, int value);
 // The sound manager plays: present and not muted.
 bool soundsOn();
 
+// A preview of a machine from its own installed art (its cabinet shrunk to
+// the width, one use for the caller), or null when no art of it is installed.
+qSh::qBitmap* machineArtPreview(std::string const& group, std::string const& code, short width);
+
 // A picture of an archive item with one use for the caller, or null.
 qSh::qBitmap* loadDialogPicture(qSh::qSuitCase& archive, int item);
 // An archive of the data folder by its relative path, or null.

@@ -20,6 +20,7 @@
 #include "qNumEdit.h"
 #include "qSound.h"
 #include "qSlider.h"
+#include "qSprite.h"
 #include "qSuitCase.h"
 #include "sessionProtocol.h"
 #include "slotClient.h"
@@ -37,6 +38,7 @@ constexpr uint32_t kResetBankroll = 2500000, kResetCoinsIn = 400;
 constexpr uint32_t kBillion = 1000000000;
 constexpr uint32_t kClickMs = 500;
 constexpr unsigned long kArtStreamId = 34264;
+constexpr unsigned long kCoinValueCaption = 21;
 
 enum MachineControl : unsigned long {
   mdOptions = 1, mdLeave = 2, mdBankroll = 3, mdClose = 4, mdCoinsIn = 5, mdList = 6, mdPlay = 7, mdReset = 8,
@@ -492,8 +494,41 @@ void CMachineDlg::selectionChanged() {
     fillCoinValues(denominations_);
   }
   updateFavouriteButtons();
+  if (showMachinePicture(row)) return;
   int art = row ? artSegmentOf(row->machineId) : 0;
   showArt(art ? art : lobbyTables::kHouseArt);
+}
+
+bool CMachineDlg::showMachinePicture(CatalogRow const* row) {
+  qSh::qRect<short> const kScreen(312, 44, 300, 150);
+  if (row && row->machineId == pictureMachine_ && machinePicture_) return true;
+  qSh::qBitmap* picture = row ? machineArtPreview(row->group, row->code, kScreen.width()) : nullptr;
+  if (!picture) {
+    if (machinePicture_) machinePicture_->setVisible(false);
+    pictureMachine_ = 0;
+    return false;
+  }
+  delete machinePicture_;
+  machinePicture_ = new qSh::qSprite(kArtStreamId + 1, picture);
+  picture->release();
+  machinePicture_->setParent(this);
+  machinePicture_->setPriority(501);
+  // The dialog's controls move inside it once it is laid out; the screen
+  // stands where its definition puts it beside them ("Coin value:" at 312, 212).
+  qSh::qPoint<short> at = kScreen.getPos();
+  if (qSh::qCtl* caption = getCtl(kCoinValueCaption)) {
+    qSh::qRect<short> b = caption->getBounds();
+    at = {short(at.x() + b.left() - 312), short(at.y() + b.top() - 212)};
+  }
+  machinePicture_->setPosition(at);
+  machinePicture_->setSize(kScreen.getSize());
+  machinePicture_->setVisible(true);
+  pictureMachine_ = row->machineId;
+  // The house's drawing stops behind it.
+  delete std::exchange(artTimer_, nullptr);
+  if (preview_) preview_->setVisible(false);
+  artShown_ = -1;
+  return true;
 }
 
 void CMachineDlg::updateFavouriteButtons() {

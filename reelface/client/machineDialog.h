@@ -18,6 +18,7 @@
 namespace qSh {
 class qAnimStream2;
 class qBitmap;
+class qSprite;
 class qSuitCase;
 }  // namespace qSh
 
@@ -114,6 +115,8 @@ class CMachineDlg : public qSh::qDialog2 {
   void adjustCoinsIn();
   void fillCoinValues(uint16_t denominations);
   void showArt(int art);
+  // The machine's own art in the preview screen; false when none is installed.
+  bool showMachinePicture(CatalogRow const* row);
   void setBankrollText(std::string const& text);
   MoneyHalves fieldBankroll() const;
   void invalidCredits(int32_t entered, MoneyHalves const& bankroll, uint32_t coin);
@@ -126,6 +129,8 @@ class CMachineDlg : public qSh::qDialog2 {
   uint16_t denominations_ = 0;
   MachineArtTimer* artTimer_ = nullptr;
   qSh::qAnimStream2* preview_ = nullptr;
+  qSh::qSprite* machinePicture_ = nullptr;  // the chosen machine's own art, when installed
+  uint32_t pictureMachine_ = 0;
   int artShown_ = -1;
   bool machineChanged_ = false;
   CMachineListbox* list_ = nullptr;

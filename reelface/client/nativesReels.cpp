@@ -65,7 +65,9 @@ void readSpinRecord(bool take) {
   m.vars.set(mvSpinSequence, uint32_t(record->sequence));
   for (uint32_t i = 0; i < kSpinRandomCount; ++i) m.vars.set(mvSpinRandoms + 4 * i, uint32_t(record->randoms[i]));
   if (!take) return;
-  clientLog(safeFormat("spin record %d taken by the script", {record->sequence}));
+  // The log names the options the reels play this spin with.
+  clientLog(safeFormat("spin record %d taken by the script; reel speed %d, sound options %d",
+                       {record->sequence, uint32_t(m.player.optionChoice), uint32_t(m.player.optionBits)}));
   m.results.pop_front();
 }
 

@@ -1,6 +1,7 @@
 #include "optionsDialog.h"
 
 #include "clientDialogs.h"
+#include "clientFormat.h"
 #include "clientState.h"
 #include "machineDialog.h"
 #include "machineLobby.h"
@@ -211,6 +212,8 @@ void CSlotOptionsDlg::apply() {
   p.optionFlagA = selected(ocWarning) ? 1 : 0;
   p.optionFlagB = !selected(ocPinned);
   sendPlayerState(mask);
+  clientLog(safeFormat("options chosen: reel speed %d, sound options %d",
+                       {uint32_t(p.optionChoice), uint32_t(p.optionBits)}));
   setPrefInt("useFavorites", selected(ocFavourites) ? 1 : 0);
   auto* list = dynamic_cast<qSh::qList*>(getCtl(ocResolution));
   unsigned long chosen = list ? list->getSelected() : 0;
@@ -263,6 +266,7 @@ bool CSlotOptionsDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {
 void openOptionsDialog() {
   if (dialogSlots().options) return;
   new CSlotOptionsDlg(*loadSuitcase(nullptr, kOptionsArchive));
+  clientLog("the options dialog is open");
 }
 
 }  // namespace reelfaceNS

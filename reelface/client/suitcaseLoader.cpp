@@ -214,26 +214,40 @@ bool machineArtIn(std::string const& group, std::string code, char letter, bool 
   return false;
 }
 
-bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
-                      bool verify) {
-  if (letter != '1' && letter != '6' && letter != '8' && letter != 'a') return false;
-  if (!isPlainName(group) || code.empty()) return false;
+static std::string machineArtFileInRoot(std::string const& root, std::string const& group, std::string code, char letter,
+                                        bool verify) {
+  if (letter != '1' && letter != '6' && letter != '8' && letter != 'a') return {};
+  if (!isPlainName(group) || code.empty()) return {};
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::string wanted = code + letter + ".sui";
   std::error_code error;
   std::filesystem::directory_iterator entries(root + "/" + group, error);
-  if (error) return false;
+  if (error) return {};
   for (auto const& entry : entries) {
     if (!entry.is_regular_file(error) || !nameMatches(entry.path().filename().string(), wanted)) continue;
-    if (!verify) return true;
+    if (!verify) return entry.path().string();
     try {
       qSh::qSuitCase check(entry.path().c_str());
-      return true;
+      return entry.path().string();
     } catch (qSh::qError const&) {
       // Not an archive: not art.
     }
   }
-  return false;
+  return {};
+}
+
+bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
+                      bool verify) {
+  return !machineArtFileInRoot(root, group, std::move(code), letter, verify).empty();
+}
+
+std::vector<std::string> machineArtFiles(std::string const& group, std::string const& code, char letter) {
+  std::vector<std::string> files;
+  for (std::string const& root : dataRoots()) {
+    std::string file = machineArtFileInRoot(root, group, code, letter, true);
+    if (!file.empty()) files.push_back(std::move(file));
+  }
+  return files;
 }
 
 std::string_view variantOrder(int sizeCode) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "qSuitCase.h"
@@ -52,6 +53,9 @@ bool machineArtIn(std::string const& group, std::string code, char letter, bool 
 // The same test in one data root only.
 bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
                       bool verify);
+// The files of a machine's art archive in the variant letter that open,
+// one per data root that has one, in the roots' order.
+std::vector<std::string> machineArtFiles(std::string const& group, std::string const& code, char letter);
 // The art variant letters in order of preference for a display size code.
 std::string_view variantOrder(int sizeCode);
 // The first letter of the order whose art the current machine has; 0 when none.
