@@ -15,10 +15,13 @@ include "machine.qs";
 const IDLE = 0;
 const SPINNING = 1;
 const SHOWING = 2;
+const FREE_SPINNING = 3;
 const START_CREDITS = 500;
 const BANKROLL_WIN = 2500;  // wins from here on go to the bankroll
 const WHOLE_WIN_MS = 2500;  // the whole win on screen before the lines take turns
 const LINE_WIN_MS = 1100;   // each won line's turn
+const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
+const FREE_SPIN_LONGEST_MS = 10000;
 
 var state;
 var stopped;
@@ -112,32 +115,71 @@ function spin() {
   setMeterNumber(WIN_METER, 0);
   showMeters();
   enableIdleButtons(0);
+  spinAllReels(700);
+}
+
+function hurry() {
+  if (state == SPINNING || state == FREE_SPINNING) stopAllReels();
+}
+
+function spinAllReels(firstStopMs) {
   var reel = 0;
   while (reel < reelCount) {
-    spinReel(reel, 700 + 300 * reel, 30, spinRecordStop(reel), 0);
+    spinReel(reel, firstStopMs + 300 * reel, 30, spinRecordStop(reel), 0);
     reel += 1;
   }
 }
 
-function hurry() {
-  if (state == SPINNING) stopAllReels();
-}
-
 function onReelStopped(eventClass, reel) {
+  if (state == FREE_SPINNING) {
+    stopped += 1;
+    return;
+  }
   if (state != SPINNING) return;
   stopped += 1;
   if (stopped < reelCount) return;
   state = SHOWING;
   if (win < 0) win = evaluateSpinWin(5, playWords);
+  var evaluated = win >= 0;
   if (win < 0) win = 0;
   spinScatterWin(features);
-  // The play's records leave the queue; the next play starts from the one after them.
-  var taken = 0;
-  while (taken < features[7]) {
-    takeSpinRecord();
-    taken += 1;
-  }
   playsDone += 1;
+  // The play's records leave the queue; the next play starts from the one
+  // after them. The records after the first are the play's free spins,
+  // each shown on the reels.
+  takeSpinRecord();
+  if (evaluated && features[7] > 1) spawn playFreeSpins(features[7] - 1);
+  else presentWin();
+}
+
+// The free spins the play won: the reels spin to each of the run's records
+// in turn, the message line counting them, the WIN meter the run's win so far.
+function playFreeSpins(count) {
+  writeMessage(FREE_SPINS_WON_TEXT, count, 0);
+  playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
+  rtSleep(FREE_SPIN_PAUSE_MS);
+  var spin = 1;
+  while (spin <= count) {
+    writeMessage(FREE_SPIN_TEXT, spin, count);
+    state = FREE_SPINNING;
+    stopped = 0;
+    spinAllReels(400);
+    // Every reel reports its stop; a reel that never does cannot hold the play up.
+    var waited = 0;
+    while (stopped < reelCount && waited < FREE_SPIN_LONGEST_MS) {
+      rtSleep(20);
+      waited += 20;
+    }
+    takeSpinRecord();
+    setMeterNumber(WIN_METER, spinFeatureStep(spin - 1));
+    rtSleep(FREE_SPIN_PAUSE_MS);
+    spin += 1;
+  }
+  state = SHOWING;
+  presentWin();
+}
+
+function presentWin() {
   if (win > 0) {
     showWholeWin();
     var sound = SMALL_WIN_SOUND;
@@ -150,7 +192,10 @@ function onReelStopped(eventClass, reel) {
   }
 }
 
-function isBigWin() { return win >= 20 * totalBet() || features[4]; }
+function isBigWin() { return win >= 20 * totalBet() || isJackpot(); }
+
+// The top award or the progressive jackpot.
+function isJackpot() { return features[4] || features[5]; }
 
 // Writes line `line` of the message line's texts with its numbers.
 function writeMessage(line, a, b) {
@@ -167,7 +212,8 @@ function clearMessage() {
 function showWholeWin() {
   if (spinWinLine(0, wonLine) == 1) showWonLine(0);
   else showLineWins(-1, 0);
-  if (features[4]) writeMessage(JACKPOT_TEXT, win, 0);
+  if (isJackpot()) writeMessage(JACKPOT_TEXT, win, 0);
+  else if (features[3] && !spinWinLine(0, wonLine)) writeMessage(BONUS_TEXT, win, 0);
   else if (isBigWin()) writeMessage(BIG_WIN_TEXT, win, 0);
   else writeMessage(WIN_TEXT, win, 0);
 }
