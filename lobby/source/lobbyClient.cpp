@@ -88,7 +88,8 @@ Client::~Client() {
   forgetReservation(userName_, true);
   beingDestroyed_ = true;
   downloads_.reset();  // no listener call reaches this object from here on
-  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_}) stopTimer(*slot);
+  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
+    stopTimer(*slot);
   if (systemMessage* open = systemMessage_) {
     systemMessage_ = nullptr;
     open->forgetOwner();
@@ -275,6 +276,14 @@ void Client::showSystemMessage(bool registering, systemMessage* message) {
 void Client::changePlayer() {
   if (window_) window_->setControlsEnabled(false, 0, false);
   startTimer(restartTimer_, kRestartMs, true, &Client::restartTick);
+}
+
+void Client::setGroupState(int state) {
+  groupState_ = state;
+  leader_ = false;
+  if (state == 2) startTimer(groupFixupTimer_, kGroupFixupMs, false, &Client::groupFixup);
+  else stopTimer(groupFixupTimer_);
+  if (window_) window_->setGroupState(state, false);
 }
 
 void Client::noLostText() { flags().noLostText = true; }

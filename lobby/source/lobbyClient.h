@@ -72,7 +72,7 @@ class dlProgress;
 class Client : public MessageListener3, public ConnectionListener3, public downloadListener, public gameClientListener {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
-                            kOnlineReconnectMs = 1500;
+                            kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
 
   Client(std::string const& userName, std::string const& password, bool online,
          std::optional<std::string> gameName);
@@ -128,7 +128,9 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   int groupState() const { return groupState_; }
   bool leader() const { return leader_; }
   std::string const& groupName() const { return groupName_; }
-  void setGroupState(int state) { groupState_ = state; }
+  // State 2 (a join asked for) falls back to 0 when no answer came within
+  // kGroupFixupMs; the window shows the state.
+  void setGroupState(int state);
   bool hasGameTable() const { return hasGameTable_; }
   // What the window's commands open.
   void showCreateGroup();
@@ -268,6 +270,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   qSh::qTimer* restartTimer_ = nullptr;
   qSh::qTimer* reconnectTimer_ = nullptr;
   qSh::qTimer* gameStartTimer_ = nullptr;
+  qSh::qTimer* groupFixupTimer_ = nullptr;
+  void groupFixup() { setGroupState(0); }
 };
 
 // The networking library the lobby connection object loaded, kept while a

@@ -71,7 +71,10 @@ void Client::showLobbyHelp(std::string const& file) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new helpDialog(path, *archive, this);
 }
 
-void Client::showDisplaySettings() {}
+void Client::showDisplaySettings() {
+  if (openDialog<setDisplay>()) return;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new setDisplay(this, *archive);
+}
 
 void Client::showStats(std::string const& game, std::string const& player) {
   if (player.empty()) {

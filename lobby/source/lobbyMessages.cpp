@@ -132,17 +132,13 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       break;
     case msgid::LobbyJoinGroup: {
       std::string name = text(static_cast<LobbyJoinGroup*>(record)->groupName);
-      groupState_ = 1;
-      leader_ = false;
-      groupStateShown();
+      setGroupState(1);
       redLine("You are now a member of group \"" + name + "\"");
       groupName_ = name.substr(0, kLongestGroupName);
       break;
     }
     case msgid::LobbyLeaveGroup:
-      groupState_ = 0;
-      leader_ = false;
-      groupStateShown();
+      setGroupState(0);
       break;
     case msgid::LobbyGroupMembers: {
       auto const& members = *static_cast<LobbyGroupMembers*>(record);

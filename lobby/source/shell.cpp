@@ -10,6 +10,7 @@
 
 #include "gamePackages.h"
 #include "lobbyClient.h"
+#include "lobbyControls.h"
 #include "lobbyDialogs.h"
 #include "login.h"
 #include "qApp.h"
@@ -185,6 +186,10 @@ bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
     case evParseSwitches:
       parseCommandLine();
       return true;
+    case qSh::qSysEvent::displaySizeChanged:
+      // The window and its bottom bar follow the display's new size.
+      if (s.client && s.client->window()) s.client->window()->layout();
+      return false;
     default:
       return false;
   }

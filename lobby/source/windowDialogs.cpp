@@ -176,6 +176,77 @@ bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
+// ------------------------------------------------------------ display
+
+namespace {
+
+struct displayChoice {
+  unsigned long id;
+  int mode, rez;
+};
+constexpr displayChoice kDisplayChoices[] = {
+    {setDisplay::kFull640, qSh::qDisplay::fullScreen, 1},   {setDisplay::kWindow640, qSh::qDisplay::windowed, 1},
+    {setDisplay::kFull800, qSh::qDisplay::fullScreen, 2},   {setDisplay::kWindow800, qSh::qDisplay::windowed, 2},
+    {setDisplay::kFull1024, qSh::qDisplay::fullScreen, 4},  {setDisplay::kWindow1024, qSh::qDisplay::windowed, 4},
+};
+
+}  // namespace
+
+setDisplay::setDisplay(Client* client, qSh::qSuitCase& archive) : lobbyDlg(archive, 29, false, client) {
+  qSh::qDisplay& display = *qSh::qApp::display;
+  uint32_t full = display.getAvailRezBits(qSh::qDisplay::fullScreen);
+  uint32_t window = display.getAvailRezBits(qSh::qDisplay::windowed);
+  auto supported = [&](displayChoice const& c) { return ((c.mode == qSh::qDisplay::fullScreen ? full : window) & c.rez) != 0; };
+  for (displayChoice const& c : kDisplayChoices)
+    if (c.id != kWindow1024 && !supported(c)) enable(c.id, false);
+  if (!(window & 4)) {
+    // The recommended size cannot be had in a window: the mark goes to the
+    // first of these the display can show.
+    if (qSh::qCtl* radio = getCtl(kWindow1024)) radio->setText("1024x768");
+    enable(kWindow1024, false);
+    struct mark {
+      unsigned long id;
+      int mode, rez;
+      char const* text;
+    };
+    static constexpr mark kMarks[] = {{kFull1024, qSh::qDisplay::fullScreen, 4, "1024x768*"},
+                                      {kWindow800, qSh::qDisplay::windowed, 2, "800x600*"},
+                                      {kFull800, qSh::qDisplay::fullScreen, 2, "800x600*"},
+                                      {kWindow640, qSh::qDisplay::windowed, 1, "640x480*"}};
+    mark const* chosen = nullptr;
+    for (mark const& m : kMarks)
+      if (!chosen && supported({m.id, m.mode, m.rez})) chosen = &m;
+    unsigned long id = chosen ? chosen->id : kFull640;
+    if (qSh::qCtl* radio = getCtl(id)) radio->setText(chosen ? chosen->text : "640x480*");
+  }
+  int rez = display.getRez() == 1 || display.getRez() == 2 ? display.getRez() : 4;
+  int mode = display.getMode() == qSh::qDisplay::fullScreen ? qSh::qDisplay::fullScreen : qSh::qDisplay::windowed;
+  for (displayChoice const& c : kDisplayChoices)
+    if (c.mode == mode && c.rez == rez)
+      if (auto* radio = dynamic_cast<qSh::qButCtl*>(getCtl(c.id))) radio->setSelected(true);
+  show();
+}
+
+std::pair<int, int> setDisplay::chosenMode() {
+  for (displayChoice const& c : kDisplayChoices)
+    if (selected(*this, c.id)) return {c.mode, c.rez};
+  return {qSh::qApp::display->getMode(), qSh::qApp::display->getRez()};
+}
+
+bool setDisplay::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  bool ok = (sender == this && code == kDefault) || (id == kOk && code == kClicked);
+  bool cancel = (sender == this && code == kClicked) || (id == kCancel && code == kClicked);
+  if (!ok && !cancel) return true;
+  std::pair<int, int> chosen = ok ? chosenMode() : std::pair<int, int>{0, 0};
+  close();
+  qSh::qDisplay& display = *qSh::qApp::display;
+  if (ok && (chosen.first != display.getMode() || chosen.second != display.getRez()))
+    display.setDisplayMode(chosen.first, chosen.second, false);
+  return true;
+}
+
 // ------------------------------------------------------------ download
 
 progBar::progBar(uint32_t total, qSh::qDialog* placeholder)

@@ -7,6 +7,7 @@
 // lobby connection object keeps a list of them and closes them when it goes.
 
 #include <string>
+#include <utility>
 
 #include "qDialog.h"
 #include "qStaticCtl.h"
@@ -114,6 +115,19 @@ class getConfirmation : public lobbyDlg {
   enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
   getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
+// The size of the lobby's window or screen: one radio per display mode,
+// the ones the display cannot show disabled, the recommended one marked.
+class setDisplay : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 44, kWindow640 = 141, kWindow800 = 142, kWindow1024 = 140, kFull640 = 55,
+                         kFull800 = 56, kFull1024 = 54, kOk = 92, kCancel = 32 };
+  setDisplay(Client* client, qSh::qSuitCase& archive);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  // The screen mode and size code of the chosen radio; the current ones
+  // when none is chosen.
+  std::pair<int, int> chosenMode();
 };
 
 // The bar of the download dialog: green, filled in proportion to the bytes

@@ -8,6 +8,8 @@
 #include "headlessDisplay.h"
 #include "lobby_fixture.h"
 #include "messageRecords.h"
+#include "qButton.h"
+#include "qDisplay.h"
 #include "qEnhEditCtl.h"
 #include "qList.h"
 #include "qPopup.h"
@@ -204,6 +206,29 @@ TEST_F(LobbyDialogsTest, TheDownloadBarFillsInProportion) {
   }
 }
 
+// The display settings open on the current mode; choosing it again changes
+// nothing, another size is taken.
+TEST_F(LobbyDialogsTest, DisplaySettingsChangeTheModeOnlyWhenItDiffers) {
+  logIn();
+  auto radio = [](setDisplay& dialog, unsigned long id) { return dynamic_cast<qSh::qButCtl*>(dialog.getCtl(id)); };
+  choose(lobbyControls::kOptionsMenu, 12);
+  setDisplay* dialog = client()->openDialog<setDisplay>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(radio(*dialog, setDisplay::kWindow800)->isSelected());
+  EXPECT_EQ(dialog->chosenMode(), std::make_pair(int(qSh::qDisplay::windowed), 2));
+  click(*dialog, setDisplay::kOk);
+  EXPECT_EQ(client()->openDialog<setDisplay>(), nullptr);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez800x600);
+  client()->showDisplaySettings();
+  dialog = client()->openDialog<setDisplay>();
+  ASSERT_NE(dialog, nullptr);
+  radio(*dialog, setDisplay::kWindow800)->setSelected(false);
+  radio(*dialog, setDisplay::kWindow640)->setSelected(true);
+  click(*dialog, setDisplay::kOk);
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez640x480);
+  EXPECT_EQ(qSh::qApp::display->getMode(), qSh::qDisplay::windowed);
+}
+
 Client* client() { return shell().client; }
 
 // Each dialog over the lobby window, as the player sees it.
@@ -251,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                      client()->downloadSize("LobbyClientNew.SUI", 20u << 20);
                      client()->downloadProgress("LobbyClientNew.SUI", 7u << 20);
                    }},
+        dialogCase{"dialog_display_settings", [] { client()->showDisplaySettings(); }},
         dialogCase{"dialog_confirmation",
                    [] {
                      LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};

@@ -6,6 +6,7 @@
 
 #include "chatPane.h"
 #include "lobby_fixture.h"
+#include "lobbyDialogs.h"
 #include "messageRecords.h"
 #include "qDisplay.h"
 #include "qEditCtl.h"
@@ -110,6 +111,41 @@ TEST_F(LobbyInputTest, TheLobbyGreetsThePlayerAndListsThemAmongThePlayers) {
   ASSERT_EQ(players.numItems(), 1);
   EXPECT_EQ(players.itemPosition("ann", -1, false, true), 0);
   EXPECT_EQ(paneLines(), 1u);  // the welcome line
+}
+
+// A join asked for and never answered gives the buttons back after ten
+// seconds; an answer in time keeps its state.
+TEST_F(LobbyInputTest, AnUnansweredJoinFallsBackAfterTenSeconds) {
+  logIn("ann");
+  client()->setGroupState(2);
+  EXPECT_FALSE(window().control(lobbyControls::kCreateGroup)->isEnabled());
+  run(9900);
+  EXPECT_EQ(client()->groupState(), 2);
+  run(200);
+  EXPECT_EQ(client()->groupState(), 0);
+  EXPECT_TRUE(window().control(lobbyControls::kCreateGroup)->isEnabled());
+  EXPECT_TRUE(window().gameButton(1)->isEnabled());
+  client()->setGroupState(2);
+  LobbyJoinGroup joined{"Night Owls"};
+  client()->onMessage(msgid::LobbyJoinGroup, &joined, nullptr, 0);
+  run(10200);
+  EXPECT_EQ(client()->groupState(), 1);
+}
+
+// A new display size lays the window out again: the lobby's input line
+// and its Send button reach the new right edge.
+TEST_F(LobbyInputTest, TheWindowFollowsANewDisplaySize) {
+  logIn("ann");
+  auto rightEdge = [] {
+    qSh::qRect<short> send = window().control(lobbyControls::kLobbySend)->getBounds();
+    return send.left() + send.width();
+  };
+  int before = rightEdge();
+  EXPECT_LE(before, 800);
+  changeDisplayModeUnconfirmed(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768);
+  run(50);
+  EXPECT_GT(rightEdge(), 800);
+  EXPECT_EQ(rightEdge() - before, 224);
 }
 
 TEST_F(LobbyInputTest, ControlQQuits) {

@@ -1,0 +1,119 @@
+// The lobby window on the headless display, logged in stand-alone: a chat
+// line appended to a full pane (each line is one markup insertion; every
+// half limit of lines the pane is rebuilt from the lines it keeps), at
+// pane limits of 50 and 500 lines; and a game list of 50 and of 500
+// entries laid out whole and paged one page down. Compare the times at the
+// two sizes: the chat line grows with the rebuilt lines shared out over
+// the lines between rebuilds, the layout with the entries it places.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chatPane.h"
+#include "headlessIFace.h"
+#include "lobbyClient.h"
+#include "lobbyControls.h"
+#include "messageRecords.h"
+#include "qApp.h"
+#include "qDisplay.h"
+#include "shell.h"
+
+using namespace lobbyClientNS;
+
+namespace {
+
+// Runs the program's loop on the driven clock until `done`, at most `ms`.
+template <typename Done>
+bool runUntil(Done done, uint32_t ms = 20000) {
+  auto& headless = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  for (uint32_t i = 0; i < ms && !done(); ++i) {
+    headless.advanceTime(1);
+    if (!qSh::qApp::app->handleEvent()) return false;
+  }
+  return done();
+}
+
+lobbyControls& window() { return *shell().client->window(); }
+
+void BM_ChatLineOnAFullPane(benchmark::State& state) {
+  int limit = int(state.range(0));
+  auto* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
+  if (!pane) return state.SkipWithError("the lobby window has no chat pane");
+  cChatQueue queue(pane, limit);
+  std::string line = "evening all, who is on Vantrel Slots tonight? :-) <b>three sevens</b> again";
+  for (int n = 0; n < limit; ++n) queue.postLine("bob", line, 0);
+  for (auto _ : state) {
+    queue.postLine("carla", line, 0);
+    qSh::qApp::display->update();
+  }
+  state.SetComplexityN(limit);
+}
+
+// A game table of top-level games, each with a text button of its own.
+void deliverGames(int count) {
+  std::vector<std::string> titles;
+  for (int n = 0; n < count; ++n) titles.push_back("Game " + std::to_string(n + 1));
+  std::vector<gameDefinition> games;
+  for (int n = 0; n < count; ++n)
+    games.push_back({uint32_t(n), "reelhost", "reelface", 0x03020009, 0x03020009, "reelface", titles[n].c_str(), "",
+                     uint32_t(n), "", false});
+  LobbyGameList table{uint16_t(count), games.data()};
+  shell().client->onMessage(msgid::LobbyGameList, &table, nullptr, 0);
+}
+
+void BM_GameListLayout(benchmark::State& state) {
+  deliverGames(int(state.range(0)));
+  for (auto _ : state) {
+    window().layout();
+    qSh::qApp::display->update();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_GameListPageDown(benchmark::State& state) {
+  deliverGames(int(state.range(0)));
+  for (auto _ : state) {
+    if (window().endIndex() >= window().entryCount()) {
+      state.PauseTiming();
+      window().scrollToEntry(0);
+      state.ResumeTiming();
+    }
+    window().pageDown();
+    qSh::qApp::display->update();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+
+int main(int argc, char** argv) {
+  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  std::string pattern = (std::filesystem::temp_directory_path() / "bench-lobby-XXXXXX").string();
+  std::filesystem::path folder = ::mkdtemp(pattern.data());
+  ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  startLobby("/u=bench /s");
+  bool ready = runUntil([] {
+    Client* client = shell().client;
+    return client && client->loggedIn() && client->window() && client->window()->entryCount() > 0;
+  });
+  if (!ready) {
+    std::fprintf(stderr, "bench_lobby_window: the lobby did not log in stand-alone\n");
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  _exit(0);  // the lobby's own shut-down is not what is measured
+}
