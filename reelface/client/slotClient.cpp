@@ -294,7 +294,7 @@ bool CSlotClient::handleMessage(int id, void* record) {
     }
     case msgid::SlotsJackpotHit: {
       auto const& hit = *static_cast<SlotsJackpotHit*>(record);
-      onJackpotHitMessage(uint16_t(hit.machineId), uint32_t(hit.progressiveBase));
+      if (onJackpotHitMessage(uint16_t(hit.machineId), uint32_t(hit.progressiveBase))) announceJackpotHit(hit.userName);
       return true;
     }
     default:

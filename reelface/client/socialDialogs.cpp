@@ -224,6 +224,8 @@ void appendChatLine(std::string const& text, bool newline) {
   conversation->keepOffsetVisible(conversation->textLength());
 }
 
+void announceJackpotHit(char const* winner) { appendChatLine(plainText(winner) + " hit Jackpot!", true); }
+
 void addChatPerson(char const* name) { addListEntry(plainText(name)); }
 
 void addChatGroup(char const* text) {

@@ -51,6 +51,8 @@ class slotsTopTenDialog : public qSh::qDialog2 {
 // Shows the pane (making it at the first show) or hides it; online only.
 void showChatPane(bool show);
 void appendChatLine(std::string const& text, bool newline);
+// "<winner> hit Jackpot!" in the pane: another player won this machine's jackpot.
+void announceJackpotHit(char const* winner);
 void addChatPerson(char const* name);
 // Adds a group entry; null removes every entry that is not a group's.
 void addChatGroup(char const* text);

@@ -28,9 +28,10 @@ void onProgressiveValueMessage(uint32_t machineId, uint32_t restartedCents, uint
   meter->onJackpotValue(restartedCents);
 }
 
-void onJackpotHitMessage(uint32_t machineId, uint32_t cents) {
-  if (!meter || machineId != uint16_t(screenClient().machineId())) return;
+bool onJackpotHitMessage(uint32_t machineId, uint32_t cents) {
+  if (!meter || machineId != uint16_t(screenClient().machineId())) return false;
   meter->onJackpotHit(cents);
+  return true;
 }
 
 CProgressiveBar::CDigit::CDigit() : qSprite(static_cast<unsigned long>(-1), nullptr) {}

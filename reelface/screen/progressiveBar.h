@@ -85,6 +85,7 @@ CProgressiveBar*& machineProgressiveMeter();
 // Message 8024 (to the winner): the prize frozen, the meter restarted.
 void onProgressiveValueMessage(uint32_t machineId, uint32_t restartedCents, uint32_t wonCents);
 // Message 8025 (to the others at the same model): the meter restarts and runs.
-void onJackpotHitMessage(uint32_t machineId, uint32_t cents);
+// False when the news is not for the machine's meter.
+bool onJackpotHitMessage(uint32_t machineId, uint32_t cents);
 
 }  // namespace reelfaceNS

@@ -25,6 +25,7 @@
 #include "payLines.h"
 #include "screenGeometry.h"
 #include "screenPlacement.h"
+#include "socialDialogs.h"
 #include "SlotsMachine.h"
 #include "slotEvHandler.h"
 #include "slotSprite.h"
@@ -290,9 +291,10 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
 }
 
 // Messages 8024 and 8025 drive the machine's meter: the winner's meter shows
-// the prize frozen, the others' restarts at the base and runs; news of
-// another machine changes nothing.
+// the prize frozen, the others' restarts at the base and runs and their chat
+// pane names the winner; news of another machine changes nothing.
 TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
+  info.online = true;
   for (char letter : {'6', '8', '1'})
     ClientApp::writeArchive(app.userData() / (std::string("prog") + letter + ".sui"), 7, 16, 200);
   ServerLayout server3001(3001);
@@ -309,6 +311,12 @@ TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
   CProgressiveBar* bar = machineProgressiveMeter();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isRunning());
+  showChatPane(true);
+  ASSERT_NE(dialogSlots().chat, nullptr);
+  auto conversation = [] {
+    qSh::qCtl* text = dialogSlots().chat ? dialogSlots().chat->getCtl(11) : nullptr;
+    return std::string(text && text->getText() ? text->getText() : "");
+  };
 
   struct NewsCase {
     char const* what;
@@ -333,6 +341,7 @@ TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
     EXPECT_NEAR(bar->currentValue(qSh::qTimer::getCurTime()), c.shown, 0.02) << c.what;
     EXPECT_EQ(bar->isRunning(), c.running) << c.what;
   }
+  EXPECT_EQ(conversation(), "winner hit Jackpot!\n") << "one line, for this machine's hit only";
 }
 
 // The notices of a machine's arrival: the magnifier for the session's
