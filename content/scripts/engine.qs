@@ -5,7 +5,8 @@
 // credits taken from the server's player state after every play. Keys work
 // as well as clicks: Space or Enter spins (and stops), B bets one more, M
 // bets the most and spins, L adds a line. Between plays the panel's
-// buttons open the options, the machine dialog and the machine lobby.
+// buttons open the options and the machine dialog, and LOBBY leaves the
+// game for the lobby window.
 //
 // The including file sets LINE_BETS: 0 when the bet is a number of coins
 // (classic machines), 1 when it is a bet per line times the lines played.
@@ -56,6 +57,7 @@ function showMeters() {
 
 function enableIdleButtons(enabled) {
   setObjectsEnabledArgs(enabled, SPIN_BUTTON, BET_ONE_BUTTON, MAX_BET_BUTTON, LINES_BUTTON);
+  setObjectsEnabledArgs(enabled, OPTIONS_BUTTON, MACHINES_BUTTON, LOBBY_BUTTON);
   setObjectsEnabledArgs(!enabled, STOP_BUTTON);
 }
 
@@ -313,13 +315,13 @@ function onRelease(eventClass, id) {
   else if (state == IDLE) leaveThePlay(id);
 }
 
-// A dialog or the walk between plays only: a play under way keeps its
-// records and meters to itself.
+// A dialog, or the end of the game, between plays only: a play under way
+// keeps its records and meters to itself.
 function leaveThePlay(id) {
   buttonSound();
   if (id == OPTIONS_BUTTON) openOptionsDialog();
   else if (id == MACHINES_BUTTON) openMachineDialog();
-  else if (id == LOBBY_BUTTON) openMachineLobby();
+  else if (id == LOBBY_BUTTON) endSession();
 }
 
 function onKey(eventClass, key) {

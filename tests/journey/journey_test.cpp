@@ -34,17 +34,26 @@ namespace {
 
 constexpr char kPlayer[] = "Journey";
 constexpr int kWidth = 800, kHeight = 600;
-// The stand-alone game server draws its spins from this seed: the first
-// machine of the journey wins within its first few plays.
-constexpr char kSeed[] = "1";
+// The stand-alone game server draws its spins from this seed (a setting
+// for tests): the first machine wins early and often enough for twenty
+// plays at its most, 45 credits, on the 400 credits a new player has.
+constexpr char kSeed[] = "10";
 
 struct Point {
   int x, y;
 };
 // Where things are in the 800 x 600 window.
 constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForward{720, 515},
-    kCabinet{427, 250}, kSpinButton{631, 501}, kMaxBetButton{494, 501}, kOptionsButton{257, 501},
-    kMachinesButton{179, 501}, kRestingPointer{790, 300};
+    kCabinet{427, 250}, kRestingPointer{790, 300};
+// The video machine of the third stop, and the classic one the machine dialog lists fourth.
+constexpr Point kSpinButton{631, 501}, kMaxBetButton{494, 501}, kOptionsButton{257, 501},
+    kMachinesButton{179, 501};
+constexpr Point kClassicMachinesButton{137, 551}, kClassicLobbyButton{52, 551};
+// The options dialog and the machine dialog.
+constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 202}, kPlayButton{628, 495},
+    kCloseButton{447, 495}, kLeaveButton{268, 495};
+// The video machine's win meter.
+constexpr int kWinMeter[4] = {530, 432, 155, 22};
 
 // ---------------------------------------------------------------- pictures
 
@@ -248,6 +257,33 @@ class JourneyTest : public ::testing::Test {
   bool type(std::string const& text) { return xdotool({"type", "--delay", "40", text}); }
   void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+  // Clicks until the log holds the pattern count times (a screen that has
+  // just come up may not take the first click yet).
+  bool clickUntilLogged(Point at, std::string const& pattern, std::size_t count) {
+    for (int tries = 0; tries < 4; ++tries)
+      if (!click(at) || waitForLog(pattern, count, 3000)) return true;
+    return waitForLog(pattern, count, 0);
+  }
+  // One play: a click on the button or the space bar starts it, the same
+  // again soon after stops the reels; done when the play's line is logged.
+  bool play(std::optional<Point> button) {
+    std::size_t before = playsIn(log()).size();
+    for (int press = 0; press < 2; ++press) {
+      if (!(button ? click(*button) : key("space"))) return false;
+      pause(300);
+    }
+    auto end = clock_type::now() + std::chrono::seconds(15);
+    while (playsIn(log()).size() == before && clock_type::now() < end) pause(100);
+    return playsIn(log()).size() > before;
+  }
+  // The bankroll the machine dialog showed the last time it opened.
+  std::string bankrollShown() const {
+    static std::regex const line(R"(the machine dialog shows the bankroll (\S+))");
+    std::string text = log(), last;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) last = (*it)[1];
+    return last;
+  }
+
   Picture screen() {
     WindowBox box;
     Picture picture;
@@ -332,6 +368,97 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("05-machine", 0.05);
   std::optional<StoredPlayer> before = waitForPlayerFile([](StoredPlayer const&) { return true; });
   ASSERT_TRUE(before) << "no record of " << kPlayer << " in " << playerFile();
+  EXPECT_LT(brightShare(screen(), kWinMeter[0], kWinMeter[1], kWinMeter[2], kWinMeter[3]), 0.01) << "a win before play";
+
+  // 6. MAX BET, then twenty plays, half started with a click, half with the
+  // space bar; the first win shows on screen, its win meter lit.
+  for (int n = 0; n < 20; ++n) {
+    std::optional<Point> button;
+    if (n == 0) button = kMaxBetButton;
+    else if (n % 2 == 0) button = kSpinButton;
+    ASSERT_TRUE(play(button)) << "play " << n + 1 << " did not end:\n" << log();
+    std::vector<Play> plays = playsIn(log());
+    if (plays.back().win > 0 && std::count_if(plays.begin(), plays.end(), [](Play const& p) { return p.win > 0; }) == 1) {
+      Picture win = expectLooksLike("06-win", 0.05);
+      EXPECT_GT(brightShare(win, kWinMeter[0], kWinMeter[1], kWinMeter[2], kWinMeter[3]), 0.02) << "no win on the meter";
+      writePNG(win, outFolder_ / "machine-win.png");
+    }
+  }
+  std::vector<Play> plays = playsIn(log());
+  ASSERT_EQ(plays.size(), 20u);
+  EXPECT_EQ(plays.front().bet, 45) << "MAX BET bets five on each of nine lines";
+  EXPECT_TRUE(std::any_of(plays.begin(), plays.end(), [](Play const& p) { return p.win > 0; })) << log();
+
+  // 7. The options: fast reels, OK, and a play.
+  ASSERT_TRUE(click(kOptionsButton));
+  expectLooksLike("07-options", 0.03);
+  ASSERT_TRUE(click(kFastReels));
+  ASSERT_TRUE(click(kOptionsOk));
+  pause(500);
+  ASSERT_TRUE(play(std::nullopt)) << log();
+  std::optional<StoredPlayer> fast = waitForPlayerFile([](StoredPlayer const& p) { return p.optionChoice == 2; });
+  ASSERT_TRUE(fast);
+  EXPECT_EQ(fast->optionChoice, 2u) << "the server holds the fast reel speed";
+
+  // 8. The machine dialog: a classic machine, PLAY, and a play on it.
+  ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 1)) << log();
+  expectLooksLike("08-machine-dialog", 0.03);
+  ASSERT_TRUE(click(kClassicRow));
+  ASSERT_TRUE(click(kPlayButton));
+  ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen")) << log();
+  EXPECT_NE(waitForWindow("\\[ Vantrel 8102 \\]", 5000), "");
+  ASSERT_TRUE(play(std::nullopt)) << log();
+  expectLooksLike("08-classic", 0.05);
+
+  // 9. The bankroll once more in the machine dialog, then LOBBY: the game
+  // ends, the lobby window is back. Quit: the program ends well.
+  ASSERT_TRUE(clickUntilLogged(kClassicMachinesButton, "the machine dialog is open", 2)) << log();
+  std::string atQuit = bankrollShown();
+  ASSERT_TRUE(click(kCloseButton));
+  pause(500);
+  ASSERT_TRUE(clickUntilLogged(kClassicLobbyButton, "reelface: session ended", 1)) << log();
+  ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty());
+  expectLooksLike("09-lobby-again", 0.03);
+  ASSERT_TRUE(key("ctrl+q"));
+  expectCleanEnd(*running_);
+
+  // Money end to end: what every play won less its bet, at the coin's
+  // value, is the bankroll's change in the server's file, and the client's
+  // last bankroll is the file's.
+  std::optional<StoredPlayer> after = readPlayerFile(playerFile(), kPlayer);
+  ASSERT_TRUE(after);
+  plays = playsIn(log());
+  ASSERT_EQ(plays.size(), 22u);
+  int64_t net = 0;
+  for (Play const& p : plays) {
+    EXPECT_TRUE(p.agrees) << "the client's credits differ from the server's";
+    net += int64_t(p.win) - p.bet;
+  }
+  EXPECT_EQ(after->bankrollCents - before->bankrollCents, net * after->coinValue);
+  EXPECT_EQ(atQuit, money(after->bankrollCents));
+
+  // 10. Start again with the same folders: the bankroll shown is the one at
+  // quit, the one in the server's file.
+  startProgram();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+  expectLooksLike("10-login-again");
+  ASSERT_TRUE(key("Return"));
+  ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
+  pause(1500);
+  ASSERT_TRUE(click(kSlotGameButton));
+  ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen", 2)) << log();
+  // The game resumes the last machine, in the art drawn for 640 x 480 as
+  // at a new player's start, so its MACHINES button is where the first machine's was.
+  expectLooksLike("10-machine-again", 0.05);
+  ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 3)) << log();
+  EXPECT_EQ(bankrollShown(), atQuit);
+  expectLooksLike("10-bankroll-again", 0.03);
+  ASSERT_TRUE(click(kLeaveButton));
+  expectCleanEnd(*running_);
+  std::optional<StoredPlayer> last = readPlayerFile(playerFile(), kPlayer);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->bankrollCents, after->bankrollCents);
 }
 
 }  // namespace
