@@ -176,7 +176,7 @@ struct Play {
 };
 
 std::vector<Play> playsIn(std::string const& log) {
-  static std::regex const line(R"(play of (\d+) (shows the server's|differs from the server:) win (\d+), credits (\d+))");
+  static std::regex const line(R"(play of (\d+) (shows the server's|differs from the server:) win (\d+)(?: on \d+ lines)?, credits (\d+))");
   std::vector<Play> plays;
   for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
     plays.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]), std::stoi((*it)[4]), (*it)[2].str()[0] == 's'});
@@ -304,7 +304,7 @@ class JourneyTest : public ::testing::Test {
       pause(250);
       shown = screen();
       share = differingShare(shown, golden);
-    } while (share > tolerance && clock_type::now() < end);
+    } while (share > tolerance && !golden.rgb.empty() && clock_type::now() < end);
     EXPECT_EQ(shown.width, kWidth);
     EXPECT_EQ(shown.height, kHeight);
     fs::path actual = outFolder_ / (name + ".actual.png");
@@ -379,7 +379,9 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
     ASSERT_TRUE(play(button)) << "play " << n + 1 << " did not end:\n" << log();
     std::vector<Play> plays = playsIn(log());
     if (plays.back().win > 0 && std::count_if(plays.begin(), plays.end(), [](Play const& p) { return p.win > 0; }) == 1) {
-      Picture win = expectLooksLike("06-win", 0.05);
+      // Tight, as the won lines are thin: the whole win shows first, then
+      // the lines take turns, and the whole win comes back within the wait.
+      Picture win = expectLooksLike("06-win", 0.008, 9000);
       EXPECT_GT(brightShare(win, kWinMeter[0], kWinMeter[1], kWinMeter[2], kWinMeter[3]), 0.02) << "no win on the meter";
       writePNG(win, outFolder_ / "machine-win.png");
     }
