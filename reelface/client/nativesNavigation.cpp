@@ -9,6 +9,7 @@
 #include "clientState.h"
 #include "machineScreen.h"
 #include "messageDialogs.h"
+#include "navigation.h"
 #include "nativeArgs.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -112,6 +113,10 @@ void helpTopic(ScriptRuntime& rt) {  // 39
 }
 
 void aboutBox(ScriptRuntime&) { showAboutBox(true); }  // 27
+
+void navigationButtons(ScriptRuntime& rt) {  // 238
+  if (clientModule().client) navPanelCommand((rt.arg(1) & 1) != 0);
+}
 
 void popupMenu(ScriptRuntime& rt) {  // 52
   constexpr uint16_t kMenuArchive = 59;

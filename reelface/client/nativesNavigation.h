@@ -25,6 +25,7 @@ void lobbyOccurrence(ScriptRuntime& rt);  // 240
 void dropLobbyBackground(ScriptRuntime& rt);  // 241
 void aboutBox(ScriptRuntime& rt);  // 27
 void popupMenu(ScriptRuntime& rt);  // 52
+void navigationButtons(ScriptRuntime& rt);  // 238
 void displayDialog(ScriptRuntime& rt);  // 30
 void helpTopic(ScriptRuntime& rt);  // 39
 void createButtonDialog(ScriptRuntime& rt);  // 166
@@ -60,6 +61,7 @@ constexpr void addNavigationNatives(std::array<ClientNativeFn, kClientNativeSlot
   table[241] = dropLobbyBackground;
   table[27] = aboutBox;
   table[52] = popupMenu;
+  table[238] = navigationButtons;
   table[30] = displayDialog;
   table[39] = helpTopic;
   table[166] = createButtonDialog;

@@ -271,6 +271,11 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
   EXPECT_TRUE(panel.buttons[10]->isEnabled()) << "quit always reacts";
   navPanelCommand(true);
   EXPECT_TRUE(panel.buttons[3]->isEnabled());
+  // The script's native 238 gives the same command; only bit 0 counts.
+  for (auto [word, enabled] : {std::pair{2, false}, {3, true}, {0, false}, {1, true}}) {
+    callNative(238, {word});
+    EXPECT_EQ(panel.buttons[3]->isEnabled(), enabled) << word;
+  }
 
   CSlotEvHandler& input = *static_cast<CSlotClient*>(client)->inputHandler();
   struct ButtonCase {
