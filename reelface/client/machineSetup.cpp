@@ -49,6 +49,12 @@ void underSetupFlag(Step step) {
 }
 
 void chooseArtVariant() {
+  ClientModule& m = clientModule();
+  // The session applies the display's size before the catalogue names any
+  // machine, so no letter could be chosen then; without this the first
+  // machine would take the smallest art whatever the display's size.
+  if (m.vars.get(mvArtLetter) == 0)
+    if (char best = variantForSize(displaySizeCode())) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
   if (!machineArtExists(nullptr, '6', false) && !machineArtExists(nullptr, '8', false))
     underSetupFlag([] { applyDisplayMode(displayScreenMode(), kLargeDisplay); });
   if (!machineArtExists(nullptr, currentArtLetter(), false)) underSetupFlag([] { switchArtVariant(0, true, false); });
