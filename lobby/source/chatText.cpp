@@ -233,9 +233,7 @@ std::string withEmoticonPictures(std::string_view markup) {
   return out;
 }
 
-namespace {
-
-std::string escaped(std::string_view text) {
+std::string escapeHtml(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == '<') out += "&lt;";
@@ -245,6 +243,8 @@ std::string escaped(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::string colourTag(uint32_t colour) {
   char tag[32];
@@ -257,7 +257,7 @@ std::string colourTag(uint32_t colour) {
 std::string chatLineMarkup(std::string_view sender, std::string_view text, uint32_t colour) {
   std::string line;
   // A sender's name is a player's choice too: it is shown as text.
-  if (!sender.empty()) line = colourTag(colour ? colour : 0x0000FF) + escaped(sender) + ": </FONT>";
+  if (!sender.empty()) line = colourTag(colour ? colour : 0x0000FF) + escapeHtml(sender) + ": </FONT>";
   std::string message = colour ? colourTag(colour) + std::string(text) + "</FONT>" : std::string(text);
   message += "<resetText>";
   return line + withEmoticonPictures(message) + "<br>";

@@ -35,6 +35,9 @@ inline constexpr emoticon kEmoticons[32] = {
 // by its picture tag.
 std::string withEmoticonPictures(std::string_view markup);
 
+// Text shown as text inside markup: '<', '>' and '&' as entities.
+std::string escapeHtml(std::string_view text);
+
 // A chat line as the pane shows it: the sender in the colour (blue when the
 // line has none) followed by ": ", then the message in the colour, then a
 // line break. colour is 24-bit RGB, 0 for none; text is already sanitised.

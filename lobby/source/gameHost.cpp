@@ -9,6 +9,7 @@
 #include "qDisplay.h"
 #include "qModule.h"
 #include "qSound.h"
+#include "qSuitCase.h"
 #include "reservations.h"
 #include "shell.h"
 #include "windowDialogs.h"
@@ -173,7 +174,9 @@ void Client::onGameClosed(gameClient* closed) {
     gameStatus_ = 0;
     return;
   }
-  startTimer(reconnectTimer_, online_ ? kOnlineReconnectMs : kStandAloneReconnectMs, false, &Client::reconnectNow);
+  std::unique_ptr<qSh::qSuitCase> archive = keptReservation().empty() ? nullptr : lobbyDialogSuitcase();
+  if (archive) new askReconnectDlg(*archive, this);  // a seat is kept: the player chooses
+  else reconnectSoon();
   if (qSh::qModule* module = gameModule_) {
     gameModule_ = nullptr;
     new gameCleanupTimer(module);
@@ -187,5 +190,9 @@ void Client::onReconnect() {
 }
 
 void Client::reconnectNow() { connect(online_); }
+
+void Client::reconnectSoon() {
+  startTimer(reconnectTimer_, online_ ? kOnlineReconnectMs : kStandAloneReconnectMs, false, &Client::reconnectNow);
+}
 
 }  // namespace lobbyClientNS

@@ -122,6 +122,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   bool connected() const { return connection_ != nullptr; }
   // The find-player and player-list requests (1025) for a game, -1 for all.
   void requestGameName(int index);
+  // Connects again shortly (after a game, or when the player asks to).
+  void reconnectSoon();
   // Quits the program (the object deletes itself).
   void quit();
   // Group state: 0 in no group, 1 member, 2 join requested.

@@ -2,6 +2,7 @@
 // lobby's dialogs, and the answers they send.
 #include <algorithm>
 
+#include "chatText.h"
 #include "lobbyClient.h"
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
@@ -81,10 +82,22 @@ void Client::showStats(std::string const& game, std::string const& player) {
     if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new statsGetNameDlg(*archive, this, game);
     return;
   }
-  showText("Statistics for " + player + " are not kept by this lobby.");
+  statsDialog* dialog = openDialog<statsDialog>();
+  if (!dialog)
+    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) dialog = new statsDialog(*archive, this);
+  if (!dialog || online_) return;
+  // The statistics site belongs to the online lobby: the stand-alone lobby
+  // says so in the page instead of waiting for one.
+  std::string page = "<html>\n<body>\n<p><b>" + escapeHtml(player) + "</b> at " +
+                     escapeHtml(game.empty() ? "Overall" : game) +
+                     "</p>\n<p>Statistics are kept by the online lobby. Play online to see yours here.</p>\n"
+                     "</body>\n</html>";
+  dialog->showStatsPage(&page);
 }
 
-void Client::showStatsPage(std::string const&) {}
+void Client::showStatsPage(std::string const& page) {
+  if (statsDialog* dialog = openDialog<statsDialog>()) dialog->showStatsPage(&page);
+}
 
 void Client::createGroup(std::string const& name, bool isPrivate, int capacity) {
   LobbyCreateGroup group{name.c_str(), uint16_t(isPrivate), 0, uint16_t(std::clamp(capacity, 2, 100))};

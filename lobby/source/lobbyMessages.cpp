@@ -221,6 +221,12 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       if (!server.empty()) downloadServer_ = server;
       break;
     }
+    case msgid::LobbyRejoinSeat: {
+      auto const& seat = *static_cast<LobbyRejoinSeat*>(record);
+      if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+        new askRejoinDlg(*archive, this, text(seat.f1), text(seat.f2), text(seat.f3));
+      break;
+    }
     case msgid::LobbyChatMode:
       chatMode_ = static_cast<LobbyChatMode*>(record)->mode;
       break;

@@ -5,6 +5,7 @@
 #include "blowfish.h"
 #include "chatText.h"
 #include "lobbyClient.h"
+#include "messageRecords.h"
 #include "panelFrames.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -16,6 +17,7 @@
 #include "qModule.h"
 #include "qNumEdit.h"
 #include "qSuitCase.h"
+#include "reservations.h"
 #include "shell.h"
 
 namespace lobbyClientNS {
@@ -149,6 +151,59 @@ bool askJoinGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
+// ------------------------------------------------------------ seats
+
+askRejoinDlg::askRejoinDlg(qSh::qSuitCase& archive, Client* client, std::string const& reservation,
+                           std::string const& game, std::string const& place)
+    : lobbyDlg(archive, 21, true, client), reservation_(reservation) {
+  if (qSh::qCtl* text = getCtl(kText)) {
+    std::string format = text->getText() ? text->getText() : "";
+    text->setText(formatted(format, {place, game}).c_str());
+  }
+  show();
+}
+
+bool askRejoinDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  bool yes = (sender == this && code == kDefault) || (id == kYes && code == kClicked);
+  bool no = (sender == this && code == kClicked) || (id == kNo && code == kClicked);
+  if (!yes && !no) return true;
+  if (client_ && client_->connected()) {
+    if (yes) {
+      LobbyTakeSeat take{reservation_.c_str(), false};
+      client_->sendToLobby(msgid::LobbyTakeSeat, &take);
+    } else {
+      LobbyLeaveSeat leave{reservation_.c_str()};
+      client_->sendToLobby(msgid::LobbyLeaveSeat, &leave);
+    }
+  }
+  close();
+  return true;
+}
+
+askReconnectDlg::askReconnectDlg(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 20, true, client) {
+  show();
+}
+
+bool askReconnectDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  bool game = (sender == this && code == kDefault) || (id == kGame && code == kClicked);
+  bool lobby = id == kLobby && code == kClicked;
+  bool exit = (sender == this && code == kClicked) || (id == kExit && code == kClicked);
+  Client* client = client_;
+  if (!client || (!game && !lobby && !exit)) return true;
+  if (exit) {
+    client->quit();
+    return true;
+  }
+  if (lobby) forgetReservation(client->userName(), true);
+  client->reconnectSoon();
+  close();
+  return true;
+}
+
 // ------------------------------------------------------------ confirmation
 
 getConfirmation::getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt)
@@ -173,6 +228,85 @@ bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
   if (!client) return true;
   if (confirm) client->sendConfirmation(typed);
   else client->quit();
+  return true;
+}
+
+// ------------------------------------------------------------ statistics
+
+namespace {
+
+// The frame where the profile keeps it, kept on the display; centred when
+// the profile holds no size.
+void placeFromProfile(qSh::qDialog2& dialog, char const* prefix) {
+  qSh::qApp& app = *qSh::qApp::app;
+  auto value = [&](char const* key) { return app.getProfileInt(settings::kSection, (std::string(prefix) + key).c_str(), 0); };
+  int left = value("Left"), top = value("Top"), width = value("Width"), height = value("Height");
+  qSh::qRect<short> port = qSh::qApp::display->getPortRect();
+  if (width == 0 || height == 0) {
+    qSh::qSize<short> size = dialog.getFrameSize(false);
+    dialog.setFramePos({short(port.left() + (port.width() - size.width()) / 2),
+                        short(port.top() + (port.height() - size.height()) / 2)},
+                       false);
+    return;
+  }
+  width = std::min(width, int(port.right()));
+  height = std::min(height, int(port.bottom()));
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (left + width > port.right()) left = port.right() - width;
+  if (top + height > port.bottom()) top = port.bottom() - height;
+  dialog.setFrameBounds({short(left), short(top), short(width), short(height)}, false);
+}
+
+void saveToProfile(qSh::qDialog2 const& dialog, char const* prefix) {
+  qSh::qRect<short> frame = dialog.getFrameBounds(false);
+  qSh::qApp& app = *qSh::qApp::app;
+  std::string p = prefix;
+  app.setProfileInt(settings::kSection, (p + "Left").c_str(), frame.left());
+  app.setProfileInt(settings::kSection, (p + "Top").c_str(), frame.top());
+  app.setProfileInt(settings::kSection, (p + "Width").c_str(), frame.width());
+  app.setProfileInt(settings::kSection, (p + "Height").c_str(), frame.height());
+}
+
+}  // namespace
+
+statsDialog::statsDialog(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 49, false, client) {
+  showStatsPage(nullptr);
+  show();
+  // Placed once shown: showing anchors the dialog in the display's middle.
+  placeFromProfile(*this, "Stats");
+  arrange();
+}
+
+statsDialog::~statsDialog() { saveToProfile(*this, "Stats"); }
+
+void statsDialog::arrange() {
+  qSh::qCtl* page = getCtl(kPage);
+  qSh::qCtl* done = getCtl(kDone);
+  if (!page || !done) return;
+  qSh::qSize<short> content = getSize();
+  qSh::qSize<short> button = done->getBounds().getSize();
+  page->setBounds({10, 10, short(std::max(0, content.width() - 20)),
+                   short(std::max(0, content.height() - button.height() - 35))});
+  done->setBounds({short(std::max(0, content.width() - button.width() - 10)),
+                   short(std::max(0, content.height() - button.height() - 10)), button.width(), button.height()});
+}
+
+bool statsDialog::validateResize(qSh::qSize<short> const& size) { return size.height() > 199 && size.width() > 99; }
+
+void statsDialog::showStatsPage(std::string const* text) {
+  auto* page = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kPage));
+  if (!page) return;
+  page->DisposeHTML();
+  page->setAttrib(page->getAttrib() | 0x60);
+  page->setText(text ? text->c_str() : kWaiting);
+}
+
+bool statsDialog::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if (sender == this && code == kResized) arrange();
+  else if ((sender == this || id == kDone) && code == kClicked) close();
   return true;
 }
 

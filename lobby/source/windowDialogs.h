@@ -108,6 +108,27 @@ class aboutBox : public lobbyDlg {
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
+// A seat kept for the player at a game: Yes takes it, No gives it up.
+class askRejoinDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 26, kText = 2, kYes = 8, kNo = 6 };
+  askRejoinDlg(qSh::qSuitCase& archive, Client* client, std::string const& reservation, std::string const& game,
+               std::string const& place);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+
+ private:
+  std::string reservation_;
+};
+
+// After a game with a kept seat ended: back to the game, to the lobby
+// (the seat forgotten), or out of the program.
+class askReconnectDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 25, kGame = 8, kLobby = 5, kExit = 6 };
+  askReconnectDlg(qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
 // The server's confirmation question: the player's text (at most ten
 // characters) goes back with the deciphered code; Quit ends the program.
 class getConfirmation : public lobbyDlg {
@@ -115,6 +136,23 @@ class getConfirmation : public lobbyDlg {
   enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
   getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
+// A player's statistics page: its frame where the player left it, the
+// page filling it above Done.
+class statsDialog : public lobbyDlg {
+ public:
+  enum : unsigned long { kDialog = 135, kPage = 10, kDone = 47 };
+  static constexpr char kWaiting[] = "<html>\n<body>\n<p>Loading statistics, please wait.</p>\n</body>\n</html>";
+  statsDialog(qSh::qSuitCase& archive, Client* client);
+  ~statsDialog() override;
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+  bool validateResize(qSh::qSize<short> const& size) override;
+  // Shows the page (the waiting text when there is none).
+  void showStatsPage(std::string const* page);
+
+ private:
+  void arrange();
 };
 
 // The size of the lobby's window or screen: one radio per display mode,

@@ -13,6 +13,8 @@
 #include "qEnhEditCtl.h"
 #include "qList.h"
 #include "qPopup.h"
+#include "qSuitCase.h"
+#include "reservations.h"
 #include "windowDialogs.h"
 
 namespace {
@@ -229,6 +231,73 @@ TEST_F(LobbyDialogsTest, DisplaySettingsChangeTheModeOnlyWhenItDiffers) {
   EXPECT_EQ(qSh::qApp::display->getMode(), qSh::qDisplay::windowed);
 }
 
+// A kept seat the server offers names its place and game; either answer
+// closes the question.
+TEST_F(LobbyDialogsTest, AKeptSeatIsOfferedWithItsPlaceAndGame) {
+  logIn();
+  for (unsigned long answer : {askRejoinDlg::kYes, askRejoinDlg::kNo}) {
+    LobbyRejoinSeat seat{"R17", "Vantrel Slots", "machine 8119"};
+    client()->onMessage(msgid::LobbyRejoinSeat, &seat, nullptr, 0);
+    auto* question = client()->openDialog<askRejoinDlg>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(std::string(question->getCtl(askRejoinDlg::kText)->getText())
+                  .find("You have a reserved seat at:\nmachine 8119 on Vantrel Slots\nWould you like"),
+              std::string::npos);
+    click(*question, answer);
+    EXPECT_EQ(client()->openDialog<askRejoinDlg>(), nullptr);
+  }
+}
+
+// Back to the lobby after a game with a kept seat: the seat is forgotten
+// and the lobby connects again.
+TEST_F(LobbyDialogsTest, ReconnectingToTheLobbyForgetsTheSeat) {
+  logIn();
+  keptReservation() = "R17";
+  auto* question = new askReconnectDlg(*lobbyDialogSuitcase(), client());
+  click(*question, askReconnectDlg::kLobby);
+  EXPECT_EQ(client()->openDialog<askReconnectDlg>(), nullptr);
+  EXPECT_EQ(keptReservation(), "");
+  EXPECT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+}
+
+// The statistics frame comes back where the player left it, kept on the
+// display; none stored centres it.
+struct statsFrameCase {
+  char const* stored;
+  qSh::qRect<short> frame;
+};
+void PrintTo(statsFrameCase const& c, std::ostream* out) { *out << c.stored; }
+class StatsFrameTest : public LobbyDialogsTest, public ::testing::WithParamInterface<statsFrameCase> {};
+
+TEST_P(StatsFrameTest, IsPlacedFromTheProfile) {
+  presetSettings(GetParam().stored);
+  logIn();
+  client()->showStats("Vantrel Slots", "ann");
+  statsDialog* dialog = client()->openDialog<statsDialog>();
+  ASSERT_NE(dialog, nullptr);
+  qSh::qRect<short> frame = dialog->getFrameBounds(false), expected = GetParam().frame;
+  EXPECT_EQ(frame.left(), expected.left());
+  EXPECT_EQ(frame.top(), expected.top());
+  EXPECT_EQ(frame.width(), expected.width());
+  EXPECT_EQ(frame.height(), expected.height());
+  // The server's page replaces the one shown; Done closes and keeps the frame.
+  LobbyStatsPage page{"Vantrel Slots", "<html><body><p>12 plays</p></body></html>"};
+  client()->onMessage(msgid::LobbyStatsPage, &page, nullptr, 0);
+  click(*dialog, statsDialog::kDone);
+  EXPECT_EQ(client()->openDialog<statsDialog>(), nullptr);
+  run(1100);
+  EXPECT_NE(savedSettings().find("StatsLeft=" + std::to_string(expected.left())), std::string::npos) << savedSettings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lobby, StatsFrameTest,
+    ::testing::Values(statsFrameCase{"StatsLeft=40\nStatsTop=30\nStatsWidth=420\nStatsHeight=300\n", {40, 30, 420, 300}},
+                      // Taller than the display: as high as the display.
+                      statsFrameCase{"StatsLeft=40\nStatsTop=0\nStatsWidth=420\nStatsHeight=900\n", {40, 0, 420, 600}},
+                      // Past the bottom and the right: moved back on.
+                      statsFrameCase{"StatsLeft=700\nStatsTop=500\nStatsWidth=420\nStatsHeight=300\n",
+                                     {380, 300, 420, 300}}));
+
 Client* client() { return shell().client; }
 
 // Each dialog over the lobby window, as the player sees it.
@@ -277,6 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
                      client()->downloadProgress("LobbyClientNew.SUI", 7u << 20);
                    }},
         dialogCase{"dialog_display_settings", [] { client()->showDisplaySettings(); }},
+        dialogCase{"dialog_rejoin",
+                   [] {
+                     LobbyRejoinSeat seat{"R17", "Vantrel Slots", "machine 8119"};
+                     client()->onMessage(msgid::LobbyRejoinSeat, &seat, nullptr, 0);
+                   }},
+        dialogCase{"dialog_reconnect", [] { new askReconnectDlg(*lobbyDialogSuitcase(), client()); }},
+        dialogCase{"dialog_statistics", [] { client()->showStats("Vantrel Slots", "ann"); }},
         dialogCase{"dialog_confirmation",
                    [] {
                      LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};
