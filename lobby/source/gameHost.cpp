@@ -169,6 +169,11 @@ void Client::gameStarted() {
 void Client::onGameClosed(gameClient* closed) {
   forgetReservation(userName_, false);
   if (!closed || closed != game_) return;
+  // The settings, help and statistics the game opened belong to it.
+  for (lobbyDlg* open : std::vector<lobbyDlg*>(dialogs_))
+    if (dynamic_cast<chatPref*>(open) || dynamic_cast<setDisplay*>(open) || dynamic_cast<helpDialog*>(open) ||
+        dynamic_cast<statsDialog*>(open))
+      delete open;
   game_ = nullptr;
   if (beingDestroyed_) {
     gameStatus_ = 0;

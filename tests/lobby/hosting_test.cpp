@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby_fixture.h"
+#include "windowDialogs.h"
 #include "qDisplay.h"
 
 using namespace lobbyClientNS;
@@ -48,6 +49,25 @@ TEST_F(HostingTest, TheGameRunsAndTheLobbyComesBack) {
   ASSERT_TRUE(runUntil(backInTheLobby));
   EXPECT_EQ(client(), lobby);
   EXPECT_EQ(client()->gameStatus(), 0);
+}
+
+// The settings, help and statistics a game opened go with it; other lobby
+// dialogs stay.
+TEST_F(HostingTest, LeavingTheGameClosesTheDialogsItOpened) {
+  enter("guest22");
+  ASSERT_TRUE(runUntil(gameRuns));
+  Client* lobby = client();
+  lobby->showChatPrefs();
+  lobby->showDisplaySettings();
+  lobby->showLobbyHelp("");
+  lobby->showStats("Test Game", "guest22");
+  lobby->showAboutBox();
+  delete lobby->game();
+  EXPECT_EQ(lobby->openDialog<chatPref>(), nullptr);
+  EXPECT_EQ(lobby->openDialog<setDisplay>(), nullptr);
+  EXPECT_EQ(lobby->openDialog<helpDialog>(), nullptr);
+  EXPECT_EQ(lobby->openDialog<statsDialog>(), nullptr);
+  EXPECT_NE(lobby->openDialog<aboutBox>(), nullptr);
 }
 
 // Each start is a process of its own: the application is made once per process.
