@@ -84,7 +84,9 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   std::optional<Record> seated = waitForRecord(player, [](Record const& r) { return r[kCredits] > 0; });
   ASSERT_TRUE(seated) << "the server recorded no credits for the player";
 
-  ASSERT_TRUE(xdotool({"mousemove", "--window", machine, "631", "501", "click", "1"}));
+  // Space spins, wherever the machine's art puts its SPIN button.
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", machine}));
+  ASSERT_TRUE(xdotool({"key", "space"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<uint32_t> before = windowPixels(xserver_->display(), machine);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
