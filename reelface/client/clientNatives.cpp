@@ -44,6 +44,7 @@ void sendPlayerCommand(ScriptRuntime& runtime) {
   }
   std::vector<int32_t> args(count);
   if (count) std::memcpy(args.data(), words.data(), count * 4);
+  if (!args.empty() && args[0] >= 130 && args[0] <= 139) clientModule().bonusCommands.push_back(args);
   SlotsPlayerCommand command{int16_t(count), args.data()};
   if (CSlotClient* client = clientModule().client) client->send(msgid::SlotsPlayerCommand, &command);
 }

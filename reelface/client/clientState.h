@@ -122,6 +122,9 @@ struct ClientModule {
   MachineVariables vars;
   std::unique_ptr<ClientLayout> layout;
   std::deque<SpinRecord> results;
+  // The bonus choices (player commands 130-139) sent for the next play: the
+  // server's model plays them once, and so does the client's evaluation.
+  std::vector<std::vector<int32_t>> bonusCommands;
   uint32_t expectedSequence = 0;
 
   std::unique_ptr<qSh::qRandom> random;

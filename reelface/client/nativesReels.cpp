@@ -147,7 +147,11 @@ void spinResultSymbol(ScriptRuntime& runtime) {
   runtime.setResult(uint32_t(reel->stop(((stop % n) + n) % n).symbol));
 }
 
-void takeSpinRecord(ScriptRuntime&) { readSpinRecord(true); }
+// The play whose records are taken has used its bonus choices.
+void takeSpinRecord(ScriptRuntime&) {
+  clientModule().bonusCommands.clear();
+  readSpinRecord(true);
+}
 void peekSpinRecord(ScriptRuntime&) { readSpinRecord(false); }
 void clearSpinRecords(ScriptRuntime&) { clientModule().results.clear(); }
 

@@ -56,6 +56,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   // bet alone, never on what an earlier attempt left in the model.
   std::unique_ptr<SlotsMachine> machine(newMachine(row->machineId));
   if (!machine || machine->machineId != row->machineId) return;
+  for (std::vector<int32_t> const& command : m.bonusCommands) machine->handleBonusRequest(command.data(), int(command.size()));
   // Some models draw a number while evaluating; the client's generator is
   // its own, never the server's.
   if (!machineRandom) startMachineRandom(1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SlotsMachine.h"
@@ -27,7 +28,7 @@ namespace {
 // The play's words at g:256 (five words), the win at g:276, the paying
 // lines at g:280 and the feature summary at g:284.
 constexpr char kEvaluator[] = R"(
-var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin;
+var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
 function evaluate() {
   win = evaluateSpinWin(5, words);
   lines = spinWinLine(0, line);
@@ -35,8 +36,13 @@ function evaluate() {
   spinScatterWin(features);
 }
 on (99, 1) evaluate;
+function choose() { sendPlayerCommand(2, choice); }
+on (99, 2) choose;
+function played() { takeSpinRecord(); }
+on (99, 3) played;
 )";
-constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324;
+constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
+                   kChoiceAt = 328;
 
 // What a machine's seeded plays found.
 struct PlayCount {
@@ -188,6 +194,49 @@ INSTANTIATE_TEST_SUITE_P(Families, CatalogueFamily,
                                            screenGeometry::Family::jackpot, screenGeometry::Family::special,
                                            screenGeometry::Family::interactive, screenGeometry::Family::later),
                          familyName);
+
+// A bonus choice sent before a play (8027: how many picks its scatter
+// bonus takes) reaches the server's model and the client's evaluation
+// alike, for that play only.
+TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
+  reelhostNS::startMachineRandom(20261217);
+  reelhostNS::SlotsPlayer player("tester", nullptr);
+  player.setCoinValue(1);
+  player.createMachine(8027);
+  ASSERT_TRUE(player.currentMachine);
+  clientModule().catalogue = {CatalogRow{8027, "m", "M", "g", 0}};
+  clientModule().currentMachine = 0;
+  player.refillSpinQueue(10);
+  int picked = 0, changed = 0;
+  for (int play = 0; play < 600; ++play) {
+    player.setCredits(100000);
+    if (play % 2 == 0) {
+      // Every other play the player chooses; the play after uses none.
+      int32_t command[2] = {139, play % 8};
+      setGlobal(kChoiceAt, command[0]);
+      setGlobal(kChoiceAt + 4, command[1]);
+      ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 2));
+      player.currentMachine->handleBonusRequest(command, 2);
+    }
+    std::vector<int32_t> words{110, 0, 1, int32_t(player.currentMachine->lineCount), 0};
+    std::deque<SpinRecord> queue(player.spinQueue.begin(), player.spinQueue.end());
+    // What the play would pay without the choice, to count the plays the choice changed.
+    std::vector<std::vector<int32_t>> sent = std::exchange(clientModule().bonusCommands, {});
+    int32_t unchosen = clientWin(words, queue);
+    clientModule().bonusCommands = sent;
+    int32_t evaluated = clientWin(words, queue);
+    auto result = player.play(words.data(), int(words.size()));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(evaluated, int32_t(result->win)) << "play " << play;
+    picked += play % 2 == 0 && clientModule().bonusCommands.size() == 1;
+    changed += evaluated != unchosen;
+    ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 3));
+    EXPECT_TRUE(clientModule().bonusCommands.empty());
+  }
+  EXPECT_EQ(picked, 300);
+  EXPECT_GT(changed, 0);
+  RecordProperty("changed", changed);
+}
 
 TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {
   reelhostNS::startMachineRandom(5);
