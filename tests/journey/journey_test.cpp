@@ -45,15 +45,15 @@ struct Point {
 // Where things are in the 800 x 600 window.
 constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForward{720, 515},
     kCabinet{427, 250}, kRestingPointer{790, 300};
-// The video machine of the third stop, and the classic one the machine dialog lists fourth.
-constexpr Point kSpinButton{631, 501}, kMaxBetButton{494, 501}, kOptionsButton{257, 501},
-    kMachinesButton{179, 501};
-constexpr Point kClassicMachinesButton{137, 551}, kClassicLobbyButton{52, 551};
+// The machine screen in its art for an 800 x 600 window (the same panel on
+// the video machine of the third stop and on the classic one).
+constexpr Point kSpinButton{688, 551}, kMaxBetButton{518, 551}, kOptionsButton{221, 551},
+    kMachinesButton{137, 551}, kLobbyButton{52, 551};
 // The options dialog and the machine dialog.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 202}, kPlayButton{628, 495},
     kCloseButton{447, 495}, kLeaveButton{268, 495};
 // The video machine's win meter.
-constexpr int kWinMeter[4] = {530, 432, 155, 22};
+constexpr int kWinMeter[4] = {565, 468, 190, 24};
 
 // ---------------------------------------------------------------- pictures
 
@@ -414,11 +414,11 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
 
   // 9. The bankroll once more in the machine dialog, then LOBBY: the game
   // ends, the lobby window is back. Quit: the program ends well.
-  ASSERT_TRUE(clickUntilLogged(kClassicMachinesButton, "the machine dialog is open", 2)) << log();
+  ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 2)) << log();
   std::string atQuit = bankrollShown();
   ASSERT_TRUE(click(kCloseButton));
   pause(500);
-  ASSERT_TRUE(clickUntilLogged(kClassicLobbyButton, "reelface: session ended", 1)) << log();
+  ASSERT_TRUE(clickUntilLogged(kLobbyButton, "reelface: session ended", 1)) << log();
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty());
   expectLooksLike("09-lobby-again", 0.03);
   ASSERT_TRUE(key("ctrl+q"));
@@ -450,8 +450,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   pause(1500);
   ASSERT_TRUE(click(kSlotGameButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen", 2)) << log();
-  // The game resumes the last machine, in the art drawn for 640 x 480 as
-  // at a new player's start, so its MACHINES button is where the first machine's was.
+  // The game resumes the last machine.
   expectLooksLike("10-machine-again", 0.05);
   ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 3)) << log();
   EXPECT_EQ(bankrollShown(), atQuit);
