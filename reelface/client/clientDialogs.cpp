@@ -217,7 +217,9 @@ void VantrelHoverPushButton::dropHover() {
 }
 
 void VantrelHoverPushButton::showPreview(bool shown) {
-  if (preview_) preview_->setVisible(shown);
+  VantrelLobbyDlg* lobby = machineId_ ? dialogSlots().lobby : nullptr;
+  bool art = lobby && lobby->showMachineArt(shown ? machineId_ : 0);
+  if (preview_) preview_->setVisible(shown && !art);
 }
 
 bool VantrelHoverPushButton::pointerInside(qSh::qMouseEvent const& event) {
@@ -240,8 +242,8 @@ bool VantrelHoverPushButton::handleMouse(qSh::qMouseEvent const& event) {
           if (hasPreview()) {
             preview_->stop();
             preview_->setCurSplit(1, segment_ + 1);
-            preview_->setVisible(true);
             preview_->run();
+            showPreview(true);
           } else {
             showPreview(false);
           }

@@ -101,6 +101,8 @@ class VantrelHoverPushButton : public qSh::qPushButton {
   ~VantrelHoverPushButton() override;
 
   bool handleMouse(qSh::qMouseEvent const& event) override;
+  // A cabinet's machine: its own installed art shows in place of the preview.
+  void setPreviewMachine(uint32_t machineId) { machineId_ = machineId; }
   // The keyboard moved on: no button lights any more.
   static void dropHover();
 
@@ -114,6 +116,7 @@ class VantrelHoverPushButton : public qSh::qPushButton {
 
   qSh::qAnimStream2* preview_;
   int segment_;
+  uint32_t machineId_ = 0;
   qSh::qBitmap* normalSecond_;
   qSh::qBitmap* hoverSecond_;
 };

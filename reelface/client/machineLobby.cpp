@@ -2,6 +2,8 @@
 
 #include "machineLobby.h"
 
+#include <algorithm>
+
 #include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
@@ -125,6 +127,7 @@ void VantrelLobbyQSAHandler::buildStop(int stop) {
       auto* button = new VantrelHoverPushButton(lcFirstCabinet + unsigned(i), dialog_, 5,
                                                 {0, 0, size.width(), size.height()}, "", 0x20000000,
                                                 dialog_->getTheme(), preview_, row.previewSegment, pressed, hover);
+      button->setPreviewMachine(row.machineId);
       button->setImages(normal, pressed, nullptr, nullptr);
       button->setPriority(5);
       button->setPosition({short(row.left + kGameAreaX), short(row.top + kGameAreaY)});
@@ -316,6 +319,34 @@ bool VantrelLobbyDlg::playMusic() {
   musicId_ = qSh::qApp::sound->play(music_, false, false, parms);
   musicTimer_ = new LobbySoundTimer(this, duration);
   return true;
+}
+
+bool VantrelLobbyDlg::showMachineArt(uint32_t machineId) {
+  // The control bar's screen: 214 x 94 at 293, 497 of the game area's frame.
+  constexpr short kScreenWidth = 214, kScreenHeight = 94, kMiniatureWidth = 125;
+  if (machineId != artMachine_ && machineId != 0) {
+    delete std::exchange(machineArt_, nullptr);
+    artMachine_ = machineId;
+    CatalogRow const* row = findCatalogRow(machineId);
+    qSh::qBitmap* miniature = row ? machineArtPreview(row->group, row->code, kMiniatureWidth) : nullptr;
+    qSh::qBitmap* plate = miniature ? qSh::qBitmap::create(qSh::qSize<short>(kScreenWidth, kScreenHeight),
+                                                           qSh::qColorSpec(0, 0, 0, 255), qSh::qBitmap::pf16Bit, nullptr)
+                                    : nullptr;
+    if (plate && preview_) {
+      qSh::qSize<short> size = miniature->getSize();
+      plate->copyFrom(*miniature, {0, 0}, {short((kScreenWidth - size.width()) / 2), 0},
+                      {size.width(), std::min(size.height(), kScreenHeight)});
+      machineArt_ = new qSh::qSprite(kPreviewTag + 1, plate);
+      machineArt_->setParent(this);
+      machineArt_->setPriority(short(preview_->getPriority() + 1));
+      qSh::qPoint<short> at = preview_->getPosition();
+      machineArt_->setPosition({short(at.x() + 293 - kGameAreaX), short(at.y() + 497 - kGameAreaY + 7)});
+    }
+    if (plate) plate->release();
+    if (miniature) miniature->release();
+  }
+  if (machineArt_) machineArt_->setVisible(machineId != 0 && machineId == artMachine_);
+  return machineId != 0 && machineArt_ != nullptr;
 }
 
 void openMachineLobby() {

@@ -81,6 +81,9 @@ class VantrelLobbyDlg : public qSh::qDialog2 {
   // music may not play now.
   bool playMusic();
   bool musicTimerRunning() const { return musicTimer_ != nullptr; }
+  // The control bar's screen shows the machine from its own installed art
+  // (0: nothing); false when none of it is installed.
+  bool showMachineArt(uint32_t machineId);
 
  private:
   friend class LobbySoundTimer;
@@ -98,6 +101,8 @@ class VantrelLobbyDlg : public qSh::qDialog2 {
   bool machineChosen_ = false;
   qSh::qAnimStream2* walk_ = nullptr;
   qSh::qAnimStream2* preview_ = nullptr;
+  qSh::qSprite* machineArt_ = nullptr;
+  uint32_t artMachine_ = 0;
 };
 
 // Opens the machine lobby from archive 72 (one at a time).
