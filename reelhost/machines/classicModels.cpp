@@ -12,6 +12,7 @@
 #include "layoutLists.h"
 #include "progressiveClocks.h"
 #include "qMemory.h"
+#include "screenGeometry.h"
 
 namespace reelhostNS {
 
@@ -190,6 +191,31 @@ uint32_t meterNow(uint32_t machineId) {
   return progressiveMeter(model->base, getProgressiveClockOf(machineId), currentTime());
 }
 
+ProgressiveBarLayout progressiveMeterElement(uint32_t startCents) {
+  namespace sg = screenGeometry;
+  ProgressiveBarLayout m{};
+  int16_t x[3], y[3], box[3];
+  for (int v = 0; v < 3; ++v) {
+    // The digit window centred on the plate; the client puts it 9 px below
+    // the element and ends the digits 9 px left of the box's right edge.
+    int window = sg::kProgressivePitch[v] - sg::kProgressiveWindowCut[v];
+    x[v] = sg::scaled(sg::kProgressivePlate.x, v);
+    y[v] = static_cast<int16_t>(sg::scaled(sg::kProgressivePlate.y, v) +
+                                (sg::scaled(sg::kProgressivePlate.h, v) - window) / 2 - 9);
+    box[v] = static_cast<int16_t>(sg::scaled(sg::kProgressivePlate.w, v) - 3);
+  }
+  m.head = LayoutElement{static_cast<int16_t>(sg::kProgressiveArchive), -1, sg::kProgressiveMeterId,
+                         sg::kProgressiveMeterDepth, x[0], y[0], x[1], y[1], x[2], y[2], 0x1};
+  m.boxWidthSmall = box[0];
+  m.boxWidthMiddle = box[1];
+  m.boxWidthLarge = box[2];
+  m.digitPitchSmall = m.digitOriginSmall = sg::kProgressivePitch[0];
+  m.digitPitchMiddle = m.digitOriginMiddle = sg::kProgressivePitch[1];
+  m.digitPitchLarge = m.digitOriginLarge = sg::kProgressivePitch[2];
+  m.startValue = startCents;
+  return m;
+}
+
 MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry, ProgressiveBarLayout* meter) {
   int reelCount = entry.reels;
   std::optional<LayoutParts> parts = allocateLayoutParts(machine);
@@ -305,11 +331,8 @@ uint32_t ClassicModel<Id>::getProgressiveBase() {
 template <uint32_t Id>
 ProgressiveBarLayout& ClassicModel<Id>::meterElement() {
   static ProgressiveBarLayout meter = [] {
-    ProgressiveBarLayout m{};
-    m.head = LayoutElement{3, 60, 190, 40, 0, 0, 0, 0, 0, 0, 0x1};
     const ProgressiveModel* model = findProgressiveModel(Id);
-    m.startValue = model ? model->base : 0;
-    return m;
+    return classic::progressiveMeterElement(model ? model->base : 0);
   }();
   return meter;
 }

@@ -22,6 +22,9 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
 // model's base and is refreshed by every layout built.
 MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry,
                                 ProgressiveBarLayout* meter);
+// The element of the jackpot meter on the marquee (screenGeometry's plate),
+// starting at `startCents`.
+ProgressiveBarLayout progressiveMeterElement(uint32_t startCents);
 // The progressive meter of a model now (0 for a model without one).
 uint32_t meterNow(uint32_t machineId);
 

@@ -88,6 +88,18 @@ constexpr uint16_t kLineLabelArchive = 25;
 // The sounds are archive 9 ("stdsnda.sui" in the data folder); the layout
 // names the reel stop (3) and the spin loop (6).
 constexpr uint16_t kSoundArchive = 9;
+
+// A machine with a progressive jackpot shows its meter on the marquee's
+// right, over a plate the cabinet draws. The meter's digits are archive 6
+// ("prog<letter>.sui" in the data folder): pictures 0-2 are digit columns
+// (0 on top, then 9 down to 0, one pitch apart, the glyph in the pitch's
+// top part), 3-5 the thousands separators, 6 the decimal point.
+constexpr uint16_t kProgressiveArchive = 6;
+constexpr int16_t kProgressiveMeterId = 190;
+constexpr int16_t kProgressiveMeterDepth = 40;
+constexpr int16_t kProgressivePitch[3] = {29, 36, 46};
+// What the client hides of each pitch under the digit window.
+constexpr int16_t kProgressiveWindowCut[3] = {9, 11, 13};
 enum Sound : int { buttonSound, coinSound, smallWinSound, reelStopSound, mediumWinSound, bigWinSound, spinLoopSound,
                    kSoundCount };
 
@@ -150,5 +162,9 @@ constexpr int16_t kMeterPanelTop = 438, kMeterPanelBottom = 504;
 // The message line between the reels and the meters, and the title band.
 constexpr Box kMessageBox = {100, 412, 600, 24};
 constexpr Box kTitleBox = {0, 8, 800, 76};
+constexpr Box kProgressivePlate = {512, 20, 240, 52};
+// The digits stand from the plate's right edge, their window's top 9 px
+// below the element's position.
+constexpr int16_t kProgressiveDigitWidth = 16;
 
 }  // namespace screenGeometry

@@ -76,8 +76,9 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 #endif
 }
 
-// A video machine whose last play wins on several lines, a classic machine
-// whose last play wins on its one line.
+// A video machine whose last play wins on several lines (a progressive one:
+// its jackpot meter runs on the marquee), a classic machine whose last play
+// wins on its one line.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001"}, WinCase{1001, 2, 3, "win_classic_1001"}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });

@@ -392,6 +392,15 @@ TEST_F(ProgressiveModelTest, AJackpotPaysTheMeterAndWritesTheRestartedClockAtOnc
   ASSERT_EQ(layout->countE, 1);
   EXPECT_LE(layout->listE[0].startValue, 500'010u);
   EXPECT_EQ(layout->listE[0].lastValue, 0);
+  // The meter is drawn from separate digit pictures (index -1), the form the
+  // client drives with the jackpot news, and stands on the marquee.
+  ProgressiveBarLayout const& meter = layout->listE[0];
+  EXPECT_EQ(meter.head.kind, 6);
+  EXPECT_EQ(meter.head.index, -1);
+  EXPECT_GT(meter.digitPitchMiddle, 0);
+  EXPECT_GT(meter.boxWidthMiddle, 0);
+  EXPECT_GT(meter.head.xMiddle, 400);
+  EXPECT_LT(meter.head.yMiddle, 84);
   freeMachineLayout(layout);
 }
 

@@ -243,7 +243,23 @@ void marquee(cairo_t* cr, Scene const& s) {
     }
   }
   Face face = s.family == Family::special || s.family == Family::jackpot ? Face::serif : Face::sans;
-  label(cr, s.title, 400, y + h / 2 + 1, h * 0.5, w - 60, c.title, mix(c.title, c.titleDark, 0.55), c.titleDark, 5, face);
+  if (s.layout->countE != 1) {
+    label(cr, s.title, 400, y + h / 2 + 1, h * 0.5, w - 60, c.title, mix(c.title, c.titleDark, 0.55), c.titleDark, 5, face);
+    return;
+  }
+  // A progressive machine's title makes room for the jackpot meter's plate.
+  sg::Box p = sg::kProgressivePlate;
+  double titleRight = p.x - 16;
+  label(cr, s.title, (x + titleRight) / 2, y + h / 2 + 1, h * 0.5, titleRight - x - 30, c.title,
+        mix(c.title, c.titleDark, 0.55), c.titleDark, 5, face);
+  roundRect(cr, p.x - 3, p.y - 3, p.w + 6, p.h + 6, 12);
+  linear(cr, 0, p.y - 3, 0, p.y + p.h + 3, {{0, 0xFFE082}, {0.5, 0xB8860B}, {1, 0xFFE082}});
+  cairo_fill(cr);
+  roundRect(cr, p.x, p.y, p.w, p.h, 10);
+  linear(cr, 0, p.y, 0, p.y + p.h, {{0, 0x1A0505}, {0.5, 0x050101}, {1, 0x1A0505}});
+  cairo_fill(cr);
+  label(cr, "JACKPOT", p.x + 30, p.y + 11, 10, 52, 0xFFE082, 0xFFB300, 0x000000, 1.5);
+  label(cr, "$", p.x + 22, p.y + p.h / 2 + 5, 24, 20, 0xFFE082, 0xFFB300, 0x000000, 2);
 }
 
 void reelBay(cairo_t* cr, Scene const& s, int v) {
@@ -582,6 +598,35 @@ void writeLineLabels(int v, std::string const& path) {
   packer.commit();
 }
 
+// The jackpot meter's digits (archive 6): three digit columns, three
+// separators and the point, lit gold on the plate's dark glass.
+void writeProgressiveDigits(int v, std::string const& path) {
+  int pitch = sg::kProgressivePitch[v], window = pitch - sg::kProgressiveWindowCut[v];
+  int w = sg::scaled(sg::kProgressiveDigitWidth, v);
+  qSh::qSuitCasePacker packer(path.c_str());
+  auto glyph = [&](cairo_t* cr, std::string const& text, double cx, double top, double width) {
+    label(cr, text, cx, top + window / 2.0, window * 0.92, width, 0xFFF3C4, 0xFFB300, 0x3E2000, std::max(1.0, window * 0.06));
+  };
+  for (int column = 0; column < 3; ++column) {
+    // 0 on top (where a 9 rolls on to), then 9 down to 0.
+    qSh::qBitmap* b = drawBitmap(w, 11 * pitch, [&](cairo_t* cr) {
+      for (int cell = 0; cell < 11; ++cell) glyph(cr, std::to_string(cell == 0 ? 0 : 10 - cell), w / 2.0, cell * pitch, w);
+    });
+    packer.add(b);
+    b->release();
+  }
+  int markW = std::max(4, w / 2);
+  for (char const* mark : {",", ",", ",", "."}) {
+    // The mark sits on the digits' baseline.
+    qSh::qBitmap* b = drawBitmap(markW, window, [&](cairo_t* cr) {
+      label(cr, mark, markW / 2.0, window * 0.84, window * 0.3, markW, 0xFFF3C4, 0xFFB300, 0x3E2000, 1);
+    });
+    packer.add(b);
+    b->release();
+  }
+  packer.commit();
+}
+
 void makeFolder(std::filesystem::path const& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -632,8 +677,10 @@ void writeMachineArchives(MachineArt const& machine, MachineLayout const& layout
 void writeSharedArchives(std::string const& dataFolder) {
   std::filesystem::path folder(dataFolder);
   makeFolder(folder);
-  for (int v = 0; v < 3; ++v)
+  for (int v = 0; v < 3; ++v) {
     writeLineLabels(v, (folder / (std::string("pack25") + sg::kVariantLetters[v] + ".sui")).string());
+    writeProgressiveDigits(v, (folder / (std::string("prog") + sg::kVariantLetters[v] + ".sui")).string());
+  }
   qSh::qSuitCasePacker packer((folder / "stdsnda.sui").string().c_str());
   for (std::vector<uint8_t> const& wav : machineSounds())
     packer.add(wav.data(), uint32_t(wav.size()), qSh::tocEntry::sound);

@@ -8,6 +8,7 @@
 //        states, meter digits, reel drum, win frame and big-win banner, at
 //        the picture indexes of reelhost/machines/screenGeometry.h;
 //   <data>/pack25<letter>.sui          the pay-line badges and value plate;
+//   <data>/prog<letter>.sui            the jackpot meter's digits;
 //   <data>/stdsnda.sui                 the machine sounds.
 //
 // Each family has its own cabinet; each machine its own colours and title;
@@ -40,7 +41,8 @@ std::string machineTitle(uint32_t machineId, screenGeometry::Family family);
 // symbol sizes). Raises std::runtime_error when a file cannot be written.
 void writeMachineArchives(MachineArt const& machine, MachineLayout const& layout, std::string const& dataFolder);
 
-// Writes the shared archives: the pay-line labels and the sounds.
+// Writes the shared archives: the pay-line labels, the jackpot digits and
+// the sounds.
 void writeSharedArchives(std::string const& dataFolder);
 
 // Everything for the catalogue's machines (all of them when `only` is

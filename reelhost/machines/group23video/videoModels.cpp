@@ -212,11 +212,7 @@ class VideoModel final : public SlotsMachine {
   static bool progressive() { return findProgressiveModel(Id) != nullptr; }
   // The model's one meter element, shared by every player of the model.
   static ProgressiveBarLayout& meterElement() {
-    static ProgressiveBarLayout meter = [] {
-      ProgressiveBarLayout m{};
-      m.head = LayoutElement{3, 60, 190, 40, 0, 0, 0, 0, 0, 0, 0x1};
-      return m;
-    }();
+    static ProgressiveBarLayout meter = classic::progressiveMeterElement(0);
     return meter;
   }
 };
