@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   page.SetFastMachine(true);
   if (!page.SetHTML(text.c_str())) return 0;
   page.Layout(width);
-  if (page.Width() > qSh::kMaxHTMLCoordinate || page.Height() > qSh::kMaxHTMLCoordinate) __builtin_trap();
+  if (page.Width() > qSh::kMaxHTMLCoordinate || page.Height() > qSh::kMaxHTMLPageLength) __builtin_trap();
   qSh::qBitmap* frame =
       qSh::qBitmap::create(qSh::qSize<short>(200, 120), qSh::qColorSpec(0xFFFFFFFFu), qSh::qBitmap::pf32Bit, nullptr);
   if (frame) {

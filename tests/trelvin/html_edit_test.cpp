@@ -454,6 +454,47 @@ TEST_F(HtmlPaneTest, PicturesNamedLaterTakeTheirPlace) {
             0xFFFFD000u);
 }
 
+// A page far taller than 16 bits (3,000 paragraphs): its last paragraph lies below the one
+// before it, and scrolling to it shows it in the pane (it is drawn in the
+// band the view stands in, not over the lines above).
+TEST_F(HtmlPaneTest, ThePagesLastParagraphShowsWhenScrolledToHoweverLongThePage) {
+  std::string markup = "<html><body>";
+  for (int i = 1; i < 3000; ++i) markup += "<p>paragraph " + std::to_string(i) + "</p>";
+  markup += "<p><font color=#ff0000>the last paragraph</font></p></body></html>";
+  qEnhEditCtl2* e = pane(markup.c_str());
+  pass();
+  ASSERT_TRUE(e->IsHTML());
+  std::vector<int> tops;
+  QHTMLNode::ForEachNode(e->getHTML()->front(), [&tops](QHTMLNode* node) {
+    if (node->IsText() && !static_cast<QHTMLTextNode*>(node)->Fragments().empty())
+      tops.push_back(static_cast<QHTMLTextNode*>(node)->Fragments()[0].y);
+  });
+  ASSERT_EQ(tops.size(), 3000u);
+  EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()) && std::adjacent_find(tops.begin(), tops.end()) == tops.end());
+  EXPECT_GT(tops.back(), 32767);
+  EXPECT_GT(e->internalGetNumLines(), tops.back());
+
+  // Red pixels of the last paragraph in the pane on the display.
+  auto redShown = [] {
+    int red = 0;
+    qSize<short> size = display().frame()->getSize();
+    for (short y = 0; y < size.height(); ++y)
+      for (short x = 0; x < size.width(); ++x) {
+        uint32_t c = frameAt(x, y).getRGB();
+        red += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
+      }
+    return red;
+  };
+  const int end = e->internalGetNumLines() - e->GetVisibleRows();
+  ASSERT_LE(end, tops.back());
+  for (int row : {tops[1500], end, tops[2], end}) {
+    ASSERT_TRUE(e->SetFirstRow(row)) << row;
+    pass();
+    EXPECT_EQ(redShown() > 20, row == end) << "scrolled to " << row;
+  }
+  delete e;
+}
+
 // The help page as a reader meets it: in the HTML edit control of a
 // dialog on the display, with a picture the program names and two links.
 TEST_F(HtmlPaneTest, AHelpPageInTheControlMatchesItsGoldenPicture) {

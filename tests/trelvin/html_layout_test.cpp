@@ -313,12 +313,12 @@ TEST_F(HtmlLayout, DraggedSelectionsPickWholeCharactersInEitherDirection) {
   ASSERT_EQ(forward.areas.size(), backward.areas.size());
   for (size_t i = 0; i < forward.areas.size(); ++i) EXPECT_EQ(forward.areas[i], backward.areas[i]) << i;
   EXPECT_TRUE(forward.text.empty());  // not asked for
-  qRect<short> const& first = forward.areas.front();
+  qRect<int> const& first = forward.areas.front();
   EXPECT_EQ(first.left(), 0);
   EXPECT_EQ(first.right(), WidthOf("Spin the "));
   EXPECT_EQ(first.top(), 0);
   EXPECT_EQ(first.bottom(), line2);
-  qRect<short> const& last = forward.areas.back();
+  qRect<int> const& last = forward.areas.back();
   EXPECT_EQ(last.left(), 0);
   EXPECT_EQ(last.right(), WidthOf("Sec"));
   EXPECT_EQ(last.top(), line2);
@@ -686,17 +686,28 @@ TEST_F(HtmlLayout, FontSuitcaseFontsAreKeptInTheFontCache) {
   for (qFont* font : {first, second, other, notAFont}) font->release();
 }
 
-TEST_F(HtmlLayout, HugePagesStayWithinSixteenBitCoordinates) {
+// Sizes stay within 16 bits; the page runs on past them, every paragraph
+// below the one before (none drawn on top of another).
+TEST_F(HtmlLayout, HugePagesKeepSixteenBitSizesAndRunOnInLength) {
   std::string markup = "<table><tr><td width=99999999>x</td><td colspan=64 rowspan=64>y</td></tr></table>"
                        "<table border=99999999999 cellpadding=99999999999 cellspacing=99999999999><tr>"
                        "<td>a<td colspan=9>b</table>"
                        "<hr width=99999999 size=99999999><img width=99999 height=99999 src=x>";
   for (int i = 0; i < 3000; ++i) markup += "<p>line</p>";
   Lay(markup.c_str());
-  EXPECT_LE(page_.Height(), kMaxHTMLCoordinate);
+  EXPECT_LE(page_.Height(), kMaxHTMLPageLength);
   EXPECT_LE(page_.Width(), kMaxHTMLCoordinate);
-  for (auto* text : All<QHTMLTextNode>(QHTMLNode::kText))
-    for (auto const& f : text->Fragments()) EXPECT_LE(f.y, kMaxHTMLCoordinate);
+  int above = -1, lines = 0;
+  for (auto* text : All<QHTMLTextNode>(QHTMLNode::kText)) {
+    if (text->Text() != "line") continue;
+    ASSERT_EQ(text->Fragments().size(), 1u);
+    EXPECT_GT(text->Fragments()[0].y, above) << "line " << lines;
+    above = text->Fragments()[0].y;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3000);
+  EXPECT_GT(above, 3 * kMaxHTMLCoordinate);
+  EXPECT_GT(page_.Height(), above);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   void EnableHTMLContinue(bool on);
   bool HTMLContinueEnabled() const { return continueEnabled_; }
   // The highlighted areas of the last drawing, in page pixels.
-  void AddHTMLSelection(qRect<short> const& area) { selectionAreas_.push_back(area); }
-  std::vector<qRect<short>> const& HTMLSelection() const { return selectionAreas_; }
+  void AddHTMLSelection(qRect<int> const& area) { selectionAreas_.push_back(area); }
+  std::vector<qRect<int>> const& HTMLSelection() const { return selectionAreas_; }
   // Layout reports every line start: its y, where layout stood (a node
   // about to be laid out, or a text node and its fragment count) and, while
   // continuing, the state there, kept for the latest one.
@@ -100,8 +100,10 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   QHTMLNode* FindStartLine(int y) const;
   // The page goes: so do the line starts and the state kept with them.
   void DisposeHTML() override;
-  // The drawn page (null until drawn) and its size.
+  // The drawn band of the page (null until drawn; the whole page when it is
+  // short), the page y of its top, and the page's size.
   qBitmap* PagePicture() const { return pagePicture_; }
+  int PagePictureTop() const { return bandTop_; }
   int PageWidth() const { return pageWidth_; }
   int PageHeight() const { return pageHeight_; }
 
@@ -129,7 +131,10 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   bool ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last);
   // The node the selection walk starts at for the page's y.
   QHTMLNode* SelectionStart(int y) const;
+  // Draws the band about the view (DrawBand: about the view of the given
+  // top and length).
   void DrawPage();
+  void DrawBand(int viewTop, int viewLength);
   void DropPagePicture();
   void ScrollToEnd();
   // The control's text changes along with the page, which stays as it is.
@@ -142,6 +147,7 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   std::string pendingText_;
   qBitmap* pagePicture_ = nullptr;
   int pageWidth_ = 0, pageHeight_ = 0;
+  int bandTop_ = 0;
   int windowWidth_ = 0, layoutWidth_ = 0;
   // The page's last body end marker, found at the last whole layout.
   QHTMLNode* bodyEnd_ = nullptr;
@@ -150,7 +156,7 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   // layout state at the last one.
   std::vector<LineStart> htmlLineStarts_;
   std::unique_ptr<QHTMLDrawState> continue_;
-  std::vector<qRect<short>> selectionAreas_;
+  std::vector<qRect<int>> selectionAreas_;
 };
 
 }  // namespace qSh

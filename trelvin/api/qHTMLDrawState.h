@@ -30,7 +30,8 @@ class QHTMLImgNode;
 struct HTMLLinkRec {
   std::string name;
   int number = -1;
-  short x = 0, y = 0, width = 0, height = 0;
+  int x = 0, y = 0;  // page pixels (a page may be taller than 16 bits)
+  short width = 0, height = 0;
   bool Hits(int px, int py) const { return x <= px && px < x + width && y <= py && py < y + height; }
 };
 
@@ -91,8 +92,13 @@ class QHTMLLineStartSink {
   virtual void DisposeStartLines() = 0;
 };
 
-// Largest coordinate a page may reach; layout clamps positions to it.
+// Largest size of one thing on a page (a width, a picture, a spacing) and
+// largest coordinate drawn into a picture; layout clamps them to it.
 constexpr int kMaxHTMLCoordinate = 32000;
+// Largest y a page may reach: pages run far past 16 bits (a long help page,
+// a chat pane of thousands of lines), so vertical positions are ints kept
+// well clear of overflow, and the control draws only the band it shows.
+constexpr int kMaxHTMLPageLength = 1 << 28;
 
 class QHTMLDrawState {
  public:
@@ -256,7 +262,7 @@ class QHTMLDrawState {
   // Highlighted parts are recorded in page pixels; the control fills them
   // with the selection colour when it draws.
   void HighlightArea(int x, int y, int width, int height);
-  std::vector<qRect<short>> const& SelectionAreas() const { return selectionAreas_; }
+  std::vector<qRect<int>> const& SelectionAreas() const { return selectionAreas_; }
   // Whether highlighting also collects the selected text.
   void SetGetSelectedText(bool on) { collectSelected_ = on; }
   bool ShouldGetSelectedText() const { return collectSelected_; }
@@ -268,6 +274,8 @@ class QHTMLDrawState {
   static constexpr uint32_t kSelectionColor = 0x7F0000FFu;
 
   static int Clamp(int value) { return std::clamp(value, -kMaxHTMLCoordinate, kMaxHTMLCoordinate); }
+  // A vertical page position.
+  static int ClampY(int value) { return std::clamp(value, -kMaxHTMLPageLength, kMaxHTMLPageLength); }
   // A picture rectangle from page values, each kept within 16 bits.
   static qRect<short> Rect(int x, int y, int width, int height) {
     return qRect<short>(static_cast<short>(Clamp(x)), static_cast<short>(Clamp(y)),
@@ -322,7 +330,7 @@ class QHTMLDrawState {
   int selectionEndChar_ = 0;
   bool selecting_ = false;
   bool collectSelected_ = false;
-  std::vector<qRect<short>> selectionAreas_;
+  std::vector<qRect<int>> selectionAreas_;
   std::vector<QHTMLCallback*> const* callbacks_ = nullptr;
   std::vector<QHTMLNode*> applied_;
   QHTMLLineStartSink* lineStartSink_ = nullptr;

@@ -54,7 +54,7 @@ class QHTMLPage : private QHTMLLineStartSink {
   // The selection between two page points, in either order: the areas to
   // highlight (page pixels) and, when asked, the selected text.
   struct Selection {
-    std::vector<qRect<short>> areas;
+    std::vector<qRect<int>> areas;
     std::string text;
   };
   Selection Select(int x1, int y1, int x2, int y2, bool collectText);
@@ -63,7 +63,7 @@ class QHTMLPage : private QHTMLLineStartSink {
                                bool collectText);
   // Fills the selected areas (page pixels) with the selection colour, the
   // page's origin at origin in the target, within the clip.
-  static void FillSelection(qBitmap& target, std::vector<qRect<short>> const& areas, qPoint<int> origin,
+  static void FillSelection(qBitmap& target, std::vector<qRect<int>> const& areas, qPoint<int> origin,
                             qRect<short> const& clip);
 
   // One whole layout of a node chain in the state's window width, laid out

@@ -34,6 +34,10 @@ std::string hexColor(qColorSpec color) {
   return digits;
 }
 
+// The longest band of the page drawn at a time: a page up to this long is
+// drawn whole, a longer one in a band about the view.
+constexpr int kBandLength = 8192;
+
 // The page picture: transparent where the page draws nothing.
 qBitmap* newPagePicture(int width, int height) {
   qSize<short> size(static_cast<short>(std::clamp(width, 1, kMaxHTMLCoordinate)),
@@ -421,16 +425,26 @@ bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
     DrawPage();
     return true;
   }
-  // A picture of the new size takes the lines above the resumed one; the
-  // rest is drawn again.
-  qBitmap* grown = newPagePicture(pageWidth_, pageHeight_);
+  // The drawn band grows to its new length; it keeps the lines above the
+  // resumed one, and the rest is drawn again. Lines resumed below a band
+  // of full length are not in it: nothing to draw. Above it, the band is
+  // drawn again where the view goes.
+  int bandLength = std::min(pageHeight_ - bandTop_, kBandLength);
+  int oldLength = pagePicture_->getSize().height();
+  if (from.y >= bandTop_ + oldLength && oldLength == bandLength) return true;
+  if (from.y < bandTop_) {
+    DropPagePicture();
+    return true;
+  }
+  qBitmap* grown = newPagePicture(pageWidth_, bandLength);
   if (!grown) {
     DropPagePicture();
     return true;
   }
   qSize<short> old = pagePicture_->getSize();
   qSize<short> above(std::min(old.width(), grown->getSize().width()),
-                     static_cast<short>(std::clamp<int>(from.y, 0, std::min(old.height(), grown->getSize().height()))));
+                     static_cast<short>(std::clamp<int>(from.y - bandTop_, 0,
+                                                        std::min(old.height(), grown->getSize().height()))));
   if (above.width() > 0 && above.height() > 0) grown->copyPixels(*pagePicture_, {0, 0}, {0, 0}, above);
   DropPagePicture();
   pagePicture_ = grown;
@@ -438,16 +452,23 @@ bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
   Prepare(draw);
   draw.SetLineStartSink(nullptr);
   draw.SetTarget(pagePicture_);
-  QHTMLPage::RenderFrom(from.node, from.index, draw, {0, 0});
+  QHTMLPage::RenderFrom(from.node, from.index, draw, {0, -bandTop_});
   return true;
 }
 
-void qEnhEditCtl2::DrawPage() {
-  pagePicture_ = newPagePicture(pageWidth_, pageHeight_);
+void qEnhEditCtl2::DrawPage() { DrawBand(std::max(0, internalGetFirstRow()), GetVisibleRows()); }
+
+void qEnhEditCtl2::DrawBand(int viewTop, int viewLength) {
+  DropPagePicture();
+  // The view stands in the middle of the band, so that scrolling either way
+  // draws the band again only after half a band.
+  int margin = std::max(0, (kBandLength - viewLength) / 2);
+  bandTop_ = std::clamp(viewTop - margin, 0, std::max(0, pageHeight_ - kBandLength));
+  pagePicture_ = newPagePicture(pageWidth_, std::min(pageHeight_ - bandTop_, kBandLength));
   if (!pagePicture_ || !IsHTML() || getHTML()->empty()) return;
   QHTMLDrawState state(pagePicture_, &HTMLFonts());
   Prepare(state);
-  QHTMLNode::RenderChain(getHTML()->front(), state, {0, 0});
+  QHTMLNode::RenderChain(getHTML()->front(), state, {0, -bandTop_});
 }
 
 void qEnhEditCtl2::DropPagePicture() {
@@ -466,19 +487,23 @@ void qEnhEditCtl2::RenderHTML(qBitmap& target, qRect<short> const& area) {
     Prepare(state);
     QHTMLPage::Selection selection =
         QHTMLPage::SelectNodes(SelectionStart(std::min(y1, y2)), state, x1, y1, x2, y2, ShouldCopyHTML());
-    for (qRect<short> const& part : selection.areas) AddHTMLSelection(part);
+    for (qRect<int> const& part : selection.areas) AddHTMLSelection(part);
     if (ShouldCopyHTML()) SetSelectedHTMLText(selection.text);
   }
   int scrollX = std::max(0, internalGetFirstCol()), scrollY = std::max(0, internalGetFirstRow());
+  auto shownLength = [](int areaLength, int pageLength, int scroll) {
+    return static_cast<short>(std::clamp(std::min(areaLength, pageLength - scroll), 0, 32767));
+  };
+  // A view reaching outside the drawn band has the band drawn about it.
+  short shownRows = shownLength(area.height(), pageHeight_, scrollY);
+  if (pagePicture_ && (scrollY < bandTop_ || scrollY + shownRows > bandTop_ + pagePicture_->getSize().height()))
+    DrawBand(scrollY, area.height());
   if (pagePicture_) {
-    qSize<short> page = pagePicture_->getSize();
-    auto shownLength = [](int areaLength, int pageLength, int scroll) {
-      return static_cast<short>(std::clamp(std::min(areaLength, pageLength - scroll), 0, 32767));
-    };
-    qSize<short> shown(shownLength(area.width(), page.width(), scrollX),
-                       shownLength(area.height(), page.height(), scrollY));
+    qSize<short> band = pagePicture_->getSize();
+    qSize<short> shown(shownLength(area.width(), band.width(), scrollX),
+                       shownLength(area.height(), band.height(), scrollY - bandTop_));
     if (shown.width() > 0 && shown.height() > 0)
-      target.copyFrom(*pagePicture_, {static_cast<short>(scrollX), static_cast<short>(scrollY)},
+      target.copyFrom(*pagePicture_, {static_cast<short>(scrollX), static_cast<short>(scrollY - bandTop_)},
                       {area.left(), area.top()}, shown);
   }
   QHTMLPage::FillSelection(target, selectionAreas_, {area.left() - scrollX, area.top() - scrollY}, area);

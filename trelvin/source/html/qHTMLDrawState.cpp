@@ -187,10 +187,12 @@ bool QHTMLDrawState::ShouldStopSelecting(QHTMLNode* node, int& character) {
 }
 
 void QHTMLDrawState::HighlightArea(int x, int y, int width, int height) {
-  if (width > 0 && height > 0) selectionAreas_.push_back(Rect(x, y, width, height));
+  if (width > 0 && height > 0)
+    selectionAreas_.push_back(qRect<int>(Clamp(x), ClampY(y), std::min(width, kMaxHTMLCoordinate),
+                                         std::min(height, kMaxHTMLCoordinate)));
 }
 
-void QHTMLDrawState::SetY(int y) { y_ = Clamp(y); }
+void QHTMLDrawState::SetY(int y) { y_ = ClampY(y); }
 
 // ---- indent bands ----
 
@@ -390,7 +392,7 @@ void QHTMLDrawState::PlaceStoredImages() {
   // The line just finished is still at y (callers move down after this):
   // the pictures go to the top of the next line.
   int y = y_;
-  y_ = Clamp(y_ + lastLineHeight_);
+  y_ = ClampY(y_ + lastLineHeight_);
   x_ = GetLeftEdge(y_);
   for (QHTMLImgNode* image : images) image->PlaceFloating(*this);
   y_ = y;
@@ -607,8 +609,8 @@ HTMLLinkRec* QHTMLDrawState::GetLink(int x, int y, int width, int height) const 
   auto* link = new HTMLLinkRec;
   link->name = linkName_;
   link->number = linkNumber_;
-  link->x = static_cast<short>(Clamp(x));
-  link->y = static_cast<short>(Clamp(y));
+  link->x = Clamp(x);
+  link->y = ClampY(y);
   link->width = static_cast<short>(std::clamp(width, 0, kMaxHTMLCoordinate));
   link->height = static_cast<short>(std::clamp(height, 0, kMaxHTMLCoordinate));
   return link;

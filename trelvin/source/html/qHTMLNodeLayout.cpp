@@ -297,14 +297,14 @@ void QHTMLImgNode::AdjustLine(QHTMLDrawState& state, int, int, int dx, int) {
   x_ += moveX;
   y_ += moveY;
   if (link_) {
-    link_->x = static_cast<short>(QHTMLDrawState::Clamp(link_->x + moveX));
-    link_->y = static_cast<short>(QHTMLDrawState::Clamp(link_->y + moveY));
+    link_->x = QHTMLDrawState::Clamp(link_->x + moveX);
+    link_->y = QHTMLDrawState::ClampY(link_->y + moveY);
   }
 }
 
 void QHTMLImgNode::OffsetOwn(int dy) {
   y_ += dy;
-  if (link_) link_->y = static_cast<short>(QHTMLDrawState::Clamp(link_->y + dy));
+  if (link_) link_->y = QHTMLDrawState::ClampY(link_->y + dy);
 }
 
 void QHTMLImgNode::CollectOwnLinks(std::vector<HTMLLinkRec const*>& links) const {
@@ -343,7 +343,7 @@ void QHTMLListNode::Calculate(QHTMLDrawState& state) {
   if (breaks) paragraphBreak(state, this, 0, true);
   int x = state.GetX(), y = state.GetY();
   int band = -1;
-  if (!IsNamed("dl")) band = state.AddIndent(kListIndent, state.GetY(), kMaxHTMLCoordinate, true);
+  if (!IsNamed("dl")) band = state.AddIndent(kListIndent, state.GetY(), kMaxHTMLPageLength, true);
   CalculateChain(FirstChild(), this, state);
   if (band >= 0) state.RemoveIndent(band);
   if (breaks && (state.GetX() != x || state.GetY() != y)) paragraphBreak(state, this, 1, true);
@@ -357,7 +357,7 @@ void QHTMLListItemNode::Calculate(QHTMLDrawState& state) {
   if (content && content->IsNamed("listbullet")) content = content->Next();
   bool inList = LayoutParent() && LayoutParent()->Kind() == kList;
   int band = -1;
-  if (!IsNamed("dt")) band = state.AddIndent(kListIndent, state.GetY(), kMaxHTMLCoordinate, true);
+  if (!IsNamed("dt")) band = state.AddIndent(kListIndent, state.GetY(), kMaxHTMLPageLength, true);
   if (inList) {
     auto* list = static_cast<QHTMLListNode*>(LayoutParent());
     int type = typeGiven_ ? type_ : list->BulletType();

@@ -212,9 +212,9 @@ QHTMLPage::Selection QHTMLPage::SelectNodes(QHTMLNode* first, QHTMLDrawState& st
   return Selection{state.SelectionAreas(), state.GetSelectedText()};
 }
 
-void QHTMLPage::FillSelection(qBitmap& target, std::vector<qRect<short>> const& areas, qPoint<int> origin,
+void QHTMLPage::FillSelection(qBitmap& target, std::vector<qRect<int>> const& areas, qPoint<int> origin,
                               qRect<short> const& clip) {
-  for (qRect<short> const& area : areas) {
+  for (qRect<int> const& area : areas) {
     qRect<short> shown = QHTMLDrawState::Rect(area.left() + origin.x(), area.top() + origin.y(), area.width(),
                                               area.height());
     shown &= clip;

@@ -148,7 +148,7 @@ void QHTMLTableNode::Calculate(QHTMLDrawState& state) {
     state.SetY(state.GetY() + state.LastLineHeight());
   }
   top_ = state.GetY();
-  int band = state.AddIndent(0, top_, kMaxHTMLCoordinate, true);
+  int band = state.AddIndent(0, top_, kMaxHTMLPageLength, true);
   int free = state.GetCurrentWidth(true);
   state.SetY(top_ + Edge());
   int outerAlign = state.SetAlign(hAlign_);
@@ -216,8 +216,8 @@ void QHTMLTableNode::LayoutRow(QHTMLDrawState& state, RowRecord& record, bool me
     int width = measuring ? state.GetCurrentWidth(true) : cellRecord ? cellRecord->assigned : 0;
     int valign = cell->VAlignGiven() ? cell->VAlignment() : row->VAlignGiven() ? row->VAlignment() : vAlign_;
     int from = state.GetCurrentIndentID();
-    int leftBand = state.AddEdge(left + (measuring ? Edge() : offset), top, kMaxHTMLCoordinate, true);
-    int rightBand = state.AddEdge(left + (measuring ? Edge() : offset) + width, top, kMaxHTMLCoordinate, false);
+    int leftBand = state.AddEdge(left + (measuring ? Edge() : offset), top, kMaxHTMLPageLength, true);
+    int rightBand = state.AddEdge(left + (measuring ? Edge() : offset) + width, top, kMaxHTMLPageLength, false);
     int contentHeight = cell->LayoutContent(state, left + (measuring ? Edge() : offset), top, valign);
     state.RemoveIndent(leftBand);
     state.RemoveIndent(rightBand);

@@ -267,6 +267,8 @@ void QHTMLTextNode::RenderFrom(QHTMLDrawState& state, qPoint<int> origin, int fr
     target->pushFont(font_);
     for (size_t i = static_cast<size_t>(std::max(fragment, 0)); i < fragments_.size(); ++i) {
       HTMLTextFragment const& f = fragments_[i];
+      // A band of a long page draws only the fragments that reach into it.
+      if (f.y + origin.y() >= target->getSize().height() || f.y + origin.y() + f.height <= 0) continue;
       int x = QHTMLDrawState::Clamp(f.x + origin.x()), y = QHTMLDrawState::Clamp(f.y + origin.y());
       if (hasBackground) target->fill(background, QHTMLDrawState::Rect(x, y, f.width, f.height));
       target->setPenPos(qPoint<short>(short(x), short(y)));
@@ -299,20 +301,20 @@ void QHTMLTextNode::AdjustLine(QHTMLDrawState& state, int from, int to, int dx, 
       moveY = 0;
     }
     f.x = QHTMLDrawState::Clamp(f.x + dx);
-    f.y = QHTMLDrawState::Clamp(f.y + moveY);
+    f.y = QHTMLDrawState::ClampY(f.y + moveY);
     if (f.link) {
-      f.link->x = static_cast<short>(QHTMLDrawState::Clamp(f.link->x + dx));
-      f.link->y = static_cast<short>(QHTMLDrawState::Clamp(f.link->y + moveY));
+      f.link->x = QHTMLDrawState::Clamp(f.link->x + dx);
+      f.link->y = QHTMLDrawState::ClampY(f.link->y + moveY);
     }
   }
 }
 
 void QHTMLTextNode::OffsetOwn(int dy) {
   for (HTMLTextFragment& f : fragments_) {
-    f.y = QHTMLDrawState::Clamp(f.y + dy);
-    f.lineTop = QHTMLDrawState::Clamp(f.lineTop + dy);
-    f.lineBottom = QHTMLDrawState::Clamp(f.lineBottom + dy);
-    if (f.link) f.link->y = static_cast<short>(QHTMLDrawState::Clamp(f.link->y + dy));
+    f.y = QHTMLDrawState::ClampY(f.y + dy);
+    f.lineTop = QHTMLDrawState::ClampY(f.lineTop + dy);
+    f.lineBottom = QHTMLDrawState::ClampY(f.lineBottom + dy);
+    if (f.link) f.link->y = QHTMLDrawState::ClampY(f.link->y + dy);
   }
 }
 
