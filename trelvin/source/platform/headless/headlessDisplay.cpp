@@ -1,5 +1,7 @@
 #include "headlessDisplay.h"
 
+#include <algorithm>
+
 namespace qSh {
 
 namespace {
@@ -57,16 +59,41 @@ void headlessDisplay::minimizeWindow(bool minimize) {
   onMinimize(minimize);
 }
 
-// The frame is as large as the display; it is made afresh when that changes.
-void headlessDisplay::presentToWindow(qBitmap const& backBuffer, qRect<short> const& rect) {
-  qSize<short> size = getSize();
-  if (!frame_ || !(frame_->getSize() == size) || frame_->getFormat() != backBuffer.getFormat()) {
-    if (frame_) frame_->release();
-    frame_ = qBitmap::create(size, qColorSpec(0xFF000000u), backBuffer.getFormat(), nullptr);
-    if (!frame_) return;
+namespace {
+
+// More unread rectangles than this merge into their bounding box.
+constexpr std::size_t kMaxUnread = 64;
+
+}  // namespace
+
+void headlessDisplay::presentToWindow(qBitmap const&, qRect<short> const& rect) {
+  if (rect == qRect<short>(getSize())) unread_.clear();
+  if (unread_.size() == kMaxUnread) {
+    qRect<short> box = unread_.front();
+    for (qRect<short> const& r : unread_) {
+      short left = std::min(box.left(), r.left()), top = std::min(box.top(), r.top());
+      box = {left, top, static_cast<short>(std::max(box.right(), r.right()) - left),
+             static_cast<short>(std::max(box.bottom(), r.bottom()) - top)};
+    }
+    unread_.assign(1, box);
   }
-  frame_->copyPixels(backBuffer, rect.getPos(), rect.getPos(), rect.getSize());
+  unread_.push_back(rect);
   presents_.push_back(rect);
+}
+
+// The frame is as large as the display; it is made afresh when that changes.
+qBitmap const* headlessDisplay::frame() const {
+  qBitmap const* back = getBackBuffer();
+  if (unread_.empty() || !back) return frame_;
+  qSize<short> size = getSize();
+  if (!frame_ || !(frame_->getSize() == size) || frame_->getFormat() != back->getFormat()) {
+    if (frame_) frame_->release();
+    frame_ = qBitmap::create(size, qColorSpec(0xFF000000u), back->getFormat(), nullptr);
+    if (!frame_) return nullptr;
+  }
+  for (qRect<short> const& rect : unread_) frame_->copyPixels(*back, rect.getPos(), rect.getPos(), rect.getSize());
+  unread_.clear();
+  return frame_;
 }
 
 void headlessDisplay::moveMouse(qPoint<short> const& point, bool inside) {

@@ -1,6 +1,6 @@
 #pragma once
-// The display without a window: presenting copies the back buffer into a
-// memory frame that tests read, every present is recorded, the desktop
+// The display without a window: what is presented shows in a memory frame
+// that tests read, every present is recorded, the desktop
 // (work area, screen, full-screen modes) is whatever the test sets, and
 // input is scripted through the same entry points a real window uses.
 
@@ -26,7 +26,11 @@ class headlessDisplay : public bufferDisplay {
   static void setFullScreenFails(bool fails);
 
   // The memory frame: what the window shows, in the back buffer's format.
-  qBitmap const* frame() const { return frame_; }
+  // A present only notes its rectangle: the frame takes the pixels of the
+  // rectangles presented since it was last read from the back buffer when
+  // it is read, so that presenting copies nothing (the back buffer changes
+  // only in draws that present what they change).
+  qBitmap const* frame() const;
   // The rectangles presented since the last clear, in order.
   std::vector<qRect<short>> const& presents() const { return presents_; }
   void clearPresents() { presents_.clear(); }
@@ -56,7 +60,10 @@ class headlessDisplay : public bufferDisplay {
   void showSystemCursor(bool show) override { systemCursor_ = show; }
 
  private:
-  qBitmap* frame_ = nullptr;
+  mutable qBitmap* frame_ = nullptr;
+  // Presented since the frame was last read; a present of the whole
+  // display replaces them, and too many merge into their bounding box.
+  mutable std::vector<qRect<short>> unread_;
   std::vector<qRect<short>> presents_;
   placement placed_;
   bool shown_ = false;
