@@ -83,6 +83,25 @@ std::string findDataFile(std::string_view relative) {
   return {};
 }
 
+std::vector<std::string> filesNamedInAnyCase(std::string const& folder, std::string_view name, bool containing) {
+  std::vector<std::string> found;
+  std::string exact = joinPath(folder, name);
+  std::error_code error;
+  if (!containing && std::filesystem::is_regular_file(exact, error)) return {exact};
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+  };
+  std::string const wanted = lower(name);
+  for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string const entryName = lower(entry.path().filename().string());
+    bool matches = containing ? entryName.find(wanted) != std::string::npos : entryName == wanted;
+    if (matches && entry.is_regular_file(error)) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
 std::string prefFileName(std::string_view moduleName) {
   std::string name(moduleName.substr(0, kPrefNameLength));
   for (char& c : name)

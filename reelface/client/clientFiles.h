@@ -37,6 +37,14 @@ std::string userDataRoot();
 std::string findDataFile(std::string_view relative);
 inline bool dataFileExists(std::string_view relative) { return !findDataFile(relative).empty(); }
 
+// The regular files of a folder whose names, compared without regard to
+// case as the systems that named the games' files did, equal `name` (or,
+// with `containing`, contain it): the file of exactly that name first when
+// there is one, then the others in the folder's order. Every search of the
+// client for a machine's file by name goes through this one rule.
+std::vector<std::string> filesNamedInAnyCase(std::string const& folder, std::string_view name,
+                                             bool containing = false);
+
 // The preference file of a module name: the name with every character other
 // than letters, digits and the blank replaced by a blank, cut to 26, ".pref".
 std::string prefFileName(std::string_view moduleName);

@@ -88,24 +88,9 @@ std::string lettersFor(Kind kind, char letter, bool preferA) {
   return preferA ? std::string{'a', letter} : std::string{letter, 'a'};
 }
 
-// The first archive that opens at <root>/<folder>/<stem><letter>.sui, over
-// the letters and the data roots; the last path tried goes to lastPath.
-// The file of that name in the folder, its name compared without regard to
-// case as the systems that named the games' files did; empty when none.
-std::string fileNamedInAnyCase(std::string const& folder, std::string const& name) {
-  std::string exact = folder + "/" + name;
-  if (std::filesystem::is_regular_file(exact)) return exact;
-  std::error_code error;
-  for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string found = entry.path().filename().string();
-    if (found.size() == name.size() && entry.is_regular_file(error) &&
-        std::equal(found.begin(), found.end(), name.begin(),
-                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
-      return entry.path().string();
-  }
-  return {};
-}
-
+// The first archive that opens at <root>/<folder>/<stem><letter>.sui (the
+// name in any case), over the letters and the data roots; the last path
+// tried goes to lastPath.
 std::unique_ptr<CSlotSuitcase> openFirst(std::string const& folder, std::string const& stem,
                                          std::string const& letters, std::string& lastPath) {
   for (char letter : letters) {
@@ -113,9 +98,9 @@ std::unique_ptr<CSlotSuitcase> openFirst(std::string const& folder, std::string 
     for (std::string const& root : dataRoots()) {
       std::string where = folder.empty() ? root : root + "/" + folder;
       lastPath = where + "/" + name;
-      std::string found = fileNamedInAnyCase(where, name);
+      std::vector<std::string> found = filesNamedInAnyCase(where, name);
       if (found.empty()) continue;
-      lastPath = found;
+      lastPath = found.front();
       try {
         return std::make_unique<CSlotSuitcase>(lastPath.c_str(), letter);
       } catch (qSh::qError const&) {
@@ -132,11 +117,6 @@ std::unique_ptr<CSlotSuitcase> loadResourceArchive(short resource) {
   qSh::qIMemFile* stream = module ? module->loadResource(qSh::qModule::resSuitcase, resource) : nullptr;
   if (!stream) refuse(safeFormat("Failed to load DLL resource: %d", {int32_t(resource)}));
   return std::make_unique<CSlotSuitcase>(stream);
-}
-
-bool nameMatches(std::string name, std::string const& wanted) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return name.find(wanted) != std::string::npos;
 }
 
 }  // namespace
@@ -218,17 +198,11 @@ static std::string machineArtFileInRoot(std::string const& root, std::string con
                                         bool verify) {
   if (letter != '1' && letter != '6' && letter != '8' && letter != 'a') return {};
   if (!isPlainName(group) || code.empty()) return {};
-  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  std::string wanted = code + letter + ".sui";
-  std::error_code error;
-  std::filesystem::directory_iterator entries(root + "/" + group, error);
-  if (error) return {};
-  for (auto const& entry : entries) {
-    if (!entry.is_regular_file(error) || !nameMatches(entry.path().filename().string(), wanted)) continue;
-    if (!verify) return entry.path().string();
+  for (std::string const& file : filesNamedInAnyCase(root + "/" + group, code + letter + ".sui", true)) {
+    if (!verify) return file;
     try {
-      qSh::qSuitCase check(entry.path().c_str());
-      return entry.path().string();
+      qSh::qSuitCase check(file.c_str());
+      return file;
     } catch (qSh::qError const&) {
       // Not an archive: not art.
     }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "clientFiles.h"
 #include "clientState.h"
@@ -87,6 +90,33 @@ TEST_F(ClientFolders, HotListIsWrittenAndReadBack) {
   EXPECT_TRUE(fresh[0].flags & cgHotListed);
   EXPECT_TRUE(fresh[1].flags & cgHotListed);
   EXPECT_FALSE(fresh[2].flags & cgHotListed);
+}
+
+// One rule for every name the client looks for: case-blind, the exact
+// name first, and with `containing` any name holding the wanted one.
+TEST_F(ClientFolders, FilesAreFoundByNameInAnyCase) {
+  std::filesystem::path folder = app.userData() / "reels8";
+  for (char const* name : {"N8119A.SUI", "old_n8119a.sui", "n8119a.sui.bak"}) ClientApp::writeFile(folder / name, "x");
+  std::filesystem::create_directories(folder / "n8119a.sui.d");
+  struct Case {
+    char const* wanted;
+    bool containing;
+    std::vector<std::string> found;
+  } const cases[] = {
+      {"n8119a.sui", false, {"N8119A.SUI"}},
+      {"N8119A.SUI", false, {"N8119A.SUI"}},
+      {"n8119A.Sui", true, {"N8119A.SUI", "n8119a.sui.bak", "old_n8119a.sui"}},
+      {"n8119b.sui", false, {}},
+      {"n8119b.sui", true, {}},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> names;
+    for (std::string const& path : filesNamedInAnyCase(folder.string(), c.wanted, c.containing))
+      names.push_back(std::filesystem::path(path).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.found) << c.wanted << (c.containing ? " (containing)" : "");
+  }
+  EXPECT_TRUE(filesNamedInAnyCase((folder / "missing").string(), "n8119a.sui").empty());
 }
 
 TEST_F(ClientFolders, ScriptVersionFromTheTrailer) {
