@@ -27,7 +27,7 @@ struct Point {
 // Where things are in the 800 x 600 window: the lobby's slot game, the
 // machine lobby's OPTIONS and MACHINES, the dialogs (both stand in the
 // window's middle) and the machine screen's SPIN.
-constexpr Point kSlotGameButton{701, 86}, kLobbyOptions{217, 567}, kLobbyMachines{79, 567}, kSpinButton{631, 501},
+constexpr Point kSlotGameButton{701, 86}, kLobbyOptions{217, 567}, kLobbyMachines{79, 567}, kSpinButton{688, 551},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484},
     kThirdMachineRow{200, 183}, kPlayButton{629, 496}, kRestingPointer{790, 300};
 
