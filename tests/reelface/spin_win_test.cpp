@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "Connection3.h"
 #include "SlotsMachine.h"
 #include "clientNatives.h"
 #include "machineCatalog.h"
 #include "machineFactory.h"
+#include "messageRecords.h"
 #include "playRules.h"
 #include "screenGeometry.h"
 #include "clientState.h"
@@ -43,6 +45,32 @@ on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
                    kChoiceAt = 328;
+
+// Keeps every spin record the server sends, in the order the client
+// receives them: a run longer than the queue takes records drawn during the
+// play, and those leave the server's queue before the play ends.
+class RecordKeeper : public Connection3 {
+ public:
+  void listen(const char*, ConnectionListener3*, CONN_TYPE, MessageFactory*, MessageListener3*) override {}
+  void connect(const char*, ConnectionListener3*, MessageFactory*, MessageListener3*, CONN_TYPE,
+               unsigned int) override {}
+  void reconnect(const char*) override {}
+  void disconnect(unsigned long) override {}
+  void registerMessageFactory(MessageFactory*) override {}
+  bool sendMessage(int id, void* record, unsigned long) override { return sendMessage(id, record); }
+  bool sendMessage(int id, void* record) override {
+    if (id == msgid::SlotsSpinRecord) sent.push_back(*static_cast<SpinRecord*>(record));
+    return true;
+  }
+  bool sendMessage(std::string*, unsigned long, bool) override { return true; }
+  bool sendMessage(std::string*, bool) override { return true; }
+  void setMessageListener(MessageListener3*) override {}
+  bool isConnectionSafe() override { return true; }
+  void setUserName(const char*) override {}
+  void setPassword(const char*) override {}
+
+  std::vector<SpinRecord> sent;
+};
 
 // What a machine's seeded plays found.
 struct PlayCount {
@@ -90,6 +118,7 @@ class SpinWin : public ::testing::Test {
   void playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count);
 
   ScriptFixture fixture;
+  RecordKeeper client;
 };
 
 // Plays of every catalogue machine.
@@ -121,7 +150,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
       // client evaluates the same play again.
       ++count.lateRecords;
       std::deque<SpinRecord> sent = before;
-      for (SpinRecord const& record : player.spinQueue)
+      for (SpinRecord const& record : client.sent)
         if (record.sequence > sent.back().sequence) sent.push_back(record);
       evaluated = clientWin(words, sent);
     }
@@ -136,7 +165,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
 
 TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
   reelhostNS::startMachineRandom(20261215);
-  reelhostNS::SlotsPlayer player("tester", nullptr);
+  reelhostNS::SlotsPlayer player("tester", "tester", nullptr, &client);
   player.setCoinValue(1);
   PlayCount count;
   for (ModelCase model : {ModelCase{1001, false}, ModelCase{1017, false}, ModelCase{1050, false},
@@ -153,10 +182,10 @@ TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
 }
 
 // Machines whose client evaluation still differs from the server's win on
-// some seeded plays (found by the test below; their runs depend on what the
-// server keeps between the records of a play, not yet mirrored by the
-// client). Any other machine that differs fails the test.
-std::set<uint32_t> const kNotYetMirrored = {4002, 8016, 8111};
+// some seeded plays (found by the test below: 8016's bonus meter is kept by
+// the server for each player, not yet mirrored by the client). Any other
+// machine that differs fails the test.
+std::set<uint32_t> const kNotYetMirrored = {8016};
 
 // Every catalogue machine, a family at a time, as its family script plays
 // it: a bet per line on the lines, or coins, as the machine takes its bet.
@@ -164,7 +193,7 @@ class CatalogueFamily : public SpinWin, public ::testing::WithParamInterface<scr
 
 TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMember) {
   reelhostNS::startMachineRandom(20261216 + uint32_t(GetParam()));
-  reelhostNS::SlotsPlayer player("tester", nullptr);
+  reelhostNS::SlotsPlayer player("tester", "tester", nullptr, &client);
   player.setCoinValue(1);
   PlayCount count;
   int members = 0;
