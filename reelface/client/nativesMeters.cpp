@@ -42,7 +42,6 @@ constexpr unsigned long kPaymentControl = 4;  // the payment box's button
 // State of this family that machine set-up puts back.
 struct MoneyState {
   int jackpotLine = 0;  // 1-based; 0 none
-  std::array<int32_t, 7> payLineSettings{};
 };
 MoneyState& money() {
   static MoneyState state;
@@ -106,6 +105,7 @@ void makeMeter(NumberMeterLayout const& layout) {
 
 void resetMoneyNatives() {
   money() = MoneyState{};
+  payLineDisplay() = PayLineDisplay{};
   CNumSprite::showZero() = false;
 }
 
@@ -289,7 +289,8 @@ void lineValues(ScriptRuntime& runtime) {
 }
 
 void payLineSettings(ScriptRuntime& runtime) {
-  for (uint32_t i = 0; i < 7; ++i) money().payLineSettings[i] = sarg(runtime, i + 1);
+  auto w = [&](uint32_t word) { return sarg(runtime, word); };
+  payLineDisplay() = PayLineDisplay{w(1), w(2), w(3), w(4), w(5), w(6), w(7)};
   if (PayLineState* state = payLineState()) rebuildPayLines(state->alternativeLabels());
 }
 

@@ -11,6 +11,7 @@
 #include "qSuitCase.h"
 #include "reel.h"
 #include "screenClient.h"
+#include "slotSprite.h"
 #include "videoLines.h"
 
 namespace reelfaceNS {
@@ -81,6 +82,11 @@ bool fixedModel(int machineId) { return machineId >= 2045 && machineId <= 2050; 
 
 PayLineState*& payLineState() { return state; }
 
+PayLineDisplay& payLineDisplay() {
+  static PayLineDisplay display;
+  return display;
+}
+
 void placePayLines(qSh::qPoint<short> origin) {
   if (state) state->placeAt(origin);
 }
@@ -145,6 +151,7 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   idBase_ = labelIdBase;
   depthBase_ = depthBase;
   alternative_ = alternativeLabels;
+  display_ = payLineDisplay();
   grid_ = ReelGrid::fromReels(variantIndex_);
   static char const letters[3] = {'6', '8', '1'};
   int archive = alternative_ ? 49 : 25;
@@ -154,7 +161,8 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   if (qSh::qBitmap* first = labelPicture(0)) labelW_ = first->getSize().width(), labelH_ = first->getSize().height();
   computeGeometry();
   qSh::qDisplay* display = qSh::qApp::display;
-  int labels = std::max(9, lineCount());
+  // Script labels are the script's sprites: the display makes none.
+  int labels = display_.labelBase >= 1 ? 0 : std::max(9, lineCount());
   for (int i = 0; i < labels && i < kMaxPayLines; ++i) {
     numberLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + i), labelPicture(i % 9));
     numberLabels_[i]->setPriority(static_cast<short>(depthBase_ + i));
@@ -317,6 +325,11 @@ void PayLineState::showPayLines(uint8_t const* flags) {
   }
   if (!any) {
     deleteLayer();
+    if (linePictures()) showLinePictures(false);
+    return;
+  }
+  if (linePictures()) {
+    showLinePictures(true);
     return;
   }
   payLinesLayer* layer = ensureLayer();
@@ -367,9 +380,43 @@ void PayLineState::showCellGrid(int const* markers) {
   layer->setDirty();
 }
 
+void PayLineState::showLinePictures(bool shown) const {
+  for (int i = 0; i < lineCount(); ++i)
+    if (CSlotSprite* picture = findSlotSprite(static_cast<int16_t>(display_.linePictureBase + i)))
+      picture->setVisible(shown && flags_[i]);
+}
+
+void PayLineState::showScriptValue(int line, int32_t value) const {
+  CSlotSprite* label = findSlotSprite(static_cast<int16_t>(display_.valueBase + line));
+  if (!label) return;
+  static char const letters[3] = {'6', '8', '1'};
+  int cells = display_.valueCellCount;
+  int index = cells > 1 ? display_.valuePicture : display_.valuePicture + value;
+  qSh::qBitmap* picture = loadScreenPicture(display_.valueArchive, index, letters[variantIndex_], false);
+  if (!picture) return;
+  if (cells <= 1) {
+    label->setImage(picture, nullptr);
+  } else if (int cell = value + display_.valueCellOffset; cell >= 0 && cell < cells) {
+    // A value without a cell in the strip keeps the label's last picture.
+    short w = static_cast<short>(picture->getSize().width() / cells);
+    qSh::qRect<short> part(static_cast<short>(cell * w), 0, w, picture->getSize().height());
+    label->setImage(picture, &part);
+  }
+  picture->release();
+}
+
 void PayLineState::showLineValues(int32_t const* values) {
+  for (int i = 0; i < kMaxPayLines; ++i) values_[i] = values ? values[i] : 0;
+  if (display_.labelBase >= 1) {
+    for (int i = 0; i < lineCount(); ++i) {
+      bool shown = values_[i] != 0;
+      if (shown) showScriptValue(i, values_[i]);
+      for (int32_t base : {display_.labelBase, display_.valueBase})
+        if (CSlotSprite* label = findSlotSprite(static_cast<int16_t>(base + i))) label->setVisible(shown);
+    }
+    return;
+  }
   for (int i = 0; i < kMaxPayLines; ++i) {
-    values_[i] = values ? values[i] : 0;
     if (!numberLabels_[i]) continue;
     bool shown = values_[i] != 0;
     if (shown) {
@@ -418,6 +465,11 @@ void PayLineState::show(PayLinesShown const& shown) {
 payLinesLayer::payLinesLayer(PayLineState& state) : qLayer(0, {}, {}, 0), state_(state) {
   setPriority(static_cast<short>(state.depthBase_ > 0 ? state.depthBase_ - 1 : 0));
   setMouseDetect(false);
+}
+
+void payLinesLayer::setVisible(bool visible) {
+  qLayer::setVisible(visible);
+  if (visible && state_.linePictures()) state_.showLinePictures(true);
 }
 
 payLinesLayer::~payLinesLayer() {

@@ -45,6 +45,23 @@ struct ReelGrid {
 
 class PayLineState;
 
+// How the script wants its lines and labels shown (client-wide, 0 until the
+// script sets them). A base of 1 or more hands that part of the display to
+// the script's own sprites, ids base + line index; a script value label
+// shows, for a value v, picture valuePicture + v of the value archive, or
+// with a cell count above 1 cell v + valueCellOffset of valuePicture cut
+// into that many equal cells side by side.
+struct PayLineDisplay {
+  int32_t linePictureBase = 0;
+  int32_t labelBase = 0;
+  int32_t valueBase = 0;
+  int32_t valueArchive = 0;
+  int32_t valuePicture = 0;
+  int32_t valueCellOffset = 0;
+  int32_t valueCellCount = 0;
+};
+PayLineDisplay& payLineDisplay();
+
 // What the pay-line display shows, kept when the display is built again
 // (another art variant, another label archive).
 struct PayLinesShown {
@@ -62,6 +79,8 @@ class payLinesLayer : public qSh::qLayer {
   explicit payLinesLayer(PayLineState& state);
   ~payLinesLayer() override;
   layerType getType() const override { return ltLayer; }
+  // With script line pictures, the flagged lines' pictures show with the layer.
+  void setVisible(bool visible) override;
   void internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& origin, qSh::qRect<short> const& clip) override;
 
   struct Polyline {
@@ -131,6 +150,9 @@ class PayLineState {
   void computeGeometry();
   void buildPolylines(payLinesLayer& layer) const;
   int lineCount() const;
+  bool linePictures() const { return display_.linePictureBase >= 1; }
+  void showLinePictures(bool shown) const;
+  void showScriptValue(int line, int32_t value) const;
 
   ReelGrid grid_;
   payLinesLayer* layer_ = nullptr;
@@ -141,6 +163,7 @@ class PayLineState {
   int variantIndex_ = 0;
   int16_t idBase_ = 0, depthBase_ = 0;
   bool alternative_ = false;
+  PayLineDisplay display_;  // as it was when the display was built
   int labelW_ = 0, labelH_ = 0;
   int labelPitch_ = 0;
   int slotY_[9] = {};

@@ -200,6 +200,12 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   EXPECT_NE(payLineState(), before);
   value(138, {});
   EXPECT_TRUE(payLineState()->alternativeLabels());
+  value(161, {700, 800, 850, 31, 2, 1, 4});  // the settings in their order
+  PayLineDisplay const& d = payLineDisplay();
+  EXPECT_EQ((std::array{d.linePictureBase, d.labelBase, d.valueBase, d.valueArchive, d.valuePicture,
+                        d.valueCellOffset, d.valueCellCount}),
+            (std::array<int32_t, 7>{700, 800, 850, 31, 2, 1, 4}));
+  EXPECT_EQ(payLineState()->numberLabel(0), nullptr) << "the script's labels: the display makes none";
   resetMoneyNatives();
 
   EXPECT_EQ(call(19, {1, 256 + 384 * 4 - 8}), kExecFailed);

@@ -153,6 +153,93 @@ TEST_F(PayLinesTest, ValueLabelsShowForLinesWithAValue) {
   EXPECT_EQ(s.valueLabel(2)->getPosition().x(), s.numberLabel(2)->getPosition().x() + 5);
 }
 
+// The script's own line pictures and labels standing in for the display's:
+// five lines, line pictures 700 + i, number labels 800 + i, value labels
+// 850 + i, all grey squares until the display changes them.
+class ScriptPayLinesTest : public PayLinesTest {
+ protected:
+  static constexpr uint32_t kGrey = 0xFF808080, kStrip[4] = {0xFFE02020, 0xFF20E020, 0xFF2020E0, 0xFFE0E020};
+  void SetUp() override {
+    PayLinesTest::SetUp();
+    client.lines = 5;
+    // Picture 0: four 10-pixel cells side by side; pictures 1 to 4 whole values.
+    std::vector<qSh::qBitmap*> values{screentest::paint(40, 10, [](int x, int) { return qSh::qColorSpec(kStrip[x / 10]); })};
+    for (uint32_t c : kStrip) values.push_back(screentest::solidPicture(10, 10, c));
+    addArchive(31, values);
+    for (int i = 0; i < 5; ++i)
+      for (int16_t base : {700, 800, 850}) {
+        qSh::qBitmap* grey = screentest::solidPicture(10, 10, kGrey);
+        new CSlotSprite(element(int16_t(base + i), 30, 0, 60, short(20 * i), short(base - 600), 1), grey);
+        grey->release();
+      }
+  }
+  void TearDown() override {
+    payLineDisplay() = {};
+    PayLinesTest::TearDown();
+  }
+  static bool shown(int16_t id) { return findSlotSprite(id)->isVisible(); }
+  static uint32_t colourOf(int16_t id) {
+    pass();
+    qSh::qPoint<short> p = findSlotSprite(id)->getPosition();
+    return at(short(p.x() + 5), short(p.y() + 5));
+  }
+};
+
+TEST_F(ScriptPayLinesTest, LinePicturesFollowTheFlagsAndNothingIsDrawn) {
+  payLineDisplay().linePictureBase = 700;
+  PayLineState& s = lines();
+  s.showPayLines(std::array<uint8_t, 25>{1, 0, 1}.data());
+  EXPECT_EQ(s.layer(), nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(int16_t(700 + i)), i == 0 || i == 2) << i;
+  s.showPayLines(nullptr);
+  EXPECT_EQ(s.layer(), nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(shown(int16_t(700 + i))) << i;
+  // Cell frames still need the layer; showing it brings back the flagged lines' pictures.
+  s.showPayLines(std::array<uint8_t, 25>{0, 1}.data());
+  findSlotSprite(701)->setVisible(false);
+  int const markers[5] = {1, 1, 1, 0, 0};
+  s.showLineCells(false, 0, markers);
+  ASSERT_NE(s.layer(), nullptr);
+  EXPECT_TRUE(shown(701));
+  EXPECT_FALSE(shown(700));
+  // The display's own labels stay: only the lines are the script's.
+  EXPECT_NE(s.numberLabel(0), nullptr);
+}
+
+TEST_F(ScriptPayLinesTest, ScriptValueLabelsShowTheValuesPictureOrCell) {
+  struct Case {
+    char const* what;
+    int32_t picture, offset, cells, value;
+    uint32_t colour;  // of the value label afterwards
+  } const cases[] = {
+      {"whole pictures: picture + value", 1, 0, 1, 2, kStrip[2]},
+      {"no cell count is whole pictures too", 0, 0, 0, 4, kStrip[3]},
+      {"cells: cell value + offset", 0, 1, 4, 2, kStrip[3]},
+      {"first cell", 0, -1, 4, 1, kStrip[0]},
+      {"a value past the last cell keeps the label", 0, 1, 4, 3, kGrey},
+  };
+  for (Case const& c : cases) {
+    payLineDisplay() = PayLineDisplay{0, 800, 850, 31, c.picture, c.offset, c.cells};
+    PayLineState& s = lines();
+    EXPECT_EQ(s.numberLabel(0), nullptr) << "no labels of the display's own";
+    int32_t values[25] = {0, c.value};
+    s.showLineValues(values);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(shown(int16_t(800 + i)), i == 1) << c.what << " number label " << i;
+      EXPECT_EQ(shown(int16_t(850 + i)), i == 1) << c.what << " value label " << i;
+    }
+    EXPECT_EQ(colourOf(851), c.colour & 0xF0F0F0) << c.what;
+    // Script labels stay where the script put them.
+    qSh::qPoint<short> label = findSlotSprite(851)->getPosition();
+    s.placeAt({-10000, 0});
+    EXPECT_EQ(findSlotSprite(851)->getPosition(), label) << c.what;
+    // Back to grey for the next case.
+    qSh::qBitmap* grey = screentest::solidPicture(10, 10, kGrey);
+    findSlotSprite(851)->setImage(grey, nullptr);
+    grey->release();
+  }
+}
+
 }  // namespace
 
 // Models 2045 to 2050 stand their labels by their own table and run line 4
