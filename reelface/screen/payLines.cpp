@@ -78,6 +78,14 @@ constexpr int kFixedCentres[6][3][5] = {
 };
 bool fixedModel(int machineId) { return machineId >= 2045 && machineId <= 2050; }
 
+constexpr char kVariantLetters[3] = {'6', '8', '1'};
+
+// The script's sprite for a line: its base + the line index, figured wide
+// so that no base a script sets can overflow.
+CSlotSprite* scriptSprite(int32_t base, int line) {
+  return findSlotSprite(static_cast<int16_t>(int64_t(base) + line));
+}
+
 }  // namespace
 
 PayLineState*& payLineState() { return state; }
@@ -117,8 +125,7 @@ ReelGrid ReelGrid::fromReels(int variantIndex) {
   int count = screenClient().reelCount();
   g.reelCount = count > 0 ? count : 5;
   if (reels.empty() || !reels[0]) return g;
-  static char const letters[3] = {'6', '8', '1'};
-  char letter = letters[std::clamp(variantIndex, 0, 2)];
+  char letter = kVariantLetters[std::clamp(variantIndex, 0, 2)];
   qSh::qPoint<short> p0 = reels[0]->designPoint(variantIndex);
   qSh::qSize<short> window = reels[0]->windowSize(letter);
   g.top = p0.y();
@@ -153,11 +160,10 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   alternative_ = alternativeLabels;
   display_ = payLineDisplay();
   grid_ = ReelGrid::fromReels(variantIndex_);
-  static char const letters[3] = {'6', '8', '1'};
   int archive = alternative_ ? 49 : 25;
-  if (qSh::qSuitCase* labels = screenClient().suitcase(archive, letters[variantIndex_]))
+  if (qSh::qSuitCase* labels = screenClient().suitcase(archive, kVariantLetters[variantIndex_]))
     for (int i = 0; i < std::min(51, labels->getCount()); ++i)
-      pictures_.push_back(loadScreenPicture(archive, i, letters[variantIndex_], false));
+      pictures_.push_back(loadScreenPicture(archive, i, kVariantLetters[variantIndex_], false));
   if (qSh::qBitmap* first = labelPicture(0)) labelW_ = first->getSize().width(), labelH_ = first->getSize().height();
   computeGeometry();
   qSh::qDisplay* display = qSh::qApp::display;
@@ -382,21 +388,21 @@ void PayLineState::showCellGrid(int const* markers) {
 
 void PayLineState::showLinePictures(bool shown) const {
   for (int i = 0; i < lineCount(); ++i)
-    if (CSlotSprite* picture = findSlotSprite(static_cast<int16_t>(display_.linePictureBase + i)))
+    if (CSlotSprite* picture = scriptSprite(display_.linePictureBase, i))
       picture->setVisible(shown && flags_[i]);
 }
 
 void PayLineState::showScriptValue(int line, int32_t value) const {
-  CSlotSprite* label = findSlotSprite(static_cast<int16_t>(display_.valueBase + line));
+  CSlotSprite* label = scriptSprite(display_.valueBase, line);
   if (!label) return;
-  static char const letters[3] = {'6', '8', '1'};
   int cells = display_.valueCellCount;
-  int index = cells > 1 ? display_.valuePicture : display_.valuePicture + value;
-  qSh::qBitmap* picture = loadScreenPicture(display_.valueArchive, index, letters[variantIndex_], false);
+  int64_t index = cells > 1 ? display_.valuePicture : int64_t(display_.valuePicture) + value;
+  if (index < 0 || index > INT16_MAX) return;
+  qSh::qBitmap* picture = loadScreenPicture(display_.valueArchive, int(index), kVariantLetters[variantIndex_], false);
   if (!picture) return;
   if (cells <= 1) {
     label->setImage(picture, nullptr);
-  } else if (int cell = value + display_.valueCellOffset; cell >= 0 && cell < cells) {
+  } else if (int64_t cell = int64_t(value) + display_.valueCellOffset; cell >= 0 && cell < cells) {
     // A value without a cell in the strip keeps the label's last picture.
     short w = static_cast<short>(picture->getSize().width() / cells);
     qSh::qRect<short> part(static_cast<short>(cell * w), 0, w, picture->getSize().height());
@@ -412,7 +418,7 @@ void PayLineState::showLineValues(int32_t const* values) {
       bool shown = values_[i] != 0;
       if (shown) showScriptValue(i, values_[i]);
       for (int32_t base : {display_.labelBase, display_.valueBase})
-        if (CSlotSprite* label = findSlotSprite(static_cast<int16_t>(base + i))) label->setVisible(shown);
+        if (CSlotSprite* label = scriptSprite(base, i)) label->setVisible(shown);
     }
     return;
   }

@@ -217,6 +217,7 @@ TEST_F(ScriptPayLinesTest, ScriptValueLabelsShowTheValuesPictureOrCell) {
       {"cells: cell value + offset", 0, 1, 4, 2, kStrip[3]},
       {"first cell", 0, -1, 4, 1, kStrip[0]},
       {"a value past the last cell keeps the label", 0, 1, 4, 3, kGrey},
+      {"a picture number past any archive keeps the label", INT32_MAX, 0, 1, 2, kGrey},
   };
   for (Case const& c : cases) {
     payLineDisplay() = PayLineDisplay{0, 800, 850, 31, c.picture, c.offset, c.cells};
