@@ -195,9 +195,10 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   value(66, {99, 1});  // cut to 25
   EXPECT_TRUE(payLineState()->valueLabel(24)->isVisible());
 
-  PayLineState* before = payLineState();
+  // Each setting rebuilds the display: with none set it makes its own
+  // labels, with the script's labels set (below) it makes none.
   value(161, {0, 0, 0, 0, 0, 0, 0});
-  EXPECT_NE(payLineState(), before);
+  EXPECT_NE(payLineState()->numberLabel(0), nullptr) << "the display's own labels";
   value(138, {});
   EXPECT_TRUE(payLineState()->alternativeLabels());
   value(161, {700, 800, 850, 31, 2, 1, 4});  // the settings in their order
