@@ -19,6 +19,7 @@ const SHOWING = 2;
 const FREE_SPINNING = 3;
 const START_CREDITS = 500;
 const BANKROLL_WIN = 2500;  // wins from here on go to the bankroll
+const BANKROLL_UNIT = 1000000000;  // the bankroll's low half holds up to this
 const WHOLE_WIN_MS = 2500;  // the whole win on screen before the lines take turns
 const LINE_WIN_MS = 1100;   // each won line's turn
 const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
@@ -30,6 +31,7 @@ var playWords[5];
 var win;
 var playsDone;
 var expectedCredits;
+var expectedBankroll[2];  // its low and high halves: cents = high x 10^9 + low
 var checking;
 var features[8];
 var presentation;     // counts the plays: a play's win presentation ends when the next begins
@@ -106,6 +108,7 @@ function spin() {
   checking = win >= 0;
   expectedCredits = credits - totalBet();
   if (win > 0 && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
+  expectBankroll((win - totalBet()) * coinValue);
   sendPlayerCommand(5, playWords);
   credits -= totalBet();
   state = SPINNING;
@@ -293,12 +296,30 @@ function onCreditsChanged(eventClass, code) {
   setMeterNumber(CREDITS_METER, credits);
 }
 
+// The credits are part of the bankroll and the large wins go to it: the
+// bankroll changes by the win less the bet wherever the win goes. The
+// halves stay normalised: a high half has a low half from 1 to 10^9.
+function expectBankroll(cents) {
+  expectedBankroll[0] = bankrollLow + cents;
+  expectedBankroll[1] = bankrollHigh;
+  if (expectedBankroll[0] > BANKROLL_UNIT) {
+    expectedBankroll[0] -= BANKROLL_UNIT;
+    expectedBankroll[1] += 1;
+  } else if (expectedBankroll[0] < 1 && expectedBankroll[1] > 0) {
+    expectedBankroll[0] += BANKROLL_UNIT;
+    expectedBankroll[1] -= 1;
+  }
+}
+
 // By the end of a play the server's player state has arrived: the credits
-// it set must be what the win shown leaves.
+// and bankroll it set must be what the win shown leaves.
 function checkWithServer() {
   if (!checking) return;
   checking = 0;
-  if (credits == expectedCredits)
+  if (bankrollLow != expectedBankroll[0] || bankrollHigh != expectedBankroll[1])
+    rtTraceFormat("play of %d differs from the server: win %d, bankroll %d/%d, expected %d/%d", totalBet(), win,
+                  bankrollHigh, bankrollLow, expectedBankroll[1], expectedBankroll[0]);
+  else if (credits == expectedCredits)
     rtTraceFormat("play of %d shows the server's win %d on %d lines, credits %d", totalBet(), win,
                   spinWinLine(0, wonLine), credits);
   else

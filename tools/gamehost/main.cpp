@@ -11,15 +11,18 @@
 // player script, --pause sets the driven time between two plays, and --shot
 // writes what the display shows a pause after the last play as a PNG picture.
 // --installed plays the machine with the script and art the build installed
-// beside the programs.
+// beside the programs. --first-keys types its letters once before the first
+// play (L on a video machine plays one line less), and --hurry MS presses
+// Space again MS after each play's press, stopping the reels early.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
 // after each and loading it again by name.
 //
 //   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
 //            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
-//            [--shot PNG] [--installed]
+//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +60,8 @@ struct Options {
   uint32_t pauseMs = 40;        // driven milliseconds between two plays
   std::string shot;             // the picture of the display after the last play
   bool installed = false;       // plays the script and art installed beside the programs
+  std::string firstKeys;        // letters typed once before the first play
+  uint32_t hurryMs = 0;         // when set, Space again this long after each play's press
 };
 
 // The connection password of game sessions; a lobby reads it from its settings.
@@ -84,9 +89,13 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--script") options.script = value;
     else if (arg == "--pause") options.pauseMs = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--shot") options.shot = value;
+    else if (arg == "--first-keys") options.firstKeys = value;
+    else if (arg == "--hurry") options.hurryMs = uint32_t(std::strtoul(value, nullptr, 10));
     else return false;
   }
-  return options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
+  bool letters = std::all_of(options.firstKeys.begin(), options.firstKeys.end(),
+                             [](char c) { return c >= 'A' && c <= 'Z'; });
+  return letters && options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
          (options.sessions == 1 || options.headless);
 }
 
@@ -205,6 +214,7 @@ class Host {
     for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested; ++now) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
+      if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
       if (options_.spins == 0 || played_ >= options_.spins) {
         if (options_.spins > 0 && now >= nextPlay) return finish(writeShot(display));
         continue;
@@ -217,9 +227,11 @@ class Host {
       // The spin records follow the layout: the first play waits for them.
       if (!shownAt_) shownAt_ = now + options_.pauseMs;
       if (now < nextPlay || now < shownAt_) continue;
+      if (played_ == 0)
+        for (char letter : options_.firstKeys) typeKey(*display, qSh::qKbdEvent::vkA + (letter - 'A'), letter);
       if (options_.keys) {
-        display->typeKey(true, qSh::qKbdEvent::vkSpace, " ");
-        display->typeKey(false, qSh::qKbdEvent::vkSpace, " ");
+        typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
+        if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
       } else {
         qSh::qRect<short> bounds = display->getBounds();
         display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
@@ -230,6 +242,13 @@ class Host {
       nextPlay = now + options_.pauseMs;
     }
     return finish(played_ == options_.spins);
+  }
+
+  static void typeKey(qSh::headlessDisplay& display, int key, char character) {
+    char const text[] = {character, 0};
+    auto virtualKey = qSh::qKbdEvent::qVirtkey(key);
+    display.typeKey(true, virtualKey, text);
+    display.typeKey(false, virtualKey, text);
   }
 
   // Without a machine to resume, the session opens the machine lobby: the
@@ -284,6 +303,7 @@ class Host {
   gameClient* client_ = nullptr;
   int played_ = 0;
   uint32_t shownAt_ = 0;
+  uint32_t hurryAt_ = 0;  // when the host presses Space to stop the reels; 0 for never
 };
 
 // One session: the game module loaded by name, the game played, the
@@ -355,7 +375,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
                  "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-                 "                [--shot PNG] [--installed]\n");
+                 "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS]\n");
     return 2;
   }
   if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
