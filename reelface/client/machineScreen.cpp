@@ -84,6 +84,9 @@ class ClientScreen : public ScreenClient {
     parms.volume = volume;
     return playArchiveSound(suitcaseId, soundId, loop, parms);
   }
+  void stopSound(int32_t soundId) override {
+    if (qSh::qApp::sound) qSh::qApp::sound->stop(soundId);
+  }
   void spriteDeleted(CSlotSprite* sprite) override {
     CSlotClient* client = clientModule().client;
     if (client && client->inputHandler() && sprite) client->inputHandler()->forgetPressed(sprite->spriteId());

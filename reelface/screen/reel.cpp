@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "qApp.h"
 #include "qBitmap.h"
@@ -309,7 +310,8 @@ bool CReel::startSpin(int spinTime, int speed, int targetIndex, bool independent
     if (!reels.empty() && reels[0]) CIdleDisp::addListener(reels[0], 20);
     if (screenClient().soundOptionBits() & 1) {
       if (setup.spinSoundArchive != 0)
-        screenClient().playSound(setup.spinSoundArchive, setup.spinSound, true, setup.spinSoundVolume);
+        setup.playingSpinSound =
+            screenClient().playSound(setup.spinSoundArchive, setup.spinSound, true, setup.spinSoundVolume);
       else
         screenClient().fireScriptEvent(evSpinWithoutSound, 0);
     }
@@ -483,6 +485,9 @@ void CReel::finishSpin() {
   if (--spinning <= 0) {
     spinning = 0;
     if (!reels.empty() && reels[0]) CIdleDisp::removeListener(reels[0]);
+    // The spin sound loops: left playing, every spin would add one more
+    // voice that never ends, heard after the reels stop and mixed for ever.
+    if (setup.playingSpinSound != 0) screenClient().stopSound(std::exchange(setup.playingSpinSound, 0));
   }
   relink();
 }

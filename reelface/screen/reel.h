@@ -35,6 +35,7 @@ struct ReelSetup {
   uint16_t spinSound = 0;
   bool longBounce = true;        // the bounce choice, long after machine set-up
   uint8_t spinSoundVolume = 255;
+  int32_t playingSpinSound = 0;  // the looping spin sound while reels spin, 0 for none
 };
 ReelSetup& reelSetup();
 // How many reels are spinning now.

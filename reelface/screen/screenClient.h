@@ -52,6 +52,8 @@ class ScreenClient {
   // Plays a sound item of an archive once or looping; flag bit 2 lets it
   // play while the other game sounds are off. Returns the sound id or 0.
   virtual int32_t playSound(int /*suitcaseId*/, int /*soundId*/, bool /*loop*/, uint8_t /*volume*/) { return 0; }
+  // Stops a sound that playSound returned.
+  virtual void stopSound(int32_t /*soundId*/) {}
   virtual void fireScriptEvent(int /*eventClass*/, int /*code*/) {}
   // Money in cents as two halves (high: units of 1,000,000,000 cents) as
   // the client's money text, "$1,234.56".

@@ -243,7 +243,9 @@ TEST_F(ReelTest, TheSpinAndStopSoundsFollowTheSoundOptions) {
   EXPECT_TRUE(client.sounds[0].loop);
   EXPECT_EQ(client.sounds[1].archive, 31);
   EXPECT_FALSE(client.sounds[1].loop);
+  EXPECT_TRUE(client.stopped.empty()) << "the spin sound plays until the reels rest";
   while (r->phase() != CReel::phaseIdle) tick();
+  EXPECT_EQ(client.stopped, std::vector<int32_t>{1}) << "the looping spin sound ends with the spin";
 
   // Spin sound off and no stop sound bit: nothing; without a spin sound the script hears event 26.
   client.sounds.clear();

@@ -40,8 +40,9 @@ class FakeClient : public reelfaceNS::ScreenClient {
   int reelCount() const override { return int(reelfaceNS::machineReels().size()); }
   int32_t playSound(int archive, int sound, bool loop, uint8_t) override {
     sounds.push_back({archive, sound, loop});
-    return 1;
+    return int32_t(sounds.size());
   }
+  void stopSound(int32_t soundId) override { stopped.push_back(soundId); }
   void fireScriptEvent(int eventClass, int code) override { events.emplace_back(eventClass, code); }
 
   struct Sound {
@@ -58,6 +59,7 @@ class FakeClient : public reelfaceNS::ScreenClient {
   int lines = 25;
   std::vector<std::pair<int, int>> events;
   std::vector<Sound> sounds;
+  std::vector<int32_t> stopped;  // the ids stopSound was given
 };
 
 // A 16-bit picture with an alpha plane, painted pixel by pixel.
