@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,20 @@ struct WinCase {
   uint32_t seed;
   int plays;
   char const* name;
+  bool progressive = false;  // its jackpot meter stands on the marquee's right
 };
 
 void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
+
+// The jackpot grows with the game server's own clock, not the driven one,
+// so its amount differs from run to run: the plate's pixels are left out
+// of the comparison (the rest of the marquee is still compared).
+void blankJackpotPlate(std::vector<uint8_t>& rgba, int width, int height) {
+  constexpr int kLeft = 500, kTop = 8, kRight = 770, kBottom = 84;
+  for (int y = kTop; y < std::min(kBottom, height); ++y)
+    for (int x = kLeft; x < std::min(kRight, width); ++x)
+      std::fill_n(rgba.begin() + (std::ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0));
+}
 
 class WinPresentation : public ::testing::TestWithParam<WinCase> {};
 
@@ -66,6 +78,10 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
   std::vector<uint8_t> got = golden::readRGBA(shot.string(), aw, ah);
   std::vector<uint8_t> want = golden::readRGBA(goldenPath.string(), gw, gh);
   ASSERT_FALSE(got.empty()) << "no picture of the screen";
+  if (c.progressive && !want.empty()) {
+    blankJackpotPlate(got, aw, ah);
+    blankJackpotPlate(want, gw, gh);
+  }
   if (!want.empty() && aw == gw && ah == gh && got == want) {
     std::filesystem::remove(actual);
     std::filesystem::remove_all(home);
@@ -80,7 +96,7 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 // its jackpot meter runs on the marquee), a classic machine whose last play
 // wins on its one line.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
-                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001"}, WinCase{1001, 2, 3, "win_classic_1001"}),
+                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
