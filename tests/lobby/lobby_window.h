@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "window_program.h"
 #include "x_window.h"
@@ -18,6 +19,30 @@ inline double litShare(std::string const& display, std::string const& window) {
   if (pixels.empty()) return 0;
   auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
   return double(lit) / double(pixels.size());
+}
+
+// A rectangle of the 800 x 600 lobby window.
+struct Area {
+  int x, y, width, height;
+};
+
+// The area's pixels out of the window's, row by row.
+inline std::vector<uint32_t> areaOf(std::vector<uint32_t> const& window, int windowWidth, Area a) {
+  std::vector<uint32_t> area;
+  if (window.size() < std::size_t(windowWidth) * std::size_t(a.y + a.height)) return area;
+  for (int row = a.y; row < a.y + a.height; ++row)
+    for (int column = a.x; column < a.x + a.width; ++column)
+      area.push_back(window[std::size_t(row) * std::size_t(windowWidth) + std::size_t(column)]);
+  return area;
+}
+
+// The share of the pixels that are light (every channel above 200): the
+// cream and white of the panes, pages and fields.
+inline double lightShare(std::vector<uint32_t> const& pixels) {
+  if (pixels.empty()) return 0;
+  auto light = std::count_if(pixels.begin(), pixels.end(),
+                             [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; });
+  return double(light) / double(pixels.size());
 }
 
 class LobbyWindowTest : public ::testing::Test {
@@ -82,6 +107,29 @@ class LobbyWindowTest : public ::testing::Test {
     if (machine.empty()) return {};
     EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";
     return machine;
+  }
+
+  // A point of the window clicked with the mouse.
+  static bool click(std::string const& window, int x, int y) {
+    return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // The area of the window as it stands, the pointer moved out of the way.
+  std::vector<uint32_t> area(std::string const& window, Area a) {
+    xdotool({"mousemove", "--window", window, "795", "300"});
+    WindowBox box;
+    std::vector<uint32_t> pixels = windowPixels(xserver_->display(), window, &box);
+    return areaOf(pixels, box.width, a);
+  }
+  // Waits until the area passes the check (the program draws at its own
+  // pace); false when it did not within the time.
+  bool areaTurns(std::string const& window, Area a, std::function<bool(std::vector<uint32_t> const&)> const& check,
+                 int milliseconds = 6000) {
+    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (check(area(window, a))) return true;
+    } while (clock_type::now() < end);
+    return false;
   }
 
   bool machineLit(std::string const& machine) {

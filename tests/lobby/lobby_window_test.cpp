@@ -23,6 +23,97 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
     EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
 }
 
+// Where things stand in the 800 x 600 window.
+struct Point {
+  int x, y;
+};
+constexpr Point kCreateGroup{95, 207}, kCreateInDialog{384, 364}, kHelpMenu{219, 589}, kLobbyHelpItem{250, 540},
+    kGroupsAndChatLink{226, 274}, kHelpDone{619, 114}, kOptionsMenu{159, 589}, kChatPrefsItem{208, 561},
+    kBlockAllChat{238, 222}, kChatPrefsOk{409, 386};
+// The lobby's input line; the pane's row under the welcome line (two lines
+// high), where the first chat line comes; the row where the group chat's
+// input label stands once the group chat shows (the lobby chat's white
+// pane before); the help dialog's page; the chat preferences' radios.
+constexpr Area kInputLine{178, 540, 360, 16}, kFirstChatRow{176, 106, 420, 14}, kGroupInputLabel{180, 186, 120, 14},
+    kHelpPage{140, 145, 515, 175}, kChatModeRadios{229, 214, 18, 68};
+
+bool inked(std::vector<uint32_t> const& pixels) { return lightShare(pixels) < 0.97; }
+
+// A player's first minutes in the lobby, in one run of the program: a chat
+// line typed and sent with Enter shows in the lobby chat and Up brings it
+// back; a group created with the Create group button opens the group
+// chat; the help opens from the Help menu and a link of its contents
+// shows another page; the chat preferences keep the mode chosen.
+TEST_F(LobbyWindowTest, ChatGroupHelpAndChatPreferences) {
+  std::string lobby = startAndLogIn("walter");
+  ASSERT_FALSE(lobby.empty());
+  ASSERT_TRUE(areaTurns(lobby, kInputLine, [](auto const& a) { return lightShare(a) > 0.99; }))
+      << "the input line is not empty and light";
+  std::vector<uint32_t> emptyInput = area(lobby, kInputLine);
+  ASSERT_FALSE(inked(area(lobby, kFirstChatRow))) << "the pane has a line before any was sent";
+
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "good evening all :-)"}));
+  ASSERT_TRUE(areaTurns(lobby, kInputLine, inked)) << "the typed text does not show in the input line";
+  std::vector<uint32_t> typed = area(lobby, kInputLine);
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  EXPECT_TRUE(areaTurns(lobby, kFirstChatRow, inked)) << "the line sent does not show in the lobby chat";
+  EXPECT_TRUE(areaTurns(lobby, kInputLine, [&](auto const& a) { return a == emptyInput; }))
+      << "the input line is not emptied by Enter";
+  ASSERT_TRUE(xdotool({"key", "Up"}));
+  EXPECT_TRUE(areaTurns(lobby, kInputLine, [&](auto const& a) { return a == typed; }))
+      << "Up does not bring the line sent back";
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  EXPECT_TRUE(areaTurns(lobby, kInputLine, [&](auto const& a) { return a == emptyInput; }));
+
+  // Create group, a name, Create: the group chat opens above the lobby chat.
+  ASSERT_GT(lightShare(area(lobby, kGroupInputLabel)), 0.97);
+  ASSERT_TRUE(click(lobby, kCreateGroup.x, kCreateGroup.y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "Night Owls"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(click(lobby, kCreateInDialog.x, kCreateInDialog.y));
+  EXPECT_TRUE(areaTurns(lobby, kGroupInputLabel, [](auto const& a) { return lightShare(a) < 0.5; }))
+      << "the group chat did not open";
+
+  // Help > Lobby Help..., then the contents' "Groups and chat" link.
+  ASSERT_TRUE(click(lobby, kHelpMenu.x, kHelpMenu.y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(click(lobby, kLobbyHelpItem.x, kLobbyHelpItem.y));
+  ASSERT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) > 0.8; }))
+      << "the help page did not open";
+  std::vector<uint32_t> contents = area(lobby, kHelpPage);
+  ASSERT_TRUE(click(lobby, kGroupsAndChatLink.x, kGroupsAndChatLink.y));
+  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [&](auto const& a) { return lightShare(a) > 0.8 && a != contents; }))
+      << "the link did not show its page";
+  ASSERT_TRUE(click(lobby, kHelpDone.x, kHelpDone.y));
+  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) < 0.8; })) << "Done left the help open";
+
+  // Options > Set chat preferences...: Block all chat, OK; opened again the
+  // dialog shows the mode chosen.
+  auto openChatPrefs = [&] {
+    EXPECT_TRUE(click(lobby, kOptionsMenu.x, kOptionsMenu.y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(click(lobby, kChatPrefsItem.x, kChatPrefsItem.y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  };
+  openChatPrefs();
+  std::vector<uint32_t> filterChosen = area(lobby, kChatModeRadios);
+  ASSERT_TRUE(click(lobby, kBlockAllChat.x, kBlockAllChat.y));
+  ASSERT_TRUE(areaTurns(lobby, kChatModeRadios, [&](auto const& a) { return a != filterChosen; }))
+      << "the radio clicked is not chosen";
+  std::vector<uint32_t> blockChosen = area(lobby, kChatModeRadios);
+  ASSERT_TRUE(click(lobby, kChatPrefsOk.x, kChatPrefsOk.y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  openChatPrefs();
+  EXPECT_TRUE(areaTurns(lobby, kChatModeRadios, [&](auto const& a) { return a == blockChosen; }))
+      << "the chat preferences do not show the mode chosen before";
+  ASSERT_TRUE(click(lobby, kChatPrefsOk.x, kChatPrefsOk.y));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+  EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
+}
+
 // The game button, a cabinet of the machine lobby, then MAX BET and SPIN on
 // the machine: the machine's screen shows in the window, before and after
 // a play.
