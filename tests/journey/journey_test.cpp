@@ -188,9 +188,7 @@ std::vector<Play> playsIn(std::string const& log) {
 class JourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xserver_ = std::make_unique<XvfbServer>();
-    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    START_WINDOW_TEST_OR_SKIP(xserver_);
     char const* chosen = std::getenv("KESTOVAR_JOURNEY_PROGRAM");
     program_ = chosen && *chosen ? chosen : KESTOVAR_LOBBY_PROGRAM;
     if (!fs::exists(program_)) GTEST_SKIP() << program_ << " is not built";

@@ -53,9 +53,7 @@ double lightShare(std::vector<uint32_t> const& pixels, int width, Area a) {
 class GameDialogsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xserver_ = std::make_unique<XvfbServer>();
-    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    START_WINDOW_TEST_OR_SKIP(xserver_);
     std::string pattern = (fs::temp_directory_path() / "game-dialogs-XXXXXX").string();
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);

@@ -48,9 +48,7 @@ inline double lightShare(std::vector<uint32_t> const& pixels) {
 class LobbyWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xserver_ = std::make_unique<XvfbServer>();
-    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    START_WINDOW_TEST_OR_SKIP(xserver_);
     std::string pattern = (std::filesystem::temp_directory_path() / "lobby-window-XXXXXX").string();
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);

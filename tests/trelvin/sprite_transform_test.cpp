@@ -20,7 +20,7 @@
 #include "qModule.h"
 #include "qPal8.h"
 #include "sysIFace.h"
-#include "xvfb_server.h"
+#include "x_window.h"
 
 using namespace qSh;
 
@@ -366,9 +366,8 @@ std::string xdotool(std::string const& args) {
 // The same click as a player makes it: on the SDL2 window under Xvfb, the
 // pointer moved and the button pressed by xdotool.
 TEST(SpriteWindow, AClickInATurnedSpritesEmptyCornerReachesTheLayerBelow) {
-  START_XVFB_OR_SKIP(xserver);
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+  std::unique_ptr<XvfbServer> xserver;
+  START_WINDOW_TEST_OR_SKIP(xserver);
   ::unsetenv("KESTOVAR_BACKEND");
   // The window's pixels go straight to X: under Xvfb an accelerated
   // framebuffer would run Mesa's software JIT, whose blocks the leak

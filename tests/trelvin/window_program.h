@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "x_screen.h"
+#include "x_window.h"
 #include "xvfb_server.h"
 
 extern char** environ;
@@ -50,8 +51,6 @@ inline bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
   return run(std::move(args));
 }
-
-inline bool haveXdotool() { return run({"sh", "-c", "command -v xdotool >/dev/null"}); }
 
 // The program, started with its arguments; it runs on the SDL2 backend,
 // whatever backend the tests were given. Killed if still running when
@@ -175,9 +174,7 @@ inline uint32_t rgb555(uint32_t rgb) { return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xserver_ = std::make_unique<XvfbServer>();
-    if (!xserver_->running()) GTEST_SKIP() << xserver_->reason();
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    START_WINDOW_TEST_OR_SKIP(xserver_);
     // The pointer starts away from where the window opens, so that the
     // framework's cursor is not drawn until the test moves it in.
     ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));

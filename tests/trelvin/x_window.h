@@ -6,14 +6,29 @@
 #include <stdio.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "x_screen.h"
+#include "xvfb_server.h"
 
 namespace window_test {
+
+inline bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Starts the test's own X server into `server` and says why a test that
+// drives a real window cannot run here: no X server, or no xdotool to
+// drive it. Empty when it can.
+inline std::string startWindowTestServer(std::unique_ptr<XvfbServer>& server) {
+  server = std::make_unique<XvfbServer>();
+  if (!server->running()) return server->reason();
+  if (!haveXdotool()) return "xdotool is not installed (scripts/install-deps.sh installs it)";
+  return {};
+}
 
 // The output of a command's first line, without its line end; empty when
 // it printed nothing.
@@ -72,3 +87,8 @@ inline std::vector<uint32_t> windowPixels(std::string const& display, std::strin
 }
 
 }  // namespace window_test
+
+// Starts the X server of a real-window test, or skips the test with the
+// reason it cannot run.
+#define START_WINDOW_TEST_OR_SKIP(server) \
+  if (std::string why = window_test::startWindowTestServer(server); !why.empty()) GTEST_SKIP() << why
