@@ -105,6 +105,13 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void downloadStarted(std::string const& name) override;
   // Fetches a package the server named (a plain name only).
   void downloadPackage(std::string const& name);
+  // The statistics site ("http://host[:port]"): the online lobby's by
+  // default, none for the stand-alone lobby unless [Lobby] statsSite names
+  // one.
+  std::string statisticsSite() const;
+  // Fetches the player's statistics page for the game ("Overall" when
+  // none) from the statistics site into the statistics dialog.
+  void downloadStatistics(std::string const& game, std::string const& player);
   // The player cancelled the running download.
   void cancelDownload();
   dlProgress* downloadDialog() const;
@@ -255,7 +262,9 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // Downloads.
   std::unique_ptr<hdlQueue> downloads_;
   std::string downloadServer_;
-  int pendingId_ = 0;  // 1027 while the lobby's own package is fetched
+  int pendingId_ = 0;  // 1027 while the lobby's own package is fetched, 1035 a statistics page
+  hdlQueue& downloadQueue();
+  void statisticsArrived(std::string const& path);
   uint64_t downloadTotal_ = 0;
   void closeDownloadDialog();
 

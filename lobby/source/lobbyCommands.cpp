@@ -85,7 +85,8 @@ void Client::showStats(std::string const& game, std::string const& player) {
   statsDialog* dialog = openDialog<statsDialog>();
   if (!dialog)
     if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) dialog = new statsDialog(*archive, this);
-  if (!dialog || online_) return;
+  if (!dialog) return;
+  if (!statisticsSite().empty()) return downloadStatistics(game, player);
   // The statistics site belongs to the online lobby: the stand-alone lobby
   // says so in the page instead of waiting for one.
   std::string page = "<html>\n<body>\n<p><b>" + escapeHtml(player) + "</b> at " +

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
 
 #include "gamePackages.h"
@@ -23,6 +24,14 @@ namespace {
 constexpr char kDefaultDownloadHost[] = "downloads.kestovar.example";
 constexpr char kDownloadSite[] = "http://www.kestovar.example";
 constexpr char kLobbyUpdateText[] = "The Lobby program requires a software update. Please wait while we get it.";
+constexpr char kDefaultStatisticsSite[] = "http://stats.kestovar.example";
+constexpr char kStatisticsFile[] = "LastStats.htm";
+constexpr char kStatisticsError[] =
+    "<html>\n<body>\n<p><b>Sorry, but we had an error</b></p>\n<p>The temporary stats file couldn't be opened.</p>\n"
+    "</body>\n</html>";
+// A statistics page is a few kilobytes; a server sending more is cut off
+// here rather than filling the memory.
+constexpr std::uintmax_t kLongestStatisticsPage = 1 << 20;
 
 // Downloads land in the Lobby folder of the user's data, where the updater
 // looks for its package.
@@ -38,14 +47,48 @@ std::string downloadHost() {
 
 }  // namespace
 
-void Client::downloadPackage(std::string const& name) {
-  if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
+hdlQueue& Client::downloadQueue() {
   if (!downloads_) {
     std::error_code ignored;
     std::filesystem::create_directories(downloadFolder(), ignored);
     downloads_ = std::make_unique<hdlQueue>(downloadFolder(), downloadHost());
   }
-  downloads_->startDownload(name, nullptr, this);
+  return *downloads_;
+}
+
+void Client::downloadPackage(std::string const& name) {
+  if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
+  downloadQueue().startDownload(name, nullptr, this);
+}
+
+std::string Client::statisticsSite() const {
+  char const* site =
+      qSh::qApp::app->getProfileString(settings::kSection, "statsSite", online_ ? kDefaultStatisticsSite : "");
+  return site ? site : "";
+}
+
+void Client::downloadStatistics(std::string const& game, std::string const& player) {
+  std::string encodedGame, encodedPlayer;
+  urlEncode(game.empty() ? "Overall" : game, encodedGame);
+  urlEncode(player, encodedPlayer);
+  std::string address = statisticsSite() + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
+  pendingId_ = msgid::LobbyMsg1035;
+  downloadQueue().startDownload(kStatisticsFile, &address, this);
+}
+
+void Client::statisticsArrived(std::string const& path) {
+  statsDialog* dialog = openDialog<statsDialog>();
+  if (!dialog) return;
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  std::string page = kStatisticsError;
+  if (!error && in) {
+    page.resize(std::size_t(std::min(size, kLongestStatisticsPage)));
+    in.read(page.data(), std::streamsize(page.size()));
+    page.resize(std::size_t(in.gcount()));
+  }
+  dialog->showStatsPage(&page);
 }
 
 dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
@@ -55,6 +98,7 @@ void Client::closeDownloadDialog() {
 }
 
 void Client::downloadStarted(std::string const& name) {
+  if (pendingId_ == msgid::LobbyMsg1035) return;  // the statistics dialog shows its waiting page
   if (!downloadDialog())
     if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) {
       std::string text = kLobbyUpdateText;
@@ -67,6 +111,7 @@ void Client::downloadSize(std::string const& name, uint64_t total) {
   noteUserActivity();
   if (isLobbyPackage(name)) pendingId_ = msgid::LobbyUpdatePackage;
   downloadTotal_ = total;
+  if (pendingId_ == msgid::LobbyMsg1035) return closeDownloadDialog();
   if (!downloadDialog()) downloadStarted(name);
   if (dlProgress* open = downloadDialog()) open->setTotal(uint32_t(std::min<uint64_t>(total, UINT32_MAX)));
 }
@@ -98,6 +143,7 @@ void Client::downloadComplete(std::string const& path) {
     else if (window_) window_->setLocked(false);
     return;
   }
+  if (pending == msgid::LobbyMsg1035) return statisticsArrived(path);
   std::string name = std::filesystem::path(path).filename().string();
   if (!isLobbyPackage(name)) return;
   std::string arguments = "/L " + path;
@@ -108,6 +154,11 @@ void Client::downloadComplete(std::string const& path) {
 void Client::downloadFailed(std::string const& name, std::string const& text) {
   noteUserActivity();
   closeDownloadDialog();
+  if (pendingId_ == msgid::LobbyMsg1035) {
+    pendingId_ = 0;
+    if (statsDialog* open = openDialog<statsDialog>()) delete open;
+    return showText(text);
+  }
   if (isLobbyPackage(name) && strcasecmp(name.c_str(), kFullLobbyPackage) != 0) return downloadPackage(kFullLobbyPackage);
   if (isLobbyPackage(name)) {
     pendingId_ = 0;

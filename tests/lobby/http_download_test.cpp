@@ -4,8 +4,6 @@
 
 #include "httpDownload.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "http_test_server.h"
 #include "lobby_fixture.h"
 
 using namespace lobbyClientNS;
@@ -61,17 +60,10 @@ class HttpDownloadTest : public LobbyAppTest {
  protected:
   void SetUp() override {
     LobbyAppTest::SetUp();
-    server_ = ::popen("exec python3 " HTTP_TEST_SERVER, "r");
-    ASSERT_NE(server_, nullptr);
-    ASSERT_EQ(std::fscanf(server_, "%d %d", &port_, &serverPid_), 2) << "the test server did not start";
+    ASSERT_TRUE(server_.running()) << "the test server did not start";
+    port_ = server_.port();
     folder_ = userRoot_ / "downloads";
   }
-  void TearDown() override {
-    if (serverPid_ > 0) ::kill(serverPid_, SIGTERM);
-    if (server_) ::pclose(server_);
-    LobbyAppTest::TearDown();
-  }
-
   std::string address(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
@@ -99,8 +91,8 @@ class HttpDownloadTest : public LobbyAppTest {
     return found == expected;
   }
 
-  FILE* server_ = nullptr;
-  int port_ = 0, serverPid_ = 0;
+  httpTestServer server_;
+  int port_ = 0;
   fs::path folder_;
 };
 

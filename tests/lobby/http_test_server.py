@@ -12,6 +12,7 @@ answers by path:
   /silent       announces 100 bytes, sends 10 and goes silent
   /silent-chunk a chunked body that goes silent after its first chunk
   /slow/N       N bytes in pieces of 1000 with a pause between them
+  /stats/G.php?UserName=U  a statistics page naming U and G as they came
   anything else ending in .SUI: 1000 bytes with a Content-Length
 Bodies are the bytes i % 251.
 """
@@ -78,6 +79,11 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body[at:at + 1000])
                 self.wfile.flush()
                 time.sleep(0.02)
+        elif kind == "stats":
+            game, _, query = parts[1].partition(".php?UserName=") if len(parts) > 1 else ("", "", "")
+            body = ("<html><body><p>%s at %s: 12 plays</p></body></html>" % (query, game)).encode()
+            self.head(200, [("Content-Length", len(body)), ("Content-Type", "text/html")])
+            self.wfile.write(body)
         else:
             self.head(404, [("Content-Length", 0)])
 

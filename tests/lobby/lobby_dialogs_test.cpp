@@ -6,6 +6,7 @@
 
 #include "golden.h"
 #include "headlessDisplay.h"
+#include "http_test_server.h"
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "qButton.h"
@@ -258,6 +259,43 @@ TEST_F(LobbyDialogsTest, ReconnectingToTheLobbyForgetsTheSeat) {
   EXPECT_EQ(client()->openDialog<askReconnectDlg>(), nullptr);
   EXPECT_EQ(keptReservation(), "");
   EXPECT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+}
+
+// With a statistics site the page is fetched over HTTP for the player and
+// game (URL-encoded, "Overall" when no game is named) and shown in the
+// statistics dialog, which waits meanwhile; no download dialog opens. A
+// site that cannot be reached is told and the statistics dialog closes.
+TEST_F(LobbyDialogsTest, TheStatisticsPageComesFromTheStatisticsSite) {
+  httpTestServer server;
+  ASSERT_TRUE(server.running()) << "the test server did not start";
+  struct statsCase {
+    bool reachable;
+    char const *game, *player, *shown;
+  };
+  std::string closedPort = "http://127.0.0.1:1";
+  presetSettings("statsSite=http://" + server.host() + "\n");
+  logIn();
+  for (statsCase c : {statsCase{true, "Vantrel Slots", "ann lee", "ann+lee at Vantrel+Slots: 12 plays"},
+                      statsCase{true, "", "bob", "bob at Overall: 12 plays"},
+                      statsCase{false, "Vantrel Slots", "ann", "Unrecoverable error connecting"}}) {
+    SCOPED_TRACE(c.player);
+    if (!c.reachable) qSh::qApp::app->setProfileString("Lobby", "statsSite", closedPort.c_str());
+    client()->showStats(c.game, c.player);
+    statsDialog* dialog = client()->openDialog<statsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto page = [] { return std::string(client()->openDialog<statsDialog>()->getCtl(statsDialog::kPage)->getText()); };
+    EXPECT_EQ(page(), statsDialog::kWaiting);
+    if (c.reachable) {
+      EXPECT_TRUE(runUntil([&] { return page().find(c.shown) != std::string::npos; }, 20000)) << page();
+      EXPECT_EQ(client()->downloadDialog(), nullptr);
+      click(*dialog, statsDialog::kDone);
+    } else {
+      EXPECT_TRUE(runUntil([] { return client()->openDialog<statsDialog>() == nullptr; }, 20000));
+      EXPECT_NE(shownMessage().find(c.shown), std::string::npos) << shownMessage();
+      closeMessage();
+    }
+    run(5);
+  }
 }
 
 // The statistics frame comes back where the player left it, kept on the
