@@ -553,9 +553,9 @@ void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures
   int bw = int(520 * k), bh = int(150 * k);
   pictures.put(sg::kBigWinPicture, drawBitmap(bw, bh, [&](cairo_t* cr) { bigWin(cr, s, bw, bh); }));
 
-  cairo_surface_t* surface = paintSurface(W, H, [&](cairo_t* cr) { cabinet(cr, s, v); });
-  std::vector<uint8_t> jpeg = toJpeg(surface, 90);
-  cairo_surface_destroy(surface);
+  canvas::Surface cabinetPicture(W, H);
+  cabinet(cabinetPicture.cr(), s, v);
+  std::vector<uint8_t> jpeg = toJpeg(cabinetPicture, 90);
 
   qSh::qSuitCasePacker packer(path.c_str());
   pictures.pack(packer, jpeg);
