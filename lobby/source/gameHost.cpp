@@ -71,6 +71,11 @@ void clearReservationService() {
   if (Client* c = client()) forgetReservation(c->userName(), true);
 }
 
+// The game names the server the lobby moves to once the game ends.
+void setNextServerService(char const* host, char const* port, char const* text) {
+  if (client()) shell().pendingServer = serverLocation{host ? host : "", port ? port : "", text ? text : ""};
+}
+
 bool returnsFalse() { return false; }
 void doesNothing() {}
 int returnsOne() { return 1; }
@@ -105,6 +110,7 @@ void Client::fillGameInfo() {
   info_.saveReservation = saveReservationService;
   info_.clearReservation = clearReservationService;
   info_.clearReservationAlt = clearReservationService;
+  info_.setNextServer = setNextServerService;
   info_.stubFalseA = returnsFalse;
   info_.getDisplayBounds = getDisplayBoundsService;
   info_.stubFalseB = returnsFalse;
@@ -179,8 +185,13 @@ void Client::onGameClosed(gameClient* closed) {
     gameStatus_ = 0;
     return;
   }
-  std::unique_ptr<qSh::qSuitCase> archive = keptReservation().empty() ? nullptr : lobbyDialogSuitcase();
-  if (archive) new askReconnectDlg(*archive, this);  // a seat is kept: the player chooses
+  // A kept seat lets the player choose; a server move the game announced is
+  // told first.
+  bool moving = online_ && shell().pendingServer.has_value();
+  bool seatKept = !keptReservation().empty() && !shell().pendingServer;
+  std::unique_ptr<qSh::qSuitCase> archive = seatKept || moving ? lobbyDialogSuitcase() : nullptr;
+  if (archive && seatKept) new askReconnectDlg(*archive, this);
+  else if (archive) new tellMigrateDlg(true, *archive, this);
   else reconnectSoon();
   if (qSh::qModule* module = gameModule_) {
     gameModule_ = nullptr;

@@ -85,6 +85,7 @@ Client::Client(std::string const& userName, std::string const& password, bool on
 }
 
 Client::~Client() {
+  shell().pendingServer.reset();
   forgetReservation(userName_, true);
   beingDestroyed_ = true;
   downloads_.reset();  // no listener call reaches this object from here on
@@ -139,6 +140,11 @@ bool Client::connect(bool online) {
   }
   window_ = new lobbyControls(userName_, online, *this, directStart());
   online_ = online;
+  if (std::optional<serverLocation>& next = shell().pendingServer; next && online) {
+    serverLocation location = std::move(*next);
+    next.reset();
+    switchServer(location);
+  }
   qSh::qModule*& net = netModule();
   if (!net) net = qSh::qModule::load(online ? kOnlineNetworking : kNetworking);
   if (!net) return false;
@@ -152,6 +158,22 @@ bool Client::connect(bool online) {
   qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
   conn->connect(online ? kOnlineLobbyServer : kLobbyServer, this, factory_.get(), this, Connection3::connDefault, 0);
   return true;
+}
+
+void Client::switchServer(serverLocation const& location) {
+  if (Connection3* conn = connection_) {
+    connection_ = nullptr;
+    conn->disconnect(routingId_);
+    delete conn;
+  }
+  if (qSh::qModule*& net = netModule()) {
+    if (auto cleanup = reinterpret_cast<CleanupFn>(net->getEntryPoint("Cleanup"))) cleanup();
+    net->release();
+    net = nullptr;
+  }
+  writeConfigFile(location.host, location.port);
+  netModule() = qSh::qModule::load(kOnlineNetworking);
+  migrationText_ = location.migrationText;
 }
 
 void Client::unloadNet(bool release) {
@@ -199,10 +221,11 @@ void Client::sendLogin() {
                     version_,
                     kLinuxPlatform,
                     keptReservation().c_str(),
-                    "",
+                    migrationText_.c_str(),
                     args.loginTextK.c_str(),
                     args.loginTextM.c_str()};
   connection_->sendMessage(msgid::LobbyLogin4, &login, routingId_);
+  migrationText_.clear();
 }
 
 void Client::onConnectFailed(int code) {

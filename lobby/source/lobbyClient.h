@@ -68,6 +68,7 @@ std::string gameButtonCaption(std::string const& title);
 std::filesystem::path lobbyDataFolder();
 
 class dlProgress;
+struct serverLocation;
 
 class Client : public MessageListener3, public ConnectionListener3, public downloadListener, public gameClientListener {
  public:
@@ -224,6 +225,10 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)());
   void stopTimer(qSh::qTimer*& slot);
   void keepAlive();
+  // Online: the next connection goes to a new name server (the online
+  // networking library is loaded afresh to read it) and its login carries
+  // the location's text.
+  void switchServer(serverLocation const& location);
   void restartTick();
   void reconnectNow();
   void gameStarted();
@@ -234,6 +239,7 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   std::string connectionPassword_;  // what every connection carries (a setting)
   bool online_;
   std::optional<std::string> gameName_;
+  std::string migrationText_;  // sent once, in the next login
   bool connectFailed_ = false;
   bool loggedIn_ = false;
   bool beingDestroyed_ = false;

@@ -227,6 +227,15 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
         new askRejoinDlg(*archive, this, text(seat.f1), text(seat.f2), text(seat.f3));
       break;
     }
+    case msgid::LobbyMoveServer: {
+      // Only the online lobby has other servers to move to.
+      if (!online_) break;
+      auto const& move = *static_cast<LobbyMoveServer*>(record);
+      shell().pendingServer = serverLocation{text(move.f2), text(move.f3), ""};
+      if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new tellMigrateDlg(false, *archive, this);
+      else reconnectSoon();
+      break;
+    }
     case msgid::LobbyChatMode:
       chatMode_ = static_cast<LobbyChatMode*>(record)->mode;
       break;

@@ -11,6 +11,8 @@
 #include "qComboCtl.h"
 #include "qDisplay.h"
 #include "qEnhEditCtl.h"
+#include "qError.h"
+#include "qIniFile.h"
 #include "qSuitCase.h"
 #include "shell.h"
 
@@ -101,6 +103,16 @@ bool mainStart() {
   if (s.args.aol) return startSession(s.args.aolUserName, s.args.aolPassword, true, false);
   new checkOnline(*archive, online ? dialogIds::kLogin : dialogIds::kStandAloneLogin, standAlone);
   return true;
+}
+
+void writeConfigFile(std::string const& host, std::string const& port) {
+  try {
+    qSh::qIniFile config("config.txt");  // saved when it closes
+    config.setStr("Server", "nameServerURL", host.c_str());
+    config.setStr("Server", "nameServerPort", port.c_str());
+  } catch (qSh::qError const&) {
+    app().writeLog("The name server's location could not be saved.");
+  }
 }
 
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger) {

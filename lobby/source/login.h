@@ -28,6 +28,11 @@ bool mainStart();
 // exists already or its first connect failed (which ends the program).
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger);
 
+// The name server the online networking library asks: [Server]
+// "nameServerURL" and "nameServerPort" of "config.txt" in the settings
+// folder.
+void writeConfigFile(std::string const& host, std::string const& port);
+
 // Drops the leading characters up to the first printable one, then every
 // character outside 32-127; true when anything is left.
 bool trimUserName(std::string& name);

@@ -5,6 +5,7 @@
 // the program has one application object.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commandLine.h"
@@ -43,6 +44,12 @@ class myRezConfirm : public qSh::qRezConfirm {
 };
 
 // The program-wide state of the shell.
+// Where the next online connection goes: a name server's host and port,
+// and the text the login then carries (the server's or a game's request).
+struct serverLocation {
+  std::string host, port, migrationText;
+};
+
 struct shellState {
   std::unique_ptr<myEvHandler> handler;
   Client* client = nullptr;  // the one lobby connection object
@@ -55,6 +62,7 @@ struct shellState {
   commandLineValues args;
   bool standAlonePossible = false, onlinePossible = false;
   bool restartPending = false;  // a lobby connection object is being replaced
+  std::optional<serverLocation> pendingServer;
 };
 shellState& shell();
 

@@ -204,6 +204,21 @@ bool askReconnectDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
+tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, Client* client)
+    : lobbyDlg(archive, scheduled ? 38 : 19, true, client) {
+  show();
+}
+
+bool tellMigrateDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
+  noteActivity();
+  unsigned long id = sender ? sender->getId() : 0;
+  if ((sender == this && code == kDefault) || (id == kOk && code == kClicked)) {
+    if (client_) client_->reconnectSoon();
+    close();
+  }
+  return true;
+}
+
 // ------------------------------------------------------------ confirmation
 
 getConfirmation::getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt)

@@ -129,6 +129,16 @@ class askReconnectDlg : public lobbyDlg {
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
+// The player is told that the lobby moves to another server: after a
+// software update (the server's request in the lobby) or on a scheduled
+// upgrade (after a game); OK connects to it.
+class tellMigrateDlg : public lobbyDlg {
+ public:
+  enum : unsigned long { kAskMigrate = 24, kMigrate = 78, kText = 80, kOk = 79 };
+  tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, Client* client);
+  bool handleCtlEvent(qSh::qCtl* sender, int code) override;
+};
+
 // The server's confirmation question: the player's text (at most ten
 // characters) goes back with the deciphered code; Quit ends the program.
 class getConfirmation : public lobbyDlg {

@@ -298,6 +298,38 @@ TEST_F(LobbyDialogsTest, TheStatisticsPageComesFromTheStatisticsSite) {
   }
 }
 
+// A server move: the stand-alone lobby has no other server and ignores it;
+// online the player is told, and OK connects to the new name server,
+// whose location is written for the online networking library (which this
+// installation lacks, so the connection then fails quietly).
+TEST_F(LobbyDialogsTest, AServerMoveIsToldOnlineAndLeadsToTheNewServer) {
+  logIn();
+  LobbyMoveServer move{"", "lobby2.kestovar.example", "9101"};
+  client()->onMessage(msgid::LobbyMoveServer, &move, nullptr, 0);
+  EXPECT_EQ(client()->openDialog<tellMigrateDlg>(), nullptr);
+  EXPECT_FALSE(shell().pendingServer.has_value());
+
+  client()->unloadNet(true);
+  EXPECT_FALSE(client()->connect(true));
+  ASSERT_TRUE(client()->online());
+  client()->onMessage(msgid::LobbyMoveServer, &move, nullptr, 0);
+  auto* told = client()->openDialog<tellMigrateDlg>();
+  ASSERT_NE(told, nullptr);
+  EXPECT_NE(std::string(told->getCtl(tellMigrateDlg::kText)->getText()).find("due to a software update"),
+            std::string::npos);
+  ASSERT_TRUE(shell().pendingServer.has_value());
+  EXPECT_EQ(shell().pendingServer->host, "lobby2.kestovar.example");
+  EXPECT_EQ(shell().pendingServer->port, "9101");
+  click(*told, tellMigrateDlg::kOk);
+  EXPECT_EQ(client()->openDialog<tellMigrateDlg>(), nullptr);
+  ASSERT_TRUE(runUntil([] { return !shell().pendingServer.has_value(); }, 3000));
+  std::ifstream in(prefsFolder() / "config.txt");
+  std::stringstream config;
+  config << in.rdbuf();
+  EXPECT_NE(config.str().find("nameServerURL=lobby2.kestovar.example"), std::string::npos) << config.str();
+  EXPECT_NE(config.str().find("nameServerPort=9101"), std::string::npos) << config.str();
+}
+
 // The statistics frame comes back where the player left it, kept on the
 // display; none stored centres it.
 struct statsFrameCase {
@@ -390,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                      client()->onMessage(msgid::LobbyRejoinSeat, &seat, nullptr, 0);
                    }},
         dialogCase{"dialog_reconnect", [] { new askReconnectDlg(*lobbyDialogSuitcase(), client()); }},
+        dialogCase{"dialog_migrate", [] { new tellMigrateDlg(false, *lobbyDialogSuitcase(), client()); }},
+        dialogCase{"dialog_migrate_scheduled", [] { new tellMigrateDlg(true, *lobbyDialogSuitcase(), client()); }},
         dialogCase{"dialog_statistics", [] { client()->showStats("Vantrel Slots", "ann"); }},
         dialogCase{"dialog_confirmation",
                    [] {
