@@ -156,7 +156,9 @@ void lobbyControls::buildControls() {
     // Chat reads best dark on light: senders in blue, system lines in red.
     auto* shown = new chatPaneCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0,
                                   qSh::qColorSpec(0xFFFFF8E7u), nullptr);
-    shown->EnableHTMLContinue(true);
+    // Each line lays the page out whole: the control's continued layout
+    // of appended lines cuts off the letters below the line (g, j, p, y).
+    shown->EnableHTMLContinue(false);
     controls_.push_back(shown);
     queue = std::make_unique<cChatQueue>(shown, lines);
   };

@@ -53,6 +53,16 @@ class LobbyScreenTest : public LobbyProgramTest {
     ASSERT_NE(display.frame(), nullptr);
     golden::expectMatches(*display.frame(), name);
   }
+
+  // The player joins a group where bob greets them and carla joins too.
+  static void joinHighRollers() {
+    LobbyJoinGroup joined{"High Rollers"};
+    deliver(msgid::LobbyJoinGroup, &joined);
+    LobbyGroupChat line{0, "bob", "glad you could make it ann :-)"};
+    deliver(msgid::LobbyGroupChat, &line);
+    LobbyGroupMemberChange change{"carla", true};
+    deliver(msgid::LobbyGroupMemberChange, &change);
+  }
 };
 
 TEST_F(LobbyScreenTest, LobbyAt800x600) {
@@ -65,15 +75,19 @@ TEST_F(LobbyScreenTest, LobbyAt800x600) {
 TEST_F(LobbyScreenTest, LobbyWithGroupChatAt1024x768) {
   logIn("ann", "4");
   fillTheLobby();
-  LobbyJoinGroup joined{"High Rollers"};
-  deliver(msgid::LobbyJoinGroup, &joined);
-  LobbyGroupChat line{0, "bob", "glad you could make it ann :-)"};
-  deliver(msgid::LobbyGroupChat, &line);
-  LobbyGroupMemberChange change{"carla", true};
-  deliver(msgid::LobbyGroupMemberChange, &change);
+  joinHighRollers();
   run(20);
   EXPECT_TRUE(client()->window()->groupView());
   expectScreen("lobby_window_1024_group");
+}
+
+TEST_F(LobbyScreenTest, LobbyWithGroupChatAt800x600) {
+  logIn("ann", "2");
+  fillTheLobby();
+  joinHighRollers();
+  run(20);
+  EXPECT_TRUE(client()->window()->groupView());
+  expectScreen("lobby_window_800_group");
 }
 
 }  // namespace
