@@ -1,50 +1,27 @@
 // Compiling the family scripts: every catalogue machine's script compiled
-// from its family source (as tools/machinescripts would if it compiled each
-// machine afresh), verified and written as a script file; and one family
-// source compiled once.
+// from its family source under the machine's own constants (as
+// tools/machinescripts does), verified and written as a script file; and
+// one machine of each family compiled alone.
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 
+#include "familyScripts.h"
 #include "machineCatalog.h"
-#include "playRules.h"
-#include "scriptCompiler.h"
-#include "scriptVerifier.h"
 
 namespace {
 
 std::filesystem::path const kSources = MACHINE_SCRIPT_DIR;
-
-std::optional<std::string> readSource(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Compiles, verifies and writes one family source; its size in bytes, 0 on a fault.
-size_t compileFamily(std::string const& name) {
-  std::string path = (kSources / name).string();
-  std::optional<std::string> text = readSource(path);
-  reelfaceNS::ScriptImage image;
-  std::string error;
-  if (!text || !scriptc::compileScript(path, *text, readSource, {}, image, error) || reelfaceNS::verifyScript(image))
-    return 0;
-  return reelfaceNS::writeScriptImage(image).size();
-}
 
 void BM_CompileEveryCatalogueMachineScript(benchmark::State& state) {
   size_t machines = 0;
   for (auto _ : state) {
     machines = 0;
     for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
-      bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(row.machineId));
-      if (compileFamily(lineBets ? "video.qs" : "classic.qs") == 0) {
-        state.SkipWithError("a family script does not compile");
+      std::string error;
+      if (machineScripts::compileMachineScript(kSources, row.machineId, error).empty()) {
+        state.SkipWithError(error.c_str());
         return;
       }
       ++machines;
@@ -54,19 +31,24 @@ void BM_CompileEveryCatalogueMachineScript(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileEveryCatalogueMachineScript)->Unit(benchmark::kMillisecond);
 
-void BM_CompileFamilyScript(benchmark::State& state, char const* name) {
+void BM_CompileFamilyScript(benchmark::State& state, uint32_t machineId) {
   size_t bytes = 0;
   for (auto _ : state) {
-    bytes = compileFamily(name);
+    std::string error;
+    bytes = machineScripts::compileMachineScript(kSources, machineId, error).size();
     if (bytes == 0) {
-      state.SkipWithError("the family script does not compile");
+      state.SkipWithError(error.c_str());
       return;
     }
   }
   state.counters["bytes"] = double(bytes);
 }
-BENCHMARK_CAPTURE(BM_CompileFamilyScript, classic, "classic.qs")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CompileFamilyScript, video, "video.qs")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, classic, 1001u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, video, 3001u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, jackpot, 5001u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, special, 7001u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, interactive, 8019u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompileFamilyScript, later, 8111u)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,6 +45,9 @@ struct EvaluationContext {
   uint8_t lineWinDetails[300];
   uint32_t bonusWin;      // a feature win of some video models
   uint32_t heldReels[5];  // 1 for each reel held through a respin
+  // The win depends on the player's bonus choices (play commands 130-139):
+  // an interactive bonus awaits them.
+  uint32_t bonusChoicesUsed;
 };
 
 extern EvaluationContext evaluationContext;

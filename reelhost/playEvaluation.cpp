@@ -45,6 +45,7 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   context.topAwardHit = 0;
   context.progressiveHit = 0;
   context.freeSpinsWon = 0;
+  context.bonusChoicesUsed = 0;
   context.practicePlay = practicePlay;
 }
 

@@ -8,8 +8,15 @@
 // buttons open the options and the machine dialog, and LOBBY leaves the
 // game for the lobby window.
 //
-// The including file sets LINE_BETS: 0 when the bet is a number of coins
-// (classic machines), 1 when it is a bet per line times the lines played.
+// The machine's own source sets LINE_BETS (1 when the bet is a bet per line
+// times the lines played, 0 when it is a number of coins) and MACHINE_ID.
+// Each family's script defines what its family has of its own:
+//   holdsPlayForChoice()  1 when the play waits for the player's bonus
+//                         choices before it is sent (the reels show the
+//                         record meanwhile; the family sends the play
+//                         with sendHeldPlay once the player has chosen)
+//   celebrate()           the family's own show of a win, after the
+//                         shared one has begun
 
 include "machine.qs";
 
@@ -17,6 +24,7 @@ const IDLE = 0;
 const SPINNING = 1;
 const SHOWING = 2;
 const FREE_SPINNING = 3;
+const CHOOSING = 4;  // the reels show the record; the play waits for the player's choices
 const START_CREDITS = 500;
 const BANKROLL_WIN = 2500;  // wins from here on go to the bankroll
 const BANKROLL_UNIT = 1000000000;  // the bankroll's low half holds up to this
@@ -33,7 +41,7 @@ var playsDone;
 var expectedCredits;
 var expectedBankroll[2];  // its low and high halves: cents = high x 10^9 + low
 var checking;
-var features[8];
+var features[8];     // the evaluation's features: see spinScatterWin
 var presentation;     // counts the plays: a play's win presentation ends when the next begins
 var wonLine[2];       // a paying line: its index and its win
 
@@ -98,20 +106,8 @@ function spin() {
   playWords[3] = linesBet;
   playWords[4] = 0;
   if (!LINE_BETS) playWords[3] = 0;
-  // The records the play takes are queued already; a free-spin run may
-  // need records the server sends while it plays, and is evaluated again
-  // when the reels have stopped.
-  win = evaluateSpinWin(5, playWords);
-  spinScatterWin(features);
-  // What the server's player state must say after the play: small wins go
-  // to the meter, large ones and top awards to the bankroll.
-  checking = win >= 0;
-  expectedCredits = credits - totalBet();
-  if (win > 0 && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
-  expectBankroll((win - totalBet()) * coinValue);
-  sendPlayerCommand(5, playWords);
+  evaluatePlay();
   credits -= totalBet();
-  state = SPINNING;
   stopped = 0;
   presentation += 1;
   hideLines();
@@ -120,7 +116,50 @@ function spin() {
   setMeterNumber(WIN_METER, 0);
   showMeters();
   enableIdleButtons(0);
+  if (holdsPlayForChoice()) {
+    state = CHOOSING;
+  } else {
+    sendPlayerCommand(5, playWords);
+    state = SPINNING;
+  }
   spinAllReels(700);
+}
+
+// The records the play takes are queued already; a free-spin run may need
+// records the server sends while it plays, and is evaluated again when the
+// reels have stopped.
+function evaluatePlay() {
+  win = evaluateSpinWin(5, playWords);
+  spinScatterWin(features);
+  // What the server's player state must say after the play: small wins go
+  // to the meter, large ones and top awards to the bankroll.
+  checking = win >= 0;
+  expectedCredits = credits - totalBet();
+  if (win > 0 && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
+  expectBankroll((win - totalBet()) * coinValue);
+}
+
+// The play held for the player's choices, sent once they are: evaluated
+// again with them (the client replays the choices as the server applies
+// them), then shown as any play whose reels have stopped.
+function sendHeldPlay() {
+  if (state != CHOOSING) return;
+  credits += totalBet();
+  evaluatePlay();
+  credits -= totalBet();
+  sendPlayerCommand(5, playWords);
+  state = SPINNING;
+  playLanded();
+}
+
+// Waits (in a run of its own) until every reel has reported its stop; a
+// reel that never does cannot hold the play up.
+function waitForReels() {
+  var waited = 0;
+  while (stopped < reelCount && waited < FREE_SPIN_LONGEST_MS) {
+    rtSleep(20);
+    waited += 20;
+  }
 }
 
 function hurry() {
@@ -136,13 +175,18 @@ function spinAllReels(firstStopMs) {
 }
 
 function onReelStopped(eventClass, reel) {
-  if (state == FREE_SPINNING) {
+  if (state == FREE_SPINNING || state == CHOOSING) {
     stopped += 1;
     return;
   }
   if (state != SPINNING) return;
   stopped += 1;
   if (stopped < reelCount) return;
+  playLanded();
+}
+
+// Every reel shows the play's record: its win, its free spins.
+function playLanded() {
   state = SHOWING;
   if (win < 0) win = evaluateSpinWin(5, playWords);
   var evaluated = win >= 0;
@@ -169,12 +213,7 @@ function playFreeSpins(count) {
     state = FREE_SPINNING;
     stopped = 0;
     spinAllReels(400);
-    // Every reel reports its stop; a reel that never does cannot hold the play up.
-    var waited = 0;
-    while (stopped < reelCount && waited < FREE_SPIN_LONGEST_MS) {
-      rtSleep(20);
-      waited += 20;
-    }
+    waitForReels();
     takeSpinRecord();
     setMeterNumber(WIN_METER, spinFeatureStep(spin - 1));
     rtSleep(FREE_SPIN_PAUSE_MS);
@@ -192,6 +231,7 @@ function presentWin() {
     else if (win >= 5 * totalBet()) sound = MEDIUM_WIN_SOUND;
     playSound(0, SOUND_ARCHIVE, sound);
     spawn countUp(win, presentation);
+    celebrate();
   } else {
     finishPlay();
   }
@@ -254,6 +294,32 @@ function frameMiddleRow() {
 
 function hideWinFrames() {
   deleteObjectsArgs(WIN_FRAME_FIRST, WIN_FRAME_FIRST + 1, WIN_FRAME_FIRST + 2, WIN_FRAME_FIRST + 3, WIN_FRAME_FIRST + 4);
+}
+
+// The big-win banner over the reels for a while, blinking, unless the next
+// play begins first.
+function flashBanner(play, flashes) {
+  var x = objectDesignX(REEL_FIRST) + reelCellWidth() / 2;
+  var y = objectDesignY(REEL_FIRST) + reelCellHeight(0, 1);
+  createPictureObject(MACHINE_ARCHIVE, BIG_WIN_PICTURE, BANNER_ID, 90, x, y, x, y, x, y);
+  // Centred over the reel bay, whatever the picture's size.
+  var left = objectDesignX(REEL_FIRST) + (reelBayWidth() - objectWidth(BANNER_ID)) / 2;
+  var top = objectDesignY(REEL_FIRST) + (3 * reelCellHeight(0, 1) - objectHeight(BANNER_ID)) / 2;
+  createPictureObject(MACHINE_ARCHIVE, BIG_WIN_PICTURE, BANNER_ID, 90, left, top, left, top, left, top);
+  var shown = 0;
+  while (shown < 2 * flashes && play == presentation) {
+    setObjectsVisibleArgs(1 - shown % 2, BANNER_ID);
+    rtSleep(400);
+    shown += 1;
+  }
+  deleteObjectsArgs(BANNER_ID);
+}
+
+function reelCellWidth() { return objectWidth(REEL_FIRST); }
+
+// From the first reel's left edge to the last reel's right edge.
+function reelBayWidth() {
+  return objectDesignX(REEL_FIRST + reelCount - 1) + reelCellWidth() - objectDesignX(REEL_FIRST);
 }
 
 // The win meter counts up in steps; then the won lines take turns, each

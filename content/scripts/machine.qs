@@ -40,10 +40,17 @@ const WIN_METER = 132;
 const LINES_METER = 133;
 const MESSAGE_TEXT = 159;
 const WIN_FRAME_FIRST = 170;  // a win frame over a cell of reel r: 170 + r
+// The scripts' own objects, apart from the layout's ids.
+const CHOICE_FIRST = 400;     // the bonus choices offered: 400 + choice (at most 15)
+const BOARD_FIRST = 420;      // the bonus board's drum behind reel r: 420 + r
+const BANNER_ID = 430;        // the big-win banner over the reels
 
 // Pictures of the machine's art archive.
 const MACHINE_ARCHIVE = 1;
+const FIRST_SYMBOL_PICTURE = 5;  // a video machine's symbol k: 5 + k
+const REEL_BACK_PICTURE = 197;  // the lit drum behind one reel's symbols
 const WIN_FRAME_PICTURE = 198;  // one cell's frame
+const BIG_WIN_PICTURE = 199;    // the big-win banner
 
 // The message line's texts (the lines of its template, in the layout).
 const WIN_TEXT = 0;          // WINNER!  %i CREDITS
@@ -54,6 +61,8 @@ const JACKPOT_TEXT = 4;
 const BONUS_TEXT = 5;
 const PICK_BONUS_TEXT = 6;   // PICK A BONUS  -  PRESS 1 TO %i
 const GOOD_LUCK_TEXT = 7;
+const PICKS_TEXT = 8;        // PICK %i MORE  -  BONUS %i
+const LADDER_TEXT = 9;       // CLIMB (LEFT) OR TRY (RIGHT)?  %i LEFT
 
 // Sounds of the shared sound archive.
 const SOUND_ARCHIVE = 9;
@@ -76,6 +85,9 @@ const KEY_B = 0x42;
 const KEY_L = 0x4C;
 const KEY_M = 0x4D;
 const KEY_S = 0x53;
+const KEY_C = 0x43;
+const KEY_T = 0x54;
+const KEY_1 = 0x31;
 
 // Player commands.
 const PLAY_COMMAND = 110;

@@ -20,6 +20,7 @@ struct SpinEvaluation {
   std::vector<std::pair<uint32_t, uint32_t>> payingLines;  // line index, win
   uint32_t features[8] = {};
   std::vector<uint32_t> steps;
+  bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
 };
 
 SpinEvaluation& lastEvaluation() {
@@ -28,6 +29,7 @@ SpinEvaluation& lastEvaluation() {
 }
 
 constexpr int32_t kNotEvaluated = -1;
+constexpr int32_t kAwaitsChoicesStep = -2;
 constexpr uint32_t kMaxCommandWords = 256;
 
 // The play command's words from script memory; none when they lie outside it.
@@ -83,6 +85,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   applyBet(context, *bet, play);
   startEvaluation(context, false);
   machine->evaluate(&record);
+  evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
   std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
   // A machine of one pay line pays what it shows on that line, though its
   // model keeps no line wins: the record's win is the line's.
@@ -134,6 +137,7 @@ void spinScatterWin(ScriptRuntime& runtime) {
 void spinFeatureStep(ScriptRuntime& runtime) {
   SpinEvaluation const& evaluation = lastEvaluation();
   int32_t step = static_cast<int32_t>(runtime.arg(1));
+  if (step == kAwaitsChoicesStep) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
   if (step < 0) return runtime.setResult(uint32_t(evaluation.steps.size()));
   runtime.setResult(uint32_t(step) < evaluation.steps.size() ? evaluation.steps[step] : 0);
 }

@@ -22,7 +22,9 @@
 //
 // Native 233 (W1 step index, -1 for the count): R: the win of that step of
 // the free-spin run (the spins after the first record) as the model
-// evaluated it, or the number of steps.
+// evaluated it, or the number of steps. W1 -2: 1 when the win of the
+// play's first record depends on the player's bonus choices (play commands
+// 130-139: an interactive bonus awaits them), else 0.
 
 #include <array>
 

@@ -30,7 +30,9 @@ constexpr char kWinTexts[] =
     "JACKPOT!  %i CREDITS\x1A"
     "BONUS PAYS %i CREDITS\x1A"
     "PICK A BONUS  -  PRESS 1 TO %i\x1A"
-    "GOOD LUCK!";
+    "GOOD LUCK!\x1A"
+    "PICK %i MORE  -  BONUS %i\x1A"
+    "CLIMB (LEFT) OR TRY (RIGHT)?  %i LEFT";
 
 namespace sg = screenGeometry;
 

@@ -86,6 +86,7 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   context.featureCount = spin.featureCount;
   context.bonusWin = spin.bonusWin;
   context.freeSpinsWon = spin.freeSpinsWon;
+  context.bonusChoicesUsed = spin.choicesUsed;
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
   std::copy_n(spin.lineCodes, kMaxLines, context.lineWinDetails);
 }

@@ -1,0 +1,148 @@
+// Machines played in the game host's real SDL2 window on a private X
+// server, with the X pointer as a player uses it: a click on SPIN plays a
+// spin of a classic and of a video machine, and on an interactive machine
+// a click on a tile of the bonus board plays the bonus. The game server
+// runs in-process, seeded, so the plays are the same on every run. After
+// every play the client's log must hold the credits the server's player
+// state set, the script must find them to be what the win it showed
+// leaves, and the credit meter on the screen must have changed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../reelhost/testFolder.h"
+#include "window_program.h"
+#include "x_window.h"
+
+namespace {
+
+using namespace window_test;
+namespace fs = std::filesystem;
+
+struct Point {
+  int x, y;
+};
+// The lobby frame's Machines button and the machine list's Favourites
+// (the host makes the machine the only favourite), then the machine
+// screen's SPIN and the centre of the reels, where the bonus board always
+// has a tile.
+constexpr Point kMachinesButton{79, 568}, kFavourites{308, 448}, kSpin{688, 551}, kBoardCentre{400, 260};
+constexpr Point kResting{790, 300};
+// The credit meter's window.
+constexpr int kCreditMeter[4] = {40, 462, 200, 32};
+
+struct MachinePlay {
+  char const* name;
+  char const* machine;
+  char const* seed;
+  int plays;         // spins played by a click on SPIN
+  bool bonusBoard;   // spin until the bonus board comes, then pick a tile
+};
+
+class MachinePlayWindowTest : public WindowTest, public ::testing::WithParamInterface<MachinePlay> {
+ protected:
+  std::string log() const {
+    std::ifstream in(home_.path() / ".config" / "Kestovar" / "gamehost.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::size_t countInLog(std::string const& pattern) const {
+    std::string text = log();
+    std::regex wanted(pattern);
+    return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator()));
+  }
+  bool waitForLog(std::string const& pattern, std::size_t count, int milliseconds) const {
+    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    do {
+      if (countInLog(pattern) >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (clock_type::now() < end);
+    return false;
+  }
+  bool click(Point at) {
+    return xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y), "click", "1"});
+  }
+  std::vector<uint32_t> creditMeter() {
+    xdotool({"mousemove", "--window", window_, std::to_string(kResting.x), std::to_string(kResting.y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WindowBox box = windowBox(window_);
+    return readXScreen(xserver_->display().c_str(), box.x + kCreditMeter[0], box.y + kCreditMeter[1],
+                       kCreditMeter[2], kCreditMeter[3]);
+  }
+  // A click on SPIN: done when the play's line is logged (the script's
+  // check of the server's credits at the play's end).
+  bool playOnce() {
+    std::size_t before = countInLog("script: play of");
+    return click(kSpin) && waitForLog("script: play of", before + 1, 20000);
+  }
+
+  TestFolder home_;
+  std::string window_;
+};
+
+TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host and the machine scripts are not built";
+#else
+  MachinePlay const& play = GetParam();
+  ::setenv("KESTOVAR_REELHOST_SEED", play.seed, 1);
+  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{
+      KESTOVAR_GAMEHOST, "--machine", play.machine, "--installed", "--user-root", home_.path().string()});
+  ASSERT_TRUE(program_->started());
+  window_ = waitForWindow("^gamehost$|Kestovar", 30000);
+  ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
+  ASSERT_TRUE(waitForLog("the machine lobby is open", 1, 20000)) << log();
+  // The machine list, its favourites, and Return plays the one there.
+  ASSERT_TRUE(click(kMachinesButton));
+  ASSERT_TRUE(waitForLog("the machine dialog is open", 1, 10000)) << log();
+  ASSERT_TRUE(click(kFavourites));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(xdotool({"key", "--window", window_, "Return"}));
+  ASSERT_TRUE(waitForLog("machine " + std::string(play.machine) + " on screen", 1, 20000)) << log();
+  // The records follow the layout; the first play waits for them.
+  ASSERT_TRUE(waitForLog("credits [0-9]+", 1, 10000)) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+  for (int spin = 0; spin < play.plays; ++spin) {
+    std::vector<uint32_t> before = creditMeter();
+    ASSERT_TRUE(playOnce()) << "play " << spin + 1 << " did not end:\n" << log();
+    EXPECT_NE(creditMeter(), before) << "the credit meter did not change on play " << spin + 1;
+  }
+  if (play.bonusBoard) {
+    for (int spin = 0; spin < 12 && countInLog("bonus board") == 0; ++spin) {
+      std::size_t before = countInLog("script: play of");
+      ASSERT_TRUE(click(kSpin));
+      auto end = clock_type::now() + std::chrono::seconds(20);
+      while (countInLog("script: play of") == before && countInLog("bonus board") == 0 && clock_type::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(countInLog("bonus board"), 1u) << "no bonus came:\n" << log();
+    std::size_t plays = countInLog("script: play of");
+    std::vector<uint32_t> before = creditMeter();
+    ASSERT_TRUE(click(kBoardCentre));
+    EXPECT_TRUE(waitForLog("bonus pick 1", 1, 5000)) << log();
+    EXPECT_TRUE(waitForLog("script: play of", plays + 1, 20000)) << log();
+    EXPECT_NE(creditMeter(), before) << "the credit meter did not change after the bonus";
+  }
+  // Every play showed the win the server paid: at each play's end the
+  // script found the credits and bankroll the server's player state set to
+  // be what the win it showed leaves.
+  std::string text = log();
+  EXPECT_EQ(countInLog("differs from the server"), 0u) << text;
+  EXPECT_GE(countInLog("shows the server's win"), std::size_t(play.plays + (play.bonusBoard ? 1 : 0))) << text;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MachinePlayWindowTest,
+                         ::testing::Values(MachinePlay{"classic", "1001", "7", 2, false},
+                                           MachinePlay{"video", "3001", "7", 2, false},
+                                           MachinePlay{"interactive", "8027", "3", 0, true}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
