@@ -123,6 +123,8 @@ function placeTile(tile) {
   var x = cellLeft + 1;
   createButtonObject(MACHINE_ARCHIVE, picture, CHOICE_FIRST + tile, BOARD_DEPTH + 5, x, cellTop, x, cellTop, x,
                      cellTop, picture, picture);
+  // A new button takes no clicks until it is enabled.
+  setObjectsEnabledArgs(1, CHOICE_FIRST + tile);
 }
 
 function showPrompt() {

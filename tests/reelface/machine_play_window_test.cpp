@@ -124,6 +124,7 @@ TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
     }
     ASSERT_EQ(countInLog("bonus board"), 1u) << "no bonus came:\n" << log();
     std::size_t plays = countInLog("script: play of");
+    // The bet was charged with the spin; the bonus pays on top of it.
     std::vector<uint32_t> before = creditMeter();
     ASSERT_TRUE(click(kBoardCentre));
     EXPECT_TRUE(waitForLog("bonus pick 1", 1, 5000)) << log();
