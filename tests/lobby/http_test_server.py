@@ -12,7 +12,8 @@ answers by path:
   /silent       announces 100 bytes, sends 10 and goes silent
   /silent-chunk a chunked body that goes silent after its first chunk
   /slow/N       N bytes in pieces of 1000 with a pause between them
-  /stats/G.php?UserName=U  a statistics page naming U and G as they came
+  /stats/G.php?UserName=U  a statistics page for player U at game G (a
+                comment names both as they came, URL-encoded)
   anything else ending in .SUI: 1000 bytes with a Content-Length
 Bodies are the bytes i % 251.
 """
@@ -20,7 +21,22 @@ import os
 import socketserver
 import sys
 import time
+from html import escape
 from http.server import BaseHTTPRequestHandler
+from urllib.parse import unquote_plus
+
+
+STATS_PAGE = """<html><body><!-- asked for UserName={query} game={game} -->
+<h2>{title}</h2>
+<p><b>{player}</b> at {title}: 12 plays this week</p>
+<table border="1" cellpadding="4">
+<tr><td><b>Coins played</b></td><td>540</td></tr>
+<tr><td><b>Coins won</b></td><td>615</td></tr>
+<tr><td><b>Biggest win</b></td><td>250 coins on three sevens</td></tr>
+<tr><td><b>Longest session</b></td><td>1 hour 20 minutes</td></tr>
+</table>
+<p>Lucky streak: 3 wins in a row on Tuesday.</p>
+</body></html>"""
 
 
 def pattern(count):
@@ -81,7 +97,8 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(0.02)
         elif kind == "stats":
             game, _, query = parts[1].partition(".php?UserName=") if len(parts) > 1 else ("", "", "")
-            body = ("<html><body><p>%s at %s: 12 plays</p></body></html>" % (query, game)).encode()
+            player, title = unquote_plus(query), unquote_plus(game)
+            body = STATS_PAGE.format(query=query, game=game, player=escape(player), title=escape(title)).encode()
             self.head(200, [("Content-Length", len(body)), ("Content-Type", "text/html")])
             self.wfile.write(body)
         else:

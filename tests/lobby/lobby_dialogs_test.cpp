@@ -275,8 +275,8 @@ TEST_F(LobbyDialogsTest, TheStatisticsPageComesFromTheStatisticsSite) {
   std::string closedPort = "http://127.0.0.1:1";
   presetSettings("statsSite=http://" + server.host() + "\n");
   logIn();
-  for (statsCase c : {statsCase{true, "Vantrel Slots", "ann lee", "ann+lee at Vantrel+Slots: 12 plays"},
-                      statsCase{true, "", "bob", "bob at Overall: 12 plays"},
+  for (statsCase c : {statsCase{true, "Vantrel Slots", "ann lee", "UserName=ann+lee game=Vantrel+Slots"},
+                      statsCase{true, "", "bob", "UserName=bob game=Overall"},
                       statsCase{false, "Vantrel Slots", "ann", "Unrecoverable error connecting"}}) {
     SCOPED_TRACE(c.player);
     if (!c.reachable) qSh::qApp::app->setProfileString("Lobby", "statsSite", closedPort.c_str());
@@ -288,6 +288,7 @@ TEST_F(LobbyDialogsTest, TheStatisticsPageComesFromTheStatisticsSite) {
     if (c.reachable) {
       EXPECT_TRUE(runUntil([&] { return page().find(c.shown) != std::string::npos; }, 20000)) << page();
       EXPECT_EQ(client()->downloadDialog(), nullptr);
+      if (c.game[0]) expectScreen("dialog_statistics_page");
       click(*dialog, statsDialog::kDone);
     } else {
       EXPECT_TRUE(runUntil([] { return client()->openDialog<statsDialog>() == nullptr; }, 20000));
