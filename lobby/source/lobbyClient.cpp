@@ -89,7 +89,8 @@ Client::~Client() {
   forgetReservation(userName_, true);
   beingDestroyed_ = true;
   downloads_.reset();  // no listener call reaches this object from here on
-  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
+  for (qSh::qTimer** slot :
+       {&gameStartTimer_, &gameUpdateTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
     stopTimer(*slot);
   if (systemMessage* open = systemMessage_) {
     systemMessage_ = nullptr;

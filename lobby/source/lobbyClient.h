@@ -51,7 +51,9 @@ inline constexpr char kLost[] = "Yikes! We lost connection to the system!";
 // One game of the lobby server's game table.
 struct lobbyGame {
   uint32_t index;
-  std::string serverName, moduleName, packageName, title, buttonSuitcase, label;
+  std::string serverName, moduleName;
+  uint32_t minVersion, version;  // the package versions the game accepts
+  std::string packageName, title, buttonSuitcase, label;
   int32_t buttonIndex;
   bool hidden;
 };
@@ -66,6 +68,9 @@ std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int ind
 std::string gameButtonCaption(std::string const& title);
 // The folder of the lobby's own files ("Lobby" in the installation).
 std::filesystem::path lobbyDataFolder();
+// The "Lobby" folder that holds a package's ini file: the user data's
+// (where the updater installs), the settings' or else the installation's.
+std::filesystem::path packageFolder(std::string const& package);
 
 class dlProgress;
 struct serverLocation;
@@ -73,7 +78,12 @@ struct serverLocation;
 class Client : public MessageListener3, public ConnectionListener3, public downloadListener, public gameClientListener {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
-                            kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
+                            kOnlineReconnectMs = 1500, kGroupFixupMs = 10000, kGameUpdatePollMs = 100;
+  // How long a game waits for the updater's marker before the player gets
+  // the lobby back: an updater that failed writes none.
+  static constexpr uint32_t kGameUpdateWaitMs = 120000;
+  static constexpr char kUpdateTimedOut[] =
+      "The game's update did not finish. Please select another game or try again.";
 
   Client(std::string const& userName, std::string const& password, bool online,
          std::optional<std::string> gameName);
@@ -142,6 +152,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // kGroupFixupMs; the window shows the state.
   void setGroupState(int state);
   bool hasGameTable() const { return hasGameTable_; }
+  // A game is waiting for its package: being fetched, or being installed.
+  bool gameUpdatePending() const { return pendingRequest_ || pendingStart_; }
   // What the window's commands open.
   void showCreateGroup();
   void showLobbyHelp(std::string const& file);
@@ -268,11 +280,39 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // Downloads.
   std::unique_ptr<hdlQueue> downloads_;
   std::string downloadServer_;
-  int pendingId_ = 0;  // 1027 while the lobby's own package is fetched, 1035 a statistics page
+  // 1027 while the lobby's own package is fetched, 1035 a statistics page;
+  // 1031 (a game start) or 1058 (a game request) while a game waits for
+  // its package's update.
+  int pendingId_ = 0;
   hdlQueue& downloadQueue();
   void statisticsArrived(std::string const& path);
   uint64_t downloadTotal_ = 0;
   void closeDownloadDialog();
+
+  // A game waiting for its package: the request to send, or the start to
+  // make, once the updater has written its marker.
+  struct gameRequest {
+    uint32_t index;
+    std::string options;
+    uint32_t version;
+  };
+  struct gameStart {
+    std::string messageServer, moduleName, gameServer;
+  };
+  std::optional<gameRequest> pendingRequest_;
+  std::optional<gameStart> pendingStart_;
+  uint32_t requiredVersion_ = 0;
+  std::string updatePackage_;  // the package file the last check asked for
+  std::string markerPath_;
+  qSh::qTimer* gameUpdateTimer_ = nullptr;
+  uint32_t updateWaitStart_ = 0;
+  // Checks the game's package; true (and the update asked for) when the
+  // installed version does not fit. `installed` is what the lobby has.
+  bool packageNeedsUpdate(lobbyGame const& game, uint32_t& installed);
+  void sendGameRequest(gameRequest const& request);
+  void launchGameUpdater(std::string const& path, uint32_t required);
+  void gameUpdateTick();
+  void dropPendingGame();
 
   // The game.
   gameInfo info_;

@@ -1,6 +1,8 @@
 // The lobby connection object's downloads: the lobby's own update package
-// that the server asks for, its progress dialog, the percent the server is
-// told, and the updater that installs the package once it is complete.
+// that the server asks for, the update a game's package needs before the
+// game is asked for or started, their progress dialog, the percent the
+// server is told, and the updater that installs a package once it is
+// complete (the game then waits for the updater's marker).
 #include <strings.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "qApp.h"
 #include "qFileSystem.h"
 #include "qSuitCase.h"
+#include "qTimer.h"
 #include "shell.h"
 #include "windowDialogs.h"
 
@@ -40,12 +43,78 @@ std::filesystem::path downloadFolder() {
   return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath())) / "Lobby";
 }
 
+// The updater is the installation's own program beside the lobby, never
+// one found elsewhere.
+bool launchUpdater(std::string const& arguments) {
+  qSh::qApp& app = *qSh::qApp::app;
+  std::filesystem::path updater =
+      std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Updater";
+  return app.launchExternalProgram(updater.c_str(), arguments.c_str());
+}
+
 std::string downloadHost() {
   char const* host = qSh::qApp::app->getProfileString(settings::kSection, "downloadHost", kDefaultDownloadHost);
   return host && *host ? host : kDefaultDownloadHost;
 }
 
+// The package last compared, cleared once its update is installed.
+constexpr char kLastPackage[] = "LastPkg";
+
 }  // namespace
+
+bool Client::packageNeedsUpdate(lobbyGame const& game, uint32_t& installed) {
+  uint32_t found = readPackageVersion(packageFolder(game.packageName), game.packageName);
+  qSh::qApp::app->setProfileString(kLastPackage, kLastPackage, game.packageName.c_str());
+  packageCheck check = checkPackage(game.packageName, found, game.minVersion, game.version);
+  installed = check.installed;
+  requiredVersion_ = check.required;
+  updatePackage_ = check.fileName;
+  return check.updateNeeded;
+}
+
+void Client::launchGameUpdater(std::string const& path, uint32_t required) {
+  markerPath_ = markerPathOf(path);
+  std::error_code ignored;
+  std::filesystem::remove(markerPath_, ignored);
+  if (!launchUpdater(path)) {
+    showText("Failed to launch updater!");
+    dropPendingGame();
+    return;
+  }
+  requiredVersion_ = required;
+  updateWaitStart_ = qSh::qTimer::getCurTime();
+  startTimer(gameUpdateTimer_, kGameUpdatePollMs, true, &Client::gameUpdateTick);
+}
+
+// Waits for the updater's marker, then sends the stored request or makes
+// the stored start. An updater that never writes it (it failed, or was
+// stopped) gives the lobby back after kGameUpdateWaitMs.
+void Client::gameUpdateTick() {
+  std::error_code ignored;
+  if (!std::filesystem::exists(markerPath_, ignored)) {
+    if (qSh::qTimer::getCurTime() - updateWaitStart_ < kGameUpdateWaitMs) return;
+    stopTimer(gameUpdateTimer_);
+    dropPendingGame();
+    showText(kUpdateTimedOut);
+    return;
+  }
+  stopTimer(gameUpdateTimer_);
+  qSh::qApp::app->setProfileString(kLastPackage, kLastPackage, "");
+  if (std::optional<gameRequest> request = std::exchange(pendingRequest_, std::nullopt)) {
+    if (window_) window_->setLocked(true);
+    sendGameRequest(*request);
+  } else if (std::optional<gameStart> start = std::exchange(pendingStart_, std::nullopt)) {
+    pendingId_ = 0;
+    startGame(start->moduleName, start->messageServer);
+  }
+}
+
+void Client::dropPendingGame() {
+  pendingId_ = 0;
+  pendingRequest_.reset();
+  pendingStart_.reset();
+  if (window_) window_->setLocked(false);
+}
 
 hdlQueue& Client::downloadQueue() {
   if (!downloads_) {
@@ -123,10 +192,12 @@ void Client::downloadProgress(std::string const&, uint64_t received) {
     closeDownloadDialog();
     return;
   }
-  if (pendingId_ == msgid::LobbyUpdatePackage) {
+  if (pendingId_ == msgid::LobbyUpdatePackage || pendingId_ == msgid::LobbyGameServer ||
+      pendingId_ == msgid::LobbyGoToGameRequest) {
     // 64-bit, rounded by a third of the total; no total tells nothing.
     int32_t percent = downloadTotal_ ? int32_t(std::min<uint64_t>((received * 100 + downloadTotal_ / 3) / downloadTotal_, 100)) : 0;
-    LobbyDownloadProgress progress{"~", percent};
+    std::string game = pendingId_ == msgid::LobbyGameServer && pendingStart_ ? pendingStart_->gameServer : "~";
+    LobbyDownloadProgress progress{game.c_str(), percent};
     sendToLobby(msgid::LobbyDownloadProgress, &progress);
   }
   if (dlProgress* open = downloadDialog()) open->showReceived(uint32_t(std::min<uint64_t>(received, UINT32_MAX)));
@@ -140,15 +211,19 @@ void Client::downloadComplete(std::string const& path) {
     // Cancelled: the lobby's own update starts the login over, anything
     // else gives the window back.
     if (pending == msgid::LobbyUpdatePackage) changePlayer();
-    else if (window_) window_->setLocked(false);
+    else dropPendingGame();
     return;
   }
   if (pending == msgid::LobbyMsg1035) return statisticsArrived(path);
   std::string name = std::filesystem::path(path).filename().string();
-  if (!isLobbyPackage(name)) return;
-  std::string arguments = "/L " + path;
-  if (qSh::qApp::app->launchExternalProgram("Updater", arguments.c_str())) return quit();
-  showText("Failed to launch updater!");
+  if (isLobbyPackage(name)) {
+    std::string arguments = "/L " + path;
+    if (launchUpdater(arguments)) return quit();
+    showText("Failed to launch updater!");
+    return;
+  }
+  if (pending == msgid::LobbyGameServer && pendingStart_) return launchGameUpdater(path, requiredVersion_);
+  if (pending == msgid::LobbyGoToGameRequest && pendingRequest_) return launchGameUpdater(path, pendingRequest_->version);
 }
 
 void Client::downloadFailed(std::string const& name, std::string const& text) {
@@ -169,11 +244,13 @@ void Client::downloadFailed(std::string const& name, std::string const& text) {
              " File that was to be downloaded was: \"" + name + "\".");
     return;
   }
-  pendingId_ = 0;
+  // A game's incremental package that is not there: the full one serves.
+  if (pendingId_ == msgid::LobbyGameServer || pendingId_ == msgid::LobbyGoToGameRequest)
+    if (std::optional<std::string> full = fullPackageOf(name)) return downloadPackage(*full);
+  dropPendingGame();
   showText(text + " File that was to be downloaded was: \"" + name + "\"." +
            "\nPlease select another game or try again. You can also visit " + kDownloadSite +
            " to download the most current version of this game.");
-  if (window_) window_->setLocked(false);
 }
 
 void Client::cancelDownload() {

@@ -94,6 +94,17 @@ std::filesystem::path lobbyDataFolder() {
   return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Lobby";
 }
 
+std::filesystem::path packageFolder(std::string const& package) {
+  qSh::qApp& app = *qSh::qApp::app;
+  for (qSh::qDir const* dir : {&app.getAppSupportDir(), &app.getPrefsDir()}) {
+    std::filesystem::path folder = std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
+    std::error_code error;
+    if (isPlainRelativePath(package + ".ini") && std::filesystem::is_regular_file(folder / (package + ".ini"), error))
+      return folder;
+  }
+  return lobbyDataFolder();
+}
+
 void Client::sendToLobby(int id, void const* record) {
   if (connection_) connection_->sendMessage(id, const_cast<void*>(record), routingId_);
 }
@@ -368,8 +379,9 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
   for (qSh::qBitmap* picture : pictures)
     if (picture) picture->release();
   window_->addGameButton(button, int(game.index), game.label);
-  std::optional<std::string> help = readPackageHelp(lobbyDataFolder(), game.packageName),
-                             helpName = readPackageHelpName(lobbyDataFolder(), game.packageName);
+  std::filesystem::path folder = packageFolder(game.packageName);
+  std::optional<std::string> help = readPackageHelp(folder, game.packageName),
+                             helpName = readPackageHelpName(folder, game.packageName);
   if (help && helpName) window_->addHelpTopic(*helpName, *help);
 }
 
@@ -384,8 +396,8 @@ bool Client::onGameList(void const* record) {
   hasGameTable_ = true;
   for (uint16_t i = 0; i < list.count; ++i) {
     gameDefinition const& g = list.games[i];
-    games_.push_back({g.index, text(g.serverName), text(g.moduleName), text(g.packageName), text(g.title),
-                      text(g.buttonSuitcase), text(g.label), int32_t(g.buttonIndex), g.hidden});
+    games_.push_back({g.index, text(g.serverName), text(g.moduleName), g.minVersion, g.version, text(g.packageName),
+                      text(g.title), text(g.buttonSuitcase), text(g.label), int32_t(g.buttonIndex), g.hidden});
   }
   std::optional<int> onlyVisible;
   int visible = 0;
@@ -428,14 +440,29 @@ bool Client::goToGame(uint32_t index, std::string const& label) {
   gameLabel_ = label;
   if (!hasGameTable_) return true;
   if (index >= games_.size() || games_[index].hidden) return false;
-  if (window_) window_->setLocked(true);
   // The lobby server takes the label as the game's options; a game without
   // one names its package instead.
   lobbyGame const& game = games_[index];
   std::string options = label.empty() ? game.packageName : label;
-  LobbyGoToGameRequest request{index, options.c_str(), version_};
-  connection_->sendMessage(msgid::LobbyGoToGameRequest, &request, routingId_);
+  uint32_t installed = 0;
+  bool update = packageNeedsUpdate(game, installed);
+  if (window_) window_->setLocked(true);
+  if (!update) {
+    sendGameRequest({index, options, installed});
+    return true;
+  }
+  // The request goes out once the update is installed, naming the version
+  // the update brings.
+  pendingId_ = msgid::LobbyGoToGameRequest;
+  pendingStart_.reset();
+  pendingRequest_ = gameRequest{index, options, requiredVersion_};
+  downloadPackage(updatePackage_);
   return true;
+}
+
+void Client::sendGameRequest(gameRequest const& request) {
+  LobbyGoToGameRequest record{request.index, request.options.c_str(), request.version};
+  sendToLobby(msgid::LobbyGoToGameRequest, &record);
 }
 
 void Client::onGameServer(int id, void const* record) {
@@ -450,7 +477,13 @@ void Client::onGameServer(int id, void const* record) {
   lobbyGame const& game = games_[std::size_t(index)];
   chosenTitle_ = game.title;
   if (gameLabel_.empty()) gameLabel_ = game.label;
-  startGame(game.moduleName, text(go.gameServerName));
+  uint32_t installed = 0;
+  if (!packageNeedsUpdate(game, installed)) return startGame(game.moduleName, text(go.gameServerName));
+  // The game starts once the update is installed.
+  pendingId_ = msgid::LobbyGameServer;
+  pendingRequest_.reset();
+  pendingStart_ = gameStart{text(go.gameServerName), game.moduleName, game.serverName};
+  downloadPackage(updatePackage_);
 }
 
 }  // namespace lobbyClientNS

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "qFileSystem.h"
 #include "windowDialogs.h"
 #include "qDisplay.h"
 
@@ -20,6 +25,7 @@ class HostingTest : public LobbyProgramTest {
     std::filesystem::create_directories(prefsFolder() / "Lobby");
     std::ofstream(prefsFolder() / "Lobby" / "addon3hosting.txt")
         << "2\n50\n" << game("lobbytestgame", "Test Game") << game("nosuchgame", "Missing Game");
+    installTestPackage();
   }
   static std::string game(std::string const& module, std::string const& title) {
     return "reelhost\n" + module + "\n" + title + "\n0x03020009\n0x03020009\ntestpkg\n\n0\n" + title + " label\n0\n";
@@ -145,4 +151,108 @@ TEST_F(HostingTest, TheGameClientModuleRuns) {
   EXPECT_TRUE(runUntil(backInTheLobby));
 }
 
+
+// The package check before a game: the tests' games ask for version
+// 3.2.0.9 of package "testpkg" (minimum and version alike). A package that
+// does not fit is fetched from the download host (the test server, which
+// answers every ".SUI") and handed to the updater; the game waits for the
+// updater's marker.
+class PackageCheckTest : public HostingTest {
+ protected:
+  void SetUp() override {
+    HostingTest::SetUp();
+    ASSERT_TRUE(server_.running()) << "the test server did not start";
+    presetSettings("downloadHost=" + server_.host() + "\n");
+  }
+  static std::filesystem::path downloadFolder() {
+    qSh::qApp& app = *qSh::qApp::app;
+    return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath())) / "Lobby";
+  }
+  // Runs passes (a driven millisecond each) while the test server answers
+  // in real time.
+  bool runWhileServing(std::function<bool()> const& done, int seconds = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && !ended_ && std::chrono::steady_clock::now() < end) {
+      run(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+  // Enters the test game with the package at `installed` (0: no package
+  // file) and waits until the update has been fetched.
+  void enterAndFetch(std::string const& user, uint32_t installed, std::string const& package) {
+    if (installed) installTestPackage(installed);
+    else std::filesystem::remove(prefsFolder() / "Lobby" / "testpkg.ini");
+    enter(user);
+    ASSERT_TRUE(runWhileServing([&] { return std::filesystem::exists(downloadFolder() / package); }))
+        << "no " << package << " was fetched";
+  }
+  static bool windowLocked() { return !client()->window()->gameButton(0)->isEnabled(); }
+  httpTestServer server_;
+};
+
+struct versionCase {
+  char const* user;
+  uint32_t installed;   // 0: no package file
+  char const* package;  // the update fetched, or "" when the game starts at once
+};
+void PrintTo(versionCase const& c, std::ostream* out) { *out << c.user; }
+class PackageVersionTest : public PackageCheckTest, public ::testing::WithParamInterface<versionCase> {};
+
+TEST_P(PackageVersionTest, TheGameStartsOrWaitsForItsUpdate) {
+  versionCase const& c = GetParam();
+  if (!*c.package) {
+    installTestPackage(c.installed);
+    enter(c.user);
+    EXPECT_TRUE(runUntil(gameRuns));
+    return;
+  }
+  enterAndFetch(c.user, c.installed, c.package);
+  EXPECT_TRUE(client()->gameUpdatePending()) << shownMessage();
+  EXPECT_TRUE(windowLocked());
+  EXPECT_FALSE(gameRuns());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosting, PackageVersionTest,
+                         ::testing::Values(versionCase{"fits1", 0x03020009, ""},
+                                           versionCase{"missing1", 0, "testpkg.SUI"},
+                                           // below the minimum: from the installed version to the required one
+                                           versionCase{"older1", 0x03020008, "testpkg32083209.SUI"},
+                                           // above the version: the whole package again
+                                           versionCase{"newer1", 0x0302000A, "testpkg.SUI"}),
+                         [](auto const& info) { return std::string(info.param.user); });
+
+// The updater's marker ends the wait: the stored request goes out and the
+// game starts.
+TEST_F(PackageCheckTest, TheGameStartsOnceTheUpdaterIsDone) {
+  enterAndFetch("waiter1", 0x03020008, "testpkg32083209.SUI");
+  EXPECT_STREQ(qSh::qApp::app->getProfileString("LastPkg", "LastPkg", ""), "testpkg");
+  ASSERT_TRUE(run(1000));
+  EXPECT_FALSE(gameRuns());
+  // What the updater does with a real package: the new package file, then
+  // the marker.
+  std::ofstream(downloadFolder() / "testpkg.ini") << "[testpkg]\nPkgVersion=" << kTestPackageVersion << "\n";
+  std::ofstream(downloadFolder() / "testpkg32083209.txt") << "done\n";
+  EXPECT_TRUE(runUntil(gameRuns));
+  EXPECT_FALSE(client()->gameUpdatePending());
+}
+
+// An updater that never writes its marker does not hold the lobby for
+// ever: the player is told and may choose again.
+TEST_F(PackageCheckTest, AnUnfinishedUpdateGivesTheLobbyBack) {
+  enterAndFetch("waiter2", 0, "testpkg.SUI");
+  for (uint32_t waited = 0; waited < Client::kGameUpdateWaitMs - 1000; waited += 100) {
+    platform().advanceTime(100);
+    ASSERT_TRUE(qSh::qApp::app->handleEvent());
+  }
+  EXPECT_TRUE(client()->gameUpdatePending());
+  EXPECT_TRUE(windowLocked());
+  ASSERT_TRUE(run(2000));
+  EXPECT_EQ(shownMessage(), Client::kUpdateTimedOut);
+  EXPECT_FALSE(client()->gameUpdatePending());
+  EXPECT_FALSE(windowLocked());
+  EXPECT_FALSE(gameRuns());
+}
+
 }  // namespace
+

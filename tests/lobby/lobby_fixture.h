@@ -77,6 +77,13 @@ class LobbyProgramTest : public ::testing::Test {
     std::ofstream(prefsFolder() / "lobby_tests.pref") << "[Lobby]\n" << lines;
   }
   std::filesystem::path prefsFolder() const { return userRoot_ / ".config" / "Kestovar"; }
+  // The package file of the tests' own games (package "testpkg"), as an
+  // installation ships it; by default the version their definitions ask for.
+  static constexpr uint32_t kTestPackageVersion = 0x03020009;
+  void installTestPackage(uint32_t version = kTestPackageVersion) {
+    std::filesystem::create_directories(prefsFolder() / "Lobby");
+    std::ofstream(prefsFolder() / "Lobby" / "testpkg.ini") << "[testpkg]\nPkgVersion=" << version << "\n";
+  }
   // The program's settings file as it stands on disk.
   std::string savedSettings() const {
     std::ifstream in(prefsFolder() / "lobby_tests.pref");

@@ -163,6 +163,7 @@ TEST_P(FatalErrorTest, TheProgramSaysSoAndFails) {
   std::filesystem::create_directories(prefsFolder() / "Lobby");
   std::ofstream(prefsFolder() / "Lobby" / "addon3fatal.txt")
       << "1\n50\nreelhost\nlobbytestgame\nTest Game\n0x03020009\n0x03020009\ntestpkg\n\n0\nlabel\n0\n";
+  installTestPackage();
   testing::internal::CaptureStderr();
   // Each pass moves the clock on a millisecond; the first ten seconds are plenty.
   static uint32_t passes;
