@@ -31,6 +31,52 @@ void setDisplayModeService(int screenMode, int sizeCode) {
   qSh::qApp::display->setDisplayMode(screenMode, sizeCode, false);
 }
 
+// The dialogs a game may open through its record. Each asks for the lobby
+// connection object and opens at most one dialog of its kind; "hide"
+// closes it. The result tells whether one is open afterwards.
+int showDisplayDialogService(bool show) {
+  Client* c = client();
+  if (!c) return 0;
+  if (show) c->showDisplaySettings();
+  else c->closeDialog<setDisplay>();
+  return c->openDialog<setDisplay>() != nullptr;
+}
+
+// The game's own display dialog is the same one.
+bool showGameDisplayDialogService(bool show) { return showDisplayDialogService(show) != 0; }
+
+void showChatPrefsDialog(bool show, chatPrefOptions const& options) {
+  Client* c = client();
+  if (!c) return;
+  if (!show) return c->closeDialog<chatPref>();
+  if (c->openDialog<chatPref>()) return;
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, c, options);
+}
+
+void showChatPrefsService(bool show, bool showObserver, bool observer, gameInfo::chatPrefsCallback callback) {
+  showChatPrefsDialog(show, {callback, nullptr, showObserver, observer, false, false});
+}
+
+void showChatPrefsExService(bool show, bool showObserver, bool observer, bool showTable, bool table,
+                            gameInfo::chatPrefsExCallback callback) {
+  showChatPrefsDialog(show, {nullptr, callback, showObserver, observer, showTable, table});
+}
+
+int showHelpService(bool show, char const* file, int topic) {
+  Client* c = client();
+  if (!c) return 0;
+  if (show) c->showLobbyHelp(file ? file : "", topic);
+  else c->closeDialog<helpDialog>();
+  return c->openDialog<helpDialog>() != nullptr;
+}
+
+void showStatsService(bool show, char const* player, char const* game) {
+  Client* c = client();
+  if (!c) return;
+  if (!show) return c->closeDialog<statsDialog>();
+  c->showStats(game && *game ? game : c->chosenTitle(), player && *player ? player : c->userName());
+}
+
 void requestQuitService() {
   qSh::qEvent::postEvent(new qSh::qSysEvent(qSh::qSysEvent::sysEventType(evQuit), nullptr));
 }
@@ -103,7 +149,16 @@ void Client::fillGameInfo() {
   info_.online = online_;
   info_.singleGame = visibleGames() == 1;
   info_.setDisplayMode = setDisplayModeService;
+  info_.showDisplayDialog = showDisplayDialogService;
+  info_.showChatPrefs = showChatPrefsService;
+  info_.showHelp = showHelpService;
   info_.requestQuit = requestQuitService;
+  info_.showStats = showStatsService;
+  info_.showChatPrefsEx = showChatPrefsExService;
+  info_.showGameDisplayDialog = showGameDisplayDialogService;
+  info_.showChatPrefsExAlt = showChatPrefsExService;
+  info_.showHelpAlt = showHelpService;
+  info_.showStatsAlt = showStatsService;
   info_.gameLabel = gameLabel_;
   info_.gameModule = gameModule_;
   info_.setStartError = setStartErrorService;

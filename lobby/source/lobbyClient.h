@@ -156,7 +156,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   bool gameUpdatePending() const { return pendingRequest_ || pendingStart_; }
   // What the window's commands open.
   void showCreateGroup();
-  void showLobbyHelp(std::string const& file);
+  // The help file (the lobby's own when empty) at its entry `topic`.
+  void showLobbyHelp(std::string const& file, int topic = 0);
   void showAboutBox();
   void showDisplaySettings();
   void showChatPrefs();
@@ -184,6 +185,11 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
       if (auto* found = dynamic_cast<Dialog*>(d)) return found;
     return nullptr;
   }
+  // Closes the open dialog of that class, if any.
+  template <typename Dialog>
+  void closeDialog() {
+    delete openDialog<Dialog>();
+  }
   // Loads the game module and hands it the game entry record.
   void startGame(std::string const& moduleName, std::string const& serverName);
   // The game module's services reach the object through here.
@@ -195,6 +201,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   }
   int gameStatus() const { return gameStatus_; }
   gameClient* game() const { return game_; }
+  // The title of the game last started from the table.
+  std::string const& chosenTitle() const { return chosenTitle_; }
 
   // The one open system message (registering replaces an older one).
   void showSystemMessage(bool registering, systemMessage* message);

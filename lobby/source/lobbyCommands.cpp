@@ -66,10 +66,10 @@ void Client::showChatPrefs() {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, this);
 }
 
-void Client::showLobbyHelp(std::string const& file) {
+void Client::showLobbyHelp(std::string const& file, int topic) {
   std::string path = file.empty() ? helpDialog::kLobbyHelp : file;
-  if (helpDialog* open = openDialog<helpDialog>()) return open->openHelpFile(path);
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new helpDialog(path, *archive, this);
+  if (helpDialog* open = openDialog<helpDialog>()) return open->openHelpFile(path, topic);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new helpDialog(path, *archive, this, topic);
 }
 
 void Client::showDisplaySettings() {

@@ -1,6 +1,7 @@
 #include "windowDialogs.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "blowfish.h"
 #include "chatText.h"
@@ -620,10 +621,14 @@ bool aboutBox::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ settings and help
 
-chatPref::chatPref(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 23, false, client) {
-  // The lobby window offers neither the observer nor the table option.
-  for (unsigned long id : {kObserver, kTable})
-    if (qSh::qCtl* box = getCtl(id)) box->setVisible(false);
+chatPref::chatPref(qSh::qSuitCase& archive, Client* client, chatPrefOptions const& options)
+    : lobbyDlg(archive, 23, false, client), options_(options) {
+  for (auto [id, shown, value] : {std::tuple{kObserver, options.showObserver, options.observer},
+                                  std::tuple{kTable, options.showTable, options.table}})
+    if (auto* box = dynamic_cast<qSh::qButCtl*>(getCtl(id))) {
+      box->setVisible(shown);
+      box->setSelected(shown && value);
+    }
   int mode = client_ ? client_->chatMode() : 1;
   unsigned long const radios[] = {kBlock, kFilter, kRaw};
   unsigned long radio = mode >= 0 && mode <= 2 ? radios[mode] : 0;
@@ -637,11 +642,20 @@ int chatPref::chosenMode() {
   return 1;
 }
 
+bool chatPref::boxChecked(unsigned long id) {
+  bool shown = id == kObserver ? options_.showObserver : options_.showTable;
+  return shown && selected(*this, id);
+}
+
 bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   unsigned long id = sender ? sender->getId() : 0;
   if ((sender == this && code == kDefault) || (id == kOk && code == kClicked)) {
-    if (client_) client_->sendChatMode(chosenMode());
+    int mode = chosenMode();
+    bool observer = boxChecked(kObserver), table = boxChecked(kTable);
+    if (options_.callback) options_.callback(mode, observer);
+    else if (options_.callbackEx) options_.callbackEx(mode, observer, table);
+    if (client_) client_->sendChatMode(mode);
     close();
   } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
     close();
@@ -649,10 +663,10 @@ bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client)
+helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client, int topic)
     : lobbyDlg(archive, 36, false, client) {
   arrange();
-  open(path);
+  open(path, topic);
   enable(kBack, false);
   enable(kForward, false);
   show();
@@ -690,12 +704,12 @@ std::string plainHelpName(std::string const& path) {
 
 }  // namespace
 
-bool helpDialog::open(std::string const& path) {
+bool helpDialog::open(std::string const& path, int topic) {
   auto* page = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kPage));
   if (!page) return false;
   page->DisposeHTML();
   bool found = openLobbyArchive(path.c_str()) != nullptr;
-  if (found) page->OpenHTMLPage(plainHelpName(path), 0, true);
+  if (found) page->OpenHTMLPage(plainHelpName(path), std::max(topic, 0), true);
   if (!found) {
     // The path is shown as text: a file name may hold markup characters.
     page->setAttrib(page->getAttrib() | 0x60);
@@ -712,7 +726,7 @@ bool helpDialog::open(std::string const& path) {
   return found;
 }
 
-void helpDialog::openHelpFile(std::string const& path) { open(path); }
+void helpDialog::openHelpFile(std::string const& path, int topic) { open(path, topic); }
 
 bool helpDialog::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "gameInfo.h"
 #include "qDialog.h"
 #include "qStaticCtl.h"
 
@@ -213,29 +214,44 @@ class dlProgress : public lobbyDlg {
   uint32_t total_;
 };
 
+// What a game asks of the chat preferences: the observer and table
+// options, and the callback told the choice (the lobby window's own dialog
+// has neither).
+struct chatPrefOptions {
+  gameInfo::chatPrefsCallback callback = nullptr;
+  gameInfo::chatPrefsExCallback callbackEx = nullptr;
+  bool showObserver = false, observer = false, showTable = false, table = false;
+};
+
 class chatPref : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 35, kBlock = 28, kFilter = 49, kRaw = 110, kObserver = 86, kTable = 33, kOk = 92,
                          kCancel = 32 };
-  chatPref(qSh::qSuitCase& archive, Client* client);
+  chatPref(qSh::qSuitCase& archive, Client* client, chatPrefOptions const& options = {});
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // 0 block, 2 raw, 1 filter (also with nothing selected).
   int chosenMode();
+
+ private:
+  // A shown box's state; a hidden one counts as off.
+  bool boxChecked(unsigned long id);
+  chatPrefOptions options_;
 };
 
 class helpDialog : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 63, kBack = 27, kForward = 53, kSearch = 117, kDone = 47, kPage = 64 };
   static constexpr char kLobbyHelp[] = "Lobby/LobbyHelp.SUI";
-  helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client);
+  // The help file opens at its entry `topic` (0: its first page).
+  helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client, int topic = 0);
   ~helpDialog() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // Opens another help file in the open dialog.
-  void openHelpFile(std::string const& path);
+  void openHelpFile(std::string const& path, int topic = 0);
 
  private:
   void arrange();
-  bool open(std::string const& path);
+  bool open(std::string const& path, int topic);
 };
 
 }  // namespace lobbyClientNS

@@ -152,6 +152,90 @@ TEST_F(HostingTest, TheGameClientModuleRuns) {
 }
 
 
+// The dialogs a game opens through its record's services: at most one of
+// each, closed again by "hide", and nothing at all once the lobby
+// connection object is gone.
+TEST_F(HostingTest, TheGamesDialogServicesOpenTheLobbysDialogs) {
+  enter("guest23");
+  ASSERT_TRUE(runUntil(gameRuns));
+  Client* lobby = client();
+  gameInfo& info = lobby->info();
+  EXPECT_EQ(info.showDisplayDialog(true), 1);
+  EXPECT_TRUE(info.showGameDisplayDialog(true));
+  EXPECT_EQ(lobby->dialogs().size(), 1u);  // the second asks for the one already open
+  EXPECT_EQ(info.showDisplayDialog(false), 0);
+  EXPECT_EQ(lobby->openDialog<setDisplay>(), nullptr);
+
+  EXPECT_EQ(info.showHelp(true, nullptr, 0), 1);
+  helpDialog* help = lobby->openDialog<helpDialog>();
+  EXPECT_EQ(info.showHelpAlt(true, helpDialog::kLobbyHelp, 2), 1);
+  EXPECT_EQ(lobby->openDialog<helpDialog>(), help);  // the open one turns to the topic
+  EXPECT_EQ(info.showHelp(false, nullptr, 0), 0);
+
+  info.showStats(true, nullptr, nullptr);  // the player and the game being played
+  statsDialog* stats = lobby->openDialog<statsDialog>();
+  ASSERT_NE(stats, nullptr);
+  std::string page = stats->getCtl(statsDialog::kPage)->getText() ? stats->getCtl(statsDialog::kPage)->getText() : "";
+  EXPECT_NE(page.find("guest23"), std::string::npos) << page;
+  EXPECT_NE(page.find("Test Game"), std::string::npos) << page;
+  info.showStatsAlt(false, nullptr, nullptr);
+  EXPECT_EQ(lobby->openDialog<statsDialog>(), nullptr);
+
+  Client* kept = std::exchange(shell().client, nullptr);
+  EXPECT_EQ(info.showDisplayDialog(true), 0);
+  EXPECT_EQ(info.showHelp(true, nullptr, 0), 0);
+  info.showStats(true, "ann", "Test Game");
+  info.showChatPrefs(true, true, true, nullptr);
+  EXPECT_TRUE(lobby->dialogs().empty());
+  shell().client = kept;
+}
+
+// The chat preferences a game asks for: its options shown with their
+// values, its callback told the choice, the lobby told the chat mode.
+struct chatPrefsCase {
+  char const* user;
+  bool extended, showObserver, observer, showTable, table;
+  char const* told;  // what the game's callback heard
+};
+void PrintTo(chatPrefsCase const& c, std::ostream* out) { *out << c.user; }
+class ChatPrefsServiceTest : public HostingTest, public ::testing::WithParamInterface<chatPrefsCase> {
+ protected:
+  static inline std::string told;
+};
+
+TEST_P(ChatPrefsServiceTest, TheGameHearsTheChoice) {
+  chatPrefsCase const& c = GetParam();
+  enter(c.user);
+  ASSERT_TRUE(runUntil(gameRuns));
+  Client* lobby = client();
+  told.clear();
+  auto heard = [](int mode, bool observer) { told = std::to_string(mode) + (observer ? " observer" : ""); };
+  auto heardEx = [](int mode, bool observer, bool table) {
+    told = std::to_string(mode) + (observer ? " observer" : "") + (table ? " table" : "");
+  };
+  if (c.extended) lobby->info().showChatPrefsEx(true, c.showObserver, c.observer, c.showTable, c.table, heardEx);
+  else lobby->info().showChatPrefs(true, c.showObserver, c.observer, heard);
+  lobby->info().showChatPrefsExAlt(true, true, true, true, true, heardEx);  // one is open already
+  chatPref* dialog = lobby->openDialog<chatPref>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(lobby->dialogs().size(), 1u);
+  EXPECT_EQ(dialog->getCtl(chatPref::kObserver)->isVisible(), c.showObserver);
+  EXPECT_EQ(dialog->getCtl(chatPref::kTable)->isVisible(), c.showTable);
+  dialog->getCtl(chatPref::kRaw)->setSelected(true);
+  dialog->handleCtlEvent(dialog->getCtl(chatPref::kOk), 2);
+  EXPECT_EQ(told, c.told);
+  EXPECT_EQ(lobby->chatMode(), 2);
+  EXPECT_EQ(lobby->openDialog<chatPref>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosting, ChatPrefsServiceTest,
+    ::testing::Values(chatPrefsCase{"chat1", false, true, true, false, false, "2 observer"},
+                      chatPrefsCase{"chat2", false, false, true, false, false, "2"},  // a hidden box counts as off
+                      chatPrefsCase{"chat3", true, false, false, true, true, "2 table"},
+                      chatPrefsCase{"chat4", true, true, false, true, false, "2"}),
+    [](auto const& info) { return std::string(info.param.user); });
+
 // The package check before a game: the tests' games ask for version
 // 3.2.0.9 of package "testpkg" (minimum and version alike). A package that
 // does not fit is fetched from the download host (the test server, which
