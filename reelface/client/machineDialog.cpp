@@ -283,6 +283,14 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
   return qSh::qListCtl::handleMouse(event);
 }
 
+// The list is made without a parent, so its own reports would go to the
+// display: the dialog it is plugged into hears of every selection instead,
+// a click's as much as a key's.
+bool CMachineListbox::handleCtlEvent(qSh::qCtl* ctl, int event) {
+  if (ctl == this) return dialog_.handleCtlEvent(this, event);
+  return qSh::qListCtl::handleCtlEvent(ctl, event);
+}
+
 bool CMachineListbox::handleKbd(qSh::qKbdEvent const& event) {
   if (!event.isKeyDown()) return false;
   int key = event.getKey();
@@ -494,6 +502,7 @@ void CMachineDlg::selectionChanged() {
     fillCoinValues(denominations_);
   }
   updateFavouriteButtons();
+  if (row) clientLog("the machine dialog selects machine " + std::to_string(row->machineId) + ", " + row->title);
   if (showMachinePicture(row)) return;
   int art = row ? artSegmentOf(row->machineId) : 0;
   showArt(art ? art : lobbyTables::kHouseArt);

@@ -64,6 +64,7 @@ class CMachineListbox : public qSh::qListCtl {
   bool calcItemSize(qSh::qLItem* item, qSh::qSize<short>& size) override;
   bool handleMouse(qSh::qMouseEvent const& event) override;
   bool handleKbd(qSh::qKbdEvent const& event) override;
+  bool handleCtlEvent(qSh::qCtl* ctl, int event) override;
 
   // The catalogue row of the selected item, or null.
   CatalogRow* selectedRow() const;
@@ -108,6 +109,8 @@ class CMachineDlg : public qSh::qDialog2 {
   void updateFavouriteButtons();
   void playMachine();
   int artShown() const { return artShown_; }
+  // The machine whose own art the preview screen shows (0: none).
+  uint32_t pictureMachine() const { return pictureMachine_; }
 
  private:
   friend class MachineArtTimer;

@@ -105,6 +105,7 @@ bool VantrelLobbyQSAHandler::onSysEvent(qSh::qSysEvent const& event) {
 
 void VantrelLobbyQSAHandler::buildStop(int stop) {
   if (!stops_) return;
+  clientLog("the machine lobby shows stop " + std::to_string(stop + 1) + " of " + std::to_string(kStopCount));
   if (qSh::qBitmap* picture = loadDialogPicture(*stops_, stop)) {
     delete stopPicture_;
     stopPicture_ = new qSh::qSprite(kStopTag, picture);

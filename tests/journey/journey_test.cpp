@@ -24,8 +24,9 @@
 #include <regex>
 #include <sstream>
 
+#include "stored_player.h"
+#include "window_golden.h"
 #include "window_program.h"
-#include "x_window.h"
 
 using namespace window_test;
 namespace fs = std::filesystem;
@@ -53,111 +54,7 @@ constexpr Point kSpinButton{688, 551}, kMaxBetButton{518, 551}, kOptionsButton{2
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 202}, kPlayButton{628, 495},
     kCloseButton{447, 495}, kLeaveButton{268, 495};
 // The video machine's win meter.
-constexpr int kWinMeter[4] = {565, 468, 190, 24};
-
-// ---------------------------------------------------------------- pictures
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB row by row
-};
-
-Picture readPNG(fs::path const& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return picture;
-  picture.width = int(image.width), picture.height = int(image.height);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
-    picture.rgb.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
-  return picture;
-}
-
-bool writePNG(Picture const& picture, fs::path const& path) {
-  std::vector<uint8_t> bytes;
-  for (uint32_t p : picture.rgb) bytes.insert(bytes.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(picture.width), image.height = png_uint_32(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  fs::create_directories(path.parent_path());
-  return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
-}
-
-// The share of pixels that differ visibly (by more than a few steps in
-// some channel): a moved text line or a cursor costs a fraction of a per
-// cent, another screen most of them.
-double differingShare(Picture const& a, Picture const& b) {
-  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1;
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i)
-    for (int shift : {0, 8, 16})
-      if (std::abs(int(a.rgb[i] >> shift & 0xFF) - int(b.rgb[i] >> shift & 0xFF)) > 24) {
-        ++differing;
-        break;
-      }
-  return double(differing) / double(a.rgb.size());
-}
-
-// The share of a rectangle's pixels brighter than the threshold in some channel.
-double brightShare(Picture const& picture, int x, int y, int width, int height, int threshold = 160) {
-  std::size_t bright = 0;
-  for (int row = y; row < y + height; ++row)
-    for (int column = x; column < x + width; ++column) {
-      uint32_t p = picture.rgb[std::size_t(row) * std::size_t(picture.width) + std::size_t(column)];
-      if (int(p >> 16 & 0xFF) > threshold || int(p >> 8 & 0xFF) > threshold || int(p & 0xFF) > threshold) ++bright;
-    }
-  return double(bright) / double(width * height);
-}
-
-// ---------------------------------------------------------------- the server's player file
-
-// The game server's player file, read on its own terms: a five-byte
-// header (0, version, "KVT"), then per player the name on a line of its own
-// and the values as little-endian 32-bit words, the bankroll's two halves
-// (low, then high, value = high x 10^9 + low cents) first.
-struct StoredPlayer {
-  int64_t bankrollCents = -1;
-  uint32_t credits = 0, coinValue = 0, optionChoice = 0, machineId = 0;
-};
-
-std::optional<StoredPlayer> readPlayerFile(fs::path const& path, std::string const& name) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 5 || bytes[0] != 0 || bytes.compare(2, 3, "KVT") != 0) return std::nullopt;
-  std::size_t words = bytes[1] == 1 ? 16 : 17;
-  std::size_t at = 5;
-  auto word = [&](std::size_t start, std::size_t n) {
-    uint32_t value = 0;
-    for (int b = 3; b >= 0; --b) value = value << 8 | uint8_t(bytes[start + 4 * n + std::size_t(b)]);
-    return value;
-  };
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string::npos) return std::nullopt;
-    std::string stored = bytes.substr(at, end - at);
-    at = end + 1;
-    if (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n') && bytes[at] != bytes[end]) ++at;
-    if (at + 4 * words > bytes.size()) return std::nullopt;
-    bool same = stored.size() == name.size() &&
-                std::equal(stored.begin(), stored.end(), name.begin(),
-                           [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-    if (same) {
-      StoredPlayer player;
-      player.bankrollCents = int64_t(word(at, 1)) * 1'000'000'000 + word(at, 0);
-      player.credits = word(at, 2);
-      player.coinValue = word(at, 3);
-      player.machineId = word(at, 5);
-      player.optionChoice = word(at, 9);
-      return player;
-    }
-    at += 4 * words;
-  }
-  return std::nullopt;
-}
+constexpr Area kWinMeter{565, 468, 190, 24};
 
 // A bankroll as the game shows it: "$25,000.00".
 std::string money(int64_t cents) {
@@ -282,13 +179,7 @@ class JourneyTest : public ::testing::Test {
     return last;
   }
 
-  Picture screen() {
-    WindowBox box;
-    Picture picture;
-    picture.rgb = windowPixels(xserver_->display(), window_, &box);
-    picture.width = box.width, picture.height = box.height;
-    return picture;
-  }
+  Picture screen() { return windowPicture(xserver_->display(), window_); }
   // The window compared with its golden picture: retried for a while, as
   // the program draws at its own pace; on a difference the window's picture
   // is left beside the program's screenshots for review.
@@ -366,7 +257,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("05-machine", 0.05);
   std::optional<StoredPlayer> before = waitForPlayerFile([](StoredPlayer const&) { return true; });
   ASSERT_TRUE(before) << "no record of " << kPlayer << " in " << playerFile();
-  EXPECT_LT(brightShare(screen(), kWinMeter[0], kWinMeter[1], kWinMeter[2], kWinMeter[3]), 0.01) << "a win before play";
+  EXPECT_LT(brightShare(screen(), kWinMeter), 0.01) << "a win before play";
 
   // 6. MAX BET, then twenty plays, half started with a click, half with the
   // space bar; the first win shows on screen, its win meter lit.
@@ -380,7 +271,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
       // Tight, as the won lines are thin: the whole win shows first, then
       // the lines take turns, and the whole win comes back within the wait.
       Picture win = expectLooksLike("06-win", 0.008, 9000);
-      EXPECT_GT(brightShare(win, kWinMeter[0], kWinMeter[1], kWinMeter[2], kWinMeter[3]), 0.02) << "no win on the meter";
+      EXPECT_GT(brightShare(win, kWinMeter), 0.02) << "no win on the meter";
       writePNG(win, outFolder_ / "machine-win.png");
     }
   }

@@ -1,11 +1,10 @@
-// The slot game's options and machine dialogs in the program's real window
-// on a private X server, opened from the machine lobby and worked with real
-// clicks: what the window shows is read back, and the game's log tells that
-// the machine chosen comes on screen and that its next spin plays with the
-// options chosen.
+// The slot game's machine lobby, options and machine dialogs in the
+// program's real window on a private X server, worked with real clicks and
+// keys: what the window shows is read back and compared with golden
+// pictures, the game's log tells which stop, machine and options the game
+// took, and the game server's player file what it keeps of them.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,38 +12,47 @@
 #include <regex>
 #include <sstream>
 
+#include "stored_player.h"
+#include "window_golden.h"
 #include "window_program.h"
-#include "x_window.h"
 
 using namespace window_test;
 namespace fs = std::filesystem;
 
 namespace {
 
+// The stand-alone game server draws its reels from this seed (a setting for
+// tests), so that a machine comes on screen showing the same stops each run.
+constexpr char kSeed[] = "10";
+constexpr int kStops = 7;
+
 struct Point {
   int x, y;
 };
-// Where things are in the 800 x 600 window: the lobby's slot game, the
-// machine lobby's OPTIONS and MACHINES, the dialogs (both stand in the
-// window's middle) and the machine screen's SPIN.
-constexpr Point kSlotGameButton{701, 86}, kLobbyOptions{217, 567}, kLobbyMachines{79, 567}, kSpinButton{688, 551},
-    kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484},
-    kThirdMachineRow{200, 183}, kPlayButton{629, 496}, kRestingPointer{790, 300};
-
-struct Area {
-  int x, y, width, height;
-};
+// Where things are in the 800 x 600 window: the lobby's slot game; the
+// machine lobby's BACK, FORWARD, MACHINES and OPTIONS and the second
+// cabinet of its first stop; the machine screen's SPIN and MACHINES; the
+// options dialog and the machine dialog (both stand in the window's
+// middle), with the coin value box, its list's "$1" when it drops down
+// under a machine that offers 50c to $20, and the coins in field.
+constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
+    kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{688, 551}, kMachinesButton{137, 551},
+    kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
+    kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 353},
+    kCoinsInField{560, 341}, kRestingPointer{790, 300};
+// The machine lobby's control bar screen, where a hovered cabinet's preview plays.
+constexpr Area kPreviewScreen{293, 497, 214, 94};
 // The options dialog's face (its light panel between the groups) and the
 // machine dialog's list: both light where the machine screen is dark.
 constexpr Area kOptionsFace{120, 110, 540, 30}, kMachineList{100, 136, 250, 260};
 
 // The share of an area's pixels that are light (all channels above 200).
-double lightShare(std::vector<uint32_t> const& pixels, int width, Area a) {
-  if (pixels.empty()) return 0;
+double lightShare(Picture const& picture, Area a) {
+  if (picture.rgb.empty()) return 0;
   std::size_t light = 0;
   for (int row = a.y; row < a.y + a.height; ++row)
     for (int column = a.x; column < a.x + a.width; ++column) {
-      uint32_t p = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+      uint32_t p = picture.rgb[std::size_t(row) * std::size_t(picture.width) + std::size_t(column)];
       if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200) ++light;
     }
   return double(light) / double(a.width * a.height);
@@ -58,13 +66,31 @@ class GameDialogsWindowTest : public ::testing::Test {
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     ::setenv("KESTOVAR_LOG", "1", 1);
+    ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
   }
   void TearDown() override {
     program_.reset();
     xserver_.reset();
     ::unsetenv("KESTOVAR_LOG");
+    ::unsetenv("KESTOVAR_REELHOST_SEED");
     std::error_code ignored;
     if (!userRoot_.empty()) fs::remove_all(userRoot_, ignored);
+  }
+
+  // Starts the program, logs in stand-alone under the name and opens the
+  // slot game at its machine lobby.
+  void openMachineLobby(std::string const& name) {
+    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+    ASSERT_TRUE(program_->started());
+    window_ = waitForWindow("^Kestovar -$");
+    ASSERT_FALSE(window_.empty()) << "no login window:\n" << program_->transcript();
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", name}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_FALSE(waitForWindow("^Kestovar - " + name + "$").empty()) << program_->transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(click(kSlotGameButton));
+    ASSERT_FALSE(waitForLog("the machine lobby is open").empty()) << log();
   }
 
   std::string log() const {
@@ -87,50 +113,82 @@ class GameDialogsWindowTest : public ::testing::Test {
     } while (clock_type::now() < end);
     return {};
   }
+  // The number a log line carries after the words, as the last such line
+  // says; -1 when none says it.
+  int lastNumberAfter(std::string const& words) const {
+    std::regex wanted(words + " (\\d+)");
+    std::string text = log();
+    int number = -1;
+    for (std::sregex_iterator it(text.begin(), text.end(), wanted), last; it != last; ++it)
+      number = std::stoi((*it)[1]);
+    return number;
+  }
+  fs::path playerFile() const { return userRoot_ / ".local" / "share" / "Kestovar" / "reeldata" / "vantrelslots.db"; }
+
+  void pointAt(Point at) {
+    xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
+  }
   bool click(Point at) {
     return xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y), "click", "1"});
   }
-  // A button of the machine screen: pointed at, then clicked until the log
-  // shows what it opens (a click while the screen still settles is lost).
-  std::string clickUntil(Point at, std::string const& pattern) {
+  bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
+  // A button of a screen that has just come up: pointed at, then clicked
+  // until the log shows what it opens (a click while the screen still
+  // settles is lost).
+  std::string clickUntil(Point at, std::string const& pattern, std::size_t earlier = 0) {
     std::string found;
     for (int tries = 0; tries < 5 && found.empty(); ++tries) {
-      xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
+      pointAt(at);
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       xdotool({"click", "1"});
-      found = waitForLog(pattern, 0, 3000);
+      found = waitForLog(pattern, earlier, 3000);
     }
     return found;
   }
+  Picture screen() const { return windowPicture(xserver_->display(), window_); }
+  fs::path outFolder() const { return fs::path(KESTOVAR_LOBBY_PROGRAM).parent_path().parent_path() / "game-dialogs"; }
   // The window as the player saw it, beside the program in the build tree
   // (for review when a check fails).
-  void saveWindow(std::string const& name) {
-    WindowBox box;
-    std::vector<uint32_t> pixels = windowPixels(xserver_->display(), window_, &box);
-    if (pixels.empty()) return;
-    std::vector<uint8_t> bytes;
-    for (uint32_t p : pixels) bytes.insert(bytes.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(box.width), image.height = png_uint_32(box.height);
-    image.format = PNG_FORMAT_RGB;
-    fs::path folder = fs::path(KESTOVAR_LOBBY_PROGRAM).parent_path().parent_path() / "game-dialogs";
-    fs::create_directories(folder);
-    png_image_write_to_file(&image, (folder / (name + ".png")).c_str(), 0, bytes.data(), 0, nullptr);
-  }
+  void saveWindow(std::string const& name) { writePNG(screen(), outFolder() / (name + ".png")); }
+
   // The share of the area that is light, waited for until it passes (or
   // stays under) the bound; the window is saved when it does not.
   bool areaTurns(Area area, bool light, std::string const& name, int milliseconds = 6000) {
-    xdotool({"mousemove", "--window", window_, std::to_string(kRestingPointer.x), std::to_string(kRestingPointer.y)});
+    pointAt(kRestingPointer);
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      WindowBox box;
-      std::vector<uint32_t> pixels = windowPixels(xserver_->display(), window_, &box);
-      if (box.width == 800 && box.height == 600 && (lightShare(pixels, box.width, area) > 0.6) == light) return true;
+      Picture shown = screen();
+      if (shown.width == 800 && shown.height == 600 && (lightShare(shown, area) > 0.6) == light) return true;
     } while (clock_type::now() < end);
     saveWindow(name);
     return false;
+  }
+  // The window compared with its golden picture, retried for a while as the
+  // program draws at its own pace; on a difference the window's picture is
+  // left in the build tree for review. The pointer rests at the window's
+  // edge unless it is where the picture wants it.
+  Picture expectLooksLike(std::string const& name, double tolerance = 0.03, bool pointerAway = true) {
+    if (pointerAway) pointAt(kRestingPointer);
+    Picture golden = readPNG(fs::path(KESTOVAR_GOLDEN_DIR) / (name + ".png"));
+    auto end = clock_type::now() + std::chrono::seconds(6);
+    Picture shown;
+    double share = 1;
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      shown = screen();
+      share = differingShare(shown, golden);
+    } while (share > tolerance && !golden.rgb.empty() && clock_type::now() < end);
+    fs::path actual = outFolder() / (name + ".actual.png");
+    if (share > tolerance) {
+      writePNG(shown, actual);
+      ADD_FAILURE() << name << ": " << share * 100 << "% of the window differs from " << KESTOVAR_GOLDEN_DIR << "/"
+                    << name << ".png; the window showed " << actual.string();
+    } else {
+      std::error_code ignored;
+      fs::remove(actual, ignored);
+    }
+    return shown;
   }
 
   std::unique_ptr<XvfbServer> xserver_;
@@ -139,20 +197,51 @@ class GameDialogsWindowTest : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
-  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
-  ASSERT_TRUE(program_->started());
-  window_ = waitForWindow("^Kestovar -$");
-  ASSERT_FALSE(window_.empty()) << "no login window:\n" << program_->transcript();
-  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
-  ASSERT_TRUE(xdotool({"type", "--delay", "40", "chooser"}));
-  ASSERT_TRUE(xdotool({"key", "Return"}));
-  ASSERT_FALSE(waitForWindow("^Kestovar - chooser$").empty()) << program_->transcript();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+// FORWARD walks the machine lobby through its seven stops, each showing its
+// own cabinets, and BACK walks it home the same way; a hovered cabinet plays
+// its preview in the control bar's screen, and a click brings its machine.
+TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTheirMachines) {
+  openMachineLobby("walker");
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(waitForLog("the machine lobby shows stop 1 of 7").empty()) << log();
+  expectLooksLike("walk-stop-1", 0.05);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (int stop = 2; stop <= kStops; ++stop) {
+    ASSERT_TRUE(click(kWalkForward));
+    ASSERT_FALSE(waitForLog("the machine lobby shows stop " + std::to_string(stop) + " of").empty())
+        << "no walk to stop " << stop << ":\n" << log();
+    expectLooksLike("walk-stop-" + std::to_string(stop), 0.05);
+  }
+  for (int stop = kStops - 1; stop >= 1; --stop) {
+    ASSERT_TRUE(click(kWalkBack));
+    ASSERT_FALSE(waitForLog("the machine lobby shows stop " + std::to_string(stop) + " of", 1).empty())
+        << "no walk back to stop " << stop << ":\n" << log();
+    expectLooksLike("walk-stop-" + std::to_string(stop), 0.05);
+  }
 
-  // The slot game opens at its machine lobby.
-  ASSERT_TRUE(click(kSlotGameButton));
-  ASSERT_FALSE(waitForLog("the machine lobby is open").empty()) << log();
+  // The pointer on the first stop's second cabinet: the control bar's
+  // screen, dark before, shows the machine.
+  Picture before = screen();
+  pointAt(kSecondCabinet);
+  auto end = clock_type::now() + std::chrono::seconds(5);
+  double changed = 0;
+  while (changed < 0.1 && clock_type::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    changed = differingShare(screen(), before, kPreviewScreen);
+  }
+  EXPECT_GE(changed, 0.1) << "no preview plays in the control bar's screen";
+  expectLooksLike("walk-hover", 0.05, false);
+
+  // A click on it: its machine comes on screen.
+  ASSERT_TRUE(click(kSecondCabinet));
+  ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
+  EXPECT_NE(waitForWindow("\\[ Vantrel 8118 \\]", 5000), "");
+  expectLooksLike("walk-machine", 0.05);
+}
+
+TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
+  openMachineLobby("chooser");
+  if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
   // OPTIONS: the dialog shows; the reel stop sound goes off, the reels go
@@ -186,6 +275,66 @@ TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextS
   std::string spin = clickUntil(kSpinButton, "spin record \\d+ taken by the script; reel speed \\d+, sound options \\d+");
   ASSERT_FALSE(spin.empty()) << log();
   EXPECT_NE(spin.find(options), std::string::npos) << spin << " after " << chosen;
+}
+
+
+// The machine dialog's list jumps to the machine a typed letter begins, a
+// double click plays the machine under the pointer, and the coin value and
+// coins in chosen before PLAY are what the game server keeps.
+TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesChooseThePlay) {
+  openMachineLobby("picker");
+  if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_FALSE(clickUntil(kLobbyMachines, "the machine dialog is open").empty()) << log();
+  ASSERT_FALSE(waitForLog("the machine dialog selects machine \\d+").empty()) << log();
+  expectLooksLike("machine-dialog", 0.03);
+
+  // Typing: the selection moves to the next machine whose name begins
+  // with the letter, and the same letter again to the one after it.
+  for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Feature 7001"}, {2, "Feature 7002"}}) {
+    ASSERT_TRUE(key("f"));
+    std::string typed = waitForLog("the machine dialog selects machine \\d+, .*", earlier, 5000);
+    EXPECT_EQ(typed.substr(typed.find(", ") + 2), title) << log();
+  }
+  expectLooksLike("machine-dialog-typed", 0.03);
+
+  // A double click on the fifth row plays its machine.
+  pointAt(kFifthMachineRow);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "120", "1"}));
+  std::string played = waitForLog("machine \\d+ on screen");
+  ASSERT_FALSE(played.empty()) << log();
+  int doubleClicked = lastNumberAfter("the machine dialog selects machine");
+  EXPECT_EQ(played, "machine " + std::to_string(doubleClicked) + " on screen");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  // Again from the machine screen: another machine, a coin value from the
+  // box's list, coins in typed over, PLAY.
+  ASSERT_FALSE(clickUntil(kMachinesButton, "the machine dialog is open", 1).empty()) << log();
+  ASSERT_TRUE(click(kThirdMachineRow));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(click(kCoinValueBox));
+  expectLooksLike("machine-dialog-coin-values", 0.03);
+  ASSERT_TRUE(click(kDollarCoinValue));
+  ASSERT_TRUE(click(kCoinsInField));
+  ASSERT_TRUE(key("End"));
+  ASSERT_TRUE(key("shift+Home"));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "120"}));
+  expectLooksLike("machine-dialog-stakes", 0.03);
+  ASSERT_TRUE(click(kPlayButton));
+  std::string chosen = waitForLog("machine \\d+ on screen", 1);
+  ASSERT_FALSE(chosen.empty()) << log();
+  EXPECT_EQ(chosen, "machine " + std::to_string(lastNumberAfter("the machine dialog selects machine")) + " on screen") << log();
+  std::optional<StoredPlayer> stored;
+  auto end = clock_type::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stored = readPlayerFile(playerFile(), "picker");
+  } while ((!stored || stored->credits != 120) && clock_type::now() < end);
+  ASSERT_TRUE(stored) << "no record of the player in " << playerFile();
+  EXPECT_EQ(stored->coinValue, 100u) << "the server keeps the dollar coin";
+  EXPECT_EQ(stored->credits, 120u) << "the server keeps the coins put in";
+  expectLooksLike("machine-dialog-played", 0.05);
 }
 
 }  // namespace

@@ -99,6 +99,19 @@ TEST_F(MachineDialog, TypeAheadCyclesThroughTitlesAndMarksFavourites) {
   expectScreen("machine_dialog_favourite");
 }
 
+// A click on a row tells the dialog: the art shown is the clicked machine's.
+TEST_F(MachineDialog, AClickOnARowShowsThatMachinesArt) {
+  openFromLobby();
+  CMachineListbox* list = dialog()->list();
+  EXPECT_EQ(dialog()->pictureMachine(), 8101u);
+  qSh::qRect<short> bounds = list->getBounds();
+  qSh::qPoint<short> third(short(bounds.left() + 100), short(bounds.top() + 2 * 19 + 9));
+  list->parentToDisplay(third);
+  click(third.x(), third.y());
+  ASSERT_EQ(list->getSelectedPos(), 2);
+  EXPECT_EQ(dialog()->pictureMachine(), 8102u) << "the third machine's art";
+}
+
 TEST_F(MachineDialog, PlayWithTooManyCoinsOffersWhatTheBankrollAllows) {
   openFromLobby();
   typeCoinsIn(1000);
