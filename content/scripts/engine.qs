@@ -263,28 +263,34 @@ function showWholeWin() {
   else writeMessage(WIN_TEXT, win, 0);
 }
 
-// One won line alone, its cells framed and its win written. A machine
-// without drawn pay lines pays on its one line, the middle row: the frames
-// of the machine's art stand on its cells.
+// One won line alone, the cells that paid framed and its win written. A
+// machine without drawn pay lines pays on its one line, the middle row:
+// the frames of the machine's art stand on its cells.
 function showWonLine(index) {
   spinWinLine(index, wonLine);
+  var paid = spinFeatureStep(-3 - index);
+  if (paid == 0) paid = 31;
   if (!showLineWins(wonLine[0], MESSAGE_TEXT)) {
-    frameMiddleRow();
+    frameMiddleRow(paid);
     return;
   }
   var cells[5] = {-1, -1, -1, -1, -1};
   var reel = 0;
   while (reel < reelCount && reel < 5) {
-    cells[reel] = 0;
+    if ((paid >> reel) & 1) cells[reel] = 0;
     reel += 1;
   }
   showLineFramedCells(wonLine[0], cells);
 }
 
-function frameMiddleRow() {
+function frameMiddleRow(paid) {
   var cell = reelCellHeight(0, 1);
   var reel = 0;
   while (reel < reelCount && reel < 5) {
+    if (!((paid >> reel) & 1)) {
+      reel += 1;
+      continue;
+    }
     var x = objectDesignX(REEL_FIRST + reel);
     var y = objectDesignY(REEL_FIRST + reel) + cell;
     createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, WIN_FRAME_FIRST + reel, 60, x, y, x, y, x, y);

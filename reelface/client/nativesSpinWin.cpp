@@ -18,6 +18,7 @@ namespace {
 struct SpinEvaluation {
   uint32_t win = 0;
   std::vector<std::pair<uint32_t, uint32_t>> payingLines;  // line index, win
+  std::vector<uint32_t> payingReels;  // of each paying line: bit r for the cell of reel r that paid
   uint32_t features[8] = {};
   std::vector<uint32_t> steps;
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
@@ -30,7 +31,22 @@ SpinEvaluation& lastEvaluation() {
 
 constexpr int32_t kNotEvaluated = -1;
 constexpr int32_t kAwaitsChoicesStep = -2;
+constexpr int32_t kFirstPayingCellsStep = -3;  // -3 - i: the cells of paying line i
 constexpr uint32_t kMaxCommandWords = 256;
+
+// The reels whose cells on the line paid. A model that names the matched
+// pay row's count (the group 8 line codes: 1-5 symbols from the left, 6-10
+// from the right) gives them exactly; for the others every reel's cell on
+// the line (their pay rows may match any of several symbols on a reel, or
+// none in particular, so the symbols alone cannot say which cells paid).
+uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t line, int reels) {
+  uint32_t all = (1u << std::clamp(reels, 0, 5)) - 1;
+  uint8_t code = line < std::size(context.lineWinDetails) ? context.lineWinDetails[line] : 0;
+  if (code < 1 || code > 10) return all;
+  int count = std::min<int>(code > 5 ? code - 5 : code, reels);
+  uint32_t leading = (1u << count) - 1;
+  return code > 5 ? leading << (reels - count) : leading;
+}
 
 // The play command's words from script memory; none when they lie outside it.
 std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime) {
@@ -84,6 +100,8 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   if (!next(record)) return;
   applyBet(context, *bet, play);
   startEvaluation(context, false);
+  // Only some models name the matched rows: no other model's codes may stay.
+  std::fill(std::begin(context.lineWinDetails), std::end(context.lineWinDetails), uint8_t(0));
   machine->evaluate(&record);
   evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
   std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
@@ -92,7 +110,10 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   bool noLineWins = std::all_of(lineWins.begin(), lineWins.end(), [](uint32_t w) { return w == 0; });
   if (machine->lineCount <= 1 && machine->reelCount < 5 && noLineWins) lineWins[0] = context.totalWin;
   for (uint32_t line = 0; line < lineWins.size(); ++line)
-    if (lineWins[line] != 0) evaluation.payingLines.emplace_back(line, lineWins[line]);
+    if (lineWins[line] != 0) {
+      evaluation.payingLines.emplace_back(line, lineWins[line]);
+      evaluation.payingReels.push_back(payingReelsOf(context, line, machine->reelCount));
+    }
   uint32_t freeSpinsWon = context.freeSpinsWon, featureCount = context.featureCount;
   uint32_t featureValue = context.featureValue, bonusWin = context.bonusWin;
   FollowingSpins following = playFollowingSpins(*machine, record, context.totalWin, next);
@@ -138,6 +159,10 @@ void spinFeatureStep(ScriptRuntime& runtime) {
   SpinEvaluation const& evaluation = lastEvaluation();
   int32_t step = static_cast<int32_t>(runtime.arg(1));
   if (step == kAwaitsChoicesStep) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
+  if (step <= kFirstPayingCellsStep) {
+    size_t line = size_t(kFirstPayingCellsStep - int64_t(step));
+    return runtime.setResult(line < evaluation.payingReels.size() ? evaluation.payingReels[line] : 0);
+  }
   if (step < 0) return runtime.setResult(uint32_t(evaluation.steps.size()));
   runtime.setResult(uint32_t(step) < evaluation.steps.size() ? evaluation.steps[step] : 0);
 }

@@ -24,7 +24,9 @@
 // the free-spin run (the spins after the first record) as the model
 // evaluated it, or the number of steps. W1 -2: 1 when the win of the
 // play's first record depends on the player's bonus choices (play commands
-// 130-139: an interactive bonus awaits them), else 0.
+// 130-139: an interactive bonus awaits them), else 0. W1 -3 - i: the cells
+// of paying line i that paid, bit r for reel r's cell on the line (0 for
+// no such line).
 
 #include <array>
 
