@@ -16,6 +16,7 @@
 #include "slotClient.h"
 #include "slotEvHandler.h"
 #include "slotSprite.h"
+#include "socialDialogs.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -201,14 +202,17 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
       clamp = 10000;
     }
   }
-  int x = 0;
+  // The machine stands in the middle of what the chat pane leaves of the
+  // display, or, without limits to measure it by, half the pane to the left.
+  int chat = visibleChatWidth();
+  int x = -(chat / 2);
   CSlotSprite* left = findSlotSprite(limitSpriteId(limitLeft));
   CSlotSprite* right = findSlotSprite(limitSpriteId(limitRight));
   if (left && right) {
     int column = sizeCode == 1 ? 0 : sizeCode == 4 ? 2 : 1;
     int l = left->designPoint(column).x();
     int r = right->designPoint(column).x() + pictureWidth(right);
-    x = (displayWidth() - r + l) / 2 - l;
+    x = (displayWidth() - chat - r + l) / 2 - l;
   }
   qSh::qPoint<short> placed{short(x), short(y)};
   qSh::qPoint<short>& offset = screenOffset();

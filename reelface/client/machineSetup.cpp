@@ -25,6 +25,7 @@
 #include "sessionProtocol.h"
 #include "slotClient.h"
 #include "slotEvHandler.h"
+#include "socialDialogs.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -173,6 +174,7 @@ bool setupMachine(MachineLayout* record) {
   keepScreenAnchor(anchor);
   sendMachineField(uint16_t(record->machineId));
   if (qSh::qApp::display) qSh::qApp::display->setTitle(windowTitle().c_str());
+  if (isChatVisible()) placeMachineScreen(machineScreenOffset(), 0, 0, true);
   if (record->machineId / 1000 == 5 && m.client && m.client->inputHandler())
     m.client->inputHandler()->onSysEvent(qSh::qSysEvent(qSh::qSysEvent::displayModeChanged, nullptr));
   openArrivalNotices();

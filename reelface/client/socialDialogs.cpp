@@ -215,6 +215,13 @@ void showChatPane(bool show) {
   placeGameScreenBesidePane();
 }
 
+bool isChatVisible() {
+  slotsChatDialog* pane = chatPane();
+  return pane && pane->isVisible();
+}
+
+int visibleChatWidth() { return isChatVisible() ? chatPane()->getFrameSize(false).width() : 0; }
+
 void appendChatLine(std::string const& text, bool newline) {
   slotsChatDialog* pane = chatPane();
   auto* conversation = pane ? dynamic_cast<qSh::qEnhEditCtl*>(pane->getCtl(ccConversation)) : nullptr;

@@ -50,6 +50,10 @@ class slotsTopTenDialog : public qSh::qDialog2 {
 // The chat pane's operations; each does nothing without a pane unless said.
 // Shows the pane (making it at the first show) or hides it; online only.
 void showChatPane(bool show);
+// Whether the pane exists and shows, and its frame's width then (0 when not):
+// the machine screen stands in the rest of the display.
+bool isChatVisible();
+int visibleChatWidth();
 void appendChatLine(std::string const& text, bool newline);
 // "<winner> hit Jackpot!" in the pane: another player won this machine's jackpot.
 void announceJackpotHit(char const* winner);

@@ -195,6 +195,36 @@ TEST_F(MachineSetup, WonLineShowsWithItsFramesOnTheMachineScreen) {
   expectScreen("client_win_8119");
 }
 
+// In online play the chat pane docks at the display's right edge and the
+// machine screen stands beside it: without left and right limits to
+// measure it by, half the pane's width to the left; back in the middle when
+// the pane hides, and beside it again when it shows.
+TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
+  info.online = true;
+  ServerLayout server8119(8119);
+  ASSERT_NE(server8119.layout, nullptr);
+  playMachine(8119, *server8119.layout);
+  ASSERT_TRUE(isChatVisible());
+  ASSERT_EQ(visibleChatWidth(), 220);
+  qSh::qRect<short> beside;
+  ASSERT_TRUE(screenObjectBounds(sg::kFirstReelId, beside));
+  EXPECT_EQ(machineScreenOffset().x(), -110);
+  UserNameEntry users[] = {{1, "Marlow"}, {2, "Oriel"}};
+  server->send(msgid::SlotsUserList, SlotsUserList{2, users});
+  server->send(msgid::SlotsChat, SlotsChat{0, 1, "Marlow", "Neon Nights is paying tonight"});
+  server->send(msgid::SlotsChat, SlotsChat{0, 2, "Oriel", "Three cherries on line 1!"});
+  settle();
+  expectScreen("client_machine_beside_chat");
+
+  showChatPane(false);
+  qSh::qRect<short> middle;
+  ASSERT_TRUE(screenObjectBounds(sg::kFirstReelId, middle));
+  EXPECT_EQ(machineScreenOffset().x(), 0);
+  EXPECT_EQ(middle.left() - beside.left(), 110);
+  showChatPane(true);
+  EXPECT_EQ(machineScreenOffset().x(), -110);
+}
+
 // The display stands where the screen stands: a scroll of the screen moves
 // the labels and the layer with the reels, a purge puts them out of sight
 // and back; a layout without label words has no pay lines.
