@@ -81,6 +81,8 @@ class VantrelLobbyDlg : public qSh::qDialog2 {
   // music may not play now.
   bool playMusic();
   bool musicTimerRunning() const { return musicTimer_ != nullptr; }
+  // The sound id of the music's latest play (0: none yet).
+  int32_t musicId() const { return musicId_; }
   // The control bar's screen shows the machine from its own installed art
   // (0: nothing); false when none of it is installed.
   bool showMachineArt(uint32_t machineId);

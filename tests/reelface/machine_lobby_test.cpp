@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clientFiles.h"
 #include "dialogTestSupport.h"
 #include "machineLobby.h"
 #include "qAnimStream2.h"
@@ -116,6 +117,42 @@ TEST_F(MachineLobby, MusicPlaysBackToBackOnlyWithGameSounds) {
   EXPECT_FALSE(lobbyDialog()->musicTimerRunning());
   EXPECT_FALSE(qSh::qApp::sound->anyPlaying());
   qSh::qApp::sound->disableSound(false);
+}
+
+// The music starts again as its last play ends, and never while the game
+// sounds are off or the sound is muted, whichever comes first.
+TEST_F(MachineLobby, MusicStartsAgainAtItsEndUnlessSoundsWentOff) {
+  struct Case {
+    char const* name;
+    bool gameSoundsOff, muted;
+  };
+  for (Case c : {Case{"sounds on", false, false}, {"game sounds off", true, false}, {"muted", false, true}}) {
+    SCOPED_TRACE(c.name);
+    if (!lobbyDialog()) start(0, 0);
+    ASSERT_NE(lobbyDialog(), nullptr);
+    int32_t first = lobbyDialog()->musicId();
+    ASSERT_NE(first, 0);
+    qSh::qSoundStream* music = qSh::qSoundStream::create(findDataFile("VantrelSlots/Vantrel_Lobby1.wav").c_str());
+    ASSERT_NE(music, nullptr);
+    uint32_t duration = music->getDuration();
+    music->release();
+    ASSERT_GT(duration, 1000u);
+    settle(duration - 500);
+    EXPECT_EQ(lobbyDialog()->musicId(), first) << "the music starts again before its end";
+    if (c.gameSoundsOff) clientModule().player.optionBits &= ~4u;
+    if (c.muted) qSh::qApp::sound->disableSound(true);
+    settle(600);
+    bool again = !c.gameSoundsOff && !c.muted;
+    EXPECT_EQ(lobbyDialog()->musicId() != first, again);
+    EXPECT_EQ(lobbyDialog()->musicTimerRunning(), again);
+    if (again) EXPECT_TRUE(qSh::qApp::sound->isPlaying(lobbyDialog()->musicId()));
+    qSh::qApp::sound->disableSound(false);
+    clientModule().player.optionBits |= 4;
+    // The lobby opened afresh plays from the start.
+    delete lobbyDialog();
+    openMachineLobby();
+    settle(5);
+  }
 }
 
 }  // namespace
