@@ -213,7 +213,8 @@ tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, Client* 
 bool tellMigrateDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   unsigned long id = sender ? sender->getId() : 0;
-  if ((sender == this && code == kDefault) || (id == kOk && code == kClicked)) {
+  // The move happens either way: the close box takes note of it as OK does.
+  if ((sender == this && (code == kDefault || code == kClicked)) || (id == kOk && code == kClicked)) {
     if (client_) client_->reconnectSoon();
     close();
   }

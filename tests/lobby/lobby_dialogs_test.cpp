@@ -329,6 +329,13 @@ TEST_F(LobbyDialogsTest, AServerMoveIsToldOnlineAndLeadsToTheNewServer) {
   config << in.rdbuf();
   EXPECT_NE(config.str().find("nameServerURL=lobby2.kestovar.example"), std::string::npos) << config.str();
   EXPECT_NE(config.str().find("nameServerPort=9101"), std::string::npos) << config.str();
+  // The notice's close box leads there as well.
+  client()->onMessage(msgid::LobbyMoveServer, &move, nullptr, 0);
+  told = client()->openDialog<tellMigrateDlg>();
+  ASSERT_NE(told, nullptr);
+  told->handleCtlEvent(told, 2);
+  EXPECT_EQ(client()->openDialog<tellMigrateDlg>(), nullptr);
+  EXPECT_TRUE(runUntil([] { return !shell().pendingServer.has_value(); }, 3000));
 }
 
 // The statistics frame comes back where the player left it, kept on the
