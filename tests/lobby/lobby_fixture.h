@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app_fixture.h"
 #include "headlessIFace.h"
 #include "qApp.h"
 #include "qFileSystem.h"
@@ -27,7 +28,7 @@ class LobbyAppTest : public ::testing::Test {
     if (qSh::qApp::app) {
       qSh::qApp::app->internalTerminate();
       programModule_->release();
-      qSh::qApp::internalTermQShell();
+      endTestApplication();
     }
     std::error_code ignored;
     std::filesystem::remove_all(userRoot_, ignored);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app_fixture.h"
 #include "../reelhost/testFolder.h"
 #include "headlessIFace.h"
 #include "qApp.h"
@@ -37,7 +38,7 @@ class ClientApp {
     qSh::qApp::app->removeIdle(&busy_);
     qSh::qApp::app->internalTerminate();
     program_->release();
-    qSh::qApp::internalTermQShell();
+    endTestApplication();
   }
   ClientApp(ClientApp const&) = delete;
   ClientApp& operator=(ClientApp const&) = delete;

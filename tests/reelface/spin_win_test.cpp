@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Connection3.h"
+#include "app_fixture.h"
 #include "SlotsMachine.h"
 #include "clientNatives.h"
 #include "machineCatalog.h"
@@ -99,7 +100,7 @@ class SpinWin : public ::testing::Test {
     resetClientModule();
     reelhostNS::stopMachineRandom();
     qSh::qApp::app->internalTerminate();
-    qSh::qApp::internalTermQShell();
+    endTestApplication();
   }
 
   void setGlobal(uint32_t offset, int32_t value) {

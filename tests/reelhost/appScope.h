@@ -2,6 +2,7 @@
 // The headless application for tests that read and write files through the
 // framework without running a server.
 
+#include "app_fixture.h"
 #include "headlessIFace.h"
 #include "qApp.h"
 
@@ -13,7 +14,7 @@ class AppScope {
   }
   ~AppScope() {
     qSh::qApp::app->internalTerminate();
-    qSh::qApp::internalTermQShell();
+    endTestApplication();
   }
   AppScope(AppScope const&) = delete;
   AppScope& operator=(AppScope const&) = delete;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_fixture.h"
 #include "Connection3.h"
 #include "MessageFactory.h"
 #include "headlessIFace.h"
@@ -102,7 +103,7 @@ class ServerTest : public ::testing::Test {
     delete reelhostNS::theServer;
     qSh::qApp::app->removeIdle(&busy_);
     qSh::qApp::app->internalTerminate();
-    qSh::qApp::internalTermQShell();
+    endTestApplication();
   }
 
   static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }

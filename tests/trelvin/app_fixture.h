@@ -1,7 +1,7 @@
 #pragma once
-// A complete application on the headless platform, made afresh for a test
-// (each test runs in its own process). Its preference and support folders
-// lie in a fresh temporary folder, removed afterwards.
+// A complete application on the headless platform, made afresh for a test.
+// Its preference and support folders lie in a fresh temporary folder,
+// removed afterwards.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +12,15 @@
 #include "headlessIFace.h"
 #include "qApp.h"
 #include "qModule.h"
+
+// Deletes the test's application object as the end of its process would.
+// The framework makes one application object per process and refuses a
+// second; ctest runs each test in its own process, but a test program run
+// by hand runs many tests in one, and each of them wants its own.
+inline void endTestApplication() {
+  qSh::qApp::internalTermQShell();
+  qSh::qApp::created = false;
+}
 
 class AppTest : public ::testing::Test {
  protected:
@@ -26,7 +35,7 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     qSh::qApp::app->internalTerminate();
     programModule_->release();
-    qSh::qApp::internalTermQShell();
+    endTestApplication();
     std::error_code ignored;
     std::filesystem::remove_all(userRoot_, ignored);
   }
