@@ -137,6 +137,11 @@ struct ClientModule {
   // machine variable).
   char requestedLetter = 0;
   bool letterChosen = false;
+  // The screen objects that the script named, through its art-switch
+  // native, as its buttons to the larger and to the smaller art (0: none).
+  // They stay named across machines: every machine's script names its own.
+  int16_t largerArtButton = 0;
+  int16_t smallerArtButton = 0;
 };
 
 ClientModule& clientModule();

@@ -172,6 +172,7 @@ bool setupMachine(MachineLayout* record) {
     if (archive != 0) preloadArchiveSound(uint16_t(archive), uint16_t(sound));
   if (m.script) m.script->rtUnloadAll();
   keepScreenAnchor(anchor);
+  refreshArtSwitchButtons();
   sendMachineField(uint16_t(record->machineId));
   if (qSh::qApp::display) qSh::qApp::display->setTitle(windowTitle().c_str());
   if (isChatVisible()) placeMachineScreen(machineScreenOffset(), 0, 0, true);

@@ -432,25 +432,19 @@ void scrollScreen(ScriptRuntime& rt) {
   rt.setResult(uint32_t(clamp));
 }
 void switchArt(ScriptRuntime& rt) {
-  ClientModule const& m = clientModule();
+  ClientModule& m = clientModule();
+  m.largerArtButton = half(rt, 2);
+  m.smallerArtButton = half(rt, 3);
   CatalogRow const* row = currentMachineRow();
   if (!m.layout || !row || row->machineId / 1000 == 5) return;
-  CSlotSprite* larger = object(rt, 2);
-  CSlotSprite* smaller = object(rt, 3);
-  auto enable = [](CSlotSprite* s, bool on) {
-    if (s) s->setEnabled(on);
-  };
-  int32_t direction = word(rt, 1);
-  char now = letter();
-  if (direction == 0) {
-    enable(larger, now == '6' && machineArtExists(nullptr, '8', false));
-    enable(smaller, now == '8' && machineArtExists(nullptr, '6', false));
-    return;
+  if (int32_t direction = word(rt, 1); direction != 0) {
+    char now = letter();
+    switchArtVariant(direction > 0 ? (now == '6' ? '8' : 0) : (now == '1' ? '8' : now == '8' ? '6' : 0), true, true);
   }
-  char next = direction > 0 ? (now == '6' ? '8' : 0) : (now == '1' ? '8' : now == '8' ? '6' : 0);
-  enable(larger, false);
-  enable(smaller, false);
-  switchArtVariant(next, true, true);
+  // Also after a switch that changed nothing (the art asked for is not
+  // installed, or the letter was already asked for): the buttons show
+  // again what this machine offers instead of staying disabled.
+  refreshArtSwitchButtons();
 }
 
 // Creation and destruction

@@ -9,6 +9,7 @@
 #include "sessionProtocol.h"
 #include "slotClient.h"
 #include "slotEvHandler.h"
+#include "slotSprite.h"
 #include "suitcaseLoader.h"
 
 namespace reelfaceNS {
@@ -135,7 +136,20 @@ void switchArtVariant(char letter, bool send, bool relayout) {
   if (shown) shown->holdUpdates(true);
   dropOtherVariants(taken);
   if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(taken);
+  refreshArtSwitchButtons();
   if (shown) shown->holdUpdates(false);
+}
+
+void refreshArtSwitchButtons() {
+  ClientModule const& m = clientModule();
+  CatalogRow const* row = currentMachineRow();
+  if (!m.layout || !row || row->machineId / 1000 == 5) return;
+  char now = currentArtLetter();
+  auto enable = [](int16_t id, bool on) {
+    if (CSlotSprite* button = id ? findSlotSprite(id) : nullptr) button->setEnabled(on);
+  };
+  enable(m.largerArtButton, now == '6' && machineArtExists(nullptr, '8', false));
+  enable(m.smallerArtButton, now == '8' && machineArtExists(nullptr, '6', false));
 }
 
 bool applyDisplayMode(int screenMode, int sizeCode) {

@@ -14,6 +14,11 @@ inline constexpr int kClampedBottom = 10000;
 int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bool send);
 void relayoutAllSprites(char letter);
 void switchArtVariant(char letter, bool send, bool relayout);
+// Enables the script's larger-art button only on '6' art of a machine that
+// has '8' art, and its smaller-art button only on '8' art of a machine that
+// has '6' art; disables them otherwise. Leaves them alone without a machine
+// and on machines 5000 to 5999.
+void refreshArtSwitchButtons();
 bool applyDisplayMode(int screenMode, int sizeCode);
 // The player's stored view offset taken from the server: the layout's base
 // offset plus the value places the screen, without sending it back.

@@ -75,6 +75,7 @@ void resetClientModule() {
   m.scriptTracesLogged = 0;
   m.requestedLetter = 0;
   m.letterChosen = false;
+  m.largerArtButton = m.smallerArtButton = 0;
   resetNativeRegistries();
   resetMoneyNatives();
 }

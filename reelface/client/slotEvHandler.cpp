@@ -222,6 +222,7 @@ bool CSlotEvHandler::system(qSh::qSysEvent const& event) {
       if (layoutState_ != 2) {
         layoutState_ = 2;
         if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(currentArtLetter());
+        refreshArtSwitchButtons();
       }
       if (!(m.clientFlags & cfSetupDisplayChange)) placeMachineScreen(machineScreenOffset(), 0, 0, true);
       placeNavigation();

@@ -98,29 +98,36 @@ class MachineSetup : public DialogSession {
     std::filesystem::remove_all(app.userData());
   }
 
-  // The machine in the user's data: the art the build drew for variant '8'
-  // and a script whose function 1000 + n calls client native n.
-  void install(reelhostNS::CatalogRow const& row) {
-    std::filesystem::path folder = app.userData() / row.groupName;
+  // The machine in the user's data, in the group's folder: the art the
+  // build drew for the variants and a script whose function 1000 + n calls
+  // client native n.
+  void install(reelhostNS::CatalogRow const& row, std::string const& letters, std::string const& group) {
+    std::filesystem::path folder = app.userData() / group;
     std::filesystem::create_directories(folder);
-    std::string art = row.code + "8.sui";
-    ASSERT_TRUE(std::filesystem::exists(kArt / row.groupName / art)) << art;
-    std::filesystem::copy_file(kArt / row.groupName / art, folder / art);
+    for (char letter : letters) {
+      std::string art = row.code + letter + ".sui";
+      ASSERT_TRUE(std::filesystem::exists(kArt / row.groupName / art)) << art;
+      std::filesystem::copy_file(kArt / row.groupName / art, folder / art);
+    }
     std::vector<uint8_t> script = assembleForTest(machinenatives::nativeCallerScript());
     ClientApp::writeFile(folder / (lowerCase(row.code) + ".qcb"), std::string(script.begin(), script.end()));
   }
 
   // The client resumes the machine and the server answers with its layout.
-  void playMachine(uint32_t id, MachineLayout const& layout) {
+  // A group of the test's own has only the art installed here: the build's
+  // data folder holds every variant of the catalogue's groups.
+  void playMachine(uint32_t id, MachineLayout const& layout, std::string const& artLetters = "8",
+                   std::string group = {}) {
     reelhostNS::CatalogRow const* row = rowOf(id);
     ASSERT_NE(row, nullptr);
-    install(*row);
+    if (group.empty()) group = row->groupName;
+    install(*row, artLetters, group);
     server = std::make_unique<FakeServer>();
     client = gameEntryPoint(&info, &lobby);
     ASSERT_NE(client, nullptr);
     settle(5);
-    MachineGroupEntry group{row->code.c_str(), row->groupName, 0, 0};
-    MachineCatalogEntry entry{id, row->code.c_str(), row->title.c_str(), 0x7, 1, &group};
+    MachineGroupEntry groupEntry{row->code.c_str(), group.c_str(), 0, 0};
+    MachineCatalogEntry entry{id, row->code.c_str(), row->title.c_str(), 0x7, 1, &groupEntry};
     server->send(msgid::SlotsCatalog, SlotsCatalog{1, &entry});
     SlotsPlayerState state = fullState(uint16_t(id), 2500, 25, 100000);
     state.displaySize = '8';
@@ -425,6 +432,65 @@ TEST_F(MachineSetup, ArrivalOpensTheNoticesThePlayersOptionsAskFor) {
     ASSERT_EQ(dialogSlots().warning, nullptr);
   }
 }
+
+// The two buttons that the script names as its art switch offer only the
+// art the machine has: the larger-art button on '6' art of a machine with
+// '8' art, the smaller-art button on '8' art of a machine with '6' art.
+// The player's switch, the next set-up of the machine and the script's
+// own switch each set them so.
+struct ArtSwitchCase {
+  char const* name;
+  char const* installed;   // the machine's art variants
+  char chosen;             // the art the player chooses
+  bool larger, smaller;    // the buttons' states on that art
+  int direction;           // the script's switch: 1 to larger art, -1 to smaller
+  char shown;              // the art after the script's switch
+  bool largerAfter, smallerAfter;
+};
+
+void PrintTo(ArtSwitchCase const& c, std::ostream* out) { *out << c.name; }
+
+class ArtSwitchButtons : public MachineSetup, public ::testing::WithParamInterface<ArtSwitchCase> {};
+
+TEST_P(ArtSwitchButtons, OfferOnlyTheArtTheMachineHas) {
+  constexpr int16_t kLarger = sg::kButtonIds[sg::options], kSmaller = sg::kButtonIds[sg::machines];
+  ArtSwitchCase const& c = GetParam();
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  playMachine(3001, *server3001.layout, c.installed, "artswitch");
+  auto expectButtons = [&](char letter, bool larger, bool smaller, char const* when) {
+    EXPECT_EQ(currentArtLetter(), letter) << when;
+    ASSERT_NE(findSlotSprite(kLarger), nullptr) << when;
+    ASSERT_NE(findSlotSprite(kSmaller), nullptr) << when;
+    EXPECT_EQ(findSlotSprite(kLarger)->isEnabled(), larger) << when;
+    EXPECT_EQ(findSlotSprite(kSmaller)->isEnabled(), smaller) << when;
+  };
+  callNative(73, {0, kLarger, kSmaller});
+  switchArtVariant(c.chosen, true, true);
+  expectButtons(c.chosen, c.larger, c.smaller, "after the player's choice");
+
+  // The machine laid out again: its new buttons are set before its script runs.
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server3001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  expectButtons(c.chosen, c.larger, c.smaller, "after the next set-up");
+
+  callNative(73, {c.direction, kLarger, kSmaller});
+  expectButtons(c.shown, c.largerAfter, c.smallerAfter, "after the script's switch");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ArtSwitchButtons,
+    ::testing::Values(ArtSwitchCase{"small_to_large", "68", '6', true, false, 1, '8', false, true},
+                      ArtSwitchCase{"large_to_small", "68", '8', false, true, -1, '6', true, false},
+                      ArtSwitchCase{"largest_to_large", "681", '1', false, false, -1, '8', false, true},
+                      // Larger than '8' art is not offered: the switch keeps '8' and the
+                      // buttons show what it offers again.
+                      ArtSwitchCase{"large_asks_larger", "68", '8', false, true, 1, '8', false, true},
+                      ArtSwitchCase{"only_large", "8", '8', false, false, -1, '8', false, false},
+                      ArtSwitchCase{"only_small", "6", '6', false, false, 1, '6', false, false}),
+    [](::testing::TestParamInfo<ArtSwitchCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
 
