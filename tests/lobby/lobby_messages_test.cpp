@@ -1,0 +1,93 @@
+// The lobby's answers to the server's messages, delivered as a server (or
+// a hostile one) would send them to a lobby logged in stand-alone: where
+// a found player is, who enters and leaves the players list, and where
+// the game table's buttons are made.
+
+#include <gtest/gtest.h>
+
+#include "lobby_fixture.h"
+#include "messageRecords.h"
+#include "qList.h"
+#include "windowDialogs.h"
+
+namespace {
+
+using namespace lobbyClientNS;
+
+class LobbyMessagesTest : public LobbyProgramTest {
+ protected:
+  void logIn() {
+    start("/u=ann /s");
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    run(20);
+  }
+  static qSh::qList& players() { return *dynamic_cast<qSh::qList*>(client()->window()->control(lobbyControls::kPlayers)); }
+  static bool listed(char const* name) { return players().itemPosition(name, -1, false, true) >= 0; }
+};
+
+// The find-player answer names where the player is: in the system
+// message, or in the found-player dialog (which offers to join) when the
+// player is at a game or in another lobby.
+TEST_F(LobbyMessagesTest, AFoundPlayerIsToldWhereTheyAre) {
+  struct findCase {
+    char const* location;
+    bool practice;
+    char const* text;
+    bool offersJoin;
+  } const cases[] = {
+      {"reelhost", true, "Player \"bob\" is at a practice game and can't be joined.", false},
+      {"", false, "Player \"bob\" was not found on the system.", false},
+      {"@lobby", false, "Player \"bob\" is in this lobby.", false},
+      {"HallHost3", false, "Player \"bob\" is in another lobby.", true},
+      {"REELHOST", false, "Player \"bob\" is playing Vantrel Slots.", true},
+      {"elsewhere", false, "Player \"bob\" is playing elsewhere.", true},
+  };
+  logIn();
+  for (findCase const& c : cases) {
+    SCOPED_TRACE(c.location);
+    LobbyJoinPlayerFailed3 found{"bob", c.location, "", "", c.practice};
+    client()->onMessage(msgid::LobbyJoinPlayerFailed3, &found, nullptr, 0);
+    run(5);
+    foundUserDlg* dialog = client()->openDialog<foundUserDlg>();
+    EXPECT_EQ(dialog != nullptr, c.offersJoin);
+    if (dialog) {
+      EXPECT_STREQ(dialog->getCtl(foundUserDlg::kMessage)->getText(), c.text);
+      delete dialog;
+    } else {
+      EXPECT_EQ(shownMessage(), c.text);
+      closeMessage();
+    }
+    run(5);
+  }
+}
+
+// Only the entries of this lobby ("~") change the players list: codes 0
+// and 2 add, 4 removes, others are ignored.
+TEST_F(LobbyMessagesTest, PlayerUpdatesOfThisLobbyChangeThePlayersList) {
+  logIn();
+  LobbyPlayerUpdateItem here[] = {{"bob", 0, 0}, {"carla", 2, 0}, {"dmitri", 1, 0}, {"ann", 4, 0}};
+  LobbyPlayerUpdateItem elsewhere[] = {{"evelyn", 0, 0}};
+  LobbyPlayerUpdateEntry entries[] = {{"lobby", "~", false, 0, 4, here}, {"lobby", "other", false, 0, 1, elsewhere}};
+  LobbyPlayerUpdate update{2, entries};
+  client()->onMessage(msgid::LobbyPlayerUpdate, &update, nullptr, 0);
+  for (auto [name, shown] : {std::pair{"bob", true}, {"carla", true}, {"dmitri", false}, {"ann", false},
+                             {"evelyn", false}})
+    EXPECT_EQ(listed(name), shown) << name;
+}
+
+// Buttons are made nine to a row, 52 pixels apart, from (12, 287).
+TEST(LobbyGameButtons, AreMadeNineToARow) {
+  struct placeCase {
+    int n;
+    short x, y;
+  };
+  for (placeCase c : {placeCase{0, 12, 287}, placeCase{8, 428, 287}, placeCase{9, 12, 339}, placeCase{19, 64, 391}}) {
+    qSh::qRect<short> at = gameButtonRect(c.n);
+    EXPECT_EQ(at.left(), c.x) << c.n;
+    EXPECT_EQ(at.top(), c.y) << c.n;
+    EXPECT_EQ(at.width(), 48) << c.n;
+    EXPECT_EQ(at.height(), 48) << c.n;
+  }
+}
+
+}  // namespace
