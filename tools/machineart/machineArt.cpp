@@ -26,16 +26,9 @@ namespace machineArt {
 namespace sg = screenGeometry;
 using sg::Family;
 
-namespace {
-
 // ---------------------------------------------------------------------------
 // Looks: a family's cabinet style, a machine's colours.
 
-struct Palette {
-  uint32_t body, bodyDark, trim, trimDark, accent, glow, meterInk, title, titleDark;
-};
-
-// Every machine of a family shares the style; its hue is its own.
 Palette paletteOf(Family family, uint32_t id) {
   double hue = double((id * 137u) % 360u);
   switch (family) {
@@ -60,6 +53,8 @@ Palette paletteOf(Family family, uint32_t id) {
   }
   return {};
 }
+
+namespace {
 
 constexpr char const* kFirstWords[sg::kFamilyCount][12] = {
     {"Lucky", "Golden", "Blazing", "Triple", "Double", "Royal", "Silver", "Red Hot", "Wild", "Classic", "Diamond",

@@ -32,6 +32,13 @@ struct MachineArt {
   std::string group;  // the catalogue group, the folder
 };
 
+// A machine's colours: every machine of a family shares the family's
+// cabinet style, in a hue of its own.
+struct Palette {
+  uint32_t body, bodyDark, trim, trimDark, accent, glow, meterInk, title, titleDark;
+};
+Palette paletteOf(screenGeometry::Family family, uint32_t machineId);
+
 // The title a machine shows on its cabinet: words of its family's, chosen
 // by its id.
 std::string machineTitle(uint32_t machineId, screenGeometry::Family family);

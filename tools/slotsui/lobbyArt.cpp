@@ -6,10 +6,20 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "SlotsMachine.h"
 #include "lobbyTables.h"
+#include "machineArt.h"
+#include "machineFactory.h"
+#include "messageRecords.h"
+#include "painter.h"
+#include "screenGeometry.h"
 #include "slotsuiArt.h"
+#include "symbols.h"
 
 namespace lobbyArt {
 
@@ -19,31 +29,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A machine's look: its title as the catalogue names it, two colours and
-// the symbol of its reels.
+namespace sg = screenGeometry;
+
+// A machine's look: the title, colours and family the machine art gives it
+// on its own screen, and the symbol its cabinet shows winning.
 struct MachineLook {
-  uint16_t id;
-  uint32_t body, light;
-  char const* symbol;
+  uint16_t id = 0;
+  sg::Family family = sg::Family::classic;
+  machineArt::Palette colours{};
+  std::string title;
+  int reels = 3;
+  uint32_t symbol = 0;  // a symbol bit, as the machine art draws it
 };
 
-constexpr MachineLook kLooks[] = {
-    {8101, 0xB0182A, 0xFFD24A, "7"},  {8102, 0x1B5FB8, 0x8FE3FF, "\u2605"}, {8103, 0x1E7A3A, 0xB6FF7A, "\u2663"},
-    {8104, 0x6A1FA0, 0xF0A8FF, "\u2666"}, {8105, 0xC0561A, 0xFFD08A, "\u2600"}, {8106, 0x0F6E78, 0x86F5F0, "\u2693"},
-    {8107, 0x8A1040, 0xFF9AC8, "\u2665"}, {8108, 0x2B2F8A, 0xA8B4FF, "\u265B"}, {8109, 0x5A6B12, 0xF2F08A, "$"},
-    {8110, 0x9A2A12, 0xFFB070, "\u26A1"}, {8111, 0x124A8A, 0xFFE070, "\u2744"}, {8112, 0x7A1A7A, 0xFFE46A, "\u2660"},
-    {8113, 0x0E5A3A, 0xFFD24A, "\u2618"}, {8114, 0xA8862A, 0xFFF4B0, "\u265E"}, {8115, 0x3A1A6A, 0x9CF0FF, "\u266A"},
-    {8116, 0xB02060, 0xFFE070, "\u273F"}, {8117, 0xC8181E, 0xFFF07A, "BAR"}, {8118, 0x1A3A6A, 0xFF8A5A, "\u272A"},
-    {8119, 0x6A3A12, 0xFFC45A, "\u2602"}, {8120, 0x0A5A6A, 0xFFB0E0, "\u265C"},
-};
+// Symbols a cabinet can show on its pay line (bits of the machine art):
+// red 7, crown, diamond, bell, cherries, star, money bag, clover, trophy.
+constexpr uint32_t kShownSymbols[] = {10, 15, 11, 6, 0, 12, 16, 14, 23};
+// The other rows of the reels.
+constexpr uint32_t kOtherSymbols[] = {7, 0, 12, 6, 4, 9, 11, 2};
 
-MachineLook const& lookOf(uint16_t id) {
-  for (MachineLook const& look : kLooks)
-    if (look.id == id) return look;
-  throw std::runtime_error("no look for machine " + std::to_string(id));
+// The family comes from the reel count of the game server's own model, as
+// it does for the machine's art.
+MachineLook makeLook(uint16_t id) {
+  std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(id));
+  MachineLayout* layout = model ? model->screenLayout(0) : nullptr;
+  if (!layout) throw std::runtime_error("the game server has no layout for machine " + std::to_string(id));
+  MachineLook look;
+  look.id = id;
+  look.reels = layout->reelCount;
+  reelhostNS::freeMachineLayout(layout);
+  look.family = sg::familyOf(id, look.reels);
+  look.colours = machineArt::paletteOf(look.family, id);
+  look.title = machineArt::machineTitle(id, look.family);
+  look.symbol = kShownSymbols[id % std::size(kShownSymbols)];
+  return look;
 }
 
-std::string titleOf(uint16_t id) { return "Vantrel " + std::to_string(id); }
+// Every machine of the walk, looked up once.
+class Looks {
+ public:
+  Looks() {
+    reelhostNS::startMachineRandom(1);
+    for (ArtRow const& row : kArtTable) looks_[row.machineId] = makeLook(row.machineId);
+    reelhostNS::stopMachineRandom();
+  }
+  MachineLook const& of(uint16_t id) const {
+    auto found = looks_.find(id);
+    if (found == looks_.end()) throw std::runtime_error("machine " + std::to_string(id) + " is not on the walk");
+    return found->second;
+  }
+
+ private:
+  std::map<uint16_t, MachineLook> looks_;
+};
 
 constexpr char const* kStopNames[kStopCount] = {"Starlight Row", "Ruby Lane",  "Royal Court", "Emerald Walk",
                                                 "Sunset Strip",  "Lucky Bend", "High Rollers"};
@@ -68,42 +106,55 @@ Size cabinetSize(int global) {
 
 enum class CabinetLook { normal, pressed, hover };
 
-void drawSymbol(cairo_t* cr, char const* symbol, double cx, double cy, double size, uint32_t colour) {
-  bool word = std::string(symbol).size() > 1 && symbol[0] < 0x7F && symbol[0] > 0;
-  outlinedText(cr, symbol, cx, cy, word ? size * 0.55 : size, colour, 0x1A0A00, std::max(1.0, size / 12));
+// A symbol of the machine art centred on a point, fitted into w x h.
+void drawSymbol(cairo_t* cr, uint32_t bit, double cx, double cy, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, cx - w / 2, cy - h / 2);
+  machineArt::drawSymbol(cr, 1u << bit, w, h);
+  cairo_restore(cr);
 }
 
-// Three reels behind glass, the machine's symbol on the middle row.
-void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook const& look, int spin) {
-  roundRect(cr, x, y, w, h, std::min(w, h) * 0.06);
-  rgb(cr, 0x0A0A12);
+// The reels behind glass, the machine's symbol on the pay line (at rest),
+// or turning (spin > 0: the symbols between the rows).
+void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook const& look, int reels, int spin) {
+  machineArt::Palette const& c = look.colours;
+  roundRect(cr, x, y, w, h, std::min(w, h) * 0.05);
+  rgb(cr, mix(c.bodyDark, 0x000000, 0.5));
   cairo_fill(cr);
-  double gap = w * 0.03, rw = (w - 4 * gap) / 3;
-  char const* others[] = {"7", "\u2605", "\u2666", look.symbol, "\u2663"};
-  for (int r = 0; r < 3; ++r) {
-    double rx = x + gap + r * (rw + gap), ry = y + gap, rh = h - 2 * gap;
+  double gap = std::max(1.0, w * 0.015), rw = (w - (reels + 1) * gap) / reels, rh = h - 2 * gap;
+  double step = rh / 2.6;
+  for (int r = 0; r < reels; ++r) {
+    double rx = x + gap + r * (rw + gap), ry = y + gap;
     cairo_save(cr);
     cairo_rectangle(cr, rx, ry, rw, rh);
     cairo_clip(cr);
-    vGradient(cr, ry, ry + rh, 0xB8B4A8, 0xB8B4A8);
     cairo_pattern_t* drum = cairo_pattern_create_linear(0, ry, 0, ry + rh);
-    cairo_pattern_add_color_stop_rgb(drum, 0, 0.55, 0.53, 0.50);
-    cairo_pattern_add_color_stop_rgb(drum, 0.5, 1, 0.99, 0.95);
-    cairo_pattern_add_color_stop_rgb(drum, 1, 0.55, 0.53, 0.50);
+    cairo_pattern_add_color_stop_rgb(drum, 0, 0.42, 0.40, 0.38);
+    cairo_pattern_add_color_stop_rgb(drum, 0.5, 1, 0.99, 0.96);
+    cairo_pattern_add_color_stop_rgb(drum, 1, 0.42, 0.40, 0.38);
     cairo_set_source(cr, drum);
     cairo_paint(cr);
     cairo_pattern_destroy(drum);
-    double step = rh / 2.2;
     double offset = spin > 0 ? std::fmod(spin * step * 0.37 * (r + 1), step) : 0;
     for (int k = -2; k <= 2; ++k) {
-      char const* s = k == 0 && spin == 0 ? look.symbol : others[(k + 5 + r + spin) % 5];
-      drawSymbol(cr, s, rx + rw / 2, ry + rh / 2 + k * step + offset, std::min(rw, step) * 0.62,
-                 s == look.symbol ? look.body : 0x2A2A6A);
+      uint32_t bit = k == 0 && spin == 0 ? look.symbol
+                                         : kOtherSymbols[size_t(k + 5 + 3 * r + spin + look.id) % std::size(kOtherSymbols)];
+      double size = std::min(rw * 0.92, step * 0.92);
+      drawSymbol(cr, bit, rx + rw / 2, ry + rh / 2 + k * step + offset, size, size);
     }
+    // The drum's shading top and bottom.
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, ry, 0, ry + rh);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(shade, 0.28, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 0.72, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.55);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
     cairo_restore(cr);
   }
   // The pay line and the glass's shine.
-  rgb(cr, look.light, 0.85);
+  rgb(cr, c.accent, 0.9);
   cairo_rectangle(cr, x + 1, y + h / 2 - 0.75, w - 2, 1.5);
   cairo_fill(cr);
   cairo_move_to(cr, x, y);
@@ -115,85 +166,154 @@ void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook 
   cairo_fill(cr);
 }
 
-void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook state) {
-  double m = 3;  // room for the hover glow
-  double bw = w - 2 * m, bh = h - m;
-  cairo_translate(cr, m, m);
-  if (state == CabinetLook::hover) {
-    roundRect(cr, -m, -m, w, h, 10);
-    rgb(cr, 0xFFE890, 0.7);
+// The title on the topper: the words on two lines when the topper is
+// narrow, in the colours of the machine's own title.
+void drawTitle(cairo_t* cr, MachineLook const& look, double cx, double cy, double w, double h) {
+  machineArt::Palette const& c = look.colours;
+  machineArt::Face face = look.family == sg::Family::jackpot || look.family == sg::Family::special
+                              ? machineArt::Face::serif
+                              : machineArt::Face::sans;
+  uint32_t bottom = mix(c.title, c.glow, 0.5);
+  double outline = std::max(1.0, h / 14);
+  size_t space = look.title.rfind(' ');
+  if (w > h * 5 || space == std::string::npos) {
+    machineArt::label(cr, look.title, cx, cy, h * 0.5, w, c.title, bottom, c.titleDark, outline, face);
+    return;
+  }
+  machineArt::label(cr, look.title.substr(0, space), cx, cy - h * 0.23, h * 0.42, w, c.title, bottom, c.titleDark,
+                    outline, face);
+  machineArt::label(cr, look.title.substr(space + 1), cx, cy + h * 0.25, h * 0.42, w, c.title, bottom, c.titleDark,
+                    outline, face);
+}
+
+// A row of marquee bulbs between two points, lit alternately.
+void bulbs(cairo_t* cr, double x0, double y0, double x1, double y1, int count, double radius, uint32_t colour) {
+  for (int i = 0; i < count; ++i) {
+    double t = count > 1 ? double(i) / (count - 1) : 0.5;
+    double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+    if (i % 2 == 0) glow(cr, x, y, radius * 3, colour, 0.6);
+    cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
+    rgb(cr, i % 2 ? mix(colour, 0x000000, 0.3) : mix(colour, 0xFFFFFF, 0.6));
     cairo_fill(cr);
   }
-  // The body: a lacquered cabinet lit from the front.
-  roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, bw, 0);
-  uint32_t dark = mix(look.body, 0x000000, 0.6), mid = look.body, lit = mix(look.body, 0xFFFFFF, 0.25);
-  auto stop = [&](double at, uint32_t c) {
-    cairo_pattern_add_color_stop_rgb(p, at, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
-  };
-  stop(0, dark);
-  stop(0.18, mid);
-  stop(0.45, lit);
-  stop(0.8, mid);
-  stop(1, dark);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  rgb(cr, 0xE8C060);
-  cairo_set_line_width(cr, std::max(1.0, bw / 60));
-  cairo_stroke(cr);
+}
 
-  // The marquee: the machine's title in lights.
-  double mx = bw * 0.06, my = bh * 0.025, mw = bw * 0.88, mh = bh * 0.16;
-  roundRect(cr, mx, my, mw, mh, mh * 0.25);
-  vGradient(cr, my, my + mh, mix(look.light, 0xFFFFFF, 0.5), mix(look.light, look.body, 0.45));
-  cairo_fill(cr);
-  glow(cr, mx + mw / 2, my + mh / 2, mw * 0.55, 0xFFFFFF, 0.35);
-  int bulbs = std::max(6, int(mw / 9));
-  for (int i = 0; i < bulbs; ++i) {
-    double bx = mx + mw * (i + 0.5) / bulbs;
-    for (double by : {my + 2.0, my + mh - 2.0}) {
-      cairo_arc(cr, bx, by, std::max(0.8, bw / 90), 0, 2 * M_PI);
-      rgb(cr, (i % 2) ? 0xFFF6C0 : 0xFFC040);
+// A cabinet seen from the aisle: the front in the machine's colours, the
+// side towards the aisle's middle in shade (sideRight: the right side
+// shows). The topper carries the title in lights, the reel window the
+// machine's symbols, the belly glass its symbol in a burst of light.
+void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook state, bool sideRight) {
+  machineArt::Palette const& c = look.colours;
+  double m = 4;  // room for the hover glow
+  double bw = w - 2 * m, bh = h - m;
+  if (state == CabinetLook::hover) {
+    for (int ring = 0; ring < 4; ++ring) {
+      roundRect(cr, ring, ring, w - 2 * ring, h - ring, 10);
+      rgb(cr, c.glow, 0.18 + ring * 0.12);
       cairo_fill(cr);
     }
   }
-  std::string title = titleOf(look.id);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 100);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, "VANTREL", &e);
-  double size = std::min(mh * 0.42, 100 * mw * 0.82 / e.width);
-  outlinedText(cr, "VANTREL", mx + mw / 2, my + mh * 0.36, size, 0xFFFFFF, mix(look.body, 0x000000, 0.4), size / 5);
-  outlinedText(cr, title.substr(8), mx + mw / 2, my + mh * 0.74, size * 0.8, 0xFFF4C0, mix(look.body, 0x000000, 0.4),
-               size / 6);
+  cairo_translate(cr, m, m);
+  double depth = std::round(bw * 0.09);
+  double fx = sideRight ? 0 : depth, fw = bw - depth;
+  double topH = bh * 0.2, rise = depth * 0.6;  // the side recedes upwards a little
 
-  // The reel window and the button deck.
-  double rx = bw * 0.1, ry = bh * 0.22, rw = bw * 0.8, rh = bh * 0.3;
-  roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 4);
-  vGradient(cr, ry - 3, ry + rh + 3, 0xF6DC8A, 0x8A5A14);
-  cairo_fill(cr);
-  drawReels(cr, rx, ry, rw, rh, look, 0);
-  double dy = bh * 0.56, dh = bh * 0.07;
-  cairo_move_to(cr, bw * 0.04, dy + dh);
-  cairo_line_to(cr, bw * 0.1, dy);
-  cairo_line_to(cr, bw * 0.9, dy);
-  cairo_line_to(cr, bw * 0.96, dy + dh);
+  // The side panel, in shade.
+  double sx0 = sideRight ? fx + fw : fx, sx1 = sideRight ? bw : 0;
+  cairo_move_to(cr, sx0, topH * 0.25);
+  cairo_line_to(cr, sx1, topH * 0.25 + rise);
+  cairo_line_to(cr, sx1, bh - rise * 0.5);
+  cairo_line_to(cr, sx0, bh);
   cairo_close_path(cr);
-  vGradient(cr, dy, dy + dh, 0x3A3A44, 0x16161C);
+  hGradient(cr, std::min(sx0, sx1), std::max(sx0, sx1), sideRight ? mix(c.bodyDark, c.body, 0.45) : c.bodyDark,
+            sideRight ? c.bodyDark : mix(c.bodyDark, c.body, 0.45));
+  cairo_fill_preserve(cr);
+  rgb(cr, c.trimDark, 0.8);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+
+  // The front: lacquer lit from the aisle.
+  roundRect(cr, fx, topH * 0.2, fw, bh - topH * 0.2, std::max(3.0, fw * 0.04));
+  cairo_pattern_t* p = cairo_pattern_create_linear(fx, 0, fx + fw, 0);
+  auto stop = [&](double at, uint32_t colour) {
+    cairo_pattern_add_color_stop_rgb(p, at, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0,
+                                     (colour & 255) / 255.0);
+  };
+  stop(0, mix(c.body, c.bodyDark, 0.6));
+  stop(0.3, mix(c.body, 0xFFFFFF, 0.12));
+  stop(0.7, c.body);
+  stop(1, mix(c.body, c.bodyDark, 0.6));
+  cairo_set_source(cr, p);
   cairo_fill(cr);
-  uint32_t buttonColours[] = {0xE83030, 0xF0C020, 0x30C050, 0x3090F0};
-  for (int i = 0; i < 4; ++i) {
-    double bx = bw * (0.2 + i * 0.2), by = dy + dh * 0.5;
-    glow(cr, bx, by, bw * 0.06, buttonColours[i], 0.6);
-    cairo_arc(cr, bx, by, std::max(1.5, bw * 0.03), 0, 2 * M_PI);
-    rgb(cr, mix(buttonColours[i], 0xFFFFFF, 0.3));
+  cairo_pattern_destroy(p);
+  // Neon tubes up the front's edges.
+  for (double x : {fx + fw * 0.025, fx + fw * 0.975}) {
+    double tube = std::max(1.5, fw * 0.022);
+    glow(cr, x, bh * 0.55, fw * 0.12, c.glow, 0.35);
+    roundRect(cr, x - tube / 2, topH * 1.05, tube, bh * 0.84 - topH, tube / 2);
+    rgb(cr, mix(c.glow, 0xFFFFFF, 0.5));
     cairo_fill(cr);
   }
-  // The belly glass: the machine's symbol in a burst of light.
-  double gx = bw * 0.12, gy = bh * 0.66, gw = bw * 0.76, gh = bh * 0.22;
+
+  // The topper: an arched crown round the lit title panel.
+  double tx = fx - fw * 0.02, tw = fw * 1.04;
+  cairo_new_path(cr);
+  cairo_move_to(cr, tx, topH);
+  cairo_line_to(cr, tx, topH * 0.35);
+  cairo_curve_to(cr, tx + tw * 0.2, -topH * 0.05, tx + tw * 0.8, -topH * 0.05, tx + tw, topH * 0.35);
+  cairo_line_to(cr, tx + tw, topH);
+  cairo_close_path(cr);
+  vGradient(cr, 0, topH, mix(c.trim, 0xFFFFFF, 0.3), c.trimDark);
+  cairo_fill(cr);
+  double px = fx + fw * 0.06, py = topH * 0.17, pw = fw * 0.88, ph = topH * 0.76;
+  roundRect(cr, px, py, pw, ph, ph * 0.2);
+  vGradient(cr, py, py + ph, mix(c.bodyDark, c.body, 0.7), c.bodyDark);
+  cairo_fill(cr);
+  glow(cr, px + pw / 2, py + ph / 2, pw * 0.5, c.glow, 0.3);
+  int count = std::max(5, int(pw / 8));
+  double radius = std::max(0.9, fw / 110);
+  bulbs(cr, px + radius * 2, py + radius * 1.6, px + pw - radius * 2, py + radius * 1.6, count, radius, c.glow);
+  bulbs(cr, px + radius * 2, py + ph - radius * 1.6, px + pw - radius * 2, py + ph - radius * 1.6, count, radius,
+        c.glow);
+  drawTitle(cr, look, px + pw / 2, py + ph / 2, pw * 0.94, ph * 0.8);
+  // The light strip under the topper.
+  vGradient(cr, topH, topH + bh * 0.018, mix(c.glow, 0xFFFFFF, 0.5), c.glow);
+  cairo_rectangle(cr, fx + fw * 0.04, topH, fw * 0.92, bh * 0.018);
+  cairo_fill(cr);
+
+  // The reel window in its bezel.
+  int reels = look.reels >= 5 && fw >= 100 ? 5 : 3;
+  double rx = fx + fw * 0.1, ry = bh * 0.215, rw = fw * 0.8, rh = bh * 0.27;
+  roundRect(cr, rx - fw * 0.035, ry - fw * 0.035, rw + fw * 0.07, rh + fw * 0.07, fw * 0.04);
+  vGradient(cr, ry - 4, ry + rh + 4, mix(c.trim, 0xFFFFFF, 0.35), c.trimDark);
+  cairo_fill(cr);
+  drawReels(cr, rx, ry, rw, rh, look, reels, 0);
+
+  // The button deck, slanting out towards the player.
+  double dy = bh * 0.535, dh = bh * 0.065;
+  cairo_move_to(cr, fx + fw * 0.02, dy + dh);
+  cairo_line_to(cr, fx + fw * 0.08, dy);
+  cairo_line_to(cr, fx + fw * 0.92, dy);
+  cairo_line_to(cr, fx + fw * 0.98, dy + dh);
+  cairo_close_path(cr);
+  vGradient(cr, dy, dy + dh, 0x4A4A56, 0x121218);
+  cairo_fill(cr);
+  uint32_t const buttons[] = {c.accent, 0xF0C020, 0xE83030, 0x30C050};
+  for (int i = 0; i < 4; ++i) {
+    double bx = fx + fw * (0.22 + i * 0.19), by = dy + dh * 0.5;
+    glow(cr, bx, by, fw * 0.07, buttons[i], 0.6);
+    cairo_arc(cr, bx, by, std::max(1.5, fw * 0.032), 0, 2 * M_PI);
+    rgb(cr, mix(buttons[i], 0xFFFFFF, 0.3));
+    cairo_fill(cr);
+  }
+
+  // The belly glass: the machine's symbol in a burst of its light.
+  double gx = fx + fw * 0.12, gy = bh * 0.625, gw = fw * 0.76, gh = bh * 0.24;
+  roundRect(cr, gx - 2, gy - 2, gw + 4, gh + 4, 6);
+  vGradient(cr, gy, gy + gh, c.trim, c.trimDark);
+  cairo_fill(cr);
   roundRect(cr, gx, gy, gw, gh, 5);
-  vGradient(cr, gy, gy + gh, mix(look.body, 0x000000, 0.5), mix(look.body, 0x000000, 0.75));
+  vGradient(cr, gy, gy + gh, mix(c.body, 0x000000, 0.35), mix(c.bodyDark, 0x000000, 0.3));
   cairo_fill(cr);
   cairo_save(cr);
   roundRect(cr, gx, gy, gw, gh, 5);
@@ -204,30 +324,65 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
     cairo_line_to(cr, gx + gw / 2 + std::cos(a) * gw, gy + gh / 2 + std::sin(a) * gw);
     cairo_line_to(cr, gx + gw / 2 + std::cos(a + 0.22) * gw, gy + gh / 2 + std::sin(a + 0.22) * gw);
     cairo_close_path(cr);
-    rgb(cr, look.light, 0.16);
+    rgb(cr, c.glow, 0.18);
     cairo_fill(cr);
   }
-  glow(cr, gx + gw / 2, gy + gh / 2, gh * 0.9, look.light, 0.55);
-  drawSymbol(cr, look.symbol, gx + gw / 2, gy + gh / 2, gh * 0.7, look.light);
+  glow(cr, gx + gw / 2, gy + gh / 2, gh * 0.9, c.glow, 0.55);
+  drawSymbol(cr, look.symbol, gx + gw / 2, gy + gh / 2, std::min(gw, gh) * 0.8, std::min(gw, gh) * 0.8);
   cairo_restore(cr);
-  // The plinth.
-  roundRect(cr, bw * 0.03, bh * 0.91, bw * 0.94, bh * 0.085, 3);
-  vGradient(cr, bh * 0.91, bh, 0x2A2A30, 0x0A0A0E);
+
+  // The plinth, with the floor's glow on its edge.
+  roundRect(cr, fx + fw * 0.02, bh * 0.9, fw * 0.96, bh * 0.1, 3);
+  vGradient(cr, bh * 0.9, bh, 0x2A2A30, 0x0A0A0E);
   cairo_fill(cr);
+  rgb(cr, c.glow, 0.8);
+  cairo_rectangle(cr, fx + fw * 0.06, bh * 0.905, fw * 0.88, std::max(1.0, bh * 0.006));
+  cairo_fill(cr);
+
   if (state == CabinetLook::pressed) {
     roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
     rgb(cr, 0x000000, 0.28);
     cairo_fill(cr);
   } else if (state == CabinetLook::hover) {
-    roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
+    roundRect(cr, fx, 0, fw, bh, std::max(4.0, fw * 0.05));
     rgb(cr, 0xFFFFFF, 0.1);
     cairo_fill(cr);
   }
 }
 
+// Whether a cabinet stands left of the aisle's middle (its right side shows).
+bool showsRightSide(int global) {
+  return kLobbyMachines[size_t(global)].left + cabinetSize(global).w / 2.0 < kStopWidth / 2.0;
+}
+
+// The stop's name sign hangs under the ceiling where no cabinet of the stop
+// stands in front of it, as far right as there is room.
+struct Box {
+  double x, y, w, h;
+};
+Box signOf(cairo_t* cr, int stop) {
+  constexpr double sh = 30, sy = 32, edge = 6;
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 15);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, kStopNames[stop], &e);
+  double sw = std::ceil(e.x_advance) + 40;
+  int first = firstCabinetOf(stop);
+  for (double sx = kStopWidth - sw - edge; sx >= edge; sx -= 2) {
+    bool hidden = false;
+    for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
+      LobbyMachine const& m = kLobbyMachines[size_t(first + i)];
+      Size s = cabinetSize(first + i);
+      hidden = hidden || (sx < m.left + s.w && m.left < sx + sw && sy < m.top + s.h && m.top < sy + sh);
+    }
+    if (!hidden) return {sx, sy, sw, sh};
+  }
+  throw std::runtime_error(std::string("the cabinets of ") + kStopNames[stop] + " leave no room for its sign");
+}
+
 // The casino floor of a stop: wall, ceiling lights, carpet in perspective
 // and the cabinets' shadows.
-void drawStop(cairo_t* cr, int stop) {
+void drawStop(cairo_t* cr, int stop, Looks const& looks) {
   double W = kStopWidth, H = kStopHeight, horizon = 250;
   uint32_t wall = kStopWalls[stop];
   vGradient(cr, 0, horizon, mix(wall, 0x000000, 0.55), mix(wall, 0xFFFFFF, 0.08));
@@ -292,7 +447,10 @@ void drawStop(cairo_t* cr, int stop) {
     LobbyMachine const& m = kLobbyMachines[size_t(first + i)];
     Size s = cabinetSize(first + i);
     double cx = m.left + s.w / 2.0, foot = m.top + s.h;
-    glow(cr, cx, foot - s.h * 0.4, s.w * 0.9, lookOf(m.machineId).light, 0.22);
+    uint32_t light = looks.of(m.machineId).colours.glow;
+    // The topper's light on the wall behind and the cabinet's on the carpet.
+    glow(cr, cx, m.top + s.h * 0.08, s.w * 0.95, light, 0.4);
+    glow(cr, cx, foot - s.h * 0.3, s.w * 0.9, light, 0.25);
     cairo_save(cr);
     cairo_translate(cr, cx, foot);
     cairo_scale(cr, s.w * 0.7, std::max(6.0, s.w * 0.12));
@@ -302,14 +460,22 @@ void drawStop(cairo_t* cr, int stop) {
     cairo_fill(cr);
   }
   // The stop's name on a hanging sign.
-  double sw = 180, sx = W - sw - 12;
-  roundRect(cr, sx, 30, sw, 30, 8);
-  vGradient(cr, 30, 60, 0x2A1204, 0x100602);
+  Box sign = signOf(cr, stop);
+  for (double x : {sign.x + 24, sign.x + sign.w - 24}) {
+    cairo_move_to(cr, x, 26);
+    cairo_line_to(cr, x, sign.y);
+  }
+  rgb(cr, 0xC89838);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  glow(cr, sign.x + sign.w / 2, sign.y + sign.h / 2, sign.w * 0.6, 0xFFD080, 0.3);
+  roundRect(cr, sign.x, sign.y, sign.w, sign.h, 8);
+  vGradient(cr, sign.y, sign.y + sign.h, 0x2A1204, 0x100602);
   cairo_fill_preserve(cr);
   rgb(cr, 0xE8B84A);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  outlinedText(cr, kStopNames[stop], sx + sw / 2, 45, 15, 0xFFE890, 0x4A1A00, 3);
+  outlinedText(cr, kStopNames[stop], sign.x + sign.w / 2, sign.y + sign.h / 2, 15, 0xFFE890, 0x4A1A00, 3);
 }
 
 void drawBackground(cairo_t* cr) {
@@ -381,15 +547,17 @@ void drawStopIndicator(cairo_t* cr, int stop) {
 // A machine's art in a preview screen: the title and the reels, turning
 // (frame 0 at rest on a win, the others mid-spin).
 void drawPreview(cairo_t* cr, int w, int h, MachineLook const& look, int frame, double fade) {
-  vGradient(cr, 0, h, mix(look.body, 0x000000, 0.35), mix(look.body, 0x000000, 0.8));
+  machineArt::Palette const& c = look.colours;
+  vGradient(cr, 0, h, c.body, c.bodyDark);
   cairo_paint(cr);
-  glow(cr, w / 2.0, h * 0.15, w * 0.6, look.light, 0.35);
-  outlinedText(cr, titleOf(look.id), w / 2.0, h * 0.14, h * 0.13, 0xFFFFFF, mix(look.body, 0x000000, 0.5), 3);
+  glow(cr, w / 2.0, h * 0.15, w * 0.6, c.glow, 0.45);
+  machineArt::label(cr, look.title, w / 2.0, h * 0.14, h * 0.16, w * 0.9, c.title, mix(c.title, c.titleDark, 0.45),
+                    c.titleDark, 2);
   double rx = w * 0.08, ry = h * 0.28, rw = w * 0.84, rh = h * 0.6;
   roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 5);
-  vGradient(cr, ry, ry + rh, 0xF6DC8A, 0x8A5A14);
+  vGradient(cr, ry, ry + rh, mix(c.trim, 0xFFFFFF, 0.35), c.trimDark);
   cairo_fill(cr);
-  drawReels(cr, rx, ry, rw, rh, look, frame);
+  drawReels(cr, rx, ry, rw, rh, look, look.reels >= 5 ? 5 : 3, frame);
   if (frame == 0) {
     glow(cr, w / 2.0, ry + rh / 2, w * 0.35, 0xFFFFFF, 0.35);
     outlinedText(cr, "WIN!", w * 0.86, h * 0.9, h * 0.12, 0xFFF070, 0x6A1000, 3);
@@ -505,17 +673,19 @@ void writeQsa(fs::path const& manifest, int w, int h, int objects, int frameTime
 
 Files drawAll(fs::path const& work) {
   Files files;
+  Looks const looks;
   // The lobby's background, stops and cabinets.
   writePicture(png(work, "background"), 800, 600, drawBackground);
   files.archives.push_back({"VantrelSlots/Vantrel_UIBG.sui", {{0, "picture16 " + png(work, "background")}}});
   std::map<int, std::string> stops;
   for (int s = 0; s < kStopCount; ++s) {
-    writePicture(png(work, "stop" + std::to_string(s)), kStopWidth, kStopHeight, [s](cairo_t* cr) { drawStop(cr, s); });
+    writePicture(png(work, "stop" + std::to_string(s)), kStopWidth, kStopHeight, [&](cairo_t* cr) { drawStop(cr, s, looks); });
     stops[s] = "picture16 " + png(work, "stop" + std::to_string(s));
   }
   for (int g = 0; g < kCabinetCount; ++g) {
     Size size = cabinetSize(g);
-    MachineLook const& look = lookOf(kLobbyMachines[size_t(g)].machineId);
+    MachineLook const& look = looks.of(kLobbyMachines[size_t(g)].machineId);
+    bool sideRight = showsRightSide(g);
     struct {
       int entry;
       CabinetLook state;
@@ -524,7 +694,7 @@ Files drawAll(fs::path const& work) {
                           {59 + g, CabinetLook::normal, "cabinet"}};
     for (auto const& p : pictures) {
       std::string file = png(work, p.name + std::to_string(g));
-      writePicture(file, size.w, size.h, [&](cairo_t* cr) { drawCabinet(cr, size.w, size.h, look, p.state); });
+      writePicture(file, size.w, size.h, [&](cairo_t* cr) { drawCabinet(cr, size.w, size.h, look, p.state, sideRight); });
       stops[p.entry] = "picture16 " + file;
     }
   }
@@ -650,7 +820,7 @@ Files drawAll(fs::path const& work) {
   std::vector<std::string> previewPictures;
   std::vector<Segment> previews(21);
   for (ArtRow const& row : kArtTable) {
-    MachineLook const& look = lookOf(row.machineId);
+    MachineLook const& look = looks.of(row.machineId);
     Segment& segment = previews[size_t(row.segment)];
     segment.loop = true;
     int entries[4];
@@ -677,7 +847,7 @@ Files drawAll(fs::path const& work) {
     return std::array<int, 3>{int(artPictures.size()), ax, ay};
   };
   for (ArtRow const& row : kArtTable) {
-    MachineLook const& look = lookOf(row.machineId);
+    MachineLook const& look = looks.of(row.machineId);
     std::string stem = "art" + std::to_string(row.machineId);
     Segment& art = arts[size_t(row.segment)];
     for (int f : {3, 2, 1, 0})
