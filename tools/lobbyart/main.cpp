@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "canvas.h"
 #include "pictureFile.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -30,104 +31,33 @@ namespace {
 
 using suitcaseTool::Image;
 
-struct rgb {
-  double r, g, b;
-};
-rgb hex(uint32_t v) { return {(v >> 16 & 0xFF) / 255.0, (v >> 8 & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
-
 constexpr uint32_t kGoldLight = 0xF8DA7A, kGold = 0xD9A93A, kGoldDark = 0x8C6416, kWine = 0x5C0F1E,
                    kWineDark = 0x2A0710, kCream = 0xFFF4D6, kInk = 0x3A1F04;
 
-// A picture drawn with cairo.
-class canvas {
- public:
-  canvas(int width, int height)
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {}
-  ~canvas() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-  }
-  canvas(canvas const&) = delete;
-  canvas& operator=(canvas const&) = delete;
-  cairo_t* cr() { return cr_; }
-  int width() const { return cairo_image_surface_get_width(surface_); }
-  int height() const { return cairo_image_surface_get_height(surface_); }
-
-  // The pixels without cairo's premultiplied alpha.
-  Image image() {
-    cairo_surface_flush(surface_);
-    Image out;
-    out.width = uint32_t(width());
-    out.height = uint32_t(height());
-    out.hasAlpha = true;
-    out.bgra.resize(std::size_t(out.width) * out.height * 4);
-    unsigned char const* data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x) {
-        unsigned char const* p = data + y * stride + x * 4;
-        uint8_t* q = &out.bgra[(std::size_t(y) * out.width + x) * 4];
-        uint8_t a = p[3];
-        for (int c = 0; c < 3; ++c) q[c] = a ? uint8_t(std::min(255, p[c] * 255 / a)) : 0;
-        q[3] = a;
-      }
-    return out;
-  }
-
- private:
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
-};
-
-void colour(cairo_t* cr, uint32_t v, double alpha = 1) {
-  rgb c = hex(v);
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
-void verticalGradient(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, uint32_t>> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  for (auto [at, v] : stops) {
-    rgb c = hex(v);
-    cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
-  }
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+// The picture's pixels for the archive.
+Image imageOf(canvas::Surface& picture) {
+  Image out;
+  out.width = uint32_t(picture.width());
+  out.height = uint32_t(picture.height());
+  out.hasAlpha = true;
+  out.bgra = picture.straightBgra();
+  return out;
 }
 
 void gold(cairo_t* cr, double y0, double y1) {
-  verticalGradient(cr, y0, y1, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
+  canvas::linear(cr, 0, y0, 0, y1, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
 }
 
 // Text centred in the box (or from its left edge plus pad when pad >= 0).
 void text(cairo_t* cr, std::string const& s, double x, double y, double w, double h, double size, bool bold,
           double pad = -1) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  canvas::selectFont(cr, size, bold);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
   double tx = pad >= 0 ? x + pad : x + (w - e.width) / 2 - e.x_bearing;
   double ty = y + (h - e.height) / 2 - e.y_bearing;
   cairo_move_to(cr, tx, ty);
   cairo_show_text(cr, s.c_str());
-}
-
-double textWidth(std::string const& s, double size) {
-  canvas probe(1, 1);
-  cairo_select_font_face(probe.cr(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(probe.cr(), size);
-  cairo_text_extents_t e;
-  cairo_text_extents(probe.cr(), s.c_str(), &e);
-  return e.x_advance;
 }
 
 using drawing = std::function<Image()>;
@@ -157,52 +87,52 @@ void writeArchive(std::filesystem::path const& file, int count, std::map<int, dr
 
 // A label over a panel: a gold tab with rounded top corners.
 Image label(std::string const& s) {
-  int width = int(textWidth(s, 12) + 30);
-  canvas c(width, 20);
+  int width = int(canvas::textAdvance(s, 12) + 30);
+  canvas::Surface c(width, 20);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 0.5, 0.5, width - 1, 26, 7);
+  canvas::roundRect(cr, 0.5, 0.5, width - 1, 26, 7);
   gold(cr, 0, 20);
   cairo_fill_preserve(cr);
-  colour(cr, kGoldDark);
+  canvas::source(cr, kGoldDark);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  colour(cr, 0xFFFFFF, 0.35);
+  canvas::source(cr, 0xFFFFFF, 0.35);
   cairo_rectangle(cr, 6, 2, width - 12, 1);
   cairo_fill(cr);
-  colour(cr, kInk);
+  canvas::source(cr, kInk);
   text(cr, s, 0, 1, width, 19, 12, true, 14);
-  return c.image();
+  return imageOf(c);
 }
 
 // The four states of a button: normal, pressed, disabled, disabled and pressed.
 Image groupButton(std::string const& s, int state) {
-  canvas c(150, 17);
+  canvas::Surface c(150, 17);
   cairo_t* cr = c.cr();
   bool disabled = state >= 2, pressed = state % 2 == 1;
-  roundedRect(cr, 0.5, 0.5, 149, 16, 5);
-  if (disabled) verticalGradient(cr, 0, 17, {{0, 0x5A5054}, {1, 0x3A3236}});
-  else if (pressed) verticalGradient(cr, 0, 17, {{0, 0x3A0812}, {1, 0x8E1B2E}});
-  else verticalGradient(cr, 0, 17, {{0, 0xA8263A}, {1, 0x5C0F1E}});
+  canvas::roundRect(cr, 0.5, 0.5, 149, 16, 5);
+  if (disabled) canvas::linear(cr, 0, 0, 0, 17, {{0, 0x5A5054}, {1, 0x3A3236}});
+  else if (pressed) canvas::linear(cr, 0, 0, 0, 17, {{0, 0x3A0812}, {1, 0x8E1B2E}});
+  else canvas::linear(cr, 0, 0, 0, 17, {{0, 0xA8263A}, {1, 0x5C0F1E}});
   cairo_fill_preserve(cr);
-  colour(cr, disabled ? 0x7A7074 : kGold);
+  canvas::source(cr, disabled ? 0x7A7074 : kGold);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  colour(cr, disabled ? 0x9A9094 : kCream);
+  canvas::source(cr, disabled ? 0x9A9094 : kCream);
   text(cr, s, 0, pressed ? 1 : 0, 150, 17, 11, true);
-  return c.image();
+  return imageOf(c);
 }
 
 // A page arrow across the game column: up or down.
 Image pageButton(bool up, int state) {
-  canvas c(171, 12);
+  canvas::Surface c(171, 12);
   cairo_t* cr = c.cr();
   bool disabled = state >= 2, pressed = state % 2 == 1;
-  roundedRect(cr, 0.5, 0.5, 170, 11, 4);
-  if (disabled) colour(cr, 0x4A4044);
-  else if (pressed) verticalGradient(cr, 0, 12, {{0, kGoldDark}, {1, kGoldLight}});
+  canvas::roundRect(cr, 0.5, 0.5, 170, 11, 4);
+  if (disabled) canvas::source(cr, 0x4A4044);
+  else if (pressed) canvas::linear(cr, 0, 0, 0, 12, {{0, kGoldDark}, {1, kGoldLight}});
   else gold(cr, 0, 12);
   cairo_fill(cr);
-  colour(cr, disabled ? 0x8A8084 : kInk);
+  canvas::source(cr, disabled ? 0x8A8084 : kInk);
   double cx = 85.5, top = 2.5, bottom = 9.5;
   if (up) {
     cairo_move_to(cr, cx - 7, bottom);
@@ -215,34 +145,34 @@ Image pageButton(bool up, int state) {
   }
   cairo_close_path(cr);
   cairo_fill(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 // The sixteen emoticon faces, by picture number.
 Image emoticon(int picture) {
-  canvas c(16, 16);
+  canvas::Surface c(16, 16);
   cairo_t* cr = c.cr();
   bool angry = picture == 9, cool = picture == 13, angel = picture == 14, embarrassed = picture == 10;
   uint32_t face = angry ? 0xF2563A : embarrassed ? 0xFFB27A : 0xFFD83A;
   cairo_arc(cr, 8, 8.5, 7, 0, 2 * M_PI);
   cairo_pattern_t* shade = cairo_pattern_create_radial(6, 6, 1, 8, 8.5, 7.5);
-  rgb light = hex(0xFFFBE0), main = hex(face);
+  canvas::Rgb light = canvas::rgbOf(0xFFFBE0), main = canvas::rgbOf(face);
   cairo_pattern_add_color_stop_rgb(shade, 0, light.r, light.g, light.b);
   cairo_pattern_add_color_stop_rgb(shade, 1, main.r, main.g, main.b);
   cairo_set_source(cr, shade);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(shade);
-  colour(cr, 0x6A4A00);
+  canvas::source(cr, 0x6A4A00);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  colour(cr, 0x2A1A00);
+  canvas::source(cr, 0x2A1A00);
   cairo_set_line_width(cr, 1.3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   // Eyes.
   if (cool) {
-    colour(cr, 0x101010);
-    roundedRect(cr, 3, 5, 4.5, 3, 1);
-    roundedRect(cr, 8.5, 5, 4.5, 3, 1);
+    canvas::source(cr, 0x101010);
+    canvas::roundRect(cr, 3, 5, 4.5, 3, 1);
+    canvas::roundRect(cr, 8.5, 5, 4.5, 3, 1);
     cairo_fill(cr);
     cairo_rectangle(cr, 7, 5.5, 2, 1);
     cairo_fill(cr);
@@ -258,7 +188,7 @@ Image emoticon(int picture) {
     cairo_move_to(cr, 9.5, 6.5);
     cairo_line_to(cr, 12, 6.5);
     cairo_stroke(cr);
-    colour(cr, 0x3A8CFF);
+    canvas::source(cr, 0x3A8CFF);
     cairo_arc(cr, 11.5, 9.5, 1.3, 0, 2 * M_PI);
     cairo_fill(cr);
   } else {
@@ -269,7 +199,7 @@ Image emoticon(int picture) {
     cairo_fill(cr);
   }
   if (angry) {
-    colour(cr, 0x2A1A00);
+    canvas::source(cr, 0x2A1A00);
     cairo_move_to(cr, 3.5, 3.5);
     cairo_line_to(cr, 7, 5);
     cairo_move_to(cr, 12.5, 3.5);
@@ -277,7 +207,7 @@ Image emoticon(int picture) {
     cairo_stroke(cr);
   }
   // Mouth.
-  colour(cr, 0x2A1A00);
+  canvas::source(cr, 0x2A1A00);
   switch (picture) {
     case 0: case 8: case 13: case 14:  // smile
       cairo_arc(cr, 8, 8.5, 4, 0.2 * M_PI, 0.8 * M_PI);
@@ -288,7 +218,7 @@ Image emoticon(int picture) {
       cairo_fill(cr);
       break;
     case 2:  // money mouth
-      colour(cr, 0x1E8A3C);
+      canvas::source(cr, 0x1E8A3C);
       text(cr, "$", 4, 8, 8, 7, 8, true);
       break;
     case 3:  // undecided
@@ -301,7 +231,7 @@ Image emoticon(int picture) {
       cairo_stroke(cr);
       break;
     case 5:  // kiss
-      colour(cr, 0xD81E4A);
+      canvas::source(cr, 0xD81E4A);
       cairo_arc(cr, 7, 11.5, 1.2, 0, 2 * M_PI);
       cairo_arc(cr, 9, 11.5, 1.2, 0, 2 * M_PI);
       cairo_fill(cr);
@@ -310,15 +240,15 @@ Image emoticon(int picture) {
       cairo_move_to(cr, 5, 11);
       cairo_line_to(cr, 11, 11);
       cairo_stroke(cr);
-      colour(cr, 0x8C5A2A);
-      roundedRect(cr, 9, 10, 5, 3, 1.2);
+      canvas::source(cr, 0x8C5A2A);
+      canvas::roundRect(cr, 9, 10, 5, 3, 1.2);
       cairo_fill(cr);
       break;
     case 10:  // embarrassed
       cairo_move_to(cr, 5, 11.5);
       cairo_line_to(cr, 11, 11.5);
       cairo_stroke(cr);
-      colour(cr, 0xE8405A, 0.6);
+      canvas::source(cr, 0xE8405A, 0.6);
       cairo_arc(cr, 3.8, 9.5, 1.5, 0, 2 * M_PI);
       cairo_arc(cr, 12.2, 9.5, 1.5, 0, 2 * M_PI);
       cairo_fill(cr);
@@ -336,7 +266,7 @@ Image emoticon(int picture) {
       cairo_move_to(cr, 5, 10.5);
       cairo_line_to(cr, 11, 10.5);
       cairo_stroke(cr);
-      colour(cr, 0xE8405A);
+      canvas::source(cr, 0xE8405A);
       cairo_arc(cr, 9, 11.5, 1.8, 0, M_PI);
       cairo_fill(cr);
       break;
@@ -351,7 +281,7 @@ Image emoticon(int picture) {
       break;
   }
   if (angel) {
-    colour(cr, 0xFFE066);
+    canvas::source(cr, 0xFFE066);
     cairo_set_line_width(cr, 1.2);
     cairo_save(cr);
     cairo_scale(cr, 1, 0.35);
@@ -359,7 +289,7 @@ Image emoticon(int picture) {
     cairo_restore(cr);
     cairo_stroke(cr);
   }
-  return c.image();
+  return imageOf(c);
 }
 
 std::map<int, drawing> uiParts() {
@@ -383,27 +313,27 @@ std::map<int, drawing> uiParts() {
 // ------------------------------------------------------------ BgTiles
 
 Image solidGradient(int w, int h, std::function<void(cairo_t*)> paint) {
-  canvas c(w, h);
+  canvas::Surface c(w, h);
   cairo_rectangle(c.cr(), 0, 0, w, h);
   paint(c.cr());
   cairo_fill(c.cr());
-  return c.image();
+  return imageOf(c);
 }
 
 // The felt of the window: deep wine with a faint diamond lattice.
 Image background() {
-  canvas c(48, 48);
+  canvas::Surface c(48, 48);
   cairo_t* cr = c.cr();
-  colour(cr, kWineDark);
+  canvas::source(cr, kWineDark);
   cairo_paint(cr);
-  colour(cr, 0x3A0C18);
+  canvas::source(cr, 0x3A0C18);
   cairo_move_to(cr, 24, 0);
   cairo_line_to(cr, 48, 24);
   cairo_line_to(cr, 24, 48);
   cairo_line_to(cr, 0, 24);
   cairo_close_path(cr);
   cairo_fill(cr);
-  colour(cr, kGoldDark, 0.18);
+  canvas::source(cr, kGoldDark, 0.18);
   cairo_set_line_width(cr, 1);
   cairo_move_to(cr, 24, 0.5);
   cairo_line_to(cr, 47.5, 24);
@@ -411,15 +341,15 @@ Image background() {
   cairo_line_to(cr, 0.5, 24);
   cairo_close_path(cr);
   cairo_stroke(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 void topBarPaint(cairo_t* cr, int h) {
-  verticalGradient(cr, 0, h, {{0, 0x4A0C1A}, {0.85, 0x1E040A}, {1, 0x1E040A}});
+  canvas::linear(cr, 0, 0, 0, h, {{0, 0x4A0C1A}, {0.85, 0x1E040A}, {1, 0x1E040A}});
 }
 
 Image topLeft() {
-  canvas c(400, 42);
+  canvas::Surface c(400, 42);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, 400, 42);
   topBarPaint(cr, 42);
@@ -427,13 +357,13 @@ Image topLeft() {
   gold(cr, 39, 42);
   cairo_rectangle(cr, 0, 39, 400, 3);
   cairo_fill(cr);
-  colour(cr, kGold, 0.9);
+  canvas::source(cr, kGold, 0.9);
   text(cr, "\xE2\x99\xA0  \xE2\x99\xA5  \xE2\x99\xA6  \xE2\x99\xA3", 180, 4, 200, 32, 15, false);
-  return c.image();
+  return imageOf(c);
 }
 
 Image topEnd() {
-  canvas c(40, 42);
+  canvas::Surface c(40, 42);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, 40, 42);
   topBarPaint(cr, 42);
@@ -441,17 +371,17 @@ Image topEnd() {
   gold(cr, 39, 42);
   cairo_rectangle(cr, 0, 39, 40, 3);
   cairo_fill(cr);
-  colour(cr, kGold);
+  canvas::source(cr, kGold);
   cairo_arc(cr, 20, 20, 6, 0, 2 * M_PI);
   cairo_fill(cr);
-  colour(cr, kWineDark);
+  canvas::source(cr, kWineDark);
   cairo_arc(cr, 20, 20, 3, 0, 2 * M_PI);
   cairo_fill(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 Image topFiller() {
-  canvas c(8, 42);
+  canvas::Surface c(8, 42);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, 8, 42);
   topBarPaint(cr, 42);
@@ -459,46 +389,46 @@ Image topFiller() {
   gold(cr, 39, 42);
   cairo_rectangle(cr, 0, 39, 8, 3);
   cairo_fill(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 Image logo() {
-  canvas c(160, 36);
+  canvas::Surface c(160, 36);
   cairo_t* cr = c.cr();
-  colour(cr, 0x000000, 0.6);
+  canvas::source(cr, 0x000000, 0.6);
   text(cr, "KESTOVAR", 2, 2, 160, 26, 24, true);
   cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   gold(cr, 4, 28);
   text(cr, "KESTOVAR", 0, 0, 160, 26, 24, true);
-  colour(cr, kCream, 0.85);
+  canvas::source(cr, kCream, 0.85);
   text(cr, "C A S I N O   L O B B Y", 0, 25, 160, 10, 7.5, false);
-  return c.image();
+  return imageOf(c);
 }
 
 Image bottomBar() {
-  canvas c(8, 26);
+  canvas::Surface c(8, 26);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, 8, 26);
-  verticalGradient(cr, 0, 26, {{0, 0x1E040A}, {1, 0x4A0C1A}});
+  canvas::linear(cr, 0, 0, 0, 26, {{0, 0x1E040A}, {1, 0x4A0C1A}});
   cairo_fill(cr);
   gold(cr, 0, 2);
   cairo_rectangle(cr, 0, 0, 8, 2);
   cairo_fill(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 Image notice(std::string const& s) {
-  canvas c(300, 60);
+  canvas::Surface c(300, 60);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 1, 1, 298, 58, 10);
-  colour(cr, kWineDark, 0.92);
+  canvas::roundRect(cr, 1, 1, 298, 58, 10);
+  canvas::source(cr, kWineDark, 0.92);
   cairo_fill_preserve(cr);
-  colour(cr, kGold);
+  canvas::source(cr, kGold);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  colour(cr, kCream);
+  canvas::source(cr, kCream);
   text(cr, s, 0, 0, 300, 60, 16, true);
-  return c.image();
+  return imageOf(c);
 }
 
 std::map<int, drawing> bgTiles() {
@@ -506,13 +436,13 @@ std::map<int, drawing> bgTiles() {
   tiles[1] = [] { return notice("Connecting..."); };
   tiles[4] = [] { return notice("Logging in..."); };
   tiles[5] = [] {
-    return solidGradient(8, 8, [](cairo_t* cr) { verticalGradient(cr, 0, 8, {{0, kGold}, {1, kGoldDark}}); });
+    return solidGradient(8, 8, [](cairo_t* cr) { canvas::linear(cr, 0, 0, 0, 8, {{0, kGold}, {1, kGoldDark}}); });
   };
-  tiles[6] = [] { return solidGradient(3, 8, [](cairo_t* cr) { colour(cr, kGoldDark); }); };
-  tiles[7] = [] { return solidGradient(3, 3, [](cairo_t* cr) { colour(cr, kGoldDark); }); };
-  tiles[8] = [] { return solidGradient(8, 3, [](cairo_t* cr) { colour(cr, kGoldDark); }); };
-  tiles[9] = [] { return solidGradient(3, 3, [](cairo_t* cr) { colour(cr, kGoldDark); }); };
-  tiles[10] = [] { return solidGradient(3, 8, [](cairo_t* cr) { colour(cr, kGoldDark); }); };
+  tiles[6] = [] { return solidGradient(3, 8, [](cairo_t* cr) { canvas::source(cr, kGoldDark); }); };
+  tiles[7] = [] { return solidGradient(3, 3, [](cairo_t* cr) { canvas::source(cr, kGoldDark); }); };
+  tiles[8] = [] { return solidGradient(8, 3, [](cairo_t* cr) { canvas::source(cr, kGoldDark); }); };
+  tiles[9] = [] { return solidGradient(3, 3, [](cairo_t* cr) { canvas::source(cr, kGoldDark); }); };
+  tiles[10] = [] { return solidGradient(3, 8, [](cairo_t* cr) { canvas::source(cr, kGoldDark); }); };
   tiles[11] = background;
   tiles[12] = logo;
   tiles[13] = bottomBar;
@@ -520,7 +450,7 @@ std::map<int, drawing> bgTiles() {
   tiles[15] = topEnd;
   tiles[16] = topFiller;
   tiles[17] = [] {
-    return solidGradient(4, 8, [](cairo_t* cr) { verticalGradient(cr, 0, 8, {{0, kGoldLight}, {1, kGold}}); });
+    return solidGradient(4, 8, [](cairo_t* cr) { canvas::linear(cr, 0, 0, 0, 8, {{0, kGoldLight}, {1, kGold}}); });
   };
   return tiles;
 }
@@ -530,29 +460,29 @@ std::map<int, drawing> bgTiles() {
 // The header of the slot machines: a gold plate with a seven at each end.
 // Its lower part is clear: the first game of the open group moves up into it.
 Image headerButton(int state) {
-  canvas c(160, 44);
+  canvas::Surface c(160, 44);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 1, 1, 158, 24, 8);
-  if (state == 1) verticalGradient(cr, 0, 26, {{0, kGoldDark}, {0.5, kGold}, {1, kGoldLight}});
-  else if (state == 2) verticalGradient(cr, 0, 26, {{0, 0x8A8084}, {1, 0x4A4044}});
-  else verticalGradient(cr, 0, 26, {{0, kGoldLight}, {0.45, kGold}, {1, kGoldDark}});
+  canvas::roundRect(cr, 1, 1, 158, 24, 8);
+  if (state == 1) canvas::linear(cr, 0, 0, 0, 26, {{0, kGoldDark}, {0.5, kGold}, {1, kGoldLight}});
+  else if (state == 2) canvas::linear(cr, 0, 0, 0, 26, {{0, 0x8A8084}, {1, 0x4A4044}});
+  else canvas::linear(cr, 0, 0, 0, 26, {{0, kGoldLight}, {0.45, kGold}, {1, kGoldDark}});
   cairo_fill_preserve(cr);
-  colour(cr, 0x5A3A06);
+  canvas::source(cr, 0x5A3A06);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
-  colour(cr, 0xC0182C);
+  canvas::source(cr, 0xC0182C);
   text(cr, "7", 6, 1, 22, 24, 17, true);
   text(cr, "7", 132, 1, 22, 24, 17, true);
-  colour(cr, kInk);
+  canvas::source(cr, kInk);
   text(cr, "SLOT MACHINES", 0, state == 1 ? 2 : 1, 160, 24, 12, true);
-  return c.image();
+  return imageOf(c);
 }
 
 Image divider() {
-  canvas c(160, 6);
+  canvas::Surface c(160, 6);
   cairo_t* cr = c.cr();
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 160, 0);
-  rgb g = hex(kGold);
+  canvas::Rgb g = canvas::rgbOf(kGold);
   cairo_pattern_add_color_stop_rgba(p, 0, g.r, g.g, g.b, 0);
   cairo_pattern_add_color_stop_rgba(p, 0.5, g.r, g.g, g.b, 1);
   cairo_pattern_add_color_stop_rgba(p, 1, g.r, g.g, g.b, 0);
@@ -560,23 +490,23 @@ Image divider() {
   cairo_rectangle(cr, 0, 2, 160, 2);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  return c.image();
+  return imageOf(c);
 }
 
 // The plate of a labelled game button; the lobby writes the game's name on it.
 Image plate() {
-  canvas c(150, 30);
+  canvas::Surface c(150, 30);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 1, 1, 148, 28, 7);
-  verticalGradient(cr, 0, 30, {{0, 0xFFFBEA}, {0.5, 0xF3DDA0}, {1, 0xC99A3C}});
+  canvas::roundRect(cr, 1, 1, 148, 28, 7);
+  canvas::linear(cr, 0, 0, 0, 30, {{0, 0xFFFBEA}, {0.5, 0xF3DDA0}, {1, 0xC99A3C}});
   cairo_fill_preserve(cr);
-  colour(cr, kGoldDark);
+  canvas::source(cr, kGoldDark);
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
-  colour(cr, 0xC0182C);
+  canvas::source(cr, 0xC0182C);
   cairo_arc(cr, 12, 15, 3.5, 0, 2 * M_PI);
   cairo_fill(cr);
-  return c.image();
+  return imageOf(c);
 }
 
 std::map<int, drawing> gameButtons() {

@@ -8,6 +8,7 @@ namespace boxArt {
 
 namespace {
 
+using namespace canvas;
 using namespace slotsui;
 
 std::string png(std::filesystem::path const& work, std::string const& name) {
@@ -18,7 +19,7 @@ std::string png(std::filesystem::path const& work, std::string const& name) {
 // the house's name in gold, and a spray of light behind.
 void drawSplash(cairo_t* cr, int w, int h) {
   roundRect(cr, 0, 0, w, h, 12);
-  vGradient(cr, 0, h, 0x2A0636, 0x0C0214);
+  linear(cr, 0, 0, 0, h, {{0, 0x2A0636}, {1, 0x0C0214}});
   cairo_fill(cr);
   cairo_save(cr);
   roundRect(cr, 0, 0, w, h, 12);
@@ -28,7 +29,7 @@ void drawSplash(cairo_t* cr, int w, int h) {
     cairo_move_to(cr, w / 2.0, h * 0.55);
     cairo_arc(cr, w / 2.0, h * 0.55, w, a0, a1);
     cairo_close_path(cr);
-    rgb(cr, 0xFFD45A, 0.07);
+    source(cr, 0xFFD45A, 0.07);
     cairo_fill(cr);
   }
   glow(cr, w / 2.0, h * 0.55, w * 0.45, 0xFF8A2A, 0.35);
@@ -40,7 +41,7 @@ void drawSplash(cairo_t* cr, int w, int h) {
     for (double y : {8.0, double(h) - 8}) {
       glow(cr, x, y, 7, 0xFFE27A, i % 2 ? 0.9 : 0.55);
       cairo_arc(cr, x, y, 2.6, 0, 2 * M_PI);
-      rgb(cr, i % 2 ? 0xFFF6C8 : 0xE0A030);
+      source(cr, i % 2 ? 0xFFF6C8 : 0xE0A030);
       cairo_fill(cr);
     }
   }
@@ -49,12 +50,12 @@ void drawSplash(cairo_t* cr, int w, int h) {
   // Three reels behind gold-rimmed glass.
   double rw = 78, rh = 78, gap = 12, x0 = (w - 3 * rw - 2 * gap) / 2, y0 = 88;
   roundRect(cr, x0 - 10, y0 - 8, 3 * rw + 2 * gap + 20, rh + 16, 10);
-  vGradient(cr, y0 - 8, y0 + rh + 8, 0xF6D36A, 0x8A5A10);
+  linear(cr, 0, y0 - 8, 0, y0 + rh + 8, {{0, 0xF6D36A}, {1, 0x8A5A10}});
   cairo_fill(cr);
   for (int r = 0; r < 3; ++r) {
     double x = x0 + r * (rw + gap);
     roundRect(cr, x, y0, rw, rh, 6);
-    vGradient(cr, y0, y0 + rh, 0xD8D8D8, 0xFFFFFF);
+    linear(cr, 0, y0, 0, y0 + rh, {{0, 0xD8D8D8}, {1, 0xFFFFFF}});
     cairo_fill(cr);
     roundRect(cr, x, y0, rw, rh, 6);
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, y0, 0, y0 + rh);
@@ -70,7 +71,7 @@ void drawSplash(cairo_t* cr, int w, int h) {
   // The pay line across the sevens.
   cairo_move_to(cr, x0 - 6, y0 + rh / 2);
   cairo_line_to(cr, x0 + 3 * rw + 2 * gap + 6, y0 + rh / 2);
-  rgb(cr, 0xFFE060, 0.8);
+  source(cr, 0xFFE060, 0.8);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -10,19 +9,20 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "SlotsMachine.h"
 #include "lobbyTables.h"
 #include "machineArt.h"
 #include "machineFactory.h"
 #include "messageRecords.h"
-#include "painter.h"
 #include "screenGeometry.h"
 #include "slotsuiArt.h"
 #include "symbols.h"
 
 namespace lobbyArt {
 
+using namespace canvas;
 using namespace slotsui;
 using namespace reelfaceNS::lobbyTables;
 namespace fs = std::filesystem;
@@ -119,7 +119,7 @@ void drawSymbol(cairo_t* cr, uint32_t bit, double cx, double cy, double w, doubl
 void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook const& look, int reels, int spin) {
   machineArt::Palette const& c = look.colours;
   roundRect(cr, x, y, w, h, std::min(w, h) * 0.05);
-  rgb(cr, mix(c.bodyDark, 0x000000, 0.5));
+  source(cr, mix(c.bodyDark, 0x000000, 0.5));
   cairo_fill(cr);
   double gap = std::max(1.0, w * 0.015), rw = (w - (reels + 1) * gap) / reels, rh = h - 2 * gap;
   double step = rh / 2.6;
@@ -128,13 +128,8 @@ void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook 
     cairo_save(cr);
     cairo_rectangle(cr, rx, ry, rw, rh);
     cairo_clip(cr);
-    cairo_pattern_t* drum = cairo_pattern_create_linear(0, ry, 0, ry + rh);
-    cairo_pattern_add_color_stop_rgb(drum, 0, 0.42, 0.40, 0.38);
-    cairo_pattern_add_color_stop_rgb(drum, 0.5, 1, 0.99, 0.96);
-    cairo_pattern_add_color_stop_rgb(drum, 1, 0.42, 0.40, 0.38);
-    cairo_set_source(cr, drum);
+    linear(cr, 0, ry, 0, ry + rh, {{0, 0x6B6661}, {0.5, 0xFFFCF5}, {1, 0x6B6661}});
     cairo_paint(cr);
-    cairo_pattern_destroy(drum);
     double offset = spin > 0 ? std::fmod(spin * step * 0.37 * (r + 1), step) : 0;
     for (int k = -2; k <= 2; ++k) {
       uint32_t bit = k == 0 && spin == 0 ? look.symbol
@@ -154,7 +149,7 @@ void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook 
     cairo_restore(cr);
   }
   // The pay line and the glass's shine.
-  rgb(cr, c.accent, 0.9);
+  source(cr, c.accent, 0.9);
   cairo_rectangle(cr, x + 1, y + h / 2 - 0.75, w - 2, 1.5);
   cairo_fill(cr);
   cairo_move_to(cr, x, y);
@@ -162,7 +157,7 @@ void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook 
   cairo_line_to(cr, x + w * 0.25, y + h);
   cairo_line_to(cr, x, y + h);
   cairo_close_path(cr);
-  rgb(cr, 0xFFFFFF, 0.08);
+  source(cr, 0xFFFFFF, 0.08);
   cairo_fill(cr);
 }
 
@@ -170,19 +165,19 @@ void drawReels(cairo_t* cr, double x, double y, double w, double h, MachineLook 
 // narrow, in the colours of the machine's own title.
 void drawTitle(cairo_t* cr, MachineLook const& look, double cx, double cy, double w, double h) {
   machineArt::Palette const& c = look.colours;
-  machineArt::Face face = look.family == sg::Family::jackpot || look.family == sg::Family::special
-                              ? machineArt::Face::serif
-                              : machineArt::Face::sans;
+  Face face = look.family == sg::Family::jackpot || look.family == sg::Family::special
+                              ? Face::serif
+                              : Face::sans;
   uint32_t bottom = mix(c.title, c.glow, 0.5);
   double outline = std::max(1.0, h / 14);
   size_t space = look.title.rfind(' ');
   if (w > h * 5 || space == std::string::npos) {
-    machineArt::label(cr, look.title, cx, cy, h * 0.5, w, c.title, bottom, c.titleDark, outline, face);
+    label(cr, look.title, cx, cy, h * 0.5, w, c.title, bottom, c.titleDark, outline, face);
     return;
   }
-  machineArt::label(cr, look.title.substr(0, space), cx, cy - h * 0.23, h * 0.42, w, c.title, bottom, c.titleDark,
+  label(cr, look.title.substr(0, space), cx, cy - h * 0.23, h * 0.42, w, c.title, bottom, c.titleDark,
                     outline, face);
-  machineArt::label(cr, look.title.substr(space + 1), cx, cy + h * 0.25, h * 0.42, w, c.title, bottom, c.titleDark,
+  label(cr, look.title.substr(space + 1), cx, cy + h * 0.25, h * 0.42, w, c.title, bottom, c.titleDark,
                     outline, face);
 }
 
@@ -193,7 +188,7 @@ void bulbs(cairo_t* cr, double x0, double y0, double x1, double y1, int count, d
     double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
     if (i % 2 == 0) glow(cr, x, y, radius * 3, colour, 0.6);
     cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
-    rgb(cr, i % 2 ? mix(colour, 0x000000, 0.3) : mix(colour, 0xFFFFFF, 0.6));
+    source(cr, i % 2 ? mix(colour, 0x000000, 0.3) : mix(colour, 0xFFFFFF, 0.6));
     cairo_fill(cr);
   }
 }
@@ -209,7 +204,7 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   if (state == CabinetLook::hover) {
     for (int ring = 0; ring < 4; ++ring) {
       roundRect(cr, ring, ring, w - 2 * ring, h - ring, 10);
-      rgb(cr, c.glow, 0.18 + ring * 0.12);
+      source(cr, c.glow, 0.18 + ring * 0.12);
       cairo_fill(cr);
     }
   }
@@ -225,33 +220,24 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   cairo_line_to(cr, sx1, bh - rise * 0.5);
   cairo_line_to(cr, sx0, bh);
   cairo_close_path(cr);
-  hGradient(cr, std::min(sx0, sx1), std::max(sx0, sx1), sideRight ? mix(c.bodyDark, c.body, 0.45) : c.bodyDark,
-            sideRight ? c.bodyDark : mix(c.bodyDark, c.body, 0.45));
+  linear(cr, std::min(sx0, sx1), 0, std::max(sx0, sx1), 0, {{0, sideRight ? mix(c.bodyDark, c.body, 0.45) : c.bodyDark}, {1, sideRight ? c.bodyDark : mix(c.bodyDark, c.body, 0.45)}});
   cairo_fill_preserve(cr);
-  rgb(cr, c.trimDark, 0.8);
+  source(cr, c.trimDark, 0.8);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 
   // The front: lacquer lit from the aisle.
   roundRect(cr, fx, topH * 0.2, fw, bh - topH * 0.2, std::max(3.0, fw * 0.04));
-  cairo_pattern_t* p = cairo_pattern_create_linear(fx, 0, fx + fw, 0);
-  auto stop = [&](double at, uint32_t colour) {
-    cairo_pattern_add_color_stop_rgb(p, at, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0,
-                                     (colour & 255) / 255.0);
-  };
-  stop(0, mix(c.body, c.bodyDark, 0.6));
-  stop(0.3, mix(c.body, 0xFFFFFF, 0.12));
-  stop(0.7, c.body);
-  stop(1, mix(c.body, c.bodyDark, 0.6));
-  cairo_set_source(cr, p);
+  linear(cr, fx, 0, fx + fw, 0,
+         {{0, mix(c.body, c.bodyDark, 0.6)}, {0.3, mix(c.body, 0xFFFFFF, 0.12)}, {0.7, c.body},
+          {1, mix(c.body, c.bodyDark, 0.6)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
   // Neon tubes up the front's edges.
   for (double x : {fx + fw * 0.025, fx + fw * 0.975}) {
     double tube = std::max(1.5, fw * 0.022);
     glow(cr, x, bh * 0.55, fw * 0.12, c.glow, 0.35);
     roundRect(cr, x - tube / 2, topH * 1.05, tube, bh * 0.84 - topH, tube / 2);
-    rgb(cr, mix(c.glow, 0xFFFFFF, 0.5));
+    source(cr, mix(c.glow, 0xFFFFFF, 0.5));
     cairo_fill(cr);
   }
 
@@ -263,11 +249,11 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   cairo_curve_to(cr, tx + tw * 0.2, -topH * 0.05, tx + tw * 0.8, -topH * 0.05, tx + tw, topH * 0.35);
   cairo_line_to(cr, tx + tw, topH);
   cairo_close_path(cr);
-  vGradient(cr, 0, topH, mix(c.trim, 0xFFFFFF, 0.3), c.trimDark);
+  linear(cr, 0, 0, 0, topH, {{0, mix(c.trim, 0xFFFFFF, 0.3)}, {1, c.trimDark}});
   cairo_fill(cr);
   double px = fx + fw * 0.06, py = topH * 0.17, pw = fw * 0.88, ph = topH * 0.76;
   roundRect(cr, px, py, pw, ph, ph * 0.2);
-  vGradient(cr, py, py + ph, mix(c.bodyDark, c.body, 0.7), c.bodyDark);
+  linear(cr, 0, py, 0, py + ph, {{0, mix(c.bodyDark, c.body, 0.7)}, {1, c.bodyDark}});
   cairo_fill(cr);
   glow(cr, px + pw / 2, py + ph / 2, pw * 0.5, c.glow, 0.3);
   int count = std::max(5, int(pw / 8));
@@ -277,7 +263,7 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
         c.glow);
   drawTitle(cr, look, px + pw / 2, py + ph / 2, pw * 0.94, ph * 0.8);
   // The light strip under the topper.
-  vGradient(cr, topH, topH + bh * 0.018, mix(c.glow, 0xFFFFFF, 0.5), c.glow);
+  linear(cr, 0, topH, 0, topH + bh * 0.018, {{0, mix(c.glow, 0xFFFFFF, 0.5)}, {1, c.glow}});
   cairo_rectangle(cr, fx + fw * 0.04, topH, fw * 0.92, bh * 0.018);
   cairo_fill(cr);
 
@@ -285,7 +271,7 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   int reels = look.reels >= 5 && fw >= 100 ? 5 : 3;
   double rx = fx + fw * 0.1, ry = bh * 0.215, rw = fw * 0.8, rh = bh * 0.27;
   roundRect(cr, rx - fw * 0.035, ry - fw * 0.035, rw + fw * 0.07, rh + fw * 0.07, fw * 0.04);
-  vGradient(cr, ry - 4, ry + rh + 4, mix(c.trim, 0xFFFFFF, 0.35), c.trimDark);
+  linear(cr, 0, ry - 4, 0, ry + rh + 4, {{0, mix(c.trim, 0xFFFFFF, 0.35)}, {1, c.trimDark}});
   cairo_fill(cr);
   drawReels(cr, rx, ry, rw, rh, look, reels, 0);
 
@@ -296,24 +282,24 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   cairo_line_to(cr, fx + fw * 0.92, dy);
   cairo_line_to(cr, fx + fw * 0.98, dy + dh);
   cairo_close_path(cr);
-  vGradient(cr, dy, dy + dh, 0x4A4A56, 0x121218);
+  linear(cr, 0, dy, 0, dy + dh, {{0, 0x4A4A56}, {1, 0x121218}});
   cairo_fill(cr);
   uint32_t const buttons[] = {c.accent, 0xF0C020, 0xE83030, 0x30C050};
   for (int i = 0; i < 4; ++i) {
     double bx = fx + fw * (0.22 + i * 0.19), by = dy + dh * 0.5;
     glow(cr, bx, by, fw * 0.07, buttons[i], 0.6);
     cairo_arc(cr, bx, by, std::max(1.5, fw * 0.032), 0, 2 * M_PI);
-    rgb(cr, mix(buttons[i], 0xFFFFFF, 0.3));
+    source(cr, mix(buttons[i], 0xFFFFFF, 0.3));
     cairo_fill(cr);
   }
 
   // The belly glass: the machine's symbol in a burst of its light.
   double gx = fx + fw * 0.12, gy = bh * 0.625, gw = fw * 0.76, gh = bh * 0.24;
   roundRect(cr, gx - 2, gy - 2, gw + 4, gh + 4, 6);
-  vGradient(cr, gy, gy + gh, c.trim, c.trimDark);
+  linear(cr, 0, gy, 0, gy + gh, {{0, c.trim}, {1, c.trimDark}});
   cairo_fill(cr);
   roundRect(cr, gx, gy, gw, gh, 5);
-  vGradient(cr, gy, gy + gh, mix(c.body, 0x000000, 0.35), mix(c.bodyDark, 0x000000, 0.3));
+  linear(cr, 0, gy, 0, gy + gh, {{0, mix(c.body, 0x000000, 0.35)}, {1, mix(c.bodyDark, 0x000000, 0.3)}});
   cairo_fill(cr);
   cairo_save(cr);
   roundRect(cr, gx, gy, gw, gh, 5);
@@ -324,7 +310,7 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
     cairo_line_to(cr, gx + gw / 2 + std::cos(a) * gw, gy + gh / 2 + std::sin(a) * gw);
     cairo_line_to(cr, gx + gw / 2 + std::cos(a + 0.22) * gw, gy + gh / 2 + std::sin(a + 0.22) * gw);
     cairo_close_path(cr);
-    rgb(cr, c.glow, 0.18);
+    source(cr, c.glow, 0.18);
     cairo_fill(cr);
   }
   glow(cr, gx + gw / 2, gy + gh / 2, gh * 0.9, c.glow, 0.55);
@@ -333,19 +319,19 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
 
   // The plinth, with the floor's glow on its edge.
   roundRect(cr, fx + fw * 0.02, bh * 0.9, fw * 0.96, bh * 0.1, 3);
-  vGradient(cr, bh * 0.9, bh, 0x2A2A30, 0x0A0A0E);
+  linear(cr, 0, bh * 0.9, 0, bh, {{0, 0x2A2A30}, {1, 0x0A0A0E}});
   cairo_fill(cr);
-  rgb(cr, c.glow, 0.8);
+  source(cr, c.glow, 0.8);
   cairo_rectangle(cr, fx + fw * 0.06, bh * 0.905, fw * 0.88, std::max(1.0, bh * 0.006));
   cairo_fill(cr);
 
   if (state == CabinetLook::pressed) {
     roundRect(cr, 0, 0, bw, bh, std::max(4.0, bw * 0.06));
-    rgb(cr, 0x000000, 0.28);
+    source(cr, 0x000000, 0.28);
     cairo_fill(cr);
   } else if (state == CabinetLook::hover) {
     roundRect(cr, fx, 0, fw, bh, std::max(4.0, fw * 0.05));
-    rgb(cr, 0xFFFFFF, 0.1);
+    source(cr, 0xFFFFFF, 0.1);
     cairo_fill(cr);
   }
 }
@@ -360,13 +346,9 @@ bool showsRightSide(int global) {
 struct Box {
   double x, y, w, h;
 };
-Box signOf(cairo_t* cr, int stop) {
+Box signOf(int stop) {
   constexpr double sh = 30, sy = 32, edge = 6;
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 15);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, kStopNames[stop], &e);
-  double sw = std::ceil(e.x_advance) + 40;
+  double sw = std::ceil(textAdvance(kStopNames[stop], 15)) + 40;
   int first = firstCabinetOf(stop);
   for (double sx = kStopWidth - sw - edge; sx >= edge; sx -= 2) {
     bool hidden = false;
@@ -385,33 +367,33 @@ Box signOf(cairo_t* cr, int stop) {
 void drawStop(cairo_t* cr, int stop, Looks const& looks) {
   double W = kStopWidth, H = kStopHeight, horizon = 250;
   uint32_t wall = kStopWalls[stop];
-  vGradient(cr, 0, horizon, mix(wall, 0x000000, 0.55), mix(wall, 0xFFFFFF, 0.08));
+  linear(cr, 0, 0, 0, horizon, {{0, mix(wall, 0x000000, 0.55)}, {1, mix(wall, 0xFFFFFF, 0.08)}});
   cairo_rectangle(cr, 0, 0, W, horizon);
   cairo_fill(cr);
   // Wall panels and sconces.
   for (int i = 0; i < 9; ++i) {
     double x = 20 + i * 80;
     roundRect(cr, x, 40, 60, 180, 6);
-    rgb(cr, mix(wall, 0xFFFFFF, 0.1), 0.5);
+    source(cr, mix(wall, 0xFFFFFF, 0.1), 0.5);
     cairo_fill(cr);
     glow(cr, x + 30, 60, 34, 0xFFD890, 0.35);
   }
   // The ceiling: a gold cornice and a row of lights.
-  vGradient(cr, 0, 26, 0x120A04, 0x3A2208);
+  linear(cr, 0, 0, 0, 26, {{0, 0x120A04}, {1, 0x3A2208}});
   cairo_rectangle(cr, 0, 0, W, 26);
   cairo_fill(cr);
-  rgb(cr, 0xE8B84A);
+  source(cr, 0xE8B84A);
   cairo_rectangle(cr, 0, 24, W, 3);
   cairo_fill(cr);
   for (int i = 0; i < 12; ++i) {
     double x = 30 + i * 60;
     glow(cr, x, 22, 46, 0xFFE8B0, 0.5);
     cairo_arc(cr, x, 14, 4, 0, 2 * M_PI);
-    rgb(cr, 0xFFF8E0);
+    source(cr, 0xFFF8E0);
     cairo_fill(cr);
   }
   // The carpet, its pattern converging on the far end of the aisle.
-  vGradient(cr, horizon, H, 0x3A0810, 0x6A1420);
+  linear(cr, 0, horizon, 0, H, {{0, 0x3A0810}, {1, 0x6A1420}});
   cairo_rectangle(cr, 0, horizon, W, H - horizon);
   cairo_fill(cr);
   double vx = W / 2, vy = horizon - 140;
@@ -421,24 +403,24 @@ void drawStop(cairo_t* cr, int stop, Looks const& looks) {
     double t = (horizon - vy) / (H - vy);
     cairo_move_to(cr, vx + (bx - vx) * t, horizon);
     cairo_line_to(cr, bx, H);
-    rgb(cr, 0xD8A040, 0.35);
+    source(cr, 0xD8A040, 0.35);
     cairo_stroke(cr);
   }
   for (int k = 0; k < 10; ++k) {
     double y = horizon + (H - horizon) * std::pow(k / 10.0, 1.8);
     cairo_move_to(cr, 0, y);
     cairo_line_to(cr, W, y);
-    rgb(cr, 0xD8A040, 0.25);
+    source(cr, 0xD8A040, 0.25);
     cairo_stroke(cr);
   }
   for (int k = 0; k < 40; ++k) {
     double x = std::fmod(k * 137.0, W), y = horizon + 20 + std::fmod(k * 71.0, H - horizon - 20);
     cairo_arc(cr, x, y, 2 + std::fmod(k * 1.7, 3), 0, 2 * M_PI);
-    rgb(cr, 0xF0C050, 0.25);
+    source(cr, 0xF0C050, 0.25);
     cairo_fill(cr);
   }
   // The skirting where the wall meets the floor.
-  vGradient(cr, horizon - 6, horizon, 0x8A6020, 0x2A1806);
+  linear(cr, 0, horizon - 6, 0, horizon, {{0, 0x8A6020}, {1, 0x2A1806}});
   cairo_rectangle(cr, 0, horizon - 6, W, 6);
   cairo_fill(cr);
   // Each cabinet stands in a pool of light and casts a shadow.
@@ -456,72 +438,72 @@ void drawStop(cairo_t* cr, int stop, Looks const& looks) {
     cairo_scale(cr, s.w * 0.7, std::max(6.0, s.w * 0.12));
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    rgb(cr, 0x000000, 0.55);
+    source(cr, 0x000000, 0.55);
     cairo_fill(cr);
   }
   // The stop's name on a hanging sign.
-  Box sign = signOf(cr, stop);
+  Box sign = signOf(stop);
   for (double x : {sign.x + 24, sign.x + sign.w - 24}) {
     cairo_move_to(cr, x, 26);
     cairo_line_to(cr, x, sign.y);
   }
-  rgb(cr, 0xC89838);
+  source(cr, 0xC89838);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
   glow(cr, sign.x + sign.w / 2, sign.y + sign.h / 2, sign.w * 0.6, 0xFFD080, 0.3);
   roundRect(cr, sign.x, sign.y, sign.w, sign.h, 8);
-  vGradient(cr, sign.y, sign.y + sign.h, 0x2A1204, 0x100602);
+  linear(cr, 0, sign.y, 0, sign.y + sign.h, {{0, 0x2A1204}, {1, 0x100602}});
   cairo_fill_preserve(cr);
-  rgb(cr, 0xE8B84A);
+  source(cr, 0xE8B84A);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   outlinedText(cr, kStopNames[stop], sign.x + sign.w / 2, sign.y + sign.h / 2, 15, 0xFFE890, 0x4A1A00, 3);
 }
 
 void drawBackground(cairo_t* cr) {
-  vGradient(cr, 0, 600, 0x1A0C20, 0x0A0408);
+  linear(cr, 0, 0, 0, 600, {{0, 0x1A0C20}, {1, 0x0A0408}});
   cairo_paint(cr);
   // A gilded frame round the walk.
   roundRect(cr, 33, 3, 734, 484, 10);
-  vGradient(cr, 3, 487, 0xF6DC8A, 0x8A5A14);
+  linear(cr, 0, 3, 0, 487, {{0, 0xF6DC8A}, {1, 0x8A5A14}});
   cairo_fill(cr);
   cairo_rectangle(cr, 38, 8, 724, 474);
-  rgb(cr, 0x000000);
+  source(cr, 0x000000);
   cairo_fill(cr);
   // Curtains at the sides.
   for (int side = 0; side < 2; ++side) {
     double x0 = side ? 767 : 0;
     for (int f = 0; f < 4; ++f) {
       double x = x0 + f * 8.25;
-      hGradient(cr, x, x + 8.25, 0x4A0810, 0xA01828);
+      linear(cr, x, 0, x + 8.25, 0, {{0, 0x4A0810}, {1, 0xA01828}});
       cairo_rectangle(cr, x, 0, 8.25, 490);
       cairo_fill(cr);
     }
   }
   // The control bar: leather with a gold rail.
-  vGradient(cr, 488, 600, 0x3A1A10, 0x120604);
+  linear(cr, 0, 488, 0, 600, {{0, 0x3A1A10}, {1, 0x120604}});
   cairo_rectangle(cr, 0, 488, 800, 112);
   cairo_fill(cr);
-  vGradient(cr, 486, 492, 0xF6DC8A, 0x8A5A14);
+  linear(cr, 0, 486, 0, 492, {{0, 0xF6DC8A}, {1, 0x8A5A14}});
   cairo_rectangle(cr, 0, 486, 800, 5);
   cairo_fill(cr);
   for (int i = 0; i < 40; ++i) {
     cairo_arc(cr, 10 + i * 20, 596, 1.5, 0, 2 * M_PI);
-    rgb(cr, 0xE8B84A, 0.5);
+    source(cr, 0xE8B84A, 0.5);
     cairo_fill(cr);
   }
   // The preview's screen.
   roundRect(cr, 288, 492, 224, 104, 8);
-  vGradient(cr, 492, 596, 0xF6DC8A, 0x8A5A14);
+  linear(cr, 0, 492, 0, 596, {{0, 0xF6DC8A}, {1, 0x8A5A14}});
   cairo_fill(cr);
   cairo_rectangle(cr, 293, 497, 214, 94);
-  rgb(cr, 0x05050A);
+  source(cr, 0x05050A);
   cairo_fill(cr);
   centredText(cr, "Point at a machine", 400, 535, 13, 0xC8B080, false);
   centredText(cr, "to see it play", 400, 553, 13, 0xC8B080, false);
   // The casino's plaque.
   roundRect(cr, 518, 546, 130, 44, 8);
-  vGradient(cr, 546, 590, 0x2A1204, 0x100602);
+  linear(cr, 0, 546, 0, 590, {{0, 0x2A1204}, {1, 0x100602}});
   cairo_fill(cr);
   outlinedText(cr, "VANTREL", 583, 561, 15, 0xFFD860, 0x3A1000, 3);
   centredText(cr, "C A S I N O", 583, 578, 10, 0xE8C890);
@@ -529,9 +511,9 @@ void drawBackground(cairo_t* cr) {
 
 void drawStopIndicator(cairo_t* cr, int stop) {
   roundRect(cr, 1, 1, 128, 42, 8);
-  vGradient(cr, 1, 43, 0x2A1204, 0x100602);
+  linear(cr, 0, 1, 0, 43, {{0, 0x2A1204}, {1, 0x100602}});
   cairo_fill_preserve(cr);
-  rgb(cr, 0xE8B84A);
+  source(cr, 0xE8B84A);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
   centredText(cr, kStopNames[stop], 65, 14, 12, 0xFFE8A0);
@@ -539,7 +521,7 @@ void drawStopIndicator(cairo_t* cr, int stop) {
     double x = 65 + (i - 3) * 14;
     if (i == stop) glow(cr, x, 31, 9, 0xFFD040, 0.8);
     cairo_arc(cr, x, 31, i == stop ? 4.5 : 3, 0, 2 * M_PI);
-    rgb(cr, i == stop ? 0xFFF0A0 : 0x6A5030);
+    source(cr, i == stop ? 0xFFF0A0 : 0x6A5030);
     cairo_fill(cr);
   }
 }
@@ -548,14 +530,14 @@ void drawStopIndicator(cairo_t* cr, int stop) {
 // (frame 0 at rest on a win, the others mid-spin).
 void drawPreview(cairo_t* cr, int w, int h, MachineLook const& look, int frame, double fade) {
   machineArt::Palette const& c = look.colours;
-  vGradient(cr, 0, h, c.body, c.bodyDark);
+  linear(cr, 0, 0, 0, h, {{0, c.body}, {1, c.bodyDark}});
   cairo_paint(cr);
   glow(cr, w / 2.0, h * 0.15, w * 0.6, c.glow, 0.45);
-  machineArt::label(cr, look.title, w / 2.0, h * 0.14, h * 0.16, w * 0.9, c.title, mix(c.title, c.titleDark, 0.45),
+  label(cr, look.title, w / 2.0, h * 0.14, h * 0.16, w * 0.9, c.title, mix(c.title, c.titleDark, 0.45),
                     c.titleDark, 2);
   double rx = w * 0.08, ry = h * 0.28, rw = w * 0.84, rh = h * 0.6;
   roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 5);
-  vGradient(cr, ry, ry + rh, mix(c.trim, 0xFFFFFF, 0.35), c.trimDark);
+  linear(cr, 0, ry, 0, ry + rh, {{0, mix(c.trim, 0xFFFFFF, 0.35)}, {1, c.trimDark}});
   cairo_fill(cr);
   drawReels(cr, rx, ry, rw, rh, look, look.reels >= 5 ? 5 : 3, frame);
   if (frame == 0) {
@@ -563,19 +545,19 @@ void drawPreview(cairo_t* cr, int w, int h, MachineLook const& look, int frame, 
     outlinedText(cr, "WIN!", w * 0.86, h * 0.9, h * 0.12, 0xFFF070, 0x6A1000, 3);
   }
   if (fade > 0) {
-    rgb(cr, 0x000000, fade);
+    source(cr, 0x000000, fade);
     cairo_paint(cr);
   }
 }
 
 void drawHouseArt(cairo_t* cr, int w, int h, double fade) {
-  vGradient(cr, 0, h, 0x2A1040, 0x0A0410);
+  linear(cr, 0, 0, 0, h, {{0, 0x2A1040}, {1, 0x0A0410}});
   cairo_paint(cr);
   for (int i = 0; i < 20; ++i) glow(cr, std::fmod(i * 53.0, w), std::fmod(i * 31.0, h), 16, 0xFFD860, 0.25);
   outlinedText(cr, "VANTREL", w / 2.0, h * 0.42, h * 0.24, 0xFFD860, 0x3A1000, 4);
   centredText(cr, "Choose a machine to play", w / 2.0, h * 0.72, h * 0.1, 0xE8D0A0, false);
   if (fade > 0) {
-    rgb(cr, 0x000000, fade);
+    source(cr, 0x000000, fade);
     cairo_paint(cr);
   }
 }
@@ -743,9 +725,9 @@ Files drawAll(fs::path const& work) {
   for (auto [entry, width] : {std::pair{45, 236}, {49, 256}}) {
     std::string file = png(work, "listRow" + std::to_string(entry));
     writePicture(file, width, 19, [width](cairo_t* cr) {
-      vGradient(cr, 0, 19, 0xC0283C, 0x6A0818);
+      linear(cr, 0, 0, 0, 19, {{0, 0xC0283C}, {1, 0x6A0818}});
       cairo_paint(cr);
-      rgb(cr, 0xF3D27A);
+      source(cr, 0xF3D27A);
       cairo_rectangle(cr, 0, 18, width, 1);
       cairo_fill(cr);
     });
@@ -761,10 +743,10 @@ Files drawAll(fs::path const& work) {
       }
       cairo_close_path(cr);
       if (on) {
-        vGradient(cr, -8, 8, 0xFFE070, 0xD08A10);
+        linear(cr, 0, -8, 0, 8, {{0, 0xFFE070}, {1, 0xD08A10}});
         cairo_fill_preserve(cr);
       }
-      rgb(cr, on ? 0x8A5A10 : 0xA0A0A0);
+      source(cr, on ? 0x8A5A10 : 0xA0A0A0);
       cairo_set_line_width(cr, 1.2);
       cairo_stroke(cr);
     });
@@ -783,7 +765,7 @@ Files drawAll(fs::path const& work) {
     std::string file = png(work, "optionsRow" + std::to_string(entry));
     writePicture(file, width, 18, [width](cairo_t* cr) {
       roundRect(cr, 0.5, 0.5, width - 1, 17, 4);
-      vGradient(cr, 0, 18, 0xC0283C, 0x6A0818);
+      linear(cr, 0, 0, 0, 18, {{0, 0xC0283C}, {1, 0x6A0818}});
       cairo_fill(cr);
     });
     files.optionsPictures[entry] = file;
