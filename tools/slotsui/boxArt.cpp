@@ -76,6 +76,33 @@ void drawSplash(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
+// The top ten's banner: the words in gold lights on wine red between two
+// trophies, a row of bulbs above and below.
+void drawTopTenBanner(cairo_t* cr, int w, int h) {
+  roundRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
+  linear(cr, 0, 0, 0, h, {{0, 0xF6D36A}, {0.5, 0xC8962E}, {1, 0x8A5A10}});
+  cairo_fill(cr);
+  roundRect(cr, 4, 4, w - 8, h - 8, 8);
+  linear(cr, 0, 4, 0, h - 4, {{0, 0x9A1428}, {1, 0x3A040E}});
+  cairo_fill(cr);
+  glow(cr, w / 2.0, h / 2.0, w * 0.4, 0xFF8A4A, 0.35);
+  int bulbs = 24;
+  for (int i = 0; i < bulbs; ++i) {
+    double x = 16 + i * (w - 32.0) / (bulbs - 1);
+    for (double y : {9.5, h - 9.5}) {
+      glow(cr, x, y, 5, 0xFFE27A, i % 2 ? 0.8 : 0.45);
+      cairo_arc(cr, x, y, 1.8, 0, 2 * M_PI);
+      source(cr, i % 2 ? 0xFFF6C8 : 0xE0A030);
+      cairo_fill(cr);
+    }
+  }
+  label(cr, "TOP TEN", w / 2.0, h / 2.0, h * 0.42, w * 0.6, 0xFFF2B0, 0xE0A030, 0x3A1000, 3, Face::serif);
+  for (double x : {w * 0.13, w * 0.87}) {
+    glow(cr, x, h / 2.0, h * 0.5, 0xFFD860, 0.4);
+    emoji(cr, "\U0001F3C6", x, h / 2.0, h * 0.55, h * 0.55);
+  }
+}
+
 }  // namespace
 
 std::map<std::string, std::map<int, std::string>> drawAll(std::filesystem::path const& work) {
@@ -83,6 +110,9 @@ std::map<std::string, std::map<int, std::string>> drawAll(std::filesystem::path 
   std::string splash = png(work, "aboutSplash");
   writePicture(splash, 400, 180, [](cairo_t* cr) { drawSplash(cr, 400, 180); });
   archives["Reelfacea.sui"][0] = "picture16 " + splash;
+  std::string banner = png(work, "topTenBanner");
+  writePicture(banner, 396, 60, [](cairo_t* cr) { drawTopTenBanner(cr, 396, 60); });
+  archives["slchata.sui"][3] = "picture16 " + banner;
   // (archive, entry, caption, look, width, height)
   for (auto [archive, entry, caption, look, w, h] :
        {std::tuple{"Reelfacea.sui", 4, "CREDITS", ButtonLook::hover, 130, 40},
