@@ -202,11 +202,16 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   double m = 4;  // room for the hover glow
   double bw = w - 2 * m, bh = h - m;
   if (state == CabinetLook::hover) {
+    // A rim of the machine's light round the picture, brightest inside;
+    // the floor behind the cabinet's slanting side stays clear.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (int ring = 0; ring < 4; ++ring) {
       roundRect(cr, ring, ring, w - 2 * ring, h - ring, 10);
-      source(cr, c.glow, 0.18 + ring * 0.12);
+      roundRect(cr, ring + 1, ring + 1, w - 2 * ring - 2, h - ring - 1, 10);
+      source(cr, c.glow, 0.3 + ring * 0.2);
       cairo_fill(cr);
     }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   }
   cairo_translate(cr, m, m);
   double depth = std::round(bw * 0.09);
