@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "qList.h"
@@ -73,6 +76,48 @@ TEST_F(LobbyMessagesTest, PlayerUpdatesOfThisLobbyChangeThePlayersList) {
   for (auto [name, shown] : {std::pair{"bob", true}, {"carla", true}, {"dmitri", false}, {"ann", false},
                              {"evelyn", false}})
     EXPECT_EQ(listed(name), shown) << name;
+}
+
+// A game start names its game by a route value: above 100000 the table's
+// position plus 100000 (1031 and 1042), otherwise the position itself (1042
+// only). The table's own module is started; a position outside the table
+// starts nothing. The table holds a game whose module is missing, then the
+// test game (the default games follow).
+TEST_F(LobbyMessagesTest, TheRouteValueNamesTheGameToStart) {
+  std::filesystem::create_directories(prefsFolder() / "Lobby");
+  auto game = [](std::string const& module, std::string const& title) {
+    return "reelhost\n" + module + "\n" + title + "\n0x03020009\n0x03020009\ntestpkg\n\n0\n" + title + " label\n0\n";
+  };
+  std::ofstream(prefsFolder() / "Lobby" / "addon3hosting.txt")
+      << "2\n50\n" << game("nosuchgame", "Missing Game") << game("lobbytestgame", "Test Game");
+  installTestPackage();
+  enum outcome { nothing, testGameRuns, missingModule };
+  struct routeCase {
+    int id;
+    int32_t route;
+    outcome expected;
+  } const cases[] = {
+      {msgid::LobbyGoToGame, 100001, testGameRuns}, {msgid::LobbyGameServer, 100001, testGameRuns},
+      {msgid::LobbyGoToGame, 1, testGameRuns},      {msgid::LobbyGameServer, 1, nothing},
+      {msgid::LobbyGoToGame, 0, missingModule},     {msgid::LobbyGoToGame, 50, nothing},
+      {msgid::LobbyGoToGame, 100050, nothing},
+  };
+  logIn();
+  for (routeCase const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.route));
+    LobbyGoToGame go{"reelhost", "notthismodule", c.route};
+    client()->onMessage(c.id, &go, nullptr, 0);
+    runUntil([] { return client()->game() || !shownMessage().empty(); }, 1000);
+    EXPECT_EQ(client()->game() != nullptr, c.expected == testGameRuns);
+    if (client()->game()) EXPECT_EQ(client()->gameStatus(), 1) << "not the test game";
+    EXPECT_EQ(shownMessage(), c.expected == missingModule ? "Error: Couldn't find the game module nosuchgame." : "");
+    if (client()->game()) {
+      delete client()->game();
+      ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && !client()->game(); }));
+    }
+    closeMessage();
+    run(5);
+  }
 }
 
 // Buttons are made nine to a row, 52 pixels apart, from (12, 287).
