@@ -31,7 +31,7 @@ var members[] = {8019, 130, 131, 8, 2, 0, COMMAND_PLUS_TILE,
 
 const MAX_TILES = 15;
 const TILE_PICTURES = 6;   // the symbols the tiles show in turn
-const PICKED_FIRST = 440;  // the frame round picked tile t: 440 + t
+const FRAME_FIRST = 440;   // the frame round tile t: 440 + t
 const BOARD_DEPTH = 80;
 
 var member = -1;   // this machine's row of members, -1 for none
@@ -117,12 +117,16 @@ function tileCell(tile) {
   reelCellRect(reel, row, &cellLeft, &cellTop, &right, &bottom);
 }
 
+// A tile is a symbol in a gold frame; a picked tile's symbol is gone (its
+// button shows nothing while disabled), its frame stays.
 function placeTile(tile) {
   tileCell(tile);
   var picture = FIRST_SYMBOL_PICTURE + tile % TILE_PICTURES;
   var x = cellLeft + 1;
   createButtonObject(MACHINE_ARCHIVE, picture, CHOICE_FIRST + tile, BOARD_DEPTH + 5, x, cellTop, x, cellTop, x,
-                     cellTop, picture, picture);
+                     cellTop, picture, -1);
+  createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, FRAME_FIRST + tile, BOARD_DEPTH + 8, cellLeft, cellTop,
+                      cellLeft, cellTop, cellLeft, cellTop);
   // A new button takes no clicks until it is enabled.
   setObjectsEnabledArgs(1, CHOICE_FIRST + tile);
 }
@@ -148,9 +152,6 @@ function pick(tile) {
     if (tilePicked[tile]) return;
     tilePicked[tile] = 1;
     setObjectsEnabledArgs(0, CHOICE_FIRST + tile);
-    tileCell(tile);
-    createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, PICKED_FIRST + tile, BOARD_DEPTH + 8, cellLeft, cellTop,
-                        cellLeft, cellTop, cellLeft, cellTop);
   }
   buttonSound();
   sendPick(tile);
@@ -183,7 +184,7 @@ function closeBoard(play) {
   if (play != presentation) return;
   var tile = 0;
   while (tile < MAX_TILES) {
-    deleteObjectsArgs(CHOICE_FIRST + tile, PICKED_FIRST + tile);
+    deleteObjectsArgs(CHOICE_FIRST + tile, FRAME_FIRST + tile);
     tile += 1;
   }
   deleteObjectsArgs(BOARD_FIRST, BOARD_FIRST + 1, BOARD_FIRST + 2, BOARD_FIRST + 3, BOARD_FIRST + 4);
@@ -202,13 +203,27 @@ function celebrate() {
 
 function onChoice(eventClass, id) { pick(id - CHOICE_FIRST); }
 
+// The ladder's keys are C (climb) and T (try); on a board the number keys
+// pick the first, second ... tile not yet picked, so that every tile of a
+// board of fifteen can be reached from the keyboard.
 function onChoiceKey(eventClass, key) {
   if (member < 0 || state != CHOOSING) return;
   if (column(6) == COMMAND_PLUS_TILE) {
     if (key == KEY_C) pick(0);
     else if (key == KEY_T) pick(1);
-  } else {
-    pick(key - KEY_1);
+    return;
+  }
+  var wanted = key - KEY_1;
+  var tile = 0;
+  while (tile < tiles) {
+    if (!tilePicked[tile]) {
+      if (wanted == 0) {
+        pick(tile);
+        return;
+      }
+      wanted -= 1;
+    }
+    tile += 1;
   }
 }
 

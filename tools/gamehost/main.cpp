@@ -14,15 +14,18 @@
 // beside the programs. --first-keys types its letters once before the first
 // play (L on a video machine plays one line less), and --hurry MS presses
 // Space again MS after each play's press, stopping the reels early.
+// --pick-key K types the letter or digit K three quarters of a pause after
+// each play's press: the pick of an interactive machine's bonus board.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
 // after each and loading it again by name.
 //
 //   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
 //            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
-//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS]
+//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +65,7 @@ struct Options {
   bool installed = false;       // plays the script and art installed beside the programs
   std::string firstKeys;        // letters typed once before the first play
   uint32_t hurryMs = 0;         // when set, Space again this long after each play's press
+  char pickKey = 0;             // when set, typed after each play's press (a bonus board's pick)
 };
 
 // The connection password of game sessions; a lobby reads it from its settings.
@@ -91,6 +95,8 @@ bool parse(int argc, char** argv, Options& options) {
     else if (arg == "--shot") options.shot = value;
     else if (arg == "--first-keys") options.firstKeys = value;
     else if (arg == "--hurry") options.hurryMs = uint32_t(std::strtoul(value, nullptr, 10));
+    else if (arg == "--pick-key" && std::strlen(value) == 1 && std::isalnum(static_cast<unsigned char>(*value)))
+      options.pickKey = char(std::toupper(static_cast<unsigned char>(*value)));
     else return false;
   }
   bool letters = std::all_of(options.firstKeys.begin(), options.firstKeys.end(),
@@ -215,6 +221,7 @@ class Host {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
+      if (display && pickAt_ && now == pickAt_) typePickKey(*display);
       if (options_.spins == 0 || played_ >= options_.spins) {
         if (options_.spins > 0 && now >= nextPlay) return finish(writeShot(display));
         continue;
@@ -232,6 +239,7 @@ class Host {
       if (options_.keys) {
         typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
         if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
+        if (options_.pickKey) pickAt_ = now + options_.pauseMs * 3 / 4;
       } else {
         qSh::qRect<short> bounds = display->getBounds();
         display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
@@ -249,6 +257,12 @@ class Host {
     auto virtualKey = qSh::qKbdEvent::qVirtkey(key);
     display.typeKey(true, virtualKey, text);
     display.typeKey(false, virtualKey, text);
+  }
+
+  void typePickKey(qSh::headlessDisplay& display) const {
+    char key = options_.pickKey;
+    bool digit = key >= '0' && key <= '9';
+    typeKey(display, digit ? qSh::qKbdEvent::vk0 + (key - '0') : qSh::qKbdEvent::vkA + (key - 'A'), key);
   }
 
   // Without a machine to resume, the session opens the machine lobby: the
@@ -304,6 +318,7 @@ class Host {
   int played_ = 0;
   uint32_t shownAt_ = 0;
   uint32_t hurryAt_ = 0;  // when the host presses Space to stop the reels; 0 for never
+  uint32_t pickAt_ = 0;   // when the host types the pick key; 0 for never
 };
 
 // One session: the game module loaded by name, the game played, the
@@ -375,7 +390,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
                  "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-                 "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS]\n");
+                 "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]\n");
     return 2;
   }
   if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
