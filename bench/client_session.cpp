@@ -18,6 +18,7 @@
 #include "machineFactory.h"
 #include "qApp.h"
 #include "qBitmap.h"
+#include "qDisplay.h"
 #include "qMemory.h"
 #include "qModule.h"
 #include "qSuitCase.h"
@@ -56,6 +57,12 @@ class ClientBench {
     qSh::qApp::internalInitQShell();
     program_ = qSh::qModule::createForProgram();
     qSh::qApp::app->internalSetAppModule(program_, false);
+    // The client builds its screen on an open display, as in play.
+    qSh::qDisplay& screen = *qSh::qApp::display;
+    screen.setAppCaps(qSh::qDisplay::rez800x600);
+    screen.setPreferredMode(qSh::qDisplay::windowed);
+    screen.setPreferredRez(qSh::qDisplay::rez800x600);
+    screen.openDisplay();
     reelhostNS::startMachineRandom(7);
     install();
     wirlo_ = qSh::qModule::load("wirlo");
@@ -133,7 +140,15 @@ ClientBench& theBench() {
 
 void BM_BuildScreenFromLayout(benchmark::State& state) {
   ClientBench& bench = theBench();
-  for (auto _ : state) bench.layOut();
+  for (auto _ : state) {
+    bench.layOut();
+    // The frame after the set-up (not timed) repairs where the old screen
+    // stood and drops the place holders it left; without frames they pile
+    // up and every later set-up walks them all.
+    state.PauseTiming();
+    qSh::qApp::display->update();
+    state.ResumeTiming();
+  }
   if (!bench.alive()) state.SkipWithError("the client ended the session");
   state.counters["screen_objects"] = double(machineScreenObjectCount());
 }
