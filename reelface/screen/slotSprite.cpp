@@ -1,6 +1,8 @@
 #include "slotSprite.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "qApp.h"
 #include "qBitmap.h"
@@ -14,6 +16,10 @@ namespace reelfaceNS {
 namespace {
 
 SpriteRegistry* registry = nullptr;
+// Sprites whose id a later sprite of the same screen took over in the
+// registry (a layout may give a button and a meter one id): no longer
+// found by id, but still on the display and deleted with the screen.
+std::vector<CSlotSprite*> displaced;
 
 // The limit side a sprite's type flags name, or -1; window-placed sprites
 // use the same bits as edge anchors instead.
@@ -72,6 +78,7 @@ void deleteAllSlotSprites() {
   while (!registry->empty()) delete registry->begin()->second;
   delete registry;
   registry = nullptr;
+  while (!displaced.empty()) delete displaced.back();
 }
 
 void lockSpritesForMachine() {
@@ -90,7 +97,9 @@ CSlotSprite::CSlotSprite(LayoutElement const& head, qSh::qBitmap* picture)
   design_[0] = {head.xSmall, head.ySmall};
   design_[1] = {head.xMiddle, head.yMiddle};
   design_[2] = {head.xLarge, head.yLarge};
-  spriteRegistry()[head.elementId] = this;
+  CSlotSprite*& entry = spriteRegistry()[head.elementId];
+  if (entry) displaced.push_back(entry);
+  entry = this;
   int side = limitSideOf(typeFlags_);
   if (side >= 0) setLimitSpriteId(static_cast<LimitSide>(side), head.elementId);
   setVisible(true);
@@ -117,6 +126,7 @@ CSlotSprite::~CSlotSprite() {
     auto it = registry->find(spriteId());
     if (it != registry->end() && it->second == this) registry->erase(it);
   }
+  displaced.erase(std::remove(displaced.begin(), displaced.end(), this), displaced.end());
 }
 
 void CSlotSprite::setPosition(qSh::qPoint<short> const& point) {

@@ -36,6 +36,22 @@ TEST_F(SlotSpriteTest, TheLaterOfTwoSpritesWithOneIdIsRegisteredAndOnlyItsDeleti
   EXPECT_EQ(findSlotSprite(7), nullptr);
 }
 
+// A layout that gives two elements one id (a button and a meter) leaves the
+// earlier sprite out of the registry: the screen's teardown deletes it too,
+// or every set-up of the machine would leave one more on the display.
+TEST_F(SlotSpriteTest, TheTeardownAlsoDeletesASpriteWhoseIdALaterOneTook) {
+  auto onDisplay = [] {
+    int count = 0;
+    for (qSh::qLayer* l = qSh::qApp::display->getFirst(); l; l = l->getNext()) count += dynamic_cast<CSlotSprite*>(l) != nullptr;
+    return count;
+  };
+  new CSlotSprite(element(7, 5, 0, 10, 0, 0, 1), nullptr);
+  new CSlotSprite(element(7, 5, 1, 10, 0, 0, 1), nullptr);
+  EXPECT_EQ(onDisplay(), 2);
+  deleteAllSlotSprites();
+  EXPECT_EQ(onDisplay(), 0);
+}
+
 TEST_F(SlotSpriteTest, DesignPositionsAreCentredForTheDisplayOfTheSizeCodeAndShiftedByTheScreenOffset) {
   LayoutElement e{5, 0, 9, 10, 100, 50, 200, 150, 300, 250, 1};
   auto* s = new CSlotSprite(e, nullptr);
