@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -124,6 +125,17 @@ class GameDialogsWindowTest : public ::testing::Test {
     return number;
   }
   fs::path playerFile() const { return userRoot_ / ".local" / "share" / "Kestovar" / "reeldata" / "vantrelslots.db"; }
+  // The player's record in the game server's file once it is as wanted
+  // (the server writes at its own pace); the last one read when it never is.
+  std::optional<StoredPlayer> waitForPlayer(std::string const& name, std::function<bool(StoredPlayer const&)> const& done) {
+    std::optional<StoredPlayer> stored;
+    auto end = clock_type::now() + std::chrono::seconds(10);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stored = readPlayerFile(playerFile(), name);
+    } while ((!stored || !done(*stored)) && clock_type::now() < end);
+    return stored;
+  }
 
   void pointAt(Point at) {
     xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y)});
@@ -259,6 +271,11 @@ TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextS
   EXPECT_EQ(std::stoi(numbers[2]) & 2, 0) << chosen;  // no reel stop sound
   std::string options = numbers[0];
   EXPECT_TRUE(areaTurns(kOptionsFace, false, "options-closed")) << "the options dialog stays on screen";
+  // The game server keeps both.
+  std::optional<StoredPlayer> stored = waitForPlayer("chooser", [](StoredPlayer const& p) { return p.optionChoice == 2; });
+  ASSERT_TRUE(stored) << "no record of the player in " << playerFile();
+  EXPECT_EQ(stored->optionChoice, 2u);
+  EXPECT_EQ(stored->optionBits, uint32_t(std::stoi(numbers[2])));
 
   // MACHINES: the machine dialog shows its list; the third machine and
   // PLAY bring that machine on screen.
@@ -325,12 +342,7 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
   std::string chosen = waitForLog("machine \\d+ on screen", 1);
   ASSERT_FALSE(chosen.empty()) << log();
   EXPECT_EQ(chosen, "machine " + std::to_string(lastNumberAfter("the machine dialog selects machine")) + " on screen") << log();
-  std::optional<StoredPlayer> stored;
-  auto end = clock_type::now() + std::chrono::seconds(10);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    stored = readPlayerFile(playerFile(), "picker");
-  } while ((!stored || stored->credits != 120) && clock_type::now() < end);
+  std::optional<StoredPlayer> stored = waitForPlayer("picker", [](StoredPlayer const& p) { return p.credits == 120; });
   ASSERT_TRUE(stored) << "no record of the player in " << playerFile();
   EXPECT_EQ(stored->coinValue, 100u) << "the server keeps the dollar coin";
   EXPECT_EQ(stored->credits, 120u) << "the server keeps the coins put in";
