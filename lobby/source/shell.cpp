@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "gamePackages.h"
@@ -20,6 +21,7 @@
 #include "qModule.h"
 #include "qSound.h"
 #include "qSuitCase.h"
+#include "splash.h"
 #include "sysIFace.h"
 
 namespace lobbyClientNS {
@@ -88,6 +90,8 @@ void shellInit() {
 void shellShutdown() {
   shell().args = commandLineValues();
   shell().commandLineText.clear();
+  delete std::exchange(shell().splash, nullptr);
+  shell().splashFiles.clear();
   qSh::qDisplay* display = qSh::qApp::display;
   if (display) {
     display->setRezConfirm(nullptr);
@@ -107,13 +111,16 @@ void parseCommandLine() {
   if (!s.commandLineText.empty()) {
     scanEarlySwitches(s.commandLineText, s.args);
     if (s.args.quiet) s.quiet = true;
+  }
+  if (!s.splashFiles.empty() && !s.quiet && !s.splash) s.splash = new splashScreen(s.splashFiles.front());
+  if (!s.commandLineText.empty()) {
     parseSwitches(s.commandLineText, s.args);
     if (s.args.quiet) s.quiet = true;
     if (s.args.movesWindow() && qSh::qApp::display)
       qSh::qApp::display->setPosition(qSh::qPoint<short>(short(s.args.windowX), short(s.args.windowY)));
     s.commandLineText.clear();
   }
-  if (!s.mainStartDone) {
+  if (!s.splash && !s.mainStartDone) {
     s.mainStartDone = true;
     mainStart();
   }
@@ -124,6 +131,16 @@ void parseCommandLine() {
 bool isPendingUpdateName(std::string const& name) {
   return name.size() > 4 && strncasecmp(name.c_str(), "ren", 3) == 0 &&
          strcasecmp(name.c_str() + name.size() - 4, ".ren") == 0;
+}
+
+// Lists a splash animation once, whatever the case of its name.
+void noteSplashFile(std::filesystem::path const& path) {
+  std::vector<std::string>& listed = shell().splashFiles;
+  std::string name = path.filename().string();
+  if (strcasecmp(name.c_str(), splashScreen::kFileName) != 0 || listed.size() >= shellState::kMaxSplashFiles) return;
+  for (std::string const& known : listed)
+    if (strcasecmp(std::filesystem::path(known).filename().c_str(), name.c_str()) == 0) return;
+  listed.push_back(path.string());
 }
 
 std::filesystem::path nativeFolder(qSh::qDir const& dir) {
@@ -139,8 +156,10 @@ void applyPendingUpdates() {
     // The names are taken first: installing removes files from the folder.
     std::vector<std::string> pending;
     std::error_code unreadable;
-    for (auto const& entry : std::filesystem::directory_iterator(dataFolder / "Lobby", unreadable))
+    for (auto const& entry : std::filesystem::directory_iterator(dataFolder / "Lobby", unreadable)) {
       if (std::string name = entry.path().filename().string(); isPendingUpdateName(name)) pending.push_back(name);
+      noteSplashFile(entry.path());
+    }
     std::sort(pending.begin(), pending.end());
     for (std::string const& name : pending) {
       std::string message;
@@ -196,6 +215,19 @@ bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
 }
 
 bool myEvHandler::onCtlEvent(qSh::qCtlEvent const& event) { return event.getCtl() == 32001; }
+
+bool myEvHandler::onKbdEvent(qSh::qKbdEvent const& event) {
+  if (shell().splash && !event.isKeyDown() && !event.isLostCapture()) removeSplash();
+  return false;
+}
+
+void removeSplash() {
+  shellState& s = shell();
+  delete std::exchange(s.splash, nullptr);
+  if (s.quitting || s.mainStartDone) return;
+  s.mainStartDone = true;
+  mainStart();
+}
 
 void myRezConfirm::confirm(int newRez, int oldMode, int oldRez) {
   char const* accepted = qSh::qApp::app->getProfileString(settings::kSection, rezOkKey(newRez).c_str(), "0");

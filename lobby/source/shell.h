@@ -19,6 +19,7 @@ class qSuitCase;
 namespace lobbyClientNS {
 
 class Client;
+class splashScreen;
 
 // System events the shell posts to itself beside the framework's.
 enum shellEvent : int32_t {
@@ -34,6 +35,9 @@ class myEvHandler : public qSh::qEvHandler {
  public:
   bool onSysEvent(qSh::qSysEvent const& event) override;
   bool onCtlEvent(qSh::qCtlEvent const& event) override;
+  // A key let go while the splash shows takes the splash away; the key is
+  // never consumed.
+  bool onKbdEvent(qSh::qKbdEvent const& event) override;
 };
 
 // Confirms a display mode the player has not accepted before; without an
@@ -63,6 +67,11 @@ struct shellState {
   bool standAlonePossible = false, onlinePossible = false;
   bool restartPending = false;  // a lobby connection object is being replaced
   std::optional<serverLocation> pendingServer;
+  // The splash animations the Lobby folders hold (one name, case-blind, at
+  // most kMaxSplashFiles) and the splash on show.
+  static constexpr std::size_t kMaxSplashFiles = 10;
+  std::vector<std::string> splashFiles;
+  splashScreen* splash = nullptr;
 };
 shellState& shell();
 
@@ -73,9 +82,13 @@ bool checkInstallation(bool& standAlone, bool& online);
 
 // Finishes the updates an updater left pending ("ren*.ren" files) in the
 // Lobby folders of the settings, the user's data and the installation, in
-// that order. A failure is shown, blocks the start (no login follows) and
-// ends the walk.
+// that order, and lists the splash animations they hold. A failure is
+// shown, blocks the start (no login follows) and ends the walk.
 void applyPendingUpdates();
+
+// Takes the splash away; the main start follows unless the program is
+// quitting or has started it already.
+void removeSplash();
 
 // The lobby's dialog archive (the program's resource 101), or null.
 std::unique_ptr<qSh::qSuitCase> lobbyDialogSuitcase();

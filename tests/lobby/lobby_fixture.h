@@ -65,6 +65,7 @@ class LobbyProgramTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "lobby-XXXXXX").string();
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
+    presetSettings("");
   }
   void TearDown() override {
     if (running_) finish();
@@ -73,9 +74,12 @@ class LobbyProgramTest : public ::testing::Test {
   }
 
   // Settings written before the program starts, as key=value lines of [Lobby].
+  // The splash stays away (Quiet=1) unless the lines say otherwise: the
+  // tests start with the login.
   void presetSettings(std::string const& lines) {
     std::filesystem::create_directories(prefsFolder());
-    std::ofstream(prefsFolder() / "lobby_tests.pref") << "[Lobby]\n" << lines;
+    std::ofstream(prefsFolder() / "lobby_tests.pref")
+        << "[Lobby]\n" << (lines.find("Quiet=") == std::string::npos ? "Quiet=1\n" : "") << lines;
   }
   std::filesystem::path prefsFolder() const { return userRoot_ / ".config" / "Kestovar"; }
   // The package file of the tests' own games (package "testpkg"), as an

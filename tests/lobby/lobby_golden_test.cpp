@@ -6,6 +6,7 @@
 #include "golden.h"
 #include "headlessDisplay.h"
 #include "lobby_fixture.h"
+#include "shell.h"
 
 namespace {
 
@@ -20,6 +21,19 @@ TEST_F(LobbyGoldenTest, LoginDialog) {
   auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
   ASSERT_NE(display.frame(), nullptr);
   golden::expectMatches(*display.frame(), "lobby_login_dialog");
+}
+
+// The splash before the login: the casino's marquee centred on the
+// display, its bulbs chasing round.
+TEST_F(LobbyGoldenTest, Splash) {
+  presetSettings("Quiet=0\n");
+  start("");
+  ASSERT_TRUE(run(500));
+  ASSERT_NE(lobbyClientNS::shell().splash, nullptr);
+  qSh::qApp::display->update();
+  auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
+  ASSERT_NE(display.frame(), nullptr);
+  golden::expectMatches(*display.frame(), "lobby_splash");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "lobby_fixture.h"
 #include "qDisplay.h"
+#include "qDialog.h"
 #include "qSound.h"
+#include "splash.h"
 
 using namespace lobbyClientNS;
 
@@ -117,6 +120,74 @@ TEST_F(ShellTest, PendingUpdatesAreFinishedBeforeTheLogin) {
   EXPECT_TRUE(std::filesystem::exists(lobby / "notren.ren"));
   EXPECT_FALSE(shell().startBlocked);
 }
+
+// The splash animation is listed once however many Lobby folders hold it
+// and in whatever case; the installation holds one of its own.
+TEST_F(ShellTest, TheSplashIsListedOnce) {
+  std::filesystem::path lobby = prefsFolder() / "Lobby";
+  std::filesystem::create_directories(lobby);
+  for (char const* name : {"kestovarSplashComp.QSA", "KESTOVARSPLASHCOMP.QSA", "kestovarsplashcomp.qsa"})
+    std::ofstream(lobby / name) << "not an animation";
+  std::ofstream(lobby / "kestovarSplashComp.QSA.old") << "not a splash";
+  startAtLogin();
+  ASSERT_EQ(shell().splashFiles.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(shell().splashFiles[0]).parent_path(), lobby);  // the settings' folder first
+}
+
+// The installation's splash shows before the login and goes when its time
+// is up, at a click, or at a key let go; quiet (setting or /q) shows none.
+struct splashCase {
+  char const* name;
+  char const* settings;
+  char const* commandLine;
+  std::function<void()> act;  // what the player does while it shows
+  bool shown, gone;
+};
+void PrintTo(splashCase const& c, std::ostream* out) { *out << c.name; }
+class SplashTest : public ShellTest, public ::testing::WithParamInterface<splashCase> {};
+
+TEST_P(SplashTest, ShowsUntilItsTimeOrThePlayer) {
+  splashCase const& c = GetParam();
+  presetSettings(c.settings);
+  start(c.commandLine);
+  ASSERT_TRUE(run(100));
+  ASSERT_EQ(shell().splash != nullptr, c.shown);
+  if (!c.shown) {
+    EXPECT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+    return;
+  }
+  EXPECT_TRUE(shell().splash->playing());
+  EXPECT_EQ(loginDialog(), nullptr);  // the login waits for the splash
+  c.act();
+  EXPECT_EQ(shell().splash == nullptr, c.gone);
+  if (!c.gone) {
+    ASSERT_TRUE(run(splashScreen::kShownMs - 200));
+    EXPECT_NE(shell().splash, nullptr);
+    ASSERT_TRUE(run(200));
+    EXPECT_EQ(shell().splash, nullptr);
+  }
+  EXPECT_NE(loginDialog(), nullptr);
+  EXPECT_EQ(qSh::qDialog::getActive(), loginDialog());
+}
+
+void keyEvent(bool down) {
+  shell().handler->onKbdEvent(qSh::qKbdEvent(down, false, qSh::qKbdEvent::vkSpace, qSh::qEvent::kqNone, 1, " "));
+}
+void clickSplash(qSh::qMouseEvent::mouseEvType type) {
+  shell().splash->handleMouse(qSh::qMouseEvent(type, qSh::qEvent::mbNone, qSh::qEvent::kqNone, 10, 10, false, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, SplashTest,
+    ::testing::Values(splashCase{"QuietSetting", "Quiet=1\n", "", [] {}, false, false},
+                      splashCase{"QuietSwitch", "Quiet=0\n", "/q", [] {}, false, false},
+                      splashCase{"ItsTimeIsUp", "Quiet=0\n", "", [] {}, true, false},
+                      splashCase{"AKeyLetGo", "Quiet=0\n", "", [] { keyEvent(false); }, true, true},
+                      splashCase{"AKeyHeldDown", "Quiet=0\n", "", [] { keyEvent(true); }, true, false},
+                      splashCase{"AClick", "Quiet=0\n", "", [] { clickSplash(qSh::qMouseEvent::leftUp); }, true, true},
+                      splashCase{"AButtonPressed", "Quiet=0\n", "", [] { clickSplash(qSh::qMouseEvent::leftDown); },
+                                 true, false}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, ABrokenPendingUpdateBlocksTheStart) {
   std::filesystem::path lobby = prefsFolder() / "Lobby";

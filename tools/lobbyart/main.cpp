@@ -519,6 +519,8 @@ std::map<int, drawing> gameButtons() {
 
 }  // namespace
 
+void writeSplash(std::filesystem::path const& folder);  // splash.cpp
+
 int main(int argc, char** argv) {
   constexpr char const* kUsage = "usage: lobbyart FOLDER\n";
   if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
@@ -532,6 +534,7 @@ int main(int argc, char** argv) {
     writeArchive(folder / "UIParts.SUI", 66, uiParts());
     writeArchive(folder / "BgTiles.sui", 18, bgTiles());
     writeArchive(folder / "GameButtonsN.SUI", 30, gameButtons());
+    writeSplash(folder);
     qSh::qApp::app->internalTerminate();
     qSh::qApp::internalTermQShell();
   } catch (std::exception const& e) {
