@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);
   benchmark::Initialize(&argc, argv);
-  startLobby("/u=bench /s");
+  startLobby("/u=bench /s /q");  // no splash: straight to the lobby
   bool ready = runUntil([] {
     Client* client = shell().client;
     return client && client->loggedIn() && client->window() && client->window()->entryCount() > 0;

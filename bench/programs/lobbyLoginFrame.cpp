@@ -1,7 +1,8 @@
 // The lobby's start as the player meets it, ended at the first frame that
 // shows the login dialog: the program's own start-up (application,
 // settings, display, installation check, command line) and main loop until
-// the dialog is built, then one update of the display.
+// the dialog is built, then one update of the display. The splash, which
+// waits seven seconds for the player, is left out (/q).
 
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 #include "shell.h"
 
 int main() {
-  lobbyClientNS::startLobby("");
+  lobbyClientNS::startLobby("/q");
   while (!lobbyClientNS::checkOnline::open())
     if (!qSh::qApp::app->handleEvent()) return 1;
   qSh::qApp::display->update();
