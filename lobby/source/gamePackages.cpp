@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "qIniFile.h"
 
@@ -173,6 +174,18 @@ bool installPendingFiles(fs::path const& dataFolder, std::string const& name, st
   }
   fs::remove(dataFolder / "Lobby" / name, ignored);
   return true;
+}
+
+void finishWaitingRenames(fs::path const& folder) {
+  static constexpr std::pair<char const*, char const*> kRenames[] = {
+      {"newUpd", "Updater"}, {"Decks/Kestovar_Deck.Deck", "Decks/Kestovar Deck.Deck"}};
+  for (auto [waiting, target] : kRenames) {
+    fs::path from = folder / waiting, to = folder / target;
+    std::error_code ignored;
+    if (!fs::is_regular_file(fs::symlink_status(from, ignored))) continue;
+    fs::remove(to, ignored);
+    renameNoReplace(from, to);
+  }
 }
 
 }  // namespace lobbyClientNS

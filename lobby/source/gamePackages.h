@@ -58,4 +58,12 @@ bool isPlainRelativePath(std::string const& name);
 // holds the Lobby folder). Returns false with the installer's message.
 bool installPendingFiles(std::filesystem::path const& dataFolder, std::string const& name, std::string& message);
 
+// What an update leaves in the installation folder under a waiting name,
+// put in place at the next start: the updater's new program ("newUpd",
+// which could not replace the "Updater" that was running) and the deck
+// picture under its new name. Only regular files of these fixed names are
+// moved, each onto its target by a rename that replaces nothing (an old
+// target is deleted first); a failure leaves things as they are.
+void finishWaitingRenames(std::filesystem::path const& folder);
+
 }  // namespace lobbyClientNS

@@ -78,6 +78,7 @@ void applySettings() {
 }
 
 void shellInit() {
+  finishWaitingRenames(app().getFileSystem().toNativePath(app().getAppDir().getFullPath()));
   app().setTraceBits(0xFFFF0000u);
   app().qTrace2(int(qSh::qTrMask(16)), "Logging Begins!!!");
   shell().handler = std::make_unique<myEvHandler>();

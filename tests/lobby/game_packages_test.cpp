@@ -73,6 +73,24 @@ class PackageFilesTest : public LobbyAppTest {
   fs::path lobby() const { return data() / "Lobby"; }
 };
 
+// Files an update left under a waiting name take their places at the start;
+// nothing else in the folder moves.
+TEST_F(PackageFilesTest, WaitingFilesTakeTheirPlaces) {
+  write(data() / "newUpd", "new updater");
+  write(data() / "Updater", "old updater");
+  write(data() / "Decks" / "Kestovar_Deck.Deck", "new deck");
+  write(data() / "newUpdater", "not waiting");
+  finishWaitingRenames(data());
+  EXPECT_EQ(read(data() / "Updater"), "new updater");
+  EXPECT_FALSE(fs::exists(data() / "newUpd"));
+  EXPECT_EQ(read(data() / "Decks" / "Kestovar Deck.Deck"), "new deck");
+  EXPECT_FALSE(fs::exists(data() / "Decks" / "Kestovar_Deck.Deck"));
+  EXPECT_EQ(read(data() / "newUpdater"), "not waiting");
+  fs::create_directory(data() / "newUpd");  // not a file: left alone, the updater kept
+  finishWaitingRenames(data());
+  EXPECT_EQ(read(data() / "Updater"), "new updater");
+}
+
 TEST_F(PackageFilesTest, TheInstalledVersionComesFromThePackagesIniFile) {
   write(lobby() / "slots.ini", "[slots]\nPkgVersion=16909060\nPkgHelp=slots.sui\nPkgHelpName=Slots\n");
   EXPECT_EQ(readPackageVersion(lobby(), "slots"), version(1, 2, 3, 4));

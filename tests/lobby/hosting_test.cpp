@@ -338,5 +338,20 @@ TEST_F(PackageCheckTest, AnUnfinishedUpdateGivesTheLobbyBack) {
   EXPECT_FALSE(gameRuns());
 }
 
+// A download host that cannot be reached: the incremental package falls
+// back to the full one once, whose failure the player is told; the lobby
+// takes requests again.
+TEST_F(HostingTest, AnUpdateThatCannotBeFetchedIsToldAndTheLobbyComesBack) {
+  presetSettings("downloadHost=127.0.0.1:1\n");
+  installTestPackage(0x03020008);
+  enter("unfetched1");
+  ASSERT_TRUE(runUntil([] { return !shownMessage().empty(); }, 60000));
+  EXPECT_NE(shownMessage().find("File that was to be downloaded was: \"testpkg.SUI\"."), std::string::npos)
+      << shownMessage();
+  EXPECT_FALSE(client()->gameUpdatePending());
+  EXPECT_TRUE(client()->window()->gameButton(0)->isEnabled());
+  EXPECT_FALSE(gameRuns());
+}
+
 }  // namespace
 

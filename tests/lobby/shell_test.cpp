@@ -122,16 +122,20 @@ TEST_F(ShellTest, PendingUpdatesAreFinishedBeforeTheLogin) {
 }
 
 // The splash animation is listed once however many Lobby folders hold it
-// and in whatever case; the installation holds one of its own.
+// and in whatever case; the installation holds one of its own. The one
+// listed first (the settings' folder) does not play: its splash goes at
+// once and the login follows.
 TEST_F(ShellTest, TheSplashIsListedOnce) {
   std::filesystem::path lobby = prefsFolder() / "Lobby";
   std::filesystem::create_directories(lobby);
   for (char const* name : {"kestovarSplashComp.QSA", "KESTOVARSPLASHCOMP.QSA", "kestovarsplashcomp.qsa"})
     std::ofstream(lobby / name) << "not an animation";
   std::ofstream(lobby / "kestovarSplashComp.QSA.old") << "not a splash";
+  presetSettings("Quiet=0\n");
   startAtLogin();
   ASSERT_EQ(shell().splashFiles.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(shell().splashFiles[0]).parent_path(), lobby);  // the settings' folder first
+  EXPECT_EQ(std::filesystem::path(shell().splashFiles[0]).parent_path(), lobby);
+  EXPECT_EQ(shell().splash, nullptr);
 }
 
 // The installation's splash shows before the login and goes when its time
