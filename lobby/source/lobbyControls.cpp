@@ -58,6 +58,17 @@ constexpr auto kF4 = qSh::qKbdEvent::qVirtkey(qSh::qKbdEvent::vkF1 + 3),
 class lobbyListCtl : public qSh::qListCtl {
  public:
   using qListCtl::qListCtl;
+  // The theme's rows are one font high but draw the name a pixel into the
+  // row, which cut off the letters below the line (g, j, p, y): two pixels
+  // of air give the whole name room.
+  bool calcItemSize(qSh::qLItem*, qSh::qSize<short>& size) override {
+    qSh::qTheme* theme = getTheme();
+    if (!theme) return false;
+    qSh::qInset<short> inset = getInset();
+    size = qSh::qSize<short>(short(getSize().width() - inset.left() - inset.right()),
+                             short(theme->calcListItemHeight(this, nullptr) + kRowAir));
+    return true;
+  }
   bool handleKbd(qSh::qKbdEvent const& event) override {
     if (event.getCharCount() > 0) {
       auto first = static_cast<unsigned char>(event.getChar(0));
@@ -65,6 +76,9 @@ class lobbyListCtl : public qSh::qListCtl {
     }
     return qListCtl::handleKbd(event);
   }
+
+ private:
+  static constexpr short kRowAir = 2;
 };
 
 // ------------------------------------------------------------ input history
