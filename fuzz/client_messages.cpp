@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "MessageFactory.h"
@@ -78,7 +80,26 @@ void installMachine() {
   art.commit();
 }
 
-// Every file below the fuzzing root, to find a write outside it.
+// The files below the fuzzing root that lie outside the client's folders
+// (a machine's folder of the data folder, reeldata/<group>/, and the
+// configuration folder), to find a write that a name from the server led
+// astray.
+std::set<std::string> filesOutsideTheFolders() {
+  std::set<std::string> found;
+  std::filesystem::path const data = userRoot() / ".local/share/Kestovar/reeldata";
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(userRoot(), error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    std::filesystem::path relative = it->path().lexically_relative(userRoot());
+    if (*relative.begin() == ".config") continue;
+    std::filesystem::path inData = it->path().lexically_relative(data);
+    if (!inData.empty() && *inData.begin() != ".." && std::distance(inData.begin(), inData.end()) == 2) continue;
+    found.insert(relative.string());
+  }
+  return found;
+}
+
+// Scripts beside the fuzzing root, to find a write outside it.
 std::size_t filesOutside() {
   std::size_t count = 0;
   std::error_code error;
@@ -100,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return qSh::qModule::load("wirlo");
   }();
   static std::size_t outsideBefore = filesOutside();
+  static std::set<std::string> const outsideTheFoldersBefore = filesOutsideTheFolders();
   static Lobby lobby;
   gameInfo info;
   info.netModule = wirlo;
@@ -128,6 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (clientModule().client) delete client;
   gameCleanupEntry();
-  if (filesOutside() != outsideBefore) std::abort();
+  if (filesOutside() != outsideBefore || filesOutsideTheFolders() != outsideTheFoldersBefore) std::abort();
   return 0;
 }
