@@ -6,7 +6,7 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
-#include "qLnStyle.h"
+#include "qAlphaMap.h"
 #include "qSprite.h"
 #include "qSuitCase.h"
 #include "reel.h"
@@ -497,30 +497,121 @@ qSh::qRect<short> payLinesLayer::cellRect(int reel, int row) const {
           cell.width(), cell.height()};
 }
 
-void payLinesLayer::drawSegment(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qPoint<short> a,
-                                qSh::qPoint<short> b, qSh::qRect<short> const& clip) const {
-  qSh::qRect<short> box(std::min(a.x(), b.x()), static_cast<short>(std::min(a.y(), b.y()) - lineWidth),
-                        static_cast<short>(std::abs(a.x() - b.x()) + 1), static_cast<short>(std::abs(a.y() - b.y()) + 1 + 2 * lineWidth));
-  box.setPos({static_cast<short>(box.left() + origin.x()), static_cast<short>(box.top() + origin.y())});
-  if ((box &= clip).isEmpty()) return;
-  bitmap.drawLine({static_cast<short>(a.x() + origin.x()), static_cast<short>(a.y() + origin.y())},
-                  {static_cast<short>(b.x() + origin.x()), static_cast<short>(b.y() + origin.y())});
+namespace {
+
+// How a line is drawn, by art variant: a coloured band with a dark edge
+// that parts it from the symbols below. The band is wider than the line
+// width that places the courses: at that width a line reads thin over busy
+// reels.
+struct StrokeLook {
+  double band, edge;
+};
+constexpr StrokeLook kStrokeLook[3] = {{5.0, 1.25}, {6.5, 1.5}, {8.5, 2.0}};
+
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// How much of a pixel whose centre lies d from the middle of a band of the
+// half-width the band covers, 0 to 255 (a one-pixel soft edge).
+uint8_t coverage(double halfWidth, double d) {
+  return static_cast<uint8_t>(std::clamp(halfWidth + 0.5 - d, 0.0, 1.0) * 255 + 0.5);
+}
+
+// The edge: the line's colour darkened, nearly opaque.
+qSh::qColorSpec edgeColour(qSh::qColorSpec c) {
+  return qSh::qColorSpec(static_cast<uint8_t>(c.getRed() / 4), static_cast<uint8_t>(c.getGreen() / 4),
+                         static_cast<uint8_t>(c.getBlue() / 4), 235);
+}
+
+// Paints the colour through coverage bytes of the box's size. Fully
+// covered runs of an opaque colour are filled whole, so that they take the
+// colour exactly (a coverage blend stops one step short of it).
+void paintCoverage(qSh::qBitmap& bitmap, std::vector<uint8_t> bytes, qSh::qRect<short> const& box,
+                   qSh::qColorSpec colour) {
+  int const w = box.width();
+  if (colour.getAlpha() == 255)
+    for (int y = 0; y < box.height(); ++y) {
+      uint8_t* row = bytes.data() + size_t(y) * size_t(w);
+      for (int x = 0; x < w;) {
+        if (row[x] != 255) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < w && row[end] == 255) row[end++] = 0;
+        bitmap.fill(colour, qSh::qRect<short>(static_cast<short>(box.left() + x), static_cast<short>(box.top() + y),
+                                              static_cast<short>(end - x), 1));
+        x = end;
+      }
+    }
+  auto* map = new qSh::qAlphaMap(box.getSize(), bytes.data());
+  bitmap.fill(colour, *map, {0, 0}, box.getPos(), box.getSize());
+  map->release();
+}
+
+}  // namespace
+
+void payLinesLayer::drawStroke(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, std::vector<Segment> const& path,
+                               qSh::qColorSpec colour, qSh::qRect<short> const& clip) const {
+  if (path.empty()) return;
+  StrokeLook const look = kStrokeLook[std::clamp(state_.variantIndex(), 0, 2)];
+  double const half = look.band / 2, outer = half + look.edge;
+  // A course's y is the top row of a band lineWidth high; its middle runs
+  // through the middle of the line's label.
+  double const down = lineWidth / 2.0;
+  int const reach = static_cast<int>(std::ceil(outer)) + 1;
+  int top = 32767, bottom = -32768;
+  for (auto const& [a, b] : path) top = std::min({top, int(a.y()), int(b.y())}), bottom = std::max({bottom, int(a.y()), int(b.y())});
+  // The band ends square at the layer's sides (the labels stand beyond them).
+  qSh::qRect<short> box(origin.x(), static_cast<short>(origin.y() + top - reach), getSize().width(),
+                        static_cast<short>(bottom - top + 2 * reach + 1));
+  box &= clip;
+  box &= qSh::qRect<short>(origin, getSize());
+  if (box.isEmpty()) return;
+  size_t const w = size_t(box.width()), h = size_t(box.height());
+  std::vector<uint8_t> edge(w * h), band(w * h);
+  for (auto const& [a, b] : path) {
+    double ax = a.x() + origin.x(), ay = a.y() + origin.y() + down, bx = b.x() + origin.x(), by = b.y() + origin.y() + down;
+    int x0 = std::max<int>(box.left(), int(std::floor(std::min(ax, bx) - reach)));
+    int x1 = std::min<int>(box.right(), int(std::ceil(std::max(ax, bx) + reach)));
+    int y0 = std::max<int>(box.top(), int(std::floor(std::min(ay, by) - reach)));
+    int y1 = std::min<int>(box.bottom(), int(std::ceil(std::max(ay, by) + reach)));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        double d = segmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by);
+        size_t i = size_t(y - box.top()) * w + size_t(x - box.left());
+        edge[i] = std::max(edge[i], coverage(outer, d));
+        band[i] = std::max(band[i], coverage(half, d));
+      }
+  }
+  paintCoverage(bitmap, edge, box, edgeColour(colour));
+  paintCoverage(bitmap, band, box, colour);
 }
 
 void payLinesLayer::drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell,
                               qSh::qColorSpec colour) const {
+  StrokeLook const look = kStrokeLook[std::clamp(state_.variantIndex(), 0, 2)];
+  int const band = static_cast<int>(std::lround(look.band)), edge = static_cast<int>(std::lround(look.edge));
   qSh::qRect<short> at(static_cast<short>(cell.left() + origin.x()), static_cast<short>(cell.top() + origin.y()),
                        cell.width(), cell.height());
-  bool const* solid = qSh::qLnStyle::pattern(qSh::qLnStyle::solid);
-  for (int i = 0; i < lineWidth; ++i) {
-    qSh::qRect<short> ring(static_cast<short>(at.left() + i), static_cast<short>(at.top() + i),
-                           static_cast<short>(at.width() - 2 * i), static_cast<short>(at.height() - 2 * i));
-    if (ring.isEmpty()) break;
-    bitmap.hLine(ring.top(), ring.left(), ring.right(), colour, 1, solid);
-    bitmap.hLine(ring.top() + ring.height() - 1, ring.left(), ring.right(), colour, 1, solid);
-    bitmap.vLine(ring.left(), ring.top(), ring.top() + ring.height(), colour, 1, solid);
-    bitmap.vLine(ring.left() + ring.width() - 1, ring.top(), ring.top() + ring.height(), colour, 1, solid);
-  }
+  // A ring thick rings inward from the rectangle's edge, by four fills.
+  auto ring = [&](qSh::qRect<short> r, int thick, qSh::qColorSpec c) {
+    if (r.isEmpty()) return;
+    thick = std::min({thick, (r.width() + 1) / 2, (r.height() + 1) / 2});
+    auto s = [](int v) { return static_cast<short>(v); };
+    bitmap.fill(c, qSh::qRect<short>(r.left(), r.top(), r.width(), s(thick)));
+    bitmap.fill(c, qSh::qRect<short>(r.left(), s(r.bottom() - thick), r.width(), s(thick)));
+    bitmap.fill(c, qSh::qRect<short>(r.left(), s(r.top() + thick), s(thick), s(r.height() - 2 * thick)));
+    bitmap.fill(c, qSh::qRect<short>(s(r.right() - thick), s(r.top() + thick), s(thick), s(r.height() - 2 * thick)));
+  };
+  qSh::qRect<short> outside = at;
+  outside += qSh::qInset<short>(static_cast<short>(edge), static_cast<short>(edge), static_cast<short>(edge),
+                                static_cast<short>(edge));
+  ring(outside, band + 2 * edge, edgeColour(colour));
+  ring(at, band, colour);
 }
 
 namespace {
@@ -546,10 +637,9 @@ std::vector<qSh::qPoint<short>> crossings(qSh::qPoint<short> a, qSh::qPoint<shor
 
 }  // namespace
 
-void payLinesLayer::drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> const& clip) const {
+void payLinesLayer::walkLineThroughCells(std::vector<Segment>& path, std::vector<qSh::qRect<short>>& frames) const {
   Polyline const& line = lines[selectedLine];
   if (line.count < 2) return;
-  qSh::qColorSpec colour = lineColour(selectedLine);
   qSh::qPoint<short> current = line.points[0];
   int k = 1, r = 0;
   while (k < line.count) {
@@ -557,8 +647,8 @@ void payLinesLayer::drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short
       if (selectedRow[r] >= 0) {
         qSh::qRect<short> cell = cellRect(r, selectedRow[r]);
         std::vector<qSh::qPoint<short>> hits = crossings(current, line.points[k], cell);
-        if (!hits.empty()) drawSegment(bitmap, origin, current, hits.front(), clip);
-        drawFrame(bitmap, origin, cell, colour);
+        if (!hits.empty()) path.emplace_back(current, hits.front());
+        frames.push_back(cell);
         if (hits.size() == 1 && k + 1 < line.count) {
           std::vector<qSh::qPoint<short>> next = crossings(line.points[k], line.points[k + 1], cell);
           current = next.empty() ? line.points[k] : next.front();
@@ -569,7 +659,7 @@ void payLinesLayer::drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short
       }
       ++r;
     }
-    drawSegment(bitmap, origin, current, line.points[k], clip);
+    path.emplace_back(current, line.points[k]);
     current = line.points[k];
     ++k;
   }
@@ -580,31 +670,32 @@ void payLinesLayer::internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> cons
   if (!visible_) return;
   qSh::qPoint<short> origin(static_cast<short>(parentOrigin.x() + position_.x()),
                             static_cast<short>(parentOrigin.y() + position_.y()));
-  auto withStyle = [&](qSh::qColorSpec colour, auto draw) {
-    qSh::qLnStyle* style = qSh::qLnStyle::create(qSh::qLnStyle::solid, lineWidth, colour, qSh::qLnStyle::copyMode);
-    if (!style) return;
-    bitmap.pushLnStyle(style);
-    draw();
-    bitmap.popLnStyle();
-    style->release();
-  };
   if (!cellMode) {
     for (int i = 0; i < kMaxPayLines; ++i) {
       if (!lineFlags[i] || lines[i].count < 2) continue;
-      withStyle(lineColour(i), [&] {
-        for (int p = 0; p + 1 < lines[i].count; ++p) drawSegment(bitmap, origin, lines[i].points[p], lines[i].points[p + 1], clip);
-      });
+      std::vector<Segment> path;
+      for (int p = 0; p + 1 < lines[i].count; ++p) path.emplace_back(lines[i].points[p], lines[i].points[p + 1]);
+      drawStroke(bitmap, origin, path, lineColour(i), clip);
     }
     return;
   }
-  if (cellLine) {
-    withStyle(lineColour(selectedLine), [&] { drawLineThroughCells(bitmap, origin, clip); });
-    return;
-  }
   qSh::qColorSpec colour = lineColour(selectedLine);
-  for (int reel = 0; reel < 5; ++reel)
-    for (int row = 0; row < 3; ++row)
-      if (highlight[reel][row]) drawFrame(bitmap, origin, cellRect(reel, row), colour);
+  std::vector<qSh::qRect<short>> frames;
+  if (cellLine) {
+    std::vector<Segment> path;
+    walkLineThroughCells(path, frames);
+    drawStroke(bitmap, origin, path, colour, clip);
+  } else {
+    for (int reel = 0; reel < 5; ++reel)
+      for (int row = 0; row < 3; ++row)
+        if (highlight[reel][row]) frames.push_back(cellRect(reel, row));
+  }
+  qSh::qRect<short> area = clip;
+  area &= qSh::qRect<short>(origin, getSize());
+  if (area.isEmpty()) return;
+  bitmap.pushClip(area);
+  for (qSh::qRect<short> const& cell : frames) drawFrame(bitmap, origin, cell, colour);
+  bitmap.popClip();
 }
 
 }  // namespace reelfaceNS

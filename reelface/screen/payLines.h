@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "qGeometry.h"
@@ -98,11 +99,14 @@ class payLinesLayer : public qSh::qLayer {
   qSh::qPoint<short> cellOrigin;  // the layer's place in grid coordinates
 
  private:
+  using Segment = std::pair<qSh::qPoint<short>, qSh::qPoint<short>>;
   qSh::qColorSpec lineColour(int line) const;
-  void drawSegment(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qPoint<short> a, qSh::qPoint<short> b,
-                   qSh::qRect<short> const& clip) const;
+  // The segments as one band (joints drawn once), within the layer.
+  void drawStroke(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, std::vector<Segment> const& path,
+                  qSh::qColorSpec colour, qSh::qRect<short> const& clip) const;
   void drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell, qSh::qColorSpec colour) const;
-  void drawLineThroughCells(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> const& clip) const;
+  // The selected line's segments up to and on from its framed cells.
+  void walkLineThroughCells(std::vector<Segment>& path, std::vector<qSh::qRect<short>>& frames) const;
   qSh::qRect<short> cellRect(int reel, int row) const;
 
   PayLineState& state_;

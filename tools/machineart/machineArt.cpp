@@ -559,7 +559,7 @@ void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures
 
 // The nine pay-line badges in the lines' colours and the value plate.
 constexpr uint32_t kLineColours[9] = {0xE53935, 0x1E88E5, 0x43A047, 0xFB8C00, 0x8E24AA,
-                                      0x00ACC1, 0xD81B60, 0xFDD835, 0x6D4C41};
+                                      0x00ACC1, 0xD81B60, 0xFDD835, 0xAEEA00};
 
 void writeLineLabels(int v, std::string const& path) {
   int w = sg::scaled(30, v), h = sg::scaled(22, v);

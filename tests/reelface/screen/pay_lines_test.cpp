@@ -34,10 +34,10 @@ class PayLinesTest : public screentest::ScreenTest {
     delete payLineState();
     ScreenTest::TearDown();
   }
-  PayLineState& lines(int machineId = 1001) {
+  PayLineState& lines(int machineId = 1001, int variantIndex = 1) {
     delete payLineState();
     payLineState() = new PayLineState;
-    payLineState()->init(machineId, 1, 900, 500, false);
+    payLineState()->init(machineId, variantIndex, 900, 500, false);
     return *payLineState();
   }
   static uint32_t at(short x, short y) { return frameAt(x, y).getRGB() & 0xF0F0F0; }
@@ -140,6 +140,39 @@ TEST_F(PayLinesTest, ALineThroughItsCellsFramesThemAndRunsOnToTheRightEdge) {
   pass();
   EXPECT_NE(at(150 + 50, 190), red);
   EXPECT_EQ(at(150 + 50, short(y)), red);
+}
+
+// A line reads clearly over the reels: a band several pixels wide in the
+// label's colour, edged in dark, running through the middle of its label.
+TEST_F(PayLinesTest, ALineIsAWideEdgedBandThroughTheMiddleOfItsLabel) {
+  struct Case {
+    int variant, minimumBand;
+  } const cases[] = {{0, 4}, {1, 6}, {2, 7}};
+  uint32_t const red = kLabelColours[0] & 0xF0F0F0;
+  for (Case const& c : cases) {
+    PayLineState& s = lines(1001, c.variant);
+    uint8_t flags[25] = {1};
+    s.showPayLines(flags);
+    pass();
+    int middle = s.numberLabel(0)->getPosition().y() + 10;  // the labels are 20 high
+    int first = -1, last = -1;
+    for (int y = middle - 12; y <= middle + 12; ++y)
+      if (at(255, short(y)) == red) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    ASSERT_GE(first, 0) << c.variant;
+    EXPECT_GE(last - first + 1, c.minimumBand) << c.variant;
+    EXPECT_LE(std::abs((first + last + 1) / 2 - middle), 1) << c.variant;
+    // The dark edge lies within three rows beyond each side of the band.
+    auto darkest = [&](int from, int step) {
+      uint32_t red = 0xFF;
+      for (int i = 1; i <= 3; ++i) red = std::min(red, (frameAt(255, short(from + step * i)).getRGB() >> 16) & 0xFF);
+      return red;
+    };
+    EXPECT_LT(darkest(first, -1), 0x60u) << c.variant;
+    EXPECT_LT(darkest(last, 1), 0x60u) << c.variant;
+  }
 }
 
 TEST_F(PayLinesTest, ValueLabelsShowForLinesWithAValue) {
