@@ -15,6 +15,7 @@
 #include "machineCatalog.h"
 #include "machineFactory.h"
 #include "messageRecords.h"
+#include "navigationArt.h"
 #include "painter.h"
 #include "qBitmap.h"
 #include "qSuitCase.h"
@@ -676,6 +677,7 @@ void writeSharedArchives(std::string const& dataFolder) {
     writeLineLabels(v, (folder / (std::string("pack25") + sg::kVariantLetters[v] + ".sui")).string());
     writeProgressiveDigits(v, (folder / (std::string("prog") + sg::kVariantLetters[v] + ".sui")).string());
   }
+  writeNavigationArchives(dataFolder);
   qSh::qSuitCasePacker packer((folder / "stdsnda.sui").string().c_str());
   for (std::vector<uint8_t> const& wav : machineSounds())
     packer.add(wav.data(), uint32_t(wav.size()), qSh::tocEntry::sound);

@@ -9,6 +9,8 @@
 //        the picture indexes of reelhost/machines/screenGeometry.h;
 //   <data>/pack25<letter>.sui          the pay-line badges and value plate;
 //   <data>/prog<letter>.sui            the jackpot meter's digits;
+//   <data>/navpanela.sui, navmapa.sui  the navigation panel and map
+//        (navigationArt.h);
 //   <data>/stdsnda.sui                 the machine sounds.
 //
 // Each family has its own cabinet; each machine its own colours and title;
@@ -48,8 +50,8 @@ std::string machineTitle(uint32_t machineId, screenGeometry::Family family);
 // symbol sizes). Raises std::runtime_error when a file cannot be written.
 void writeMachineArchives(MachineArt const& machine, MachineLayout const& layout, std::string const& dataFolder);
 
-// Writes the shared archives: the pay-line labels, the jackpot digits and
-// the sounds.
+// Writes the shared archives: the pay-line labels, the jackpot digits, the
+// navigation panel and map, and the sounds.
 void writeSharedArchives(std::string const& dataFolder);
 
 // Everything for the catalogue's machines (all of them when `only` is
