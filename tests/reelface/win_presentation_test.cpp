@@ -25,6 +25,7 @@ struct WinCase {
   int plays;
   char const* name;
   bool progressive = false;  // its jackpot meter stands on the marquee's right
+  int pauseMs = 4000;        // driven time from the last press to the picture
 };
 
 void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
@@ -55,10 +56,12 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   std::filesystem::path shot = home / "shot.png", log = home / "gamehost.log";
-  // Space plays; the picture is taken 4 s (driven) after the last press:
-  // the reels have stopped and the win has been counted up.
+  // Space plays; the picture is taken a pause (driven) after the last
+  // press: the reels have stopped, the win has been counted up and the
+  // family's celebration is over.
   std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(c.seed) + " " KESTOVAR_GAMEHOST
-                        " --headless --keys --installed --pause 4000 --time-limit 120000 --machine " +
+                        " --headless --keys --installed --pause " + std::to_string(c.pauseMs) +
+                        " --time-limit 120000 --machine " +
                         std::to_string(c.machine) + " --spins " + std::to_string(c.plays) + " --user-root " +
                         home.string() + " --shot " + shot.string() + " >" + log.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
@@ -92,11 +95,16 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 #endif
 }
 
-// A video machine whose last play wins on several lines (a progressive one:
-// its jackpot meter runs on the marquee), a classic machine whose last play
-// wins on its one line.
+// One machine of each family whose last play wins: a video machine on
+// several lines (a progressive one: its jackpot meter runs on the marquee),
+// a classic machine on its one line, a jackpot machine and an interactive
+// machine on two lines, a later machine on three, and a special machine
+// whose prize is its feature's (no line pays).
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
-                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"}),
+                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"},
+                                           WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
+                                           WinCase{8007, 1, 1, "win_interactive_8007", false, 9000},
+                                           WinCase{8111, 2, 5, "win_later_8111", false, 9000}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
