@@ -346,6 +346,7 @@ void placePane(qSh::qCtl* pane, int x, int y, int width, int height) {
   if (!pane) return;
   short before = pane->getBounds().width();
   place(pane, x, y, width, height);
+  if (auto* chat = dynamic_cast<chatPaneCtl*>(pane)) chat->barAlongRightEdge();
   if (pane->getBounds().width() == before) return;
   std::string page = pane->getText() ? pane->getText() : "";
   pane->setText(page.c_str());
