@@ -109,7 +109,9 @@ TEST_F(LobbyMessagesTest, TheRouteValueNamesTheGameToStart) {
     client()->onMessage(c.id, &go, nullptr, 0);
     runUntil([] { return client()->game() || !shownMessage().empty(); }, 1000);
     EXPECT_EQ(client()->game() != nullptr, c.expected == testGameRuns);
-    if (client()->game()) EXPECT_EQ(client()->gameStatus(), 1) << "not the test game";
+    if (client()->game()) {
+      EXPECT_EQ(client()->gameStatus(), 1) << "not the test game";
+    }
     EXPECT_EQ(shownMessage(), c.expected == missingModule ? "Error: Couldn't find the game module nosuchgame." : "");
     if (client()->game()) {
       delete client()->game();
