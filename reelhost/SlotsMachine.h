@@ -48,6 +48,10 @@ struct EvaluationContext {
   // The win depends on the player's bonus choices (play commands 130-139):
   // an interactive bonus awaits them.
   uint32_t bonusChoicesUsed;
+  // The reels (bit r for reel r) whose cells on line n stood on the pay row
+  // that paid it, 0 when the model's line pay names no row. A row's reel that
+  // takes any symbol is no paying cell.
+  uint8_t linePayingReels[15];
 };
 
 extern EvaluationContext evaluationContext;

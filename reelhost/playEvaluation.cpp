@@ -46,6 +46,7 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   context.progressiveHit = 0;
   context.freeSpinsWon = 0;
   context.bonusChoicesUsed = 0;
+  std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
   context.practicePlay = practicePlay;
 }
 

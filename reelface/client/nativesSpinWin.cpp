@@ -36,13 +36,17 @@ constexpr uint32_t kMaxCommandWords = 256;
 
 // The reels whose cells on the line paid. A model that names the matched
 // pay row's count (the group 8 line codes: 1-5 symbols from the left, 6-10
-// from the right) gives them exactly; for the others every reel's cell on
-// the line (their pay rows may match any of several symbols on a reel, or
-// none in particular, so the symbols alone cannot say which cells paid).
+// from the right) gives them by the code; the shared line evaluation gives
+// the reels its paying rows named; for the rest every reel's cell on the
+// line (their pay rows may match any of several symbols on a reel, or none
+// in particular, so the symbols alone cannot say which cells paid).
 uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t line, int reels) {
   uint32_t all = (1u << std::clamp(reels, 0, 5)) - 1;
   uint8_t code = line < std::size(context.lineWinDetails) ? context.lineWinDetails[line] : 0;
-  if (code < 1 || code > 10) return all;
+  if (code < 1 || code > 10) {
+    uint32_t named = line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
+    return named != 0 ? named : all;
+  }
   int count = std::min<int>(code > 5 ? code - 5 : code, reels);
   uint32_t leading = (1u << count) - 1;
   return code > 5 ? leading << (reels - count) : leading;

@@ -70,9 +70,23 @@ LineSymbols lineSymbols(const Window& window, const Payline& line, int reels) {
   return symbols;
 }
 
+namespace {
+
+// The reels a paying row names: those whose mask takes particular symbols.
+uint32_t namedReels(const LinePayRow& row, int reels) {
+  uint32_t named = 0;
+  for (int reel = 0; reel < reels; ++reel)
+    if (row.mask[reel] != 0 && row.mask[reel] != kAnySymbol) named |= 1u << reel;
+  return named;
+}
+
+}  // namespace
+
 LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels) {
   for (const LinePayRow& row : table.rows)
-    if (rowMatches(row, line, reels)) return {row.pay, table.topPay != 0 && row.pay == table.topPay};
+    if (rowMatches(row, line, reels))
+      return {row.pay, table.topPay != 0 && row.pay == table.topPay,
+              static_cast<uint8_t>(row.pay != 0 ? namedReels(row, reels) : 0)};
   return {};
 }
 
@@ -99,7 +113,9 @@ uint32_t endPairPay(const LineSymbols& line) {
 LinePay payLine(const LineRules& rules, const LineSymbols& line) {
   uint32_t pay = rules.endPair ? endPairPay(line) : 0;
   LinePay first = rules.rule ? rules.rule(line) : scanPayTable(rules.first, line, rules.reels);
-  return {pay + first.pay + scanPayTable(rules.second, line, rules.reels).pay, first.top};
+  LinePay second = scanPayTable(rules.second, line, rules.reels);
+  uint32_t ends = pay != 0 ? 1u | 1u << (kReels - 1) : 0;
+  return {pay + first.pay + second.pay, first.top, static_cast<uint8_t>(ends | first.reels | second.reels)};
 }
 
 LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context) {
@@ -114,6 +130,7 @@ LineTrigger evaluateLines(const LineRules& rules, const Window& window, Evaluati
     if (pay.top) context.topAwardHit = 1;
     uint32_t win = pay.pay * context.betPerLine;
     context.lineWins[n] = win;
+    context.linePayingReels[n] = win != 0 ? pay.reels : 0;
     context.totalWin += win;
     if (rules.bonusMask != 0 && trigger.line == 0) {
       int size = lineBonusSize(symbols, rules.bonusMask);

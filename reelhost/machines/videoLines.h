@@ -79,6 +79,9 @@ LineSymbols lineSymbols(const Window& window, const Payline& line, int reels = k
 struct LinePay {
   uint32_t pay = 0;  // per credit bet on the line
   bool top = false;
+  // The reels (bit r) whose cells the paying rows named; a reel a row takes
+  // any symbol on is none of them. 0 when no row names them.
+  uint8_t reels = 0;
 };
 LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels = kReels);
 
@@ -142,6 +145,7 @@ void payEachLine(std::span<const Payline> lines, const Window& window, Evaluatio
     LinePay pay = lineWin(lineSymbols(window, lines[n]), static_cast<int>(n));
     if (pay.top) context.topAwardHit = 1;
     context.lineWins[n] = pay.pay;
+    context.linePayingReels[n] = pay.pay != 0 ? pay.reels : 0;
     context.totalWin += pay.pay;
   }
 }

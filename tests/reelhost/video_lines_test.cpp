@@ -302,3 +302,41 @@ TEST(VideoFeatureBlocks, LaddersWeightedRowsBagsAndReelChoice) {
   for (auto [choice, reel] : std::vector<std::pair<uint32_t, int>>{{0, 0}, {2, 2}, {4, 4}, {1, -1}, {3, -1}, {5, -1}, {0xFFFFFFFF, -1}})
     EXPECT_EQ(chosenReelIndex(choice), reel) << choice;
 }
+
+TEST(VideoLineLoop, NamesTheReelsWhoseCellsPaid) {
+  // Rows as the machines write them: open reels take any symbol, a reel may
+  // take a union of symbols ("any bar"); the first row that matches pays.
+  const LinePayRow first[] = {{{0x8, 0x8, 0x8, 0x8, 0x8}, 500},
+                              {{0x8, 0x8, 0x8, A, A}, 20},
+                              {{0x70, 0x70, 0x70, 0x70, 0x70}, 40},
+                              {{A, A, 0x2, 0x2, 0x2}, 5},
+                              {{0x1, A, A, A, A}, 2}};
+  const LinePayRow second[] = {{{A, A, A, A, 0x100}, 1}};
+  auto line = lineSet(LineSetId::standardNine)[6];
+  struct Case {
+    const char* what;
+    std::array<uint32_t, kReels> symbols;
+    bool endPair;
+    uint32_t reels;  // bit r: reel r's cell paid
+  };
+  for (const Case& c : {
+           Case{"five of a kind", {8, 8, 8, 8, 8}, false, 0b11111},
+           Case{"three from the left, two open reels", {8, 8, 8, 0x2, 0x40}, false, 0b00111},
+           Case{"any bar over five reels", {0x10, 0x20, 0x40, 0x10, 0x20}, false, 0b11111},
+           Case{"three from the right", {0x40, 8, 0x2, 0x2, 0x2}, false, 0b11100},
+           Case{"one on the first reel", {0x1, 0x40, 0x2, 0x80, 0x20}, false, 0b00001},
+           Case{"first table and the second's last reel", {0x1, 0x40, 0x2, 0x80, 0x100}, false, 0b10001},
+           Case{"end pair alone", {0x4, 0x80, 0x80, 0x80, 0x4}, true, 0b10001},
+           Case{"no win names no reel", {0x4, 0x80, 0x80, 0x80, 0x4}, false, 0},
+       }) {
+    LineRules rules;
+    rules.lines = lineSet(LineSetId::standardNine);
+    rules.first = {first, 500};
+    rules.second = {second, 0};
+    rules.endPair = c.endPair;
+    EvaluationContext context = contextFor(1, 9);
+    evaluateLines(rules, windowOnLine(line, c.symbols), context);
+    EXPECT_EQ(context.linePayingReels[6], c.reels) << c.what;
+    EXPECT_EQ(context.lineWins[6] != 0, c.reels != 0) << c.what;
+  }
+}

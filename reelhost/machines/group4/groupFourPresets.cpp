@@ -181,7 +181,7 @@ uint32_t oneCreditPay(const CoinTable& table, const LineSymbols& line) {
 void evaluate4001(const Window& w, const video::Randoms& r, EvaluationContext& c) {
   video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int n) {
     LinePay pay = linePay4001(line, n);
-    return LinePay{pay.pay * c.betPerLine, pay.top};
+    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
   c.featureValue = consecutiveBonus4001(w, r) * video::totalBet(c);
   c.totalWin += c.featureValue;
@@ -215,7 +215,7 @@ uint32_t linePayOf4003(const LineSymbols& line, int) { return video::payLine(rul
 void evaluate4004(const Window& w, const video::Randoms&, EvaluationContext& c) {
   video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
     LinePay pay = linePay4004(line);
-    return LinePay{pay.pay * c.betPerLine, pay.top};
+    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
   c.featureValue = boundedReportedBonus(w, kBonusSymbol4004, c.requestBonus, video::totalBet(c));
   c.totalWin += c.featureValue;

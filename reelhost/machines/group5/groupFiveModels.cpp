@@ -25,7 +25,7 @@ void payTableLines(const Window& w, EvaluationContext& c) {
   static const video::LinePayTable table = video::videoPayTable(Model);
   video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
     LinePay pay = video::scanPayTable(table, line);
-    return LinePay{pay.pay * c.betPerLine, pay.top};
+    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
 }
 
