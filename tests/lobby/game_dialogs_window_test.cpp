@@ -81,7 +81,8 @@ class GameDialogsWindowTest : public ::testing::Test {
   // Starts the program, logs in stand-alone under the name and opens the
   // slot game at its machine lobby.
   void openMachineLobby(std::string const& name) {
-    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+    // Quiet: no splash before the login, which these tests do not check.
+    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM, "/q"});
     ASSERT_TRUE(program_->started());
     window_ = waitForWindow("^Kestovar -$");
     ASSERT_FALSE(window_.empty()) << "no login window:\n" << program_->transcript();

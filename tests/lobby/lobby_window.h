@@ -69,7 +69,9 @@ class LobbyWindowTest : public ::testing::Test {
   // Starts the program, types the name into its login dialog and logs in
   // stand-alone with Enter; the lobby window's id.
   std::string startAndLogIn(std::string const& name) {
-    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM});
+    // Quiet: the splash is not what these tests check, and it would cost each
+    // start seven seconds.
+    program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM, "/q"});
     EXPECT_TRUE(program_->started());
     std::string login = waitForWindow("^Kestovar -$");
     EXPECT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
