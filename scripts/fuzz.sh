@@ -9,9 +9,10 @@ scripts/install-deps.sh
 seconds=${1:-30}
 
 build=build-fuzz
+# Line tables only, as in the test build: enough for the reports.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DKESTOVAR_SANITIZE=ON -DKESTOVAR_FUZZ=ON -DKESTOVAR_TESTS=OFF -DKESTOVAR_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" >/dev/null
 targets=()
 for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
