@@ -1,7 +1,8 @@
 // The lobby's download queue on a fast loopback server: how long one step
 // of the queue (one 5 ms timer pop on the user-interface thread) takes at
-// the longest, and the rate the download still reaches. A step longer
-// than a frame (16.7 ms) would hold the window's drawing back.
+// the longest and at the 99th percentile, and the rate the download still
+// reaches. A step longer than a frame (16.7 ms) would hold the window's
+// drawing back.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -86,6 +87,7 @@ void BM_DownloadSteps(benchmark::State& state) {
   std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/big.bin";
   constexpr lobbyClientNS::downloadKind kAnyFile{uint64_t(1) << 30, 30000, false};
   double longestMs = 0, totalSeconds = 0;
+  std::vector<double> stepsMs;
   for (auto _ : state) {
     lobbyClientNS::hdlQueue queue(folder, "127.0.0.1");
     quietListener listener;
@@ -94,13 +96,16 @@ void BM_DownloadSteps(benchmark::State& state) {
     while (queue.busy()) {
       auto start = clock_type::now();
       queue.poll(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch()).count()));
-      longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+      stepsMs.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+      longestMs = std::max(longestMs, stepsMs.back());
     }
     totalSeconds += std::chrono::duration<double>(clock_type::now() - began).count();
     std::filesystem::remove(folder / "big.bin");
   }
   std::filesystem::remove_all(folder);
+  std::sort(stepsMs.begin(), stepsMs.end());
   state.counters["longest_step_ms"] = longestMs;
+  state.counters["p99_step_ms"] = stepsMs.empty() ? 0 : stepsMs[stepsMs.size() * 99 / 100];
   state.counters["MB_per_s"] = double(kBodySize) * double(state.iterations()) / totalSeconds / 1e6;
 }
 BENCHMARK(BM_DownloadSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
