@@ -72,12 +72,14 @@ class HttpDownloadTest : public LobbyAppTest {
   std::string address(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // Steps the queue until it is idle, for at most `limitMs`.
-  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000) {
+  // Steps the queue until it is idle, for at most `limitMs`, with a pause
+  // of `pauseMs` between steps (a busy window steps it seldom, and the
+  // network fills the socket meanwhile).
+  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000, uint32_t pauseMs = 2) {
     uint32_t start = nowMs();
     while (queue.busy() && nowMs() - start < limitMs) {
       queue.poll(nowMs());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
   }
 
@@ -249,15 +251,16 @@ TEST_F(HttpDownloadTest, APackageMustMatchItsListing) {
   }
 }
 
-// However fast the server sends, one step of the queue takes at most
-// kMostBytesPerPoll of the body: the window is drawn between steps.
+// However much the server has sent since the last step, one step of the
+// queue takes at most kMostBytesPerPoll of the body: the window is drawn
+// between steps.
 TEST_F(HttpDownloadTest, ALargeDownloadArrivesInBoundedStepsToTheEnd) {
   constexpr size_t kSize = 20 << 20;
   hdlQueue queue(folder_, host());
   recorder listener;
   std::string where = address("/len/" + std::to_string(kSize));
   queue.startDownload("big.bin", &where, &listener, kAnyFile);
-  runUntilIdle(queue, 60000);
+  runUntilIdle(queue, 60000, 50);
   ASSERT_EQ(listener.events.size(), 3u) << listener.all();
   EXPECT_EQ(listener.events[1], "size big.bin " + std::to_string(kSize));
   EXPECT_EQ(listener.lastProgress, kSize);
