@@ -210,11 +210,10 @@ void finishWaitingRenames(fs::path const& folder) {
   static constexpr std::pair<char const*, char const*> kRenames[] = {
       {"newUpd", "Updater"}, {"Decks/Kestovar_Deck.Deck", "Decks/Kestovar Deck.Deck"}};
   for (auto [waiting, target] : kRenames) {
-    fs::path from = folder / waiting, to = folder / target;
-    std::error_code ignored;
-    if (!fs::is_regular_file(fs::symlink_status(from, ignored))) continue;
-    fs::remove(to, ignored);
-    ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    pendingName from(folder, waiting), to(folder, target);
+    if (from.kind() != folderBelow::entry::file || to.refused()) continue;
+    if (to.kind() == folderBelow::entry::file) ::unlinkat(to.folder.fd(), to.leaf.c_str(), 0);
+    renameNoReplace(from, from.leaf, to, to.leaf);
   }
 }
 

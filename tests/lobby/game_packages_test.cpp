@@ -91,6 +91,20 @@ TEST_F(PackageFilesTest, WaitingFilesTakeTheirPlaces) {
   fs::create_directory(data() / "newUpd");  // not a file: left alone, the updater kept
   finishWaitingRenames(data());
   EXPECT_EQ(read(data() / "Updater"), "new updater");
+
+  // Nothing moves behind a link or onto one.
+  fs::path outside = userRoot_ / "outside";
+  write(outside / "Kestovar_Deck.Deck", "outside deck");
+  fs::remove_all(data() / "Decks"), fs::remove_all(data() / "newUpd");
+  fs::create_directory_symlink(outside, data() / "Decks");
+  fs::remove(data() / "Updater");
+  fs::create_symlink(outside / "Kestovar_Deck.Deck", data() / "Updater");
+  write(data() / "newUpd", "newer updater");
+  finishWaitingRenames(data());
+  EXPECT_EQ(read(outside / "Kestovar_Deck.Deck"), "outside deck");
+  EXPECT_FALSE(fs::exists(outside / "Kestovar Deck.Deck"));
+  EXPECT_TRUE(fs::is_symlink(data() / "Updater"));
+  EXPECT_EQ(read(data() / "newUpd"), "newer updater");
 }
 
 TEST_F(PackageFilesTest, TheInstalledVersionComesFromThePackagesIniFile) {
