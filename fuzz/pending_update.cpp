@@ -1,5 +1,5 @@
-// Arbitrary bytes as a pending update left in the Lobby folder, and as the
-// package names the server sends. The installer may rename only inside its
+// Arbitrary bytes as a pending update left in the Lobby folder, as the
+// package names the server sends, and as a package's listing. The installer may rename only inside its
 // data folder, and the names it derives stay plain.
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gamePackages.h"
+#include "packageListing.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
   std::optional<std::string> full = lobbyClientNS::fullPackageOf(text);
   if (full && full->size() + 8 != text.size()) std::abort();
   lobbyClientNS::markerPathOf(text);
+  if (std::optional<lobbyClientNS::packageListing> listing = lobbyClientNS::parsePackageListing(text)) {
+    std::optional<lobbyClientNS::packageListing> again =
+        lobbyClientNS::parsePackageListing(lobbyClientNS::formatPackageListing(*listing));
+    if (!again || again->digest != listing->digest || again->size != listing->size || again->name != listing->name)
+      std::abort();
+  }
 
   fs::path root = scratch();
   fs::path folder = root / "data";

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "dataFolderFiles.h"
 #include "qIniFile.h"
 
 namespace lobbyClientNS {
@@ -38,17 +40,6 @@ std::optional<char> versionCharacter(uint32_t byte) {
   char c = char(byte + '0');
   if (byte + '0' > 'z' || !std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
   return c;
-}
-
-// rename(2) that fails when the destination exists, as the installer's
-// backups rely on.
-bool renameNoReplace(fs::path const& from, fs::path const& to) {
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-bool isThere(fs::path const& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
 }
 
 std::string installerError(std::string const& what) {
@@ -121,14 +112,50 @@ std::string markerPathOf(std::string const& packagePath) {
   return marker;
 }
 
+namespace {
+
+// One side of a pending update: its name relative to the data folder, and
+// its folder opened without following links.
+struct pendingName {
+  pendingName(fs::path const& dataFolder, std::string const& relative)
+      : relative(relative), leaf(fs::path(relative).filename().string()), folder(dataFolder, fs::path(relative).parent_path(), false) {}
+  folderBelow::entry kind() const { return folder.open() ? folder.at(leaf) : folderBelow::entry::none; }
+  // A link on the way or at the name, or a folder at the name.
+  bool refused() const { return (!folder.open() && !folder.missing()) || kind() == folderBelow::entry::other; }
+
+  std::string relative, leaf;
+  folderBelow folder;
+};
+
+bool renameNoReplace(pendingName const& from, std::string const& fromLeaf, pendingName const& to, std::string const& toLeaf) {
+  return from.folder.open() && to.folder.open() &&
+         ::renameat2(from.folder.fd(), fromLeaf.c_str(), to.folder.fd(), toLeaf.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool backUp(pendingName const& target) {
+  std::string backup = target.leaf + ".bak";
+  while (!renameNoReplace(target, target.leaf, target, backup)) {
+    bool replaced = ::unlinkat(target.folder.fd(), backup.c_str(), 0) == 0 &&
+                    renameNoReplace(target, target.leaf, target, backup);
+    if (replaced) return true;
+    backup += ".bak";
+    // The limit counts the name below the data folder, wherever that lies.
+    if (target.relative.size() + backup.size() - target.leaf.size() > kLongestBackupName) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
   std::string line;
   {
     std::ifstream in(dataFolder / "Lobby" / name);
-    if (!in || !std::getline(in, line)) {
+    if (!in) {
       message = installerError(name + " could not be opened. Please restart your system and run the updater again.");
       return false;
     }
+    std::getline(in, line);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   size_t equals = line.find('=');
@@ -140,35 +167,38 @@ bool installPendingFiles(fs::path const& dataFolder, std::string const& name, st
     message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
     return false;
   }
-  fs::path from = dataFolder / a, to = dataFolder / b;
   std::error_code ignored;
-  if (!isThere(from)) {
+  pendingName from(dataFolder, a), to(dataFolder, b);
+  // Only plain files are installed: a link could lead the renames out of
+  // the data folder, and a folder is not what a package replaces.
+  for (pendingName const* side : {&from, &to})
+    if (side->refused()) {
+      message = installerError(side->relative +
+                               " is, or lies behind, a link or a folder, which the installer does not replace. Please "
+                               "restart your system and run the updater again.");
+      return false;
+    }
+  if (from.kind() == folderBelow::entry::none) {
     // A run stopped after its last rename: the target is already in place.
-    if (isThere(to)) {
+    if (to.kind() == folderBelow::entry::file) {
       fs::remove(dataFolder / "Lobby" / name, ignored);
       return true;
     }
     message = installerError(a + " could not be found. Please restart your system and run the updater again.");
     return false;
   }
-  if (isThere(to)) {
-    fs::path backup = to;
-    backup += ".bak";
-    while (!renameNoReplace(to, backup)) {
-      if (isThere(backup) && fs::remove(backup, ignored) && renameNoReplace(to, backup)) break;
-      backup += ".bak";
-      if (backup.string().size() > kLongestBackupName) {
-        message = installerError(b + " could not be backed up. Please free some space on your hard drive and run the updater again.");
-        return false;
-      }
+  if (to.kind() == folderBelow::entry::file) {
+    if (!backUp(to)) {
+      message = installerError(b + " could not be backed up. Please free some space on your hard drive and run the updater again.");
+      return false;
     }
-    if (!renameNoReplace(from, to)) {
-      message = installerError(a + " could not be renamed to " + b + ". Please delete the file " + to.string() +
+    if (!renameNoReplace(from, from.leaf, to, to.leaf)) {
+      message = installerError(a + " could not be renamed to " + b + ". Please delete the file " + (dataFolder / b).string() +
                                " and restart the game.");
       return false;
     }
-  } else if (!renameNoReplace(from, to)) {
-    message = installerError(a + " could not be renamed to " + b + ". Please make sure the file " + from.string() +
+  } else if (!renameNoReplace(from, from.leaf, to, to.leaf)) {
+    message = installerError(a + " could not be renamed to " + b + ". Please make sure the file " + (dataFolder / a).string() +
                              " is not write protected and restart the game.");
     return false;
   }
@@ -180,11 +210,10 @@ void finishWaitingRenames(fs::path const& folder) {
   static constexpr std::pair<char const*, char const*> kRenames[] = {
       {"newUpd", "Updater"}, {"Decks/Kestovar_Deck.Deck", "Decks/Kestovar Deck.Deck"}};
   for (auto [waiting, target] : kRenames) {
-    fs::path from = folder / waiting, to = folder / target;
-    std::error_code ignored;
-    if (!fs::is_regular_file(fs::symlink_status(from, ignored))) continue;
-    fs::remove(to, ignored);
-    renameNoReplace(from, to);
+    pendingName from(folder, waiting), to(folder, target);
+    if (from.kind() != folderBelow::entry::file || to.refused()) continue;
+    if (to.kind() == folderBelow::entry::file) ::unlinkat(to.folder.fd(), to.leaf.c_str(), 0);
+    renameNoReplace(from, from.leaf, to, to.leaf);
   }
 }
 

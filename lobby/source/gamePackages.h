@@ -63,7 +63,8 @@ bool installPendingFiles(std::filesystem::path const& dataFolder, std::string co
 // which could not replace the "Updater" that was running) and the deck
 // picture under its new name. Only regular files of these fixed names are
 // moved, each onto its target by a rename that replaces nothing (an old
-// target is deleted first); a failure leaves things as they are.
+// target is deleted first), and nothing behind a link or onto one; a
+// failure leaves things as they are.
 void finishWaitingRenames(std::filesystem::path const& folder);
 
 }  // namespace lobbyClientNS

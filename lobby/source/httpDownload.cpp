@@ -1,14 +1,17 @@
 #include "httpDownload.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
 #include "gamePackages.h"
+#include "packageListing.h"
 #include "qApp.h"
 #include "qTimer.h"
 
@@ -28,6 +31,7 @@ std::string notFound(std::string const& host) {
 }
 std::string const kReceiveError = "Unrecoverable error occurred while receiving file from the download server.\n";
 std::string const kWriteError = "Unrecoverable error - couldn't write download data to the hard drive.\n";
+std::string const kBadData = "Unrecoverable error - the download server sent bad data.\n";
 std::string const kOpenError =
     "Unrecoverable error occurred while receiving file from the download server - couldn't open temporary file.\n";
 
@@ -55,13 +59,68 @@ bool urlEncode(std::string const& text, std::string& out) {
   return false;
 }
 
-// One queued download and its transfer.
+// A chunked body as it arrives: size lines in hexadecimal (an extension
+// after the digits is skipped), each chunk's bytes and its line end. A
+// chunk of size 0 ends the body at once: a server that never sends the
+// blank line after it has still sent the whole file.
+class chunkDecoder {
+ public:
+  enum class result { more, ended, bad };
+  // Feeds raw bytes; `write` gets each piece of the body.
+  template <typename Write>
+  result feed(char const* data, size_t size, Write&& write) {
+    for (size_t at = 0; at < size;) {
+      char c = data[at];
+      switch (state_) {
+        case state::sizeLine:
+          ++at;
+          if (c == '\n') {
+            if (!digits_) return result::bad;
+            if (size_ == 0) return state_ = state::ended, result::ended;
+            state_ = state::data, remaining_ = size_;
+          } else if (!skipping_ && std::isxdigit(static_cast<unsigned char>(c))) {
+            if (++digits_ > kMostDigits) return result::bad;
+            size_ = size_ * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
+          } else if (c != ' ' && c != '\t' && c != '\r') {
+            skipping_ = true;
+          }
+          break;
+        case state::data: {
+          size_t piece = size_t(std::min<uint64_t>(remaining_, size - at));
+          if (!write(data + at, piece)) return result::bad;
+          at += piece, remaining_ -= piece;
+          if (remaining_ == 0) state_ = state::lineEnd;
+          break;
+        }
+        case state::lineEnd:
+          ++at;
+          if (c == '\n') state_ = state::sizeLine, size_ = 0, digits_ = 0, skipping_ = false;
+          else if (c != '\r') return result::bad;
+          break;
+        case state::ended:
+          return result::ended;
+      }
+    }
+    return state_ == state::ended ? result::ended : result::more;
+  }
+
+ private:
+  static constexpr int kMostDigits = 15;
+  enum class state { sizeLine, data, lineEnd, ended };
+  state state_ = state::sizeLine;
+  uint64_t size_ = 0, remaining_ = 0;
+  int digits_ = 0;
+  bool skipping_ = false;
+};
+
+// One queued download and its transfer: for a listed file first its
+// listing, then its body.
 class hdlClient {
  public:
   enum class stage { connecting, awaitingAnswer, receiving };
 
-  hdlClient(std::string fileName, std::string const* address, downloadListener* listener)
-      : fileName_(std::move(fileName)), hasAddress_(address != nullptr), listener_(listener) {
+  hdlClient(std::string fileName, std::string const* address, downloadListener* listener, downloadKind const& kind)
+      : fileName_(std::move(fileName)), hasAddress_(address != nullptr), listener_(listener), kind_(kind) {
     if (address) splitAddress(*address);
   }
   ~hdlClient() { discard(); }
@@ -86,20 +145,31 @@ class hdlClient {
     if (!easy_)
       return std::string("Could not allocate memory for the download. Please close any other applications that are "
                          "running and restart the Lobby application.\n");
-    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, long(kMostRedirects));
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    // Chunked bodies are decoded here, so that a last chunk ends the file
+    // whether or not the server sends what may follow it.
+    curl_easy_setopt(easy_, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &hdlClient::onHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &hdlClient::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
     multi_ = multi;
+    listing_ = kind_.listed ? phase::listing : phase::none;
+    largest_ = listing_ == phase::listing ? kLongestListing : kind_.largest;
+    curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? url_ + kListingSuffix : url_).c_str());
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy_);
     return std::nullopt;
+  }
+
+  // A new poll: the body may take kMostBytesPerPoll again.
+  void newPoll() {
+    polled_ = 0;
+    if (paused_) paused_ = false, curl_easy_pause(easy_, CURLPAUSE_CONT);
   }
 
   // What the transfer did since the last step, told to the listener in
@@ -128,8 +198,17 @@ class hdlClient {
     }
   }
 
-  // Puts the finished body under its name; returns a failure text or nothing.
+  // Puts the finished body under its name (and a listed file's listing
+  // beside it); returns a failure text or nothing.
   std::optional<std::string> keep() {
+    if (listing_ == phase::body) {
+      if (received_ != listed_->size || hasher_.finish() != listed_->digest)
+        return "Unrecoverable error - the file " + inQuotes(fileName_) +
+               " does not match the digest and size the download server lists for it.\n";
+      fs::path listingPath = target_;
+      listingPath += kListingSuffix;
+      if (!saveWhole(listingPath, listingText_)) return kWriteError;
+    }
     if (!out_ && !open()) return kOpenError;
     bool flushed = std::fflush(out_) == 0;
     std::fclose(out_), out_ = nullptr;
@@ -141,6 +220,9 @@ class hdlClient {
   }
 
  private:
+  // A listed file's listing is fetched first, then its body.
+  enum class phase { none, listing, body };
+
   void splitAddress(std::string address) {
     std::string scheme = "http://";
     if (address.rfind("http://", 0) == 0) address.erase(0, 7);
@@ -159,11 +241,29 @@ class hdlClient {
     return out_ != nullptr;
   }
 
+  static bool saveWhole(fs::path const& path, std::string const& text) {
+    fs::path partial = path;
+    partial += ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fclose(file) == 0 && written;
+    std::error_code error;
+    if (written) fs::rename(partial, path, error);
+    if (!written || error) fs::remove(partial, error);
+    return written && !error;
+  }
+
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
     return static_cast<hdlClient*>(self)->header(std::string_view(data, size * count)) ? size * count : 0;
   }
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    return static_cast<hdlClient*>(self)->body(data, size * count) ? size * count : 0;
+    auto& client = *static_cast<hdlClient*>(self);
+    // The rest waits for the next poll: the window is drawn in between.
+    if (client.polled_ > 0 && client.polled_ + size * count > kMostBytesPerPoll)
+      return client.paused_ = true, CURL_WRITEFUNC_PAUSE;
+    client.polled_ += size * count;
+    return client.body(data, size * count) ? size * count : 0;
   }
 
   // Each response (a redirect gives several) starts with its status line;
@@ -171,7 +271,7 @@ class hdlClient {
   bool header(std::string_view line) {
     heard_ = true;
     if (line.rfind("HTTP/", 0) == 0) {
-      status_ = 0, length_ = 0, typed_ = false;
+      status_ = 0, length_ = 0, typed_ = false, chunked_ = false;
       size_t blank = line.find(' ');
       if (blank != std::string_view::npos)
         for (size_t i = blank + 1; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
@@ -182,6 +282,8 @@ class hdlClient {
         if (std::isdigit(static_cast<unsigned char>(c)) && length_ < (uint64_t(1) << 48)) length_ = length_ * 10 + uint64_t(c - '0');
     } else if (startsWithNoCase(line, "content-type:")) {
       typed_ = true;
+    } else if (startsWithNoCase(line, "transfer-encoding:")) {
+      chunked_ = strcasestr(std::string(line).c_str(), "chunked") != nullptr;
     } else if (line == "\r\n" || line == "\n") {
       return judgeAnswer();
     }
@@ -194,19 +296,84 @@ class hdlClient {
     if (status_ >= 300)
       return fail("Unrecoverable error - the download server " + inQuotes(host_) + " answered with status " +
                   std::to_string(status_) + ".\n");
-    if (length_ > 0) total_ = length_;
-    else if (!(hasAddress_ && typed_)) return fail(notFound(host_));
+    if (length_ > largest_) return fail(tooLarge());
+    if (listing_ == phase::body) total_ = listed_->size;
+    else if (length_ > 0) total_ = length_;
+    else if (!(hasAddress_ && typed_) && listing_ != phase::listing) return fail(notFound(host_));
     answered_ = true;
     return true;
   }
 
   bool body(char const* data, size_t size) {
     if (!answered_) return fail(kReceiveError);
+    if (ended_) return false;  // whatever follows the last chunk is not wanted
+    if (!chunked_) return write(data, size);
+    switch (chunks_.feed(data, size, [this](char const* piece, size_t count) { return write(piece, count); })) {
+      case chunkDecoder::result::more:
+        return true;
+      case chunkDecoder::result::ended:
+        ended_ = true;
+        return true;
+      case chunkDecoder::result::bad:
+        return fail(kBadData);
+    }
+    return true;
+  }
+
+  bool write(char const* data, size_t size) {
+    received_ += size;
+    if (received_ > largest_) return fail(tooLarge());
+    if (total_ > 0 && received_ > total_) return fail("Unrecoverable error - the download server sent corrupt data.\n");
+    if (listing_ == phase::listing) return listingText_.append(data, size), true;
+    if (listing_ == phase::body) hasher_.add(data, size);
     if (!out_ && !open()) return fail(kOpenError);
     if (std::fwrite(data, 1, size, out_) != size) return fail(kWriteError);
-    received_ += size;
-    if (total_ > 0 && received_ > total_) return fail("Unrecoverable error - the download server sent corrupt data.\n");
     return true;
+  }
+
+  std::string tooLarge() const {
+    return "Unrecoverable error - the download server sent more than the " + std::to_string(largest_) +
+           " bytes the file " + inQuotes(fileName_) + " may have.\n";
+  }
+
+  // The listing arrived: the body follows on the same server, capped by
+  // the size it lists. Returns a failure text or nothing.
+  std::optional<std::string> startBody(uint32_t now) {
+    listed_ = parsePackageListing(listingText_);
+    std::string name = fs::path(fileName_).filename().string();
+    if (!listed_ || strcasecmp(listed_->name.c_str(), name.c_str()) != 0)
+      return "Unrecoverable error - the download server lists no valid digest and size for the file " +
+             inQuotes(fileName_) + ".\n";
+    if (listed_->size > kind_.largest)
+      return "Unrecoverable error - the download server lists " + std::to_string(listed_->size) + " bytes for the file " +
+             inQuotes(fileName_) + ", more than the " + std::to_string(kind_.largest) + " it may have.\n";
+    listing_ = phase::body;
+    largest_ = listed_->size;
+    status_ = 0, length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
+    answered_ = typed_ = chunked_ = ended_ = false;
+    chunks_ = {};
+    startMs_ = now, windowStartMs_ = now, windowStartBytes_ = 0;
+    stage_ = stage::awaitingAnswer;
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    curl_multi_remove_handle(multi, easy_);
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_multi_add_handle(multi, easy_);
+    return std::nullopt;
+  }
+
+  // The whole download may take its base time and what its size needs at
+  // the slowest rate; a stretch below the least rate ends it sooner.
+  std::optional<std::string> tooSlow(uint32_t now, uint32_t windowMs) {
+    uint64_t allowedMs = kind_.baseMs + largest_ * 1000 / kSlowestBytesPerSecond;
+    if (uint64_t(uint32_t(now - startMs_)) > std::min<uint64_t>(allowedMs, INT32_MAX))
+      return "Unrecoverable error - the download of " + inQuotes(fileName_) + " took longer than the " +
+             std::to_string(allowedMs / 1000) + " seconds it may take.\n";
+    if (uint32_t(now - windowStartMs_) < windowMs) return std::nullopt;
+    if (received_ - windowStartBytes_ < kLeastBytesPerWindow && stage_ == stage::receiving)
+      return "Unrecoverable error - the download server sent less than " + std::to_string(kLeastBytesPerWindow) +
+             " bytes in " + std::to_string(windowMs / 1000) + " seconds.\n";
+    windowStartMs_ = now, windowStartBytes_ = received_;
+    return std::nullopt;
   }
 
   bool fail(std::string text) {
@@ -219,25 +386,36 @@ class hdlClient {
   std::string fileName_;
   bool hasAddress_;
   downloadListener* listener_;
+  downloadKind kind_;
   std::string host_, path_, url_;
   fs::path target_, partial_;
   CURL* easy_ = nullptr;
   void* multi_ = nullptr;
   std::FILE* out_ = nullptr;
 
+  phase listing_ = phase::none;
+  std::string listingText_;
+  std::optional<packageListing> listed_;
+  sha256Hasher hasher_;
+  uint64_t largest_ = 0;
+  chunkDecoder chunks_;
+  size_t polled_ = 0;
+  bool paused_ = false;
+
   long status_ = 0;
   uint64_t length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
-  bool typed_ = false, heard_ = false, answered_ = false, sizeTold_ = false;
+  bool typed_ = false, heard_ = false, answered_ = false, sizeTold_ = false, chunked_ = false, ended_ = false;
   std::string failure_;
   stage stage_ = stage::connecting;
-  uint32_t deadline_ = 0;
+  uint32_t deadline_ = 0, startMs_ = 0, windowStartMs_ = 0;
+  uint64_t windowStartBytes_ = 0;
   bool timing_ = false;
 };
 
 hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, downloadTimeouts const& timeouts) {
   step result;
   // Deadlines count from the first step, on the clock the steps are given.
-  if (!timing_) timing_ = true, deadline_ = now + timeouts.connectMs;
+  if (!timing_) timing_ = true, deadline_ = now + timeouts.connectMs, startMs_ = windowStartMs_ = now;
   bool heardNow = heard_ || received_ != reported_;
   heard_ = false;
   if (stage_ == stage::connecting) {
@@ -247,14 +425,16 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
       deadline_ = now + timeouts.silenceMs;
     }
   }
-  if (answered_ && !sizeTold_) {
-    sizeTold_ = true, result.sized = true, stage_ = stage::receiving;
-  }
-  if (received_ != reported_) reported_ = received_, result.progressed = true;
+  if (answered_ && stage_ != stage::receiving) stage_ = stage::receiving;
+  if (answered_ && !sizeTold_ && listing_ != phase::listing) sizeTold_ = true, result.sized = true;
+  if (received_ != reported_ && listing_ != phase::listing) reported_ = received_, result.progressed = true;
   if (heardNow && stage_ != stage::connecting) deadline_ = now + timeouts.silenceMs;
 
   if (!failure_.empty()) {
     result.failure = failure_;
+  } else if (ended_ || (curlDone && curlResult == CURLE_OK && answered_ && (total_ == 0 || received_ == total_))) {
+    if (listing_ != phase::listing) return result.finished = true, result;
+    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (curlDone) {
     if (curlResult == CURLE_COULDNT_RESOLVE_HOST)
       result.failure = "Could not find the download server " + inQuotes(host_) +
@@ -262,9 +442,10 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
     else if (curlResult == CURLE_COULDNT_CONNECT)
       result.failure = "Unrecoverable error connecting to the download server " + inQuotes(host_) +
                        ". Please make sure you're connected to the Internet.\n";
-    else if (curlResult != CURLE_OK || !answered_ || (total_ > 0 && received_ != total_))
-      result.failure = kReceiveError;  // a body cut short is a failure, not a file
-    result.finished = result.failure.empty();
+    else if (answered_)
+      result.failure = kBadData;  // a body cut short is a failure, not a file
+    else
+      result.failure = kReceiveError;
   } else if (qSh::qTimer::notLater(deadline_, now) && deadline_ != now) {
     switch (stage_) {
       case stage::connecting:
@@ -278,6 +459,8 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
         result.failure = "Unrecoverable error - timed out while receiving file from the download server.\n";
         break;
     }
+  } else if (std::optional<std::string> slow = tooSlow(now, timeouts.slowWindowMs)) {
+    result.failure = *slow;
   }
   return result;
 }
@@ -304,9 +487,10 @@ hdlQueue::~hdlQueue() {
   curl_global_cleanup();
 }
 
-bool hdlQueue::startDownload(std::string const& fileName, std::string const* address, downloadListener* listener) {
+bool hdlQueue::startDownload(std::string const& fileName, std::string const* address, downloadListener* listener,
+                             downloadKind const& kind) {
   if (!queue_.empty() && sameNameNoCase(queue_.front()->fileName(), fileName)) return true;
-  queue_.push_back(std::make_unique<hdlClient>(fileName, address, listener));
+  queue_.push_back(std::make_unique<hdlClient>(fileName, address, listener, kind));
   if (queue_.size() == 1) startHead();
   return true;
 }
@@ -348,6 +532,7 @@ void hdlQueue::endHead() {
 void hdlQueue::poll(uint32_t now) {
   if (queue_.empty()) return;
   hdlClient* head = queue_.front().get();
+  head->newPoll();
   int running = 0;
   curl_multi_perform(static_cast<CURLM*>(multi_), &running);
   bool done = false;

@@ -1,10 +1,12 @@
 // The lobby's HTTP downloads: a queue of requests run one at a time, each
 // reporting to a download listener. The transfers run on libcurl's multi
 // interface, which the queue drives without blocking from a 5 ms framework
-// timer; the queue keeps the lobby's own rules on top: a request for the
-// file already running at the head is dropped, a connection gets 15 s, a
-// silent server 25 s, and the file appears under its name only when the
-// whole body arrived.
+// timer, taking at most kMostBytesPerPoll of the body each time so the
+// window keeps drawing; the queue keeps the lobby's own rules on top: a
+// request for the file already running at the head is dropped, a
+// connection gets 15 s, a silent server 25 s, every download is capped by
+// what it may be (its size and its time), and the file appears under its
+// name only when the whole body arrived.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,32 @@ class downloadListener {
 struct downloadTimeouts {
   uint32_t connectMs = 15000;
   uint32_t silenceMs = 25000;
+  // A download that receives less than kLeastBytesPerWindow in a window of
+  // this length is given up, however long it may take in all.
+  uint32_t slowWindowMs = 60000;
 };
+
+// What a download may be. Its body may have at most `largest` bytes, and
+// the whole download may take `baseMs` beside the time its size needs at
+// kSlowestBytesPerSecond. A listed file (a package) first fetches its
+// listing ("<name>.sha256", packageListing.h) from beside it: the body must
+// then have exactly the listed size (at most `largest`) and digest, and the
+// listing is kept beside the saved file for the updater.
+struct downloadKind {
+  uint64_t largest;
+  uint32_t baseMs;
+  bool listed;
+};
+inline constexpr uint64_t kSlowestBytesPerSecond = 8 << 10;
+inline constexpr uint64_t kLeastBytesPerWindow = 1 << 10;
+// The most body bytes one poll takes from the network.
+inline constexpr std::size_t kMostBytesPerPoll = 256 << 10;
+namespace downloadKinds {
+inline constexpr downloadKind kStatisticsPage{1 << 20, 30000, false};
+inline constexpr downloadKind kServerLocations{64 << 10, 30000, false};
+inline constexpr downloadKind kGamePackage{uint64_t(1) << 30, 30000, true};
+inline constexpr downloadKind kLobbyUpdate{256 << 20, 30000, true};
+}  // namespace downloadKinds
 
 // Letters and digits kept, ' ' as '+', "*-.@_" kept, every other byte as
 // '%' and two upper-case hexadecimal digits; at most 255 characters.
@@ -55,7 +82,8 @@ class hdlQueue {
   // Queues a download of `fileName` (a relative path of plain names), from
   // `address` when given ("http://" may be left out; "https://" is kept),
   // else from the default host at "/<fileName>".
-  bool startDownload(std::string const& fileName, std::string const* address, downloadListener* listener);
+  bool startDownload(std::string const& fileName, std::string const* address, downloadListener* listener,
+                     downloadKind const& kind);
   // Drops every queued download without a word to the listeners.
   void cancelDownloads();
   // Drops the running download and starts the next.

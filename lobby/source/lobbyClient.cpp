@@ -24,11 +24,11 @@ constexpr uint16_t kLinuxPlatform = 3;
 constexpr std::size_t kLongestCredential = 255;
 constexpr char kAuthenticationFailure[] = "Authentication Failure:";
 
-// Program-wide: one automatic download of fresh server locations per run,
-// and whether the server announced the end of the link itself.
+// Program-wide: one automatic download of fresh server locations per run
+// (the login fetches them, shell().downloadLocations), and whether the
+// server announced the end of the link itself.
 struct linkFlags {
   bool locationDownloadTried = false;
-  bool downloadLocations = false;
   bool noLostText = false;
 };
 linkFlags& flags() {
@@ -153,10 +153,11 @@ bool Client::connect(bool online) {
   Connection3* conn = make ? make() : nullptr;
   if (!conn) return false;
   connection_ = conn;
+  seatTaken_ = reconnectedByName_ = false;
   keepReservation(false);
   conn->setUserName(userName_.c_str());
   conn->setPassword(connectionPassword_.c_str());
-  qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
+  showConnectingPicture();
   conn->connect(online ? kOnlineLobbyServer : kLobbyServer, this, factory_.get(), this, Connection3::connDefault, 0);
   return true;
 }
@@ -238,7 +239,7 @@ void Client::onConnectFailed(int code) {
   } else if (link.locationDownloadTried || !online_) {
     message = linkTexts::kStillNotFound;
   } else {
-    link.locationDownloadTried = link.downloadLocations = true;
+    link.locationDownloadTried = shell().downloadLocations = true;
     message = linkTexts::kNotFound;
   }
   showText(message);
@@ -320,6 +321,11 @@ void Client::requestGameName(int index) {
   LobbyGameNameRequest request{uint32_t(index)};
   sendToLobby(msgid::LobbyGameNameRequest, &request);
 }
+
+// The connecting and logging-in pictures show for online play only, which
+// needs the online networking library; the stand-alone lobby shows the
+// black background alone.
+void Client::showConnectingPicture() { qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u)); }
 
 void Client::hideConnectingPictures() {}
 

@@ -48,6 +48,13 @@ inline constexpr char kNotFound[] =
 inline constexpr char kLost[] = "Yikes! We lost connection to the system!";
 }  // namespace linkTexts
 
+namespace onlineTexts {
+inline std::string cannotSwitch(std::string const& host) {
+  return "The lobby server asked to move you to the online games at " + host +
+         ", but this lobby cannot play online: the online networking library (wirloOL) is not installed.";
+}
+}  // namespace onlineTexts
+
 // One game of the lobby server's game table.
 struct lobbyGame {
   uint32_t index;
@@ -138,6 +145,7 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // Sends a record to the lobby server; nothing without a connection.
   void sendToLobby(int id, void const* record);
   bool connected() const { return connection_ != nullptr; }
+  Connection3* connection() const { return connection_; }
   // The find-player and player-list requests (1025) for a game, -1 for all.
   void requestGameName(int index);
   // Connects again shortly (after a game, or when the player asks to).
@@ -232,12 +240,15 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void showPlayerList(std::string const& text);
   void showFoundPlayer(std::string const& message, std::string const& name);
   void showStatsPage(std::string const& page);
+  void showConnectingPicture();
   void hideConnectingPictures();
   void noLostText();
   bool directStart() const { return directStart_; }
   void onGameServer(int id, void const* record);
   void onFindAnswer(std::string const& name, std::string const& location, bool practice);
   void onLinkStatus(bool up);
+  void reconnectByName(std::string const& server, Connection3* conn, unsigned long routingId);
+  void switchToOnline(std::string const& host, std::string const& port);
   void onChallenge(void const* record);
   void greetPlayer();
   void addLobbyLine(std::string const& sender, std::string const& text, bool red, bool green);
@@ -260,6 +271,9 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   bool online_;
   std::optional<std::string> gameName_;
   std::string migrationText_;  // sent once, in the next login
+  // Reconnecting by the server's name: a seat was taken (joinPlayer), and
+  // the connection was moved once already.
+  bool seatTaken_ = false, reconnectedByName_ = false;
   bool connectFailed_ = false;
   bool loggedIn_ = false;
   bool beingDestroyed_ = false;

@@ -112,6 +112,8 @@ void Client::answerJoinRequest(std::string const& group, std::string const& user
 
 void Client::joinPlayer(std::string const& name, bool join, bool observe) {
   if (join) {
+    gameLabel_.clear();
+    seatTaken_ = true;
     LobbyTakeSeat seat{name.c_str(), observe};
     sendToLobby(msgid::LobbyTakeSeat, &seat);
   } else {

@@ -32,9 +32,6 @@ constexpr char kStatisticsFile[] = "LastStats.htm";
 constexpr char kStatisticsError[] =
     "<html>\n<body>\n<p><b>Sorry, but we had an error</b></p>\n<p>The temporary stats file couldn't be opened.</p>\n"
     "</body>\n</html>";
-// A statistics page is a few kilobytes; a server sending more is cut off
-// here rather than filling the memory.
-constexpr std::uintmax_t kLongestStatisticsPage = 1 << 20;
 
 // Downloads land in the Lobby folder of the user's data, where the updater
 // looks for its package.
@@ -127,7 +124,8 @@ hdlQueue& Client::downloadQueue() {
 
 void Client::downloadPackage(std::string const& name) {
   if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
-  downloadQueue().startDownload(name, nullptr, this);
+  downloadQueue().startDownload(name, nullptr, this,
+                                isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
 
 std::string Client::statisticsSite() const {
@@ -142,7 +140,7 @@ void Client::downloadStatistics(std::string const& game, std::string const& play
   urlEncode(player, encodedPlayer);
   std::string address = statisticsSite() + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
   pendingId_ = msgid::LobbyMsg1035;
-  downloadQueue().startDownload(kStatisticsFile, &address, this);
+  downloadQueue().startDownload(kStatisticsFile, &address, this, downloadKinds::kStatisticsPage);
 }
 
 void Client::statisticsArrived(std::string const& path) {
@@ -153,7 +151,7 @@ void Client::statisticsArrived(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::string page = kStatisticsError;
   if (!error && in) {
-    page.resize(std::size_t(std::min(size, kLongestStatisticsPage)));
+    page.resize(std::size_t(std::min<std::uintmax_t>(size, downloadKinds::kStatisticsPage.largest)));
     in.read(page.data(), std::streamsize(page.size()));
     page.resize(std::size_t(in.gcount()));
   }

@@ -16,6 +16,7 @@
 #include "qFont2.h"
 #include "qFileSystem.h"
 #include "qSuitCase.h"
+#include "reservations.h"
 #include "shell.h"
 #include "windowDialogs.h"
 
@@ -238,6 +239,14 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
         new askRejoinDlg(*archive, this, text(seat.f1), text(seat.f2), text(seat.f3));
       break;
     }
+    case msgid::LobbyReconnect:
+      reconnectByName(text(static_cast<LobbyReconnect*>(record)->f1), conn, routingId);
+      break;
+    case msgid::LobbySwitchServer: {
+      auto const& to = *static_cast<LobbySwitchServer*>(record);
+      switchToOnline(text(to.f2), text(to.f3));
+      break;
+    }
     case msgid::LobbyMoveServer: {
       // Only the online lobby has other servers to move to.
       if (!online_) break;
@@ -309,6 +318,35 @@ void Client::sendConfirmation(std::string const& typed) {
   std::vector<uint8_t> code = confirmation_.release();
   LobbyConfirmCode answer{typed.c_str(), uint16_t(code.size()), code.data()};
   sendToLobby(msgid::LobbyConfirmCode, &answer);
+}
+
+// The lobby server hands the player to another server by name: after a
+// seat was taken, or once otherwise; the same connection connects there.
+void Client::reconnectByName(std::string const& server, Connection3* conn, unsigned long routingId) {
+  setGroupState(0);
+  if (seatTaken_) seatTaken_ = false;
+  else if (reconnectedByName_) return;
+  if (!conn || conn != connection_) return;
+  conn->disconnect(routingId);
+  showConnectingPicture();
+  if (window_) window_->clearLobbyContents();
+  conn->setUserName(userName_.c_str());
+  conn->setPassword(connectionPassword_.c_str());
+  keepReservation(false);
+  conn->connect(server.c_str(), this, factory_.get(), this, Connection3::connDefault, 0);
+  if (window_) window_->setControlsEnabled(false, 0, false);
+  reconnectedByName_ = true;
+}
+
+// The lobby server moves the player to the online games at a new
+// location. Without the online networking library the player stays here
+// and is told why.
+void Client::switchToOnline(std::string const& host, std::string const& port) {
+  if (!shell().onlinePossible) return showText(onlineTexts::cannotSwitch(host));
+  shell().pendingServer = serverLocation{host, port, ""};
+  if (connect(true)) return;
+  showText(onlineTexts::cannotSwitch(host));
+  changePlayer();
 }
 
 void Client::onLinkStatus(bool up) {

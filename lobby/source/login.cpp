@@ -6,12 +6,14 @@
 
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
+#include "panelFrames.h"
 #include "qApp.h"
 #include "qButton.h"
 #include "qComboCtl.h"
 #include "qDisplay.h"
 #include "qEnhEditCtl.h"
 #include "qError.h"
+#include "qFileSystem.h"
 #include "qIniFile.h"
 #include "qSuitCase.h"
 #include "shell.h"
@@ -21,6 +23,12 @@ namespace lobbyClientNS {
 namespace {
 
 constexpr char kSiteBrand[] = "Kestovar";
+constexpr char kAimDialogs[] = "Lobby/AIMDlgs.sui";
+constexpr char kDefaultLobbyHost[] = "lobby.kestovar.example";
+constexpr char kDefaultLocationSite[] = "http://www.kestovar.example";
+constexpr char kDefaultAimLocationSite[] = "http://aim.kestovar.example";
+constexpr char kLocationPath[] = "/serverLoc/serverLocs.txt";
+constexpr std::size_t kLongestLobbyHost = 127, kLongestLobbyPort = 63;
 
 qSh::qApp& app() { return *qSh::qApp::app; }
 
@@ -97,11 +105,14 @@ bool mainStart() {
 
   s.restartPending = false;
   qSh::qApp::display->setTitle((std::string(kSiteBrand) + " -").c_str());
-  std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
+  std::unique_ptr<qSh::qSuitCase> archive =
+      s.args.instantMessenger ? openLobbyArchive(kAimDialogs) : lobbyDialogSuitcase();
   if (!archive) return false;
   if (!standAlone && !online) return false;
-  if (s.args.aol) return startSession(s.args.aolUserName, s.args.aolPassword, true, false);
-  new checkOnline(*archive, online ? dialogIds::kLogin : dialogIds::kStandAloneLogin, standAlone);
+  if (!online) new checkOnline(*archive, dialogIds::kStandAloneLogin, standAlone);
+  else if (s.args.aol) return startSession(s.args.aolUserName, s.args.aolPassword, true, false);
+  else if (s.args.instantMessenger) new aimLogin(*archive);
+  else new checkOnline(*archive, dialogIds::kLogin, standAlone);
   return true;
 }
 
@@ -118,7 +129,16 @@ void writeConfigFile(std::string const& host, std::string const& port) {
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger) {
   shellState& s = shell();
   if (s.client) return false;
+  if (online && s.downloadLocations) {
+    // The listener logs in again once the file is in (or is not to be had).
+    s.locationDownload = std::make_unique<myDownloadListener>(userName, password, instantMessenger);
+    s.locationDownload->start();
+    return true;
+  }
   app().setProfileString(settings::kSection, instantMessenger ? "AIMusername" : "username", userName.c_str());
+  if (online && (s.args.hostGiven || s.args.portGiven))
+    writeConfigFile(s.args.hostGiven ? s.args.lobbyHost : kDefaultLobbyHost,
+                    s.args.portGiven ? s.args.lobbyPort : kDefaultLobbyPort);
   std::string name = userName;
   if (instantMessenger) {
     std::erase(name, ' ');
@@ -139,7 +159,66 @@ bool startSession(std::string const& userName, std::string const& password, bool
   return true;
 }
 
-// ------------------------------------------------------------ the dialog
+// ------------------------------------------------------------ server locations
+
+namespace {
+
+// One section of a server-location file; true when it gave a host and a port.
+bool readLocation(qSh::qIniFile& file, char const* section, commandLineValues& args) {
+  std::string server = file.getStr(section, "server", ""), port = file.getStr(section, "port", "");
+  bool serverValid = !server.empty() && server.size() <= kLongestLobbyHost;
+  bool portValid = !port.empty() && port.size() <= kLongestLobbyPort;
+  if (serverValid) args.lobbyHost = server, args.hostGiven = true;
+  if (portValid) args.lobbyPort = port, args.portGiven = true;
+  else args.hostGiven = false;
+  return serverValid && portValid;
+}
+
+}  // namespace
+
+locationsRead readServerLocations(std::filesystem::path const& file, bool instantMessenger) {
+  commandLineValues& args = shell().args;
+  qSh::qIniFile locations(file.c_str());
+  if (instantMessenger && readLocation(locations, "aim", args)) return locationsRead::found;
+  if (!readLocation(locations, "kestovar", args)) return locationsRead::none;
+  return instantMessenger ? locationsRead::fellBack : locationsRead::found;
+}
+
+myDownloadListener::myDownloadListener(std::string userName, std::string password, bool instantMessenger)
+    : userName_(std::move(userName)),
+      password_(std::move(password)),
+      instantMessenger_(instantMessenger),
+      queue_(app().getFileSystem().toNativePath(app().getPrefsDir().getFullPath()), "") {}
+
+void myDownloadListener::start() {
+  std::string site = instantMessenger_ ? profileText("aimLocationSite", kDefaultAimLocationSite)
+                                       : profileText("locationSite", kDefaultLocationSite);
+  std::string address = site + kLocationPath;
+  queue_.startDownload(kFileName, &address, this, downloadKinds::kServerLocations);
+}
+
+void myDownloadListener::downloadComplete(std::string const& path) {
+  shell().downloadLocations = false;
+  if (readServerLocations(path, instantMessenger_) == locationsRead::fellBack) showShellMessage(loginTexts::kNoAimServer);
+  login();
+}
+
+void myDownloadListener::downloadFailed(std::string const&, std::string const&) {
+  shell().downloadLocations = false;
+  showShellMessage(loginTexts::kNoLocations);
+  login();
+}
+
+// The listener stays (its queue is still at work) until the next location
+// download or the program's end.
+void myDownloadListener::login() { startSession(userName_, password_, true, instantMessenger_); }
+
+// ------------------------------------------------------------ the dialogs
+
+aimLogin::aimLogin(qSh::qSuitCase& archive) : qDialog2(archive, kEntry, false) {
+  anchorToDisplay(0, true);
+  setVisible(true);
+}
 
 checkOnline::checkOnline(qSh::qSuitCase& archive, int entry, bool standAlonePossible)
     : qDialog2(archive, entry, false), entry_(entry), standAlonePossible_(standAlonePossible) {

@@ -4,9 +4,11 @@
 // connection object. Stand-alone play is what a fresh installation offers;
 // online play only where the online networking library is installed.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "httpDownload.h"
 #include "qDialog.h"
 
 namespace lobbyClientNS {
@@ -17,7 +19,14 @@ inline constexpr char kIncomplete[] =
 inline constexpr char kNeedPassword[] = "You must enter a password to play online.";
 inline constexpr char kInvalidName[] = "Your user name was invalid.";
 inline constexpr char kNameTooLong[] = "Your user name was too long.";
+inline constexpr char kNoLocations[] =
+    "Unable to download the server location file. Attempting to connect to the server you last used.";
+inline constexpr char kNoAimServer[] =
+    "Unable to find a server for AIM enabled games. You will be connected to the normal Kestovar games site.";
 }  // namespace loginTexts
+
+// The lobby server's port when only its host is known.
+inline constexpr char kDefaultLobbyPort[] = "9001";
 
 inline constexpr std::size_t kLongestUserName = 20, kLongestPassword = 20;
 
@@ -27,6 +36,41 @@ bool mainStart();
 // The login proper: creates the lobby connection object. False when one
 // exists already or its first connect failed (which ends the program).
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger);
+
+// The server-location file, fetched after a failed online connect
+// ("serverLocs.pref" in the settings folder, from the path
+// "/serverLoc/serverLocs.txt" of the site [Lobby] locationSite, or
+// aimLocationSite for an instant-messenger login); the login then goes on
+// with the locations it names, or with the last ones known.
+class myDownloadListener : public downloadListener {
+ public:
+  static constexpr char kFileName[] = "serverLocs.pref";
+  myDownloadListener(std::string userName, std::string password, bool instantMessenger);
+  void start();
+
+  void downloadComplete(std::string const& path) override;
+  void downloadFailed(std::string const& name, std::string const& text) override;
+  void downloadSize(std::string const&, uint64_t) override {}
+  void downloadProgress(std::string const&, uint64_t) override {}
+  void downloadStarted(std::string const&) override {}
+
+ private:
+  void login();
+
+  std::string userName_, password_;
+  bool instantMessenger_;
+  hdlQueue queue_;
+};
+
+// How a server-location file was taken.
+enum class locationsRead { none, found, fellBack };
+// Takes the lobby host and port from a server-location file into the
+// command line's values: [aim] for an instant-messenger login (falling
+// back to [kestovar] when it does not give both), else [kestovar]. A
+// "server" shorter than 128 characters sets the host, a "port" shorter
+// than 64 the port; a section without a valid port leaves the host not
+// given.
+locationsRead readServerLocations(std::filesystem::path const& file, bool instantMessenger);
 
 // The name server the online networking library asks: [Server]
 // "nameServerURL" and "nameServerPort" of "config.txt" in the settings
@@ -40,6 +84,16 @@ bool trimUserName(std::string& name);
 std::vector<std::string> rememberedUsers();
 void rememberUser(std::string const& name);
 void forgetUser(std::string const& name);
+
+// The instant-messenger login, entry 81 of the instant-messenger archive:
+// the instant messenger signs the player in, so the dialog only says
+// where to go and handles no control itself.
+class aimLogin : public qSh::qDialog2 {
+ public:
+  static constexpr int kEntry = 81;
+  explicit aimLogin(qSh::qSuitCase& archive);
+  bool handleCtlEvent(qSh::qCtl*, int) override { return false; }
+};
 
 // The login dialog: entry 40 (online and stand-alone) or 39 (stand-alone only).
 class checkOnline : public qSh::qDialog2 {

@@ -312,6 +312,7 @@ void finishLobby() {
   if (!qSh::qApp::app) return;
   shellShutdown();
   shell().handler.reset();
+  shell().locationDownload.reset();
   app().internalTerminate();
   if (programModule) programModule->release();
   programModule = nullptr;
@@ -330,6 +331,7 @@ int endWithError(std::string const& text) {
       delete shell().client;
       shell().client = nullptr;
       shell().handler.reset();
+      shell().locationDownload.reset();
       app().internalTerminate();
       if (programModule) programModule->release();
       programModule = nullptr;

@@ -19,6 +19,7 @@ class qSuitCase;
 namespace lobbyClientNS {
 
 class Client;
+class myDownloadListener;
 class splashScreen;
 
 // System events the shell posts to itself beside the framework's.
@@ -67,6 +68,10 @@ struct shellState {
   bool standAlonePossible = false, onlinePossible = false;
   bool restartPending = false;  // a lobby connection object is being replaced
   std::optional<serverLocation> pendingServer;
+  // An online connect failed: the next online login first fetches fresh
+  // server locations (the lobby host and port of args).
+  bool downloadLocations = false;
+  std::unique_ptr<myDownloadListener> locationDownload;
   // The splash animations the Lobby folders hold (one name, case-blind, at
   // most kMaxSplashFiles) and the splash on show.
   static constexpr std::size_t kMaxSplashFiles = 10;

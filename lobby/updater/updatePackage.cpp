@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
+#include "dataFolderFiles.h"
 #include "gamePackages.h"
+#include "packageListing.h"
 #include "qError.h"
 #include "qFile.h"
 #include "qSuitCase.h"
@@ -20,21 +23,26 @@ namespace {
 
 [[noreturn]] void fail(std::string const& text) { throw std::runtime_error(text); }
 
-// Writes `bytes` to `path` durably: a temporary file, flushed to the disk,
-// then renamed over the name, so the name holds all of it or nothing new.
-void writeDurably(fs::path const& path, void const* bytes, size_t size) {
-  fs::path temporary = path;
-  temporary += ".tmp";
-  std::error_code ignored;
-  fs::create_directories(path.parent_path(), ignored);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) fail("cannot write " + temporary.string());
+// Writes `bytes` to `relative` below the data folder durably: a temporary
+// file, flushed to the disk, then renamed over the name, so the name holds
+// all of it or nothing new. No link is followed on the way, at the
+// temporary name or at the name.
+void writeDurably(fs::path const& dataFolder, std::string const& relative, void const* bytes, size_t size) {
+  fs::path path(relative);
+  lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), true);
+  std::string leaf = path.filename().string(), temporary = leaf + ".tmp";
+  using entry = lobbyClientNS::folderBelow::entry;
+  if (!folder.open() || folder.at(leaf) == entry::other || folder.at(temporary) == entry::other)
+    fail("cannot write " + relative + ": it, its temporary name or a folder on the way is a link or a folder");
+  if (folder.at(temporary) == entry::file) ::unlinkat(folder.fd(), temporary.c_str(), 0);  // left by a stopped run
+  int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fail("cannot write " + relative + ".tmp");
   bool written = size == 0 || ::write(fd, bytes, size) == ssize_t(size);
   written = ::fsync(fd) == 0 && written;
   ::close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    fs::remove(temporary, ignored);
-    fail("cannot write " + path.string());
+  if (!written || ::renameat(folder.fd(), temporary.c_str(), folder.fd(), leaf.c_str()) != 0) {
+    ::unlinkat(folder.fd(), temporary.c_str(), 0);
+    fail("cannot write " + relative);
   }
 }
 
@@ -76,26 +84,39 @@ void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
     packer.add(item.data(), uint32_t(item.size()), qSh::tocEntry::data);
   }
   packer.commit();
+  fs::path listingPath = path;
+  listingPath += lobbyClientNS::kListingSuffix;
+  std::optional<lobbyClientNS::packageListing> listing = lobbyClientNS::listFile(path);
+  std::ofstream listingFile(listingPath, std::ios::binary);
+  if (!listing || !(listingFile << lobbyClientNS::formatPackageListing(*listing)).flush())
+    fail("cannot write the listing of " + path.string());
 }
 
 void installPackage(fs::path const& dataFolder, fs::path const& package) {
+  if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
   std::vector<packageFile> files = readPackage(package);
+  // Every name is checked before anything is written: a package that
+  // names a folder, or a place behind a link, installs nothing.
+  for (packageFile const& file : files)
+    for (std::string const& name : {file.name, file.name + ".new"})
+      if (std::optional<std::string> why = lobbyClientNS::whyNotPlainFile(dataFolder, name))
+        fail("the package names " + *why + "; a package installs plain files only");
   std::vector<std::string> pending;
   for (size_t i = 0; i < files.size(); ++i) {
     std::string fresh = files[i].name + ".new";
-    writeDurably(dataFolder / fresh, files[i].bytes.data(), files[i].bytes.size());
+    writeDurably(dataFolder, fresh, files[i].bytes.data(), files[i].bytes.size());
     char name[32];
     std::snprintf(name, sizeof name, "ren%04zu.ren", i);
     std::string line = fresh + "=" + files[i].name + "\n";
-    writeDurably(dataFolder / "Lobby" / name, line.data(), line.size());
+    writeDurably(dataFolder, std::string("Lobby/") + name, line.data(), line.size());
     pending.push_back(name);
   }
   for (std::string const& name : pending) {
     std::string message;
     if (!lobbyClientNS::installPendingFiles(dataFolder, name, message)) fail(message);
   }
-  std::string marker = lobbyClientNS::markerPathOf(package.string());
-  if (marker != package.string()) writeDurably(marker, "", 0);
+  std::string marker = lobbyClientNS::markerPathOf(package.filename().string());
+  if (marker != package.filename().string()) writeDurably(dataFolder, "Lobby/" + marker, "", 0);
 }
 
 }  // namespace lobbyUpdater

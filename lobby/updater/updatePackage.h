@@ -20,10 +20,13 @@ struct packageFile {
 // data folder. Needs the framework started.
 std::vector<packageFile> readPackage(std::filesystem::path const& path);
 
-// Writes a package (for the lobby's tools and tests).
+// Writes a package and its listing beside it (for the lobby's tools and
+// tests).
 void writePackage(std::filesystem::path const& path, std::vector<packageFile> const& files);
 
-// Installs a package into `dataFolder`: every file is written beside its
+// Installs a package into `dataFolder`: the package must match the listing
+// beside it ("<package>.sha256", packageListing.h) and name plain files
+// only (no folder, nothing behind a link); every file is written beside its
 // target as "<name>.new", a pending update ("Lobby/renNNNN.ren") is written
 // for each, then each is installed by the pending-update installer, and
 // last the marker is written. A run stopped at any point leaves each old

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
 #include "lobby_fixture.h"
+#include "packageListing.h"
 #include "updatePackage.h"
 
 using namespace lobbyClientNS;
@@ -89,6 +91,20 @@ TEST_F(PackageFilesTest, WaitingFilesTakeTheirPlaces) {
   fs::create_directory(data() / "newUpd");  // not a file: left alone, the updater kept
   finishWaitingRenames(data());
   EXPECT_EQ(read(data() / "Updater"), "new updater");
+
+  // Nothing moves behind a link or onto one.
+  fs::path outside = userRoot_ / "outside";
+  write(outside / "Kestovar_Deck.Deck", "outside deck");
+  fs::remove_all(data() / "Decks"), fs::remove_all(data() / "newUpd");
+  fs::create_directory_symlink(outside, data() / "Decks");
+  fs::remove(data() / "Updater");
+  fs::create_symlink(outside / "Kestovar_Deck.Deck", data() / "Updater");
+  write(data() / "newUpd", "newer updater");
+  finishWaitingRenames(data());
+  EXPECT_EQ(read(outside / "Kestovar_Deck.Deck"), "outside deck");
+  EXPECT_FALSE(fs::exists(outside / "Kestovar Deck.Deck"));
+  EXPECT_TRUE(fs::is_symlink(data() / "Updater"));
+  EXPECT_EQ(read(data() / "newUpd"), "newer updater");
 }
 
 TEST_F(PackageFilesTest, TheInstalledVersionComesFromThePackagesIniFile) {
@@ -128,6 +144,7 @@ TEST_F(PackageFilesTest, APendingUpdateThatCannotBeDoneSaysWhy) {
   };
   Case const cases[] = {
       {nullptr, "Installer Error: the file ren.ren could not be opened."},
+      {"", invalid},
       {"=b.bin", invalid},
       {"a.bin=", invalid},
       {"no equals sign", invalid},
@@ -144,6 +161,96 @@ TEST_F(PackageFilesTest, APendingUpdateThatCannotBeDoneSaysWhy) {
     EXPECT_FALSE(installPendingFiles(data(), "ren.ren", message));
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     if (c.line) { EXPECT_TRUE(fs::exists(lobby() / "ren.ren")) << "a failed update stays pending"; }
+  }
+}
+
+// Links in the data folder lead no rename out of it, and folders are not
+// replaced: the pending update is refused and everything stays as it was.
+TEST_F(PackageFilesTest, APendingUpdateReplacesPlainFilesOnly) {
+  fs::path outside = userRoot_ / "outside";
+  struct Case {
+    char const* line;
+    char const* refused;  // the name the message gives
+  };
+  Case const cases[] = {
+      {"new.bin=linked/a.bin", "linked/a.bin"},
+      {"linked/a.bin=b.bin", "linked/a.bin"},
+      {"new.bin=link.bin", "link.bin"},
+      {"new.bin=Lobby", "Lobby"},
+      {"new.bin=games", "games"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove_all(data()), fs::remove_all(outside);
+    write(outside / "a.bin", "outside");
+    write(data() / "new.bin", "new");
+    write(data() / "games" / "c.bin", "kept");
+    fs::create_directory_symlink(outside, data() / "linked");
+    fs::create_symlink(outside / "a.bin", data() / "link.bin");
+    write(lobby() / "ren.ren", c.line);
+    std::string message;
+    EXPECT_FALSE(installPendingFiles(data(), "ren.ren", message));
+    EXPECT_EQ(message, "Installer Error: the file " + std::string(c.refused) +
+                           " is, or lies behind, a link or a folder, which the installer does not replace. Please "
+                           "restart your system and run the updater again.");
+    EXPECT_EQ(read(outside / "a.bin"), "outside");
+    EXPECT_EQ(read(data() / "new.bin"), "new");
+    EXPECT_EQ(read(data() / "games" / "c.bin"), "kept");
+    EXPECT_TRUE(fs::is_symlink(data() / "link.bin"));
+    EXPECT_TRUE(fs::exists(lobby() / "ren.ren"));
+  }
+}
+
+// The backup names may grow to 200 characters below the data folder,
+// wherever the data folder lies.
+TEST_F(PackageFilesTest, BackupNamesCountFromTheDataFolder) {
+  std::string target(190, 't');
+  write(data() / "new.bin", "new");
+  write(data() / target, "old");
+  write(data() / (target + ".bak") / "stuck", "a backup that is a folder is not deleted");
+  write(lobby() / "ren.ren", "new.bin=" + target);
+  std::string message;
+  ASSERT_TRUE(installPendingFiles(data(), "ren.ren", message)) << message;
+  EXPECT_EQ(read(data() / target), "new");
+  EXPECT_EQ(read(data() / (target + ".bak.bak")), "old");
+
+  std::string longer(194, 'u');
+  write(data() / "new.bin", "new");
+  write(data() / longer, "old");
+  write(data() / (longer + ".bak") / "stuck", "");
+  write(lobby() / "ren.ren", "new.bin=" + longer);
+  EXPECT_FALSE(installPendingFiles(data(), "ren.ren", message));
+  EXPECT_NE(message.find("could not be backed up"), std::string::npos) << message;
+  EXPECT_EQ(read(data() / longer), "old");
+}
+
+TEST(PackageListing, ReadsOneLineOfDigestSizeAndName) {
+  std::string const digest(64, 'a');
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  Case const cases[] = {
+      {digest + " 1000 slots.SUI\n", true},
+      {digest + "\t1000  slots.SUI\r\n", true},
+      {digest + " 1000 slots.SUI", true},
+      {digest.substr(1) + " 1000 slots.SUI\n", false},
+      {std::string(63, 'a') + "g 1000 slots.SUI\n", false},
+      {digest + " 10x0 slots.SUI\n", false},
+      {digest + " 1000\n", false},
+      {digest + " 1000 slots.SUI extra\n", false},
+      {digest + " 1000 slots.SUI\nsecond line\n", false},
+      {digest + " 1000000000000000 slots.SUI\n", false},
+      {"", false},
+  };
+  for (Case const& c : cases) {
+    std::optional<packageListing> listing = parsePackageListing(c.text);
+    EXPECT_EQ(listing.has_value(), c.valid) << c.text;
+    if (listing) {
+      EXPECT_EQ(listing->size, 1000u);
+      EXPECT_EQ(listing->name, "slots.SUI");
+      EXPECT_EQ(formatPackageListing(*listing), digest + " 1000 slots.SUI\n");
+    }
   }
 }
 
@@ -165,6 +272,11 @@ class UpdaterTest : public PackageFilesTest {
     pid_t pid = -1;
     posix_spawn(&pid, UPDATER_PATH, nullptr, nullptr, argv, environ);
     return pid;
+  }
+  // A package and its listing, as the lobby leaves them for the updater.
+  static void copyPackage(fs::path const& from, fs::path const& to) {
+    fs::copy_file(from, to);
+    fs::copy_file(fs::path(from) += ".sha256", fs::path(to) += ".sha256");
   }
   int finish(pid_t pid) {
     int status = 0;
@@ -201,6 +313,62 @@ TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
   }
 }
 
+// A package that does not match its listing, has none, names a folder or
+// a place behind a link installs nothing and writes nothing outside the
+// data folder.
+TEST_F(UpdaterTest, RefusesDamagedUnlistedAndLinkedPackages) {
+  fs::path outside = userRoot_ / "outside";
+  fs::path package = lobby() / "slots.SUI";
+  struct Case {
+    char const* what;
+    std::function<void()> prepare;
+  };
+  auto flipBit = [&](std::uintmax_t at) {
+    return [&, at] {
+      lobbyUpdater::writePackage(package, newFiles());
+      std::string bytes = read(package);
+      bytes[std::size_t(at % bytes.size())] ^= 0x10;
+      write(package, bytes);
+    };
+  };
+  auto packing = [&](std::vector<lobbyUpdater::packageFile> files) {
+    return [&, files] { lobbyUpdater::writePackage(package, files); };
+  };
+  std::vector<Case> cases;
+  // Bit flips across the archive: its header, its table, every item's
+  // name and bytes.
+  for (std::uintmax_t at : {3u, 40u, 100u, 200u, 150000u, 300100u, 600200u, 899990u})
+    cases.push_back({"a flipped bit", flipBit(at)});
+  cases.push_back({"no listing", [&] {
+                     lobbyUpdater::writePackage(package, newFiles());
+                     fs::remove(fs::path(package) += ".sha256");
+                   }});
+  cases.push_back({"the Lobby folder", packing({{"b.bin", {1}}, {"Lobby", {1, 2}}})});
+  cases.push_back({"a folder", packing({{"b.bin", {1}}, {"games", {1, 2}}})});
+  cases.push_back({"behind a linked folder", packing({{"b.bin", {1}}, {"linked/a.bin", {1, 2}}})});
+  cases.push_back({"at a link", packing({{"b.bin", {1}}, {"link.bin", {1, 2}}})});
+  cases.push_back({"a link at the temporary name", [&] {
+                     lobbyUpdater::writePackage(package, {{"b.bin", {1, 2}}});
+                     fs::create_symlink(outside / "made.bin", data() / "b.bin.new.tmp");
+                   }});
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data()), fs::remove_all(outside);
+    installOldFiles();
+    write(outside / "a.bin", "outside");
+    fs::create_directory_symlink(outside, data() / "linked");
+    fs::create_symlink(outside / "a.bin", data() / "link.bin");
+    c.prepare();
+    EXPECT_EQ(finish(start(package)), 1);
+    for (auto const& file : newFiles()) EXPECT_EQ(read(data() / file.name), "old " + file.name);
+    EXPECT_TRUE(fs::is_directory(lobby()));
+    EXPECT_TRUE(fs::is_directory(data() / "games"));
+    EXPECT_EQ(read(outside / "a.bin"), "outside");
+    EXPECT_FALSE(fs::exists(outside / "made.bin"));
+    EXPECT_FALSE(fs::exists(markerPathOf(package.string())));
+  }
+}
+
 // Killed at any moment, the updater leaves every old file at its name or at
 // its backup; the pending updates it left finish the work.
 TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
@@ -208,7 +376,7 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
   lobbyUpdater::writePackage(package, newFiles());
   auto start = std::chrono::steady_clock::now();
   installOldFiles();
-  fs::copy_file(package, lobby() / "slots.SUI");
+  copyPackage(package, lobby() / "slots.SUI");
   finish(this->start(lobby() / "slots.SUI"));
   auto fullRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
@@ -218,7 +386,7 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
     SCOPED_TRACE(run);
     fs::remove_all(data());
     installOldFiles();
-    fs::copy_file(package, lobby() / "slots.SUI");
+    copyPackage(package, lobby() / "slots.SUI");
     pid_t pid = this->start(lobby() / "slots.SUI");
     ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, fullRun.count())(random)));
     ::kill(pid, SIGKILL);

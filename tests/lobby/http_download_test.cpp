@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "http_test_server.h"
+#include "packageListing.h"
 #include "lobby_fixture.h"
 
 using namespace lobbyClientNS;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Any file of up to a gigabyte, with no listing.
+constexpr downloadKind kAnyFile{uint64_t(1) << 30, 30000, false};
 
 uint32_t nowMs() {
   using namespace std::chrono;
@@ -40,7 +44,7 @@ struct recorder : downloadListener {
     return text;
   }
   std::vector<std::string> events;
-  uint64_t lastProgress = 0;
+  uint64_t lastProgress = 0, biggestStep = 0;
   bool progressWentBack = false;
   void downloadComplete(std::string const& path) override { events.push_back("complete " + path); }
   void downloadFailed(std::string const& name, std::string const& text) override {
@@ -51,6 +55,7 @@ struct recorder : downloadListener {
   }
   void downloadProgress(std::string const&, uint64_t received) override {
     progressWentBack |= received < lastProgress;
+    if (received > lastProgress) biggestStep = std::max(biggestStep, received - lastProgress);
     lastProgress = received;
   }
   void downloadStarted(std::string const& name) override { events.push_back("started " + name); }
@@ -67,12 +72,14 @@ class HttpDownloadTest : public LobbyAppTest {
   std::string address(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // Steps the queue until it is idle, for at most `limitMs`.
-  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000) {
+  // Steps the queue until it is idle, for at most `limitMs`, with a pause
+  // of `pauseMs` between steps (a busy window steps it seldom, and the
+  // network fills the socket meanwhile).
+  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000, uint32_t pauseMs = 2) {
     uint32_t start = nowMs();
     while (queue.busy() && nowMs() - start < limitMs) {
       queue.poll(nowMs());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
   }
 
@@ -101,7 +108,7 @@ class HttpDownloadTest : public LobbyAppTest {
 // Each server behaviour ends as a complete file or as one failure with its
 // text, and a failure leaves no file behind.
 TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
-  std::string const cut = "Unrecoverable error occurred while receiving file from the download server.\n";
+  std::string const cut = "Unrecoverable error - the download server sent bad data.\n";
   std::string const silence = "Unrecoverable error - timed out while receiving file from the download server.\n";
   struct Case {
     char const* path;
@@ -113,6 +120,9 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
       {"/len/5000", "5000", pattern(5000), ""},
       {"/lower/300", "300", pattern(300), ""},
       {"/chunked", "0", "abcd", ""},
+      // The last chunk ends the file, with or without the line after it.
+      {"/chunk-end", "0", "abcdefg", ""},
+      {"/bad-chunk", "0", "", cut},
       {"/close", "0", pattern(3000), ""},
       {"/status/404", nullptr, "", "Unrecoverable error - file not found on the download server \"" + host() + "\".\n"},
       {"/status/500", nullptr, "",
@@ -126,7 +136,7 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
     hdlQueue queue(folder_, host(), {15000, 1500});
     recorder listener;
     std::string where = address(c.path);
-    queue.startDownload("file.bin", &where, &listener);
+    queue.startDownload("file.bin", &where, &listener, kAnyFile);
     runUntilIdle(queue);
     ASSERT_FALSE(queue.busy());
     std::vector<std::string> expected = {"started file.bin"};
@@ -148,7 +158,7 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
 TEST_F(HttpDownloadTest, APackageComesFromTheDownloadHost) {
   hdlQueue queue(folder_, host());
   recorder listener;
-  queue.startDownload("games/pkg0001.SUI", nullptr, &listener);
+  queue.startDownload("games/pkg0001.SUI", nullptr, &listener, kAnyFile);
   runUntilIdle(queue);
   ASSERT_EQ(listener.events.size(), 3u) << listener.all();
   EXPECT_EQ(listener.events[2], "complete " + (folder_ / "games/pkg0001.SUI").string());
@@ -161,9 +171,9 @@ TEST_F(HttpDownloadTest, DownloadsRunOneAtATimeAndARepeatIsDropped) {
   hdlQueue queue(folder_, host());
   recorder listener;
   std::string slow = address("/slow/20000"), quick = address("/len/10");
-  queue.startDownload("a.bin", &slow, &listener);
-  queue.startDownload("A.BIN", &slow, &listener);
-  queue.startDownload("b.bin", &quick, &listener);
+  queue.startDownload("a.bin", &slow, &listener, kAnyFile);
+  queue.startDownload("A.BIN", &slow, &listener, kAnyFile);
+  queue.startDownload("b.bin", &quick, &listener, kAnyFile);
   runUntilIdle(queue);
   std::vector<std::string> expected = {"started a.bin", "size a.bin 20000", "complete " + (folder_ / "a.bin").string(),
                                        "started b.bin", "size b.bin 10", "complete " + (folder_ / "b.bin").string()};
@@ -171,18 +181,92 @@ TEST_F(HttpDownloadTest, DownloadsRunOneAtATimeAndARepeatIsDropped) {
   EXPECT_TRUE(folderHoldsOnly({"a.bin", "b.bin"}));
 }
 
-TEST_F(HttpDownloadTest, ALargeDownloadReportsProgressToTheEnd) {
+// Each kind of file is cut off at what it may be: in size, with or
+// without a length announced, and in time, however slowly the server
+// keeps sending.
+TEST_F(HttpDownloadTest, EveryDownloadIsCappedBySizeAndTime) {
+  struct Case {
+    char const* path;
+    downloadKind kind;
+    downloadTimeouts timeouts;
+    std::string failure;
+  };
+  downloadTimeouts const usual{15000, 25000, 60000};
+  Case const cases[] = {
+      {"/endless", downloadKinds::kStatisticsPage, usual,
+       "Unrecoverable error - the download server sent more than the 1048576 bytes the file \"file.bin\" may have.\n"},
+      {"/huge", {1 << 20, 30000, false}, usual,
+       "Unrecoverable error - the download server sent more than the 1048576 bytes the file \"file.bin\" may have.\n"},
+      {"/drip", {100, 2000, false}, usual,
+       "Unrecoverable error - the download of \"file.bin\" took longer than the 2 seconds it may take.\n"},
+      {"/drip", kAnyFile, {15000, 25000, 2000},
+       "Unrecoverable error - the download server sent less than 1024 bytes in 2 seconds.\n"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    hdlQueue queue(folder_, host(), c.timeouts);
+    recorder listener;
+    std::string where = address(c.path);
+    queue.startDownload("file.bin", &where, &listener, c.kind);
+    runUntilIdle(queue);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.back(), "failed file.bin: " + c.failure);
+    EXPECT_TRUE(folderHoldsOnly({}));
+  }
+}
+
+// A package comes with its listing from the same server; what does not
+// match the listing, or has none, is not kept.
+TEST_F(HttpDownloadTest, APackageMustMatchItsListing) {
+  std::string const mismatch = " does not match the digest and size the download server lists for it.\n";
+  struct Case {
+    char const* name;
+    std::string failure;  // empty: the package and its listing are kept
+  };
+  Case const cases[] = {
+      {"slots.SUI", ""},
+      {"damaged.SUI", "Unrecoverable error - the file \"damaged.SUI\"" + mismatch},
+      {"unlisted.SUI", "Unrecoverable error - file not found on the download server \"" + host() + "\".\n"},
+      {"oversized.SUI", "Unrecoverable error - the download server lists 1099511627776 bytes for the file "
+                        "\"oversized.SUI\", more than the 1073741824 it may have.\n"},
+      {"huge.SUI", "Unrecoverable error - the download server sent more than the 1000 bytes the file \"huge.SUI\" "
+                   "may have.\n"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    hdlQueue queue(folder_, host());
+    recorder listener;
+    queue.startDownload(c.name, nullptr, &listener, downloadKinds::kGamePackage);
+    runUntilIdle(queue);
+    ASSERT_FALSE(listener.events.empty());
+    if (c.failure.empty()) {
+      EXPECT_EQ(listener.all(), "started slots.SUI|size slots.SUI 1000|complete " + (folder_ / "slots.SUI").string() + "|");
+      EXPECT_EQ(contents(folder_ / "slots.SUI"), pattern(1000));
+      EXPECT_EQ(checkAgainstListing(folder_ / "slots.SUI"), std::nullopt) << "the listing is kept for the updater";
+      fs::remove(folder_ / "slots.SUI"), fs::remove(folder_ / "slots.SUI.sha256");
+    } else {
+      EXPECT_EQ(listener.events.back(), "failed " + std::string(c.name) + ": " + c.failure);
+    }
+    EXPECT_TRUE(folderHoldsOnly({}));
+  }
+}
+
+// However much the server has sent since the last step, one step of the
+// queue takes at most kMostBytesPerPoll of the body: the window is drawn
+// between steps.
+TEST_F(HttpDownloadTest, ALargeDownloadArrivesInBoundedStepsToTheEnd) {
   constexpr size_t kSize = 20 << 20;
   hdlQueue queue(folder_, host());
   recorder listener;
   std::string where = address("/len/" + std::to_string(kSize));
-  queue.startDownload("big.bin", &where, &listener);
-  runUntilIdle(queue, 60000);
+  queue.startDownload("big.bin", &where, &listener, kAnyFile);
+  runUntilIdle(queue, 60000, 50);
   ASSERT_EQ(listener.events.size(), 3u) << listener.all();
   EXPECT_EQ(listener.events[1], "size big.bin " + std::to_string(kSize));
   EXPECT_EQ(listener.lastProgress, kSize);
   EXPECT_FALSE(listener.progressWentBack);
-  EXPECT_EQ(fs::file_size(folder_ / "big.bin"), kSize);
+  EXPECT_LE(listener.biggestStep, kMostBytesPerPoll);
+  EXPECT_EQ(contents(folder_ / "big.bin"), pattern(kSize));
 }
 
 // A cancelled or finished-early download leaves no file, and the next one
@@ -191,8 +275,8 @@ TEST_F(HttpDownloadTest, ADroppedDownloadLeavesNoFile) {
   hdlQueue queue(folder_, host());
   recorder listener;
   std::string slow = address("/slow/200000"), quick = address("/len/10");
-  queue.startDownload("slow.bin", &slow, &listener);
-  queue.startDownload("next.bin", &quick, &listener);
+  queue.startDownload("slow.bin", &slow, &listener, kAnyFile);
+  queue.startDownload("next.bin", &quick, &listener, kAnyFile);
   for (uint32_t start = nowMs(); listener.lastProgress == 0 && nowMs() - start < 10000;) {
     queue.poll(nowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -202,7 +286,7 @@ TEST_F(HttpDownloadTest, ADroppedDownloadLeavesNoFile) {
   runUntilIdle(queue);
   EXPECT_TRUE(folderHoldsOnly({"next.bin"}));
 
-  queue.startDownload("slow.bin", &slow, &listener);
+  queue.startDownload("slow.bin", &slow, &listener, kAnyFile);
   queue.poll(nowMs());
   queue.cancelDownloads();
   EXPECT_FALSE(queue.busy());
@@ -217,7 +301,7 @@ TEST_F(HttpDownloadTest, FileNamesThatLeaveTheFolderAreRefused) {
     hdlQueue queue(folder_, host());
     recorder listener;
     std::string where = address("/len/10");
-    queue.startDownload(name, &where, &listener);
+    queue.startDownload(name, &where, &listener, kAnyFile);
     runUntilIdle(queue);
     ASSERT_EQ(listener.events.size(), 2u) << listener.all();
     EXPECT_EQ(listener.events[1].rfind("failed ", 0), 0u) << listener.events[1];
@@ -230,7 +314,7 @@ TEST_F(HttpDownloadTest, FileNamesThatLeaveTheFolderAreRefused) {
 TEST_F(HttpDownloadTest, AClosedPortIsAConnectionError) {
   hdlQueue queue(folder_, "127.0.0.1:1");
   recorder listener;
-  queue.startDownload("x.SUI", nullptr, &listener);
+  queue.startDownload("x.SUI", nullptr, &listener, kAnyFile);
   runUntilIdle(queue);
   ASSERT_EQ(listener.events.size(), 2u) << listener.all();
   EXPECT_EQ(listener.events[1],

@@ -14,9 +14,22 @@ answers by path:
   /slow/N       N bytes in pieces of 1000 with a pause between them
   /stats/G.php?UserName=U  a statistics page for player U at game G (a
                 comment names both as they came, URL-encoded)
-  anything else ending in .SUI: 1000 bytes with a Content-Length
+  /endless      no length: a body that never ends
+  /huge         announces 2^48-1 bytes and sends without end
+  /drip         announces 100 bytes and sends one every 0.2 s
+  /chunk-end    a chunked body whose last chunk comes without the blank
+                line after it; the connection then stays open
+  /bad-chunk    a chunked body whose size line holds no digits
+  /locs/V/serverLoc/serverLocs.txt  a server-location file: V "full"
+                gives [aim] and [kestovar], "no-aim" only [kestovar]
+  anything else ending in .SUI: 1000 bytes with a Content-Length, and
+  NAME.SUI.sha256 its listing ("DIGEST SIZE NAME"); a package whose name
+  starts with "damaged" has one byte flipped against its listing, with
+  "unlisted" it has no listing, with "oversized" its listing names 2^40
+  bytes, with "huge" it is sent as /huge
 Bodies are the bytes i % 251.
 """
+import hashlib
 import os
 import socketserver
 import sys
@@ -39,6 +52,12 @@ STATS_PAGE = """<html><body><!-- asked for UserName={query} game={game} -->
 </body></html>"""
 
 
+LOCATIONS = {
+    "full": "[aim]\nserver=aim.example\nport=9200\n[kestovar]\nserver=lobby.example\nport=9100\n",
+    "no-aim": "[kestovar]\nserver=lobby.example\nport=9100\n",
+}
+
+
 def pattern(count):
     return bytes(i % 251 for i in range(count))
 
@@ -54,15 +73,42 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(("\r\n".join(lines) + "\r\n\r\n").encode())
         self.wfile.flush()
 
+    def endless(self, fields):
+        self.head(200, fields)
+        block = pattern(65536)
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
+
+    def package(self, name, listing):
+        body = pattern(1000)
+        if listing:
+            if name.startswith("unlisted"):
+                return self.head(404, [("Content-Length", 0)])
+            size = 1 << 40 if name.startswith("oversized") else len(body)
+            text = ("%s %d %s\n" % (hashlib.sha256(body).hexdigest(), size, name)).encode()
+            self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
+            return self.wfile.write(text)
+        if name.startswith("huge"):
+            return self.endless([("Content-Length", (1 << 48) - 1)])
+        if name.startswith("damaged"):
+            body = body[:500] + bytes([body[500] ^ 4]) + body[501:]
+        self.head(200, [("Content-Length", len(body)), ("Content-Type", "application/octet-stream")])
+        self.wfile.write(body)
+
     def do_GET(self):
         parts = self.path.strip("/").split("/")
         kind = parts[0]
         number = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
         self.close_connection = True
-        if kind == "len" or self.path.upper().endswith(".SUI"):
-            count = number if kind == "len" else 1000
-            self.head(200, [("Content-Length", count), ("Content-Type", "application/octet-stream")])
-            self.wfile.write(pattern(count))
+        name = parts[-1]
+        if name.upper().endswith(".SUI") or name.upper().endswith(".SUI.SHA256"):
+            self.package(name.rsplit(".", 1)[0] if name.endswith(".sha256") else name, name.endswith(".sha256"))
+        elif kind == "len":
+            self.head(200, [("Content-Length", number), ("Content-Type", "application/octet-stream")])
+            self.wfile.write(pattern(number))
         elif kind == "lower":
             self.head(200, [("content-length", number), ("content-type", "text/plain")])
             self.wfile.write(pattern(number))
@@ -95,6 +141,28 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body[at:at + 1000])
                 self.wfile.flush()
                 time.sleep(0.02)
+        elif kind == "endless":
+            self.endless([("Content-Type", "text/html"), ("Connection", "close")])
+        elif kind == "huge":
+            self.endless([("Content-Length", (1 << 48) - 1), ("Content-Type", "text/plain")])
+        elif kind == "drip":
+            self.head(200, [("Content-Length", 100), ("Content-Type", "text/plain")])
+            for byte in pattern(100):
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.2)
+        elif kind == "chunk-end":
+            self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
+            self.wfile.write(b"4;note=x\r\nabcd\r\n3\r\nefg\r\n0\r\n")
+            self.wfile.flush()
+            time.sleep(60)
+        elif kind == "bad-chunk":
+            self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
+            self.wfile.write(b"4\r\nabcd\r\nzz\r\nefg\r\n0\r\n\r\n")
+        elif kind == "locs":
+            text = LOCATIONS.get(parts[1] if len(parts) > 1 else "", "").encode()
+            self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
+            self.wfile.write(text)
         elif kind == "stats":
             game, _, query = parts[1].partition(".php?UserName=") if len(parts) > 1 else ("", "", "")
             player, title = unquote_plus(query), unquote_plus(game)
@@ -108,6 +176,9 @@ class Handler(BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that hangs up on a body it refused is expected
 
 
 with Server(("127.0.0.1", 0), Handler) as server:

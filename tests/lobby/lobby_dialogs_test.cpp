@@ -8,7 +8,9 @@
 #include "headlessDisplay.h"
 #include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "login.h"
 #include "messageRecords.h"
+#include "panelFrames.h"
 #include "qButton.h"
 #include "qDisplay.h"
 #include "qEnhEditCtl.h"
@@ -437,7 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                      LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};
                      client()->onMessage(msgid::LobbyConfirmResult, &challenge, nullptr, 0);
-                   }}),
+                   }},
+        dialogCase{"dialog_aim_login", [] { new aimLogin(*openLobbyArchive("Lobby/AIMDlgs.sui")); }}),
     [](auto const& info) { return std::string(info.param.golden); });
 
 }  // namespace

@@ -122,6 +122,48 @@ TEST_F(LobbyMessagesTest, TheRouteValueNamesTheGameToStart) {
   }
 }
 
+// The server hands the player to a server by its name: the same
+// connection connects there and logs in again. Without a seat taken in
+// between, a second hand-over is ignored.
+TEST_F(LobbyMessagesTest, TheServerMovesThePlayerByName) {
+  logIn();
+  Connection3* connection = client()->connection();
+  ASSERT_NE(connection, nullptr);
+  auto moveTo = [&](char const* server) {
+    LobbyReconnect move{server};
+    client()->onMessage(msgid::LobbyReconnect, &move, connection, 0);
+  };
+  moveTo("hallhost3");
+  EXPECT_EQ(client()->window()->entryCount(), 0) << "the lobby's contents wait for the new server";
+  ASSERT_TRUE(runUntil([] { return client()->window()->entryCount() > 0; }));
+  EXPECT_EQ(client()->connection(), connection);
+  EXPECT_TRUE(listed("ann"));
+
+  moveTo("hallhost3");
+  EXPECT_GT(client()->window()->entryCount(), 0) << "moved once already";
+
+  client()->joinPlayer("bob", true, false);
+  moveTo("hallhost3");
+  EXPECT_EQ(client()->window()->entryCount(), 0);
+  EXPECT_TRUE(runUntil([] { return client()->window()->entryCount() > 0; }));
+}
+
+// Moving to the online games needs the online networking library: without
+// it the player is told so and stays in this lobby.
+TEST_F(LobbyMessagesTest, AMoveOnlineWithoutTheOnlineLibraryIsExplained) {
+  logIn();
+  LobbySwitchServer move{"", "games.example", "9100"};
+  client()->onMessage(msgid::LobbySwitchServer, &move, client()->connection(), 0);
+  run(5);
+  EXPECT_EQ(shownMessage(), onlineTexts::cannotSwitch("games.example"));
+  closeMessage();
+  run(100);
+  EXPECT_TRUE(loggedIn());
+  EXPECT_TRUE(client()->connected());
+  EXPECT_FALSE(client()->online());
+  EXPECT_FALSE(shell().pendingServer.has_value());
+}
+
 // Buttons are made nine to a row, 52 pixels apart, from (12, 287).
 TEST(LobbyGameButtons, AreMadeNineToARow) {
   struct placeCase {

@@ -4,14 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "panelFrames.h"
+#include "qSuitCase.h"
 #include "qApp.h"
 
 using namespace lobbyClientNS;
 
 namespace {
 
-class LoginTest : public LobbyProgramTest {};
+class LoginTest : public LobbyProgramTest {
+ protected:
+  // The name server in "config.txt", or no file when the host is null.
+  void expectConfig(char const* host, char const* port) const {
+    std::ifstream in(prefsFolder() / "config.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!host) {
+      EXPECT_FALSE(in.is_open()) << text.str();
+      return;
+    }
+    EXPECT_NE(text.str().find("[Server]"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("nameServerURL=" + std::string(host) + "\r\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("nameServerPort=" + std::string(port) + "\r\n"), std::string::npos) << text.str();
+  }
+};
 
 TEST_F(LoginTest, StandAloneFromTheDialog) {
   start("");
@@ -149,6 +170,92 @@ TEST_F(LoginTest, ConnectFailuresInStandAlone) {
   closeMessage();
   ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
   EXPECT_EQ(client(), nullptr);
+}
+
+// The online networking library finds the lobby server through
+// "config.txt": written at an online login when the host or the port is
+// known, the default host standing in for a missing one. (This system has
+// no online library, so the program then ends.)
+struct configCase {
+  char const* name;
+  char const* commandLine;
+  char const* host;  // null: no file
+  char const* port;
+};
+class OnlineLoginTest : public LoginTest, public ::testing::WithParamInterface<configCase> {};
+
+TEST_P(OnlineLoginTest, WritesWhereTheLobbyServerIs) {
+  start(GetParam().commandLine);
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  EXPECT_FALSE(startSession("ann", "pw", true, false)) << "no online networking library";
+  expectConfig(GetParam().host, GetParam().port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostAndPort, OnlineLoginTest,
+    ::testing::Values(configCase{"NeitherKnown", "", nullptr, nullptr},
+                      configCase{"PortKnown", "/t=9100", "lobby.kestovar.example", "9100"},
+                      configCase{"HostKnown", "/v=games.example", "games.example", "9001"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// After an online connect failed, the next online login first fetches the
+// server locations and logs in with what they name; when they cannot be
+// had, the player is told and the last location serves.
+struct locationCase {
+  char const* name;
+  char const* site;  // below the test server's "/locs/", or a whole address
+  bool instantMessenger;
+  char const* host;  // null: no file
+  char const* port;
+  char const* message;
+};
+class LocationDownloadTest : public LoginTest, public ::testing::WithParamInterface<locationCase> {};
+
+TEST_P(LocationDownloadTest, LogsInWhereTheLocationsSay) {
+  locationCase const& c = GetParam();
+  httpTestServer server;
+  ASSERT_TRUE(server.running()) << "the test server did not start";
+  std::string site = std::string(c.site).rfind("http", 0) == 0 ? c.site : "http://" + server.host() + "/locs/" + c.site;
+  presetSettings(std::string(c.instantMessenger ? "aimLocationSite=" : "locationSite=") + site + "\n");
+  start("");
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  shell().downloadLocations = true;
+  EXPECT_TRUE(startSession("ann", "pw", true, c.instantMessenger));
+  EXPECT_EQ(client(), nullptr) << "the login waits for the locations";
+  for (auto began = std::chrono::steady_clock::now();
+       shell().downloadLocations && std::chrono::steady_clock::now() - began < std::chrono::seconds(20);)
+    if (run(5)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(shell().downloadLocations);
+  expectConfig(c.host, c.port);
+  EXPECT_EQ(shownMessage(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, LocationDownloadTest,
+    ::testing::Values(locationCase{"Normal", "full", false, "lobby.example", "9100", ""},
+                      locationCase{"InstantMessenger", "full", true, "aim.example", "9200", ""},
+                      locationCase{"InstantMessengerFallsBack", "no-aim", true, "lobby.example", "9100",
+                                   loginTexts::kNoAimServer},
+                      locationCase{"NotToBeHad", "http://127.0.0.1:1", false, nullptr, nullptr, loginTexts::kNoLocations}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// An instant-messenger login takes its dialogs from the instant
+// messenger's archive: the stand-alone login where online play is not
+// installed (as here), and otherwise its own dialog, which only tells the
+// player where to sign in.
+TEST_F(LoginTest, TheInstantMessengerLoginHasItsOwnDialogs) {
+  start("/aim");
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  EXPECT_EQ(loginDialog()->getCtl(checkOnline::kPasswordId), nullptr) << "not the stand-alone login";
+  std::unique_ptr<qSh::qSuitCase> archive = openLobbyArchive("Lobby/AIMDlgs.sui");
+  ASSERT_NE(archive, nullptr);
+  auto* dialog = new aimLogin(*archive);
+  EXPECT_TRUE(dialog->isVisible());
+  qSh::qCtl* text = dialog->getCtl(76);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(std::string(text->getText()).find("Sign in to your instant messenger"), std::string::npos);
+  EXPECT_FALSE(dialog->handleCtlEvent(dialog, 1)) << "the instant messenger drives the login";
+  delete dialog;
 }
 
 TEST_F(LoginTest, QuitFromTheLoginDialogEndsTheProgram) {
