@@ -37,6 +37,7 @@ constexpr uint32_t kMachineReplacedEvent = 20;
 // Archives of the machine's own art and standard sounds, dropped at every set-up.
 constexpr uint16_t kMachineArchive = 1, kStandardSounds = 9;
 constexpr int kLargeDisplay = 4;
+constexpr char kFatalErrorTitle[] = "Fatal Error";
 constexpr char kScriptsMissing[] = "Failed to load the scripts needed for the machine.";
 
 // Runs a set-up step with the flag that tells the display code the change
@@ -195,10 +196,12 @@ bool handleMachineLayout(MachineLayout* record) {
   clientLog(safeFormat("machine %d on screen with %d screen objects; its script %s",
                        {int32_t(record->machineId), uint32_t(machineScreenObjectCount()),
                         FormatValue::clientText(loaded ? "started" : "did not load")}));
+  m.machineWithoutScript = loaded ? 0 : uint32_t(uint16_t(record->machineId));
   if (!loaded) {
-    // The screen has no message box to say so yet: the session ends with
-    // the text as its reason.
-    closeClient(kScriptsMissing);
+    // The screen that was built stays; once the player has read why, the
+    // machine dialog offers another machine (after the player state is back).
+    showMessageBox(kFatalErrorTitle, kScriptsMissing, nullptr, nullptr, nullptr,
+                   [] { requestPlayerState(sfOpenMachineDialog); });
   } else if (m.clientFlags & cfControlsLocked) {
     lockMachineScreen();
   }

@@ -332,6 +332,34 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
   EXPECT_EQ(sent->fieldMask, 0x40000040u) << "the sound buttons send the option bits";
 }
 
+// A machine whose script the loader refuses: the screen that was built
+// stays with the box "Fatal Error" over it; its OK asks for the player
+// state, with which the machine dialog opens, and the session goes on.
+TEST_F(MachineSetup, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineDialog) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  playMachine(1001, *server1001.layout);
+  ClientApp::writeFile(app.userData() / rowOf(1001)->groupName / (lowerCase(rowOf(1001)->code) + ".qcb"), "garbage");
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server1001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_NE(findSlotSprite(sg::kFirstReelId), nullptr) << "the screen went";
+  CMsgDialog* box = dialogSlots().message;
+  ASSERT_NE(box, nullptr);
+  EXPECT_STREQ(box->getText(), "Fatal Error");
+  EXPECT_EQ(dialogSlots().machine, nullptr);
+  int requests = server->count(msgid::SlotsPlayerState);
+  box->handleCtlEvent(box, qSh::qDialog::evEnter);
+  settle();
+  EXPECT_EQ(dialogSlots().message, nullptr);
+  ASSERT_EQ(server->count(msgid::SlotsPlayerState), requests + 1);
+  server->send(msgid::SlotsPlayerState, fullState(1001, 2500, 25, 100000));
+  settle();
+  EXPECT_NE(dialogSlots().machine, nullptr);
+  EXPECT_NE(clientModule().client, nullptr) << lastCloseReason();
+}
+
 // Messages 8024 and 8025 drive the machine's meter: the winner's meter shows
 // the prize frozen, the others' restarts at the base and runs and their chat
 // pane names the winner; news of another machine changes nothing.
