@@ -166,7 +166,7 @@ bool setupMachine(MachineLayout* record) {
 
   chooseArtVariant();
   buildMachineScreen(*record, positions);
-  buildNavigation();
+  buildNavigation(*record);
   buildPayLines(record->machineId, record->layoutWord9, record->layoutWord10, false);
   for (auto [archive, sound] : {std::pair{record->layoutWord2, record->layoutWord3},
                                 std::pair{record->layoutWord7, record->layoutWord8}})

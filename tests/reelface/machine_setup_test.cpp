@@ -360,6 +360,68 @@ TEST_F(MachineSetup, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineDialog) {
   EXPECT_NE(clientModule().client, nullptr) << lastCloseReason();
 }
 
+// The menu header stands at the display's top right, hidden with the
+// machine's sprites that go with it; the layout's window-placed buttons at
+// its depth become menu buttons above it, placed against the window's edges,
+// and those at any other depth are not built. A second set-up builds them anew.
+TEST_F(MachineSetup, MenuHeaderAndItsMenuButtons) {
+  constexpr int16_t kStrip = 67;
+  ClientApp::writeArchive(app.userData() / "navstrip8.sui", 9, 60, 20);
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  MachineLayout layout = *server3001.layout;
+  std::vector<LayoutElement> pictures(layout.listA, layout.listA + layout.countA);
+  pictures.push_back(LayoutElement{kStrip, 0, 302, 100, 10, 10, 10, 10, 10, 10, 0x1});
+  std::vector<ButtonElement> buttons(layout.listB, layout.listB + layout.countB);
+  struct MenuCase {
+    int16_t id, depth;
+    uint16_t flags;
+    int16_t designX, designY;
+    bool built;
+    short x, y;  // on the 800 x 600 display
+  } const cases[] = {
+      {310, 31001, 0x0040 | 0x4000 | 0x0100, 700, 30, true, 700, 30},  // right and top edges
+      {311, 31001, 0x0040 | 0x4000 | 0x0200, 790, 0, true, 740, 0},    // kept inside the window
+      {312, 31001, 0x0040, 100, 50, true, 100, 50},                    // centred on an equal window
+      {313, 500, 0x0040 | 0x2000, 10, 10, false, 0, 0},                // another depth: none
+  };
+  for (MenuCase const& c : cases)
+    buttons.push_back(ButtonElement{
+        LayoutElement{kStrip, 2, c.id, c.depth, c.designX, c.designY, c.designX, c.designY, c.designX, c.designY,
+                      c.flags},
+        3, 4});
+  layout.countA = int16_t(pictures.size());
+  layout.listA = pictures.data();
+  layout.countB = int16_t(buttons.size());
+  layout.listB = buttons.data();
+  for (int setup = 0; setup < 2; ++setup) {
+    SCOPED_TRACE(setup == 0 ? "first set-up" : "second set-up");
+    if (setup == 0) {
+      playMachine(3001, layout);
+    } else {
+      clientModule().sessionFlags |= sfSelectionOutstanding;
+      server->send(msgid::SlotsMachineLayout, layout);
+      settle();
+      ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+    }
+    MenuHeader const& header = menuHeader();
+    ASSERT_NE(header.sprite, nullptr);
+    EXPECT_EQ(header.sprite->getId(), 301u);
+    EXPECT_EQ(header.sprite->getPriority(), 31001);
+    EXPECT_FALSE(header.sprite->isVisible());
+    EXPECT_EQ(header.sprite->getPosition(), qSh::qPoint<short>(800 - 60 - 4, 7));
+    ASSERT_NE(findSlotSprite(302), nullptr);
+    EXPECT_FALSE(findSlotSprite(302)->isVisible());
+    for (MenuCase const& c : cases) {
+      auto* button = dynamic_cast<CSlotMenuButton*>(findSlotSprite(c.id));
+      EXPECT_EQ(button != nullptr, c.built) << c.id;
+      if (!button) continue;
+      EXPECT_EQ(button->getPriority(), 31002) << c.id;
+      EXPECT_EQ(button->getPosition(), qSh::qPoint<short>(c.x, c.y)) << c.id;
+    }
+  }
+}
+
 // Messages 8024 and 8025 drive the machine's meter: the winner's meter shows
 // the prize frozen, the others' restarts at the base and runs and their chat
 // pane names the winner; news of another machine changes nothing.
