@@ -18,6 +18,7 @@
 #include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
+#include "qError.h"
 #include "qEvent.h"
 #include "qSound.h"
 #include "screenPlacement.h"
@@ -183,12 +184,9 @@ bool setupMachine(MachineLayout* record) {
   return false;
 }
 
-}  // namespace
-
-bool handleMachineLayout(MachineLayout* record) {
+// Shows the screen that was built and starts the machine's script.
+void showMachine(MachineLayout* record) {
   ClientModule& m = clientModule();
-  bool release = setupMachine(record);
-  if (release || !m.client) return release;
   machineScreenShown();
   placeNavigation();
   relayoutClientDialogs();
@@ -205,7 +203,23 @@ bool handleMachineLayout(MachineLayout* record) {
   } else if (m.clientFlags & cfControlsLocked) {
     lockMachineScreen();
   }
-  return false;
+}
+
+}  // namespace
+
+bool handleMachineLayout(MachineLayout* record) {
+  ClientModule& m = clientModule();
+  try {
+    bool release = setupMachine(record);
+    if (!release && m.client) showMachine(record);
+    return release;
+  } catch (qSh::qError const& error) {
+    // Once the client's layout holds the record, the layout frees it: the
+    // error ends the session here, or the message's guard would free it too.
+    bool kept = m.layout && m.layout->record == record;
+    fatalClientError(&error);
+    return !kept;
+  }
 }
 
 bool loadMachineScripts() {
