@@ -232,6 +232,76 @@ TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
   EXPECT_EQ(machineScreenOffset().x(), -110);
 }
 
+// The screen's placement within its limit sprites, on the 800 x 600
+// display with the 800 x 600 art: a scroll down stops where the top limit
+// sprite reaches the top (answering -10000), a scroll up where the bottom
+// limit sprite's lower edge reaches the bottom (10000); the machine stands
+// in the middle between its left and right limits of what the chat pane
+// leaves, or half the pane to the left without them. The limit pictures
+// are 100 x 50.
+TEST_F(MachineSetup, PlacementKeepsTheMachineWithinItsLimits) {
+  constexpr int16_t kPictures = 12, kNone = -32768;
+  ClientApp::writeArchive(app.userData() / "pack12a.sui", 1, 100, 50);
+  struct PlaceCase {
+    char const* name;
+    int16_t top, bottom, left, right;  // design positions; kNone for no such sprite
+    bool chat;
+    int16_t requestY;
+    short x, y;  // the screen offset after
+    int answer;
+  } const cases[] = {
+      {"down_past_the_top", 0, kNone, kNone, kNone, false, 30, 0, 0, -10000},
+      {"down_to_the_top_exactly", -30, kNone, kNone, kNone, false, 30, 0, 30, -10000},
+      {"down_within_the_top", -100, kNone, kNone, kNone, false, 30, 0, 30, 30},
+      {"up_past_the_bottom", kNone, 700, kNone, kNone, false, -200, 0, -150, 10000},
+      {"up_within_the_bottom", kNone, 700, kNone, kNone, false, -99, 0, -99, -99},
+      {"up_to_the_bottom_exactly", kNone, 700, kNone, kNone, false, -150, 0, -150, 10000},
+      {"down_with_only_a_bottom_limit", kNone, 700, kNone, kNone, false, 40, 0, 40, 40},
+      {"no_limits", kNone, kNone, kNone, kNone, false, -40, 0, -40, -40},
+      {"between_left_and_right", kNone, kNone, 0, 500, false, 0, 100, 0, 0},
+      {"wider_than_the_display", kNone, kNone, 0, 901, false, 0, -100, 0, 0},
+      {"only_a_left_limit", kNone, kNone, 50, kNone, false, 0, 0, 0, 0},
+      {"beside_the_chat_pane", kNone, kNone, kNone, kNone, true, 0, -110, 0, 0},
+      {"between_limits_beside_the_chat_pane", kNone, kNone, 0, 400, true, 0, 40, 0, 0},
+  };
+  info.online = true;
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  MachineLayout layout = *server3001.layout;
+  bool playing = false;
+  for (PlaceCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LayoutElement> limits;
+    auto limit = [&](int16_t id, int16_t at, uint16_t flag, bool vertical) {
+      if (at == kNone) return;
+      int16_t x = vertical ? 10 : at, y = vertical ? at : 10;
+      limits.push_back(LayoutElement{kPictures, 0, id, 100, x, y, x, y, x, y, uint16_t(0x1 | flag)});
+    };
+    limit(901, c.top, 0x0100, true);
+    limit(902, c.bottom, 0x0200, true);
+    limit(903, c.left, 0x2000, false);
+    limit(904, c.right, 0x4000, false);
+    layout.countA = int16_t(limits.size());
+    layout.listA = limits.data();
+    if (!playing) {
+      playMachine(3001, layout);
+      playing = true;
+    } else {
+      clientModule().sessionFlags |= sfSelectionOutstanding;
+      server->send(msgid::SlotsMachineLayout, layout);
+      settle();
+    }
+    ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+    showChatPane(c.chat);
+    EXPECT_EQ(placeMachineScreen({0, c.requestY}, 0, 2, false), c.answer);
+    EXPECT_EQ(machineScreenOffset(), qSh::qPoint<short>(c.x, c.y));
+    for (LayoutElement const& element : limits)
+      EXPECT_EQ(findSlotSprite(element.elementId)->getPosition(),
+                qSh::qPoint<short>(short(element.xMiddle + c.x), short(element.yMiddle + c.y)))
+          << "sprite " << element.elementId;
+  }
+}
+
 // The display stands where the screen stands: a scroll of the screen moves
 // the labels and the layer with the reels, a purge puts them out of sight
 // and back; a layout without label words has no pay lines.
