@@ -73,33 +73,53 @@ std::size_t lineAt(std::string_view bytes, std::size_t at, std::size_t& next) {
 
 ParsedDatabase PlayerDatabaseFile::parse(std::string_view bytes) {
   ParsedDatabase parsed;
+  // The first damage is the one reported; reading goes on past it where
+  // the records can still be told apart.
   auto damage = [&](std::size_t at, const char* problem) {
+    if (!parsed.clean) return;
     parsed.clean = false;
     parsed.damageAt = at;
     parsed.problem = problem;
-    return parsed;
   };
   if (bytes.empty()) return parsed;
-  qSh::qIMemFile headerBytes(bytes.data(), std::min(bytes.size(), kHeaderBytes), false);
+  if (bytes.size() < kHeaderBytes) {
+    damage(0, "a header cut short");
+    return parsed;
+  }
+  qSh::qIMemFile headerBytes(bytes.data(), kHeaderBytes, false);
   uint8_t version = 0;
   bool knownHeader = checkPlayerFileHeader(headerBytes, version) ||
-                     (version == 1 && bytes.substr(0, kHeaderBytes) == std::string_view("\0\1KVT", kHeaderBytes));
-  if (!knownHeader) return damage(0, "an unknown header");
+                     bytes.substr(0, kHeaderBytes) == std::string_view("\0\1KVT", kHeaderBytes);
+  // Only the version byte says how the records read.
+  if (!knownHeader) damage(0, "an unknown header");
   std::size_t valueCount = version == 1 ? pvCount - 1 : pvCount;
   std::size_t at = kHeaderBytes;
   while (at < bytes.size()) {
     std::size_t next = 0;
     std::size_t length = lineAt(bytes, at, next);
-    if (length == std::string_view::npos) return damage(at, "a name without a line end");
+    // The name may itself be cut: nothing of it is taken.
+    if (length == std::string_view::npos) {
+      damage(at, "a name without a line end");
+      break;
+    }
     std::string_view name = bytes.substr(at, length);
-    if (!isStorableName(name)) return damage(at, "a name line that no player can have");
-    if (next + 4 * valueCount > bytes.size()) return damage(at, "a record cut short");
+    std::size_t whole = std::min(valueCount, (bytes.size() - next) / 4);
+    at = std::min(bytes.size(), next + 4 * valueCount);
+    if (whole < valueCount) damage(next - length - 1, "a record cut short");
+    // A name no player can have (an empty line among them) takes its record
+    // with it; the records after it read on.
+    if (!isStorableName(name)) {
+      damage(next - length - 1, name.empty() ? "an empty name line" : "a name line that no player can have");
+      continue;
+    }
+    // Values the file does not hold count as 0, but money whose values are
+    // not all there is not taken: that player starts again.
+    if (whole <= pvCoinValue) continue;
     StoredPlayer player;
     player.name = std::string(name);
     player.hasOptionFlagC = version != 1;
-    for (std::size_t i = 0; i < valueCount; ++i) player.values[i] = readU32(bytes, next + 4 * i);
+    for (std::size_t i = 0; i < whole; ++i) player.values[i] = readU32(bytes, next + 4 * i);
     parsed.players.push_back(std::move(player));
-    at = next + 4 * valueCount;
   }
   return parsed;
 }
@@ -148,7 +168,7 @@ bool PlayerDatabaseFile::refresh() const {
   if (!parsed.clean) {
     std::string aside = setAside(path_);
     if (aside.empty()) return false;
-    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; %zu records before the damage "
+    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; the %zu records it could read "
               "carry on",
               path_.c_str(), parsed.damageAt, parsed.problem, aside.c_str(), parsed.players.size());
   }

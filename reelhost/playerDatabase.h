@@ -5,10 +5,14 @@
 // LF CR, CR or LF), followed by the player's values as little-endian u32
 // (17 of them; 16 in version 1 files).
 //
-// A file that does not parse cleanly to its end is never overwritten: the
-// records before the damage load, the file is set aside under a new name
-// with a log line, and saving carries on with what loaded. Each replace
-// keeps the last good file as a backup.
+// A file that does not parse cleanly to its end is never overwritten: what
+// can be read loads, the file is set aside under a new name with a log
+// line, and saving carries on with what loaded. Read past damage: a header
+// other than the two known ones (its version byte still says 16 or 17
+// values), the record of an empty or impossible name line (the records
+// after it read on), and a record cut short by the end of the file (the
+// values not there count as 0; one cut before its money is whole does not
+// load). Each replace keeps the last good file as a backup.
 //
 // The parsed file is kept as an index by name between look-ups and saves;
 // it is read again only when the file on disk changed under it. With
@@ -55,7 +59,7 @@ struct StoredPlayer {
   bool hasOptionFlagC = true;
 };
 
-// What a file held: the records up to the first damage, and where that is.
+// What a file held: the records it could read, and where the first damage is.
 struct ParsedDatabase {
   std::vector<StoredPlayer> players;
   bool clean = true;

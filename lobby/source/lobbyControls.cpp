@@ -434,6 +434,15 @@ void lobbyControls::showEntry(int n, bool shown) {
   if (entry.divider) entry.divider->setVisible(shown);
 }
 
+int lobbyControls::poppedGroupOf(int n) const {
+  if (!isMember(n)) return -1;
+  for (int h = n - 1; h >= 0; --h)
+    if (!isMember(h)) return isPoppedHeader(h) ? h : -1;
+  return -1;
+}
+
+bool lobbyControls::canStartPage(int n) const { return !isMember(n) || poppedGroupOf(n) >= 0; }
+
 int lobbyControls::layoutGameList(qRect<short> const& area, bool dry) {
   qSh::qCtl* previous = control(kPageUp);
   qSh::qCtl* next = control(kPageDown);
@@ -442,11 +451,20 @@ int lobbyControls::layoutGameList(qRect<short> const& area, bool dry) {
   int columns = std::max(1, area.width() / kColumnWidth), column = 1;
   int offset = 0, lastTop = -1, loopEnd = entryCount(), end = first_;
   bool popped = false, firstMemberSeen = false;
+  // A page that starts inside the popped group goes on with that group.
+  if (int header = poppedGroupOf(first_); header >= 0) {
+    lastTop = header;
+    popped = firstMemberSeen = true;
+  }
+  int columnFirst = -1;     // the first entry placed in the current column
+  int closedGroup = -1;     // a header before the page whose divider closes its group here
+  bool groupGoesOn = false;  // the page ends inside the popped group
   std::optional<int> xoff;
   auto showDivider = [&](int n, int dy) {
     if (!dry && entries_[n].divider) {
       entries_[n].divider->setPosition({coord(x + *xoff + 3), coord(y + offset + dy)});
       entries_[n].divider->setVisible(true);
+      if (n < first_) closedGroup = n;
     }
   };
   for (int i = first_; i < loopEnd; ++i) {
@@ -492,32 +510,46 @@ int lobbyControls::layoutGameList(qRect<short> const& area, bool dry) {
       entry.button->setPosition({coord(x + indent + *xoff), coord(y + offset)});
       entry.button->setVisible(true);
     }
+    if (columnFirst < 0) columnFirst = i;
     end = i + 1;
     int need = buttonSize.height() + (popped ? 8 : 0) + (column == columns ? 13 : 0);
-    if (offset + need < height + 10) {
+    // The first entry of a column stays whatever its height, so that every
+    // page shows something.
+    if (offset + need < height + 10 || i == columnFirst) {
       offset += buttonSize.height();
-    } else if (column < columns) {
-      // The group goes on at the top of the next column, from its header.
+      continue;
+    }
+    // A popped group whose header stands lower in this column moves, from
+    // its header, to the next column or page; one whose header heads this
+    // column (or an earlier one) has no more room to win there and goes on
+    // from the entry that did not fit.
+    bool continues = popped && lastTop <= columnFirst;
+    if (column < columns) {
       x += kColumnWidth;
       offset = 0;
       ++column;
-      firstMemberSeen = false;
-      popped = false;
-      i = lastTop - 1;
+      columnFirst = -1;
+      popped = firstMemberSeen = continues;
+      i = (continues ? i : lastTop) - 1;
     } else {
       if (!dry && next) {
         next->setPosition({coord(x + 2), coord(y + height - 1)});
         next->setVisible(true);
       }
-      end = loopEnd = popped ? lastTop : i;
+      end = loopEnd = popped && !continues ? lastTop : i;
+      groupGoesOn = continues;
       popped = false;
     }
   }
   if (dry) return end;
   if (popped) showDivider(lastTop, 0);
+  else if (groupGoesOn && entries_[lastTop].divider) entries_[lastTop].divider->setVisible(false);
   else if (lastTop >= 0 && entries_[lastTop].divider) showDivider(lastTop, -24);
   if (loopEnd == entryCount() && next) next->setVisible(false);
-  for (int n = 0; n < first_; ++n) showEntry(n, false);
+  for (int n = 0; n < first_; ++n) {
+    showEntry(n, false);
+    if (n == closedGroup) entries_[n].divider->setVisible(true);
+  }
   for (int n = loopEnd; n < entryCount(); ++n) showEntry(n, false);
   end_ = end;
   return end;
@@ -532,11 +564,13 @@ int lobbyControls::measureFrom(int first) {
 }
 
 // Each page move lays the list out once: the new first entry is found by
-// measuring, not by laying out every candidate.
+// measuring, not by laying out every candidate. A page starts at a
+// top-level entry, or inside the popped group where a page before could
+// not hold all of it.
 void lobbyControls::pageDown() {
   if (end_ >= entryCount()) return;
   for (int n = std::max(first_ + 1, end_); n < entryCount(); ++n)
-    if (!isMember(n)) {
+    if (canStartPage(n)) {
       first_ = n;
       break;
     }
@@ -547,7 +581,7 @@ void lobbyControls::pageUp() {
   int f = first_;
   int chosen = f;
   for (int n = f - 1; n >= 0; --n) {
-    if (isMember(n)) continue;
+    if (!canStartPage(n)) continue;
     chosen = n;
     if (measureFrom(n) < f) break;
   }
@@ -561,10 +595,10 @@ void lobbyControls::scrollToEntry(int a) {
   int chosen = first_;
   if (a < first_) {
     for (int n = first_ - 1; n >= 0 && a < chosen; --n)
-      if (!isMember(n)) chosen = n;
+      if (canStartPage(n)) chosen = n;
   } else if (a >= end_) {
     for (int n = first_ + 1; n < entryCount() && measureFrom(chosen) <= a; ++n)
-      if (!isMember(n)) chosen = n;
+      if (canStartPage(n)) chosen = n;
   }
   if (chosen == first_) return;
   first_ = chosen;
@@ -601,6 +635,8 @@ void lobbyControls::clickGameButton(int n) {
   }
   if (!isHeader(n)) return;
   poppedGroup_ = firstChars(client_.games()[n].title);
+  // A page that began inside the group just closed begins at its header.
+  while (first_ > 0 && !canStartPage(first_)) --first_;
   layout();
   scrollToEntry(n);
 }

@@ -144,6 +144,10 @@ class lobbyControls : public qSh::qEvHandler {
   bool isMember(int n) const;
   bool isHeader(int n) const;
   bool isPoppedHeader(int n) const;
+  // The header of the popped group that member n belongs to, else -1.
+  int poppedGroupOf(int n) const;
+  // Pages start at top-level entries and inside the popped group.
+  bool canStartPage(int n) const;
   void showEntry(int n, bool shown);
   qSh::qRect<short> gameListArea() const;
   void clickGameButton(int n);

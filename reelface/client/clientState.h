@@ -126,6 +126,9 @@ struct ClientModule {
   // server's model plays them once, and so does the client's evaluation.
   std::vector<std::vector<int32_t>> bonusCommands;
   uint32_t expectedSequence = 0;
+  // The machine whose script did not load (0: none): a player state does not
+  // choose it again, the machine dialog opens instead.
+  uint32_t machineWithoutScript = 0;
 
   std::unique_ptr<qSh::qRandom> random;
   std::unique_ptr<FrameworkScriptTimers> scriptTimers;

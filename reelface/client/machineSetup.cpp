@@ -18,6 +18,7 @@
 #include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
+#include "qError.h"
 #include "qEvent.h"
 #include "qSound.h"
 #include "screenPlacement.h"
@@ -37,6 +38,7 @@ constexpr uint32_t kMachineReplacedEvent = 20;
 // Archives of the machine's own art and standard sounds, dropped at every set-up.
 constexpr uint16_t kMachineArchive = 1, kStandardSounds = 9;
 constexpr int kLargeDisplay = 4;
+constexpr char kFatalErrorTitle[] = "Fatal Error";
 constexpr char kScriptsMissing[] = "Failed to load the scripts needed for the machine.";
 
 // Runs a set-up step with the flag that tells the display code the change
@@ -165,7 +167,7 @@ bool setupMachine(MachineLayout* record) {
 
   chooseArtVariant();
   buildMachineScreen(*record, positions);
-  buildNavigation();
+  buildNavigation(*record);
   buildPayLines(record->machineId, record->layoutWord9, record->layoutWord10, false);
   for (auto [archive, sound] : {std::pair{record->layoutWord2, record->layoutWord3},
                                 std::pair{record->layoutWord7, record->layoutWord8}})
@@ -182,12 +184,9 @@ bool setupMachine(MachineLayout* record) {
   return false;
 }
 
-}  // namespace
-
-bool handleMachineLayout(MachineLayout* record) {
+// Shows the screen that was built and starts the machine's script.
+void showMachine(MachineLayout* record) {
   ClientModule& m = clientModule();
-  bool release = setupMachine(record);
-  if (release || !m.client) return release;
   machineScreenShown();
   placeNavigation();
   relayoutClientDialogs();
@@ -195,14 +194,32 @@ bool handleMachineLayout(MachineLayout* record) {
   clientLog(safeFormat("machine %d on screen with %d screen objects; its script %s",
                        {int32_t(record->machineId), uint32_t(machineScreenObjectCount()),
                         FormatValue::clientText(loaded ? "started" : "did not load")}));
+  m.machineWithoutScript = loaded ? 0 : uint32_t(uint16_t(record->machineId));
   if (!loaded) {
-    // The screen has no message box to say so yet: the session ends with
-    // the text as its reason.
-    closeClient(kScriptsMissing);
+    // The screen that was built stays; once the player has read why, the
+    // machine dialog offers another machine (after the player state is back).
+    showMessageBox(kFatalErrorTitle, kScriptsMissing, nullptr, nullptr, nullptr,
+                   [] { requestPlayerState(sfOpenMachineDialog); });
   } else if (m.clientFlags & cfControlsLocked) {
     lockMachineScreen();
   }
-  return false;
+}
+
+}  // namespace
+
+bool handleMachineLayout(MachineLayout* record) {
+  ClientModule& m = clientModule();
+  try {
+    bool release = setupMachine(record);
+    if (!release && m.client) showMachine(record);
+    return release;
+  } catch (qSh::qError const& error) {
+    // Once the client's layout holds the record, the layout frees it: the
+    // error ends the session here, or the message's guard would free it too.
+    bool kept = m.layout && m.layout->record == record;
+    fatalClientError(&error);
+    return !kept;
+  }
 }
 
 bool loadMachineScripts() {

@@ -24,13 +24,23 @@ NavMap& navigationMap() {
   return map;
 }
 
-void buildNavigation() {
+MenuHeader& menuHeader() {
+  static MenuHeader header;
+  return header;
+}
+
+void buildNavigation(MachineLayout const& layout) {
   navigationPanel().build(pinnedOption(), soundOn());
   navigationMap().build();
+  menuHeader().build(layout);
+  menuHeader().hide();
   refreshNavBankroll();
 }
 
-void placeNavigation() { navigationPanel().place(); }
+void placeNavigation() {
+  navigationPanel().place();
+  menuHeader().place();
+}
 
 void refreshNavBankroll() {
   MachineVariables const& vars = clientModule().vars;
@@ -56,6 +66,7 @@ void applyNavigationButton(int index) {
 void destroyNavigation() {
   navigationPanel().destroy();
   navigationMap().destroy();
+  menuHeader().destroy();
 }
 
 }  // namespace reelfaceNS

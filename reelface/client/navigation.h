@@ -4,18 +4,24 @@
 // display change. Other parts of the client reach them only through these
 // functions.
 
+struct MachineLayout;
+
 namespace reelfaceNS {
 
 struct NavPanel;
 struct NavMap;
+struct MenuHeader;
 
 // The client's records (empty while there is no client or no machine yet).
 NavPanel& navigationPanel();
 NavMap& navigationMap();
+MenuHeader& menuHeader();
 
-// Set-up: the panel (a new bankroll meter each time) and the map.
-void buildNavigation();
-// The panel at the display's top right; after a set-up or a display change.
+// Set-up: the panel (a new bankroll meter each time), the map, and the menu
+// header with the layout's menu buttons (hidden, with the sprites that go
+// with it, until the machine's script shows them).
+void buildNavigation(MachineLayout const& layout);
+// The panel and header at the display's top right; after a set-up or a display change.
 void placeNavigation();
 // The panel's bankroll meter shows the player's bankroll (natives 16, 60, dialogs).
 void refreshNavBankroll();
@@ -25,7 +31,7 @@ void navPanelCommand(bool enabled);
 void syncNavigationPreferences();
 // The panel's own pin and sound buttons change the player's options.
 void applyNavigationButton(int index);
-// Deletes the panel and map (the client's end).
+// Deletes the panel, map and header (the client's end).
 void destroyNavigation();
 
 }  // namespace reelfaceNS

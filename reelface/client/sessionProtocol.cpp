@@ -227,7 +227,7 @@ void handlePlayerState(SlotsPlayerState const& state) {
                info && info->online && !m.catalogue.empty() && (machineId == 0 || m.catalogue.size() == 1)) {
       machineId = m.catalogue.front().machineId;
     }
-    if (resumesMachine(machineId, state)) {
+    if (machineId != m.machineWithoutScript && resumesMachine(machineId, state)) {
       selectMachine(*findCatalogRow(machineId));
       return;
     }

@@ -71,6 +71,7 @@ void resetClientModule() {
   m.layout.reset();
   m.results.clear();
   m.expectedSequence = 0;
+  m.machineWithoutScript = 0;
   m.scriptTrace.clear();
   m.scriptTracesLogged = 0;
   m.requestedLetter = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "numSprite.h"
+#include "screenBuild.h"
 #include "slotSprite.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -14,7 +15,10 @@ namespace reelfaceNS {
 
 namespace {
 
-constexpr int kPanelArchive = 75, kMapArchive = 78;
+constexpr int kPanelArchive = 75, kMapArchive = 78, kHeaderArchive = 67, kHeaderPicture = 8;
+constexpr unsigned long kHeaderId = 301;
+// The machine's own sprites that go with the header.
+constexpr int16_t kHeaderCompanions[] = {302, 146, 143, 193, 194};
 constexpr short kButtonX[13] = {6, 6, 130, 5, 5, 5, 5, 5, 5, 5, 6, 6, 76};
 constexpr short kButtonY[13] = {0, 0, 1, 50, 82, 114, 146, 178, 178, 210, 242, 274, 274};
 constexpr short kMapY[6] = {21, 48, 73, 82, 109, 120};
@@ -422,6 +426,43 @@ void NavMap::build() {
 void NavMap::destroy() {
   delete layer;
   *this = NavMap{};
+}
+
+// ---------------------------------------------------------------------------
+
+void MenuHeader::build(MachineLayout const& layout) {
+  delete sprite;
+  qSh::qBitmap* picture = panelPicture(kHeaderArchive, kHeaderPicture);
+  sprite = new qSh::qSprite(kHeaderId, picture);
+  if (picture) picture->release();
+  sprite->setPriority(kDepth);
+  if (qSh::qApp::display) sprite->setParent(qSh::qApp::display);
+  for (int i = 0; i < layout.countB; ++i) {
+    ButtonElement const& element = layout.listB[i];
+    if ((element.head.flags & stWindowPlaced) && element.head.depth == kDepth)
+      makeMenuButton(element)->setPriority(kButtonDepth);
+  }
+  sprite->setVisible(visible);
+}
+
+void MenuHeader::hide() {
+  visible = false;
+  if (sprite) sprite->setVisible(false);
+  for (int16_t id : kHeaderCompanions)
+    if (CSlotSprite* companion = findSlotSprite(id)) companion->setVisible(false);
+}
+
+void MenuHeader::place() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!sprite || !display) return;
+  qSh::qBitmap* picture = sprite->getBitmap();
+  short width = picture ? picture->getSize().width() : 0;
+  sprite->setPosition({short(display->getSize().width() - width - 4), 7});
+}
+
+void MenuHeader::destroy() {
+  delete sprite;
+  *this = MenuHeader{};
 }
 
 }  // namespace reelfaceNS

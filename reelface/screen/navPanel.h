@@ -4,7 +4,9 @@
 // navigation map, a column of six buttons at the top left that scrolls a
 // tall machine. Both post application events that the game screen's input
 // handler turns into actions: 0x800 with a panel button's index, 0x1000
-// with a map button's index.
+// with a map button's index. The menu header at the top right, with the
+// layout's window-placed buttons of its depth as menu buttons, belongs to
+// the same furniture.
 
 #include <cstdint>
 
@@ -15,6 +17,8 @@
 namespace qSh {
 class qMouseEvent;
 }
+
+struct MachineLayout;
 
 namespace reelfaceNS {
 
@@ -125,6 +129,22 @@ struct NavMap {
   qSh::qCompLayer* layer = nullptr;
   NavMapButton* buttons[6] = {};
   void build();
+  void destroy();
+};
+
+// The menu header (sprite 301) and the menu buttons standing on it.
+struct MenuHeader {
+  static constexpr short kDepth = 31001, kButtonDepth = 31002;
+  qSh::qSprite* sprite = nullptr;
+  bool visible = false;
+
+  // At every machine set-up: a new header, and every window-placed button
+  // of the layout at the header's depth made a menu button above it.
+  void build(MachineLayout const& layout);
+  // Hides the header and the machine's sprites that belong with it.
+  void hide();
+  // At the display's top right, 4 pixels in and 7 down.
+  void place();
   void destroy();
 };
 

@@ -19,6 +19,12 @@
 #include "window_program.h"
 #include "x_window.h"
 
+#ifdef KESTOVAR_GAMEHOST
+#define KESTOVAR_GAMEHOST_OR_NONE KESTOVAR_GAMEHOST
+#else
+#define KESTOVAR_GAMEHOST_OR_NONE ""
+#endif
+
 namespace {
 
 using namespace window_test;
@@ -33,6 +39,8 @@ struct Point {
 // has a tile.
 constexpr Point kMachinesButton{79, 568}, kFavourites{308, 448}, kSpin{688, 551}, kBoardCentre{400, 260};
 constexpr Point kResting{790, 300};
+// The OK button of the message box in the middle of the 800 x 600 window.
+constexpr Point kMessageOk{400, 352};
 // The credit meter's window.
 constexpr int kCreditMeter[4] = {40, 462, 200, 32};
 
@@ -44,7 +52,8 @@ struct MachinePlay {
   bool bonusBoard;   // spin until the bonus board comes, then pick a tile
 };
 
-class MachinePlayWindowTest : public WindowTest, public ::testing::WithParamInterface<MachinePlay> {
+// The game host in its window, with its log and the X pointer.
+class GameHostWindowTest : public WindowTest {
  protected:
   std::string log() const {
     std::ifstream in(home_.path() / ".config" / "Kestovar" / "gamehost.log");
@@ -81,10 +90,30 @@ class MachinePlayWindowTest : public WindowTest, public ::testing::WithParamInte
     std::size_t before = countInLog("script: play of");
     return click(kSpin) && waitForLog("script: play of", before + 1, 20000);
   }
+  // The host started in its window on the machine lobby, with the arguments given.
+  void startHost(std::vector<std::string> const& args) {
+    std::vector<std::string> command = {KESTOVAR_GAMEHOST_OR_NONE, "--user-root", home_.path().string()};
+    command.insert(command.end(), args.begin(), args.end());
+    program_ = std::make_unique<WindowProgram>(command);
+    ASSERT_TRUE(program_->started());
+    window_ = waitForWindow("^gamehost$|Kestovar", 30000);
+    ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
+    ASSERT_TRUE(waitForLog("the machine lobby is open", 1, 20000)) << log();
+  }
+  // The machine list, its favourites, and Return plays the one there.
+  void chooseTheFavourite() {
+    ASSERT_TRUE(click(kMachinesButton));
+    ASSERT_TRUE(waitForLog("the machine dialog is open", 1, 10000)) << log();
+    ASSERT_TRUE(click(kFavourites));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(xdotool({"key", "--window", window_, "Return"}));
+  }
 
   TestFolder home_;
   std::string window_;
 };
+
+class MachinePlayWindowTest : public GameHostWindowTest, public ::testing::WithParamInterface<MachinePlay> {};
 
 TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
 #ifndef KESTOVAR_GAMEHOST
@@ -92,18 +121,8 @@ TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
 #else
   MachinePlay const& play = GetParam();
   ::setenv("KESTOVAR_REELHOST_SEED", play.seed, 1);
-  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{
-      KESTOVAR_GAMEHOST, "--machine", play.machine, "--installed", "--user-root", home_.path().string()});
-  ASSERT_TRUE(program_->started());
-  window_ = waitForWindow("^gamehost$|Kestovar", 30000);
-  ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
-  ASSERT_TRUE(waitForLog("the machine lobby is open", 1, 20000)) << log();
-  // The machine list, its favourites, and Return plays the one there.
-  ASSERT_TRUE(click(kMachinesButton));
-  ASSERT_TRUE(waitForLog("the machine dialog is open", 1, 10000)) << log();
-  ASSERT_TRUE(click(kFavourites));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(xdotool({"key", "--window", window_, "Return"}));
+  startHost({"--machine", play.machine, "--installed"});
+  chooseTheFavourite();
   ASSERT_TRUE(waitForLog("machine " + std::string(play.machine) + " on screen", 1, 20000)) << log();
   // The records follow the layout; the first play waits for them.
   ASSERT_TRUE(waitForLog("credits [0-9]+", 1, 10000)) << log();
@@ -145,5 +164,27 @@ INSTANTIATE_TEST_SUITE_P(Families, MachinePlayWindowTest,
                                            MachinePlay{"video", "3001", "7", 2, false},
                                            MachinePlay{"interactive", "8027", "3", 0, true}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// A machine whose script does not load: its screen stands with the box
+// "Fatal Error" over it, and a click on the box's OK opens the machine list,
+// where the player may choose another; the session goes on.
+TEST_F(GameHostWindowTest, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineList) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host is not built";
+#else
+  std::filesystem::path bad = home_.path() / "bad.qcb";
+  std::ofstream(bad) << "garbage";
+  startHost({"--machine", "1001", "--script", bad.string()});
+  chooseTheFavourite();
+  ASSERT_TRUE(waitForLog("machine 1001 on screen.*did not load", 1, 20000)) << log();
+  ASSERT_TRUE(waitForLog("message: Fatal Error: Failed to load the scripts needed for the machine.", 1, 5000)) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::size_t dialogs = countInLog("the machine dialog is open");
+  ASSERT_TRUE(click(kMessageOk));
+  EXPECT_TRUE(waitForLog("the machine dialog is open", dialogs + 1, 10000)) << log();
+  EXPECT_EQ(countInLog("session ended"), 0u) << log();
+  EXPECT_EQ(program_->waitExit(200), -1) << "the host ended:\n" << program_->transcript();
+#endif
+}
 
 }  // namespace

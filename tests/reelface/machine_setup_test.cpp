@@ -232,6 +232,76 @@ TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
   EXPECT_EQ(machineScreenOffset().x(), -110);
 }
 
+// The screen's placement within its limit sprites, on the 800 x 600
+// display with the 800 x 600 art: a scroll down stops where the top limit
+// sprite reaches the top (answering -10000), a scroll up where the bottom
+// limit sprite's lower edge reaches the bottom (10000); the machine stands
+// in the middle between its left and right limits of what the chat pane
+// leaves, or half the pane to the left without them. The limit pictures
+// are 100 x 50.
+TEST_F(MachineSetup, PlacementKeepsTheMachineWithinItsLimits) {
+  constexpr int16_t kPictures = 12, kNone = -32768;
+  ClientApp::writeArchive(app.userData() / "pack12a.sui", 1, 100, 50);
+  struct PlaceCase {
+    char const* name;
+    int16_t top, bottom, left, right;  // design positions; kNone for no such sprite
+    bool chat;
+    int16_t requestY;
+    short x, y;  // the screen offset after
+    int answer;
+  } const cases[] = {
+      {"down_past_the_top", 0, kNone, kNone, kNone, false, 30, 0, 0, -10000},
+      {"down_to_the_top_exactly", -30, kNone, kNone, kNone, false, 30, 0, 30, -10000},
+      {"down_within_the_top", -100, kNone, kNone, kNone, false, 30, 0, 30, 30},
+      {"up_past_the_bottom", kNone, 700, kNone, kNone, false, -200, 0, -150, 10000},
+      {"up_within_the_bottom", kNone, 700, kNone, kNone, false, -99, 0, -99, -99},
+      {"up_to_the_bottom_exactly", kNone, 700, kNone, kNone, false, -150, 0, -150, 10000},
+      {"down_with_only_a_bottom_limit", kNone, 700, kNone, kNone, false, 40, 0, 40, 40},
+      {"no_limits", kNone, kNone, kNone, kNone, false, -40, 0, -40, -40},
+      {"between_left_and_right", kNone, kNone, 0, 500, false, 0, 100, 0, 0},
+      {"wider_than_the_display", kNone, kNone, 0, 901, false, 0, -100, 0, 0},
+      {"only_a_left_limit", kNone, kNone, 50, kNone, false, 0, 0, 0, 0},
+      {"beside_the_chat_pane", kNone, kNone, kNone, kNone, true, 0, -110, 0, 0},
+      {"between_limits_beside_the_chat_pane", kNone, kNone, 0, 400, true, 0, 40, 0, 0},
+  };
+  info.online = true;
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  MachineLayout layout = *server3001.layout;
+  bool playing = false;
+  for (PlaceCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LayoutElement> limits;
+    auto limit = [&](int16_t id, int16_t at, uint16_t flag, bool vertical) {
+      if (at == kNone) return;
+      int16_t x = vertical ? 10 : at, y = vertical ? at : 10;
+      limits.push_back(LayoutElement{kPictures, 0, id, 100, x, y, x, y, x, y, uint16_t(0x1 | flag)});
+    };
+    limit(901, c.top, 0x0100, true);
+    limit(902, c.bottom, 0x0200, true);
+    limit(903, c.left, 0x2000, false);
+    limit(904, c.right, 0x4000, false);
+    layout.countA = int16_t(limits.size());
+    layout.listA = limits.data();
+    if (!playing) {
+      playMachine(3001, layout);
+      playing = true;
+    } else {
+      clientModule().sessionFlags |= sfSelectionOutstanding;
+      server->send(msgid::SlotsMachineLayout, layout);
+      settle();
+    }
+    ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+    showChatPane(c.chat);
+    EXPECT_EQ(placeMachineScreen({0, c.requestY}, 0, 2, false), c.answer);
+    EXPECT_EQ(machineScreenOffset(), qSh::qPoint<short>(c.x, c.y));
+    for (LayoutElement const& element : limits)
+      EXPECT_EQ(findSlotSprite(element.elementId)->getPosition(),
+                qSh::qPoint<short>(short(element.xMiddle + c.x), short(element.yMiddle + c.y)))
+          << "sprite " << element.elementId;
+  }
+}
+
 // The display stands where the screen stands: a scroll of the screen moves
 // the labels and the layer with the reels, a purge puts them out of sight
 // and back; a layout without label words has no pay lines.
@@ -330,6 +400,96 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
   auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(sent->fieldMask, 0x40000040u) << "the sound buttons send the option bits";
+}
+
+// A machine whose script the loader refuses: the screen that was built
+// stays with the box "Fatal Error" over it; its OK asks for the player
+// state, with which the machine dialog opens, and the session goes on.
+TEST_F(MachineSetup, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineDialog) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  playMachine(1001, *server1001.layout);
+  ClientApp::writeFile(app.userData() / rowOf(1001)->groupName / (lowerCase(rowOf(1001)->code) + ".qcb"), "garbage");
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server1001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_NE(findSlotSprite(sg::kFirstReelId), nullptr) << "the screen went";
+  CMsgDialog* box = dialogSlots().message;
+  ASSERT_NE(box, nullptr);
+  EXPECT_STREQ(box->getText(), "Fatal Error");
+  EXPECT_EQ(dialogSlots().machine, nullptr);
+  int requests = server->count(msgid::SlotsPlayerState);
+  box->handleCtlEvent(box, qSh::qDialog::evEnter);
+  settle();
+  EXPECT_EQ(dialogSlots().message, nullptr);
+  ASSERT_EQ(server->count(msgid::SlotsPlayerState), requests + 1);
+  server->send(msgid::SlotsPlayerState, fullState(1001, 2500, 25, 100000));
+  settle();
+  EXPECT_NE(dialogSlots().machine, nullptr);
+  EXPECT_NE(clientModule().client, nullptr) << lastCloseReason();
+}
+
+// The menu header stands at the display's top right, hidden with the
+// machine's sprites that go with it; the layout's window-placed buttons at
+// its depth become menu buttons above it, placed against the window's edges,
+// and those at any other depth are not built. A second set-up builds them anew.
+TEST_F(MachineSetup, MenuHeaderAndItsMenuButtons) {
+  constexpr int16_t kStrip = 67;
+  ClientApp::writeArchive(app.userData() / "navstrip8.sui", 9, 60, 20);
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  MachineLayout layout = *server3001.layout;
+  std::vector<LayoutElement> pictures(layout.listA, layout.listA + layout.countA);
+  pictures.push_back(LayoutElement{kStrip, 0, 302, 100, 10, 10, 10, 10, 10, 10, 0x1});
+  std::vector<ButtonElement> buttons(layout.listB, layout.listB + layout.countB);
+  struct MenuCase {
+    int16_t id, depth;
+    uint16_t flags;
+    int16_t designX, designY;
+    bool built;
+    short x, y;  // on the 800 x 600 display
+  } const cases[] = {
+      {310, 31001, 0x0040 | 0x4000 | 0x0100, 700, 30, true, 700, 30},  // right and top edges
+      {311, 31001, 0x0040 | 0x4000 | 0x0200, 790, 0, true, 740, 0},    // kept inside the window
+      {312, 31001, 0x0040, 100, 50, true, 100, 50},                    // centred on an equal window
+      {313, 500, 0x0040 | 0x2000, 10, 10, false, 0, 0},                // another depth: none
+  };
+  for (MenuCase const& c : cases)
+    buttons.push_back(ButtonElement{
+        LayoutElement{kStrip, 2, c.id, c.depth, c.designX, c.designY, c.designX, c.designY, c.designX, c.designY,
+                      c.flags},
+        3, 4});
+  layout.countA = int16_t(pictures.size());
+  layout.listA = pictures.data();
+  layout.countB = int16_t(buttons.size());
+  layout.listB = buttons.data();
+  for (int setup = 0; setup < 2; ++setup) {
+    SCOPED_TRACE(setup == 0 ? "first set-up" : "second set-up");
+    if (setup == 0) {
+      playMachine(3001, layout);
+    } else {
+      clientModule().sessionFlags |= sfSelectionOutstanding;
+      server->send(msgid::SlotsMachineLayout, layout);
+      settle();
+      ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+    }
+    MenuHeader const& header = menuHeader();
+    ASSERT_NE(header.sprite, nullptr);
+    EXPECT_EQ(header.sprite->getId(), 301u);
+    EXPECT_EQ(header.sprite->getPriority(), 31001);
+    EXPECT_FALSE(header.sprite->isVisible());
+    EXPECT_EQ(header.sprite->getPosition(), qSh::qPoint<short>(800 - 60 - 4, 7));
+    ASSERT_NE(findSlotSprite(302), nullptr);
+    EXPECT_FALSE(findSlotSprite(302)->isVisible());
+    for (MenuCase const& c : cases) {
+      auto* button = dynamic_cast<CSlotMenuButton*>(findSlotSprite(c.id));
+      EXPECT_EQ(button != nullptr, c.built) << c.id;
+      if (!button) continue;
+      EXPECT_EQ(button->getPriority(), 31002) << c.id;
+      EXPECT_EQ(button->getPosition(), qSh::qPoint<short>(c.x, c.y)) << c.id;
+    }
+  }
 }
 
 // Messages 8024 and 8025 drive the machine's meter: the winner's meter shows

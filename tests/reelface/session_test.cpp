@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "clientDialogs.h"
 #include "clientState.h"
@@ -265,12 +267,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SessionEnds, ::testing::Values(
 TEST_F(Session, FatalErrorShowsTheDialogAndAsksTheLobbyToQuit) {
   start();
   reachMachineChoice(1001, 10);
-  // A script file that cannot be opened raises the framework's error in the set-up.
-  ::chmod((app.userData() / "reels1/n1001.qcb").c_str(), 0);
+  // A script file that cannot be opened raises the framework's error in the
+  // set-up: another holds it locked for writing, which stops root as well.
+  int writer = ::open((app.userData() / "reels1/n1001.qcb").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   server->send(msgid::SlotsMachineLayout, emptyLayout(1001));
   ClientApp::advance(5);
-  ::chmod((app.userData() / "reels1/n1001.qcb").c_str(), 0644);
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens every file: the error cannot be provoked";
+  ::close(writer);
   EXPECT_EQ(TestLobby::quitRequests, 1);
   EXPECT_NE(ClientApp::platform().lastFatal().find("Open failed"), std::string::npos)
       << ClientApp::platform().lastFatal();

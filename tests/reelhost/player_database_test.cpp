@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "appScope.h"
 #include "bankroll.h"
@@ -159,54 +161,91 @@ TEST_F(PlayerDatabaseTest, NameLinesEndInAnyLineEnd) {
   }
 }
 
-// A file that does not parse cleanly to its end is never overwritten: the
-// records before the damage load, the file is kept under a new name, and
-// the save carries on with what loaded.
+// A file that does not parse cleanly to its end is never overwritten: what
+// can be read loads, the file is kept under a new name, and the save
+// carries on with what loaded. Read past the damage: a header other than
+// the two known ones (its version byte says how many values), the record of
+// an empty or impossible name line, and a record cut short by the end of
+// the file (the values not there count as 0; cut before its money is
+// whole, it does not load).
 TEST_F(PlayerDatabaseTest, DamagedFilesAreKeptAndNeverOverwritten) {
   std::filesystem::create_directories(folder.path() / "reeldata");
   StoredPlayer first = storedWith("first", {{pvCredits, 42}});
   StoredPlayer second = storedWith("second", {{pvCredits, 43}});
+  StoredPlayer nameless = storedWith("", {{pvCredits, 44}});
   std::string good = PlayerDatabaseFile::serialise({first, second});
   std::size_t secondAt = good.find("second");
+  std::size_t secondValues = secondAt + 8;
   struct Case {
     const char* what;
     std::string bytes;
     std::vector<std::string> loaded;
   };
-  std::string versionChanged = good;
-  versionChanged[1] = 3;
+  auto withHeader = [&](std::string header, std::string const& file) { return header + file.substr(5); };
   std::string zeros = good;
   zeros.replace(secondAt, 64, 64, '\0');
   std::string flipped = good;
   flipped[secondAt + 1] ^= 0x60;  // a control character in the name
   std::vector<Case> cases = {
-      {"a changed version byte", versionChanged, {}},
+      {"a changed version byte", withHeader(std::string("\0\3KVT", 5), good), {"first", "second"}},
+      {"an unknown header", withHeader("\x7f\x02XYZ", good), {"first", "second"}},
+      {"an unknown header of version 1", withHeader("Q\x01KV!", version1File({first, second})), {"first", "second"}},
+      {"a header cut short", good.substr(0, 3), {}},
       {"an over-long name line", good.substr(0, secondAt) + std::string(2000, 'n') + "\r\n", {"first"}},
       {"a block of zeros", zeros, {"first"}},
       {"flipped bytes", flipped, {"first"}},
-      {"a record cut short", good.substr(0, good.size() - 40), {"first"}},
-      {"an empty name line", good.substr(0, secondAt) + "\r\n" + good.substr(secondAt), {"first"}},
+      {"a record cut short", good.substr(0, good.size() - 40), {"first", "second"}},
+      {"a record cut inside a value", good.substr(0, secondValues + 4 * pvSpinCount + 2), {"first", "second"}},
+      {"a record cut before its money is whole", good.substr(0, secondValues + 4 * pvCoinValue + 3), {"first"}},
+      {"a name cut short", good.substr(0, secondAt + 3), {"first"}},
+      {"an empty name line", PlayerDatabaseFile::serialise({first, nameless, second}), {"first", "second"}},
   };
   for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove_all(folder.path() / "reeldata");
     std::filesystem::create_directories(folder.path() / "reeldata");
     writeFile(db.path(), c.bytes);
     ParsedDatabase parsed = PlayerDatabaseFile::parse(c.bytes);
-    EXPECT_FALSE(parsed.clean) << c.what;
+    EXPECT_FALSE(parsed.clean);
     std::vector<std::string> names;
     for (StoredPlayer const& p : parsed.players) names.push_back(p.name);
-    EXPECT_EQ(names, c.loaded) << c.what;
+    EXPECT_EQ(names, c.loaded);
     {
       SlotsPlayer player("newcomer", &db);
       player.setCredits(7);
+      // What was read plays: the records after the damage keep their money.
+      if (std::find(c.loaded.begin(), c.loaded.end(), "second") != c.loaded.end()) {
+        SlotsPlayer back("second", &db);
+        EXPECT_EQ(back.credits, 43);
+        EXPECT_EQ(back.bankroll, 2'500'000);
+      }
     }
-    EXPECT_EQ(readFile(db.path() + ".damaged"), c.bytes) << c.what;
+    EXPECT_EQ(readFile(db.path() + ".damaged"), c.bytes);
     std::vector<std::string> saved;
     for (StoredPlayer const& p : PlayerDatabaseFile::parse(readFile(db.path())).players) saved.push_back(p.name);
-    std::vector<std::string> expected = {"newcomer"};
-    expected.insert(expected.end(), c.loaded.begin(), c.loaded.end());
-    EXPECT_EQ(saved, expected) << c.what;
+    std::set<std::string> expected = {"newcomer"};
+    expected.insert(c.loaded.begin(), c.loaded.end());
+    EXPECT_EQ(std::set<std::string>(saved.begin(), saved.end()), expected);
   }
+}
+
+// A record cut short loads what it holds; the values not there count as 0
+// and pass the acceptance rules or leave the defaults.
+TEST_F(PlayerDatabaseTest, ARecordCutShortLoadsWhatItHolds) {
+  std::filesystem::create_directories(folder.path() / "reeldata");
+  StoredPlayer cut = storedWith("cut", {{pvCredits, 43}, {pvCoinValue, 25}, {pvBankrollLow, 777'777},
+                                        {pvDisplaySize, 0x36}, {pvSpinCount, 9}, {pvOptionBits, 3}});
+  std::string good = PlayerDatabaseFile::serialise({cut});
+  writeFile(db.path(), good.substr(0, 5 + 5 + 4 * pvSpinCount));
+  SlotsPlayer player("cut", &db);
+  EXPECT_EQ(player.bankroll, 777'777);
+  EXPECT_EQ(player.credits, 43);
+  EXPECT_EQ(player.coinValue, 25u);
+  EXPECT_EQ(player.displaySize, 0x36u);
+  EXPECT_EQ(player.spinCount, 0u);   // not there: 0, which is taken
+  EXPECT_EQ(player.optionBits, 0);   // not there: 0, which is taken
+  EXPECT_EQ(player.linesBet, 1u);    // not there: 0, refused, the default stays
+  EXPECT_FALSE(player.optionFlagC);  // not there: 0, which is off
 }
 
 // Stored money is taken exactly or the record is refused: it is neither

@@ -257,6 +257,59 @@ TEST_F(CommandLine, ReelclientPlaysWhatIsAskedAndRefusesTheRest) {
   }
 }
 
+// What a tool is told that it cannot take, it refuses at once, saying what
+// is wrong and naming the file where a file is.
+TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
+  std::ofstream(work() / "data.bin") << "some data";
+  std::ofstream(work() / "items.txt") << "data data.bin 19\n";
+  ASSERT_EQ(run({SUITCASE_TOOL_PATH, "pack", "items.txt", "out.sui"}).status, 0);
+  fs::copy_file(THEME_DESCRIPTION, work() / "theme.txt");
+  std::ofstream(work() / "damaged.sui") << "not an archive at all";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    char const* output;
+  };
+  std::vector<Case> cases = {
+      {{SUITCASE_TOOL_PATH, "extract", "out.sui", "-1", "none.bin"}, 2, "the index \"-1\" is invalid: entries count from 0"},
+      {{THEMEGEN_PATH, "theme.txt", "damaged.sui", "none.sui"}, 1, "themegen: damaged.sui: Invalid Suitcase File"},
+      // The video models' simulations are refused before anything is designed.
+      {{REELGEN_PATH, "--models", "99999", "machines"}, 2, "99999 is not one"},
+      {{REELGEN_PATH, "--models", "2045,99999", "--part", "video", "machines"}, 2, "99999 is not one"},
+      {{REELGEN_PATH, "--models", "2045", "--part", "classic", "machines"}, 2, "only the video part"},
+  };
+#ifdef GAMEHOST_PATH
+  cases.push_back({{GAMEHOST_PATH, "--spins", "abc"}, 2, "--spins takes a number from 0 to 2147483647, not \"abc\""});
+  cases.push_back({{GAMEHOST_PATH, "--spins", "-3", "--machine", "1001"}, 2, "--spins takes a number"});
+  cases.push_back({{GAMEHOST_PATH, "--machine", "1001x"}, 2, "--machine takes a number"});
+  cases.push_back({{GAMEHOST_PATH, "--spins", "2"}, 2, "--spins needs --machine"});
+#endif
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    auto started = std::chrono::steady_clock::now();
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "not refused at once";
+  }
+  EXPECT_FALSE(fs::exists(work() / "none.bin"));
+  EXPECT_FALSE(fs::exists(work() / "none.sui"));
+}
+
+#ifdef GAMEHOST_PATH
+// The game host plays the spins it is asked for with the machine's own
+// script: a press while the reels still turn stops them and starts no spin,
+// and the host presses again rather than count it.
+TEST_F(CommandLine, GameHostCountsSpinsPlayedNotPresses) {
+  Outcome outcome = run({GAMEHOST_PATH, "--headless", "--keys", "--installed", "--machine", "1001", "--spins", "3",
+                         "--pause", "50", "--user-root", "players"});
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("\nspins: 3\n"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("spin record 2 taken by the script"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("spin record 3 taken"), std::string::npos) << outcome.output;
+}
+#endif
+
 // The framework's demonstration programs: --help shows the usage and
 // succeeds, an unknown option shows it and fails with status 2.
 TEST_F(CommandLine, DemoProgramsAnswerHelpAndRefuseUnknownOptions) {

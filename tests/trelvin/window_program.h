@@ -95,6 +95,7 @@ class WindowProgram {
   WindowProgram& operator=(WindowProgram const&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Sends the signal to the running program; waitExit then reaps it.
   bool signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
 

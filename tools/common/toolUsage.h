@@ -16,10 +16,11 @@ inline bool asksForHelp(int argc, char** argv) {
 }
 
 // An argument that starts with '-' and is not in `known` (a null-terminated
-// list of option names) is an option the tool does not have.
+// list of option names) is an option the tool does not have. A '-' before a
+// digit starts a negative number, which the tool judges as a value.
 inline bool hasUnknownOption(int argc, char** argv, char const* const* known = nullptr) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-' || argv[i][1] == '\0') continue;
+    if (argv[i][0] != '-' || argv[i][1] == '\0' || (argv[i][1] >= '0' && argv[i][1] <= '9')) continue;
     bool listed = false;
     for (char const* const* k = known; k && *k && !listed; ++k) listed = std::strcmp(argv[i], *k) == 0;
     if (!listed) return true;

@@ -6,8 +6,9 @@
 // --spins the host installs that machine's script when none is installed,
 // makes it the only favourite so the machine list offers just it,
 // waits for its screen and plays the spins by clicking (with --keys by
-// pressing Space), then prints what the client did and ends the game as a
-// lobby does. --script installs that compiled script instead of the host's
+// pressing Space; a press that starts no spin, as one while the reels
+// still turn, is pressed again), then prints what the client did and ends
+// the game as a lobby does. --script installs that compiled script instead of the host's
 // player script, --pause sets the driven time between two plays, and --shot
 // writes what the display shows a pause after the last play as a PNG picture.
 // --installed plays the machine with the script and art the build installed
@@ -26,11 +27,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "bitmapImage.h"
@@ -46,6 +50,7 @@
 #include "qModule.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
+#include "toolUsage.h"
 
 namespace {
 
@@ -74,35 +79,67 @@ constexpr char kConnectionPassword[] = "tulipfrost";
 constexpr uint32_t kChoiceStartMs = 1000, kChoicePauseMs = 300;
 constexpr char kPlayerScript[] = "gamehost-player.qcb";
 
-bool parse(int argc, char** argv, Options& options) {
+constexpr char kUsage[] =
+    "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
+    "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
+    "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]\n";
+
+// A whole decimal number from low to high, or nothing.
+std::optional<uint32_t> numberIn(char const* text, uint32_t low, uint32_t high) {
+  if (!std::isdigit(static_cast<unsigned char>(*text))) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+  return uint32_t(value);
+}
+
+// Parses the command line; the reason it cannot be taken, or empty.
+std::string parse(int argc, char** argv, Options& options) {
+  constexpr uint32_t kMost = 0x7FFFFFFF;
+  struct NumberOption {
+    char const* name;
+    uint32_t low, high;
+    std::function<void(uint32_t)> take;
+  } const numbers[] = {
+      {"--machine", 1, 0xFFFF, [&](uint32_t n) { options.machine = n; }},
+      {"--spins", 0, kMost, [&](uint32_t n) { options.spins = int(n); }},
+      {"--sessions", 1, 1000, [&](uint32_t n) { options.sessions = int(n); }},
+      {"--time-limit", 1, kMost, [&](uint32_t n) { options.timeLimitMs = n; }},
+      {"--pause", 1, kMost, [&](uint32_t n) { options.pauseMs = n; }},
+      {"--hurry", 1, kMost, [&](uint32_t n) { options.hurryMs = n; }},
+  };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--headless" || arg == "--keys" || arg == "--installed") {
       (arg == "--keys" ? options.keys : arg == "--installed" ? options.installed : options.headless) = true;
       continue;
     }
-    if (i + 1 >= argc) return false;
+    if (i + 1 >= argc) return arg + (arg.rfind("--", 0) == 0 ? " needs a value" : " is not an option");
     char const* value = argv[++i];
-    if (arg == "--machine") options.machine = uint32_t(std::strtoul(value, nullptr, 10));
-    else if (arg == "--spins") options.spins = std::atoi(value);
-    else if (arg == "--sessions") options.sessions = std::atoi(value);
-    else if (arg == "--name") options.name = value;
+    auto number = std::find_if(std::begin(numbers), std::end(numbers), [&](auto const& n) { return arg == n.name; });
+    if (number != std::end(numbers)) {
+      std::optional<uint32_t> n = numberIn(value, number->low, number->high);
+      if (!n)
+        return arg + " takes a number from " + std::to_string(number->low) + " to " + std::to_string(number->high) +
+               ", not \"" + value + "\"";
+      number->take(*n);
+    } else if (arg == "--name") options.name = value;
     else if (arg == "--server") options.server = value;
     else if (arg == "--user-root") options.userRoot = value;
-    else if (arg == "--time-limit") options.timeLimitMs = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--script") options.script = value;
-    else if (arg == "--pause") options.pauseMs = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--shot") options.shot = value;
     else if (arg == "--first-keys") options.firstKeys = value;
-    else if (arg == "--hurry") options.hurryMs = uint32_t(std::strtoul(value, nullptr, 10));
     else if (arg == "--pick-key" && std::strlen(value) == 1 && std::isalnum(static_cast<unsigned char>(*value)))
       options.pickKey = char(std::toupper(static_cast<unsigned char>(*value)));
-    else return false;
+    else if (arg == "--pick-key") return "--pick-key takes one letter or digit";
+    else return "unknown option " + arg;
   }
-  bool letters = std::all_of(options.firstKeys.begin(), options.firstKeys.end(),
-                             [](char c) { return c >= 'A' && c <= 'Z'; });
-  return letters && options.spins >= 0 && (options.spins == 0 || options.machine != 0) && options.sessions >= 1 &&
-         (options.sessions == 1 || options.headless);
+  if (!std::all_of(options.firstKeys.begin(), options.firstKeys.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return "--first-keys takes capital letters";
+  if (options.spins > 0 && options.machine == 0) return "--spins needs --machine";
+  if (options.sessions > 1 && !options.headless) return "--sessions needs --headless";
+  return {};
 }
 
 // The lobby's listener: the game tells it when its client object is gone.
@@ -182,6 +219,33 @@ std::uintmax_t logSize() {
   return error ? 0 : size;
 }
 
+// The client's log as it grows from where the session began: the spin
+// records the script takes.
+class ClientLogWatch {
+ public:
+  explicit ClientLogWatch(std::uintmax_t from) : offset_(from) {}
+  // The spin records taken since the last call.
+  int spinRecordsTaken() {
+    std::ifstream file(std::filesystem::path(nativePath(qSh::qApp::app->getPrefsDir())) / "gamehost.log",
+                       std::ios::binary);
+    if (!file) return 0;
+    file.seekg(std::streamoff(offset_));
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A line still being written is read again whole next time.
+    std::size_t complete = text.rfind('\n');
+    if (complete == std::string::npos) return 0;
+    offset_ += complete + 1;
+    text.resize(complete + 1);
+    int taken = 0;
+    for (std::size_t at = 0; (at = text.find(kTaken, at)) != std::string::npos; at += std::strlen(kTaken)) ++taken;
+    return taken;
+  }
+
+ private:
+  static constexpr char kTaken[] = "taken by the script";
+  std::uintmax_t offset_;
+};
+
 class Host {
  public:
   Host(Options const& options, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
@@ -213,15 +277,27 @@ class Host {
     return status;
   }
 
+  // Presses for the next spin once the previous press started one (the
+  // client's log names each spin record the script takes) and a pause has
+  // passed; a press that started none, as one that lands while the reels
+  // still turn, is pressed again when the pause is over, so that --spins
+  // counts spins played, not presses.
   int playHeadless() {
     auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
     auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
     uint32_t nextPlay = 0;
+    bool pressOutstanding = false;
     for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested; ++now) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
       if (display && pickAt_ && now == pickAt_) typePickKey(*display);
+      // The log is read every 10 ms, and just before a press falls due.
+      bool look = now % 10 == 0 || now + 1 >= nextPlay;
+      if (pressOutstanding && look && log_.spinRecordsTaken() > 0) {
+        pressOutstanding = false;
+        ++played_;
+      }
       if (options_.spins == 0 || played_ >= options_.spins) {
         if (options_.spins > 0 && now >= nextPlay) return finish(writeShot(display));
         continue;
@@ -234,22 +310,28 @@ class Host {
       // The spin records follow the layout: the first play waits for them.
       if (!shownAt_) shownAt_ = now + options_.pauseMs;
       if (now < nextPlay || now < shownAt_) continue;
-      if (played_ == 0)
+      if (clicks_ == 0)
         for (char letter : options_.firstKeys) typeKey(*display, qSh::qKbdEvent::vkA + (letter - 'A'), letter);
-      if (options_.keys) {
-        typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
-        if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
-        if (options_.pickKey) pickAt_ = now + options_.pauseMs * 3 / 4;
-      } else {
-        qSh::qRect<short> bounds = display->getBounds();
-        display->moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
-        display->pressButton(qSh::qMouseEvent::leftDown);
-        display->pressButton(qSh::qMouseEvent::leftUp);
-      }
-      ++played_;
+      log_.spinRecordsTaken();  // what came before this press is not its spin
+      pressForSpin(*display, now);
+      pressOutstanding = true;
       nextPlay = now + options_.pauseMs;
     }
     return finish(played_ == options_.spins);
+  }
+
+  void pressForSpin(qSh::headlessDisplay& display, uint32_t now) {
+    ++clicks_;
+    if (options_.keys) {
+      typeKey(display, qSh::qKbdEvent::vkSpace, ' ');
+      if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
+      if (options_.pickKey) pickAt_ = now + options_.pauseMs * 3 / 4;
+      return;
+    }
+    qSh::qRect<short> bounds = display.getBounds();
+    display.moveMouse(qSh::qPoint<short>(short(bounds.width() / 2), short(bounds.height() / 2)));
+    display.pressButton(qSh::qMouseEvent::leftDown);
+    display.pressButton(qSh::qMouseEvent::leftUp);
   }
 
   static void typeKey(qSh::headlessDisplay& display, int key, char character) {
@@ -302,7 +384,7 @@ class Host {
 
   int finish(bool done) {
     char const* title = qSh::qApp::display ? qSh::qApp::display->getTitle() : "";
-    std::printf("window title: %s\nclicks: %d\n", title ? title : "", played_);
+    std::printf("window title: %s\nclicks: %d\nspins: %d\n", title ? title : "", clicks_, played_);
     bool endedByGame = listener_.closed;
     if (!endedByGame) delete client_;  // the lobby ends the game
     std::printf("session ended by %s%s\n", endedByGame ? "the game" : "the host",
@@ -315,7 +397,9 @@ class Host {
   HostListener& listener_;
   GameEntryPointFn entry_;
   gameClient* client_ = nullptr;
-  int played_ = 0;
+  ClientLogWatch log_{logSize()};
+  int clicks_ = 0;   // presses for a spin
+  int played_ = 0;   // presses that started one
   uint32_t shownAt_ = 0;
   uint32_t hurryAt_ = 0;  // when the host presses Space to stop the reels; 0 for never
   uint32_t pickAt_ = 0;   // when the host types the pick key; 0 for never
@@ -385,13 +469,11 @@ int host(Options const& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
   Options options;
-  if (!parse(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
-                 "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-                 "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]\n");
-    return 2;
+  if (std::string why = parse(argc, argv, options); !why.empty()) {
+    std::fprintf(stderr, "gamehost: %s\n", why.c_str());
+    return toolUsage::refuse(kUsage);
   }
   if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
   if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);

@@ -758,6 +758,12 @@ int main(int argc, char** argv) {
     } else if (a == "--models" && !last) {
       run.models = memberList(args[++i]);
       if (run.models.empty()) return usage("--models takes ids separated by commas, not " + args[i]);
+      // An id that is not a video model would leave every model to the whole design.
+      std::set<uint32_t> video = videoModelIds();
+      for (uint32_t id : run.models)
+        if (!video.count(id))
+          return usage("--models names video models (" + std::to_string(*video.begin()) + " to " +
+                       std::to_string(*video.rbegin()) + "); " + std::to_string(id) + " is not one");
     } else if (a.rfind("-", 0) == 0) {
       return usage(last ? a + " is not an option here" : "unknown option " + a);
     } else if (last) {
@@ -768,6 +774,8 @@ int main(int argc, char** argv) {
   }
   if (run.machines.empty()) return usage("no machines folder");
   if (run.check && !run.models.empty()) return usage("--models is for writing, not checking");
+  if (!run.models.empty() && run.only && run.only != partNamed("video"))
+    return usage("--models names video models, which only the video part designs");
   if (!usableFolder(run)) return 1;
   run.checkedInReturns = readFile(run.machines + "/returns.txt");
   // Never write into the source tree when checking.

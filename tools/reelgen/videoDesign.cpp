@@ -715,6 +715,12 @@ std::string recheck(const VideoModelEntry& m, const ReelTable& t, double exact, 
 
 }  // namespace
 
+std::set<uint32_t> videoModelIds() {
+  std::set<uint32_t> ids;
+  for (const Recipe& recipe : recipes()) ids.insert(recipe.id);
+  return ids;
+}
+
 std::string designVideoModels(const std::string& outputFolder, const std::string* checkedInReturns,
                               const std::set<uint32_t>& rerun, const std::string& recordedReturns) {
   std::map<uint32_t, Design> designs;

@@ -11,6 +11,9 @@
 
 namespace reelgen {
 
+// The ids of the video models it designs, which --models may name.
+std::set<uint32_t> videoModelIds();
+
 // Designs every video model and writes its data file into outputFolder.
 // When checkedInReturns is given (the --check run), the recorded rows are
 // re-checked by a shorter seeded simulation, which must fall inside their

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
       bool raw = argc == 6;
       if (raw && std::string(argv[2]) != "--raw") return toolUsage::refuse(kUsage);
       std::optional<int> index = parseIndex(argv[3 + raw]);
-      if (!index) {
-        std::cerr << "suitcase-tool: the index \"" << argv[3 + raw] << "\" is not a number\n";
+      if (!index || *index < 0) {
+        std::cerr << "suitcase-tool: the index \"" << argv[3 + raw] << "\" "
+                  << (index ? "is invalid: entries count from 0" : "is not a number") << "\n";
         return 2;
       }
       suitcaseTool::extract(argv[2 + raw], *index, argv[4 + raw], raw);

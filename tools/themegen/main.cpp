@@ -13,6 +13,7 @@
 
 #include "qApp.h"
 #include "qError.h"
+#include "qSuitCase.h"
 #include "themeGenerator.h"
 #include "toolUsage.h"
 
@@ -33,10 +34,18 @@ int main(int argc, char** argv) {
     qSh::qApp::app->internalSetAppModule(nullptr, true);
     // The framework resolves a relative archive name against the program's
     // own folder; a tool's arguments are relative to where it was started.
-    themegen::generate(text.str(), std::filesystem::absolute(argv[2]).string(),
-                       std::filesystem::absolute(argv[3]).string());
+    std::string fonts = std::filesystem::absolute(argv[2]).string();
+    bool fontsOpen = true;
+    try {
+      qSh::qSuitCase check(fonts.c_str());
+    } catch (qSh::qError const& e) {
+      std::cerr << "themegen: " << argv[2] << ": " << e.getMessage() << "\n";
+      fontsOpen = false;
+    }
+    if (fontsOpen) themegen::generate(text.str(), fonts, std::filesystem::absolute(argv[3]).string());
     qSh::qApp::app->internalTerminate();
     qSh::qApp::internalTermQShell();
+    if (!fontsOpen) return 1;
   } catch (std::exception const& e) {
     std::cerr << "themegen: " << argv[1] << ": " << e.what() << "\n";
     return 1;

@@ -1,0 +1,209 @@
+// The game list at the right of the lobby window, fed game tables as the
+// lobby server sends them: its pages (the arrows, a group longer than a
+// page going on over the next pages), header clicks and scrolling to an
+// entry. Each table is written as letters: T a top-level game, H a group
+// header, M a game of the group before it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lobby_fixture.h"
+#include "messageRecords.h"
+
+namespace {
+
+using namespace lobbyClientNS;
+
+struct Table {
+  std::string letters;
+  std::vector<std::string> titles, labels;
+  std::vector<gameDefinition> games;
+};
+
+Table makeTable(std::string const& letters) {
+  Table table{letters, {}, {}, {}};
+  table.titles.reserve(letters.size());
+  table.labels.reserve(letters.size());
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    table.titles.push_back(std::string(1, letters[n]) + std::to_string(n));
+    table.labels.push_back(letters[n] == 'T' ? "" : "label " + std::to_string(n));
+  }
+  for (std::size_t n = 0; n < letters.size(); ++n)
+    table.games.push_back(gameDefinition{uint32_t(n), "reelhost", "lobbytestgame", 0x03020009, 0x03020009, "testpkg",
+                                         table.titles[n].c_str(), "", 0, table.labels[n].c_str(), letters[n] == 'H'});
+  return table;
+}
+
+std::string repeat(char letter, int count) { return std::string(std::size_t(count), letter); }
+
+class GameListTest : public LobbyProgramTest {
+ protected:
+  void logIn() {
+    start("/u=ann /s");
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    run(20);
+  }
+  void send(Table const& table) {
+    LobbyGameList list{uint16_t(table.games.size()), const_cast<gameDefinition*>(table.games.data())};
+    client()->onMessage(msgid::LobbyGameList, &list, nullptr, 0);
+    run(20);
+  }
+  static lobbyControls& window() { return *client()->window(); }
+  static bool shown(int n) { return window().gameButton(n)->isVisible(); }
+  static bool arrowShown(unsigned long id) { return window().control(id)->isVisible(); }
+  static void press(unsigned long id) {
+    qSh::qApp::display->handleCtlEvent(window().control(id), 2);
+    run1();
+  }
+  static void clickEntry(int n) {
+    qSh::qApp::display->handleCtlEvent(window().gameButton(n), 2);
+    run1();
+  }
+  static void run1() { platform().advanceTime(1), qSh::qApp::app->handleEvent(); }
+
+  // What the player should see of the table: top-level entries and the
+  // games of the popped group.
+  static std::vector<bool> entriesToShow(Table const& table, int poppedHeader) {
+    std::vector<bool> show(table.letters.size());
+    int group = -1;
+    for (std::size_t n = 0; n < show.size(); ++n) {
+      if (table.letters[n] != 'M') group = int(n);
+      show[n] = table.letters[n] != 'M' || group == poppedHeader;
+    }
+    return show;
+  }
+
+  // The page on the display: exactly the entries of [first, end) that the
+  // player should see, top to bottom, above the menu row.
+  static void checkPage(std::vector<bool> const& show) {
+    lobbyControls& w = window();
+    ASSERT_LT(w.firstVisible(), w.endIndex()) << "an empty page";
+    int lastTop = -1;
+    for (int n = 0; n < w.entryCount(); ++n) {
+      bool onPage = n >= w.firstVisible() && n < w.endIndex() && show[std::size_t(n)];
+      ASSERT_EQ(shown(n), onPage) << "entry " << n << " on the page " << w.firstVisible() << ".." << w.endIndex();
+      if (!onPage) continue;
+      qSh::qRect<short> at = w.gameButton(n)->getBounds();
+      EXPECT_GT(at.top(), lastTop) << "entry " << n;
+      EXPECT_LE(at.bottom(), 600 - 49 + 10) << "entry " << n << " runs into the menu row";
+      lastTop = at.top();
+    }
+    // The arrows show while there is more to see before or after the page.
+    EXPECT_EQ(arrowShown(lobbyControls::kPageUp), w.firstVisible() > 0);
+    bool more = std::find(show.begin() + w.endIndex(), show.end(), true) != show.end();
+    EXPECT_EQ(arrowShown(lobbyControls::kPageDown), more);
+  }
+
+  // Pages down to the end and up again: every page shows what it should,
+  // each starts where the one before ended, and together they show every
+  // entry the player should see. The pages met going down, by first entry.
+  static std::vector<int> walkPages(std::vector<bool> const& show) {
+    lobbyControls& w = window();
+    std::vector<int> firsts;
+    std::vector<bool> seen(show.size());
+    for (int page = 0; page < 100; ++page) {
+      checkPage(show);
+      if (::testing::Test::HasFatalFailure()) return firsts;
+      firsts.push_back(w.firstVisible());
+      for (int n = w.firstVisible(); n < w.endIndex(); ++n) seen[std::size_t(n)] = seen[std::size_t(n)] || shown(n);
+      if (!arrowShown(lobbyControls::kPageDown)) break;
+      int end = w.endIndex();
+      press(lobbyControls::kPageDown);
+      EXPECT_LE(w.firstVisible(), end) << "the page skipped entries";
+      EXPECT_GT(w.firstVisible(), firsts.back()) << "the page did not move";
+    }
+    for (std::size_t n = 0; n < show.size(); ++n) EXPECT_EQ(seen[n], bool(show[n])) << "entry " << n;
+    for (int page = 0; page < 100 && w.firstVisible() > 0; ++page) {
+      int first = w.firstVisible();
+      press(lobbyControls::kPageUp);
+      EXPECT_LT(w.firstVisible(), first) << "page up did not move";
+      checkPage(show);
+    }
+    EXPECT_EQ(w.firstVisible(), 0);
+    return firsts;
+  }
+};
+
+struct ListCase {
+  char const* name;
+  std::string letters;
+  int poppedHeader;  // the header the list opens with popped (the first with a label), -1 for none
+};
+
+class GameListPages : public GameListTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(GameListPages, EveryEntryIsReachedPageByPage) {
+  ListCase const& c = GetParam();
+  logIn();
+  Table table = makeTable(c.letters);
+  send(table);
+  ASSERT_EQ(window().entryCount(), int(c.letters.size()));
+  if (c.poppedHeader >= 0) {
+    ASSERT_EQ(window().poppedGroup(), table.titles[std::size_t(c.poppedHeader)]);
+    // The list opens on the page with the popped header.
+    EXPECT_TRUE(shown(c.poppedHeader));
+  }
+  window().scrollToEntry(0);
+  walkPages(entriesToShow(table, c.poppedHeader));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GameListPages,
+    ::testing::Values(ListCase{"one_page", "TTH" + repeat('M', 5) + "HMMT", 2},
+                      ListCase{"group_of_forty", "H" + repeat('M', 40), 0},
+                      ListCase{"closed_group_of_forty", "TTTHMMH" + repeat('M', 40) + "TT", 3},
+                      ListCase{"long_group_further_down", repeat('T', 12) + "H" + repeat('M', 40) + "TT", 12},
+                      ListCase{"two_long_groups", "H" + repeat('M', 30) + "TH" + repeat('M', 30), 0},
+                      ListCase{"top_level_games_only", repeat('T', 60), -1}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A click on a closed header pops its group (closing the other) on the
+// page that shows the header; a click on the popped header changes nothing.
+// Every game of the group is reached from there.
+TEST_F(GameListTest, AHeaderClickOpensItsGroup) {
+  logIn();
+  Table table = makeTable("TTTHMMH" + repeat('M', 40) + "TT");
+  send(table);
+  ASSERT_EQ(window().poppedGroup(), table.titles[3]);
+  struct Click {
+    int header;
+    bool changes;
+  };
+  for (Click click : {Click{6, true}, Click{6, false}, Click{3, true}, Click{6, true}}) {
+    SCOPED_TRACE("header " + std::to_string(click.header));
+    int first = window().firstVisible(), end = window().endIndex();
+    clickEntry(click.header);
+    EXPECT_EQ(window().poppedGroup(), table.titles[std::size_t(click.header)]);
+    if (!click.changes) {
+      EXPECT_EQ(window().firstVisible(), first);
+      EXPECT_EQ(window().endIndex(), end);
+    }
+    EXPECT_TRUE(shown(click.header));
+    EXPECT_TRUE(shown(click.header + 1)) << "the group's first game";
+    checkPage(entriesToShow(table, click.header));
+  }
+  window().scrollToEntry(0);
+  walkPages(entriesToShow(table, 6));
+}
+
+// Scrolling to an entry brings the page that shows it; 0 goes back to the
+// very first entry.
+TEST_F(GameListTest, ScrollToEntryShowsTheEntry) {
+  logIn();
+  std::string letters = repeat('T', 12) + "H" + repeat('M', 40) + "TT";
+  Table table = makeTable(letters);
+  send(table);
+  std::vector<bool> show = entriesToShow(table, 12);
+  for (int entry : {54, 0, 40, 13, 52, 12, 0}) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    window().scrollToEntry(entry);
+    EXPECT_TRUE(shown(entry));
+    checkPage(show);
+  }
+  EXPECT_EQ(window().firstVisible(), 0);
+}
+
+}  // namespace
