@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,7 +35,13 @@ namespace {
 // (at most 15) its index at g:336 and its framed cells at g:396.
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
-var paidLine[15]; var framed[15];
+var paidLine[15]; var framed[15]; var jackpot; var wallet[2];
+function readMoney() {
+  jackpot = spinFeatureStep(-99);
+  wallet[0] = spinFeatureStep(-98);
+  wallet[1] = spinFeatureStep(-97);
+}
+on (99, 4) readMoney;
 function evaluate() {
   win = evaluateSpinWin(5, words);
   lines = spinWinLine(0, line);
@@ -55,7 +62,7 @@ function played() { takeSpinRecord(); }
 on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
-                   kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396;
+                   kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -300,6 +307,26 @@ TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
   EXPECT_EQ(picked, 300);
   EXPECT_GT(changed, 0);
   RecordProperty("changed", changed);
+}
+
+// A progressive hit's amount comes with the server's answer: none until
+// it arrives, and none again once the next play is sent. The bankroll the
+// plays change is the practice wallet's while the player practises.
+TEST_F(SpinWin, TheJackpotPaidAndThePlayedWalletAsTheServerSentThem) {
+  auto read = [&] {
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 4));
+    return std::array<int32_t, 3>{int32_t(fixture.global(kJackpotAt)), int32_t(fixture.global(kWalletAt)),
+                                  int32_t(fixture.global(kWalletAt + 4))};
+  };
+  PlayerState& p = clientModule().player;
+  p.receivedBankrollLow = 500, p.receivedBankrollHigh = 1, p.altBankrollLow = 700, p.altBankrollHigh = 0;
+  EXPECT_EQ(read(), (std::array<int32_t, 3>{-1, 500, 1}));
+  clientModule().jackpotPaidCents = 123456;
+  p.forcedOutcomes = 1;
+  EXPECT_EQ(read(), (std::array<int32_t, 3>{123456, 700, 0}));
+  setGlobal(kChoiceAt, 110);  // a play sent
+  ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 2));
+  EXPECT_EQ(read()[0], -1);
 }
 
 TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {
