@@ -52,6 +52,11 @@ struct EvaluationContext {
   // that paid it, 0 when the model's line pay names no row. A row's reel that
   // takes any symbol is no paying cell.
   uint8_t linePayingReels[15];
+  // The stop each reel's cell on the line was read from, relative to the
+  // record's stop (+1 the stop below, -1 the one above): a model that moves
+  // a symbol onto the line reads it there, and the reel rests on that stop
+  // to show it.
+  int8_t movedStops[5];
 };
 
 extern EvaluationContext evaluationContext;

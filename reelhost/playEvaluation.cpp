@@ -47,6 +47,7 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   context.freeSpinsWon = 0;
   context.bonusChoicesUsed = 0;
   std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
+  std::fill(std::begin(context.movedStops), std::end(context.movedStops), int8_t(0));
   context.practicePlay = practicePlay;
 }
 

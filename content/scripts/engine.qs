@@ -32,6 +32,7 @@ const WHOLE_WIN_MS = 2500;  // the whole win on screen before the lines take tur
 const LINE_WIN_MS = 1100;   // each won line's turn
 const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
 const FREE_SPIN_LONGEST_MS = 10000;
+const JACKPOT_WAIT_MS = 10000;  // the longest wait for the jackpot the server paid
 
 var state;
 var stopped;
@@ -41,6 +42,8 @@ var playsDone;
 var expectedCredits;
 var expectedBankroll[2];  // its low and high halves: cents = high x 10^9 + low
 var checking;
+var playCredits;      // the credits before the play's bet
+var playBankroll[2];  // the bankroll the play changes, before it (low and high halves)
 var features[8];     // the evaluation's features: see spinScatterWin
 var presentation;     // counts the plays: a play's win presentation ends when the next begins
 var wonLine[2];       // a paying line: its index and its win
@@ -106,6 +109,9 @@ function spin() {
   playWords[3] = linesBet;
   playWords[4] = 0;
   if (!LINE_BETS) playWords[3] = 0;
+  playCredits = credits;
+  playBankroll[0] = spinFeatureStep(-98);
+  playBankroll[1] = spinFeatureStep(-97);
   evaluatePlay();
   credits -= totalBet();
   stopped = 0;
@@ -122,7 +128,7 @@ function spin() {
     sendPlayerCommand(5, playWords);
     state = SPINNING;
   }
-  spinAllReels(700);
+  spinAllReels(700, 1);
 }
 
 // The records the play takes are queued already; a free-spin run may need
@@ -131,12 +137,20 @@ function spin() {
 function evaluatePlay() {
   win = evaluateSpinWin(5, playWords);
   spinScatterWin(features);
-  // What the server's player state must say after the play: small wins go
-  // to the meter, large ones and top awards to the bankroll.
+  expectFromWin();
+}
+
+// What the server's player state must say after the play: small wins go
+// to the meter; large ones, top awards and jackpots to the bankroll. A
+// jackpot's amount is added when the server's answer brings it.
+function expectFromWin() {
   checking = win >= 0;
-  expectedCredits = credits - totalBet();
-  if (win > 0 && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
-  expectBankroll((win - totalBet()) * coinValue);
+  if (!checking) return;
+  expectedCredits = playCredits - totalBet();
+  if (win > 0 && !features[5] && ((win < BANKROLL_WIN && !features[4]) || features[6])) expectedCredits += win;
+  expectedBankroll[0] = playBankroll[0];
+  expectedBankroll[1] = playBankroll[1];
+  addToExpectedBankroll((win - totalBet()) * coinValue);
 }
 
 // The play held for the player's choices, sent once they are: evaluated
@@ -144,9 +158,7 @@ function evaluatePlay() {
 // them), then shown as any play whose reels have stopped.
 function sendHeldPlay() {
   if (state != CHOOSING) return;
-  credits += totalBet();
   evaluatePlay();
-  credits -= totalBet();
   sendPlayerCommand(5, playWords);
   state = SPINNING;
   playLanded();
@@ -166,10 +178,14 @@ function hurry() {
   if (state == SPINNING || state == FREE_SPINNING) stopAllReels();
 }
 
-function spinAllReels(firstStopMs) {
+// Each reel to its stop in the oldest record. On the play's first record a
+// reel whose symbol the model moved onto the line rests where it shows it.
+function spinAllReels(firstStopMs, firstRecord) {
   var reel = 0;
   while (reel < reelCount) {
-    spinReel(reel, firstStopMs + 300 * reel, 30, spinRecordStop(reel), 0);
+    var stop = spinRecordStop(reel);
+    if (firstRecord) stop += spinFeatureStep(-100 - reel);
+    spinReel(reel, firstStopMs + 300 * reel, 30, stop, 0);
     reel += 1;
   }
 }
@@ -188,7 +204,11 @@ function onReelStopped(eventClass, reel) {
 // Every reel shows the play's record: its win, its free spins.
 function playLanded() {
   state = SHOWING;
-  if (win < 0) win = evaluateSpinWin(5, playWords);
+  if (win < 0) {
+    win = evaluateSpinWin(5, playWords);
+    spinScatterWin(features);
+    expectFromWin();
+  }
   var evaluated = win >= 0;
   if (win < 0) win = 0;
   spinScatterWin(features);
@@ -198,7 +218,28 @@ function playLanded() {
   // each shown on the reels.
   takeSpinRecord();
   if (evaluated && features[7] > 1) spawn playFreeSpins(features[7] - 1);
+  else if (evaluated && features[5]) spawn presentJackpot();
   else presentWin();
+}
+
+// A progressive hit pays the meter in place of its line: the amount comes
+// with the server's answer to the play, and the win shown includes it.
+function presentJackpot() {
+  var cents = spinFeatureStep(-99);
+  var waited = 0;
+  while (cents < 0 && waited < JACKPOT_WAIT_MS) {
+    rtSleep(20);
+    waited += 20;
+    cents = spinFeatureStep(-99);
+  }
+  if (cents < 0) {
+    rtTraceFormat("play of %d: the jackpot the server paid has not arrived", totalBet());
+    checking = 0;
+  } else {
+    addToExpectedBankroll(cents);
+    if (coinValue > 0) win += cents / coinValue;
+  }
+  presentWin();
 }
 
 // The free spins the play won: the reels spin to each of the run's records
@@ -212,7 +253,7 @@ function playFreeSpins(count) {
     writeMessage(FREE_SPIN_TEXT, spin, count);
     state = FREE_SPINNING;
     stopped = 0;
-    spinAllReels(400);
+    spinAllReels(400, 0);
     waitForReels();
     takeSpinRecord();
     setMeterNumber(WIN_METER, spinFeatureStep(spin - 1));
@@ -269,7 +310,6 @@ function showWholeWin() {
 function showWonLine(index) {
   spinWinLine(index, wonLine);
   var paid = spinFeatureStep(-3 - index);
-  if (paid == 0) paid = 31;
   if (!showLineWins(wonLine[0], MESSAGE_TEXT)) {
     frameMiddleRow(paid);
     return;
@@ -371,9 +411,8 @@ function onCreditsChanged(eventClass, code) {
 // The credits are part of the bankroll and the large wins go to it: the
 // bankroll changes by the win less the bet wherever the win goes. The
 // halves stay normalised: a high half has a low half from 1 to 10^9.
-function expectBankroll(cents) {
-  expectedBankroll[0] = bankrollLow + cents;
-  expectedBankroll[1] = bankrollHigh;
+function addToExpectedBankroll(cents) {
+  expectedBankroll[0] += cents;
   if (expectedBankroll[0] > BANKROLL_UNIT) {
     expectedBankroll[0] -= BANKROLL_UNIT;
     expectedBankroll[1] += 1;
@@ -384,13 +423,20 @@ function expectBankroll(cents) {
 }
 
 // By the end of a play the server's player state has arrived: the credits
-// and bankroll it set must be what the win shown leaves.
+// and the bankroll of the wallet played (the practice one while the player
+// practises) must be what the win shown leaves. A play that cannot be
+// checked says why.
 function checkWithServer() {
-  if (!checking) return;
+  if (!checking) {
+    rtTraceFormat("play of %d not checked: its win could not be evaluated", totalBet());
+    return;
+  }
   checking = 0;
-  if (bankrollLow != expectedBankroll[0] || bankrollHigh != expectedBankroll[1])
+  var low = spinFeatureStep(-98);
+  var high = spinFeatureStep(-97);
+  if (low != expectedBankroll[0] || high != expectedBankroll[1])
     rtTraceFormat("play of %d differs from the server: win %d, bankroll %d/%d, expected %d/%d", totalBet(), win,
-                  bankrollHigh, bankrollLow, expectedBankroll[1], expectedBankroll[0]);
+                  high, low, expectedBankroll[1], expectedBankroll[0]);
   else if (credits == expectedCredits)
     rtTraceFormat("play of %d shows the server's win %d on %d lines, credits %d", totalBet(), win,
                   spinWinLine(0, wonLine), credits);

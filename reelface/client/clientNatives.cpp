@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint16_t kFirstScriptSpriteId = 10000;
 constexpr uint32_t kMaxCommandWords = 256;
+constexpr int32_t kPlayCommand = 110;
 
 // Native 0: the machine variables move into the script's globals.
 void bindMachineVariables(ScriptRuntime& runtime) {
@@ -45,6 +46,7 @@ void sendPlayerCommand(ScriptRuntime& runtime) {
   std::vector<int32_t> args(count);
   if (count) std::memcpy(args.data(), words.data(), count * 4);
   if (!args.empty() && args[0] >= 130 && args[0] <= 139) clientModule().bonusCommands.push_back(args);
+  if (!args.empty() && args[0] == kPlayCommand) clientModule().jackpotPaidCents.reset();
   SlotsPlayerCommand command{int16_t(count), args.data()};
   if (CSlotClient* client = clientModule().client) client->send(msgid::SlotsPlayerCommand, &command);
 }

@@ -3,9 +3,12 @@
 // to the module and starts afresh on every entry (resetClientModule), since
 // unloading a C++ module need not discard its globals.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,15 @@ struct ClientModule {
   // The machine whose script did not load (0: none): a player state does not
   // choose it again, the machine dialog opens instead.
   uint32_t machineWithoutScript = 0;
+  // What the player builds up on the machine's model from play to play
+  // (8016's bonus meter) as the server keeps it: one value for each wallet
+  // (forced outcomes or not) and coin value, from the machine's set-up on.
+  // An evaluation's value waits for its play's record to be taken.
+  std::map<std::pair<bool, uint32_t>, std::array<uint32_t, 2>> carriedValues;
+  std::optional<std::array<uint32_t, 2>> evaluatedCarriedValue;
+  // The progressive jackpot the server paid for the current machine since
+  // the last play was sent (cents), none until its message arrives.
+  std::optional<uint32_t> jackpotPaidCents;
 
   std::unique_ptr<qSh::qRandom> random;
   std::unique_ptr<FrameworkScriptTimers> scriptTimers;

@@ -154,6 +154,10 @@ bool setupMachine(MachineLayout* record) {
     payLines->showLineValues(nullptr);
   }
   m.results.clear();
+  // The server's model of the machine starts afresh, and so does what the
+  // player builds up on it.
+  m.carriedValues.clear();
+  m.evaluatedCarriedValue.reset();
   resetMoneyNatives();
   releaseSuitcase(kMachineArchive);
   releaseSuitcase(kStandardSounds);

@@ -8,6 +8,7 @@
 #include "clientFormat.h"
 #include "clientState.h"
 #include "nativeArgs.h"
+#include "nativesSpinWin.h"
 #include "numSprite.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -147,9 +148,11 @@ void spinResultSymbol(ScriptRuntime& runtime) {
   runtime.setResult(uint32_t(reel->stop(((stop % n) + n) % n).symbol));
 }
 
-// The play whose records are taken has used its bonus choices.
+// The play whose records are taken has used its bonus choices, and built
+// up on the model what its evaluation found.
 void takeSpinRecord(ScriptRuntime&) {
   clientModule().bonusCommands.clear();
+  keepEvaluatedCarriedValue();
   readSpinRecord(true);
 }
 void peekSpinRecord(ScriptRuntime&) { readSpinRecord(false); }

@@ -22,6 +22,7 @@ struct SpinEvaluation {
   uint32_t features[8] = {};
   std::vector<uint32_t> steps;
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
+  int8_t movedStops[5] = {};  // of each reel in the first record: the stop it rests on, from the record's
 };
 
 SpinEvaluation& lastEvaluation() {
@@ -31,25 +32,18 @@ SpinEvaluation& lastEvaluation() {
 
 constexpr int32_t kNotEvaluated = -1;
 constexpr int32_t kAwaitsChoicesStep = -2;
+constexpr int32_t kJackpotPaidStep = -99;
+constexpr int32_t kPlayedBankrollLowStep = -98, kPlayedBankrollHighStep = -97;
 constexpr int32_t kFirstPayingCellsStep = -3;  // -3 - i: the cells of paying line i
+constexpr int32_t kFirstMovedStopStep = -100;  // -100 - r: reel r's resting stop from the record's
 constexpr uint32_t kMaxCommandWords = 256;
 
-// The reels whose cells on the line paid. A model that names the matched
-// pay row's count (the group 8 line codes: 1-5 symbols from the left, 6-10
-// from the right) gives them by the code; the shared line evaluation gives
-// the reels its paying rows named; for the rest every reel's cell on the
-// line (their pay rows may match any of several symbols on a reel, or none
-// in particular, so the symbols alone cannot say which cells paid).
+// The reels whose cells on the line paid, as the model reports them: the
+// cells of the pay row that matched (both of a line paying both ways), or
+// for the models whose pay is written in code the cells the pay stands on.
 uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t line, int reels) {
   uint32_t all = (1u << std::clamp(reels, 0, 5)) - 1;
-  uint8_t code = line < std::size(context.lineWinDetails) ? context.lineWinDetails[line] : 0;
-  if (code < 1 || code > 10) {
-    uint32_t named = line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
-    return named != 0 ? named : all;
-  }
-  int count = std::min<int>(code > 5 ? code - 5 : code, reels);
-  uint32_t leading = (1u << count) - 1;
-  return code > 5 ? leading << (reels - count) : leading;
+  return line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
 }
 
 // The play command's words from script memory; none when they lie outside it.
@@ -64,11 +58,25 @@ std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime) {
 
 }  // namespace
 
+std::pair<bool, uint32_t> carriedValueKey() {
+  ClientModule const& m = clientModule();
+  return {m.player.forcedOutcomes != 0, m.vars.get(mvCoinValue)};
+}
+
+void keepEvaluatedCarriedValue() {
+  ClientModule& m = clientModule();
+  if (!m.evaluatedCarriedValue) return;
+  m.carriedValues[carriedValueKey()] = *m.evaluatedCarriedValue;
+  m.evaluatedCarriedValue.reset();
+}
+
 namespace spinWinNatives {
 
 void evaluateSpinWin(ScriptRuntime& runtime) {
   using namespace reelhostNS;
   runtime.setResult(static_cast<uint32_t>(kNotEvaluated));
+  // A play not evaluated shows nothing of the play before it.
+  lastEvaluation() = SpinEvaluation{};
   ClientModule& m = clientModule();
   CatalogRow const* row = currentMachineRow();
   auto words = commandWords(runtime);
@@ -78,6 +86,10 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   // bet alone, never on what an earlier attempt left in the model.
   std::unique_ptr<SlotsMachine> machine(newMachine(row->machineId));
   if (!machine || machine->machineId != row->machineId) return;
+  // The model starts from what the player built up on it, as the server's does.
+  m.evaluatedCarriedValue.reset();
+  auto carried = m.carriedValues.find(carriedValueKey());
+  if (carried != m.carriedValues.end()) machine->setCarriedValue(carried->second);
   for (std::vector<int32_t> const& command : m.bonusCommands) machine->handleBonusRequest(command.data(), int(command.size()));
   // Some models draw a number while evaluating; the client's generator is
   // its own, never the server's.
@@ -103,10 +115,11 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   SpinRecord record{};
   if (!next(record)) return;
   applyBet(context, *bet, play);
-  startEvaluation(context, false);
-  // Only some models name the matched rows: no other model's codes may stay.
-  std::fill(std::begin(context.lineWinDetails), std::end(context.lineWinDetails), uint8_t(0));
+  // Evaluated as a practice play: a progressive hit leaves the jackpot's
+  // clock alone (the server's hit restarts it, and pays the amount).
+  startEvaluation(context, true);
   machine->evaluate(&record);
+  std::copy(std::begin(context.movedStops), std::end(context.movedStops), evaluation.movedStops);
   evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
   std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
   // A machine of one pay line pays what it shows on that line, though its
@@ -122,6 +135,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   uint32_t featureValue = context.featureValue, bonusWin = context.bonusWin;
   FollowingSpins following = playFollowingSpins(*machine, record, context.totalWin, next);
   if (missing) return;
+  m.evaluatedCarriedValue = machine->carriedValue();
   if (taken >= 2) evaluation.steps.push_back(context.totalWin);
   evaluation.win = following.win;
   evaluation.features[0] = freeSpinsWon;
@@ -163,6 +177,22 @@ void spinFeatureStep(ScriptRuntime& runtime) {
   SpinEvaluation const& evaluation = lastEvaluation();
   int32_t step = static_cast<int32_t>(runtime.arg(1));
   if (step == kAwaitsChoicesStep) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
+  if (step == kPlayedBankrollLowStep || step == kPlayedBankrollHighStep) {
+    // The server changes the practice wallet while the player practises,
+    // whichever bankroll the meters show.
+    PlayerState const& p = clientModule().player;
+    bool practice = p.forcedOutcomes != 0;
+    if (step == kPlayedBankrollLowStep) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
+    return runtime.setResult(practice ? p.altBankrollHigh : p.receivedBankrollHigh);
+  }
+  if (step == kJackpotPaidStep) {
+    std::optional<uint32_t> const& paid = clientModule().jackpotPaidCents;
+    return runtime.setResult(paid ? std::min<uint32_t>(*paid, INT32_MAX) : uint32_t(-1));
+  }
+  if (step <= kFirstMovedStopStep) {
+    size_t reel = size_t(kFirstMovedStopStep - int64_t(step));
+    return runtime.setResult(reel < std::size(evaluation.movedStops) ? uint32_t(int32_t(evaluation.movedStops[reel])) : 0);
+  }
   if (step <= kFirstPayingCellsStep) {
     size_t line = size_t(kFirstPayingCellsStep - int64_t(step));
     return runtime.setResult(line < evaluation.payingReels.size() ? evaluation.payingReels[line] : 0);

@@ -24,15 +24,29 @@
 // the free-spin run (the spins after the first record) as the model
 // evaluated it, or the number of steps. W1 -2: 1 when the win of the
 // play's first record depends on the player's bonus choices (play commands
-// 130-139: an interactive bonus awaits them), else 0. W1 -3 - i: the cells
-// of paying line i that paid, bit r for reel r's cell on the line (0 for
-// no such line).
+// 130-139: an interactive bonus awaits them), else 0. W1 -3 - i (i below
+// 94): the cells of paying line i that paid, bit r for reel r's cell on the
+// line (0 for no such line). W1 -100 - r: the stop reel r rests on in the
+// play's first record, counted from the record's stop (+1 the stop after
+// it): a model that moves a symbol onto the line reads it from there. W1
+// -99: the progressive jackpot the server paid for the machine since the
+// last play was sent, in cents; -1 until its message arrives. W1 -98 and
+// -97: the low and high halves of the bankroll the server's plays change
+// (the practice wallet's while the player practises), as last received.
 
 #include <array>
+#include <cstdint>
+#include <utility>
 
 #include "clientNatives.h"
 
 namespace reelfaceNS {
+
+// The wallet and coin value the player's carried values are kept by.
+std::pair<bool, uint32_t> carriedValueKey();
+// The play whose records are taken keeps what its evaluation built up on
+// the model (8016's bonus meter) for the next.
+void keepEvaluatedCarriedValue();
 
 namespace spinWinNatives {
 void evaluateSpinWin(ScriptRuntime& runtime);  // 63

@@ -292,6 +292,9 @@ bool CSlotClient::handleMessage(int id, void* record) {
       auto const& value = *static_cast<SlotsProgressiveValue*>(record);
       onProgressiveValueMessage(uint16_t(value.machineId), uint32_t(value.progressiveBase),
                                 uint32_t(value.progressiveAmount));
+      // The hit the last play made: its win shows the amount paid.
+      if (CatalogRow const* row = currentMachineRow(); row && uint16_t(row->machineId) == uint16_t(value.machineId))
+        clientModule().jackpotPaidCents = uint32_t(value.progressiveAmount);
       return true;
     }
     case msgid::SlotsJackpotHit: {

@@ -177,7 +177,10 @@ void CReel::placeSymbol(ReelSymbolSprite* sprite, ReelStop const* stop, int y, c
     boxH = bottom - yy;
   }
   if (boxH < 0) boxH = 0;
-  sprite->setPosition({static_cast<short>(x + sprite->extraOffset.x()), static_cast<short>(yy + sprite->extraOffset.y())});
+  // A layout places the sprite afresh: an extra offset a script gave belongs
+  // to the cell it moved, not to the sprite that shows the next stop there.
+  sprite->extraOffset = {};
+  sprite->setPosition({static_cast<short>(x), static_cast<short>(yy)});
   qSh::qRect<short> box(0, static_cast<short>(boxTop), static_cast<short>(boxW), static_cast<short>(boxH));
   sprite->setBitmap(picture, &box);
   sprite->setVisible(true);
@@ -392,8 +395,11 @@ bool CReel::stepRule(uint32_t now) {
     case phaseFull: {
       bool timed = reelState_ & rsTimedStops;
       int32_t elapsed = static_cast<int32_t>(now - spinStart_);
+      // A later reel waits for the reel before it by the difference of their
+      // spin times, and only for a reel that spins: one left idle (never
+      // spun, or not started this time) has no stop to come.
       CReel const* prev = previousReel();
-      // A later reel waits for the reel before it by the difference of their spin times.
+      if (prev && prev->phase() == phaseIdle && prev->stopStart_ < 0) prev = nullptr;
       auto waitsForPrevious = [&] {
         if (!prev || prev->stopStart_ < 0) return false;
         return static_cast<int32_t>(now - uint32_t(prev->stopStart_)) < spinTime_ - prev->spinTime_;
@@ -403,7 +409,7 @@ bool CReel::stepRule(uint32_t now) {
         if (index_ == 0) {
           if (!(reelState_ & rsStopChanged)) return true;
         } else if (!(reelState_ & rsIndependent)) {
-          if (!prev || prev->stopStart_ < 0) return true;
+          if (prev && prev->stopStart_ < 0) return true;
           if (waitsForPrevious()) return true;
         }
         if (!timed) {

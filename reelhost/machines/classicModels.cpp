@@ -10,6 +10,7 @@
 #include "groupThreeData.h"
 #include "groupTwoData.h"
 #include "layoutLists.h"
+#include "payingReels.h"
 #include "progressiveClocks.h"
 #include "qMemory.h"
 #include "screenGeometry.h"
@@ -177,6 +178,14 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
 
   uint32_t coins = coinsOf(entry, context.coinsBet, context.linesPlayed, context.betPerLine);
   Outcome out = evaluateScheme(*entry.pays, grid, coins, randoms);
+  if (entry.pays->lineMode == LineMode::single && out.win != 0)
+    context.linePayingReels[0] = reelsOfSmallestPayingSets(entry.reels, [&](uint32_t kept) {
+      Grid emptied = grid;
+      for (int reel = 0; reel < entry.reels; ++reel)
+        if (!(kept & (1u << reel)))
+          for (auto& row : emptied.cells) row[reel] = 0;
+      return evaluateScheme(*entry.pays, emptied, coins, randoms).win >= out.win;
+    });
   context.totalWin = out.win;
   context.topAwardHit = out.top ? 1 : 0;
   context.progressiveHit = out.progressive ? 1 : 0;

@@ -70,23 +70,18 @@ LineSymbols lineSymbols(const Window& window, const Payline& line, int reels) {
   return symbols;
 }
 
-namespace {
-
-// The reels a paying row names: those whose mask takes particular symbols.
-uint32_t namedReels(const LinePayRow& row, int reels) {
-  uint32_t named = 0;
-  for (int reel = 0; reel < reels; ++reel)
-    if (row.mask[reel] != 0 && row.mask[reel] != kAnySymbol) named |= 1u << reel;
+uint8_t namedReels(const uint32_t (&mask)[kReels], int reels, bool reversed) {
+  uint8_t named = 0;
+  for (int i = 0; i < reels && i < kReels; ++i)
+    if (mask[i] != 0 && mask[i] != kAnySymbol) named |= static_cast<uint8_t>(1u << (reversed ? reels - 1 - i : i));
   return named;
 }
-
-}  // namespace
 
 LinePay scanPayTable(const LinePayTable& table, const LineSymbols& line, int reels) {
   for (const LinePayRow& row : table.rows)
     if (rowMatches(row, line, reels))
       return {row.pay, table.topPay != 0 && row.pay == table.topPay,
-              static_cast<uint8_t>(row.pay != 0 ? namedReels(row, reels) : 0)};
+              static_cast<uint8_t>(row.pay != 0 ? namedReels(row.mask, reels) : 0)};
   return {};
 }
 
@@ -97,7 +92,8 @@ LinePay scanCoinTable(std::span<const CoinPayRow> rows, const LineSymbols& line,
     for (int reel = 0; reel < kReels && matches; ++reel) matches = (row.mask[reel] & line.onReel[reel]) != 0;
     if (!matches) continue;
     if (betPerLine < 1 || betPerLine > kCoinColumns) return {};
-    return {row.pay[betPerLine - 1], i == 0 && betPerLine >= 2};
+    uint32_t pay = row.pay[betPerLine - 1];
+    return {pay, i == 0 && betPerLine >= 2, pay != 0 ? namedReels(row.mask) : uint8_t(0)};
   }
   return {};
 }
@@ -121,6 +117,7 @@ LinePay payLine(const LineRules& rules, const LineSymbols& line) {
 LineTrigger evaluateLines(const LineRules& rules, const Window& window, EvaluationContext& context) {
   context.topAwardHit = 0;
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
+  std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
   context.totalWin = 0;
   LineTrigger trigger;
   size_t lines = std::min<size_t>({context.linesPlayed, rules.lines.size(), static_cast<size_t>(kMaxLines)});

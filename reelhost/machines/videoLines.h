@@ -58,6 +58,11 @@ struct CodedPayRow {
   uint32_t code;
 };
 
+// The reels (bit r) whose cells a row's masks name: a reel the row takes
+// any symbol on is none of them. A reversed row's first mask is the last
+// of the `reels` reels.
+uint8_t namedReels(const uint32_t (&mask)[kReels], int reels = kReels, bool reversed = false);
+
 struct LinePayTable {
   std::span<const LinePayRow> rows;
   uint32_t topPay = 0;
@@ -140,6 +145,7 @@ void payEachLine(std::span<const Payline> lines, const Window& window, Evaluatio
   context.topAwardHit = 0;
   context.totalWin = 0;
   for (uint32_t& win : context.lineWins) win = 0;
+  for (uint8_t& reels : context.linePayingReels) reels = 0;
   size_t played = context.linesPlayed < lines.size() ? context.linesPlayed : lines.size();
   for (size_t n = 0; n < played && n < static_cast<size_t>(kMaxLines); ++n) {
     LinePay pay = lineWin(lineSymbols(window, lines[n]), static_cast<int>(n));

@@ -241,6 +241,27 @@ TEST_F(ReelNatives, CellCoversBackdropsAndOverlays) {
   EXPECT_EQ(reel(1)->symbolSprite(0)->overlay, nullptr);
 }
 
+TEST_F(ReelNatives, ALayoutPlacesOffsetRowSpritesAfresh) {
+  qSh::qPoint<short> middle = reel(0)->rowSprite(0)->getPosition();
+  qSh::qPoint<short> below = reel(0)->rowSprite(2)->getPosition();
+  value(205, {0, 0, 5, 3});
+  value(205, {0, 0, 2, 0});
+  value(205, {0, 2, -4, 6});
+  EXPECT_EQ(reel(0)->rowSprite(0)->getPosition(), qSh::qPoint<short>(short(middle.x() + 2), middle.y()));
+  EXPECT_EQ(reel(0)->rowSprite(2)->getPosition(), qSh::qPoint<short>(short(below.x() - 4), short(below.y() + 6)));
+  reel(0)->layoutSymbols(0);
+  EXPECT_EQ(reel(0)->rowSprite(0)->getPosition(), middle);
+  EXPECT_EQ(reel(0)->rowSprite(2)->getPosition(), below);
+  // The offset does not follow the sprite to the stop it shows after a step.
+  reel(0)->stepStop(false);
+  reel(0)->layoutSymbols(0);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(reel(0)->rowSprite(row)->extraOffset, qSh::qPoint<short>()) << row;
+  EXPECT_EQ(reel(0)->rowSprite(0)->getPosition(), middle);
+  // A new offset after the layout moves the sprite by all of it.
+  value(205, {0, 0, 5, 3});
+  EXPECT_EQ(reel(0)->rowSprite(0)->getPosition(), qSh::qPoint<short>(short(middle.x() + 5), short(middle.y() + 3)));
+}
+
 TEST_F(ReelNatives, ObjectsPicturesAndNumbersOverCells) {
   LayoutElement head = element(600, 1, 0, 10, 0, 0, 1);
   PictureCache cache;

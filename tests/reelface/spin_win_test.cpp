@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,14 +31,29 @@ using namespace reelfaceNS;
 namespace {
 
 // The play's words at g:256 (five words), the win at g:276, the paying
-// lines at g:280 and the feature summary at g:284.
+// lines at g:280 and the feature summary at g:284; for each paying line
+// (at most 15) its index at g:336 and its framed cells at g:396.
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
+var paidLine[15]; var framed[15]; var jackpot; var wallet[2];
+function readMoney() {
+  jackpot = spinFeatureStep(-99);
+  wallet[0] = spinFeatureStep(-98);
+  wallet[1] = spinFeatureStep(-97);
+}
+on (99, 4) readMoney;
 function evaluate() {
   win = evaluateSpinWin(5, words);
   lines = spinWinLine(0, line);
   if (lines > 0) firstLineWin = line[1];
   spinScatterWin(features);
+  var i = 0;
+  while (i < lines && i < 15) {
+    spinWinLine(i, line);
+    paidLine[i] = line[0];
+    framed[i] = spinFeatureStep(-3 - i);
+    i += 1;
+  }
 }
 on (99, 1) evaluate;
 function choose() { sendPlayerCommand(2, choice); }
@@ -45,7 +62,7 @@ function played() { takeSpinRecord(); }
 on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
-                   kChoiceAt = 328;
+                   kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -75,8 +92,10 @@ class RecordKeeper : public Connection3 {
 
 // What a machine's seeded plays found.
 struct PlayCount {
-  int checked = 0, winning = 0, lateRecords = 0, payingLines = 0;
+  int checked = 0, winning = 0, lateRecords = 0, payingLines = 0, framedLines = 0;
   std::set<uint32_t> differing;  // machines where a play's win differed
+  std::set<uint32_t> unframed;   // machines with a paying line whose paying cells none named
+  std::set<uint32_t> misframed;  // machines that framed other cells than the server's paying row
 };
 
 struct ModelCase {
@@ -118,6 +137,21 @@ class SpinWin : public ::testing::Test {
 
   void playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count);
 
+  // The cells the client framed on each paying line of a play of one
+  // record, against the cells of the pay row the server's evaluation of
+  // that record matched.
+  void compareFramedCells(uint32_t machineId, PlayCount& count) {
+    reelhostNS::EvaluationContext const& server = reelhostNS::evaluationContext;
+    uint32_t lines = std::min<uint32_t>(fixture.global(kLinesAt), 15);
+    for (uint32_t i = 0; i < lines; ++i) {
+      uint32_t line = fixture.global(kPaidLinesAt + 4 * i), framed = fixture.global(kFramedAt + 4 * i);
+      ++count.framedLines;
+      if (framed == 0) count.unframed.insert(machineId);
+      else if (line < std::size(server.linePayingReels) && framed != server.linePayingReels[line])
+        count.misframed.insert(machineId);
+    }
+  }
+
   ScriptFixture fixture;
   RecordKeeper client;
 };
@@ -135,6 +169,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
   ASSERT_EQ(player.currentMachine->machineId, model.machineId);
   clientModule().catalogue = {CatalogRow{model.machineId, "m", "M", "g", 0}};
   clientModule().currentMachine = 0;
+  clientModule().carriedValues.clear();  // as the machine's set-up does
   player.refillSpinQueue(10);
   uint16_t maxBet = player.currentMachine->maxBet, lineCount = player.currentMachine->lineCount;
   for (int play = 0; play < plays; ++play) {
@@ -155,7 +190,11 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
         if (record.sequence > sent.back().sequence) sent.push_back(record);
       evaluated = clientWin(words, sent);
     }
+    // The play's records taken: what it built up on the model (8016's
+    // bonus meter) serves the next play, as on the server.
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 3));
     if (evaluated != int32_t(result->win)) count.differing.insert(model.machineId);
+    if (fixture.global(kFeaturesAt + 28) == 1) compareFramedCells(model.machineId, count);
     ++count.checked;
     count.winning += result->win != 0;
     count.payingLines += fixture.global(kLinesAt) != 0;
@@ -182,11 +221,11 @@ TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
   RecordProperty("late", count.lateRecords);
 }
 
-// Machines whose client evaluation still differs from the server's win on
-// some seeded plays (found by the test below: 8016's bonus meter is kept by
-// the server for each player, not yet mirrored by the client). Any other
-// machine that differs fails the test.
-std::set<uint32_t> const kNotYetMirrored = {8016};
+// Machines with paying lines whose model does not yet name the cells the
+// pay stands on: 3032 pays its marked rows, each a line of its own, which
+// the screen does not draw yet (it frames no cell rather than cells that
+// did not pay).
+std::set<uint32_t> const kCellsNotYetNamed = {3032};
 
 // Every catalogue machine, a family at a time, as its family script plays
 // it: a bet per line on the lines, or coins, as the machine takes its bet.
@@ -209,7 +248,9 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
   }
   EXPECT_GT(members, 0);
   EXPECT_EQ(count.checked, members * kCataloguePlays);
-  for (uint32_t machine : count.differing) EXPECT_TRUE(kNotYetMirrored.count(machine)) << machine;
+  EXPECT_TRUE(count.differing.empty()) << ::testing::PrintToString(count.differing);
+  for (uint32_t machine : count.unframed) EXPECT_TRUE(kCellsNotYetNamed.count(machine)) << machine << " frames no cell";
+  EXPECT_TRUE(count.misframed.empty()) << ::testing::PrintToString(count.misframed);
   EXPECT_GT(count.winning, 0);
   RecordProperty("members", members);
 }
@@ -266,6 +307,26 @@ TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
   EXPECT_EQ(picked, 300);
   EXPECT_GT(changed, 0);
   RecordProperty("changed", changed);
+}
+
+// A progressive hit's amount comes with the server's answer: none until
+// it arrives, and none again once the next play is sent. The bankroll the
+// plays change is the practice wallet's while the player practises.
+TEST_F(SpinWin, TheJackpotPaidAndThePlayedWalletAsTheServerSentThem) {
+  auto read = [&] {
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 4));
+    return std::array<int32_t, 3>{int32_t(fixture.global(kJackpotAt)), int32_t(fixture.global(kWalletAt)),
+                                  int32_t(fixture.global(kWalletAt + 4))};
+  };
+  PlayerState& p = clientModule().player;
+  p.receivedBankrollLow = 500, p.receivedBankrollHigh = 1, p.altBankrollLow = 700, p.altBankrollHigh = 0;
+  EXPECT_EQ(read(), (std::array<int32_t, 3>{-1, 500, 1}));
+  clientModule().jackpotPaidCents = 123456;
+  p.forcedOutcomes = 1;
+  EXPECT_EQ(read(), (std::array<int32_t, 3>{123456, 700, 0}));
+  setGlobal(kChoiceAt, 110);  // a play sent
+  ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 2));
+  EXPECT_EQ(read()[0], -1);
 }
 
 TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {

@@ -99,12 +99,17 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive
 // machine on two lines, a later machine on three, and a special machine
-// whose prize is its feature's (no line pays).
+// whose prize is its feature's (no line pays). Then the cells framed on a
+// line turn of a machine paying both ways (8019: only the right-hand match
+// of line 3 paid), and a classic win whose symbol the model moved onto the
+// line (1001: the reel rests with the moved symbol on it, framed alone).
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
                                            WinCase{8007, 1, 1, "win_interactive_8007", false, 9000},
-                                           WinCase{8111, 2, 5, "win_later_8111", false, 9000}),
+                                           WinCase{8111, 2, 5, "win_later_8111", false, 9000},
+                                           WinCase{8019, 8, 1, "win_both_ways_8019", false, 6900},
+                                           WinCase{1001, 1, 1, "win_classic_moved_1001"}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace

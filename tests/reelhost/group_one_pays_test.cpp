@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "groupOnePays.h"
 
 using namespace reelhostNS::groupOne;
@@ -176,4 +178,30 @@ TEST(GroupOnePays, EveryModelHasABody) {
   for (uint32_t id = 1001; id <= 1050; ++id) EXPECT_NE(payBodyFor(id), nullptr) << id;
   for (uint32_t id : {8101u, 8105u, 8110u, 9001u, 9006u}) EXPECT_NE(payBodyFor(id), nullptr) << id;
   EXPECT_EQ(payBodyFor(2001), nullptr);
+}
+
+// The cells a classic line's pay stands on, and the rows the moves read.
+TEST(GroupOnePays, PayingCellsAndMovedRows) {
+  struct CellCase {
+    const char* what;
+    uint32_t model;
+    Window window;
+    uint8_t reels;
+    std::array<int8_t, 3> moved;
+  };
+  for (const CellCase& c : {
+           CellCase{"a 0x10 moved up beside two blanks", 1001, window({B, 0x4, B}, {B, B, B}, {B, B, 0x10}), 0b100,
+                    {0, 0, 1}},
+           CellCase{"three 0x10 moved up", 1001, window({B, B, B}, {B, B, B}, {0x10, 0x10, 0x10}), 0b111, {1, 1, 1}},
+           CellCase{"wilds complete three 0x1", 1001, window({0x20, 0x20, 0x1}), 0b111, {0, 0, 0}},
+           CellCase{"moved down on 1024", 1024, window({B, B, B}, {0x10, B, B}), 0b001, {-1, 0, 0}},
+           CellCase{"no win frames nothing", 1001, window({B, 0x4, B}), 0, {0, 0, 0}},
+           CellCase{"three of a kind", 1004, window({0x8, 0x8, 0x8}), 0b111, {0, 0, 0}},
+       }) {
+    PayBody body = payBodyFor(c.model);
+    ASSERT_NE(body, nullptr) << c.what;
+    EXPECT_EQ(payingReels(body, c.window, 1), c.reels) << c.what;
+    Win win = body(c.window, 1);
+    EXPECT_EQ((std::array<int8_t, 3>{win.movedRows[0], win.movedRows[1], win.movedRows[2]}), c.moved) << c.what;
+  }
 }

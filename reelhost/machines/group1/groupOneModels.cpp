@@ -1,5 +1,6 @@
 #include "groupOneModels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -257,10 +258,15 @@ Window windowOf(const SlotsMachine& machine, const SpinRecord& record) {
 }
 
 void evaluateRecord(const SlotsMachine& machine, PayBody body, const SpinRecord& record) {
-  evaluationContext.topAwardHit = 0;
-  Win win = body(windowOf(machine, record), evaluationContext.coinsBet);
-  evaluationContext.totalWin = win.credits;
-  evaluationContext.topAwardHit = win.topAward ? 1 : 0;
+  EvaluationContext& context = evaluationContext;
+  context.topAwardHit = 0;
+  Window window = windowOf(machine, record);
+  Win win = body(window, context.coinsBet);
+  context.totalWin = win.credits;
+  context.topAwardHit = win.topAward ? 1 : 0;
+  std::copy(std::begin(win.movedRows), std::end(win.movedRows), context.movedStops);
+  // The one pay line of a single-line model is the stop line.
+  if (machine.lineCount <= 1) context.linePayingReels[0] = payingReels(body, window, context.coinsBet);
 }
 
 bool acceptableStartStop(const SlotsMachine& machine, int reel, int stop) {

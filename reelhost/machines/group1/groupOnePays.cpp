@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "payingReels.h"
+
 namespace reelhostNS::groupOne {
 
 const Row kPayLines[9][3] = {
@@ -61,18 +63,28 @@ struct Move {
 };
 
 template <size_t N>
-Line lineAfterMoves(const Window& w, const std::array<Move, N>& moves) {
+Line lineAfterMoves(const Window& w, const std::array<Move, N>& moves, int8_t* movedRows = nullptr) {
   Line line{};
   for (int reel = 0; reel < 3; ++reel) {
     line[reel] = w.rows[kStopRow][reel];
     for (const Move& m : moves) {
       if (w.rows[m.row][reel] == m.from) {
         line[reel] = m.to;
+        if (movedRows) movedRows[reel] = static_cast<int8_t>(m.row == kRowBelow ? 1 : m.row == kRowAbove ? -1 : 0);
         break;
       }
     }
   }
   return line;
+}
+
+// The pay of the line after the moves, with the rows the moves read.
+template <size_t N, class LinePay>
+Win payAfterMoves(const Window& w, const std::array<Move, N>& moves, LinePay pay) {
+  int8_t rows[3] = {};
+  Win win = pay(lineAfterMoves(w, moves, rows));
+  std::copy(std::begin(rows), std::end(rows), win.movedRows);
+  return win;
 }
 
 Line stopLine(const Window& w) { return {w.rows[0][0], w.rows[0][1], w.rows[0][2]}; }
@@ -275,12 +287,24 @@ constexpr auto kRules1024 = movingTenRules(byCoins(2000, 5000), byCoins(200, 500
 constexpr auto kRules1025 = movingTenRules(byCoins(500, 1000, 10000), byCoins(200, 400, 1000), 0x0E);
 constexpr auto kRules9001 = movingTenRules(byCoins(1000, 2000, 3000, 4000, 12000), x(200), 0x1E);
 
-Win pays1001(const Window& w, uint32_t c) { return firstMatch(kRules1001, 0x20, lineAfterMoves(w, kTenFromBelow), c); }
-Win pays1002(const Window& w, uint32_t c) { return firstMatch(kRules1002, 0x20, lineAfterMoves(w, kTenFromBelow), c); }
-Win pays1003(const Window& w, uint32_t c) { return firstMatch(kRules1003, 0x20, lineAfterMoves(w, kTenFromBelow), c); }
-Win pays1024(const Window& w, uint32_t c) { return firstMatch(kRules1024, 0x20, lineAfterMoves(w, kTenFromAbove), c); }
-Win pays1025(const Window& w, uint32_t c) { return firstMatch(kRules1025, 0x20, lineAfterMoves(w, kTenFromAbove), c); }
-Win pays9001(const Window& w, uint32_t c) { return firstMatch(kRules9001, 0x20, lineAfterMoves(w, kTenFromBelow), c); }
+Win pays1001(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromBelow, [c](const Line& l) { return firstMatch(kRules1001, 0x20, l, c); });
+}
+Win pays1002(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromBelow, [c](const Line& l) { return firstMatch(kRules1002, 0x20, l, c); });
+}
+Win pays1003(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromBelow, [c](const Line& l) { return firstMatch(kRules1003, 0x20, l, c); });
+}
+Win pays1024(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromAbove, [c](const Line& l) { return firstMatch(kRules1024, 0x20, l, c); });
+}
+Win pays1025(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromAbove, [c](const Line& l) { return firstMatch(kRules1025, 0x20, l, c); });
+}
+Win pays9001(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kTenFromBelow, [c](const Line& l) { return firstMatch(kRules9001, 0x20, l, c); });
+}
 
 // ===========================================================================
 // Models 1005, 1006, 1015, 1022, 1023: kinds counted with a doubling wild.
@@ -327,11 +351,21 @@ constexpr WildCountTable kTable1015 = kindTable(kScheme1015, 0x800, byCoins(800,
 constexpr WildCountTable kTable1022 = kindTable(kScheme1022, 0x100, byCoins(800, 1600));
 constexpr WildCountTable kTable1023 = kindTable(kScheme1022, 0x100, byCoins(800, 1600, 2500));
 
-Win pays1005(const Window& w, uint32_t c) { return wildCountPay(kTable1005, lineAfterMoves(w, kMoves1005), c); }
-Win pays1006(const Window& w, uint32_t c) { return wildCountPay(kTable1006, lineAfterMoves(w, kMoves1005), c); }
-Win pays1015(const Window& w, uint32_t c) { return wildCountPay(kTable1015, lineAfterMoves(w, kMoves1015), c); }
-Win pays1022(const Window& w, uint32_t c) { return wildCountPay(kTable1022, lineAfterMoves(w, kMoves1022), c); }
-Win pays1023(const Window& w, uint32_t c) { return wildCountPay(kTable1023, lineAfterMoves(w, kMoves1022), c); }
+Win pays1005(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1005, [c](const Line& l) { return wildCountPay(kTable1005, l, c); });
+}
+Win pays1006(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1005, [c](const Line& l) { return wildCountPay(kTable1006, l, c); });
+}
+Win pays1015(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1015, [c](const Line& l) { return wildCountPay(kTable1015, l, c); });
+}
+Win pays1022(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1022, [c](const Line& l) { return wildCountPay(kTable1022, l, c); });
+}
+Win pays1023(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1022, [c](const Line& l) { return wildCountPay(kTable1023, l, c); });
+}
 
 // ===========================================================================
 // Models 1013, 1016, 1043: wild-count tables without moves.
@@ -505,8 +539,12 @@ constexpr std::array<Rule, 15> familyRules(Pay top, Pay threeFours) {
 constexpr auto kRules1017 = familyRules(byCoins(500, 5000), x(250));
 constexpr auto kRules1018 = familyRules(byCoins(500, 1000, 10000), byCoins(250, 500, 1000));
 
-Win pays1017(const Window& w, uint32_t c) { return firstMatch(kRules1017, 0, lineAfterMoves(w, kMoves1017), c); }
-Win pays1018(const Window& w, uint32_t c) { return firstMatch(kRules1018, 0, lineAfterMoves(w, kMoves1017), c); }
+Win pays1017(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1017, [c](const Line& l) { return firstMatch(kRules1017, 0, l, c); });
+}
+Win pays1018(const Window& w, uint32_t c) {
+  return payAfterMoves(w, kMoves1017, [c](const Line& l) { return firstMatch(kRules1018, 0, l, c); });
+}
 
 // ===========================================================================
 // Models 1021 (and 8105): colour sequences; each wild stands for the best
@@ -853,6 +891,18 @@ constexpr BodyEntry kBodies[] = {
 };
 
 }  // namespace
+
+uint8_t payingReels(PayBody body, const Window& window, uint32_t coins) {
+  uint32_t full = body(window, coins).credits;
+  if (full == 0) return 0;
+  return reelsOfSmallestPayingSets(3, [&](uint32_t kept) {
+    Window emptied = window;
+    for (int reel = 0; reel < 3; ++reel)
+      if (!(kept & (1u << reel)))
+        for (auto& row : emptied.rows) row[reel] = 0;
+    return body(emptied, coins).credits >= full;
+  });
+}
 
 PayBody payBodyFor(uint32_t modelId) {
   for (const BodyEntry& e : kBodies)

@@ -18,10 +18,18 @@ struct Window {
 struct Win {
   uint32_t credits = 0;
   bool topAward = false;
+  // The row each reel's cell on the line was read from, relative to the
+  // stop (+1 below, -1 above): a model that moves a symbol onto the line
+  // reads it there, and the reel shows it on the line by resting a stop on.
+  int8_t movedRows[3] = {};
 };
 
 // coins: the coins bet, which on the multi-line models is the lines played.
 using PayBody = Win (*)(const Window& window, uint32_t coins);
+
+// The reels (bit r) whose cells the stop line's pay stands on (see
+// reelsOfSmallestPayingSets); 0 when the line pays nothing.
+uint8_t payingReels(PayBody body, const Window& window, uint32_t coins);
 
 // The rule body of a model id (the models that share a body return the same
 // function); null for an id outside group one.

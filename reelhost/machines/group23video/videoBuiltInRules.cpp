@@ -208,7 +208,8 @@ const std::vector<LinePayRow>& kindRows2050() {
 // The pair pay of 0x2 is added to the first pay of the other kinds.
 LinePay linePay2050(const LineSymbols& line) {
   LinePay pair = scanPayTable({pairRows2050(), 2500}, line);
-  return {pair.pay + scanPayTable({kindRows2050()}, line).pay, pair.top};
+  LinePay kind = scanPayTable({kindRows2050()}, line);
+  return {pair.pay + kind.pay, pair.top, static_cast<uint8_t>(pair.reels | kind.reels)};
 }
 
 }  // namespace

@@ -47,10 +47,21 @@ LinePay linePay3012(const LineSymbols& line) {
   for (uint32_t symbol : line.onReel)
     if (symbol != 0 && symbol <= 0x80) ++k.count[std::countr_zero(symbol)];
   uint32_t pay = countPay3012(k);
+  // A kind pays from three on: only one kind can count that many of five.
+  uint8_t reels = 0;
+  if (pay != 0)
+    for (int reel = 0; reel < kReels; ++reel) {
+      uint32_t symbol = line.onReel[reel];
+      if (symbol != 0 && symbol <= 0x80 && k.count[std::countr_zero(symbol)] >= 3) reels |= uint8_t(1u << reel);
+    }
   constexpr uint32_t kLeftEnd = 0x100;
   auto left = [&](int reel) { return (line.onReel[reel] & kLeftEnd) != 0; };
-  if (left(0)) pay += left(1) ? (left(2) ? 10 : 5) : 2;
-  return {pay, k.count[0] >= 5};
+  if (left(0)) {
+    int ends = left(1) ? (left(2) ? 3 : 2) : 1;
+    pay += ends == 3 ? 10 : ends == 2 ? 5 : 2;
+    reels |= uint8_t((1u << ends) - 1);
+  }
+  return {pay, k.count[0] >= 5, reels};
 }
 
 const LineRules& rules3012() {
@@ -79,29 +90,42 @@ LinePay linePay3015(const LineSymbols& line) {
       if (k.count[kind] >= n) return kind;
     return -1;
   };
+  // The cells of the kind that paid.
+  auto kindReels = [&](int kind) {
+    uint8_t reels = 0;
+    for (int reel = 0; reel < kReels; ++reel) {
+      uint32_t symbol = line.onReel[reel];
+      if (symbol != 0 && symbol <= 0x8000 && std::has_single_bit(symbol) && std::countr_zero(symbol) / 2 == kind)
+        reels |= uint8_t(1u << reel);
+    }
+    return reels;
+  };
   LinePay out;
   int kind = -1;
   if (k.count[0] >= 5) {
-    out = {doubled(0, 2500), twin[0]};
+    out = {doubled(0, 2500), twin[0], kindReels(0)};
   } else if (k.count[1] >= 5) {
-    out.pay = doubled(1, 1000);
+    out = {doubled(1, 1000), false, kindReels(1)};
   } else if ((kind = first(2, 7, 5)) >= 0) {
-    out.pay = doubled(kind, 250);
+    out = {doubled(kind, 250), false, kindReels(kind)};
   } else if ((kind = first(0, 7, 4)) >= 0) {
     constexpr uint32_t kFours[8] = {250, 100, 50, 50, 20, 20, 20, 20};
-    out.pay = doubled(kind, kFours[kind]);
+    out = {doubled(kind, kFours[kind]), false, kindReels(kind)};
   } else if ((line.onReel[0] & kTwinOnReel[0]) && (line.onReel[1] & kTwinOnReel[1]) &&
              (line.onReel[2] & kTwinOnReel[2])) {
-    out.pay = (line.onReel[3] & kTwinOnReel[3]) ? ((line.onReel[4] & kTwinOnReel[4]) ? 100 : 50) : 25;
+    bool fourth = line.onReel[3] & kTwinOnReel[3], fifth = fourth && (line.onReel[4] & kTwinOnReel[4]);
+    out = {fifth ? 100u : fourth ? 50u : 25u, false, uint8_t(fifth ? 0x1F : fourth ? 0x0F : 0x07)};
   } else if ((kind = first(0, 7, 3)) >= 0) {
     constexpr uint32_t kThrees[8] = {20, 15, 10, 10, 5, 5, 5, 5};
-    out.pay = doubled(kind, kThrees[kind]);
+    out = {doubled(kind, kThrees[kind]), false, kindReels(kind)};
   }
   if (line.onReel[0] == kLeftEnd3015) {
     bool second = line.onReel[1] == kLeftEnd3015 || line.onReel[1] == kLeftEndTwin;
-    uint32_t left = !second ? 2 : line.onReel[2] == kLeftEnd3015 ? 10 : 5;
+    bool third = second && line.onReel[2] == kLeftEnd3015;
+    uint32_t left = !second ? 2 : third ? 10 : 5;
     bool twinOnLine = std::find(std::begin(line.onReel), std::end(line.onReel), kLeftEndTwin) != std::end(line.onReel);
     out.pay += second && twinOnLine ? 2 * left : left;
+    out.reels |= uint8_t(third ? 0x07 : second ? 0x03 : 0x01);
   }
   return out;
 }

@@ -67,6 +67,7 @@ void evaluateSpin(const Member& member, const DesignedTables& tables, const vide
   context.featureCount = 0;
   context.featureWords[0] = context.featureWords[1] = 0;
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
+  std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
 
   Features features = featuresOf(member.id);
   Spin spin{window, randoms, tables, context.betPerLine * context.linesPlayed};
@@ -79,6 +80,7 @@ void evaluateSpin(const Member& member, const DesignedTables& tables, const vide
     if (pay.pay == 0) pay = video::scanPayTable({tables.secondPays, member.secondTopPay}, symbols);
     uint32_t win = pay.pay * context.betPerLine;
     context.lineWins[n] = win;
+    context.linePayingReels[n] = win != 0 ? pay.reels : 0;
     context.totalWin += win;
     if (pay.top) context.topAwardHit = 1;
     if (!bonusFound && pay.pay == 0 && features.onEmptyLine) bonusFound = features.onEmptyLine(spin, symbols, context);

@@ -36,6 +36,9 @@ struct LineLoop {
   uint32_t occurrences[2] = {};
   // The code of the last line that offered a bonus paid once after the lines.
   uint32_t lastBonusCode = 0;
+  // The line the loop pays now (from 0): a member whose line pays from a
+  // run of its own names the run's cells in result.lineReels[line].
+  uint32_t line = 0;
 
   uint32_t totalBet() const { return bet.total(); }
 };
@@ -48,6 +51,19 @@ struct TableMatch {
   LineMatch reversed;  // the reversed scan's own match (bothWaysBoth only)
   uint32_t win = 0;
   uint32_t code() const { return match.code(); }
+  // The reels (bit r) whose cells the matched rows name, both scans
+  // together: the rows that pay, or else any row that matched (a row that
+  // starts a member's bonus pays nothing itself).
+  uint8_t paidReels() const {
+    uint8_t paying = 0, matched = 0;
+    for (const LineMatch* m : {&match, &reversed}) {
+      if (!m->row) continue;
+      uint8_t named = video::namedReels(m->row->mask, video::kReels, m->reversed);
+      matched |= named;
+      if (m->row->pay != 0) paying |= named;
+    }
+    return paying != 0 ? paying : matched;
+  }
   bool hasCode(uint32_t low, uint32_t high) const {
     return match.row && match.row->code >= low && match.row->code <= high;
   }

@@ -89,6 +89,7 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   context.bonusChoicesUsed = spin.choicesUsed;
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
   std::copy_n(spin.lineCodes, kMaxLines, context.lineWinDetails);
+  std::copy_n(spin.lineReels, std::size(context.linePayingReels), context.linePayingReels);
 }
 
 namespace {

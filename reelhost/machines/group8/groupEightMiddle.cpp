@@ -33,11 +33,13 @@ bool showsOnReels135(const LineSymbols& line, uint32_t value) {
 // The length of the first stretch of at least three adjacent reels of the
 // line, anywhere from reel 1 to reel 5, whose symbols equal the value; 0
 // for none.
-int stretchOf(const LineSymbols& line, uint32_t value) {
+int stretchOf(const LineSymbols& line, uint32_t value, uint8_t* reels = nullptr) {
   for (int first = 0; first + 3 <= video::kReels; ++first) {
     int length = 0;
     while (first + length < video::kReels && line.onReel[first + length] == value) ++length;
-    if (length >= 3) return length;
+    if (length < 3) continue;
+    if (reels) *reels = static_cast<uint8_t>(((1u << length) - 1) << first);
+    return length;
   }
   return 0;
 }
@@ -285,9 +287,10 @@ uint32_t linePay8010(LineLoop& loop, const LineSymbols& line, const TableMatch& 
     loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
     return 0;
   }
-  if (int length = stretchOf(line, 32); length > 0)
+  uint8_t& reels = loop.result.lineReels[loop.line];
+  if (int length = stretchOf(line, 32, &reels); length > 0)
     return runOf32For8010(loop.randoms[nextOccurrence(loop, 0, 3)], length) * perLine;
-  if (stretchOf(line, 1) > 0) return runOf1For8010(loop.randoms[nextOccurrence(loop, 1, 3)]) * perLine;
+  if (stretchOf(line, 1, &reels) > 0) return runOf1For8010(loop.randoms[nextOccurrence(loop, 1, 3)]) * perLine;
   bool fiveWithTen = table.match.row && table.match.row->code == 5 && (line.onReel[0] & 0x10) != 0;
   return table.win + (fiveWithTen && perLine == kTopBet ? 7500 : 0);
 }

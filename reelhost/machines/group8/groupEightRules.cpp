@@ -160,6 +160,7 @@ TableMatch matchTable(LineLoop& loop, const LineSymbols& line, int n) {
     if (table.reversed.row) table.win += table.reversed.row->pay * loop.bet.perLine;
   }
   loop.result.lineCodes[n] = static_cast<uint8_t>(table.code());
+  loop.result.lineReels[n] = table.paidReels();
   loop.result.rowPay += table.win;
   loop.result.unitsByLine += bonusUnitsOf(m, table.match) + bonusUnitsOf(m, table.reversed);
   return table;
@@ -179,9 +180,11 @@ SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet,
   uint32_t lines = std::min<uint32_t>(bet.lines, static_cast<uint32_t>(member.lines.size()));
   for (uint32_t n = 0; n < lines; ++n) {
     LineSymbols line = video::lineSymbols(shown, member.lines[n]);
+    loop.line = n;
     TableMatch table = matchTable(loop, line, static_cast<int>(n));
     uint32_t win = rules && rules->linePay ? rules->linePay(loop, line, table) : table.win;
     loop.result.lineWins[n] = win;
+    if (win == 0) loop.result.lineReels[n] = 0;
     loop.result.totalWin += win;
   }
   if (rules && rules->afterLines) rules->afterLines(loop);

@@ -54,6 +54,10 @@ struct SpinResult {
   uint32_t rowPay = 0;
   uint32_t lineWins[kMaxLines] = {};
   uint8_t lineCodes[kMaxLines] = {};  // the matched row's code (+5 reversed), 0 for none
+  // Of each paying line: the reels (bit r) whose cells paid. The matched
+  // rows name them; a member whose line pays from a run of its own names
+  // the run's cells.
+  uint8_t lineReels[kMaxLines] = {};
   uint32_t featureValue = 0;
   uint32_t featureCount = 0;
   uint32_t bonusWin = 0;

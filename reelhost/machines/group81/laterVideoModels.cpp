@@ -83,6 +83,7 @@ void LaterVideoModel::publish(const SpinResult& spin) {
   context.featureCount = spin.featureCount;
   if (hasFreeSpinRun(spec_)) context.freeSpinsWon = spin.freeSpinsWon;
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
+  std::copy_n(spin.lineReels, std::size(context.linePayingReels), context.linePayingReels);
 }
 
 namespace {

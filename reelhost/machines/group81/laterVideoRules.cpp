@@ -90,7 +90,8 @@ uint32_t plainRowWin(const ModelSpec& model, const CodedPayRow& row, const LineS
 // Model 8116: each row is tried plainly and, when a wild reel exists and the
 // row's first mask meets reel 0, again with the wild on every wild reel; the
 // first row that yields a win decides.
-uint32_t expandingWildPay(const ModelSpec& model, const LineSymbols& line, Bet bet, unsigned wildReels) {
+uint32_t expandingWildPay(const ModelSpec& model, const LineSymbols& line, Bet bet, unsigned wildReels,
+                          const CodedPayRow*& paid) {
   LineSymbols wild = line;
   for (int reel = 1; reel <= 3; ++reel)
     if (wildReels & (1u << reel)) wild.onReel[reel] = model.wild;
@@ -104,7 +105,10 @@ uint32_t expandingWildPay(const ModelSpec& model, const LineSymbols& line, Bet b
         if ((wildReels & (1u << reel)) && within && (own == model.wild || own == line.onReel[0])) win *= 2;
       }
     }
-    if (win > 0) return win;
+    if (win > 0) {
+      paid = &row;
+      return win;
+    }
   }
   return 0;
 }
@@ -202,10 +206,17 @@ uint32_t lineBonus(const ModelSpec& model, const CodedPayRow& row, const Randoms
 }
 
 uint32_t linePay(const ModelSpec& model, const LineSymbols& line, Bet bet, const Randoms* randoms,
-                 unsigned wildReels, SpinResult& spin) {
-  if (model.form == LineForm::expandingWilds) return expandingWildPay(model, line, bet, wildReels);
-  const CodedPayRow* row = firstMatch(model, line);
-  return row ? plainRowWin(model, *row, line, bet, randoms, spin) : 0;
+                 unsigned wildReels, SpinResult& spin, uint8_t* paidReels) {
+  const CodedPayRow* row = nullptr;
+  uint32_t win = 0;
+  if (model.form == LineForm::expandingWilds) {
+    win = expandingWildPay(model, line, bet, wildReels, row);
+  } else {
+    row = firstMatch(model, line);
+    win = row ? plainRowWin(model, *row, line, bet, randoms, spin) : 0;
+  }
+  if (paidReels) *paidReels = win != 0 && row ? video::namedReels(row->mask, model.reels) : 0;
+  return win;
 }
 
 SpinResult evaluateSpin(const ModelSpec& model, const Window& window, Bet bet, const Randoms& randoms) {
@@ -214,7 +225,7 @@ SpinResult evaluateSpin(const ModelSpec& model, const Window& window, Bet bet, c
   size_t lines = std::min<size_t>(bet.lines, model.lines.size());
   for (size_t n = 0; n < lines; ++n) {
     LineSymbols line = video::lineSymbols(window, model.lines[n], model.reels);
-    uint32_t win = linePay(model, line, bet, &randoms, wildReels, spin);
+    uint32_t win = linePay(model, line, bet, &randoms, wildReels, spin, &spin.lineReels[n]);
     spin.lineWins[n] = win;
     spin.totalWin += win;
   }

@@ -22,6 +22,7 @@ using video::Bet;
 struct SpinResult {
   uint32_t totalWin = 0;
   uint32_t lineWins[kMaxLines] = {};
+  uint8_t lineReels[kMaxLines] = {};  // of each paying line: the reels (bit r) its pay row names
   uint32_t featureCount = 0;
   uint32_t freeSpinsWon = 0;  // written by the free-spin models only
 };
@@ -45,8 +46,9 @@ SpinResult evaluateSpin(const ModelSpec& model, const Window& window, Bet bet, c
 // The win of one line (already x bet per line), its bonus game included
 // unless `randoms` is null; `spin` receives the free-spin trigger of model
 // 8119. wildReels (bit r for reel r) are model 8116's expanding wild reels.
+// paidReels (when given) receives the reels whose cells the paying row names.
 uint32_t linePay(const ModelSpec& model, const LineSymbols& line, Bet bet, const Randoms* randoms,
-                 unsigned wildReels, SpinResult& spin);
+                 unsigned wildReels, SpinResult& spin, uint8_t* paidReels = nullptr);
 
 // Model 8116's wild reels of the window: bit r when reel r (1-3) shows the
 // wild in any row; 0 for the other models.

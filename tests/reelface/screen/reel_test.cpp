@@ -167,6 +167,15 @@ TEST_F(ReelTest, ALaterReelBeginsItsStopNoEarlierThanTheDifferenceOfSpinTimesAft
   EXPECT_EQ(stopEvents(), 2);
 }
 
+TEST_F(ReelTest, ALaterReelStartedAloneStopsWhenTheReelBeforeItNeverSpun) {
+  uniformReel(0, 100, 12);
+  CReel* second = uniformReel(1, 200, 12);
+  ASSERT_TRUE(second->startSpin(300, 30, 2, false));
+  ASSERT_TRUE(tickUntilStopping(second)) << "the reel before it has no stop to wait for";
+  while (spinningReelCount() > 0) tick();
+  EXPECT_EQ(second->currentStop(), 2);
+}
+
 TEST_F(ReelTest, AnIndependentReelDoesNotWaitForThePreviousOne) {
   CReel* first = uniformReel(0, 100, 12);
   CReel* second = uniformReel(1, 200, 12);
