@@ -4,9 +4,12 @@
 // record shown line by line and counted up on the win meter, and the
 // credits taken from the server's player state after every play. Keys work
 // as well as clicks: Space or Enter spins (and stops), B bets one more, M
-// bets the most and spins, L adds a line. Between plays the panel's
-// buttons open the options and the machine dialog, and LOBBY leaves the
-// game for the lobby window.
+// bets the most and spins, L adds a line. A press while a win counts up
+// ends the count at once and acts. A bet the credits cannot pay is lowered
+// to what they allow; with no credits left SPIN offers the player's coins
+// in from the bankroll, and a second press adds them. Between plays the
+// panel's buttons open the options and the machine dialog, and LOBBY
+// leaves the game for the lobby window.
 //
 // The machine's own source sets LINE_BETS (1 when the bet is a bet per line
 // times the lines played, 0 when it is a number of coins) and MACHINE_ID.
@@ -33,6 +36,7 @@ const LINE_WIN_MS = 1100;   // each won line's turn
 const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
 const FREE_SPIN_LONGEST_MS = 10000;
 const JACKPOT_WAIT_MS = 10000;  // the longest wait for the jackpot the server paid
+const LAST_REEL_AFTER_MS = 1200;  // the last reel stops this long after the first, however many reels
 
 var state;
 var stopped;
@@ -47,6 +51,8 @@ var playBankroll[2];  // the bankroll the play changes, before it (low and high 
 var features[8];     // the evaluation's features: see spinScatterWin
 var presentation;     // counts the plays: a play's win presentation ends when the next begins
 var wonLine[2];       // a paying line: its index and its win
+var counting;         // the play whose win the meter counts up, 0 for none
+var creditsOffered;   // the credits the next SPIN adds from the bankroll, 0 for none
 
 function most(value, limit) { if (value > limit) return limit; return value; }
 
@@ -100,9 +106,57 @@ function maxBet() {
   spin();
 }
 
+// The most credits the bankroll puts on the machine: the player's coins in,
+// as far as the bankroll (which holds the credits) pays for them.
+function creditsAffordable() {
+  var wanted = START_CREDITS;
+  if (coinsIn > 0) wanted = coinsIn;
+  if (coinValue < 1) return 0;
+  if (bankrollHigh > 0) return wanted;
+  return most(wanted, bankrollLow / coinValue - credits);
+}
+
+// With no credits a first press says what SPIN adds, a second adds it;
+// the server takes the new credits as the machine dialog's coins in.
+function offerCredits() {
+  if (creditsOffered < 1) {
+    creditsOffered = creditsAffordable();
+    buttonSound();
+    if (creditsOffered > 0) writeMessage(CREDITS_OFFER_TEXT, creditsOffered, 0);
+    else writeMessage(NO_MONEY_TEXT, 0, 0);
+    return;
+  }
+  var words[2] = {SET_CREDITS_COMMAND, credits + creditsOffered};
+  sendPlayerCommand(2, words);
+  credits += creditsOffered;
+  writeMessage(CREDITS_ADDED_TEXT, creditsOffered, 0);
+  creditsOffered = 0;
+  playSound(0, SOUND_ARCHIVE, COIN_SOUND);
+  showMeters();
+}
+
+// A bet the credits cannot pay comes down to what they pay, as a machine's
+// does: fewer coins a line on every line played, or one coin on fewer lines.
+// Answers 1 when it came down.
+function lowerBetToCredits() {
+  if (credits >= totalBet()) return 0;
+  if (credits < linesBet) {
+    linesBet = credits;
+    betPerLine = 1;
+  } else {
+    betPerLine = credits / linesBet;
+  }
+  return 1;
+}
+
 function spin() {
   if (state != IDLE) return;
-  if (credits < totalBet()) return;
+  if (credits < 1) {
+    offerCredits();
+    return;
+  }
+  creditsOffered = 0;
+  var lowered = lowerBetToCredits();
   playWords[0] = PLAY_COMMAND;
   playWords[1] = 0;
   playWords[2] = betPerLine;
@@ -119,6 +173,7 @@ function spin() {
   hideLines();
   hideWinFrames();
   clearMessage();
+  if (lowered) writeMessage(BET_LOWERED_TEXT, totalBet(), 0);
   setMeterNumber(WIN_METER, 0);
   showMeters();
   enableIdleButtons(0);
@@ -180,12 +235,16 @@ function hurry() {
 
 // Each reel to its stop in the oldest record. On the play's first record a
 // reel whose symbol the model moved onto the line rests where it shows it.
+// Every family keeps one pace: three reels stop as far apart as they take
+// five to stop.
 function spinAllReels(firstStopMs, firstRecord) {
+  var gap = LAST_REEL_AFTER_MS;
+  if (reelCount > 1) gap = LAST_REEL_AFTER_MS / (reelCount - 1);
   var reel = 0;
   while (reel < reelCount) {
     var stop = spinRecordStop(reel);
     if (firstRecord) stop += spinFeatureStep(-100 - reel);
-    spinReel(reel, firstStopMs + 300 * reel, 30, stop, 0);
+    spinReel(reel, firstStopMs + gap * reel, 30, stop, 0);
     reel += 1;
   }
 }
@@ -371,15 +430,15 @@ function reelBayWidth() {
 // The win meter counts up in steps; then the won lines take turns, each
 // alone with its win, and all together again, until the next play.
 function countUp(amount, play) {
+  counting = play;
   var shown = 0;
   var step = amount / 40 + 1;
-  while (shown < amount) {
+  while (shown < amount && counting == play) {
     shown = most(shown + step, amount);
     setMeterNumber(WIN_METER, shown);
     rtSleep(20);
   }
-  playSound(0, SOUND_ARCHIVE, COIN_SOUND);
-  finishPlay();
+  endCountUp();
   var lines = spinWinLine(0, wonLine);
   if (lines == 0) return;
   while (1) {
@@ -394,6 +453,16 @@ function countUp(amount, play) {
     if (play != presentation) return;
     showWholeWin();
   }
+}
+
+// The whole win on the meter and the play done: when the count-up ends, or
+// at once when the player presses a key or a button meanwhile.
+function endCountUp() {
+  if (counting == 0) return;
+  counting = 0;
+  setMeterNumber(WIN_METER, win);
+  playSound(0, SOUND_ARCHIVE, COIN_SOUND);
+  finishPlay();
 }
 
 function finishPlay() {
@@ -446,6 +515,7 @@ function checkWithServer() {
 }
 
 function onRelease(eventClass, id) {
+  endCountUp();
   if (id == SPIN_BUTTON) spin();
   else if (id == STOP_BUTTON) hurry();
   else if (id == BET_ONE_BUTTON) betOne();
@@ -464,6 +534,7 @@ function leaveThePlay(id) {
 }
 
 function onKey(eventClass, key) {
+  endCountUp();
   if (key == KEY_SPACE || key == KEY_ENTER || key == KEY_S) {
     if (state == IDLE) spin(); else hurry();
   } else if (key == KEY_B) betOne();

@@ -63,6 +63,10 @@ const PICK_BONUS_TEXT = 6;   // PICK A BONUS  -  PRESS 1 TO %i
 const GOOD_LUCK_TEXT = 7;
 const PICKS_TEXT = 8;        // PICK %i MORE  -  BONUS %i
 const LADDER_TEXT = 9;       // CLIMB (LEFT) OR TRY (RIGHT)?  %i LEFT
+const BET_LOWERED_TEXT = 10;   // BET LOWERED TO %i CREDITS
+const CREDITS_OFFER_TEXT = 11; // OUT OF CREDITS  -  SPIN ADDS %i
+const CREDITS_ADDED_TEXT = 12; // %i CREDITS ADDED  -  GOOD LUCK!
+const NO_MONEY_TEXT = 13;      // NO MONEY LEFT  -  SEE MACHINES
 
 // Sounds of the shared sound archive.
 const SOUND_ARCHIVE = 9;

@@ -26,17 +26,6 @@ qSh::qSize<short> artSizeOf(char letter) {
   }
 }
 
-qSh::qSize<short> displaySizeOf(int sizeCode) {
-  switch (sizeCode) {
-    case 0: case 2: return {800, 600};
-    case 4: return {1024, 768};
-    case 8: return {1152, 864};
-    case 16: return {1280, 1024};
-    case 32: return {1600, 1200};
-    default: return {640, 480};
-  }
-}
-
 // The player's stored scroll for the current machine.
 int16_t& storedScroll() {
   ClientModule& m = clientModule();
@@ -70,7 +59,7 @@ int16_t artCentringOffset(char letter, int sizeCode) {
 
 int centreOnDisplay(qSh::qPoint<short>& point, char letter, int sizeCode) {
   qSh::qSize<short> art = artSizeOf(letter ? letter : currentArtLetter());
-  qSh::qSize<short> shown = displaySizeOf(sizeCode);
+  qSh::qSize<short> shown = displaySizeForCode(sizeCode);
   int dx = (shown.width() - art.width()) / 2, dy = (shown.height() - art.height()) / 2;
   point = qSh::qPoint<short>(short(point.x() + dx), short(point.y() + dy));
   return dy;
@@ -116,7 +105,8 @@ void relayoutAllSprites(char letter) {
 void switchArtVariant(char letter, bool send, bool relayout) {
   ClientModule& m = clientModule();
   if (letter != 0 && letter == m.requestedLetter) return;
-  std::string_view candidates = letter ? std::string_view(&letter, 1) : variantOrder(2);
+  // Automatic is the art that fits the display the game has now.
+  std::string_view candidates = letter ? std::string_view(&letter, 1) : variantOrder(display() ? displaySizeCode() : 2);
   char taken = 0;
   for (char candidate : candidates)
     if (machineArtExists(nullptr, candidate, false)) {

@@ -9,6 +9,7 @@
 #include "clientFormat.h"
 #include "clientState.h"
 #include "machineSetup.h"
+#include "navigation.h"
 #include "optionsDialog.h"
 #include "qIniFile.h"
 #include "screenPlacement.h"
@@ -55,6 +56,8 @@ void takeFields(SlotsPlayerState const& state) {
     bool alternate = p.forcedOutcomes != 0 && info && info->online;
     m.vars.set(mvBankrollLow, alternate ? p.altBankrollLow : p.receivedBankrollLow);
     m.vars.set(mvBankrollHigh, alternate ? p.altBankrollHigh : p.receivedBankrollHigh);
+    // The drawer's bankroll is the server's figure after every play.
+    refreshNavBankroll();
   }
   if (mask & psLastMachine) p.lastMachineId = uint16_t(state.lastMachineId);
   if (mask & psDisplaySize) {

@@ -413,7 +413,9 @@ bool CReel::stepRule(uint32_t now) {
           if (waitsForPrevious()) return true;
         }
         if (!timed) {
-          int d = std::abs(curSpeed_ * stripHeight_ / 20);
+          // One more whole turn while that lands nearer the spin time: d is
+          // the milliseconds a turn of the strip takes at this speed.
+          int d = std::abs(stripHeight_ * 20 / std::max(1, std::abs(curSpeed_)));
           int r = spinTime_ - elapsed;
           if (std::abs(r) > std::abs(r - d)) return true;
         }

@@ -1,5 +1,7 @@
 #include "screenClient.h"
 
+#include "qApp.h"
+#include "qDisplay.h"
 #include "qSuitCase.h"
 
 namespace reelfaceNS {
@@ -35,9 +37,22 @@ qSh::qSize<short> artSize(char letter) {
   return sizes[variantColumn(letter)];
 }
 
+namespace {
+
+// The machine is centred on the display the game has; a display smaller
+// than 800 x 600 keeps the 800 x 600 placement its art was made for.
+qSh::qSize<short> currentDisplaySize() {
+  qSh::qDisplay const* shown = qSh::qApp::display;
+  qSh::qSize<short> size = shown ? shown->getSize() : qSh::qSize<short>(800, 600);
+  if (size.width() < 800 || size.height() < 600) return {800, 600};
+  return size;
+}
+
+}  // namespace
+
 qSh::qSize<short> displaySizeForCode(int sizeCode) {
   switch (sizeCode) {
-    case 2: return {800, 600};
+    case 2: return currentDisplaySize();
     case 4: return {1024, 768};
     case 8: return {1152, 864};
     case 16: return {1280, 1024};

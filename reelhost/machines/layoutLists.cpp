@@ -21,7 +21,7 @@ constexpr char kMessages[] =
     "Choose your reel";
 
 // The message line's lines, which the machine scripts write with their
-// numbers: the win, the features, the prompts.
+// numbers: the win, the features, the prompts, and what the credits allow.
 constexpr char kWinTexts[] =
     "WINNER!  %i CREDITS\x1A"
     "BIG WIN!  %i CREDITS\x1A"
@@ -32,7 +32,11 @@ constexpr char kWinTexts[] =
     "PICK A BONUS  -  PRESS 1 TO %i\x1A"
     "GOOD LUCK!\x1A"
     "PICK %i MORE  -  BONUS %i\x1A"
-    "CLIMB (LEFT) OR TRY (RIGHT)?  %i LEFT";
+    "CLIMB (LEFT) OR TRY (RIGHT)?  %i LEFT\x1A"
+    "BET LOWERED TO %i CREDITS\x1A"
+    "OUT OF CREDITS  -  SPIN ADDS %i\x1A"
+    "%i CREDITS ADDED  -  GOOD LUCK!\x1A"
+    "NO MONEY LEFT  -  SEE MACHINES";
 
 namespace sg = screenGeometry;
 

@@ -126,8 +126,16 @@ constexpr int16_t reelX(Family f, int variant, int reel, int reelCount, int wind
   int total = reelCount * windowWidth + (reelCount - 1) * gap;
   return static_cast<int16_t>(scaled(bay.centreX, variant) - total / 2 + reel * (windowWidth + gap));
 }
+// A bay whose frame would reach the message line rises until the line
+// stands clear below it, as long as its windows stay below the marquee.
+constexpr int16_t kReelFrameMargin = 14;  // the bay's frame round its windows, as the art draws it
+constexpr int16_t kMarqueeBottom = 84;
+constexpr int16_t kMessageTop = 412;
 constexpr int16_t reelY(Family f, int variant, int windowHeight) {
-  return static_cast<int16_t>(scaled(kReelBays[static_cast<int>(f)].centreY, variant) - windowHeight / 2);
+  int centred = scaled(kReelBays[static_cast<int>(f)].centreY, variant) - windowHeight / 2;
+  int risen = scaled(kMessageTop - kReelFrameMargin - 2, variant) - windowHeight;
+  if (centred > risen && risen >= scaled(kMarqueeBottom, variant)) return static_cast<int16_t>(risen);
+  return static_cast<int16_t>(centred);
 }
 
 constexpr Box kButtonBoxes[kButtonCount] = {
@@ -160,8 +168,8 @@ constexpr int16_t kDigitWidth = 18, kDigitHeight = 28;  // one meter digit
 constexpr int16_t kMeterPanelTop = 438, kMeterPanelBottom = 504;
 
 // The message line between the reels and the meters, and the title band.
-constexpr Box kMessageBox = {100, 412, 600, 24};
-constexpr Box kTitleBox = {0, 8, 800, 76};
+constexpr Box kMessageBox = {100, kMessageTop, 600, 24};
+constexpr Box kTitleBox = {0, 8, 800, kMarqueeBottom - 8};
 constexpr Box kProgressivePlate = {512, 20, 240, 52};
 // The digits stand from the plate's right edge, their window's top 9 px
 // below the element's position.

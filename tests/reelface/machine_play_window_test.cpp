@@ -5,7 +5,9 @@
 // runs in-process, seeded, so the plays are the same on every run. After
 // every play the client's log must hold the credits the server's player
 // state set, the script must find them to be what the win it showed
-// leaves, and the credit meter on the screen must have changed.
+// leaves, and the credit meter on the screen must have changed. A player
+// who brings few credits finds the bet lowered to what they pay, and with
+// none left SPIN offers and then adds credits from the bankroll.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +43,12 @@ constexpr Point kMachinesButton{79, 568}, kFavourites{308, 448}, kSpin{688, 551}
 constexpr Point kResting{790, 300};
 // The OK button of the message box in the middle of the 800 x 600 window.
 constexpr Point kMessageOk{400, 352};
+// The machine dialog's coins-in field.
+constexpr Point kCoinsIn{600, 347};
 // The credit meter's window.
 constexpr int kCreditMeter[4] = {40, 462, 200, 32};
+// A seed whose first play of one coin on five lines of 3001 loses.
+constexpr char kLosingSeed[] = "7";
 
 struct MachinePlay {
   char const* name;
@@ -90,6 +96,7 @@ class GameHostWindowTest : public WindowTest {
     std::size_t before = countInLog("script: play of");
     return click(kSpin) && waitForLog("script: play of", before + 1, 20000);
   }
+  bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
   // The host started in its window on the machine lobby, with the arguments given.
   void startHost(std::vector<std::string> const& args) {
     std::vector<std::string> command = {KESTOVAR_GAMEHOST_OR_NONE, "--user-root", home_.path().string()};
@@ -100,13 +107,29 @@ class GameHostWindowTest : public WindowTest {
     ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
     ASSERT_TRUE(waitForLog("the machine lobby is open", 1, 20000)) << log();
   }
-  // The machine list, its favourites, and Return plays the one there.
-  void chooseTheFavourite() {
+  // The machine list, its favourites, and Return plays the one there (with
+  // the coins in typed first, when given).
+  void chooseTheFavourite(std::string const& coinsIn = "") {
     ASSERT_TRUE(click(kMachinesButton));
     ASSERT_TRUE(waitForLog("the machine dialog is open", 1, 10000)) << log();
     ASSERT_TRUE(click(kFavourites));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!coinsIn.empty()) {
+      ASSERT_TRUE(click(kCoinsIn));
+      ASSERT_TRUE(key("End"));
+      for (int i = 0; i < 6; ++i) ASSERT_TRUE(key("BackSpace"));
+      ASSERT_TRUE(xdotool({"type", "--window", window_, coinsIn}));
+    }
     ASSERT_TRUE(xdotool({"key", "--window", window_, "Return"}));
+  }
+  // The favourite played, its screen up and its first records arrived.
+  void sitDown(char const* machine, std::string const& coinsIn = "") {
+    chooseTheFavourite(coinsIn);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForLog("machine " + std::string(machine) + " on screen", 1, 20000)) << log();
+    // The records follow the layout; the first play waits for them.
+    ASSERT_TRUE(waitForLog("credits [0-9]+", 1, 10000)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
 
   TestFolder home_;
@@ -122,11 +145,9 @@ TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
   MachinePlay const& play = GetParam();
   ::setenv("KESTOVAR_REELHOST_SEED", play.seed, 1);
   startHost({"--machine", play.machine, "--installed"});
-  chooseTheFavourite();
-  ASSERT_TRUE(waitForLog("machine " + std::string(play.machine) + " on screen", 1, 20000)) << log();
-  // The records follow the layout; the first play waits for them.
-  ASSERT_TRUE(waitForLog("credits [0-9]+", 1, 10000)) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  if (HasFatalFailure()) return;
+  sitDown(play.machine);
+  if (HasFatalFailure()) return;
 
   for (int spin = 0; spin < play.plays; ++spin) {
     std::vector<uint32_t> before = creditMeter();
@@ -184,6 +205,34 @@ TEST_F(GameHostWindowTest, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineList) 
   EXPECT_TRUE(waitForLog("the machine dialog is open", dialogs + 1, 10000)) << log();
   EXPECT_EQ(countInLog("session ended"), 0u) << log();
   EXPECT_EQ(program_->waitExit(200), -1) << "the host ended:\n" << program_->transcript();
+#endif
+}
+
+// Five credits brought to a machine whose most is 45: MAX BET plays what
+// the five pay, one coin on five lines. The play loses them; SPIN then says
+// what it adds, a second SPIN adds the player's coins in from the bankroll,
+// and a third plays them as the server counts them.
+TEST_F(GameHostWindowTest, TheBetComesDownToTheCreditsAndSpinAddsCreditsWhenNoneAreLeft) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host and the machine scripts are not built";
+#else
+  ::setenv("KESTOVAR_REELHOST_SEED", kLosingSeed, 1);
+  startHost({"--machine", "3001", "--installed"});
+  if (HasFatalFailure()) return;
+  sitDown("3001", "5");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(key("m"));
+  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, 20000)) << log();
+  std::vector<uint32_t> empty = creditMeter();
+  ASSERT_TRUE(key("space"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(creditMeter(), empty) << "the first press only says what SPIN adds";
+  ASSERT_TRUE(key("space"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_NE(creditMeter(), empty) << "the second press adds the credits";
+  ASSERT_TRUE(playOnce()) << log();
+  EXPECT_EQ(countInLog("script: play of 5 shows the server's win"), 2u) << log();
+  EXPECT_EQ(countInLog("differs from the server"), 0u) << log();
 #endif
 }
 

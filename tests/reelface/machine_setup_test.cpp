@@ -117,7 +117,7 @@ class MachineSetup : public DialogSession {
   // A group of the test's own has only the art installed here: the build's
   // data folder holds every variant of the catalogue's groups.
   void playMachine(uint32_t id, MachineLayout const& layout, std::string const& artLetters = "8",
-                   std::string group = {}) {
+                   std::string group = {}, char displayLetter = '8') {
     reelhostNS::CatalogRow const* row = rowOf(id);
     ASSERT_NE(row, nullptr);
     if (group.empty()) group = row->groupName;
@@ -130,7 +130,7 @@ class MachineSetup : public DialogSession {
     MachineCatalogEntry entry{id, row->code.c_str(), row->title.c_str(), 0x7, 1, &groupEntry};
     server->send(msgid::SlotsCatalog, SlotsCatalog{1, &entry});
     SlotsPlayerState state = fullState(uint16_t(id), 2500, 25, 100000);
-    state.displaySize = '8';
+    state.displaySize = displayLetter;
     state.optionBits = 7;
     server->send(msgid::SlotsPlayerState, state);
     settle();
@@ -372,6 +372,15 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
   clientModule().vars.set(mvBankrollLow, 500);
   callNative(60, {});
   EXPECT_STREQ(panel.bankroll->text(), "$5.00");
+  // The server's player state after a play: the drawer shows its figure.
+  SlotsPlayerState played{};
+  played.fieldMask = 0x4000000C;
+  played.credits = 2498;
+  played.bankrollLow = 2502955;
+  played.text1 = played.text2 = "";
+  server->send(msgid::SlotsPlayerState, played);
+  settle();
+  EXPECT_STREQ(panel.bankroll->text(), "$25,029.55");
 
   navPanelCommand(false);
   EXPECT_FALSE(panel.buttons[3]->isEnabled());
@@ -591,6 +600,22 @@ TEST_F(MachineSetup, ArrivalOpensTheNoticesThePlayersOptionsAskFor) {
     ASSERT_EQ(dialogSlots().magnifier, nullptr);
     ASSERT_EQ(dialogSlots().warning, nullptr);
   }
+}
+
+// A player who left the art to the game gets the art of the display the
+// game has: on a 1024 x 768 display the machine fills it with its largest
+// art, on 800 x 600 with the art made for that.
+TEST_F(MachineSetup, AutomaticArtIsTheOneMadeForTheDisplay) {
+  ServerLayout server8119(8119);
+  ASSERT_NE(server8119.layout, nullptr);
+  qSh::qDisplay& display = *qSh::qApp::display;
+  display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
+  display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
+  playMachine(8119, *server8119.layout, "681", "automatic", 0);
+  EXPECT_EQ(currentArtLetter(), '1');
+  qSh::qRect<short> cabinet;
+  ASSERT_TRUE(screenObjectBounds(sg::kCabinetId, cabinet));
+  EXPECT_EQ(cabinet, qSh::qRect<short>(0, 0, 1024, 768)) << "the machine fills the display";
 }
 
 // The two buttons that the script names as its art switch offer only the

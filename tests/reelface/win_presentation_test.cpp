@@ -95,6 +95,36 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 #endif
 }
 
+// A player does not wait for the win meter: Space pressed while the sixth
+// play's win of 18 counts up ends the count at once and plays the seventh,
+// so every press of the run is a play the server pays as the screen shows.
+TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
+#else
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "kestovar-win-press";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  std::filesystem::path log = home / "gamehost.log";
+  // A play's reels stop some 3.6 s (driven) after its press, and a win of
+  // 18 counts up for 360 ms after that: presses 3.8 s apart find every
+  // play ended but the sixth, whose count the seventh press cuts short.
+  std::string command = "KESTOVAR_REELHOST_SEED=4 " KESTOVAR_GAMEHOST
+                        " --headless --keys --installed --pause 3800 --time-limit 60000 --machine 3001 --spins 8"
+                        " --user-root " + home.string() + " >" + log.string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
+  std::string output = readAll(log);
+  std::regex const play("play of [0-9]+ shows the server's win ([0-9]+)");
+  std::vector<int> wins;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), play); it != std::sregex_iterator(); ++it)
+    wins.push_back(std::stoi((*it)[1]));
+  ASSERT_EQ(wins.size(), 8u) << "a press was lost:\n" << output;
+  EXPECT_EQ(wins[5], 18) << output;
+  EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
+  std::filesystem::remove_all(home);
+#endif
+}
+
 // One machine of each family whose last play wins: a video machine on
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive

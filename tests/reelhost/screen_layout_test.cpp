@@ -71,6 +71,11 @@ TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
         // Below the title band, above the meter panel.
         EXPECT_GE(p.y, (sg::kTitleBox.y + sg::kTitleBox.h) * scale100 / 100);
         EXPECT_LE(p.y + p.h, sg::kMeterPanelTop * scale100 / 100);
+        // The message line stands clear below the bay's frame wherever the
+        // bay fits between the title band and the line.
+        if (v == 1 && p.h <= sg::kMessageTop - sg::kReelFrameMargin - 2 - sg::kMarqueeBottom) {
+          EXPECT_LE(p.y + p.h + sg::kReelFrameMargin, sg::kMessageTop);
+        }
         if (r > 0) { EXPECT_GT(p.x, reelBox(layout->reels[r - 1], v).x + reelBox(layout->reels[r - 1], v).w - 1); }
       }
     }

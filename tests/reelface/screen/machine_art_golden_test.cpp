@@ -85,8 +85,11 @@ class MachineArtGolden : public screentest::ScreenTest {
     layout_ = model->screenLayout(0);
     ASSERT_NE(layout_, nullptr);
     client.machine = int(id);
-    // The art centred on the display, as the screen placement does.
-    reelfaceNS::screenOffset() = {short((sg::kArtWidth[variant] - 800) / 2), short((sg::kArtHeight[variant] - 600) / 2)};
+    // The art centred on the display, as the screen placement does: the
+    // sprites stand centred on the size the placement takes for the display.
+    qSh::qSize<short> centredOn = reelfaceNS::displaySizeForCode(2);
+    reelfaceNS::screenOffset() = {short((sg::kArtWidth[variant] - centredOn.width()) / 2),
+                                  short((sg::kArtHeight[variant] - centredOn.height()) / 2)};
     client.lines = layout_->layoutLineCount;
 
     // Every reel at a stop of the common symbol: the middle row pays.

@@ -189,6 +189,25 @@ TEST_F(ReelTest, AnIndependentReelDoesNotWaitForThePreviousOne) {
   EXPECT_EQ(first->stopStartTime(), -1);
 }
 
+// Without timed stops a reel turns on while another whole turn lands nearer
+// its spin time: a strip of 30 stops of 40 pixels at 30 pixels a tick turns
+// in 800 ms, so it begins its stop within half a turn of the spin time,
+// however early it first passes the target.
+TEST_F(ReelTest, AReelWithoutTimedStopsStopsNearItsSpinTime) {
+  client.flags = 0x80;
+  for (int spinTime : {700, 1500, 2600}) {
+    deleteAllReels();
+    CReel* r = uniformReel(0, 100, 30);
+    ASSERT_TRUE(r->startSpin(spinTime, 30, 2, false));
+    int elapsed = 0;
+    while (r->phase() != CReel::phaseStopping && elapsed < 10000) {
+      tick();
+      elapsed += 20;
+    }
+    EXPECT_NEAR(elapsed, spinTime, 400 + 40) << "spin time " << spinTime;
+  }
+}
+
 TEST_F(ReelTest, AGapStopIsNeverCentredAndAGapTargetMovesOnToTheNextStop) {
   std::vector<int16_t> heights(10, kStopHeight);
   heights[4] = 0;
