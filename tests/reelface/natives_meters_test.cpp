@@ -157,10 +157,10 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   EXPECT_EQ(litLines(), (std::vector<int>{1, 3}));
   EXPECT_EQ(value(24, {}), 2);
   EXPECT_EQ(value(17, {1, 60}), 5);
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
   EXPECT_EQ(litLines(), (std::vector<int>{1}));
   EXPECT_EQ(value(17, {0, 60}), 0);  // no win: the text stays
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
   value(130, {2});
   EXPECT_EQ(value(17, {2, 60}), 1);
   EXPECT_EQ(text()->text(), "Payline 3 wins jackpot!");

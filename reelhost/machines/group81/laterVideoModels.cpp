@@ -63,6 +63,8 @@ LaterVideoModel::LaterVideoModel(const ModelSpec& spec) : spec_(spec) {
   machineId = spec.id;
   maxBet = spec.maxBet;
   lineCount = static_cast<uint16_t>(spec.lines.size());
+  payLines = spec.lines;
+  payLineReels = spec.reels;
   stripStride = spec.stride;
   strips = data->strips;
   reelCount = spec.reels;
@@ -82,7 +84,8 @@ void LaterVideoModel::publish(const SpinResult& spin) {
   context.totalWin = spin.totalWin;
   context.featureCount = spin.featureCount;
   if (hasFreeSpinRun(spec_)) context.freeSpinsWon = spin.freeSpinsWon;
-  std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
+  std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
+  std::copy(std::begin(spin.lineWins), std::end(spin.lineWins), context.lineWins);
 }
 
 namespace {

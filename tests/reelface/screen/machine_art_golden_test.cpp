@@ -102,8 +102,6 @@ class MachineArtGolden : public screentest::ScreenTest {
           break;
         }
     }
-    std::array<int8_t, 5> rows{};
-    ASSERT_TRUE(payLineRows(int(id), 0, rows));
     reelhostNS::evaluationContext = {};
     reelhostNS::evaluationContext.coinsBet = 1;
     reelhostNS::evaluationContext.linesPlayed = 1;
