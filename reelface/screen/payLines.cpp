@@ -217,9 +217,11 @@ int PayLineState::labelCourseY(int line, int lineWidth) const {
 }
 
 int PayLineState::layerWidth() const {
-  // The outer labels' courses run on under the first right column.
+  // The outer labels' courses run on under the first right column; frames
+  // reach the last reel's right edge wherever a model's own table stands
+  // its right labels.
   int right = lineCount() > kRightLabels ? rightX_ + labelW_ : rightX_;
-  return right - (columnX_ + labelW_);
+  return std::max(right, grid_.right()) - (columnX_ + labelW_);
 }
 
 void PayLineState::placeAt(qSh::qPoint<short> origin) {
@@ -290,7 +292,8 @@ payLinesLayer::Polyline PayLineState::courseThroughCells(payLinesLayer const& la
   LabelPlace const place = labelPlace(machineId_, line);
   add(0, place.right ? rowY(0) : labelCourseY(line, w));
   for (int reel = 0; reel < reels; ++reel) add(reelMiddle(grid_, reel, layerX), rowY(reel));
-  add(place.outer ? layerWidth() : rightX_ - layerX, place.right ? labelCourseY(line, w) : rowY(reels - 1));
+  int end = std::max(place.outer ? layerWidth() : rightX_ - layerX, reelMiddle(grid_, reels - 1, layerX));
+  add(end, place.right ? labelCourseY(line, w) : rowY(reels - 1));
   return course;
 }
 
