@@ -55,7 +55,7 @@ class MeterNatives : public machinenatives::MachineNativeTest {
     for (int i = 0; i < 12; ++i) labels.push_back(screentest::solidPicture(16, 12, 0xFF2060E0u));
     addArchive(25, labels);
     payLineState() = new PayLineState;
-    payLineState()->init(1001, 1, 700, 300, false);
+    payLineState()->init(8006, 1, 700, 300, false);  // a machine of 25 lines
   }
   static std::vector<int> litLines() {
     std::vector<int> lit;
