@@ -1,8 +1,9 @@
-// The machine screen's cost per frame at 1024x768: five reels spinning on
-// the screen's 20 ms tick, 25 pay lines drawn over them and three meters
-// counting up, updated on the headless display; against its yardstick, the
-// same sprites (background, reel frames, the symbols in their windows, the
-// shades, the line labels and the meters) composed with pixman in one pass.
+// The machine screen's cost per frame at 800x600 and 1024x768: five reels
+// spinning on the screen's 20 ms tick, the 25 pay lines of a 25-line machine
+// shown over them or none, and three meters counting up, updated on the
+// headless display; against its yardstick, the same sprites (background,
+// reel frames, the symbols in their windows, the shades, the line labels and
+// the meters) composed with pixman in one pass at 1024x768.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -34,8 +35,20 @@ using namespace reelfaceNS;
 
 namespace {
 
-constexpr short kWidth = 1024, kHeight = 768;
 constexpr int kReels = 5;
+constexpr int kMachine = 8006;  // a machine of 25 pay lines
+
+// A screen size and its art: the '8' art at 800x600 and the '1' art at
+// 1024x768, laid out alike (800x600 is 1024x768 scaled by 25/32).
+struct ScreenSize {
+  int rez;
+  short width, height;
+  int variant;
+  char letter;
+  short scaled(int at1024) const { return short(at1024 * width / 1024); }
+};
+constexpr ScreenSize kSizes[2] = {{qSh::qDisplay::rez800x600, 800, 600, 1, '8'},
+                                  {qSh::qDisplay::rez1024x768, 1024, 768, 2, '1'}};
 
 // A 16-bit picture with an alpha plane: a shaded disc, or an opaque block.
 qSh::qBitmap* picture(short w, short h, uint32_t rgb, bool disc) {
@@ -58,15 +71,16 @@ qSh::qBitmap* picture(short w, short h, uint32_t rgb, bool disc) {
 
 class BenchClient : public ScreenClient {
  public:
-  char artVariant() const override { return '1'; }
+  char artVariant() const override { return letter; }
   qSh::qSuitCase* suitcase(int id, char) override {
     auto it = archives.find(id);
     return it == archives.end() ? nullptr : it->second;
   }
   int reelCount() const override { return kReels; }
   int lineCount() const override { return 25; }
-  int machineId() const override { return 1001; }
+  int machineId() const override { return kMachine; }
   std::map<int, qSh::qSuitCase*> archives;
+  char letter = '1';
 };
 
 struct Scene {
@@ -91,35 +105,38 @@ struct Scene {
     client.archives[id] = new qSh::qSuitCase(path.c_str());
   }
 
-  Scene() {
+  explicit Scene(ScreenSize const& size) {
+    qSh::qApp::display->setDisplayMode(qSh::qDisplay::windowed, size.rez, true);
+    client.letter = size.letter;
     char pattern[] = "/tmp/screen-bench-XXXXXX";
     folder = ::mkdtemp(pattern);
     setScreenClient(&client);
+    auto s = [&](int at1024) { return size.scaled(at1024); };
     std::vector<qSh::qBitmap*> symbols;
     for (uint32_t c : {0xE03030u, 0xF0C020u, 0xF08020u, 0x8030C0u, 0x3060E0u, 0x30A040u, 0xE0E0E0u, 0x202020u})
-      symbols.push_back(picture(128, 128, c, true));
+      symbols.push_back(picture(s(128), s(128), c, true));
     archive(1, symbols);
-    archive(2, {picture(kWidth, kHeight, 0x402060u, false), picture(148, 420, 0xE0E0E8u, false)});
-    archive(3, {picture(4, 4, 0, false), picture(148, 48, 0x000000u, false), picture(148, 48, 0x000000u, false)});
+    archive(2, {picture(size.width, size.height, 0x402060u, false), picture(s(148), s(420), 0xE0E0E8u, false)});
+    archive(3, {picture(4, 4, 0, false), picture(s(148), s(48), 0x000000u, false), picture(s(148), s(48), 0x000000u, false)});
     std::vector<qSh::qBitmap*> digits;
-    for (int d = 0; d < 12; ++d) digits.push_back(picture(24, 36, 0xFFC000u, true));
+    for (int d = 0; d < 12; ++d) digits.push_back(picture(s(24), s(36), 0xFFC000u, true));
     archive(7, digits);
     std::vector<qSh::qBitmap*> labels;
-    for (int i = 0; i < 51; ++i) labels.push_back(picture(36, 28, 0x2040E0u + uint32_t(i * 0x0A0000), false));
+    for (int i = 0; i < 67; ++i) labels.push_back(picture(s(36), s(28), 0x2040E0u + uint32_t(i * 0x0A0000), false));
     archive(25, labels);
-    // The cabinet, the reels at the '1' art's design places, three meters.
+    // The cabinet, the reels at the art's design places, three meters.
     pictures = {LayoutElement{2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1}};
     for (int r = 0; r < kReels; ++r) {
       auto& stops = strips.emplace_back();
-      for (int i = 0; i < 24; ++i) stops.push_back({140, 140, 140, int16_t((i * 3 + r) % 8), (i * 3 + r) % 8, 0});
-      short x = short(110 + 164 * r);
-      reels.push_back(ReelLayout{LayoutElement{2, 1, short(40 + r), 50, x, 120, x, 120, x, 120, 0}, 0,
-                                 148, 420, 148, 420, 148, 420, 24, stops.data()});
+      for (int i = 0; i < 24; ++i) stops.push_back({s(140), s(140), s(140), int16_t((i * 3 + r) % 8), (i * 3 + r) % 8, 0});
+      short x = s(110 + 164 * r), y = s(120);
+      reels.push_back(ReelLayout{LayoutElement{2, 1, short(40 + r), 50, x, y, x, y, x, y, 0}, 0,
+                                 s(148), s(420), s(148), s(420), s(148), s(420), 24, stops.data()});
     }
     for (int m = 0; m < 3; ++m) {
-      short x = short(100 + 300 * m);
-      meters.push_back(NumberMeterLayout{LayoutElement{7, 0, short(20 + m), 200, x, 610, x, 610, x, 610, 4},
-                                         240, 36, 240, 36, 240, 36, 0, 2, 0xFFFFFFFFu, 0, nullptr});
+      short x = s(100 + 300 * m), y = s(610);
+      meters.push_back(NumberMeterLayout{LayoutElement{7, 0, short(20 + m), 200, x, y, x, y, x, y, 4},
+                                         s(240), s(36), s(240), s(36), s(240), s(36), 0, 2, 0xFFFFFFFFu, 0, nullptr});
     }
     MachineLayout layout{};
     layout.layoutWord0 = 1;
@@ -134,7 +151,7 @@ struct Scene {
     buildScreenSprites(layout);
     for (int m = 0; m < 3; ++m) meterSprites[m] = static_cast<CNumSprite*>(findSlotSprite(int16_t(20 + m)));
     payLineState() = new PayLineState;
-    payLineState()->init(1001, 2, 900, 100, false);
+    payLineState()->init(kMachine, size.variant, 900, 100, false);
     qSh::qApp::display->setDirty();
     qSh::qApp::display->update();
   }
@@ -148,21 +165,25 @@ struct Scene {
     std::filesystem::remove_all(folder);
   }
 
-  // Keeps every reel spinning with all 25 lines shown.
-  void spin() {
+  // Keeps every reel spinning, all 25 lines shown or none.
+  void spin(bool lines) {
     for (CReel* reel : machineReels())
       if (reel->phase() == CReel::phaseIdle) reel->startSpin(30000, 40, 7, false);
     uint8_t all[25];
-    std::memset(all, 1, sizeof all);
+    std::memset(all, lines ? 1 : 0, sizeof all);
     payLineState()->showPayLines(all);
   }
 };
 
 qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
 
+// Arguments: the screen size (0 800x600, 1 1024x768) and whether the lines
+// are shown.
 void BM_SpinningScreenFrame(benchmark::State& state) {
-  Scene scene;
-  scene.spin();
+  ScreenSize const& size = kSizes[state.range(0)];
+  bool const lines = state.range(1) != 0;
+  Scene scene(size);
+  scene.spin(lines);
   int64_t count = 0;
   for (auto _ : state) {
     platform().advanceTime(20);
@@ -171,7 +192,7 @@ void BM_SpinningScreenFrame(benchmark::State& state) {
     ++count;
     for (int m = 0; m < 3; ++m) scene.meterSprites[m]->setNumber(count * (m + 1));
     qSh::qApp::display->update();
-    if (machineReels()[0]->phase() == CReel::phaseIdle) scene.spin();
+    if (machineReels()[0]->phase() == CReel::phaseIdle) scene.spin(lines);
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -179,8 +200,10 @@ void BM_SpinningScreenFrame(benchmark::State& state) {
 // The yardstick: every shown sprite of the same screen, composed with
 // pixman (16-bit pixels with their alpha planes as masks) in one pass.
 void BM_SameSpritesWithPixman(benchmark::State& state) {
-  Scene scene;
-  scene.spin();
+  ScreenSize const& size = kSizes[1];
+  short const kWidth = size.width, kHeight = size.height;
+  Scene scene(size);
+  scene.spin(true);
   for (int i = 0; i < 10; ++i) {
     platform().advanceTime(20);
     machineReels()[0]->tick(qSh::qTimer::getCurTime());
@@ -229,15 +252,22 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SpinningScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpinningScreenFrame)
+    ->ArgNames({"size", "lines"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameSpritesWithPixman)->Unit(benchmark::kMicrosecond);
 
-// One application for the whole run, on the headless display at 1024x768.
+// One application for the whole run, on the headless display; each case
+// sets its own size.
 int main(int argc, char** argv) {
   ::setenv("KESTOVAR_BACKEND", "headless", 1);
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, false);
-  qSh::qApp::display->setAppCaps(qSh::qDisplay::rez1024x768);
+  qSh::qApp::display->setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
   qSh::qApp::display->setPreferredMode(qSh::qDisplay::windowed);
   qSh::qApp::display->setPreferredRez(qSh::qDisplay::rez1024x768);
   qSh::qApp::display->openDisplay();

@@ -16,6 +16,21 @@
 
 namespace reelhostNS {
 
+namespace video {
+
+constexpr int kReels = 5;
+
+// The window row that a pay line crosses on each reel: 0 the stop, 1 the
+// stop - 1 (above it), 2 the stop + 1 (below it).
+struct Payline {
+  int8_t rows[kReels];
+};
+
+}  // namespace video
+
+// The most pay lines a model pays, each with its own line win.
+constexpr int kMaxLineWins = 25;
+
 // The evaluation state shared by the play handler and the models. Only one
 // evaluation runs at a time.
 struct EvaluationContext {
@@ -39,7 +54,7 @@ struct EvaluationContext {
   uint32_t randomDrawB;
   uint32_t featureWords[5];
   uint32_t symbolGrid[3][5];  // row 0 the stop, row 1 the stop - 1, row 2 the stop + 1
-  uint32_t lineWins[15];
+  uint32_t lineWins[kMaxLineWins];
   uint32_t spinRandoms[15];
   uint32_t featurePositions[5];
   uint8_t lineWinDetails[300];
@@ -51,7 +66,7 @@ struct EvaluationContext {
   // The reels (bit r for reel r) whose cells on line n stood on the pay row
   // that paid it, 0 when the model's line pay names no row. A row's reel that
   // takes any symbol is no paying cell.
-  uint8_t linePayingReels[15];
+  uint8_t linePayingReels[kMaxLineWins];
   // The stop each reel's cell on the line was read from, relative to the
   // record's stop (+1 the stop below, -1 the one above): a model that moves
   // a symbol onto the line reads it there, and the reel rests on that stop
@@ -140,6 +155,11 @@ class SlotsMachine {
   uint32_t stripStride = 0;
   uint16_t maxBet = 0;
   uint16_t lineCount = 0;
+  // The pay lines the model pays, in line order, over its first
+  // payLineReels reels: the game client draws, labels and frames exactly
+  // these. Empty for a model that pays no lines.
+  std::span<const video::Payline> payLines;
+  uint16_t payLineReels = 0;
   const uint32_t* presetTable = nullptr;  // presetRows rows of reelCount masks
   uint32_t presetRows = 0;
   const WinCombo* winCombos = nullptr;

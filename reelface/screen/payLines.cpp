@@ -1,18 +1,18 @@
 #include "payLines.h"
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
 
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
-#include "qAlphaMap.h"
 #include "qSprite.h"
 #include "qSuitCase.h"
 #include "reel.h"
 #include "screenClient.h"
 #include "slotSprite.h"
-#include "videoLines.h"
+#include "machineFactory.h"
+#include "SlotsMachine.h"
 
 namespace reelfaceNS {
 
@@ -20,29 +20,23 @@ namespace {
 
 PayLineState* state = nullptr;
 
-// Rows 0 top, 1 middle, 2 bottom on reels 1 to 5.
-constexpr int8_t kPatterns[15][5] = {
-    {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-    {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 0, 1, 2, 1},
-    {1, 2, 1, 0, 1}, {0, 1, 1, 1, 2}, {2, 1, 1, 1, 0}, {1, 1, 0, 1, 2}, {1, 1, 2, 1, 0}};
-constexpr int8_t kPatterns2048[4][5] = {{0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 0, 1, 0, 1}, {1, 2, 1, 2, 1}};
-constexpr int8_t kPatterns3015[4][5] = {{0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2}};
-
 // The server's window rows are 0 the stop (middle), 1 above, 2 below.
 constexpr int8_t kServerRowToDisplay[3] = {1, 0, 2};
 
-// Label slots of lines 1 to 15 by model.
-constexpr int8_t kDefaultOrder[15] = {4, 2, 6, 0, 8, 5, 3, 1, 7, 3, 5, 7, 1, 8, 0};
+// Label slots by model: lines 1 to 9 on the left, 10 to 18 on the right
+// (the slots lines 10 to 15 leave free taken by 16 to 18), and 19 to 25 in
+// the outer right column.
+constexpr int8_t kDefaultOrder[25] = {4, 2, 6, 0, 8, 5, 3, 1, 7, 3, 5, 7, 1, 8, 0, 2, 4, 6, 0, 1, 2, 3, 4, 5, 6};
 constexpr int8_t kOrder2046[9] = {4, 2, 6, 0, 8, 1, 7, 5, 3};
 constexpr int8_t kOrder2048[9] = {4, 2, 6, 0, 8, 1, 7, 3, 5};
 constexpr int8_t kOrder3015[9] = {4, 3, 5, 1, 7, 2, 6, 0, 8};
+constexpr int kLeftLabels = 9, kRightLabels = 18;
 
-int labelSlot(int machineId, int line) {
-  if (machineId == 2046) return line < 9 ? kOrder2046[line] : 0;
-  if (machineId == 2048) return line < 9 ? kOrder2048[line] : 0;
-  if (machineId == 3015 || machineId == 3016) return line < 9 ? kOrder3015[line] : 0;
-  return line < 15 ? kDefaultOrder[line] : 0;
-}
+// Lines 10 and on carry the number pictures that follow the value pictures
+// in the label archive (line 10's at 51); an archive without them lends
+// lines 10 and on the pictures of lines 1 to 9, colours and all.
+constexpr int kFirstHighLabelPicture = 51;
+constexpr int kLabelPictures = kFirstHighLabelPicture + kMaxPayLines - kLeftLabels;
 
 // The label column's inset from the reels by model, or -1 for the default.
 int modelInset(int machineId, int v) {
@@ -103,19 +97,27 @@ void hidePayLinesForSpin() {
   if (state) state->showPayLines(nullptr);
 }
 
-bool payLineRows(int machineId, int line, std::array<int8_t, 5>& rows) {
-  if (line < 0 || line >= kMaxPayLines) return false;
-  int8_t const* pattern = kPatterns[std::min(line, 14)];
-  if (line >= 5 && line <= 8 && machineId == 2048) pattern = kPatterns2048[line - 5];
-  else if (line >= 5 && line <= 8 && (machineId == 3015 || machineId == 3016)) pattern = kPatterns3015[line - 5];
-  if (line >= 15) {
-    auto lines = reelhostNS::video::lineSet(reelhostNS::video::LineSetId::twentyFive);
-    if (size_t(line) >= lines.size()) return false;
-    for (int r = 0; r < 5; ++r) rows[size_t(r)] = kServerRowToDisplay[lines[size_t(line)].rows[r] % 3];
-    return true;
+MachinePayLines machinePayLines(int machineId) {
+  MachinePayLines lines;
+  std::unique_ptr<reelhostNS::SlotsMachine> model(machineId > 0 ? reelhostNS::newMachine(uint32_t(machineId)) : nullptr);
+  if (!model || model->machineId != uint32_t(machineId)) return lines;
+  lines.reels = std::clamp<int>(model->payLineReels, 0, 5);
+  for (reelhostNS::video::Payline const& line : model->payLines.first(std::min<size_t>(model->payLines.size(), kMaxPayLines))) {
+    std::array<int8_t, 5> rows{};
+    for (int r = 0; r < lines.reels; ++r) rows[size_t(r)] = kServerRowToDisplay[std::clamp<int>(line.rows[r], 0, 2)];
+    lines.rows.push_back(rows);
   }
-  std::copy(pattern, pattern + 5, rows.begin());
-  return true;
+  return lines;
+}
+
+LabelPlace labelPlace(int machineId, int line) {
+  line = std::clamp(line, 0, kMaxPayLines - 1);
+  if (line < kLeftLabels) {
+    if (machineId == 2046) return {false, false, kOrder2046[line]};
+    if (machineId == 2048) return {false, false, kOrder2048[line]};
+    if (machineId == 3015 || machineId == 3016) return {false, false, kOrder3015[line]};
+  }
+  return {line >= kLeftLabels, line >= kRightLabels, kDefaultOrder[line]};
 }
 
 ReelGrid ReelGrid::fromReels(int variantIndex) {
@@ -147,10 +149,7 @@ PayLineState::~PayLineState() {
   if (state == this) state = nullptr;
 }
 
-int PayLineState::lineCount() const {
-  int lines = screenClient().lineCount();
-  return std::clamp(lines, 0, kMaxPayLines);
-}
+int PayLineState::lineCount() const { return int(lines_.rows.size()); }
 
 void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels) {
   machineId_ = machineId;
@@ -160,9 +159,10 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   alternative_ = alternativeLabels;
   display_ = payLineDisplay();
   grid_ = ReelGrid::fromReels(variantIndex_);
+  lines_ = machinePayLines(machineId);
   int archive = alternative_ ? 49 : 25;
   if (qSh::qSuitCase* labels = screenClient().suitcase(archive, kVariantLetters[variantIndex_]))
-    for (int i = 0; i < std::min(51, labels->getCount()); ++i)
+    for (int i = 0; i < std::min(kLabelPictures, labels->getCount()); ++i)
       pictures_.push_back(loadScreenPicture(archive, i, kVariantLetters[variantIndex_], false));
   if (qSh::qBitmap* first = labelPicture(0)) labelW_ = first->getSize().width(), labelH_ = first->getSize().height();
   computeGeometry();
@@ -170,7 +170,8 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   // Script labels are the script's sprites: the display makes none.
   int labels = display_.labelBase >= 1 ? 0 : std::max(9, lineCount());
   for (int i = 0; i < labels && i < kMaxPayLines; ++i) {
-    numberLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + i), labelPicture(i % 9));
+    qSh::qBitmap* number = i >= kLeftLabels ? labelPicture(kFirstHighLabelPicture + i - kLeftLabels) : nullptr;
+    numberLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + i), number ? number : labelPicture(i % 9));
     numberLabels_[i]->setPriority(static_cast<short>(depthBase_ + i));
     valueLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + 25 + i), labelPicture(9));
     valueLabels_[i]->setPriority(static_cast<short>(depthBase_ + 25 + i));
@@ -205,8 +206,22 @@ void PayLineState::computeGeometry() {
 }
 
 qSh::qPoint<short> PayLineState::labelPosition(int line) const {
-  int x = line < 9 ? columnX_ : rightX_;
-  return {static_cast<short>(x + origin_.x()), static_cast<short>(slotY_[labelSlot(machineId_, line)] + origin_.y())};
+  LabelPlace place = labelPlace(machineId_, line);
+  int x = !place.right ? columnX_ : place.outer ? rightX_ + labelW_ : rightX_;
+  int y = slotY_[place.slot] + (place.outer ? labelPitch_ / 2 : 0);
+  return {static_cast<short>(x + origin_.x()), static_cast<short>(y + origin_.y())};
+}
+
+int PayLineState::labelCourseY(int line, int lineWidth) const {
+  return labelPosition(line).y() - origin_.y() - slotY_[0] + (labelH_ - lineWidth) / 2;
+}
+
+int PayLineState::layerWidth() const {
+  // The outer labels' courses run on under the first right column; frames
+  // reach the last reel's right edge wherever a model's own table stands
+  // its right labels.
+  int right = lineCount() > kRightLabels ? rightX_ + labelW_ : rightX_;
+  return std::max(right, grid_.right()) - (columnX_ + labelW_);
 }
 
 void PayLineState::placeAt(qSh::qPoint<short> origin) {
@@ -246,8 +261,63 @@ void PayLineState::deleteLayer() {
 }
 
 void PayLineState::buildPolylines(payLinesLayer& layer) const {
+  layer.lineWidth = variantIndex_ + 3;
+  setDesignedCourses(layer);
+  for (int line = 0; line < kMaxPayLines; ++line) {
+    payLinesLayer::Polyline& course = layer.lines[line];
+    if (line >= lineCount()) course.count = 0;
+    else if (!runsThroughCells(layer, course, line)) course = courseThroughCells(layer, line);
+  }
+  int layerX = columnX_ + labelW_;
+  layer.setSize({static_cast<short>(layerWidth()), static_cast<short>(slotY_[8] + labelH_ - slotY_[0])});
+  layer.cellOrigin = {static_cast<short>(layerX), static_cast<short>(slotY_[0])};
+}
+
+namespace {
+
+// The middle of reel r's cells, in the layer's x.
+int reelMiddle(ReelGrid const& grid, int reel, int layerX) {
+  return grid.left + grid.cellWidth / 2 + reel * grid.reelPitch - layerX;
+}
+
+}  // namespace
+
+payLinesLayer::Polyline PayLineState::courseThroughCells(payLinesLayer const& layer, int line) const {
+  payLinesLayer::Polyline course;
+  std::array<int8_t, 5> const& rows = lines_.rows[size_t(line)];
+  int const w = layer.lineWidth, layerX = columnX_ + labelW_, reels = lines_.reels;
+  if (reels < 1) return course;
+  auto rowY = [&](int reel) { return grid_.top + rows[size_t(reel)] * grid_.rowPitch + grid_.cellHeight / 2 - slotY_[0] - w / 2; };
+  auto add = [&](int x, int y) { course.points[course.count++] = {static_cast<short>(x), static_cast<short>(y)}; };
+  LabelPlace const place = labelPlace(machineId_, line);
+  add(0, place.right ? rowY(0) : labelCourseY(line, w));
+  for (int reel = 0; reel < reels; ++reel) add(reelMiddle(grid_, reel, layerX), rowY(reel));
+  int end = std::max(place.outer ? layerWidth() : rightX_ - layerX, reelMiddle(grid_, reels - 1, layerX));
+  add(end, place.right ? labelCourseY(line, w) : rowY(reels - 1));
+  return course;
+}
+
+bool PayLineState::runsThroughCells(payLinesLayer const& layer, payLinesLayer::Polyline const& course, int line) const {
+  if (course.count < 2) return false;
+  std::array<int8_t, 5> const& rows = lines_.rows[size_t(line)];
+  int const layerX = columnX_ + labelW_;
+  for (int reel = 0; reel < lines_.reels; ++reel) {
+    int x = reelMiddle(grid_, reel, layerX);
+    int p = 0;
+    while (p + 1 < course.count && course.points[p + 1].x() < x) ++p;
+    if (p + 1 >= course.count || course.points[p].x() > x) return false;
+    qSh::qPoint<short> a = course.points[p], b = course.points[p + 1];
+    double t = b.x() == a.x() ? 0.0 : double(x - a.x()) / (b.x() - a.x());
+    double y = a.y() + t * (b.y() - a.y()) + layer.lineWidth / 2.0;
+    double top = grid_.top + rows[size_t(reel)] * grid_.rowPitch - slotY_[0];
+    if (y < top || y >= top + grid_.cellHeight) return false;
+  }
+  return true;
+}
+
+void PayLineState::setDesignedCourses(payLinesLayer& layer) const {
   int v = variantIndex_;
-  int w = layer.lineWidth = v + 3;
+  int w = layer.lineWidth;
   int layerX = columnX_ + labelW_;
   int E = rightX_ - layerX;
   int L = v == 0 ? 10 : v == 1 ? 15 : 22;
@@ -310,16 +380,7 @@ void PayLineState::buildPolylines(payLinesLayer& layer) const {
     set(7, {{0, S(0)}, {C1, S(4) - 4 * w}, {C2, S(2) - 2 * w}, {C3, S(4) - 4 * w}, {E, S(0)}});
     set(8, {{0, S(8)}, {C1, S(4) + 4 * w}, {C2, S(6) + 2 * w}, {C3, S(4) + 4 * w}, {E, S(8)}});
   }
-  // Lines 16 to 25 run through their rows' slots (top 2, middle 4, bottom 6)
-  // at the edges and the three middle reels, as lines 1 to 3 do.
-  for (int line = 15; line < kMaxPayLines; ++line) {
-    std::array<int8_t, 5> rows{};
-    if (!payLineRows(machineId_, line, rows)) continue;
-    auto R = [&](int reel) { return S(2 + 2 * rows[size_t(reel)]); };
-    set(line, {{0, R(0)}, {C1, R(1)}, {C2, R(2)}, {C3, R(3)}, {E, R(4)}});
-  }
-  layer.setSize({static_cast<short>(E), static_cast<short>(slotY_[8] + labelH_ - slotY_[0])});
-  layer.cellOrigin = {static_cast<short>(layerX), static_cast<short>(slotY_[0])};
+  for (int line = 15; line < kMaxPayLines; ++line) layer.lines[line].count = 0;
 }
 
 void PayLineState::showPayLines(uint8_t const* flags) {
@@ -354,12 +415,12 @@ void PayLineState::showLineCells(bool on, int line, int const* markers) {
   layer->cellMode = true;
   layer->cellLine = on;
   layer->selectedLine = std::clamp(line, 0, kMaxPayLines - 1);
-  std::array<int8_t, 5> rows{};
-  bool pattern = payLineRows(machineId_, layer->selectedLine, rows);
+  bool pattern = layer->selectedLine < lineCount();
+  std::array<int8_t, 5> rows = pattern ? lines_.rows[size_t(layer->selectedLine)] : std::array<int8_t, 5>{};
   for (int reel = 0; reel < 5; ++reel) {
     for (bool& h : layer->highlight[reel]) h = false;
     layer->selectedRow[reel] = -1;
-    if (markers && markers[reel] && pattern) {
+    if (markers && markers[reel] && pattern && reel < lines_.reels) {
       layer->selectedRow[reel] = rows[size_t(reel)];
       layer->highlight[reel][rows[size_t(reel)]] = true;
     }
@@ -464,238 +525,6 @@ void PayLineState::show(PayLinesShown const& shown) {
   std::copy(&shown.highlight[0][0], &shown.highlight[0][0] + 15, &layer->highlight[0][0]);
   layer->setVisible(true);
   layer->setDirty();
-}
-
-// ---------------------------------------------------------------------------
-
-payLinesLayer::payLinesLayer(PayLineState& state) : qLayer(0, {}, {}, 0), state_(state) {
-  setPriority(static_cast<short>(state.depthBase_ > 0 ? state.depthBase_ - 1 : 0));
-  setMouseDetect(false);
-}
-
-void payLinesLayer::setVisible(bool visible) {
-  qLayer::setVisible(visible);
-  if (visible && state_.linePictures()) state_.showLinePictures(true);
-}
-
-payLinesLayer::~payLinesLayer() {
-  if (getParent()) setParent(nullptr);
-}
-
-qSh::qColorSpec payLinesLayer::lineColour(int line) const {
-  qSh::qBitmap* label = state_.labelPicture(line % 9);
-  if (!label) return qSh::qColorSpec(0xFF000000u);
-  qSh::qColorSpec c = label->getPixel({static_cast<short>(label->getSize().width() / 2),
-                                       static_cast<short>(label->getSize().height() / 2)});
-  c.setAlpha(255);
-  return c;
-}
-
-qSh::qRect<short> payLinesLayer::cellRect(int reel, int row) const {
-  qSh::qRect<short> cell = state_.grid().cell(reel, row);
-  return {static_cast<short>(cell.left() - cellOrigin.x()), static_cast<short>(cell.top() - cellOrigin.y()),
-          cell.width(), cell.height()};
-}
-
-namespace {
-
-// How a line is drawn, by art variant: a coloured band with a dark edge
-// that parts it from the symbols below. The band is wider than the line
-// width that places the courses: at that width a line reads thin over busy
-// reels.
-struct StrokeLook {
-  double band, edge;
-};
-constexpr StrokeLook kStrokeLook[3] = {{5.0, 1.25}, {6.5, 1.5}, {8.5, 2.0}};
-
-double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
-  double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
-  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
-// How much of a pixel whose centre lies d from the middle of a band of the
-// half-width the band covers, 0 to 255 (a one-pixel soft edge).
-uint8_t coverage(double halfWidth, double d) {
-  return static_cast<uint8_t>(std::clamp(halfWidth + 0.5 - d, 0.0, 1.0) * 255 + 0.5);
-}
-
-// The edge: the line's colour darkened, nearly opaque.
-qSh::qColorSpec edgeColour(qSh::qColorSpec c) {
-  return qSh::qColorSpec(static_cast<uint8_t>(c.getRed() / 4), static_cast<uint8_t>(c.getGreen() / 4),
-                         static_cast<uint8_t>(c.getBlue() / 4), 235);
-}
-
-// Paints the colour through coverage bytes of the box's size. Fully
-// covered runs of an opaque colour are filled whole, so that they take the
-// colour exactly (a coverage blend stops one step short of it).
-void paintCoverage(qSh::qBitmap& bitmap, std::vector<uint8_t> bytes, qSh::qRect<short> const& box,
-                   qSh::qColorSpec colour) {
-  int const w = box.width();
-  if (colour.getAlpha() == 255)
-    for (int y = 0; y < box.height(); ++y) {
-      uint8_t* row = bytes.data() + size_t(y) * size_t(w);
-      for (int x = 0; x < w;) {
-        if (row[x] != 255) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < w && row[end] == 255) row[end++] = 0;
-        bitmap.fill(colour, qSh::qRect<short>(static_cast<short>(box.left() + x), static_cast<short>(box.top() + y),
-                                              static_cast<short>(end - x), 1));
-        x = end;
-      }
-    }
-  auto* map = new qSh::qAlphaMap(box.getSize(), bytes.data());
-  bitmap.fill(colour, *map, {0, 0}, box.getPos(), box.getSize());
-  map->release();
-}
-
-}  // namespace
-
-void payLinesLayer::drawStroke(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, std::vector<Segment> const& path,
-                               qSh::qColorSpec colour, qSh::qRect<short> const& clip) const {
-  if (path.empty()) return;
-  StrokeLook const look = kStrokeLook[std::clamp(state_.variantIndex(), 0, 2)];
-  double const half = look.band / 2, outer = half + look.edge;
-  // A course's y is the top row of a band lineWidth high; its middle runs
-  // through the middle of the line's label.
-  double const down = lineWidth / 2.0;
-  int const reach = static_cast<int>(std::ceil(outer)) + 1;
-  int top = 32767, bottom = -32768;
-  for (auto const& [a, b] : path) top = std::min({top, int(a.y()), int(b.y())}), bottom = std::max({bottom, int(a.y()), int(b.y())});
-  // The band ends square at the layer's sides (the labels stand beyond them).
-  qSh::qRect<short> box(origin.x(), static_cast<short>(origin.y() + top - reach), getSize().width(),
-                        static_cast<short>(bottom - top + 2 * reach + 1));
-  box &= clip;
-  box &= qSh::qRect<short>(origin, getSize());
-  if (box.isEmpty()) return;
-  size_t const w = size_t(box.width()), h = size_t(box.height());
-  std::vector<uint8_t> edge(w * h), band(w * h);
-  for (auto const& [a, b] : path) {
-    double ax = a.x() + origin.x(), ay = a.y() + origin.y() + down, bx = b.x() + origin.x(), by = b.y() + origin.y() + down;
-    int x0 = std::max<int>(box.left(), int(std::floor(std::min(ax, bx) - reach)));
-    int x1 = std::min<int>(box.right(), int(std::ceil(std::max(ax, bx) + reach)));
-    int y0 = std::max<int>(box.top(), int(std::floor(std::min(ay, by) - reach)));
-    int y1 = std::min<int>(box.bottom(), int(std::ceil(std::max(ay, by) + reach)));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        double d = segmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by);
-        size_t i = size_t(y - box.top()) * w + size_t(x - box.left());
-        edge[i] = std::max(edge[i], coverage(outer, d));
-        band[i] = std::max(band[i], coverage(half, d));
-      }
-  }
-  paintCoverage(bitmap, edge, box, edgeColour(colour));
-  paintCoverage(bitmap, band, box, colour);
-}
-
-void payLinesLayer::drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell,
-                              qSh::qColorSpec colour) const {
-  StrokeLook const look = kStrokeLook[std::clamp(state_.variantIndex(), 0, 2)];
-  int const band = static_cast<int>(std::lround(look.band)), edge = static_cast<int>(std::lround(look.edge));
-  qSh::qRect<short> at(static_cast<short>(cell.left() + origin.x()), static_cast<short>(cell.top() + origin.y()),
-                       cell.width(), cell.height());
-  // A ring thick rings inward from the rectangle's edge, by four fills.
-  auto ring = [&](qSh::qRect<short> r, int thick, qSh::qColorSpec c) {
-    if (r.isEmpty()) return;
-    thick = std::min({thick, (r.width() + 1) / 2, (r.height() + 1) / 2});
-    auto s = [](int v) { return static_cast<short>(v); };
-    bitmap.fill(c, qSh::qRect<short>(r.left(), r.top(), r.width(), s(thick)));
-    bitmap.fill(c, qSh::qRect<short>(r.left(), s(r.bottom() - thick), r.width(), s(thick)));
-    bitmap.fill(c, qSh::qRect<short>(r.left(), s(r.top() + thick), s(thick), s(r.height() - 2 * thick)));
-    bitmap.fill(c, qSh::qRect<short>(s(r.right() - thick), s(r.top() + thick), s(thick), s(r.height() - 2 * thick)));
-  };
-  qSh::qRect<short> outside = at;
-  outside += qSh::qInset<short>(static_cast<short>(edge), static_cast<short>(edge), static_cast<short>(edge),
-                                static_cast<short>(edge));
-  ring(outside, band + 2 * edge, edgeColour(colour));
-  ring(at, band, colour);
-}
-
-namespace {
-
-// The crossings of a segment with a cell's frame edges, left to right.
-std::vector<qSh::qPoint<short>> crossings(qSh::qPoint<short> a, qSh::qPoint<short> b, qSh::qRect<short> cell) {
-  std::vector<qSh::qPoint<short>> found;
-  int l = cell.left(), r = cell.left() + cell.width() - 1, t = cell.top(), btm = cell.top() + cell.height() - 1;
-  double dx = b.x() - a.x(), dy = b.y() - a.y();
-  auto add = [&](double s) {
-    if (s < 0 || s > 1) return;
-    int x = static_cast<int>(a.x() + dx * s), y = static_cast<int>(a.y() + dy * s);
-    if (x < l || x > r || y < t || y > btm) return;
-    qSh::qPoint<short> p(static_cast<short>(x), static_cast<short>(y));
-    if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-  };
-  if (dx != 0) add((l - a.x()) / dx), add((r - a.x()) / dx);
-  if (dy != 0) add((t - a.y()) / dy), add((btm - a.y()) / dy);
-  std::sort(found.begin(), found.end(), [](auto const& p, auto const& q) { return p.x() < q.x(); });
-  if (found.size() > 2) found.erase(found.begin() + 1, found.end() - 1);
-  return found;
-}
-
-}  // namespace
-
-void payLinesLayer::walkLineThroughCells(std::vector<Segment>& path, std::vector<qSh::qRect<short>>& frames) const {
-  Polyline const& line = lines[selectedLine];
-  if (line.count < 2) return;
-  qSh::qPoint<short> current = line.points[0];
-  int k = 1, r = 0;
-  while (k < line.count) {
-    while (r < 5 && cellRect(r, 0).left() < line.points[k].x()) {
-      if (selectedRow[r] >= 0) {
-        qSh::qRect<short> cell = cellRect(r, selectedRow[r]);
-        std::vector<qSh::qPoint<short>> hits = crossings(current, line.points[k], cell);
-        if (!hits.empty()) path.emplace_back(current, hits.front());
-        frames.push_back(cell);
-        if (hits.size() == 1 && k + 1 < line.count) {
-          std::vector<qSh::qPoint<short>> next = crossings(line.points[k], line.points[k + 1], cell);
-          current = next.empty() ? line.points[k] : next.front();
-          ++k;
-        } else if (hits.size() == 2) {
-          current = hits.back();
-        }
-      }
-      ++r;
-    }
-    path.emplace_back(current, line.points[k]);
-    current = line.points[k];
-    ++k;
-  }
-}
-
-void payLinesLayer::internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& parentOrigin,
-                                   qSh::qRect<short> const& clip) {
-  if (!visible_) return;
-  qSh::qPoint<short> origin(static_cast<short>(parentOrigin.x() + position_.x()),
-                            static_cast<short>(parentOrigin.y() + position_.y()));
-  if (!cellMode) {
-    for (int i = 0; i < kMaxPayLines; ++i) {
-      if (!lineFlags[i] || lines[i].count < 2) continue;
-      std::vector<Segment> path;
-      for (int p = 0; p + 1 < lines[i].count; ++p) path.emplace_back(lines[i].points[p], lines[i].points[p + 1]);
-      drawStroke(bitmap, origin, path, lineColour(i), clip);
-    }
-    return;
-  }
-  qSh::qColorSpec colour = lineColour(selectedLine);
-  std::vector<qSh::qRect<short>> frames;
-  if (cellLine) {
-    std::vector<Segment> path;
-    walkLineThroughCells(path, frames);
-    drawStroke(bitmap, origin, path, colour, clip);
-  } else {
-    for (int reel = 0; reel < 5; ++reel)
-      for (int row = 0; row < 3; ++row)
-        if (highlight[reel][row]) frames.push_back(cellRect(reel, row));
-  }
-  qSh::qRect<short> area = clip;
-  area &= qSh::qRect<short>(origin, getSize());
-  if (area.isEmpty()) return;
-  bitmap.pushClip(area);
-  for (qSh::qRect<short> const& cell : frames) drawFrame(bitmap, origin, cell, colour);
-  bitmap.popClip();
 }
 
 }  // namespace reelfaceNS

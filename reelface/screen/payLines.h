@@ -4,12 +4,15 @@
 // cells. It has no clock: it shows what the last call set; blinking and
 // cycling through wins are the script's.
 //
-// Lines 1 to 15 follow the client's own patterns; the patterns of lines 16
-// to 25 are the game server's 25-line set (the same table its evaluation
-// reads), so the frames stand on the cells the server paid.
+// A machine's lines are its model's own (the line set the server pays by,
+// in its order and number): every line is drawn through, and framed on,
+// the cells the server reads. Where a designed course of the art runs
+// through a line's cells it is drawn; any other line runs through the
+// middles of its cells.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,9 +31,25 @@ void hidePayLinesForSpin();
 
 constexpr int kMaxPayLines = 25;
 
-// The rows (0 top, 1 middle, 2 bottom) a line crosses on reels 1 to 5 for a
-// machine model; false for a line without a pattern.
-bool payLineRows(int machineId, int line, std::array<int8_t, 5>& rows);
+// A machine's pay lines as its model pays them: each line's row (0 top,
+// 1 middle, 2 bottom) on each of the first `reels` reels, in line order (at
+// most kMaxPayLines). None for an id without a model.
+struct MachinePayLines {
+  std::vector<std::array<int8_t, 5>> rows;
+  int reels = 0;
+};
+MachinePayLines machinePayLines(int machineId);
+
+// Where a line's number label stands: left of the reels (lines 1 to 9) or
+// right of them, at one of the nine slots (0 top to 8 bottom); lines 19 to
+// 25 stand in a second column right of the first, half a slot below their
+// slot, so that their courses pass between the first column's labels.
+struct LabelPlace {
+  bool right = false;
+  bool outer = false;
+  int slot = 0;
+};
+LabelPlace labelPlace(int machineId, int line);
 
 struct ReelGrid {
   int variantIndex = 0;
@@ -84,9 +103,11 @@ class payLinesLayer : public qSh::qLayer {
   void setVisible(bool visible) override;
   void internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& origin, qSh::qRect<short> const& clip) override;
 
+  // A course: the label's end, one point over each reel, the far end.
+  static constexpr int kMaxPoints = 7;
   struct Polyline {
     int count = 0;
-    qSh::qPoint<short> points[5];
+    qSh::qPoint<short> points[kMaxPoints];
   };
   Polyline lines[kMaxPayLines];
   int lineWidth = 3;
@@ -100,16 +121,31 @@ class payLinesLayer : public qSh::qLayer {
 
  private:
   using Segment = std::pair<qSh::qPoint<short>, qSh::qPoint<short>>;
+  class Canvas;
+  // What the layer's picture shows: when it changes, the picture is drawn again.
+  struct Look {
+    uint8_t lineFlags[kMaxPayLines] = {};
+    bool cellMode = false, cellLine = false;
+    int selectedLine = 0;
+    int selectedRow[5] = {};
+    bool highlight[5][3] = {};
+    int width = 0, height = 0;
+    bool operator==(Look const&) const = default;
+  };
+  Look look() const;
+  void drawPicture();
   qSh::qColorSpec lineColour(int line) const;
   // The segments as one band (joints drawn once), within the layer.
-  void drawStroke(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, std::vector<Segment> const& path,
-                  qSh::qColorSpec colour, qSh::qRect<short> const& clip) const;
-  void drawFrame(qSh::qBitmap& bitmap, qSh::qPoint<short> origin, qSh::qRect<short> cell, qSh::qColorSpec colour) const;
+  void drawStroke(Canvas& canvas, std::vector<Segment> const& path, qSh::qColorSpec colour) const;
+  void drawFrame(Canvas& canvas, qSh::qRect<short> cell, qSh::qColorSpec colour) const;
   // The selected line's segments up to and on from its framed cells.
   void walkLineThroughCells(std::vector<Segment>& path, std::vector<qSh::qRect<short>>& frames) const;
   qSh::qRect<short> cellRect(int reel, int row) const;
 
   PayLineState& state_;
+  qSh::qBitmap* picture_ = nullptr;  // the lines and frames, in layer coordinates
+  qSh::qRect<short> inked_;          // the part of the picture that holds any of them
+  std::optional<Look> drawn_;        // what the picture shows
 };
 
 class PayLineState {
@@ -137,6 +173,7 @@ class PayLineState {
   qSh::qSprite* numberLabel(int line) const { return numberLabels_[line]; }
   qSh::qSprite* valueLabel(int line) const { return valueLabels_[line]; }
   ReelGrid const& grid() const { return grid_; }
+  MachinePayLines const& payLines() const { return lines_; }
   qSh::qBitmap* labelPicture(int index) const {
     return index >= 0 && index < int(pictures_.size()) ? pictures_[size_t(index)] : nullptr;
   }
@@ -153,12 +190,23 @@ class PayLineState {
   void deleteLayer();
   void computeGeometry();
   void buildPolylines(payLinesLayer& layer) const;
+  // The art's designed courses of the model's family (lines 1 to 15 at most).
+  void setDesignedCourses(payLinesLayer& layer) const;
+  // The line's course through the middles of its cells, from and to its label.
+  payLinesLayer::Polyline courseThroughCells(payLinesLayer const& layer, int line) const;
+  // Whether a course crosses, over the middle of each reel, the line's cell.
+  bool runsThroughCells(payLinesLayer const& layer, payLinesLayer::Polyline const& course, int line) const;
+  // The y of a label's middle row of a line, relative to slot 0 (the
+  // course's y is the top of a band lineWidth high).
+  int labelCourseY(int line, int lineWidth) const;
+  int layerWidth() const;
   int lineCount() const;
   bool linePictures() const { return display_.linePictureBase >= 1; }
   void showLinePictures(bool shown) const;
   void showScriptValue(int line, int32_t value) const;
 
   ReelGrid grid_;
+  MachinePayLines lines_;
   payLinesLayer* layer_ = nullptr;
   qSh::qSprite* numberLabels_[kMaxPayLines] = {};
   qSh::qSprite* valueLabels_[kMaxPayLines] = {};

@@ -142,6 +142,8 @@ void setUpModel(SlotsMachine& machine, const ModelEntry& entry) {
   machine.machineId = entry.id;
   machine.maxBet = entry.maxBet;
   machine.lineCount = entry.lineCount;
+  machine.payLines = payLinesOf(*entry.pays);
+  machine.payLineReels = 3;
   machine.stripStride = kReelStops;
   machine.strips = data->strips;
   machine.reelCount = entry.reels;

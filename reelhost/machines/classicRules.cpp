@@ -4,7 +4,18 @@
 
 namespace reelhostNS::classic {
 
-const uint8_t kClassicLines[5][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 2}, {2, 0, 1}};
+const video::Payline kClassicLines[5] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 2}, {2, 0, 1}};
+
+std::span<const video::Payline> payLinesOf(const PayScheme& scheme) {
+  std::span<const video::Payline> all(kClassicLines);
+  switch (scheme.lineMode) {
+    case LineMode::single: return all.first(1);
+    case LineMode::lines: return all.first(std::min<size_t>({scheme.maxBet, scheme.knownLines, all.size()}));
+    case LineMode::coinLines:
+    case LineMode::markedRows: return all.first(3);
+  }
+  return {};
+}
 
 namespace {
 
@@ -150,7 +161,7 @@ Line lineOf(const PayScheme& s, const Grid& grid, int lineIndex) {
   Line line{kAny, kAny, kAny, kAny};
   int known = std::max<int>(1, s.knownLines);
   int index = lineIndex < known ? lineIndex : (s.beyondIsFirst ? 0 : known - 1);
-  for (int reel = 0; reel < 3; ++reel) line[reel] = grid.cells[kClassicLines[index][reel]][reel];
+  for (int reel = 0; reel < 3; ++reel) line[reel] = grid.cells[kClassicLines[index].rows[reel]][reel];
   return line;
 }
 

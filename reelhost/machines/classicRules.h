@@ -9,6 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "SlotsMachine.h"
 
 namespace reelhostNS::classic {
 
@@ -280,6 +283,11 @@ struct Outcome {
 Outcome evaluateScheme(const PayScheme& scheme, const Grid& grid, uint32_t coins, const Randoms& randoms);
 
 // The line table of the classic multi-line models: the row of each reel.
-extern const uint8_t kClassicLines[5][3];
+extern const video::Payline kClassicLines[5];
+
+// The lines the scheme pays, in line order: those of kClassicLines it reads
+// (the stop row alone for a single-line scheme; the three rows for a scheme
+// that plays rows).
+std::span<const video::Payline> payLinesOf(const PayScheme& scheme);
 
 }  // namespace reelhostNS::classic

@@ -15,9 +15,8 @@
 
 namespace reelhostNS::video {
 
-constexpr int kReels = 5;
 constexpr int kRows = 3;
-constexpr int kMaxLines = 15;  // entries of EvaluationContext::lineWins
+constexpr int kMaxLines = kMaxLineWins;  // entries of EvaluationContext::lineWins
 constexpr uint32_t kAnySymbol = 0xFFFFFFFF;
 
 struct Window {
@@ -32,11 +31,6 @@ Window windowOf(const ReelStop* strips, uint32_t stride, const uint32_t* lengths
 inline Window windowOf(const SlotsMachine& machine, const SpinRecord& record, int reels = kReels) {
   return windowOf(machine.strips, machine.stripStride, machine.reelLengths, record.stops, reels);
 }
-
-// The window row that a line crosses on each reel.
-struct Payline {
-  int8_t rows[kReels];
-};
 
 enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel, twentyFive, fifteen };
 std::span<const Payline> lineSet(LineSetId id);

@@ -55,7 +55,7 @@ class MeterNatives : public machinenatives::MachineNativeTest {
     for (int i = 0; i < 12; ++i) labels.push_back(screentest::solidPicture(16, 12, 0xFF2060E0u));
     addArchive(25, labels);
     payLineState() = new PayLineState;
-    payLineState()->init(1001, 1, 700, 300, false);
+    payLineState()->init(8006, 1, 700, 300, false);  // a machine of 25 lines
   }
   static std::vector<int> litLines() {
     std::vector<int> lit;
@@ -157,10 +157,10 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   EXPECT_EQ(litLines(), (std::vector<int>{1, 3}));
   EXPECT_EQ(value(24, {}), 2);
   EXPECT_EQ(value(17, {1, 60}), 5);
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
   EXPECT_EQ(litLines(), (std::vector<int>{1}));
   EXPECT_EQ(value(17, {0, 60}), 0);  // no win: the text stays
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
   value(130, {2});
   EXPECT_EQ(value(17, {2, 60}), 1);
   EXPECT_EQ(text()->text(), "Payline 3 wins jackpot!");

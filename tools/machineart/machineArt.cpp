@@ -558,39 +558,54 @@ void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures
   packer.commit();
 }
 
-// The nine pay-line badges in the lines' colours and the value plate.
+// The pay-line badges in the lines' colours (pictures 0-8: lines 1-9), the
+// value plate (9), the plates of values 1-41 (10-50) and the badges of lines
+// 10-25 (51-66), which take the colours of lines 1-9 in turn as their lines
+// do.
 constexpr uint32_t kLineColours[9] = {0xE53935, 0x1E88E5, 0x43A047, 0xFB8C00, 0x8E24AA,
                                       0x00ACC1, 0xD81B60, 0xFDD835, 0xAEEA00};
+constexpr int kLineBadges = 25, kValuePlates = 41;
 
-void writeLineLabels(int v, std::string const& path) {
+qSh::qBitmap* lineBadge(int v, int line) {
   int w = sg::scaled(30, v), h = sg::scaled(22, v);
-  qSh::qSuitCasePacker packer(path.c_str());
-  for (int i = 0; i < 9; ++i) {
-    qSh::qBitmap* b = drawBitmap(w, h, [&](cairo_t* cr) {
-      roundRect(cr, 1, 1, w - 2, h - 2, h * 0.3);
-      linear(cr, 0, 0, 0, h, {{0, mix(kLineColours[i], 0xFFFFFF, 0.35)}, {1, mix(kLineColours[i], 0x000000, 0.35)}});
-      cairo_fill_preserve(cr);
-      source(cr, 0xFFFFFF);
-      cairo_set_line_width(cr, std::max(1.0, h * 0.07));
-      cairo_stroke(cr);
-      // The centre keeps the line's own colour: the display draws the line in it.
-      source(cr, kLineColours[i]);
-      cairo_rectangle(cr, w / 2.0 - 1, h / 2.0 - 1, 2, 2);
-      cairo_fill(cr);
-      label(cr, std::to_string(i + 1), w * 0.32, h / 2.0, h * 0.56, w * 0.5, 0xFFFFFF, 0xE0E0E0, 0x000000,
-            std::max(1.0, h * 0.08));
-    });
-    packer.add(b);
-    b->release();
-  }
+  uint32_t colour = kLineColours[line % 9];
+  return drawBitmap(w, h, [&](cairo_t* cr) {
+    roundRect(cr, 1, 1, w - 2, h - 2, h * 0.3);
+    linear(cr, 0, 0, 0, h, {{0, mix(colour, 0xFFFFFF, 0.35)}, {1, mix(colour, 0x000000, 0.35)}});
+    cairo_fill_preserve(cr);
+    source(cr, 0xFFFFFF);
+    cairo_set_line_width(cr, std::max(1.0, h * 0.07));
+    cairo_stroke(cr);
+    // The centre keeps the line's own colour: the display draws the line in it.
+    source(cr, colour);
+    cairo_rectangle(cr, w / 2.0 - 1, h / 2.0 - 1, 2, 2);
+    cairo_fill(cr);
+    bool twoDigits = line >= 9;
+    label(cr, std::to_string(line + 1), twoDigits ? w / 2.0 : w * 0.32, h / 2.0, h * 0.56, twoDigits ? w * 0.8 : w * 0.5,
+          0xFFFFFF, 0xE0E0E0, 0x000000, std::max(1.0, h * 0.08));
+  });
+}
+
+// The value plate, with the value written on it (0: the bare plate).
+qSh::qBitmap* valuePlate(int v, int value) {
   int pw = sg::scaled(30, v), ph = sg::scaled(16, v);
-  qSh::qBitmap* plate = drawBitmap(pw, ph, [&](cairo_t* cr) {
+  return drawBitmap(pw, ph, [&](cairo_t* cr) {
     roundRect(cr, 0.5, 0.5, pw - 1, ph - 1, ph * 0.3);
     linear(cr, 0, 0, 0, ph, {{0, 0xFFE082}, {1, 0xFF8F00}});
     cairo_fill(cr);
+    if (value > 0) label(cr, std::to_string(value), pw / 2.0, ph / 2.0, ph * 0.7, pw * 0.85, 0x3E2000, 0x3E2000, 0xFFF3C4, 1);
   });
-  packer.add(plate);
-  plate->release();
+}
+
+void writeLineLabels(int v, std::string const& path) {
+  qSh::qSuitCasePacker packer(path.c_str());
+  auto add = [&](qSh::qBitmap* b) {
+    packer.add(b);
+    b->release();
+  };
+  for (int line = 0; line < 9; ++line) add(lineBadge(v, line));
+  for (int value = 0; value <= kValuePlates; ++value) add(valuePlate(v, value));
+  for (int line = 9; line < kLineBadges; ++line) add(lineBadge(v, line));
   packer.commit();
 }
 

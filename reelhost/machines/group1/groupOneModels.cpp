@@ -8,6 +8,7 @@
 #include "modelMakers.h"
 #include "codecRuntime.h"
 #include "groupOneData.h"
+#include "groupOnePays.h"
 #include "layoutLists.h"
 #include "qMemory.h"
 
@@ -239,6 +240,9 @@ void setUpModel(SlotsMachine& machine, const ModelEntry& model) {
   machine.strips = stripsOf(model);
   machine.maxBet = model.maxBet;
   machine.lineCount = model.lineCount;
+  // A single-line model pays its stop row, the first line.
+  machine.payLines = std::span<const video::Payline>(kPayLines).first(std::clamp<size_t>(model.lineCount, 1, 9));
+  machine.payLineReels = 3;
   machine.presetTable = presetsOf(model);
   machine.presetRows = model.presetRows;
   machine.winCombos = nullptr;

@@ -8,7 +8,7 @@
 
 namespace reelhostNS::groupOne {
 
-const Row kPayLines[9][3] = {
+const video::Payline kPayLines[9] = {
     {kStopRow, kStopRow, kStopRow},    {kRowAbove, kRowAbove, kRowAbove},
     {kRowBelow, kRowBelow, kRowBelow}, {kRowAbove, kStopRow, kRowBelow},
     {kRowBelow, kStopRow, kRowAbove},  {kStopRow, kRowAbove, kStopRow},
@@ -90,7 +90,7 @@ Win payAfterMoves(const Window& w, const std::array<Move, N>& moves, LinePay pay
 Line stopLine(const Window& w) { return {w.rows[0][0], w.rows[0][1], w.rows[0][2]}; }
 
 Line payLine(const Window& w, int line) {
-  const Row* rows = kPayLines[line];
+  const int8_t* rows = kPayLines[line].rows;
   return {w.rows[rows[0]][0], w.rows[rows[1]][1], w.rows[rows[2]][2]};
 }
 

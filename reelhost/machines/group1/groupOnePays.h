@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "SlotsMachine.h"
+
 namespace reelhostNS::groupOne {
 
 // Visible symbols: rows[0] the stop row, rows[1] the stop - 1, rows[2] the
@@ -36,6 +38,6 @@ uint8_t payingReels(PayBody body, const Window& window, uint32_t coins);
 PayBody payBodyFor(uint32_t modelId);
 
 // Pay lines of the multi-line models: the row read on each reel.
-extern const Row kPayLines[9][3];
+extern const video::Payline kPayLines[9];
 
 }  // namespace reelhostNS::groupOne

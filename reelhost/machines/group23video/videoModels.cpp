@@ -140,6 +140,8 @@ void setUpVideoModel(SlotsMachine& machine, const VideoModelEntry& entry) {
   machine.machineId = entry.id;
   machine.maxBet = entry.maxBet;
   machine.lineCount = static_cast<uint16_t>(lineCountOf(entry));
+  machine.payLines = lineSet(entry.lines);
+  machine.payLineReels = entry.reels;
   machine.stripStride = stripStrideOf(entry);
   machine.strips = data->strips;
   machine.reelCount = entry.reels;

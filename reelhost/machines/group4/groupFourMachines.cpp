@@ -58,6 +58,11 @@ const DesignedTables* designedTablesOf(uint32_t id) {
   return nullptr;
 }
 
+std::span<const video::Payline> linesOf(const Member& member) {
+  auto nine = video::lineSet(video::LineSetId::standardNine);
+  return nine.first(std::min<size_t>(member.lineCount, nine.size()));
+}
+
 void evaluateSpin(const Member& member, const DesignedTables& tables, const video::Window& window,
                   const uint32_t* randoms, EvaluationContext& context) {
   context.totalWin = 0;
@@ -71,8 +76,8 @@ void evaluateSpin(const Member& member, const DesignedTables& tables, const vide
 
   Features features = featuresOf(member.id);
   Spin spin{window, randoms, tables, context.betPerLine * context.linesPlayed};
-  auto lines = video::lineSet(video::LineSetId::standardNine);
-  size_t played = std::min<size_t>({context.linesPlayed, member.lineCount, lines.size()});
+  auto lines = linesOf(member);
+  size_t played = std::min<size_t>(context.linesPlayed, lines.size());
   bool bonusFound = false;
   for (size_t n = 0; n < played; ++n) {
     video::LineSymbols symbols = video::lineSymbols(window, lines[n]);
@@ -181,6 +186,8 @@ GroupFourModel<Id>::GroupFourModel()
   strips = tables_.strips;
   maxBet = member_.maxBet;
   lineCount = member_.lineCount;
+  payLines = groupFour::linesOf(member_);
+  payLineReels = video::kReels;
   presetTable = nullptr;
   presetRows = 0;
   winCombos = tables_.combos.data();

@@ -104,6 +104,9 @@ uint32_t boundedReportedBonus(const video::Window& window, uint32_t bonusSymbol,
 // The layout record of a model (freeMachineLayout releases it).
 MachineLayout* buildLayout(const SlotsMachine& machine, const Member& member);
 
+// The member's pay lines: the first lineCount of the standard nine.
+std::span<const video::Payline> linesOf(const Member& member);
+
 // Pays the lines and runs the features: totalWin, topAwardHit, lineWins and
 // the feature fields of `context`, from its betPerLine and linesPlayed.
 void evaluateSpin(const Member& member, const DesignedTables& tables, const video::Window& window,

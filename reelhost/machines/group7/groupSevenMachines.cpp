@@ -106,6 +106,8 @@ mchN7001::mchN7001() {
   stripStride = miniGames::kStride;
   maxBet = miniGames::kMaxBet;
   lineCount = miniGames::kLines;
+  payLines = miniGames::kPaylines;
+  payLineReels = miniGames::kReels;
   presetTable = miniGames::kPresetRows;
   presetRows = kPresetRowsFull;
 }
@@ -194,6 +196,8 @@ mchN7002::mchN7002() {
   stripStride = freeSpinsAhead::kStride;
   maxBet = freeSpinsAhead::kMaxBet;
   lineCount = freeSpinsAhead::kLines;
+  payLines = freeSpinsAhead::kPaylines;
+  payLineReels = freeSpinsAhead::kReels;
   presetTable = freeSpinsAhead::kPresetRows;
   presetRows = kPresetRowsFull;
 }
@@ -284,6 +288,8 @@ mchN7003::mchN7003() {
   reelCount = prizeLine::kReels;
   maxBet = prizeLine::kMaxBet;
   lineCount = prizeLine::kLines;
+  payLines = prizeLine::kPaylines;
+  payLineReels = prizeLine::kReels;
   presetTable = prizeLine::kPresetRows;
   presetRows = kPresetRowsFull;
   selectReelSet(0);

@@ -41,6 +41,8 @@ GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
   machineId = spec.id;
   maxBet = spec.maxBet();
   lineCount = static_cast<uint16_t>(spec.lines.size());
+  payLines = spec.lines;
+  payLineReels = video::kReels;
   stripStride = spec.stride;
   strips = data.strips;
   reelCount = video::kReels;
@@ -87,6 +89,7 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   context.bonusWin = spin.bonusWin;
   context.freeSpinsWon = spin.freeSpinsWon;
   context.bonusChoicesUsed = spin.choicesUsed;
+  static_assert(kMaxLines == kMaxLineWins, "every line of a member has its line win");
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
   std::copy_n(spin.lineCodes, kMaxLines, context.lineWinDetails);
   std::copy_n(spin.lineReels, std::size(context.linePayingReels), context.linePayingReels);

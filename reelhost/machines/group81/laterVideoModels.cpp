@@ -63,6 +63,8 @@ LaterVideoModel::LaterVideoModel(const ModelSpec& spec) : spec_(spec) {
   machineId = spec.id;
   maxBet = spec.maxBet;
   lineCount = static_cast<uint16_t>(spec.lines.size());
+  payLines = spec.lines;
+  payLineReels = spec.reels;
   stripStride = spec.stride;
   strips = data->strips;
   reelCount = spec.reels;
@@ -82,8 +84,10 @@ void LaterVideoModel::publish(const SpinResult& spin) {
   context.totalWin = spin.totalWin;
   context.featureCount = spin.featureCount;
   if (hasFreeSpinRun(spec_)) context.freeSpinsWon = spin.freeSpinsWon;
-  std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
-  std::copy_n(spin.lineReels, std::size(context.linePayingReels), context.linePayingReels);
+  std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
+  std::copy(std::begin(spin.lineWins), std::end(spin.lineWins), context.lineWins);
+  std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
+  std::copy(std::begin(spin.lineReels), std::end(spin.lineReels), context.linePayingReels);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // 800 x 600 art, and one machine in all three variants. A further test
 // checks that every catalogue machine has its archives in every variant.
 
+#include <bit>
 #include <filesystem>
 #include <ostream>
 #include <memory>
@@ -38,9 +39,10 @@ reelhostNS::CatalogRow const* rowOf(uint32_t id) {
   return nullptr;
 }
 
-// The lowest symbol bit with a picture that every reel shows somewhere.
-uint32_t commonSymbol(MachineLayout const& layout) {
-  for (int bit = 0; bit < 32; ++bit) {
+// The lowest symbol bit from firstBit on with a picture that every reel
+// shows somewhere.
+uint32_t commonSymbol(MachineLayout const& layout, int firstBit = 0) {
+  for (int bit = firstBit; bit < 32; ++bit) {
     bool everywhere = true;
     for (int r = 0; r < layout.reelCount && everywhere; ++r) {
       bool found = false;
@@ -65,8 +67,9 @@ class MachineArtGolden : public screentest::ScreenTest {
   }
 
   // Builds machine `id` in variant `letter` on a display of the variant's
-  // size, its first line winning with `symbol` when it shows on every reel.
-  void showWin(uint32_t id, int variant) {
+  // size, its line `line` (0 the first) winning with the common symbol on
+  // the line's cell of every reel.
+  void showWin(uint32_t id, int variant, int line = 0) {
     reelhostNS::CatalogRow const* row = rowOf(id);
     ASSERT_NE(row, nullptr);
     static int const rez[3] = {qSh::qDisplay::rez640x480, qSh::qDisplay::rez800x600, qSh::qDisplay::rez1024x768};
@@ -92,27 +95,37 @@ class MachineArtGolden : public screentest::ScreenTest {
                                   short((sg::kArtHeight[variant] - centredOn.height()) / 2)};
     client.lines = layout_->layoutLineCount;
 
-    // Every reel at a stop of the common symbol: the middle row pays.
-    uint32_t symbol = commonSymbol(*layout_);
-    ASSERT_NE(symbol, 0u);
-    SpinRecord record{};
-    for (int r = 0; r < layout_->reelCount; ++r) {
-      auto& reel = const_cast<ReelLayout&>(layout_->reels[r]);
-      for (int s = 0; s < reel.stopCount; ++s)
-        if (uint32_t(reel.stopEntries[s].symbolBits) == symbol) {
-          reel.startStop = int16_t(s);
-          record.stops[r] = int16_t(s);
-          break;
-        }
+    // Every reel with a common symbol in the line's row (the stop shows in
+    // the middle row, the stop - 1 above it and the stop + 1 below): the
+    // lowest symbol, or for a later line the lowest that pays on it.
+    ASSERT_LT(size_t(line), model->payLines.size());
+    int const fromStop[3] = {0, 1, -1};
+    uint32_t const lines = uint32_t(line + 1);
+    uint32_t win = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+      uint32_t symbol = commonSymbol(*layout_, bit);
+      ASSERT_NE(symbol, 0u) << "no symbol pays line " << line + 1;
+      bit = std::countr_zero(symbol);
+      SpinRecord record{};
+      for (int r = 0; r < layout_->reelCount; ++r) {
+        auto& reel = const_cast<ReelLayout&>(layout_->reels[r]);
+        int shift = r < model->payLineReels ? fromStop[model->payLines[size_t(line)].rows[r]] : 0;
+        for (int s = 0; s < reel.stopCount; ++s)
+          if (uint32_t(reel.stopEntries[s].symbolBits) == symbol) {
+            int stop = (s + shift + reel.stopCount) % reel.stopCount;
+            reel.startStop = int16_t(stop);
+            record.stops[r] = int16_t(stop);
+            break;
+          }
+      }
+      reelhostNS::evaluationContext = {};
+      reelhostNS::evaluationContext.coinsBet = lines;
+      reelhostNS::evaluationContext.linesPlayed = lines;
+      reelhostNS::evaluationContext.betPerLine = 1;
+      model->evaluate(&record);
+      win = line == 0 ? reelhostNS::evaluationContext.totalWin : reelhostNS::evaluationContext.lineWins[line];
+      if (line == 0 || win > 0) break;
     }
-    std::array<int8_t, 5> rows{};
-    ASSERT_TRUE(payLineRows(int(id), 0, rows));
-    reelhostNS::evaluationContext = {};
-    reelhostNS::evaluationContext.coinsBet = 1;
-    reelhostNS::evaluationContext.linesPlayed = 1;
-    reelhostNS::evaluationContext.betPerLine = 1;
-    model->evaluate(&record);
-    uint32_t win = reelhostNS::evaluationContext.totalWin;
 
     buildScreenSprites(*layout_);
     for (int b = 0; b < sg::kButtonCount; ++b)  // as the machine's script does at rest
@@ -120,15 +133,15 @@ class MachineArtGolden : public screentest::ScreenTest {
     auto meter = [](int m) { return static_cast<CNumSprite*>(findSlotSprite(sg::kMeterIds[m])); };
     meter(sg::credits)->setSeparator(',', sg::kCommaPicture);
     meter(sg::credits)->setNumber(2500 + win);
-    meter(sg::bet)->setNumber(1);
+    meter(sg::bet)->setNumber(lines);
     meter(sg::win)->setNumber(win);
-    if (CSlotSprite* lines = findSlotSprite(sg::kMeterIds[sg::lineCount]))
-      static_cast<CNumSprite*>(lines)->setNumber(1);
+    if (CSlotSprite* shown = findSlotSprite(sg::kMeterIds[sg::lineCount]))
+      static_cast<CNumSprite*>(shown)->setNumber(lines);
     payLineState() = new PayLineState;
     payLineState()->init(int(id), variant, 900, 100, false);
     int const markers[5] = {1, 1, 1, layout_->reelCount > 3, layout_->reelCount > 4};
-    payLineState()->showLineCells(true, 0, markers);
-    std::string message = "LINE 1 PAYS " + std::to_string(win);
+    payLineState()->showLineCells(true, line, markers);
+    std::string message = "LINE " + std::to_string(line + 1) + " PAYS " + std::to_string(win);
     static_cast<CTextSprite*>(findSlotSprite(sg::kMessageTextId))->setText(message.c_str());
   }
 
@@ -146,6 +159,7 @@ struct GoldenCase {
   uint32_t id;
   int variant;
   char const* name;
+  int line = 0;  // the winning line, 0 the first
 };
 
 void PrintTo(GoldenCase const& c, std::ostream* out) { *out << c.name; }
@@ -153,12 +167,13 @@ void PrintTo(GoldenCase const& c, std::ostream* out) { *out << c.name; }
 class MachineArtGoldens : public MachineArtGolden, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(MachineArtGoldens, AfterAWinningSpin) {
-  showWin(GetParam().id, GetParam().variant);
+  showWin(GetParam().id, GetParam().variant, GetParam().line);
   frameMatches(GetParam().name);
 }
 
-// One machine of each family in the 800 x 600 art, and one video machine
-// in all three variants.
+// One machine of each family in the 800 x 600 art, one video machine in all
+// three variants, a 25-line machine winning on line 22 (its label in the
+// second right column) and the four-reel machine winning on line 6.
 INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                          ::testing::Values(GoldenCase{1001, 1, "art_classic_1001"}, GoldenCase{4001, 1, "art_video_4001"},
                                            GoldenCase{5001, 1, "art_jackpot_5001"},
@@ -167,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                                            GoldenCase{8111, 1, "art_later_8111"},
                                            GoldenCase{3002, 0, "art_video_3002_640"},
                                            GoldenCase{3002, 1, "art_video_3002_800"},
-                                           GoldenCase{3002, 2, "art_video_3002_1024"}),
+                                           GoldenCase{3002, 2, "art_video_3002_1024"},
+                                           GoldenCase{8006, 1, "art_line22_8006", 21},
+                                           GoldenCase{2046, 1, "art_four_reels_2046", 5}),
                          [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
 
 TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {

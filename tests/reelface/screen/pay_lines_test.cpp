@@ -22,19 +22,26 @@ class PayLinesTest : public screentest::ScreenTest {
     for (uint32_t c : kLabelColours) labels.push_back(screentest::solidPicture(24, 20, c));
     for (int v = 0; v <= 41; ++v) labels.push_back(screentest::solidPicture(18, 14, 0xFF101000u + uint32_t(v * 4 & 0xF8)));
     addArchive(25, labels);
-    for (int i = 0; i < 5; ++i) {
-      auto& stops = strips_.emplace_back(12, ReelStopLayout{90, 90, 90, -1, 0, 0});
-      ReelLayout layout{element(static_cast<int16_t>(200 + i), 0, -1, 50, short(150 + 110 * i), 100, 0), 0,
-                        100, 270, 100, 270, 100, 270, 12, stops.data()};
-      makeReel(layout, i);
-    }
+    for (int i = 0; i < 5; ++i) strips_.emplace_back(12, ReelStopLayout{90, 90, 90, -1, 0, 0});
+    placeReels({150, 260, 370, 480, 590}, 100);
     client.lines = 25;
+  }
+  // Reels of 100 x 270 (three rows of 90) with their left edges at `lefts`.
+  void placeReels(std::vector<int> const& lefts, int top) {
+    deleteAllReels();
+    for (size_t i = 0; i < lefts.size(); ++i) {
+      ReelLayout layout{element(static_cast<int16_t>(200 + i), 0, -1, 50, short(lefts[i]), short(top), 0), 0,
+                        100, 270, 100, 270, 100, 270, 12, strips_[i].data()};
+      makeReel(layout, int(i));
+    }
   }
   void TearDown() override {
     delete payLineState();
     ScreenTest::TearDown();
   }
-  PayLineState& lines(int machineId = 1001, int variantIndex = 1) {
+  // A machine of 25 lines unless a test names another.
+  PayLineState& lines(int machineId = 0, int variantIndex = 1) {
+    if (machineId == 0) machineId = defaultMachine_;
     delete payLineState();
     payLineState() = new PayLineState;
     payLineState()->init(machineId, variantIndex, 900, 500, false);
@@ -42,6 +49,7 @@ class PayLinesTest : public screentest::ScreenTest {
   }
   static uint32_t at(short x, short y) { return frameAt(x, y).getRGB() & 0xF0F0F0; }
   std::vector<std::vector<ReelStopLayout>> strips_;
+  int defaultMachine_ = 8006;
 };
 
 TEST_F(PayLinesTest, TheLayerExistsOnlyWhileALineIsShown) {
@@ -62,34 +70,33 @@ TEST_F(PayLinesTest, TheLayerExistsOnlyWhileALineIsShown) {
   CReel::stopAll();
 }
 
-TEST_F(PayLinesTest, LinesSixteenToTwentyFiveAreTheServersTwentyFiveLineSet) {
-  auto server = reelhostNS::video::lineSet(reelhostNS::video::LineSetId::twentyFive);
-  ASSERT_EQ(server.size(), 25u);
-  int8_t const toDisplay[3] = {1, 0, 2};  // the server's rows: the stop, above, below
-  for (int line = 15; line < 25; ++line) {
-    std::array<int8_t, 5> rows{};
-    ASSERT_TRUE(payLineRows(1001, line, rows));
-    for (int reel = 0; reel < 5; ++reel) EXPECT_EQ(rows[size_t(reel)], toDisplay[server[size_t(line)].rows[reel]]) << line;
-  }
+// The lines that the client's own table once drew otherwise than the
+// server pays them: the screen's rows are the model's (every machine is
+// compared in catalogue_pay_lines_test.cpp).
+TEST_F(PayLinesTest, AMachinesLinesAreItsModelsOwn) {
   struct Case {
     int machine, line;
     std::array<int8_t, 5> rows;
   } const cases[] = {
-      {1001, 0, {1, 1, 1, 1, 1}}, {1001, 3, {0, 1, 2, 1, 0}}, {1001, 14, {1, 1, 2, 1, 0}},
-      {2048, 7, {1, 0, 1, 0, 1}}, {3016, 8, {2, 1, 2, 1, 2}}, {2047, 7, {0, 0, 1, 2, 2}},
+      {8006, 0, {1, 1, 1, 1, 1}}, {8006, 3, {0, 1, 2, 1, 0}},  {8006, 9, {1, 0, 1, 0, 1}},
+      {8006, 10, {1, 2, 1, 2, 1}}, {8006, 24, {2, 0, 0, 0, 2}}, {2048, 7, {1, 2, 1, 2, 1}},
+      {2048, 8, {1, 0, 1, 0, 1}}, {3016, 8, {2, 1, 2, 1, 2}},  {2046, 3, {0, 1, 1, 2, 0}},
+      {8111, 8, {0, 1, 0, 1, 0}}, {8118, 6, {1, 2, 1, 0, 0}},
   };
   for (Case const& c : cases) {
-    std::array<int8_t, 5> rows{};
-    ASSERT_TRUE(payLineRows(c.machine, c.line, rows));
-    EXPECT_EQ(rows, c.rows) << c.machine << " line " << c.line + 1;
+    MachinePayLines lines = machinePayLines(c.machine);
+    ASSERT_LT(size_t(c.line), lines.rows.size()) << c.machine;
+    EXPECT_EQ(lines.rows[size_t(c.line)], c.rows) << c.machine << " line " << c.line + 1;
   }
-  std::array<int8_t, 5> none{};
-  EXPECT_FALSE(payLineRows(1001, 25, none));
+  EXPECT_EQ(machinePayLines(2046).reels, 4);
+  EXPECT_EQ(machinePayLines(8006).rows.size(), 25u);
+  EXPECT_EQ(machinePayLines(8116).rows.size(), 20u);
+  EXPECT_TRUE(machinePayLines(0).rows.empty());
+  EXPECT_TRUE(machinePayLines(99999).rows.empty());
 }
 
 TEST_F(PayLinesTest, LabelsOfLinesTenToFifteenStandRightOfTheReelsAtTheirSlots) {
-  client.lines = 15;
-  PayLineState& s = lines();
+  PayLineState& s = lines(8113);  // fifteen lines
   qSh::qPoint<short> slot0 = s.labelPosition(3);  // line 4 is at slot 0 on the left
   int pitch = (90 * 3 + 4) / 8;
   int const slots[6] = {3, 5, 7, 1, 8, 0};
@@ -100,6 +107,30 @@ TEST_F(PayLinesTest, LabelsOfLinesTenToFifteenStandRightOfTheReelsAtTheirSlots) 
   }
   EXPECT_EQ(s.numberLabel(0)->getPosition().x(), 150 - 5 - 24);
   EXPECT_EQ(s.numberLabel(15), nullptr);
+}
+
+// Lines 16 to 18 take the right slots that lines 10 to 15 leave; 19 to 25
+// stand in a second column, half a slot down, between the first column's.
+TEST_F(PayLinesTest, LabelsOfLinesSixteenToTwentyFiveStandRightOfTheFirstRightColumn) {
+  PayLineState& s = lines(8006);
+  qSh::qPoint<short> slot0 = s.labelPosition(3);
+  int pitch = (90 * 3 + 4) / 8, right = s.grid().right() + (110 - 100) / 2;
+  int const slots[3] = {2, 4, 6};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(s.numberLabel(15 + i)->getPosition(), qSh::qPoint<short>(short(right), short(slot0.y() + slots[i] * pitch))) << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(s.numberLabel(18 + i)->getPosition(),
+              qSh::qPoint<short>(short(right + 24), short(slot0.y() + i * pitch + pitch / 2))) << i;
+  // Each line of the second column ends at its label.
+  s.showPayLines(std::array<uint8_t, 25>{}.data());
+  uint8_t flags[25] = {};
+  flags[24] = 1;
+  s.showPayLines(flags);
+  ASSERT_NE(s.layer(), nullptr);
+  payLinesLayer::Polyline const& line25 = s.layer()->lines[24];
+  qSh::qPoint<short> end = line25.points[line25.count - 1];
+  EXPECT_EQ(end.x() + s.layer()->getPosition().x(), right + 24);
+  EXPECT_EQ(end.y() + s.layer()->getPosition().y(), s.numberLabel(24)->getPosition().y() + (20 - s.layer()->lineWidth) / 2);
 }
 
 TEST_F(PayLinesTest, PlacingTheDisplayFarLeftMovesEveryLabelAndTheLayerAndBack) {
@@ -150,7 +181,7 @@ TEST_F(PayLinesTest, ALineIsAWideEdgedBandThroughTheMiddleOfItsLabel) {
   } const cases[] = {{0, 4}, {1, 6}, {2, 7}};
   uint32_t const red = kLabelColours[0] & 0xF0F0F0;
   for (Case const& c : cases) {
-    PayLineState& s = lines(1001, c.variant);
+    PayLineState& s = lines(0, c.variant);
     uint8_t flags[25] = {1};
     s.showPayLines(flags);
     pass();
@@ -194,7 +225,7 @@ class ScriptPayLinesTest : public PayLinesTest {
   static constexpr uint32_t kGrey = 0xFF808080, kStrip[4] = {0xFFE02020, 0xFF20E020, 0xFF2020E0, 0xFFE0E020};
   void SetUp() override {
     PayLinesTest::SetUp();
-    client.lines = 5;
+    defaultMachine_ = 8016;  // five lines
     // Picture 0: four 10-pixel cells side by side; pictures 1 to 4 whole values.
     std::vector<qSh::qBitmap*> values{screentest::paint(40, 10, [](int x, int) { return qSh::qColorSpec(kStrip[x / 10]); })};
     for (uint32_t c : kStrip) values.push_back(screentest::solidPicture(10, 10, c));
@@ -284,13 +315,20 @@ TEST_F(PayLinesTest, ModelsWithTheirOwnGeometryPlaceLabelsAndLinesByIt) {
     int machine;
     int column, slot0, pitch;  // the art form '8' row of the model's table
     int lineFourMiddleX;       // design x of line 4's second point
+    std::vector<int> centres;  // of the reels in the model's art
   };
   int const lead = 15, labelWidth = 24;
+  std::vector<int> const wide = {178, 289, 400, 511, 622}, narrow = {192, 296, 400, 504, 608};
   ModelCase const cases[] = {
-      {2045, 106, 76, 36, 400 - lead}, {2046, 141, 116, 31, 301}, {2047, 106, 76, 36, 400 - lead},
-      {2048, 112, 58, 37, 400 - lead}, {2049, 112, 73, 37, 400 - lead}, {2050, 112, 66, 37, 400 - lead},
+      {2045, 106, 76, 36, 400 - lead, wide},   {2046, 141, 116, 31, 301, {210, 301, 392, 483}},
+      {2047, 106, 76, 36, 400 - lead, wide},   {2048, 112, 58, 37, 400 - lead, narrow},
+      {2049, 112, 73, 37, 400 - lead, narrow}, {2050, 112, 66, 37, 400 - lead, narrow},
   };
   for (ModelCase const& c : cases) {
+    // The reels where the model's art has them: the middle row level with label slot 4.
+    std::vector<int> lefts;
+    for (int centre : c.centres) lefts.push_back(centre - 50);
+    placeReels(lefts, c.slot0 + 4 * c.pitch + 10 - 135);
     PayLineState& s = lines(c.machine);
     EXPECT_EQ(s.numberLabel(0)->getPosition(), qSh::qPoint<short>(short(c.column), short(c.slot0 + 4 * c.pitch)))
         << c.machine;
@@ -300,6 +338,7 @@ TEST_F(PayLinesTest, ModelsWithTheirOwnGeometryPlaceLabelsAndLinesByIt) {
     EXPECT_EQ(s.layer()->lines[3].points[1].x(), c.lineFourMiddleX - (c.column + labelWidth)) << c.machine;
     EXPECT_EQ(s.layer()->lines[9].count, 0) << c.machine;
   }
+  placeReels({150, 260, 370, 480, 590}, 100);
   PayLineState& s3015 = lines(3015);
   s3015.showPayLines(std::array<uint8_t, 25>{0, 1}.data());
   ASSERT_NE(s3015.layer(), nullptr);

@@ -205,13 +205,13 @@ class ScreenGoldenTest : public screentest::ScreenTest {
       reels_.push_back(ReelLayout{element(static_cast<int16_t>(40 + i), 2, 1, 50, short(90 + 126 * i), 110, 0),
                                   static_cast<int16_t>(2 * i), 116, 330, 116, 330, 116, 330, 22, stops.data()});
     }
-    build(1001, 25);
+    build(8006, 25);
     for (int16_t id : {10, 11, 12}) findSlotSprite(id)->setEnabled(true);  // as the machine's script does
     meter(20)->setSeparator(',', 10);
     meter(20)->setNumber(12500);
     meter(21)->setNumber(25);
     payLineState() = new PayLineState;
-    payLineState()->init(1001, 1, 900, 100, false);
+    payLineState()->init(8006, 1, 900, 100, false);
   }
 
   // The classic three-reel machine: a progressive jackpot over the reels,
