@@ -46,6 +46,7 @@ void callLoop(benchmark::State& state, uint32_t function) {
   if (!assembleScript(loopScript(), image, error)) throw std::runtime_error(error);
   if (!runtime.loadScript(writeScriptImage(image))) throw std::runtime_error(runtime.lastError());
   runtime.setTimeLimit(60'000);
+  runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
   std::string trace;
   runtime.setTraceSink([&trace](std::string const& line) { trace = line; });
   for (auto _ : state) {

@@ -8,7 +8,10 @@
 //   the same scene composed with pixman (OVER);
 // - an ordinary update of 100 small sprites moving over a background (the
 //   dirty rectangles, not a full redraw), beside a full update of the same
-//   scene.
+//   scene;
+// - deleting every sprite of a composite layer one by one, each leaving a
+//   placeholder in the list, at several counts: the cost per sprite stays
+//   the same (linear in the count).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
+#include "qLayer.h"
 #include "qSprite.h"
 
 using namespace qSh;
@@ -236,8 +240,31 @@ void hundredMovingSprites(benchmark::State& state, bool full) {
 void BM_HundredSpritesMoving(benchmark::State& state) { hundredMovingSprites(state, false); }
 void BM_HundredSpritesFullUpdate(benchmark::State& state) { hundredMovingSprites(state, true); }
 
+// Sprites of a layer that is not on the display, deleted oldest first: each
+// leaves a placeholder where it stood, so the list keeps its length.
+void BM_DeleteEverySpriteOfALayer(benchmark::State& state) {
+  qBitmap* picture = gradient(4, 4);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* layer = new qCompLayer(1, qRect<short>(0, 0, 100, 100));
+    std::vector<qSprite*> sprites;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      sprites.push_back(new qSprite(static_cast<unsigned long>(i), picture));
+      sprites.back()->setVisible(true);
+      sprites.back()->setParent(layer);
+    }
+    state.ResumeTiming();
+    for (qSprite* s : sprites) delete s;
+    delete layer;
+  }
+  state.SetComplexityN(state.range(0));
+  picture->release();
+}
+
 }  // namespace
 
+BENCHMARK(BM_DeleteEverySpriteOfALayer)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredSpritesMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredSpritesFullUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveSpriteOverBackground)->Unit(benchmark::kMicrosecond);

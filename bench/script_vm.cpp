@@ -33,6 +33,8 @@ std::unique_ptr<ScriptRuntime> loadBenchScript(char const* name) {
   std::string error;
   if (!assembleScript(text, image, error)) throw std::runtime_error(error);
   auto runtime = std::make_unique<ScriptRuntime>();
+  // The interpreter's own speed: no share of the client's time holds it back.
+  runtime->setTimeShare(UINT64_MAX, UINT64_MAX);
   auto bytes = writeScriptImage(image);
   if (!runtime->loadScript(bytes)) throw std::runtime_error(runtime->lastError());
   return runtime;

@@ -244,9 +244,13 @@ void setMachineDir(std::string const& group) {
   if (!m.machineDir.empty())
     for (std::string const& root : dataRoots()) removeSearchDir(root + "/" + m.machineDir);
   m.machineDir = isPlainName(group) ? group : std::string();
+  std::vector<std::string> folders;
   if (!m.machineDir.empty())
-    for (std::string const& root : dataRoots())
-      if (std::filesystem::is_directory(root + "/" + m.machineDir)) addSearchDirOnce(root + "/" + m.machineDir);
+    for (std::string const& root : dataRoots()) {
+      folders.push_back(root + "/" + m.machineDir);
+      if (std::filesystem::is_directory(folders.back())) addSearchDirOnce(folders.back());
+    }
+  if (m.script) m.script->setFileFolders(std::move(folders));
 }
 
 bool hasAnyArt(CatalogRow const& row) {

@@ -65,14 +65,10 @@ void playSuitcaseSound(ScriptRuntime& runtime, int suitcaseId, int index, bool l
   sound->release();
 }
 
-// A file name a script gives: relative to the application's folders only.
+// The path of a file a script names: a file of its machine's folder only.
 std::optional<std::string> scriptFileName(ScriptRuntime& runtime, uint32_t ref, char const* native) {
   std::optional<std::string> name = readScriptString(runtime, ref, native);
-  if (name && !isConfinedPath(*name)) {
-    runtime.trace(std::string("Client native ") + native + ": refused a path outside the application's folders");
-    return std::nullopt;
-  }
-  return name;
+  return name ? runtime.scriptFilePath(*name, std::string("Client native ") + native) : std::nullopt;
 }
 
 // The sound sequence record of natives 151-154: head, body and tail (each

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "qApp.h"
 #include "qError.h"
+#include "qFileSystem.h"
 #include "qFile.h"
 #include "scriptRuntime.h"
 
@@ -21,15 +23,45 @@ constexpr int kMaxFieldWidth = 4096;  // wider fields only pad, and would take l
 
 int32_t signOf(int difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
 
-}  // namespace
-
-bool isConfinedPath(std::string_view path) {
-  std::string normal(path);
+// A name relative to a folder that does not climb out of it by its words.
+bool isRelativeName(std::string_view name) {
+  std::string normal(name);
   std::replace(normal.begin(), normal.end(), '\\', '/');
   if (normal.empty() || normal.front() == '/' || normal.find(':') != std::string::npos) return false;
   for (auto const& part : std::filesystem::path(normal))
     if (part == "..") return false;
   return true;
+}
+
+// Both resolved: the path lies below the folder.
+bool liesInside(std::filesystem::path const& path, std::filesystem::path const& folder) {
+  auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return inFolder == folder.end() && inPath != path.end();
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptRuntime::scriptFilePath(std::string_view name, std::string const& native) {
+  namespace fs = std::filesystem;
+  auto refuse = [&](char const* why) -> std::optional<std::string> {
+    trace(native + ": refused a path outside the machine's folder: " + why);
+    return std::nullopt;
+  };
+  if (!isRelativeName(name)) return refuse("the name is absolute or climbs with \"..\"");
+  if (fileFolders_.empty()) return refuse("no machine is set up");
+  for (std::string const& folder : fileFolders_) {
+    std::error_code error;
+    fs::path root = fs::canonical(folder, error);
+    if (error) continue;
+    // The framework's lookup finds a name in any case.
+    std::string wanted = folder + "/" + std::string(name);
+    std::string found = qSh::qApp::fileSystem ? qSh::qApp::fileSystem->toNativePath(wanted.c_str()) : wanted;
+    fs::path real = fs::canonical(found, error);
+    if (error) continue;
+    if (!liesInside(real, root)) return refuse("the name leads out of it through a link");
+    if (fs::is_regular_file(real, error)) return found;
+  }
+  return std::nullopt;
 }
 
 void ScriptRuntime::callRuntimeNative(uint32_t index) {
@@ -152,13 +184,14 @@ void ScriptRuntime::callRuntimeNative(uint32_t index) {
     case RuntimeNative::FileExists:
     case RuntimeNative::FileRemove: {
       bool remove = static_cast<RuntimeNative>(index) == RuntimeNative::FileRemove;
-      auto path = stringAt(arg(1));
+      std::string const native = remove ? "rtFileRemove" : "rtFileExists";
+      auto name = stringAt(arg(1));
+      if (!name) refused(native.c_str());
+      auto path = name ? scriptFilePath(*name, native) : std::nullopt;
       bool done = false;
-      if (!path || !isConfinedPath(*path)) {
-        trace(std::string(remove ? "rtFileRemove" : "rtFileExists") + ": refused a path outside the application's folders");
-      } else {
+      if (path) {
         try {
-          qSh::qInputFile file(std::string(*path).c_str());
+          qSh::qInputFile file(path->c_str());
           done = remove ? file.remove() : file.exists();
         } catch (qSh::qError const&) {
           done = false;

@@ -94,18 +94,18 @@ bool parseScriptImage(std::span<uint8_t const> bytes, ScriptImage& image, std::s
     error = "the file ends in its function count";
     return false;
   }
-  // A function section that ends early is not an error: what was read stays.
-  for (int32_t count = static_cast<int32_t>(value); count > 0 && in.remaining() > 0;) {
+  // Every function the count announces must be there: a file cut short
+  // (a download that broke off, a copy that failed) is not run in part.
+  for (int32_t count = static_cast<int32_t>(value); count > 0;) {
     ScriptFunctionEntry entry;
     uint32_t length = 0;
-    if (!in.read(4, entry.id) || !in.read(4, length)) break;
-    if (length == 0) {
-      image.functions.push_back(std::move(entry));
-      continue;
+    if (!in.read(4, entry.id) || !in.read(4, length) || !in.readBytes(length, entry.code)) {
+      error = "the file ends inside its functions, " + std::to_string(count) + " of " +
+              std::to_string(static_cast<int32_t>(value)) + " still to come";
+      return false;
     }
-    if (!in.readBytes(length, entry.code)) break;
+    if (!entry.code.empty()) --count;
     image.functions.push_back(std::move(entry));
-    --count;
   }
   if (in.remaining() == 8 && std::memcmp(in.here(), kTrailerMark, 4) == 0) {
     image.version = readLE(in.here() + 4, 4);

@@ -40,10 +40,10 @@ struct ScriptImage {
 // Files above this size are refused before they are read.
 inline constexpr uint32_t kMaxScriptFileBytes = 16u << 20;
 
-// Reads a script the way the client loads one: a short read before the
-// function section fails (false, with the reason, the image holding what
-// was read before it); a function section that ends early keeps the
-// functions read so far.
+// Reads a script the way the client loads one: a file that ends before the
+// last function its count announces fails (false, with the reason, the
+// image holding what was read before); what follows that function (the
+// version trailer, or anything else) is not part of the script.
 bool parseScriptImage(std::span<uint8_t const> bytes, ScriptImage& image, std::string& error);
 
 // The file's bytes; the function count counts the entries with code.

@@ -615,15 +615,7 @@ foreign: {
   if (record->op == static_cast<uint8_t>(Op::Spawn)) {
     rtStartFunction(callWord);
   } else {
-    auto saved = nativeFrame_;
-    nativeFrame_ = NativeFrame{run.id, static_cast<uint32_t>(run.frames.size() - 1)};
-    uint32_t const index = callWord & kNativeIndexMask;
-    if ((callWord & kClientNativeCall) == kClientNativeCall) {
-      findClientNative(index)(*this);
-    } else if (index < kRuntimeNativeCount) {
-      callRuntimeNative(index);
-    }
-    nativeFrame_ = saved;
+    callNative(run, callWord);
   }
   flags = flags_;
   cacheMode = cacheMode_;
@@ -668,6 +660,19 @@ exit:
 #undef FAST_WORD_SET
 #undef FAST_FLAGS
 #undef FAST_STEP_JUMP
+}
+
+void ScriptRuntime::callNative(RTRun const& run, uint32_t callWord) {
+  auto saved = nativeFrame_;
+  nativeFrame_ = NativeFrame{run.id, static_cast<uint32_t>(run.frames.size() - 1)};
+  uint32_t const index = callWord & kNativeIndexMask;
+  if ((callWord & kClientNativeCall) == kClientNativeCall) {
+    findClientNative(index)(*this);
+  } else if (index < kRuntimeNativeCount) {
+    callRuntimeNative(index);
+  }
+  nativeFrame_ = saved;
+  if (auto reason = spend(kNativeCallCost); reason && !failRequest_) failRequest_ = *reason;
 }
 
 int ScriptRuntime::runLoop(RTRun& run) {
@@ -987,16 +992,8 @@ int ScriptRuntime::runLoop(RTRun& run) {
           reloadFrame();
           break;
         }
-        uint32_t index = word & kNativeIndexMask;
-        auto saved = nativeFrame_;
-        nativeFrame_ = NativeFrame{run.id, static_cast<uint32_t>(run.frames.size() - 1)};
         budget_ = budget;
-        if ((word & kClientNativeCall) == kClientNativeCall) {
-          findClientNative(index)(*this);
-        } else if (index < kRuntimeNativeCount) {
-          callRuntimeNative(index);
-        }
-        nativeFrame_ = saved;
+        callNative(run, word);
         if (int stop = afterNative(); stop != kExecNothing) return stop;
         break;
       }

@@ -5,6 +5,7 @@
 
 #include "qApp.h"
 #include "qFile.h"
+#include "qTimer.h"
 #include "scriptCode.h"
 #include "scriptVerifier.h"
 
@@ -216,13 +217,10 @@ int ScriptRuntime::rtStartFunction(uint32_t id) {
   // A run started inside another (SPAWN, an event fired by a native) makes
   // and clears a stack: it costs the slice as many instructions would.
   if (activeRuns_ > 0) {
-    while (budget_ < kRunStartCost) {
-      if (auto reason = renewBudget(budget_)) {
-        refuse(function + " not started: the run that starts it " + *reason);
-        return kExecFailed;
-      }
+    if (auto reason = spend(kRunStartCost)) {
+      refuse(function + " not started: the run that starts it " + *reason);
+      return kExecFailed;
     }
-    budget_ -= kRunStartCost;
   }
   ensureGlobalBlock();
   uint32_t runId = runCounter_++;
@@ -284,22 +282,50 @@ void ScriptRuntime::enterSlice() {
   if (activeRuns_++ > 0) return;
   sliceRefused_ = false;
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+  refillShare();
   budget_ = 0;
   instructionsLeft_ = instructionLimit_;
   renewBudget(budget_);
 }
 
 void ScriptRuntime::leaveSlice() {
-  if (--activeRuns_ == 0) sliceRefused_ = false;
+  if (--activeRuns_ > 0) return;
+  sliceRefused_ = false;
+  // What the slice took from the share and did not run goes back.
+  shareLeft_ = std::min(shareBurst_, shareLeft_ + budget_);
+  budget_ = 0;
+}
+
+void ScriptRuntime::refillShare() {
+  uint32_t now = qSh::qApp::sys ? qSh::qTimer::getCurTime()
+                                : static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now().time_since_epoch())
+                                                            .count());
+  if (shareTime_) {
+    unsigned __int128 grown = static_cast<unsigned __int128>(sharePerSecond_) * uint32_t(now - *shareTime_) / 1000;
+    shareLeft_ = grown >= shareBurst_ - shareLeft_ ? shareBurst_ : shareLeft_ + static_cast<uint64_t>(grown);
+  }
+  shareTime_ = now;
 }
 
 std::optional<std::string> ScriptRuntime::renewBudget(uint64_t& budget) {
   if (instructionsLeft_ == 0) return "ran too many instructions without sleeping or returning";
   if (std::chrono::steady_clock::now() >= deadline_)
     return "ran longer than " + std::to_string(timeLimitMs_) + " ms without sleeping or returning";
-  uint64_t more = std::min(kClockCheckInstructions, instructionsLeft_);
+  if (shareLeft_ == 0)
+    return "the scripts used up their share of the client's time (" + std::to_string(shareBurst_) +
+           " instructions at once, " + std::to_string(sharePerSecond_) + " a second)";
+  uint64_t more = std::min({kClockCheckInstructions, instructionsLeft_, shareLeft_});
   instructionsLeft_ -= more;
+  shareLeft_ -= more;
   budget += more;
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptRuntime::spend(uint64_t cost) {
+  while (budget_ < cost)
+    if (auto reason = renewBudget(budget_)) return reason;
+  budget_ -= cost;
   return std::nullopt;
 }
 

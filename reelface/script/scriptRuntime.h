@@ -8,9 +8,11 @@
 // inside runs at most kMaxNestedRuns deep, at most kMaxLiveRuns runs (each
 // with its stack) and as many sleep timers exist at once, and a slice of
 // execution (a start or a wake-up and every run started inside it) that runs
-// longer than the time limit without sleeping or returning is stopped. A run
-// that breaks one of these rules fails (result 4) and is traced; a start
-// refused by a limit ends every run of the slice that led to it.
+// longer than the time limit without sleeping or returning is stopped, and
+// all runs together take no more than their share of the user-interface
+// thread (see kShareBurst). A run that breaks one of these rules fails
+// (result 4) and is traced; a start refused by a limit ends every run of the
+// slice that led to it.
 
 #include <array>
 #include <chrono>
@@ -32,10 +34,6 @@
 namespace reelfaceNS {
 
 class ScriptRuntime;
-
-// A script names files relative to the application's search folders; it
-// may not climb out of them or name an absolute path.
-bool isConfinedPath(std::string_view path);
 
 // Starts the one-shot timers of sleeping runs; when a timer is due the host
 // calls fire with its ticket, which resumes the run that slept.
@@ -110,10 +108,20 @@ class ScriptRuntime {
   // Far above what a machine's script does between two sleeps, and short
   // enough to give the client back within about a second.
   static constexpr uint32_t kDefaultTimeLimitMs = 1000;
+  // The share of the user-interface thread that all runs together may take,
+  // counted in instructions so that it is the same in every build: at most
+  // kShareBurst at once (what runs between two frames), refilled at
+  // kSharePerSecond as the framework's clock moves on. A run that finds the
+  // share spent ends. A machine's script spends a few thousand instructions
+  // on an event, far below the burst.
+  static constexpr uint64_t kShareBurst = 8u << 20;
+  static constexpr uint64_t kSharePerSecond = 64u << 20;
   // Instructions between two looks at the clock.
   static constexpr uint64_t kClockCheckInstructions = 1u << 15;
   // What starting a run inside another counts against the budget.
   static constexpr uint64_t kRunStartCost = 4096;
+  // What a native call counts, for the work it does outside the script.
+  static constexpr uint64_t kNativeCallCost = 256;
 
   // The host is kept, not owned; without one, sleeping runs stay asleep.
   explicit ScriptRuntime(ScriptTimerHost* timers = nullptr);
@@ -168,11 +176,26 @@ class ScriptRuntime {
   void setClientNative(uint32_t index, Native native);
   Native const& findClientNative(uint32_t index) const;
 
+  // Files. A script reaches the files of its machine's folder only: these
+  // folders (the machine's folder in each data root, whether or not it
+  // exists yet), searched in order; without any, every name is refused.
+  void setFileFolders(std::vector<std::string> folders) { fileFolders_ = std::move(folders); }
+  // The file a native is given by name: the path of the first folder's
+  // regular file of that name (in any case). None when no folder holds one,
+  // and, with a trace naming the native, when the name is absolute, climbs
+  // with "..", or leads out of its folder once every link is followed.
+  std::optional<std::string> scriptFilePath(std::string_view name, std::string const& native);
+
   void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
   // A slice stops after this many instructions as well (none by default),
   // which makes where it stops exact, for tests.
   void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
   void setTimeLimit(uint32_t milliseconds) { timeLimitMs_ = milliseconds; }
+  // Another share (benchmarks and tests); the share starts full.
+  void setTimeShare(uint64_t burst, uint64_t perSecond) {
+    shareBurst_ = shareLeft_ = burst;
+    sharePerSecond_ = perSecond;
+  }
   void setDebugMode(bool debug) { debug_ = debug; }
   // Whether word arithmetic runs from decoded records (the default) or, like
   // everything else, from the code in place; both give the same results.
@@ -208,6 +231,10 @@ class ScriptRuntime {
   void leaveSlice();
   // More instructions for the slice; the reason to stop it when it has run too long.
   std::optional<std::string> renewBudget(uint64_t& budget);
+  // Takes the cost from the slice's budget; the reason when it cannot.
+  std::optional<std::string> spend(uint64_t cost);
+  // The share grows with the time since it last grew, up to its burst.
+  void refillShare();
   // Traces a start or sleep a limit refuses and ends the runs of the slice.
   void refuse(std::string const& text);
   DataBlock* makeBlock(uint32_t key, uint32_t size);
@@ -227,6 +254,9 @@ class ScriptRuntime {
   void rtCancelAllTimers();
   RTFrame* currentNativeFrame();
   void callRuntimeNative(uint32_t index);
+  // A CALL of a native from the run's newest frame; a run that cannot pay
+  // for it is asked to fail.
+  void callNative(RTRun const& run, uint32_t callWord);
 
   ScriptTimerHost* timerHost_;
   std::function<void(std::string const&)> traceSink_;
@@ -267,6 +297,12 @@ class ScriptRuntime {
   std::chrono::steady_clock::time_point deadline_;
   uint32_t activeRuns_ = 0;
   bool sliceRefused_ = false;       // a limit refused a start or a sleep: the slice's runs end
+  uint64_t shareBurst_ = kShareBurst;
+  uint64_t sharePerSecond_ = kSharePerSecond;
+  uint64_t shareLeft_ = kShareBurst;
+  std::optional<uint32_t> shareTime_;  // the framework's clock when the share last grew
+
+  std::vector<std::string> fileFolders_;
 
   // Timers and natives.
   std::vector<PendingTimer> timers_;

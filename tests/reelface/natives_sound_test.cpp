@@ -26,6 +26,8 @@ class SoundNatives : public machinenatives::MachineNativeTest {
   void SetUp() override {
     MachineNativeTest::SetUp();
     app().addSearchDirectory(qSh::qDir(userRoot().c_str()));
+    // The script's machine folder: the streams it names by file lie there.
+    script.runtime.setFileFolders({userRoot().string()});
     // Archive 5: sounds of 100, 250 and 40 ms, then a cue text.
     addItems(5, {{AnimTest::wav(100), qSh::tocEntry::sound},
                  {AnimTest::wav(250), qSh::tocEntry::sound},
@@ -129,7 +131,7 @@ TEST_F(SoundNatives, AWaitFactorSuspendsTheRunForTheSoundsLength) {
   timers.fireLast();
 }
 
-TEST_F(SoundNatives, WavStreamsAreNamedRelativeToTheApplicationsFolders) {
+TEST_F(SoundNatives, WavStreamsAreNamedInTheMachinesFolder) {
   writeFile("music.wav", AnimTest::wav(300));
   writeFile("noise.bin", {1, 2, 3, 4, 5, 6, 7, 8});
   pokeText(kScratch, "music.wav");
@@ -147,7 +149,7 @@ TEST_F(SoundNatives, WavStreamsAreNamedRelativeToTheApplicationsFolders) {
     pokeText(kScratch, refused);
     EXPECT_EQ(value(120, {int32_t(kScratch)}), 0) << refused;
   }
-  EXPECT_TRUE(script.traced("refused a path outside the application's folders")) << script.allTraces();
+  EXPECT_TRUE(script.traced("refused a path outside the machine's folder")) << script.allTraces();
   // A name that does not end inside the script's memory ends the run.
   int32_t past = 256 + 384 * 4;
   poke(past - 4, {0x41414141});

@@ -67,14 +67,6 @@ TEST(ScriptFile, EntriesWithoutCodeDoNotCount) {
   EXPECT_EQ(fixture.runtime.rtFindFunction(6)->length, 3u);
 }
 
-TEST(ScriptFile, ASectionCutShortKeepsWhatWasRead) {
-  ScriptFixture fixture;
-  auto file = Bytes().u8(0).u32(0).u32(2).function(1, kRet).u32(2).u32(10).u8(0x2A);
-  EXPECT_TRUE(fixture.runtime.loadScript(file.data));
-  EXPECT_NE(fixture.runtime.rtFindFunction(1), nullptr);
-  EXPECT_EQ(fixture.runtime.rtFindFunction(2), nullptr);
-}
-
 TEST(ScriptFile, LaterDuplicatesReplaceEarlierOnes) {
   ScriptFixture fixture;
   std::vector<uint8_t> twoGlobals = {0x2C, 0x02, 0x00, 0x04, 0, 0, 0, 0, 0x2A};
@@ -112,8 +104,9 @@ TEST(ScriptFile, TheInitialiserRunsAtLoad) {
   EXPECT_EQ(fixture.runtime.rtStartFunction(0), kExecNotFound);
 }
 
-// Files that end before the function section fail, with the reason; what
-// was read before the end stays in the tables, and nothing runs.
+// Files that end before the last function they announce fail, with the
+// reason; what was read before the end stays in the tables, no function is
+// defined, and nothing runs.
 struct Truncated {
   char const* name;
   size_t keep;  // bytes of the whole file that remain
@@ -145,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Sections, TruncatedFile, ::testing::Values(
     Truncated{"symbol_name", 9, "symbols", false, false},
     Truncated{"binding_count", 13, "binding count", true, false},
     Truncated{"binding", 20, "bindings", true, false},
-    Truncated{"function_count", 30, "function count", true, true}),
+    Truncated{"function_count", 30, "function count", true, true},
+    Truncated{"before_the_functions", 32, "inside its functions, 1 of 1 still to come", true, true},
+    Truncated{"function_entry", 36, "inside its functions", true, true},
+    Truncated{"function_code", 40, "inside its functions", true, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The walk that sizes the globals: what each allocating instruction adds.

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../reelhost/testFolder.h"
+#include "../trelvin/app_fixture.h"
 #include "scriptTestSupport.h"
 
 using namespace reelfaceNS;
@@ -140,3 +146,96 @@ INSTANTIATE_TEST_SUITE_P(Table, Formatter, ::testing::Values(
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The file natives reach the machine's folders only: names in any case and
+// in sub-folders of them, links that stay inside; never a name that is
+// absolute, climbs with "..", or leads out through a link, and nothing at
+// all before a machine is set up.
+struct FileCase {
+  char const* name;
+  char const* native;
+  std::string file;  // the name the script gives; "@" stands for the test's folder
+  uint32_t result;
+  bool refused;      // a trace says so
+  char const* kept;  // a file that must still be there, or ""
+  char const* gone;  // a file that must be gone, or ""
+};
+void PrintTo(FileCase const& c, std::ostream* out) { *out << c.name; }
+
+// On the framework's files, as the client opens them.
+class ScriptFolders : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    namespace fs = std::filesystem;
+    for (char const* file : {"user/grp/notes.txt", "user/grp/Mixed.TXT", "user/grp/sub/deep.txt", "install/grp/art.txt",
+                             "outside/secret.txt", "user/other/n1002.qcb"}) {
+      fs::create_directories(path(file).parent_path());
+      std::ofstream(path(file)) << "x";
+    }
+    fs::create_symlink("../../outside/secret.txt", path("user/grp/link.txt"));
+    fs::create_symlink("../..", path("user/grp/up"));
+    fs::create_symlink("sub", path("user/grp/inner"));
+    fixture.emplace();
+    ASSERT_TRUE(fixture->load(".function 0\n pushfill 256 1 0\n ret\n.end\n"
+                             ".function 1\n call rtFileExists\n ret\n.end\n"
+                             ".function 2\n call rtFileRemove\n ret\n.end\n"));
+    fixture->runtime.setFileFolders({path("user/grp").string(), path("install/grp").string()});
+  }
+  std::filesystem::path path(std::string const& relative) const { return folder.path() / relative; }
+  // The native's result for the name.
+  uint32_t call(char const* native, std::string name) {
+    if (name.starts_with('@')) name = folder.path().string() + name.substr(1);
+    auto buffer = fixture->runtime.rtResolveRef(256);
+    std::memcpy(buffer.data(), name.c_str(), name.size() + 1);
+    fixture->runtime.setArg(1, 256);
+    fixture->runtime.setArg(63, 1);
+    EXPECT_EQ(fixture->runtime.rtStartFunction(std::string(native) == "rtFileExists" ? 1 : 2), kExecCompleted);
+    return fixture->runtime.arg(63);
+  }
+
+  void TearDown() override {
+    fixture.reset();
+    AppTest::TearDown();
+  }
+
+  TestFolder folder;
+  std::optional<ScriptFixture> fixture;
+};
+
+class ScriptFiles : public ScriptFolders, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ScriptFiles, ReachTheMachinesFoldersOnly) {
+  FileCase const& c = GetParam();
+  EXPECT_EQ(call(c.native, c.file), c.result);
+  EXPECT_EQ(fixture->traced("refused a path outside the machine's folder"), c.refused) << fixture->allTraces();
+  if (*c.kept) { EXPECT_TRUE(std::filesystem::exists(path(c.kept))) << c.kept; }
+  if (*c.gone) { EXPECT_FALSE(std::filesystem::exists(path(c.gone))) << c.gone; }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptFiles, ::testing::Values(
+    FileCase{"own_file", "rtFileExists", "notes.txt", 1, false, "", ""},
+    FileCase{"any_case", "rtFileExists", "mixed.txt", 1, false, "", ""},
+    FileCase{"sub_folder", "rtFileExists", "sub/deep.txt", 1, false, "", ""},
+    FileCase{"link_inside", "rtFileExists", "inner/deep.txt", 1, false, "", ""},
+    FileCase{"installed_folder", "rtFileExists", "art.txt", 1, false, "", ""},
+    FileCase{"missing", "rtFileExists", "absent.txt", 0, false, "", ""},
+    FileCase{"a_folder_is_no_file", "rtFileExists", "sub", 0, false, "", ""},
+    FileCase{"link_out", "rtFileExists", "link.txt", 0, true, "", ""},
+    FileCase{"folder_link_out", "rtFileExists", "up/outside/secret.txt", 0, true, "", ""},
+    FileCase{"climbing", "rtFileExists", "../other/n1002.qcb", 0, true, "", ""},
+    FileCase{"absolute", "rtFileExists", "@/outside/secret.txt", 0, true, "", ""},
+    FileCase{"remove_own", "rtFileRemove", "notes.txt", 0, false, "", "user/grp/notes.txt"},
+    FileCase{"remove_installed", "rtFileRemove", "ART.TXT", 0, false, "", "install/grp/art.txt"},
+    FileCase{"remove_missing", "rtFileRemove", "absent.txt", 1, false, "", ""},
+    FileCase{"remove_through_link", "rtFileRemove", "link.txt", 1, true, "outside/secret.txt", ""},
+    FileCase{"remove_through_folder_link", "rtFileRemove", "up/user/other/n1002.qcb", 1, true, "user/other/n1002.qcb", ""},
+    FileCase{"remove_absolute", "rtFileRemove", "@/outside/secret.txt", 1, true, "outside/secret.txt", ""}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptFolders, NothingIsReachableBeforeAMachineIsSetUp) {
+  fixture->runtime.setFileFolders({});
+  EXPECT_EQ(call("rtFileRemove", "notes.txt"), 1u);
+  EXPECT_TRUE(fixture->traced("no machine is set up")) << fixture->allTraces();
+  EXPECT_TRUE(std::filesystem::exists(path("user/grp/notes.txt")));
+}

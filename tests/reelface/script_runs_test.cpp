@@ -440,6 +440,7 @@ TEST(ScriptLimitsNested, TheClockStopsEndlessWork) {
       ScriptFixture fixture;
       fixture.runtime.setDecodedPath(decoded);
       fixture.runtime.setTimeLimit(50);
+      fixture.runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
       ASSERT_TRUE(fixture.load(withGlobals(std::string(".function 1\n") + code + "\n.end\n")));
       auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
@@ -451,14 +452,15 @@ TEST(ScriptLimitsNested, TheClockStopsEndlessWork) {
 }
 
 // The README promises the client back within about a second of an endless
-// global initialiser, whatever the build.
+// global initialiser, whatever the build: the clock or the scripts' share
+// of the time stops it, whichever comes first.
 TEST(ScriptLimitsNested, AnEndlessInitialiserGivesTheClientBack) {
   ScriptFixture fixture;
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(fixture.load(".function 0\ntop:\n jmp top\n.end\n"));
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(2500));
-  EXPECT_TRUE(fixture.traced("ran longer than 1000 ms")) << fixture.allTraces();
+  EXPECT_TRUE(fixture.traced("stopped in function 0")) << fixture.allTraces();
 }
 
 // Code that skipped the verifier still cannot leave its memory.
@@ -531,6 +533,38 @@ TEST_F(ScriptSleep, ASleepingRunContinuesWhenItsTimerFires) {
   EXPECT_EQ(fixture->global(264), 1u);
   EXPECT_EQ(fixture->runtime.runCount(), 0u);
   EXPECT_EQ(fixture->runtime.pendingTimerCount(), 0u);
+}
+
+// All runs together get a burst of instructions at once and a rate as the
+// framework's clock moves; a run that finds the share spent ends, whoever
+// spent it, and the share comes back with the clock. Counted in
+// instructions, where a slice stops is the same in every build.
+TEST_F(ScriptSleep, RunsShareABoundedPartOfTheTime) {
+  ASSERT_TRUE(fixture->load(withGlobals(R"(
+.function 1
+    mov u32 [g:256], u32 [arg:1]   ; loops of four instructions
+top:
+    dec u32 [g:256]
+    inc u32 [g:260]
+    test u32 [g:256]
+    jnz top
+    ret
+.end
+)")));
+  fixture->runtime.setTimeShare(200'000, 1'000'000);
+  auto work = [&](uint32_t loops) {
+    fixture->runtime.setArg(1, loops);
+    return fixture->runtime.rtStartFunction(1);
+  };
+  EXPECT_EQ(work(40'000), kExecCompleted);
+  EXPECT_EQ(work(40'000), kExecFailed) << "the burst is spent at the same moment";
+  EXPECT_TRUE(fixture->traced("used up their share of the client's time")) << fixture->allTraces();
+  advanceTo(1100);  // a tenth of a second: 100,000 instructions
+  EXPECT_EQ(work(20'000), kExecCompleted);
+  EXPECT_EQ(work(20'000), kExecFailed);
+  advanceTo(2200);  // never more than the burst
+  EXPECT_EQ(work(45'000), kExecCompleted);
+  EXPECT_EQ(work(25'000), kExecFailed);
 }
 
 TEST_F(ScriptSleep, StartReportsTheSuspensionAndSpawnGoesOn) {
@@ -624,7 +658,10 @@ TEST(ScriptPaths, RecursionAndLoopsAgree) {
     ScriptFixture fib, sum, array;
     // Results are checked here, not speed: a loaded machine must not stop
     // the sanitizer build's slow path at the time limit.
-    for (ScriptFixture* f : {&fib, &sum, &array}) f->runtime.setTimeLimit(60000);
+    for (ScriptFixture* f : {&fib, &sum, &array}) {
+      f->runtime.setTimeLimit(60000);
+      f->runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
+    }
     fib.runtime.setDecodedPath(decoded);
     sum.runtime.setDecodedPath(decoded);
     array.runtime.setDecodedPath(decoded);

@@ -201,7 +201,9 @@ TEST(ScriptCompiler, IncludesAreReadOnceRelativeToTheirFile) {
 TEST(ScriptCompiler, TheFileCarriesTheVersionTrailer) {
   ScriptImage image;
   std::string error;
-  ASSERT_TRUE(scriptc::compileScript("v.qs", "function main() {}", {}, {7}, image, error)) << error;
+  scriptc::CompileOptions options;
+  options.version = 7;
+  ASSERT_TRUE(scriptc::compileScript("v.qs", "function main() {}", {}, options, image, error)) << error;
   auto bytes = writeScriptImage(image);
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(std::string(bytes.end() - 8, bytes.end() - 4), "VeRs");

@@ -110,6 +110,9 @@ class SpinWin : public ::testing::Test {
     qSh::qApp::app->internalSetAppModule(nullptr, false);
     resetClientModule();
     installClientNatives(fixture.runtime);
+    // Thousands of plays follow one another without the clock moving: the
+    // wins are checked here, not the scripts' share of the time.
+    fixture.runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
     ScriptImage image;
     std::string error;
     ASSERT_TRUE(scriptc::compileScript("evaluator.qs", kEvaluator, {}, {}, image, error)) << error;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,54 @@ TEST_F(CommandLine, ScriptAssemblerSaysWhereAndWhat) {
     EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
   }
   EXPECT_FALSE(fs::exists(work() / "bad.qcb"));
+}
+
+// A script cut short anywhere inside its functions is refused, as the
+// client's loader refuses it; only what follows its last function may go.
+TEST_F(CommandLine, ScriptAssemblerRefusesAScriptCutShort) {
+  std::ofstream(work() / "whole.qasm") << ".bind 2 168 1\n.function 0\n pushfill 2 4 0\n ret\n.end\n"
+                                          ".function 1\n mov u32 [g:256], u32 7\n ret\n.end\n.version 3\n";
+  ASSERT_EQ(run({SCRIPTASM_PATH, "assemble", "whole.qasm", "whole.qcb"}).status, 0);
+  std::ifstream in(work() / "whole.qcb", std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(in)), {});
+  size_t const functionsEnd = whole.size() - 8;  // the version trailer follows the functions
+  for (size_t keep = 13; keep < functionsEnd; keep += 3) {
+    std::ofstream(work() / "cut.qcb", std::ios::binary) << whole.substr(0, keep);
+    Outcome outcome = run({SCRIPTASM_PATH, "verify", "cut.qcb"});
+    EXPECT_EQ(outcome.status, 1) << keep << " bytes: " << outcome.output;
+    EXPECT_NE(outcome.output.find("the file ends"), std::string::npos) << outcome.output;
+  }
+  std::ofstream(work() / "cut.qcb", std::ios::binary) << whole.substr(0, functionsEnd + 3);
+  EXPECT_EQ(run({SCRIPTASM_PATH, "verify", "cut.qcb"}).status, 0);
+}
+#endif
+
+#ifdef SCRIPTC_PATH
+// The README's example: a family script compiled as one machine of it, with
+// the definitions the machine's own source gives; without them the
+// compiler says which name is missing.
+TEST_F(CommandLine, ScriptCompilerTakesTheMachinesDefinitions) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    char const* output;
+  };
+  Case const cases[] = {
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID=1001", "-D", "LINE_BETS=0", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 0, ""},
+      {{SCRIPTC_PATH, FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 1, "unknown name"},
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 2, "usage: scriptc"},
+      {{SCRIPTC_PATH, "-D", "if=1", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 2, "usage: scriptc"},
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID=0x1F4A", "-D", "MACHINE_ID=2", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 1,
+       "MACHINE_ID is declared twice"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    fs::remove(work() / "out.qcb");
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.output), std::string::npos) << outcome.output;
+    EXPECT_EQ(fs::exists(work() / "out.qcb"), c.status == 0);
+  }
 }
 #endif
 

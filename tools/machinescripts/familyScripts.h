@@ -39,20 +39,33 @@ inline char const* familySourceOf(uint32_t machineId) {
   return kFamilySources[static_cast<int>(screenGeometry::familyOf(machineId, reels))];
 }
 
+// The definitions a machine's script is compiled under, as `scriptc -D`
+// takes them.
+inline std::vector<scriptc::Definition> machineDefinitions(uint32_t machineId) {
+  bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(machineId));
+  return {{"MACHINE_ID", static_cast<int32_t>(machineId)}, {"LINE_BETS", lineBets ? 1 : 0}};
+}
+
 // The machine's compiled script file; empty with "file:line:column: reason"
 // in `error` when its family source does not compile or would be refused.
 inline std::vector<uint8_t> compileMachineScript(std::filesystem::path const& sources, uint32_t machineId,
                                                  std::string& error) {
-  bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(machineId));
-  std::string source = "const MACHINE_ID = " + std::to_string(machineId) + ";\nconst LINE_BETS = " +
-                       (lineBets ? "1" : "0") + ";\ninclude \"" + familySourceOf(machineId) + "\";\n";
-  // The machine's own source stands beside the family sources, so that
-  // its include finds them.
-  std::string path = (sources / ("machine" + std::to_string(machineId) + ".qs")).string();
+  std::string path = (sources / familySourceOf(machineId)).string();
+  auto source = readSource(path);
+  if (!source) {
+    error = "cannot read " + path;
+    return {};
+  }
+  scriptc::CompileOptions options;
+  options.definitions = machineDefinitions(machineId);
   reelfaceNS::ScriptImage image;
-  if (!scriptc::compileScript(path, source, readSource, {}, image, error)) return {};
+  std::string problem;
+  if (!scriptc::compileScript(path, *source, readSource, options, image, problem)) {
+    error = "machine " + std::to_string(machineId) + ": " + problem;
+    return {};
+  }
   if (auto fault = reelfaceNS::verifyScript(image)) {
-    error = path + ": the compiled script would be refused: " + *fault;
+    error = path + ": machine " + std::to_string(machineId) + "'s compiled script would be refused: " + *fault;
     return {};
   }
   return reelfaceNS::writeScriptImage(image);

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "scriptCompiler.h"
 #include "scriptVerifier.h"
@@ -15,9 +18,40 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: scriptc [--version N] SOURCE SCRIPT\n"
+    "usage: scriptc [--version N] [-D NAME=VALUE]... SOURCE SCRIPT\n"
     "  compiles the machine script SOURCE into the compiled script SCRIPT;\n"
-    "  --version N writes N as the script's version (default 1)\n";
+    "  --version N writes N as the script's version (default 1);\n"
+    "  -D NAME=VALUE defines the constant NAME, as a machine's own source does\n"
+    "  for its family's script (MACHINE_ID, LINE_BETS)\n";
+
+// The options and the two paths; none when the command line is not understood.
+struct CommandLine {
+  scriptc::CompileOptions options;
+  std::vector<std::string> paths;
+};
+
+std::optional<CommandLine> readCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool takesValue = arg == "--version" || arg == "-D";
+    if (takesValue && ++i == argc) return std::nullopt;
+    if (arg == "--version") {
+      char* end = nullptr;
+      unsigned long version = std::strtoul(argv[i], &end, 10);
+      if (*argv[i] == '\0' || *end != '\0' || version > 0xFFFFFFFFul) return std::nullopt;
+      line.options.version = static_cast<uint32_t>(version);
+    } else if (arg == "-D") {
+      auto definition = scriptc::parseDefinition(argv[i]);
+      if (!definition) return std::nullopt;
+      line.options.definitions.push_back(*definition);
+    } else {
+      line.paths.emplace_back(arg);
+    }
+  }
+  if (line.paths.size() != 2) return std::nullopt;
+  return line;
+}
 
 std::optional<std::string> readFile(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,19 +63,12 @@ std::optional<std::string> readFile(std::string const& path) {
 
 int main(int argc, char** argv) {
   if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
-  char const* const options[] = {"--version", nullptr};
+  char const* const options[] = {"--version", "-D", nullptr};
   if (toolUsage::hasUnknownOption(argc, argv, options)) return toolUsage::refuse(kUsage);
-  scriptc::CompileOptions compileOptions;
-  int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    char* end = nullptr;
-    unsigned long version = argc > 2 ? std::strtoul(argv[2], &end, 10) : 0;
-    if (argc < 3 || *argv[2] == '\0' || *end != '\0' || version > 0xFFFFFFFFul) return toolUsage::refuse(kUsage);
-    compileOptions.version = static_cast<uint32_t>(version);
-    first = 3;
-  }
-  if (argc - first != 2) return toolUsage::refuse(kUsage);
-  std::string sourcePath = argv[first], outputPath = argv[first + 1];
+  std::optional<CommandLine> line = readCommandLine(argc, argv);
+  if (!line) return toolUsage::refuse(kUsage);
+  std::string const& sourcePath = line->paths[0];
+  std::string const& outputPath = line->paths[1];
   auto source = readFile(sourcePath);
   if (!source) {
     std::fprintf(stderr, "scriptc: cannot open %s\n", sourcePath.c_str());
@@ -49,7 +76,7 @@ int main(int argc, char** argv) {
   }
   reelfaceNS::ScriptImage image;
   std::string error;
-  if (!scriptc::compileScript(sourcePath, *source, readFile, compileOptions, image, error)) {
+  if (!scriptc::compileScript(sourcePath, *source, readFile, line->options, image, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

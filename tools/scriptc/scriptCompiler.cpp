@@ -125,6 +125,13 @@ int32_t fold(Op op, int32_t a, int32_t b) {
   }
 }
 
+bool isKeyword(std::string_view name) {
+  for (std::string_view keyword : {"var", "const", "function", "on", "include", "if", "else", "while", "return",
+                                   "break", "continue", "spawn"})
+    if (name == keyword) return true;
+  return false;
+}
+
 std::string directoryOf(std::string const& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -137,6 +144,9 @@ class Compiler {
   ScriptImage compile(std::string const& path, std::string const& source) {
     pushSource(path, source, {});
     included_.insert(path);
+    static std::string const commandLine = "the command line";
+    for (Definition const& definition : options_.definitions)
+      define({&commandLine}, definition.name, Symbol{SymbolKind::Constant, definition.value, 0, 0});
     advance();
     while (token_.kind != TokenKind::End) declaration();
     return finish();
@@ -188,13 +198,6 @@ class Compiler {
     std::string name = token_.text;
     advance();
     return name;
-  }
-
-  static bool isKeyword(std::string_view name) {
-    for (std::string_view keyword : {"var", "const", "function", "on", "include", "if", "else", "while", "return",
-                                     "break", "continue", "spawn"})
-      if (name == keyword) return true;
-    return false;
   }
 
   // ---- declarations -------------------------------------------------------
@@ -912,6 +915,26 @@ class Compiler {
 };
 
 }  // namespace
+
+std::optional<Definition> parseDefinition(std::string const& text) {
+  // The language's own name and number syntax.
+  static std::string const origin = "definition";
+  try {
+    Lexer lexer(text, &origin);
+    Token name = lexer.next();
+    Token equals = lexer.next();
+    if (name.kind != TokenKind::Name || isKeyword(name.text) || equals.kind != TokenKind::Punct || equals.text != "=")
+      return std::nullopt;
+    Token value = lexer.next();
+    bool negative = value.kind == TokenKind::Punct && value.text == "-";
+    if (negative) value = lexer.next();
+    if (value.kind != TokenKind::Number || lexer.next().kind != TokenKind::End) return std::nullopt;
+    uint32_t number = static_cast<uint32_t>(value.number);
+    return Definition{name.text, static_cast<int32_t>(negative ? 0u - number : number)};
+  } catch (CompileError const&) {
+    return std::nullopt;
+  }
+}
 
 bool compileScript(std::string const& path, std::string const& source, SourceReader const& reader,
                    CompileOptions const& options, ScriptImage& image, std::string& error) {

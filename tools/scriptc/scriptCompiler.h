@@ -38,6 +38,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scriptFile.h"
 
@@ -46,9 +48,22 @@ namespace scriptc {
 // Reads the source at a path (an included file); none when it cannot be read.
 using SourceReader = std::function<std::optional<std::string>(std::string const& path)>;
 
+// A constant the source uses without declaring it: what a machine's own
+// source sets for its family's script (MACHINE_ID, LINE_BETS).
+struct Definition {
+  std::string name;
+  int32_t value = 0;
+};
+
 struct CompileOptions {
   uint32_t version = 1;  // the script version the file's trailer carries
+  std::vector<Definition> definitions;
 };
+
+// "NAME=VALUE" as a definition: a name the language accepts and a number
+// that fits in 32 bits (decimal, or hex with 0x, an optional minus sign);
+// none when the text is not one.
+std::optional<Definition> parseDefinition(std::string const& text);
 
 // Compiles the source read from `path`; false with "file:line:column: reason".
 bool compileScript(std::string const& path, std::string const& source, SourceReader const& reader,

@@ -57,10 +57,11 @@ void qCompLayer::addChild(qLayer* child) {
     last_ = child;
 }
 
+// A child knows its parent, so leaving takes the same time however many
+// siblings (and placeholders of removed ones) the list holds; the tile also
+// names this layer its parent but is not in the list.
 bool qCompLayer::remChild(qLayer* child, bool leavePlaceholder) {
-  qLayer* l = first_;
-  while (l && l != child) l = l->next_;
-  if (!l) return false;
+  if (child->parent_ != this || child == bgTile_) return false;
   bool wanted = leavePlaceholder && child->getType() != ltPlaceHolder &&
                 (child->dirty_ || isShownChild(*child));
   placeHolderSprite* holder = nullptr;
