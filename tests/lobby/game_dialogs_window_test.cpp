@@ -247,7 +247,7 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   // A click on it: its machine comes on screen.
   ASSERT_TRUE(click(kSecondCabinet));
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
-  EXPECT_NE(waitForWindow("\\[ Vantrel 8118 \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Turbo Fever \\]", 5000), "");
   expectLooksLike("walk-machine", 0.05);
 }
 
@@ -308,7 +308,7 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
 
   // Typing: the selection moves to the next machine whose name begins
   // with the letter, and the same letter again to the one after it.
-  for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Feature 7001"}, {2, "Feature 7002"}}) {
+  for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Fruit Stand"}, {2, "Firecracker Sevens"}}) {
     ASSERT_TRUE(key("f"));
     std::string typed = waitForLog("the machine dialog selects machine \\d+, .*", earlier, 5000);
     EXPECT_EQ(typed.substr(typed.find(", ") + 2), title) << log();
