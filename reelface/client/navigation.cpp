@@ -1,5 +1,6 @@
 #include "navigation.h"
 
+#include "clientDialogs.h"
 #include "clientState.h"
 #include "navPanel.h"
 #include "qApp.h"
@@ -9,7 +10,6 @@ namespace reelfaceNS {
 
 namespace {
 
-bool soundOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
 bool pinnedOption() { return !clientModule().player.optionFlagB; }
 
 }  // namespace
@@ -25,7 +25,8 @@ NavMap& navigationMap() {
 }
 
 void buildNavigation() {
-  navigationPanel().build(pinnedOption(), soundOn());
+  navigationPanel().build(pinnedOption(), soundsOn());
+  navigationPanel().setSoundOutput(soundOutput());
   navigationMap().build();
   refreshNavBankroll();
 }
@@ -39,7 +40,7 @@ void refreshNavBankroll() {
 
 void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
 
-void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundOn()); }
+void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundsOn()); }
 
 void applyNavigationButton(int index) {
   switch (index) {
