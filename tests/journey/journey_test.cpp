@@ -52,7 +52,7 @@ constexpr Point kSpinButton{688, 551}, kMaxBetButton{518, 551}, kOptionsButton{2
     kMachinesButton{137, 551}, kLobbyButton{52, 551};
 // The options dialog and the machine dialog.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
-    kCloseButton{447, 495}, kLeaveButton{268, 495};
+    kCloseButton{499, 495}, kLeaveButton{268, 495};
 // The video machine's win meter.
 constexpr Area kWinMeter{565, 468, 190, 24};
 
@@ -99,11 +99,16 @@ class JourneyTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
     ::setenv("KESTOVAR_LOG", "1", 1);
     ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
+    // The sounds play into SDL's disk driver, as on a sound card.
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));
   }
   void TearDown() override {
     running_.reset();
     xserver_.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ignored;
     if (!home_.empty()) fs::remove_all(home_, ignored);
   }

@@ -39,7 +39,7 @@ struct Point {
 constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
     kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{688, 551}, kMachinesButton{137, 551},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
-    kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 353},
+    kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
     kCoinsInField{560, 341}, kRestingPointer{790, 300};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
@@ -68,12 +68,18 @@ class GameDialogsWindowTest : public ::testing::Test {
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     ::setenv("KESTOVAR_LOG", "1", 1);
     ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
+    // The sounds play into SDL's disk driver, as on a sound card: the
+    // sound choices are there to change.
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   }
   void TearDown() override {
     program_.reset();
     xserver_.reset();
     ::unsetenv("KESTOVAR_LOG");
     ::unsetenv("KESTOVAR_REELHOST_SEED");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ignored;
     if (!userRoot_.empty()) fs::remove_all(userRoot_, ignored);
   }
