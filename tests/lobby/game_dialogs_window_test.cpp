@@ -68,8 +68,10 @@ class GameDialogsWindowTest : public ::testing::Test {
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     ::setenv("KESTOVAR_LOG", "1", 1);
     ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
-    // The sounds play into SDL's disk driver, as on a sound card: the
-    // sound choices are there to change.
+  }
+  // The sounds play into SDL's disk driver, as on a sound card: the sound
+  // choices are there to change.
+  static void playSoundsToDisk() {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   }
@@ -258,6 +260,7 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
 }
 
 TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
+  playSoundsToDisk();
   openMachineLobby("chooser");
   if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::seconds(2));
