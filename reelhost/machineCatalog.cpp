@@ -27,38 +27,37 @@ constexpr uint32_t kCatalogOrder[kCatalogRowCount] = {
 struct GroupRange {
   uint32_t first, last;
   const char* groupName;
-  const char* titleWord;
   uint16_t flags;
 };
 
 constexpr GroupRange kGroupRanges[] = {
-    {1004, 1004, "reels1", "Classic", 0x98},
-    {1001, 1050, "reels1", "Classic", 0x9F},
-    {2035, 2035, "creels", "Reels", 0x98},
-    {2039, 2039, "creels", "Reels", 0x98},
-    {2001, 2044, "creels", "Reels", 0x9F},
-    {2045, 2050, "creels", "Reels", 0x27},
-    {3001, 3009, "reels3", "Lines", 0x2F},
-    {3010, 3011, "reels3", "Lines", 0xCF},
-    {3014, 3014, "reels3", "Lines", 0xCF},
-    {3019, 3020, "reels3", "Lines", 0xCF},
-    {3022, 3024, "reels3", "Lines", 0xCF},
-    {3012, 3021, "reels3", "Lines", 0x4F},
-    {3038, 3040, "reels3", "Lines", 0x94},
-    {3025, 3046, "reels3", "Lines", 0x9F},
-    {4001, 4025, "reels4", "Video", 0x2F},
-    {5001, 5002, "reels5", "Jackpot", 0x2F},
-    {6007, 6007, "reels6", "Deluxe", 0x2F},
-    {6001, 6006, "reels6", "Deluxe", 0x9F},
-    {7001, 7001, "reels7", "Feature", 0x01},
-    {7002, 7003, "reels7", "Feature", 0x400},
-    {8001, 8005, "reels8", "Bonus", 0x2F},
-    {8016, 8020, "reels8", "Bonus", 0x2F},
-    {8006, 8030, "reels8", "Bonus", 0x7E2F},
-    {8101, 8110, "VantrelSlots", "Vantrel", 0x7E9F},
-    {8116, 8116, "VantrelSlots", "Vantrel", 0x1E2F},
-    {8111, 8120, "VantrelSlots", "Vantrel", 0x7E2F},
-    {9001, 9006, "VantrelSlots", "Vantrel", 0x7E2F},
+    {1004, 1004, "reels1", 0x98},
+    {1001, 1050, "reels1", 0x9F},
+    {2035, 2035, "creels", 0x98},
+    {2039, 2039, "creels", 0x98},
+    {2001, 2044, "creels", 0x9F},
+    {2045, 2050, "creels", 0x27},
+    {3001, 3009, "reels3", 0x2F},
+    {3010, 3011, "reels3", 0xCF},
+    {3014, 3014, "reels3", 0xCF},
+    {3019, 3020, "reels3", 0xCF},
+    {3022, 3024, "reels3", 0xCF},
+    {3012, 3021, "reels3", 0x4F},
+    {3038, 3040, "reels3", 0x94},
+    {3025, 3046, "reels3", 0x9F},
+    {4001, 4025, "reels4", 0x2F},
+    {5001, 5002, "reels5", 0x2F},
+    {6007, 6007, "reels6", 0x2F},
+    {6001, 6006, "reels6", 0x9F},
+    {7001, 7001, "reels7", 0x01},
+    {7002, 7003, "reels7", 0x400},
+    {8001, 8005, "reels8", 0x2F},
+    {8016, 8020, "reels8", 0x2F},
+    {8006, 8030, "reels8", 0x7E2F},
+    {8101, 8110, "VantrelSlots", 0x7E9F},
+    {8116, 8116, "VantrelSlots", 0x1E2F},
+    {8111, 8120, "VantrelSlots", 0x7E2F},
+    {9001, 9006, "VantrelSlots", 0x7E2F},
 };
 
 GroupRange const& rangeOf(uint32_t id) {
@@ -67,13 +66,21 @@ GroupRange const& rangeOf(uint32_t id) {
   return kGroupRanges[1];  // unreachable for catalogue ids
 }
 
+struct GroupWord {
+  const char* groupName;
+  const char* word;
+};
+constexpr GroupWord kGroupWords[] = {
+    {"reels1", "Classic"}, {"creels", "Reels"},   {"reels3", "Lines"},   {"reels4", "Video"},       {"reels5", "Jackpot"},
+    {"reels6", "Deluxe"},  {"reels7", "Feature"}, {"reels8", "Bonus"}, {"VantrelSlots", "Vantrel"},
+};
+
 std::vector<CatalogRow> buildCatalog() {
   std::vector<CatalogRow> rows;
   rows.reserve(kCatalogRowCount);
   for (uint32_t id : kCatalogOrder) {
     GroupRange const& range = rangeOf(id);
-    std::string digits = std::to_string(id);
-    rows.push_back({id, "N" + digits, std::string(range.titleWord) + " " + digits, range.flags, range.groupName});
+    rows.push_back({id, "N" + std::to_string(id), std::string(machineTitle(id)), range.flags, range.groupName});
   }
   return rows;
 }
@@ -83,6 +90,18 @@ std::vector<CatalogRow> buildCatalog() {
 std::vector<CatalogRow> const& machineCatalog() {
   static const std::vector<CatalogRow> rows = buildCatalog();
   return rows;
+}
+
+std::string_view machineTitle(uint32_t machineId) {
+  for (MachineTitle const& row : machineTitles())
+    if (row.machineId == machineId) return row.title;
+  return {};
+}
+
+std::string_view groupTitleWord(std::string_view groupName) {
+  for (GroupWord const& row : kGroupWords)
+    if (groupName == row.groupName) return row.word;
+  return {};
 }
 
 bool isKnownModelId(uint32_t id) {

@@ -53,6 +53,17 @@ bool hasCome(uint32_t time, uint32_t now) { return time != 0 && int32_t(time - n
 
 const char* text(const char* s) { return s ? s : ""; }
 
+// Who went, for the operator's console: a player by name, the lobby
+// server's connection, or one that closed before it logged in.
+std::string closedConnectionText(SlotsPlayer const* player) {
+  if (!player) return "A connection closed that had no user record";
+  if (player->flags & SlotsPlayer::kLobbyServer) return "The lobby server's connection closed";
+  if (player->flags & SlotsPlayer::kProxy) return "A proxy's connection closed";
+  if (player->refused) return "A refused connection closed";
+  if (player->userName().empty()) return "A connection closed before it logged in";
+  return "\"" + player->userName() + "\" disconnected";
+}
+
 }  // namespace
 
 class Server::HeartbeatTimer : public qSh::qTimer {
@@ -229,8 +240,8 @@ void Server::onConnectFailed(int) {}
 
 void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
   if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
-  serverConsole("** reelhost: Connection was dropped!\n");
   SlotsPlayer* player = registry_.findByRoute(conn, routingId);
+  serverConsole("** reelhost: %s\n", closedConnectionText(player).c_str());
   bool wasProxy = false;
   if (!player) {
     serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));
@@ -435,13 +446,25 @@ bool Server::isLobbyLogin(Connection3* conn) const {
          options_.lobbyPassword == conn->getPassword() && !isGameClientConnection(conn);
 }
 
+// The lobby server keeps its connection open for the next seat requests and
+// for its host messages, and never logs in as a player: its placeholder is
+// neither dropped as a login that never came nor counted or pinged as one.
+void Server::keepLobbyConnection(Connection3* conn, unsigned long routingId) {
+  lobbyConnection_ = conn;
+  SlotsPlayer* own = registry_.findByRoute(conn, routingId);
+  if (!own || !own->userName().empty() || own->refused || (own->flags & SlotsPlayer::kLobbyServer)) return;
+  registry_.setCounted(own, false);
+  own->flags = SlotsPlayer::kLobbyServer;
+  own->deadline = 0;
+}
+
 void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg) {
   if (!isLobbyLogin(conn)) {
     serverLog("Dropping a connection that sent a seat request without the lobby's login");
     drop(conn, 0);
     return;
   }
-  lobbyConnection_ = conn;
+  keepLobbyConnection(conn, routingId);
   serverLog("onLobbyUserInfo()");
   serverLog("    seatWithUserName:'%s'", text(msg.seatWithUserName));
   serverLog("    seatWithGroupName:'%s'", text(msg.seatWithGroupName));

@@ -100,6 +100,7 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   void onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 const& msg);
   void userConnects(SlotsPlayer* player);
   void onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg);
+  void keepLobbyConnection(Connection3* conn, unsigned long routingId);
   void onProtocolVersion(Connection3* conn, unsigned long routingId, int version);
   void onHostMessage(int id, void* record, Connection3* conn);
   void pingCheck(uint32_t now);

@@ -194,9 +194,10 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   static constexpr uint32_t kDisconnectPending = 0x10;
   static constexpr uint32_t kSquelched = 0x20;
   static constexpr uint32_t kHostRights = 0x40;
+  static constexpr uint32_t kLobbyServer = 0x10000000;  // the lobby server's own connection
   static constexpr uint32_t kProxy = 0x20000000;
   static constexpr uint32_t kLoggedIn = 0x80000000;
-  static constexpr uint32_t kNotReadyMask = 0x2000001E;
+  static constexpr uint32_t kNotReadyMask = 0x3000001E;
   bool isReady() const { return (flags & kNotReadyMask) == 0; }
 
  protected:

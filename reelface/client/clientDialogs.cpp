@@ -2,9 +2,13 @@
 
 #include "clientDialogs.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "aboutDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
+#include "lobbyTables.h"
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "messageDialogs.h"
@@ -34,6 +38,38 @@ constexpr short kBackgroundPriority = 31013;
 DialogSlots& slots() {
   static DialogSlots s;
   return s;
+}
+
+// The stop of the walk the game's boxes stand over: where the walk is or
+// the player last stood in it, else the stop of the player's machine.
+int walkStopShown() {
+  DialogSlots const& s = slots();
+  if (s.lobby) return s.lobby->currentStop();
+  if (s.walkStop >= 0 && s.walkStop < lobbyTables::kStopCount) return s.walkStop;
+  return lobbyTables::stopOfMachine(clientModule().player.lastMachineId, std::max(s.lobbyOccurrence, 0));
+}
+
+// The casino's frame and control bar with the walk's stop and its cabinets
+// in the game area; the frame alone when the walk's pictures are missing.
+qSh::qBitmap* backgroundPicture(int stop) {
+  using namespace lobbyTables;
+  std::unique_ptr<qSh::qSuitCase> frameArchive(openDataArchive("VantrelSlots/Vantrel_UIBG.sui"));
+  qSh::qBitmap* frame = frameArchive ? loadDialogPicture(*frameArchive, 0) : nullptr;
+  std::unique_ptr<qSh::qSuitCase> stops(openDataArchive("VantrelSlots/UI_Stops.sui"));
+  if (!frame || !stops) return frame;
+  qSh::qBitmap* picture = qSh::qBitmap::create(*frame, true);
+  frame->release();
+  if (!picture) return nullptr;
+  auto place = [&](int item, int x, int y) {
+    if (qSh::qBitmap* part = loadDialogPicture(*stops, item)) {
+      picture->copyFrom(*part, {0, 0}, {short(x + kGameAreaX), short(y + kGameAreaY)}, part->getSize());
+      part->release();
+    }
+  };
+  place(stop, 0, 0);
+  for (int g = firstCabinetOf(stop); g < firstCabinetOf(stop) + kMachinesPerStop[size_t(stop)]; ++g)
+    place(kCabinetPictures + g, kLobbyMachines[size_t(g)].left, kLobbyMachines[size_t(g)].top);
+  return picture;
 }
 
 void centreBackground() {
@@ -95,19 +131,28 @@ void noteDialogClosed() { --slots().openCount; }
 
 void showLobbyBackground() {
   DialogSlots& s = slots();
-  if (s.background || !qSh::qApp::display) return;
-  std::unique_ptr<qSh::qSuitCase> archive(openDataArchive("VantrelSlots/Vantrel_UIBG.sui"));
-  qSh::qBitmap* picture = archive ? loadDialogPicture(*archive, 0) : nullptr;
+  if (!qSh::qApp::display) return;
+  int stop = walkStopShown();
+  if (s.background && s.backgroundStop == stop) return;
+  qSh::qBitmap* picture = backgroundPicture(stop);
   if (!picture) return;
-  s.background = new qSh::qSprite(kBackgroundTag, picture);
+  if (s.background) {
+    s.background->setBitmap(picture);
+  } else {
+    s.background = new qSh::qSprite(kBackgroundTag, picture);
+    s.background->setPriority(kBackgroundPriority);
+    s.background->setParent(qSh::qApp::display);
+  }
   picture->release();
-  s.background->setPriority(kBackgroundPriority);
-  s.background->setParent(qSh::qApp::display);
+  s.backgroundStop = stop;
   centreBackground();
   s.background->setVisible(true);
 }
 
-void deleteLobbyBackground() { delete std::exchange(slots().background, nullptr); }
+void deleteLobbyBackground() {
+  delete std::exchange(slots().background, nullptr);
+  slots().backgroundStop = -1;
+}
 
 int getPrefInt(char const* key, int defaultValue) {
   CSlotClient* client = clientModule().client;
@@ -120,7 +165,9 @@ void setPrefInt(char const* key, int value) {
   if (client && client->prefs()) client->prefs()->setInt(gameModuleName().c_str(), key, value);
 }
 
-bool soundsOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
+bool soundOutput() { return qSh::qApp::sound && (qSh::qApp::sound->soundCaps() & qSh::qSoundMgr::scOutput); }
+
+bool soundsOn() { return soundOutput() && !qSh::qApp::sound->soundDisabled(); }
 
 // A machine's cabinet covers its whole screen; a smaller first picture is
 // not one to show.
@@ -217,9 +264,7 @@ void VantrelHoverPushButton::dropHover() {
 }
 
 void VantrelHoverPushButton::showPreview(bool shown) {
-  VantrelLobbyDlg* lobby = machineId_ ? dialogSlots().lobby : nullptr;
-  bool art = lobby && lobby->showMachineArt(shown ? machineId_ : 0);
-  if (preview_) preview_->setVisible(shown && !art);
+  if (preview_) preview_->setVisible(shown);
 }
 
 bool VantrelHoverPushButton::pointerInside(qSh::qMouseEvent const& event) {

@@ -49,6 +49,8 @@ struct DialogSlots {
   creditsDialog* credits = nullptr;
   qSh::qPopup* popupMenu = nullptr;  // the script's pop-up menu
   qSh::qSprite* background = nullptr;
+  int backgroundStop = -1;  // the walk's stop the background shows
+  int walkStop = -1;        // where the player last stood in the walk (-1: not yet)
   int openCount = 0;
   int lobbyOccurrence = -1;  // -1 until read from the preferences
 };
@@ -75,7 +77,10 @@ void deleteLobbyBackground();
 int getPrefInt(char const* key, int defaultValue);
 void setPrefInt(char const* key, int value);
 
-// The sound manager plays: present and not muted.
+// A sound output is there to play on: without one the sound controls show
+// as unavailable.
+bool soundOutput();
+// The sound manager plays: an output is there and the player has not muted it.
 bool soundsOn();
 
 // A preview of a machine from its own installed art (its cabinet shrunk to
@@ -101,8 +106,6 @@ class VantrelHoverPushButton : public qSh::qPushButton {
   ~VantrelHoverPushButton() override;
 
   bool handleMouse(qSh::qMouseEvent const& event) override;
-  // A cabinet's machine: its own installed art shows in place of the preview.
-  void setPreviewMachine(uint32_t machineId) { machineId_ = machineId; }
   // The keyboard moved on: no button lights any more.
   static void dropHover();
 
@@ -116,7 +119,6 @@ class VantrelHoverPushButton : public qSh::qPushButton {
 
   qSh::qAnimStream2* preview_;
   int segment_;
-  uint32_t machineId_ = 0;
   qSh::qBitmap* normalSecond_;
   qSh::qBitmap* hoverSecond_;
 };

@@ -36,6 +36,20 @@ constexpr int firstCabinetOf(int stop) {
   return first;
 }
 
+// The stop where the machine's cabinet of that occurrence stands; 0 when none.
+constexpr int stopOfMachine(uint16_t machineId, int occurrence) {
+  for (int stop = 0; stop < kStopCount; ++stop)
+    for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
+      LobbyMachine const& row = kLobbyMachines[size_t(firstCabinetOf(stop) + i)];
+      if (row.machineId == machineId && row.occurrence == occurrence) return stop;
+    }
+  return 0;
+}
+
+// The pictures of VantrelSlots/UI_Stops.sui: stop s is item s, and cabinet
+// g (global index) is drawn lit, pressed and at rest at these items plus g.
+inline constexpr int kHoverCabinetPictures = 7, kPressedCabinetPictures = 33, kCabinetPictures = 59;
+
 // The fixed offset of the game area: every stop picture, cabinet and
 // stream of the lobby is moved by it.
 inline constexpr int16_t kGameAreaX = 40, kGameAreaY = 10;

@@ -10,6 +10,8 @@
 #include "clientFiles.h"
 #include "clientFormat.h"
 #include "lobbyTables.h"
+#include "machineCatalog.h"
+#include "machineLobby.h"
 #include "machineSetup.h"
 #include "messageDialogs.h"
 #include "qAnimStream2.h"
@@ -42,9 +44,9 @@ constexpr unsigned long kCoinValueCaption = 21;
 
 enum MachineControl : unsigned long {
   mdOptions = 1, mdLeave = 2, mdBankroll = 3, mdClose = 4, mdCoinsIn = 5, mdList = 6, mdPlay = 7, mdReset = 8,
-  mdAllMachines = 9, mdFavourites = 10, mdCoinValue = 11,
+  mdAllMachines = 9, mdFavourites = 10, mdCoinValue = 11, mdCasinoFloor = 12,
 };
-constexpr HoverPictures kDialogButtons[] = {{1, 36, 25}, {2, 37, 26}, {8, 38, 27}, {4, 39, 28}, {7, 40, 29}};
+constexpr HoverPictures kDialogButtons[] = {{1, 36, 25}, {2, 37, 26}, {8, 38, 27}, {4, 39, 28}, {7, 40, 29}, {12, 41, 30}};
 enum ListPicture { lpSelectedScrolled = 45, lpMarkOff = 46, lpMarkOn = 47, lpSelected = 49 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -150,6 +152,14 @@ bool CMachineListbox::renderItem(qSh::qBitmap& target, qSh::qRect<short> const& 
     target.fill(qSh::qColorSpec(0xFFFFFFFFu), row);
     return false;
   }
+  if (!item->data) {
+    // A family's heading: gold letters on the wine of the casino's boxes.
+    target.fill(qSh::qColorSpec(0xFF5A0814u), row);
+    target.fill(qSh::qColorSpec(0xFFB8892Au), qSh::qRect<short>(row.left(), short(row.bottom() - 1), row.width(), 1));
+    qSh::qRect<short> text(short(row.left() + 8), row.top(), short(row.width() - 8), row.height());
+    drawRowText(target, item->text.c_str(), text, 0xFFFFD860u, getFont());
+    return true;
+  }
   bool scrolled = internalGetScroll() && internalGetScroll()->isVisible();
   qSh::qBitmap* selectedPicture = scrolled ? selectedNarrow_ : selectedWide_;
   uint32_t ink = 0xFF000000u;
@@ -179,32 +189,68 @@ CatalogRow* CMachineListbox::selectedRow() const {
   return id ? static_cast<CatalogRow*>(getItemData(id)) : nullptr;
 }
 
-void CMachineListbox::fill() {
+namespace {
+
+// The catalogue's groups in the order the catalogue first names them.
+std::vector<std::string> familiesInOrder(std::vector<CatalogRow> const& catalogue) {
+  std::vector<std::string> families;
+  for (CatalogRow const& row : catalogue)
+    if (std::find(families.begin(), families.end(), row.group) == families.end()) families.push_back(row.group);
+  return families;
+}
+
+std::string familyHeading(std::string const& group) {
+  std::string_view word = reelhostNS::groupTitleWord(group);
+  return word.empty() ? group : std::string(word) + " Slots";
+}
+
+}  // namespace
+
+bool CMachineListbox::isHeading(int pos) const {
+  return pos >= 0 && pos < numItems() && getItemData(idAtPosition(pos)) == nullptr;
+}
+
+int CMachineListbox::machinePosition(int pos, int step) const {
+  pos = std::clamp(pos, 0, std::max(0, numItems() - 1));
+  for (int direction : {step, -step})
+    for (int at = pos; at >= 0 && at < numItems(); at += direction)
+      if (!isHeading(at)) return at;
+  return -1;
+}
+
+void CMachineListbox::fill(int position) {
   ClientModule& m = clientModule();
   for (int pass = 0; pass < 2; ++pass) {
     while (numItems() > 0) removeItem(-1);
     unsigned long next = 100;
-    int chosen = 0;
+    int chosen = position;
     CatalogRow const* loaded = m.layout && m.layout->record ? findCatalogRow(uint32_t(m.layout->record->machineId)) : nullptr;
-    for (CatalogRow& row : m.catalogue) {
-      if (m.favouritesOnly && !(row.flags & cgHotListed)) continue;
-      if (&row == loaded) chosen = numItems();
-      insert(next++, row.title.c_str(), &row, numItems());
+    for (std::string const& family : familiesInOrder(m.catalogue)) {
+      bool headed = false;
+      for (CatalogRow& row : m.catalogue) {
+        if (row.group != family || (m.favouritesOnly && !(row.flags & cgHotListed))) continue;
+        if (!headed) insert(next++, familyHeading(family).c_str(), nullptr, numItems());
+        headed = true;
+        if (&row == loaded && position < 0) chosen = numItems();
+        insert(next++, row.title.c_str(), &row, numItems());
+      }
     }
     if (numItems() > 0 || m.catalogue.empty()) {
-      if (numItems() > 0) selectPosition(chosen);
+      if (numItems() > 0) selectPosition(std::max(chosen, 0));
       return;
     }
     m.favouritesOnly = !m.favouritesOnly;
+    position = -1;
   }
 }
 
-void CMachineListbox::selectPosition(int pos) {
-  if (numItems() == 0) return;
-  pos = std::clamp(pos, 0, numItems() - 1);
+void CMachineListbox::selectPosition(int pos, int step) {
+  pos = machinePosition(pos, step);
+  if (pos < 0) return;
   selectItemAtPos(pos, select, false, false);
   forceItemVisible(std::min(pos + 1, numItems() - 1));
-  forceItemVisible(pos);
+  // A family's first machine shows its heading too.
+  forceItemVisible(isHeading(pos - 1) ? pos - 1 : pos);
   dialog_.selectionChanged();
 }
 
@@ -217,16 +263,7 @@ void CMachineListbox::toggleFavourite() {
     grabFocus();
   } else {
     row->flags &= uint16_t(~cgHotListed);
-    if (m.favouritesOnly) {
-      int pos = getSelectedPos();
-      removeItem(pos);
-      if (numItems() == 0) {
-        m.favouritesOnly = false;
-        fill();
-      } else {
-        selectPosition(std::min(pos, numItems() - 1));
-      }
-    }
+    if (m.favouritesOnly) fill(getSelectedPos());
     grabFocus();
     dialog_.selectionChanged();
   }
@@ -256,7 +293,9 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
       bool handled = qSh::qListCtl::handleMouse(event);
       qSh::qPoint<short> point = event.getPosition();
       displayToLayer(point);
-      if (point.x() <= 25) toggleFavourite();
+      // A click on a heading selects its first machine but marks none.
+      bool onHeading = std::exchange(steppedOffHeading_, false);
+      if (point.x() <= 25 && !onHeading) toggleFavourite();
       if (clickState_ == 1) {
         rememberedId_ = getSelected();
         startClickTimer();
@@ -286,7 +325,14 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
 // The list is made without a parent, so its own reports would go to the
 // display: the dialog it is plugged into hears of every selection instead,
 // a click's as much as a key's.
+// A heading is never the selection: a click on one selects the machine
+// below it.
 bool CMachineListbox::handleCtlEvent(qSh::qCtl* ctl, int event) {
+  if (ctl == this && isHeading(getSelectedPos())) {
+    steppedOffHeading_ = true;
+    selectPosition(getSelectedPos() + 1);
+    return true;
+  }
   if (ctl == this) return dialog_.handleCtlEvent(this, event);
   return qSh::qListCtl::handleCtlEvent(ctl, event);
 }
@@ -300,6 +346,7 @@ bool CMachineListbox::handleKbd(qSh::qKbdEvent const& event) {
     char letter = char('a' + (key - qSh::qKbdEvent::vkA));
     for (int step = 1; step <= count; ++step) {
       int at = (pos + step) % count;
+      if (isHeading(at)) continue;
       char const* title = getItemText(idAtPosition(at));
       if (title && std::tolower(static_cast<unsigned char>(title[0])) == letter) {
         if (at != pos) selectPosition(at);
@@ -322,7 +369,7 @@ bool CMachineListbox::handleKbd(qSh::qKbdEvent const& event) {
     default:
       return qSh::qListCtl::handleKbd(event);
   }
-  selectPosition(target);
+  selectPosition(target, target < pos ? -1 : 1);
   return true;
 }
 
@@ -503,8 +550,10 @@ void CMachineDlg::selectionChanged() {
   }
   updateFavouriteButtons();
   if (row) clientLog("the machine dialog selects machine " + std::to_string(row->machineId) + ", " + row->title);
-  if (showMachinePicture(row)) return;
+  // The walk's machines play in their drawn art; another shows its own
+  // installed cabinet, or the house's art without one.
   int art = row ? artSegmentOf(row->machineId) : 0;
+  if (showMachinePicture(art ? nullptr : row)) return;
   showArt(art ? art : lobbyTables::kHouseArt);
 }
 
@@ -575,6 +624,12 @@ bool CMachineDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {
         std::string text = ctl->getText(), kept = filterBankrollText(text);
         if (kept != text) ctl->setText(kept.c_str());
       }
+      return true;
+    case mdCasinoFloor:
+      // Back to the walk; its RETURN comes back to the machine being played.
+      if (event != qSh::qButCtl::evClicked) return true;
+      delete this;
+      openMachineLobby();
       return true;
     case mdClose:
       if (event != qSh::qButCtl::evClicked || m.player.lastMachineId == 0) return true;

@@ -68,14 +68,23 @@ class CMachineListbox : public qSh::qListCtl {
 
   // The catalogue row of the selected item, or null.
   CatalogRow* selectedRow() const;
-  void fill();
+  // Lists the machines by family (catalogue group), each family under a
+  // heading row, the families in the order the catalogue first names them.
+  // Selects the machine at `position` (the loaded machine's, or the first,
+  // when negative).
+  void fill(int position = -1);
   void toggleFavourite();
 
  private:
-  void selectPosition(int pos);
+  bool isHeading(int pos) const;
+  // The machine row nearest pos, stepping over headings in the direction
+  // of step first.
+  int machinePosition(int pos, int step) const;
+  void selectPosition(int pos, int step = 1);
   void startClickTimer();
 
   CMachineDlg& dialog_;
+  bool steppedOffHeading_ = false;
   int clickState_ = 0;
   unsigned long rememberedId_ = 0;
   uint32_t clickDue_ = 0;

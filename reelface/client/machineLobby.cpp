@@ -2,8 +2,6 @@
 
 #include "machineLobby.h"
 
-#include <algorithm>
-
 #include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientState.h"
@@ -42,16 +40,6 @@ constexpr HoverPictures kLobbyButtons[] = {{1, 13, 19}, {3, 14, 20}, {4, 15, 21}
 enum LobbyControl : unsigned long {
   lcMachineList = 1, lcForward = 2, lcOptions = 3, lcBack = 4, lcLeave = 5, lcReturn = 6, lcFirstCabinet = 100,
 };
-
-// The stop where the machine's cabinet of that occurrence stands; 0 when none.
-int stopOfMachine(uint16_t machineId, int occurrence) {
-  for (int stop = 0; stop < kStopCount; ++stop)
-    for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
-      LobbyMachine const& row = kLobbyMachines[size_t(firstCabinetOf(stop) + i)];
-      if (row.machineId == machineId && row.occurrence == occurrence) return stop;
-    }
-  return 0;
-}
 
 }  // namespace
 
@@ -120,15 +108,14 @@ void VantrelLobbyQSAHandler::buildStop(int stop) {
   for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
     int g = first + i;
     LobbyMachine const& row = kLobbyMachines[size_t(g)];
-    qSh::qBitmap* normal = loadDialogPicture(*stops_, 59 + g);
-    qSh::qBitmap* pressed = loadDialogPicture(*stops_, 33 + g);
-    qSh::qBitmap* hover = loadDialogPicture(*stops_, 7 + g);
+    qSh::qBitmap* normal = loadDialogPicture(*stops_, kCabinetPictures + g);
+    qSh::qBitmap* pressed = loadDialogPicture(*stops_, kPressedCabinetPictures + g);
+    qSh::qBitmap* hover = loadDialogPicture(*stops_, kHoverCabinetPictures + g);
     if (normal && pressed && hover) {
       qSh::qSize<short> size = normal->getSize();
       auto* button = new VantrelHoverPushButton(lcFirstCabinet + unsigned(i), dialog_, 5,
                                                 {0, 0, size.width(), size.height()}, "", 0x20000000,
                                                 dialog_->getTheme(), preview_, row.previewSegment, pressed, hover);
-      button->setPreviewMachine(row.machineId);
       button->setImages(normal, pressed, nullptr, nullptr);
       button->setPriority(5);
       button->setPosition({short(row.left + kGameAreaX), short(row.top + kGameAreaY)});
@@ -176,6 +163,7 @@ VantrelLobbyDlg::VantrelLobbyDlg(qSh::qSuitCase& suitcase) : qSh::qDialog2(suitc
   if (slots.lobbyOccurrence == -1) slots.lobbyOccurrence = getPrefInt(kOccurrenceKey, 0);
   uint16_t current = clientModule().player.lastMachineId;
   stop_ = stopOfMachine(current, slots.lobbyOccurrence);
+  slots.walkStop = stop_;
   if (walk_ && preview_) {
     walker_ = std::make_unique<VantrelLobbyQSAHandler>(this, stop_, walk_, preview_);
     showStopIndicator();
@@ -216,6 +204,7 @@ void VantrelLobbyDlg::showStopIndicator() {
 void VantrelLobbyDlg::nextStop(bool forward) {
   if (!walker_) return;
   stop_ = forward ? (stop_ + 1) % kStopCount : (stop_ + kStopCount - 1) % kStopCount;
+  dialogSlots().walkStop = stop_;
   walker_->goToStop(stop_);
   showStopIndicator();
 }
@@ -320,34 +309,6 @@ bool VantrelLobbyDlg::playMusic() {
   musicId_ = qSh::qApp::sound->play(music_, false, false, parms);
   musicTimer_ = new LobbySoundTimer(this, duration);
   return true;
-}
-
-bool VantrelLobbyDlg::showMachineArt(uint32_t machineId) {
-  // The control bar's screen: 214 x 94 at 293, 497 of the game area's frame.
-  constexpr short kScreenWidth = 214, kScreenHeight = 94, kMiniatureWidth = 125;
-  if (machineId != artMachine_ && machineId != 0) {
-    delete std::exchange(machineArt_, nullptr);
-    artMachine_ = machineId;
-    CatalogRow const* row = findCatalogRow(machineId);
-    qSh::qBitmap* miniature = row ? machineArtPreview(row->group, row->code, kMiniatureWidth) : nullptr;
-    qSh::qBitmap* plate = miniature ? qSh::qBitmap::create(qSh::qSize<short>(kScreenWidth, kScreenHeight),
-                                                           qSh::qColorSpec(0, 0, 0, 255), qSh::qBitmap::pf16Bit, nullptr)
-                                    : nullptr;
-    if (plate && preview_) {
-      qSh::qSize<short> size = miniature->getSize();
-      plate->copyFrom(*miniature, {0, 0}, {short((kScreenWidth - size.width()) / 2), 0},
-                      {size.width(), std::min(size.height(), kScreenHeight)});
-      machineArt_ = new qSh::qSprite(kPreviewTag + 1, plate);
-      machineArt_->setParent(this);
-      machineArt_->setPriority(short(preview_->getPriority() + 1));
-      qSh::qPoint<short> at = preview_->getPosition();
-      machineArt_->setPosition({short(at.x() + 293 - kGameAreaX), short(at.y() + 497 - kGameAreaY + 7)});
-    }
-    if (plate) plate->release();
-    if (miniature) miniature->release();
-  }
-  if (machineArt_) machineArt_->setVisible(machineId != 0 && machineId == artMachine_);
-  return machineId != 0 && machineArt_ != nullptr;
 }
 
 void openMachineLobby() {

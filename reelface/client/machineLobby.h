@@ -83,9 +83,6 @@ class VantrelLobbyDlg : public qSh::qDialog2 {
   bool musicTimerRunning() const { return musicTimer_ != nullptr; }
   // The sound id of the music's latest play (0: none yet).
   int32_t musicId() const { return musicId_; }
-  // The control bar's screen shows the machine from its own installed art
-  // (0: nothing); false when none of it is installed.
-  bool showMachineArt(uint32_t machineId);
 
  private:
   friend class LobbySoundTimer;
@@ -103,8 +100,6 @@ class VantrelLobbyDlg : public qSh::qDialog2 {
   bool machineChosen_ = false;
   qSh::qAnimStream2* walk_ = nullptr;
   qSh::qAnimStream2* preview_ = nullptr;
-  qSh::qSprite* machineArt_ = nullptr;
-  uint32_t artMachine_ = 0;
 };
 
 // Opens the machine lobby from archive 72 (one at a time).

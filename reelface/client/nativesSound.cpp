@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "clientDialogs.h"
 #include "clientState.h"
 #include "nativeArgs.h"
 #include "nativesLayers.h"
@@ -35,7 +36,6 @@ uint32_t arg(ScriptRuntime& runtime, uint32_t word) { return runtime.arg(word); 
 int32_t sarg(ScriptRuntime& runtime, uint32_t word) { return int32_t(runtime.arg(word)); }
 HandleTable& handles() { return nativeRegistries().handles; }
 
-bool soundAvailable() { return qSh::qApp::sound && (qSh::qApp::sound->soundCaps() & qSh::qSoundMgr::scOutput); }
 bool gameSoundsOn() { return screenClient().soundOptionBits() & kGameSoundsBit; }
 
 // A sound item of an archive with one reference for the caller; null when
@@ -54,7 +54,7 @@ qSh::qSoundEffect* loadArchiveSound(int suitcaseId, int index) {
 // for that many times the sound's length and the result is 0.
 void playSuitcaseSound(ScriptRuntime& runtime, int suitcaseId, int index, bool loop, int32_t waitFactor, uint8_t volume) {
   runtime.setResult(0);
-  if (!soundAvailable() || !gameSoundsOn()) return;
+  if (!soundOutput() || !gameSoundsOn()) return;
   qSh::qSoundEffect* sound = loadArchiveSound(suitcaseId, index);
   if (!sound) return;
   qSh::qSndPlayParms parms;
@@ -128,7 +128,7 @@ FrameSoundBinding* bindingOf(qSh::qAnimStream2 const* stream, uint32_t* handle =
 // The stream shows a frame: its cued sounds play once, when game sounds are on.
 void frameSoundCallback(qSh::qAnimStream2* stream, int column, int row, bool) {
   FrameSoundBinding* binding = bindingOf(stream);
-  if (!binding || !gameSoundsOn() || !soundAvailable()) return;
+  if (!binding || !gameSoundsOn() || !soundOutput()) return;
   auto cues = binding->cues.find(int16_t(row));
   if (cues == binding->cues.end()) return;
   for (FrameSoundCue const& cue : cues->second) {
@@ -175,7 +175,7 @@ FrameSoundCues readCues(uint16_t suitcaseId) {
 }  // namespace
 
 int32_t playArchiveSound(int suitcaseId, int index, bool loop, qSh::qSndPlayParms const& parms) {
-  if (!soundAvailable()) return 0;
+  if (!soundOutput()) return 0;
   qSh::qSoundEffect* sound = loadArchiveSound(suitcaseId, index);
   if (!sound) return 0;
   int32_t id = qSh::qApp::sound->play(sound, loop, false, parms);
@@ -265,7 +265,7 @@ void soundDuration(ScriptRuntime& runtime) {
 void openSoundStream(ScriptRuntime& runtime) {
   std::optional<std::string> name = scriptFileName(runtime, arg(runtime, 1), "120");
   runtime.setResult(0);
-  if (!name || !soundAvailable()) return;
+  if (!name || !soundOutput()) return;
   qSh::qSoundStream* sound = nullptr;
   try {
     sound = qSh::qSoundStream::create(name->c_str());

@@ -1,5 +1,6 @@
 #include "navigation.h"
 
+#include "clientDialogs.h"
 #include "clientState.h"
 #include "navPanel.h"
 #include "qApp.h"
@@ -9,7 +10,6 @@ namespace reelfaceNS {
 
 namespace {
 
-bool soundOn() { return qSh::qApp::sound && !qSh::qApp::sound->soundDisabled(); }
 bool pinnedOption() { return !clientModule().player.optionFlagB; }
 
 }  // namespace
@@ -30,7 +30,8 @@ MenuHeader& menuHeader() {
 }
 
 void buildNavigation(MachineLayout const& layout) {
-  navigationPanel().build(pinnedOption(), soundOn());
+  navigationPanel().build(pinnedOption(), soundsOn());
+  navigationPanel().setSoundOutput(soundOutput());
   navigationMap().build();
   menuHeader().build(layout);
   menuHeader().hide();
@@ -49,7 +50,7 @@ void refreshNavBankroll() {
 
 void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
 
-void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundOn()); }
+void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundsOn()); }
 
 void applyNavigationButton(int index) {
   switch (index) {

@@ -28,7 +28,7 @@ constexpr short kDialogPriority = 32100;
 enum OptionsControl : unsigned long {
   ocFullScreen = 1, ocResolution = 2, ocWindow = 3, ocWarning = 8, ocPinned = 9, ocAllMachines = 10,
   ocFavourites = 11, ocHighPayOn = 12, ocHighPayOff = 13, ocFast = 14, ocNormal = 15, ocSlow = 16,
-  ocOtherSounds = 17, ocMute = 18, ocSpinSound = 19, ocStopSound = 20, ocCancel = 34, ocOk = 36,
+  ocOtherSounds = 17, ocMute = 18, ocSpinSound = 19, ocStopSound = 20, ocCancel = 34, ocOk = 36, ocSoundGroup = 40,
 };
 constexpr HoverPictures kOptionsButtons[] = {{ocCancel, 2, 3}, {ocOk, 10, 11}};
 constexpr unsigned long kRadios[] = {ocFast, ocSlow, ocNormal, ocAllMachines, ocFavourites, ocFullScreen, ocWindow,
@@ -132,6 +132,7 @@ CSlotOptionsDlg::CSlotOptionsDlg(qSh::qSuitCase& suitcase) : qSh::qDialog2(suitc
   select(ocOtherSounds, p.optionBits & 4);
   select(ocMute, muted());
   enableSoundSwitches(!muted());
+  if (!soundOutput()) showNoSoundOutput();
   select(p.forcedOutcomes ? ocHighPayOn : ocHighPayOff, true);
   select(ocWarning, p.optionFlagA != 0);
   select(ocPinned, !p.optionFlagB);
@@ -163,7 +164,15 @@ bool CSlotOptionsDlg::selected(unsigned long id) const {
 
 void CSlotOptionsDlg::enableSoundSwitches(bool enabled) {
   for (unsigned long id : kSoundSwitches)
-    if (qSh::qCtl* ctl = getCtl(id)) ctl->setEnabled(enabled);
+    if (qSh::qCtl* ctl = getCtl(id)) ctl->setEnabled(enabled && soundOutput());
+}
+
+// Without a sound output the sound choices stay as they were and cannot be
+// changed, and the group says why.
+void CSlotOptionsDlg::showNoSoundOutput() {
+  enableSoundSwitches(false);
+  if (qSh::qCtl* mute = getCtl(ocMute)) mute->setEnabled(false);
+  if (qSh::qCtl* group = getCtl(ocSoundGroup)) group->setText("Sound: no sound output");
 }
 
 void CSlotOptionsDlg::fillResolutions(bool fullScreen) {

@@ -63,6 +63,7 @@ class CSlotOptionsDlg : public qSh::qDialog2 {
  private:
   void fillResolutions(bool fullScreen);
   void enableSoundSwitches(bool enabled);
+  void showNoSoundOutput();
   bool selected(unsigned long id) const;
   void apply();
 

@@ -41,7 +41,7 @@ struct ProfileRow {
   ProductProfile profile;
 };
 
-ProductProfile const kThisProduct{"Vantrel Slots Orbitfolk", "reeldata", 0x14C};
+ProductProfile const kThisProduct{"Vantrel Slots", "reeldata", 0x14C};
 ProductProfile const kDefaultProduct{"Kestovar Slots", "reeldata", 0x3E};
 ProfileRow const kProfiles[] = {{"reelhost", kThisProduct}};
 

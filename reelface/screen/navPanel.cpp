@@ -294,6 +294,11 @@ void NavPanel::syncPreferences(bool pinnedOption, bool soundOnOption) {
   if (layer) layer->setOpen(pinned);
 }
 
+void NavPanel::setSoundOutput(bool present) {
+  for (int i : {7, 8})
+    if (buttons[i]) buttons[i]->setEnabled(present);
+}
+
 void NavPanel::destroy() {
   delete layer;  // with its children: drawer, buttons, indicator and bankroll
   *this = NavPanel{};

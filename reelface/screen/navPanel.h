@@ -88,6 +88,8 @@ struct NavPanel {
   void updateBankroll(uint32_t high, uint32_t low);
   void setButtonsEnabled(bool enabled);
   void syncPreferences(bool pinnedOption, bool soundOnOption);
+  // Without a sound output the sound switch shows, unavailable.
+  void setSoundOutput(bool present);
   void destroy();
   // The open state's contents: which buttons show.
   void showContents(bool open);

@@ -51,8 +51,8 @@ constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForw
 constexpr Point kSpinButton{688, 551}, kMaxBetButton{518, 551}, kOptionsButton{221, 551},
     kMachinesButton{137, 551}, kLobbyButton{52, 551};
 // The options dialog and the machine dialog.
-constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 202}, kPlayButton{628, 495},
-    kCloseButton{447, 495}, kLeaveButton{268, 495};
+constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
+    kCloseButton{499, 495}, kLeaveButton{268, 495};
 // The video machine's win meter.
 constexpr Area kWinMeter{565, 468, 190, 24};
 
@@ -99,11 +99,16 @@ class JourneyTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
     ::setenv("KESTOVAR_LOG", "1", 1);
     ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
+    // The sounds play into SDL's disk driver, as on a sound card.
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));
   }
   void TearDown() override {
     running_.reset();
     xserver_.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ignored;
     if (!home_.empty()) fs::remove_all(home_, ignored);
   }
@@ -253,7 +258,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("05-third-stop", 0.05);
   ASSERT_TRUE(click(kCabinet));
   ASSERT_TRUE(waitForLog("reelface: machine 8115 on screen")) << log();
-  EXPECT_NE(waitForWindow("\\[ Vantrel 8115 \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Cosmic Spin \\]", 5000), "");
   expectLooksLike("05-machine", 0.05);
   std::optional<StoredPlayer> before = waitForPlayerFile([](StoredPlayer const&) { return true; });
   ASSERT_TRUE(before) << "no record of " << kPlayer << " in " << playerFile();
@@ -297,7 +302,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_TRUE(click(kClassicRow));
   ASSERT_TRUE(click(kPlayButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen")) << log();
-  EXPECT_NE(waitForWindow("\\[ Vantrel 8102 \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Vegas Fruits \\]", 5000), "");
   ASSERT_TRUE(play(std::nullopt)) << log();
   expectLooksLike("08-classic", 0.05);
 

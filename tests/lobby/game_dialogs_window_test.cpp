@@ -39,7 +39,7 @@ struct Point {
 constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
     kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{688, 551}, kMachinesButton{137, 551},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
-    kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 353},
+    kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
     kCoinsInField{560, 341}, kRestingPointer{790, 300};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
@@ -69,11 +69,19 @@ class GameDialogsWindowTest : public ::testing::Test {
     ::setenv("KESTOVAR_LOG", "1", 1);
     ::setenv("KESTOVAR_REELHOST_SEED", kSeed, 1);
   }
+  // The sounds play into SDL's disk driver, as on a sound card: the sound
+  // choices are there to change.
+  static void playSoundsToDisk() {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  }
   void TearDown() override {
     program_.reset();
     xserver_.reset();
     ::unsetenv("KESTOVAR_LOG");
     ::unsetenv("KESTOVAR_REELHOST_SEED");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ignored;
     if (!userRoot_.empty()) fs::remove_all(userRoot_, ignored);
   }
@@ -248,11 +256,12 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   // A click on it: its machine comes on screen.
   ASSERT_TRUE(click(kSecondCabinet));
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
-  EXPECT_NE(waitForWindow("\\[ Vantrel 8118 \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Turbo Fever \\]", 5000), "");
   expectLooksLike("walk-machine", 0.05);
 }
 
 TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
+  playSoundsToDisk();
   openMachineLobby("chooser");
   if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -309,7 +318,7 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
 
   // Typing: the selection moves to the next machine whose name begins
   // with the letter, and the same letter again to the one after it.
-  for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Feature 7001"}, {2, "Feature 7002"}}) {
+  for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Fruit Stand"}, {2, "Firecracker Sevens"}}) {
     ASSERT_TRUE(key("f"));
     std::string typed = waitForLog("the machine dialog selects machine \\d+, .*", earlier, 5000);
     EXPECT_EQ(typed.substr(typed.find(", ") + 2), title) << log();

@@ -13,6 +13,7 @@
 #include "golden.h"
 #include "headlessDisplay.h"
 #include "lobbyTables.h"
+#include "machineCatalog.h"
 #include "qDisplay.h"
 #include "sessionTestSupport.h"
 #include "slotClient.h"
@@ -67,12 +68,13 @@ class DialogSession : public ::testing::Test {
     server->send(msgid::SlotsPlayerState, state);
     settle();
   }
-  // The lobby machines as the server lists them: "Vantrel 8101" and so on.
+  // The lobby machines as the server lists them, with their titles from
+  // the title table.
   void sendLobbyCatalogue() {
     std::vector<std::string> codes, titles;
     for (lobbyTables::ArtRow const& row : lobbyTables::kArtTable) {
       codes.push_back("n" + std::to_string(row.machineId));
-      titles.push_back("Vantrel " + std::to_string(row.machineId));
+      titles.emplace_back(reelhostNS::machineTitle(row.machineId));
     }
     std::vector<MachineGroupEntry> groups(codes.size());
     std::vector<MachineCatalogEntry> entries(codes.size());

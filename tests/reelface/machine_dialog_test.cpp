@@ -61,7 +61,7 @@ TEST_F(MachineDialog, OpensFromTheLobbyWithTheListAndTheMachinesCoinValues) {
   openFromLobby();
   EXPECT_EQ(dialogSlots().lobby, nullptr);
   ASSERT_NE(dialog()->list(), nullptr);
-  EXPECT_EQ(dialog()->list()->numItems(), 20);
+  EXPECT_EQ(dialog()->list()->numItems(), 21);  // the family's heading and its twenty machines
   auto* combo = dynamic_cast<qSh::qComboCtl*>(dialog()->getCtl(11));
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->numItems(), 3);  // 5c, 25c and $1
@@ -80,12 +80,16 @@ TEST_F(MachineDialog, TypeAheadCyclesThroughTitlesAndMarksFavourites) {
   CMachineListbox* list = dialog()->list();
   list->grabFocus();
   key(qSh::qKbdEvent::vkEnd);
-  EXPECT_EQ(list->getSelectedPos(), 19);
+  EXPECT_EQ(list->getSelectedPos(), 20);
+  // Home lands on the first machine, below the family's heading.
   key(qSh::qKbdEvent::vkHome);
+  EXPECT_EQ(list->getSelectedPos(), 1);
   key(qSh::qKbdEvent::vkPageDown);
-  EXPECT_EQ(list->getSelectedPos(), 12);
-  key(qSh::qKbdEvent::qVirtkey(qSh::qKbdEvent::vkA + 21), "v");
   EXPECT_EQ(list->getSelectedPos(), 13);
+  // "Vegas Bars" (8104) is the next title after it that begins with V.
+  key(qSh::qKbdEvent::qVirtkey(qSh::qKbdEvent::vkA + 21), "v");
+  ASSERT_NE(list->selectedRow(), nullptr);
+  EXPECT_EQ(list->selectedRow()->title[0], 'V');
   // A click in the mark column marks the row's machine as a favourite.
   qSh::qRect<short> bounds = list->getBounds();
   qSh::qPoint<short> mark(short(bounds.left() + 10), short(bounds.top() + 5));
@@ -99,17 +103,27 @@ TEST_F(MachineDialog, TypeAheadCyclesThroughTitlesAndMarksFavourites) {
   expectScreen("machine_dialog_favourite");
 }
 
-// A click on a row tells the dialog: the art shown is the clicked machine's.
+// A click on a row tells the dialog: the art shown is the clicked machine's,
+// playing as it does in the walk. A click on the family's heading selects
+// its first machine.
 TEST_F(MachineDialog, AClickOnARowShowsThatMachinesArt) {
   openFromLobby();
   CMachineListbox* list = dialog()->list();
-  EXPECT_EQ(dialog()->pictureMachine(), 8101u);
+  EXPECT_EQ(dialog()->artShown(), 1) << "8101's art";
   qSh::qRect<short> bounds = list->getBounds();
-  qSh::qPoint<short> third(short(bounds.left() + 100), short(bounds.top() + 2 * 19 + 9));
+  qSh::qPoint<short> third(short(bounds.left() + 100), short(bounds.top() + 3 * 19 + 9));
   list->parentToDisplay(third);
   click(third.x(), third.y());
-  ASSERT_EQ(list->getSelectedPos(), 2);
-  EXPECT_EQ(dialog()->pictureMachine(), 8102u) << "the third machine's art";
+  ASSERT_EQ(list->getSelectedPos(), 3);
+  EXPECT_EQ(list->selectedRow()->machineId, 8102u);
+  EXPECT_EQ(dialog()->artShown(), 3) << "8102's art";
+  EXPECT_EQ(dialog()->pictureMachine(), 0u);
+  qSh::qPoint<short> heading(short(bounds.left() + 10), short(bounds.top() + 9));
+  list->parentToDisplay(heading);
+  click(heading.x(), heading.y());
+  EXPECT_EQ(list->getSelectedPos(), 1);
+  EXPECT_EQ(list->selectedRow()->machineId, 8101u);
+  EXPECT_FALSE(list->selectedRow()->flags & cgHotListed) << "a click on the heading marks no machine";
 }
 
 TEST_F(MachineDialog, PlayWithTooManyCoinsOffersWhatTheBankrollAllows) {
@@ -144,6 +158,7 @@ TEST_F(MachineDialog, PlayTellsTheServerAndAsksForTheMachine) {
   list->grabFocus();
   key(qSh::qKbdEvent::vkHome);
   key(qSh::qKbdEvent::vkDown);
+  EXPECT_EQ(list->getSelectedPos(), 2);
   typeCoinsIn(40);
   clickControl(dialog()->getCtl(7));
   EXPECT_EQ(dialog(), nullptr);

@@ -12,7 +12,9 @@
 
 #include "dialogTestSupport.h"
 #include "machineCatalog.h"
+#include "machineDialog.h"
 #include "machineFactory.h"
+#include "machineLobby.h"
 #include "machineNativeTest.h"
 #include "machineScreen.h"
 #include "messageDialogs.h"
@@ -200,6 +202,32 @@ TEST_F(MachineSetup, WonLineShowsWithItsFramesOnTheMachineScreen) {
   if (CNumSprite* lines = meter(sg::lineCount)) lines->setNumber(1);
   for (int b = 0; b < sg::kButtonCount; ++b) findSlotSprite(sg::kButtonIds[b])->setEnabled(b != sg::stop);
   expectScreen("client_win_8119");
+}
+
+// The window names the machine by its title from the title table; the
+// machine dialog's CASINO FLOOR leads back to the walk, whose RETURN comes
+// back to the machine without choosing it again.
+TEST_F(MachineSetup, WindowNamesTheMachineAndTheWalkIsReachedFromIt) {
+  ServerLayout server8118(8118);
+  ASSERT_NE(server8118.layout, nullptr);
+  playMachine(8118, *server8118.layout);
+  EXPECT_EQ(std::string(qSh::qApp::display->getTitle()),
+            clientModule().profile.title + " [ " + std::string(reelhostNS::machineTitle(8118)) + " ]");
+  int selections = server->count(msgid::SlotsSelectMachine);
+  openMachineDialog(false);
+  ASSERT_NE(dialogSlots().machine, nullptr);
+  clickControl(dialogSlots().machine->getCtl(12));
+  EXPECT_EQ(dialogSlots().machine, nullptr);
+  ASSERT_NE(dialogSlots().lobby, nullptr);
+  ASSERT_NE(dialogSlots().background, nullptr) << "the walk stands in the casino's frame";
+  qSh::qCtl* back = dialogSlots().lobby->getCtl(6);
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isEnabled());
+  clickControl(back);
+  EXPECT_EQ(dialogSlots().lobby, nullptr);
+  EXPECT_EQ(server->count(msgid::SlotsSelectMachine), selections);
+  ASSERT_NE(clientModule().layout, nullptr);
+  EXPECT_EQ(uint32_t(clientModule().layout->record->machineId), 8118u);
 }
 
 // In online play the chat pane docks at the display's right edge and the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "dialogTestSupport.h"
 #include "machineLobby.h"
 #include "messageDialogs.h"
@@ -45,6 +47,40 @@ TEST_F(OptionsDialog, OpensWithThePlayersOptionsOverTheHiddenLobby) {
   for (unsigned long id : {19ul, 20ul, 17ul, 13ul, 15ul, 10ul, 3ul, 9ul}) EXPECT_TRUE(selected(id)) << id;
   for (unsigned long id : {18ul, 12ul, 14ul, 16ul, 11ul, 1ul, 8ul}) EXPECT_FALSE(selected(id)) << id;
   expectScreen("options_dialog");
+}
+
+// A sound manager with no output to play on, as on a machine without a
+// sound device: it takes nothing.
+class noOutputSoundMgr : public qSh::qSoundMgr {
+ public:
+  bool internalPlay(qSh::qSoundObj*, bool, int32_t, qSh::qSndPlayParms const&) override { return false; }
+  bool isPlaying(int32_t) override { return false; }
+  void stop(int32_t) override {}
+  void pause(int32_t, bool) override {}
+  void setParms(int32_t, qSh::qSndPlayParms const&) override {}
+  bool anyPlaying() override { return false; }
+  void stopAll() override {}
+  int32_t currentStreamId() override { return 0; }
+  bool setup() override { return false; }
+};
+
+// Without a sound output the sound choices show as unavailable, say why and
+// keep the player's settings; OK sends them as they were.
+TEST_F(OptionsDialog, WithoutASoundOutputTheSoundChoicesAreUnavailable) {
+  noOutputSoundMgr silent;
+  qSh::qSoundMgr* saved = std::exchange(qSh::qApp::sound, &silent);
+  openFromLobby();
+  if (!HasFatalFailure()) {
+    for (unsigned long id : {17ul, 18ul, 19ul, 20ul}) EXPECT_FALSE(options()->getCtl(id)->isEnabled()) << id;
+    for (unsigned long id : {17ul, 19ul, 20ul}) EXPECT_TRUE(selected(id)) << id;
+    EXPECT_STREQ(options()->getCtl(40)->getText(), "Sound: no sound output");
+    clickControl(options()->getCtl(36));
+    auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    EXPECT_NE(state, nullptr);
+    if (state) EXPECT_EQ(state->optionBits, 7);
+  }
+  closeClientDialogs();
+  qSh::qApp::sound = saved;
 }
 
 TEST_F(OptionsDialog, OkSendsTheReelStopSoundOffAndFastReels) {

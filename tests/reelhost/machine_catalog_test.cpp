@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "machineCatalog.h"
 
@@ -58,4 +60,30 @@ TEST(MachineCatalog, GroupsAndFlagsFollowTheIdRanges) {
     }
     EXPECT_TRUE(found) << e.id;
   }
+}
+
+// One title table names every machine wherever a player meets it: the
+// catalogue sends its titles, and no two machines share one, so a machine
+// seen in the walk or on a marquee is the one the machine list names.
+TEST(MachineCatalog, EveryMachineHasATitleOfItsOwnFromTheTitleTable) {
+  std::set<std::string> titles;
+  std::set<uint32_t> titled;
+  for (MachineTitle const& row : machineTitles()) {
+    EXPECT_TRUE(titles.insert(row.title).second) << "two machines are called " << row.title;
+    EXPECT_TRUE(titled.insert(row.machineId).second) << row.machineId << " has two titles";
+    EXPECT_TRUE(isKnownModelId(row.machineId)) << row.machineId;
+  }
+  for (CatalogRow const& row : machineCatalog()) {
+    EXPECT_FALSE(row.title.empty()) << row.machineId;
+    EXPECT_EQ(row.title, machineTitle(row.machineId));
+  }
+  EXPECT_EQ(titled.size(), machineCatalog().size());
+  EXPECT_EQ(machineTitle(2051), "");
+
+  // The groups the lobby's games and the machine list's headings name.
+  std::set<std::string_view> words;
+  for (CatalogRow const& row : machineCatalog()) words.insert(groupTitleWord(row.groupName));
+  EXPECT_EQ(words.size(), 9u);
+  EXPECT_EQ(words.count(""), 0u);
+  EXPECT_EQ(groupTitleWord("VantrelSlots"), "Vantrel");
 }

@@ -187,3 +187,32 @@ TEST_F(ServerTest, HostMessagesOnlyFromTheLobbyConnection) {
   ASSERT_EQ(player.got.size(), 1u);
   EXPECT_EQ(player.got[0].text.rfind("You have been kicked off of this system.", 0), 0u);
 }
+
+// The lobby server never logs in as a player: its seat connection stays
+// open past the login time for the next seat request and its host
+// messages, and is not pinged as a player.
+TEST_F(ServerTest, TheLobbyServersSeatConnectionStaysOpen) {
+  startServer();
+  TestClient& lobby = lobbyClient();
+  LobbyUserInfoPlayer seat{};
+  seat.playername = "ivy";
+  seat.address = "localhost";
+  LobbyUserInfo info{};
+  info.requestKey = 5;
+  info.playerCount = 1;
+  info.players = &seat;
+  lobby.send(msgid::LobbyUserInfo, info);
+  advance(5);
+  ASSERT_NE(lobby.last<HostRequestDone>(msgid::HostRequestDone), nullptr);
+  advance(15000, 50);
+  EXPECT_FALSE(lobby.disconnected) << "the seat connection was dropped as a login that never came";
+  EXPECT_EQ(lobby.count(msgid::SlotsPing), 0);
+
+  TestClient& player = loggedIn("hank");
+  advance(kSeatWaitMs + 100, 50);
+  player.clear();
+  lobby.send(msgid::HostKick, HostKick{"hank"});
+  advance(5);
+  ASSERT_EQ(player.got.size(), 1u);
+  EXPECT_EQ(player.got[0].text.rfind("You have been kicked off of this system.", 0), 0u);
+}

@@ -24,7 +24,7 @@ namespace {
 
 struct Family {
   std::string group;      // the catalogue's group name
-  std::string titleWord;  // what its machines' titles start with
+  std::string titleWord;  // what players call the group
 };
 
 std::vector<Family> families() {
@@ -33,7 +33,7 @@ std::vector<Family> families() {
     bool known = false;
     for (Family const& f : out) known = known || f.group == row.groupName;
     if (known) continue;
-    out.push_back({row.groupName, row.title.substr(0, row.title.rfind(' '))});
+    out.push_back({row.groupName, std::string(reelhostNS::groupTitleWord(row.groupName))});
   }
   return out;
 }

@@ -57,27 +57,6 @@ Palette paletteOf(Family family, uint32_t id) {
 
 namespace {
 
-constexpr char const* kFirstWords[sg::kFamilyCount][12] = {
-    {"Lucky", "Golden", "Blazing", "Triple", "Double", "Royal", "Silver", "Red Hot", "Wild", "Classic", "Diamond",
-     "Vegas"},
-    {"Ocean", "Jungle", "Pharaoh's", "Dragon", "Aztec", "Viking", "Safari", "Galaxy", "Mystic", "Pirate", "Samurai",
-     "Atlantis"},
-    {"Mega", "Grand", "Super", "Royal", "Platinum", "Majestic", "Imperial", "Crown", "Titan", "Regal", "Supreme",
-     "Monarch"},
-    {"Feature", "Bonus", "Spin", "Lucky", "Jewel", "Emerald", "Art Deco", "Gatsby", "Velvet", "Ivory", "Jade", "Opal"},
-    {"Treasure", "Haunted", "Carnival", "Moonlight", "Gold Rush", "Circus", "Island", "Fiesta", "Castle", "Wizard's",
-     "Desert", "Arctic"},
-    {"Neon", "Cosmic", "Electric", "Crystal", "Star", "Laser", "Nova", "Pulse", "Quantum", "Hyper", "Turbo", "Aurora"},
-};
-constexpr char const* kSecondWords[sg::kFamilyCount][10] = {
-    {"Sevens", "Cherries", "Bars", "Bells", "Jackpot", "Fruits", "Diamonds", "Stars", "Reels", "Crown"},
-    {"Treasure", "Fortune", "Gold", "Riches", "Quest", "Gems", "Legend", "Empire", "Kingdom", "Secrets"},
-    {"Jackpot", "Millions", "Fortune", "Vault", "Riches", "Palace", "Treasury", "Bonanza", "Jewels", "Gold"},
-    {"Spins", "Lines", "Nights", "Gems", "Deluxe", "Parade", "Royale", "Lounge", "Club", "Wins"},
-    {"Hunt", "Adventure", "Party", "Mine", "Quest", "Escape", "Voyage", "Bonanza", "Heist", "Expedition"},
-    {"Nights", "Riches", "Wins", "Dreams", "Rush", "Storm", "Spin", "Blast", "Fever", "Strike"},
-};
-
 // A machine and the values its pictures are drawn from.
 struct Scene {
   Family family;
@@ -646,12 +625,6 @@ void makeFolder(std::filesystem::path const& folder) {
 
 }  // namespace
 
-std::string machineTitle(uint32_t machineId, Family family) {
-  auto f = size_t(family);
-  uint32_t mixed = machineId * 2654435761u;
-  return std::string(kFirstWords[f][(mixed >> 8) % 12]) + " " + kSecondWords[f][(mixed >> 20) % 10];
-}
-
 namespace {
 
 void writeArchives(MachineArt const& machine, MachineLayout const& layout, std::string const& dataFolder,
@@ -660,7 +633,7 @@ void writeArchives(MachineArt const& machine, MachineLayout const& layout, std::
   Scene scene{family,
               machine.machineId,
               paletteOf(family, machine.machineId),
-              machineTitle(machine.machineId, family),
+              std::string(reelhostNS::machineTitle(machine.machineId)),
               &layout,
               layout.layoutLineCount > 1 ? sg::kMeterCount : sg::kMeterCount - 1};
   std::filesystem::path folder = std::filesystem::path(dataFolder) / machine.group;

@@ -13,7 +13,8 @@
 //        (navigationArt.h);
 //   <data>/stdsnda.sui                 the machine sounds.
 //
-// Each family has its own cabinet; each machine its own colours and title;
+// Each family has its own cabinet; each machine its own colours and the
+// title the catalogue's title table gives it;
 // a symbol (a bit of the model's symbol value) looks the same everywhere.
 // Everything is deterministic: the same catalogue gives the same files.
 
@@ -40,10 +41,6 @@ struct Palette {
   uint32_t body, bodyDark, trim, trimDark, accent, glow, meterInk, title, titleDark;
 };
 Palette paletteOf(screenGeometry::Family family, uint32_t machineId);
-
-// The title a machine shows on its cabinet: words of its family's, chosen
-// by its id.
-std::string machineTitle(uint32_t machineId, screenGeometry::Family family);
 
 // Writes the machine's three archives into <data>/<group>/ from the layout
 // the game server sends for it (the reels' windows and stops decide the

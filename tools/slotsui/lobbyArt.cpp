@@ -14,6 +14,7 @@
 #include "SlotsMachine.h"
 #include "lobbyTables.h"
 #include "machineArt.h"
+#include "machineCatalog.h"
 #include "machineFactory.h"
 #include "messageRecords.h"
 #include "screenGeometry.h"
@@ -31,8 +32,9 @@ namespace {
 
 namespace sg = screenGeometry;
 
-// A machine's look: the title, colours and family the machine art gives it
-// on its own screen, and the symbol its cabinet shows winning.
+// A machine's look: its title from the title table, the colours and family
+// the machine art gives it on its own screen, and the symbol its cabinet
+// shows winning.
 struct MachineLook {
   uint16_t id = 0;
   sg::Family family = sg::Family::classic;
@@ -60,7 +62,7 @@ MachineLook makeLook(uint16_t id) {
   reelhostNS::freeMachineLayout(layout);
   look.family = sg::familyOf(id, look.reels);
   look.colours = machineArt::paletteOf(look.family, id);
-  look.title = machineArt::machineTitle(id, look.family);
+  look.title = reelhostNS::machineTitle(id);
   look.symbol = kShownSymbols[id % std::size(kShownSymbols)];
   return look;
 }
@@ -712,11 +714,11 @@ Files drawAll(fs::path const& work) {
   }
   files.archives.push_back({"VantrelSlots/UI1_statics.sui", statics});
 
-  // The machine dialog's buttons: 1, 2, 8, 4, 7 (normal 25-29, hover 36-40).
-  ButtonArt const dialogButtons[] = {{1, "OPTIONS", 110, 36}, {2, "LEAVE", 110, 36}, {8, "RESET", 90, 28},
-                                     {4, "CLOSE", 110, 36},   {7, "PLAY", 150, 48}};
+  // The machine dialog's buttons: 1, 2, 8, 4, 7, 12 (normal 25-30, hover 36-41).
+  ButtonArt const dialogButtons[] = {{1, "OPTIONS", 94, 36}, {2, "LEAVE", 94, 36}, {8, "RESET", 90, 28},
+                                     {4, "CLOSE", 94, 36},   {7, "PLAY", 150, 48}, {12, "CASINO FLOOR", 150, 36}};
   std::map<int, std::string> dialogStatics;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < int(std::size(dialogButtons)); ++i) {
     ButtonArt const& b = dialogButtons[i];
     uint32_t face = b.id == 7 ? 0x128A2A : 0x8A1020;
     for (auto [entry, look] : {std::pair{36 + i, ButtonLook::hover}, {25 + i, ButtonLook::normal}}) {
