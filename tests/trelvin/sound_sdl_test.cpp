@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -134,9 +135,10 @@ TEST(SdlSound, TheAudioDeviceWritesWhatTheHeadlessMixerMakes) {
 }
 
 // A machine without a sound card, as ALSA sees one when the card it is told
-// to use does not exist: no sound and nothing on the error stream (the
-// reason goes to the log).
-TEST(SdlSound, WithoutASoundCardTheProgramRunsSilentlyWithNothingOnTheErrorStream) {
+// to use does not exist: no sound and nothing on the error stream; the
+// program's log says why, once, when the program sets its sound up after
+// switching the log on.
+TEST(SdlSound, WithoutASoundCardTheProgramRunsSilentlyAndLogsWhyOnce) {
   START_XVFB_OR_SKIP(xserver);
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("trelvin-no-card-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
@@ -156,6 +158,10 @@ TEST(SdlSound, WithoutASoundCardTheProgramRunsSilentlyWithNothingOnTheErrorStrea
   qApp::app->internalSetAppModule(program, false);
   bool headless = dynamic_cast<headlessIFace*>(qApp::sys) != nullptr;
   bool silent = !qApp::sound || !(qApp::sound->soundCaps() & qSoundMgr::scOutput);
+  qApp::app->enableLogging(true);
+  bool playing = qApp::sound && qApp::sound->setup();
+  if (qApp::sound) qApp::sound->setup();
+  std::string logName = qApp::app->getAppName() + ".log";
   qApp::app->internalTerminate();
   program->release();
   qApp::internalTermQShell();
@@ -168,8 +174,18 @@ TEST(SdlSound, WithoutASoundCardTheProgramRunsSilentlyWithNothingOnTheErrorStrea
 
   std::ifstream errorText(errors);
   std::string written((std::istreambuf_iterator<char>(errorText)), std::istreambuf_iterator<char>());
+  std::string logged;
+  for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.path().filename() == logName) {
+      std::ifstream logText(entry.path());
+      logged.assign(std::istreambuf_iterator<char>(logText), std::istreambuf_iterator<char>());
+    }
   std::filesystem::remove_all(root);
   if (headless) GTEST_SKIP() << "the SDL platform could not be started";
   EXPECT_TRUE(silent);
+  EXPECT_FALSE(playing);
   EXPECT_EQ(written, "");
+  std::size_t first = logged.find("No sound output: ");
+  EXPECT_NE(first, std::string::npos) << logged;
+  EXPECT_EQ(logged.find("No sound output", first + 1), std::string::npos) << logged;
 }

@@ -62,6 +62,9 @@ class sysIFace : public qCycleKiller {
   // The backend's audio output, pulling from sink, or null when it has
   // none; the caller owns it.
   virtual soundDevice* openSoundDevice(soundSink&) { return nullptr; }
+  // Why the last openSoundDevice gave no output, in a few words; empty when
+  // the backend has none to give.
+  virtual std::string soundOutputProblem() const { return {}; }
   // Whether the program has a window whose message queue can block; without
   // one (a console program, or before the display opens) nothing blocks and
   // every timer is polled on the loop queue.

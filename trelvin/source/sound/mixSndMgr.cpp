@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "qApp.h"
 #include "qEvent.h"
@@ -171,7 +172,7 @@ bool mixSndMgr::mixVoice(voice& v, int32_t* mix, int frames) {
   return v.ready();
 }
 
-mixSndMgr::mixSndMgr(sysIFace& sys, bool consoleApp, bool singleVoice) : sys_(sys) {
+mixSndMgr::mixSndMgr(sysIFace& sys, bool consoleApp, bool singleVoice) : sys_(sys), consoleApp_(consoleApp) {
   if (!consoleApp) device_.reset(sys.openSoundDevice(*this));
   if (!device_) return;
   uint16_t stereo = device_->channels() == 2 ? scStereo : 0;
@@ -182,6 +183,15 @@ mixSndMgr::mixSndMgr(sysIFace& sys, bool consoleApp, bool singleVoice) : sys_(sy
     setCaps(scOutput | scSeveral | scWorking | stereo);
     qApp::app->internalSetAppFlags(qApp::afSoundDevice | qApp::afSoundsMix);
   }
+}
+
+bool mixSndMgr::setup() {
+  if (!device_ && !consoleApp_ && !outputReported_ && qApp::app) {
+    outputReported_ = true;
+    std::string why = sys_.soundOutputProblem();
+    qApp::app->writeLog("No sound output: %s", why.empty() ? "no sound device" : why.c_str());
+  }
+  return device_ != nullptr;
 }
 
 // The device stops pulling before any voice goes.

@@ -29,7 +29,8 @@ class sysIFace;
 class mixSndMgr : public qSoundMgr, public soundSink {
  public:
   // Opens the platform's output unless consoleApp; singleVoice gives the
-  // one-sound-at-a-time capabilities.
+  // one-sound-at-a-time capabilities. A program without an output still
+  // plays: every sound is silent.
   mixSndMgr(sysIFace& sys, bool consoleApp, bool singleVoice);
   ~mixSndMgr() override;
 
@@ -41,7 +42,9 @@ class mixSndMgr : public qSoundMgr, public soundSink {
   bool anyPlaying() override;
   void stopAll() override;
   int32_t currentStreamId() override;
-  bool setup() override { return device_ != nullptr; }
+  // The program is set up and its log open: a missing output is said there,
+  // once. True with an output.
+  bool setup() override;
   bool internalCleanUpEnded() override;
 
   void render(int16_t* samples, int frames, int channels) override;
@@ -65,6 +68,8 @@ class mixSndMgr : public qSoundMgr, public soundSink {
   static bool mixVoice(voice& v, int32_t* mix, int frames);
 
   sysIFace& sys_;
+  bool consoleApp_;
+  bool outputReported_ = false;
   std::unique_ptr<soundDevice> device_;
   mutable std::mutex lock_;
   voiceMap voices_;

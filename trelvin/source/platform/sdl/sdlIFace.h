@@ -19,8 +19,10 @@ class sdlIFace : public sysIFace {
   void wake() override;
   bool windowOpen() const override;
   qDisplay* createDisplay() override;
-  // SDL's default audio device (sdlSound.cpp); null when it cannot open.
+  // SDL's default audio device (sdlSound.cpp); null when it cannot open,
+  // and then soundOutputProblem says SDL's reason.
   soundDevice* openSoundDevice(soundSink& sink) override;
+  std::string soundOutputProblem() const override { return soundProblem_; }
 
   // The clipboard holds text with CR LF line ends.
   void setClipboard(std::string const& text) override;
@@ -46,6 +48,7 @@ class sdlIFace : public sysIFace {
 
   uint32_t wakeEvent_ = 0;
   int instanceLock_ = -1;
+  std::string soundProblem_;
 };
 
 }  // namespace qSh

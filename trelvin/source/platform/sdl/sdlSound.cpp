@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-#include "qApp.h"
 #include "sdlIFace.h"
 #include "sound/soundDevice.h"
 
@@ -14,9 +13,9 @@ namespace {
 
 // ALSA's library writes every step of a failed open to the error stream
 // (eight lines on a machine without a sound card). While SDL opens the
-// output, the library's error handler says nothing; the one line that says
-// why there is no sound goes to the log. The library is the one SDL uses,
-// whether SDL linked it or opens it later by name.
+// output, the library's error handler says nothing; the sound manager puts
+// the one line that says why there is no sound into the log. The library is
+// the one SDL uses, whether SDL linked it or opens it later by name.
 class quietAlsa {
  public:
   quietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
@@ -80,8 +79,9 @@ class sdlSound : public soundDevice {
 
 soundDevice* sdlIFace::openSoundDevice(soundSink& sink) {
   auto* device = new sdlSound(sink);
+  soundProblem_.clear();
   if (device->opened()) return device;
-  if (qApp::app) qApp::app->writeLog("No sound output: %s", SDL_GetError());
+  soundProblem_ = SDL_GetError();
   delete device;
   return nullptr;
 }
