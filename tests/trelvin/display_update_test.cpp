@@ -46,7 +46,7 @@ TEST_F(DisplayTest, TouchingRectanglesAreNotMerged) {
 
 // Rectangles whose box would cover much more than they do stay apart, cut
 // so that nothing is drawn twice: a cross redraws its two bars, not the
-// square around them, and a hundred sprites moving over the display redraw
+// square around them, and ten sprites moving across the display redraw
 // about their own places.
 TEST_F(DisplayTest, OverlappingChangesWhoseBoxCoversMuchMoreStayApart) {
   open();
@@ -65,18 +65,52 @@ TEST_F(DisplayTest, OverlappingChangesWhoseBoxCoversMuchMoreStayApart) {
   EXPECT_EQ(frameAt(20, 20), qColorSpec(0xFF000000));
 
   std::vector<qSprite*> movers;
-  for (int i = 0; i < 100; ++i)
-    movers.push_back(sprite(static_cast<short>(i % 10 * 60 + i / 10 * 3), static_cast<short>(i / 10 * 45 + i % 10 * 2),
-                            24, 24, 0xFF0000FF));
+  for (int i = 0; i < 10; ++i)
+    movers.push_back(sprite(static_cast<short>(i * 60), static_cast<short>(i * 2), 24, 24, 0xFF0000FF));
   pass();
   for (qSprite* m : movers) m->move(3, 2);
   pass();
   EXPECT_FALSE(display().lastPassWasFull());
   presented = 0;
   for (qRect<short> const& r : display().presents()) presented += int64_t(r.width()) * r.height();
-  EXPECT_LE(presented, 100 * 27 * 26);
+  EXPECT_LE(presented, 10 * 27 * 26);
   EXPECT_EQ(frameAt(10, 10), qColorSpec(0xFF0000FF));
   EXPECT_EQ(frameAt(2, 2), qColorSpec(0xFF000000));  // left behind by the first mover
+}
+
+// Each rectangle is drawn by a walk over every layer: a hundred scattered
+// moves cost more that way than one full redraw, which the pass then takes;
+// one small move among them stays a redraw of its own place. Either way the
+// picture is the one a full redraw gives.
+TEST_F(DisplayTest, ThePassRedrawsInFullWhenThatIsCheaper) {
+  open();
+  auto framePixels = [] {
+    qBitmap const& f = *display().frame();
+    uint8_t const* d = f.getData();
+    return std::vector<uint8_t>(d, d + size_t(f.getPitch()) * f.getSize().height());
+  };
+  auto fullRedrawPixels = [&] {
+    qApp::display->setDirty();
+    pass();
+    return framePixels();
+  };
+  std::vector<qSprite*> movers;
+  for (int i = 0; i < 100; ++i)
+    movers.push_back(sprite(static_cast<short>(i % 10 * 60), static_cast<short>(i / 10 * 45), 24, 24,
+                            0xFF000000u | uint32_t(i) * 0x020401u));
+  pass();
+  struct caseRow { char const* what; int moved; bool full; qRect<short> drawn; };
+  for (caseRow row : {caseRow{"a hundred scattered moves", 100, true, {0, 0, 640, 480}},
+                      caseRow{"one small move", 1, false, {3, 2, 27, 26}}}) {
+    SCOPED_TRACE(row.what);
+    for (int i = 0; i < row.moved; ++i) movers[i]->move(3, 2);
+    pass();
+    EXPECT_EQ(display().lastPassWasFull(), row.full);
+    ASSERT_EQ(display().dirtyRectCount(), 1);
+    EXPECT_EQ(display().dirtyRect(0), row.drawn);
+    std::vector<uint8_t> shown = framePixels();
+    EXPECT_TRUE(shown == fullRedrawPixels());
+  }
 }
 
 TEST_F(DisplayTest, ManySmallDisjointChangesFallBackToOneFullRedraw) {

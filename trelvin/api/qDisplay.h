@@ -220,10 +220,15 @@ class qDisplay : public qCompLayer {
   };
   bool addDirtyRect(qRect<short> const& rect, bool add);
   // Collects the dirty layers' areas; false on overflow (too many
-  // rectangles or too deep a tree).
+  // rectangles or too deep a tree) or once the rectangles alone cost more
+  // than a full redraw.
   bool collectDirty();
   // Leaves the list without overlaps.
   void mergeDirty();
+  // What drawing `rects` rectangles costs beside their area, and whether
+  // drawing the merged list costs less than redrawing everything.
+  int64_t rectsCost(int64_t rects) const;
+  bool partialIsCheaper() const;
   bool appendDirty(dirtyEntry const& r);
   void fullRedraw(qBitmap& bitmap, bool cursorVisible);
   static bool isDialogFrame(qLayer const* layer);
@@ -238,6 +243,7 @@ class qDisplay : public qCompLayer {
   qLayer* kbdFocus_ = nullptr;
   std::vector<qLayer*> delivering_;  // the layers handling mouse events or wheel keys now, innermost last
   bool lastPassFull_ = false;
+  int walkedLayers_ = 0;  // the layers the last pass's walk met
 
   static dirtyEntry dirtyList_[kMaxDirtyRects];
   static int lastDirty_;

@@ -352,11 +352,14 @@ bool qDisplay::addDirtyRect(qRect<short> const& rect, bool add) {
 }
 
 // Depth first from the display's first child, with the sum of the
-// ancestors' positions; false on overflow.
+// ancestors' positions; false on overflow, and as soon as the rectangles'
+// overhead alone exceeds a full redraw's cost, so that a busy scene does not
+// pay for collecting and merging a list it would not draw.
 bool qDisplay::collectDirty() {
   int depth = 0;
   qPoint<short> offset;
   qLayer* l = getFirst();
+  int64_t const fullCost = int64_t(getSize().width()) * getSize().height();
   while (l) {
     if (l->isDirty()) {
       if (!addDirtyRect(l->getUpdateRect(l->getCurBuffer()), true)) return false;
@@ -365,6 +368,7 @@ bool qDisplay::collectDirty() {
         now += offset;
         if (!addDirtyRect(now, true)) return false;
       }
+      if (rectsCost(lastDirty_ + 1) >= fullCost) return false;
     }
     if (qLayer* child = walkInto(l)) {
       if (depth + 1 >= kMaxDepth) return false;
@@ -431,29 +435,56 @@ void qDisplay::fullRedraw(qBitmap& bitmap, bool cursorVisible) {
   copyRectToScreen(whole);
 }
 
+// Every rectangle is drawn by its own walk over the layer tree and
+// presented on its own, and is compared with the others when collected and
+// merged, so many small rectangles can cost more than one full redraw.
+// Costs are counted in pixels drawn: a rectangle costs its area, a fixed
+// overhead (clip, present), a test per layer its walk meets and a
+// comparison per other rectangle. Calibrated with 100 small sprites moving
+// over a 1024x768 background, which break even at about 75 rectangles.
+int64_t qDisplay::rectsCost(int64_t rects) const {
+  constexpr int64_t kRectCost = 256;
+  constexpr int64_t kLayerTestCost = 78;
+  constexpr int64_t kComparisonCost = 21;
+  return rects * (kRectCost + kLayerTestCost * walkedLayers_ + kComparisonCost * rects);
+}
+
+bool qDisplay::partialIsCheaper() const {
+  int64_t cost = 0, rects = 0;
+  for (int i = 0; i <= lastDirty_; ++i) {
+    cost += dirtyList_[i].area();
+    rects += !dirtyList_[i].isEmpty();
+  }
+  qSize<short> whole = getSize();
+  return cost + rectsCost(rects) < int64_t(whole.width()) * whole.height();
+}
+
 void qDisplay::updateDirty(qBitmap& bitmap, qRect<short> const& cursorRect) {
   bool cursorVisible = cursorShown_ > 0 && actCursor_;
   lastPassFull_ = false;
   bool full = isDirty();
+  bool redrawCursor = false;
   if (!full) {
     lastDirty_ = 0;
     dirtyList_[0] = {0, 0, 0, 0};
     full = !collectDirty();
+    if (!full) {
+      qRect<short> cursorRegion = cursorRect;
+      if (cursorMoved_ && !lastCursorRect_.isEmpty()) cursorRegion |= lastCursorRect_;
+      if (!cursorRegion.isEmpty() && cursorVisible) {
+        redrawCursor = true;
+        addDirtyRect(cursorRegion, cursorMoved_);
+        cursorMoved_ = false;
+      }
+      mergeDirty();
+      full = !partialIsCheaper();
+    }
   }
   if (full) {
     dirty_ = true;  // the pass in progress redraws it all: no further pass needed
     fullRedraw(bitmap, cursorVisible);
   } else {
-    qRect<short> cursorRegion = cursorRect;
-    if (cursorMoved_ && !lastCursorRect_.isEmpty()) cursorRegion |= lastCursorRect_;
-    bool redrawCursor = false;
-    if (!cursorRegion.isEmpty() && cursorVisible) {
-      eraseCursor(actCursor_, false);
-      redrawCursor = true;
-      addDirtyRect(cursorRegion, cursorMoved_);
-      cursorMoved_ = false;
-    }
-    mergeDirty();
+    if (redrawCursor) eraseCursor(actCursor_, false);
     for (int i = 0; i <= lastDirty_; ++i) {
       dirtyEntry const& e = dirtyList_[i];
       if (e.isEmpty()) continue;
@@ -488,7 +519,9 @@ void qDisplay::updateDirty(qBitmap& bitmap, qRect<short> const& cursorRect) {
 void qDisplay::storeUpdateRects() {
   qPoint<short> offset;
   qLayer* l = getFirst();
+  walkedLayers_ = 0;
   while (l) {
+    ++walkedLayers_;
     if (shownInParent(l)) {
       qRect<short> r = l->getBounds();
       r += offset;
