@@ -7,19 +7,9 @@
 #include "chatText.h"
 #include "qBitmap.h"
 #include "qError.h"
-#include "qSlider.h"
 #include "qSuitCase.h"
 
 namespace lobbyClientNS {
-
-void chatPaneCtl::barAlongRightEdge() {
-  qSh::qScrollBar* bar = internalGetVScroll();
-  if (!bar) return;
-  constexpr short kBarWidth = 16, kEdge = 3;
-  qSh::qSize<short> size = getSize();
-  qSh::qRect<short> along(short(size.width() - kBarWidth - kEdge), kEdge, kBarWidth, short(size.height() - 2 * kEdge));
-  if (bar->getBounds() != along) bar->setBounds(along);
-}
 
 namespace {
 

@@ -17,10 +17,6 @@ class chatPaneCtl : public qSh::qEnhEditCtl2 {
  public:
   using qEnhEditCtl2::qEnhEditCtl2;
   void appendMarkup(std::string const& markup) { InsertHTML(markup); }
-  // The pane is made small and sized by the window's layout, but its
-  // scroll bar stays where the first size put it (a grey speck at the
-  // top left): the bar is put along the right edge after each sizing.
-  void barAlongRightEdge();
 };
 
 class cChatQueue : public qSh::QHTMLCallback {

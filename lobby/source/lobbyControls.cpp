@@ -170,9 +170,8 @@ void lobbyControls::buildControls() {
     // Chat reads best dark on light: senders in blue, system lines in red.
     auto* shown = new chatPaneCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0,
                                   qSh::qColorSpec(0xFFFFF8E7u), nullptr);
-    // Each line lays the page out whole: the control's continued layout
-    // of appended lines cuts off the letters below the line (g, j, p, y).
-    shown->EnableHTMLContinue(false);
+    // A line appended is laid out and drawn from where the page ended.
+    shown->EnableHTMLContinue(true);
     controls_.push_back(shown);
     queue = std::make_unique<cChatQueue>(shown, lines);
   };
@@ -338,22 +337,6 @@ qRect<short> lobbyControls::gameListArea() const {
   return qRect<short>(coord(x), coord(y1 + 35), size(width), size((H - 49) - y1 - 35));
 }
 
-namespace {
-
-// A chat pane keeps the width its page was laid out in: a new width lays
-// the page out again.
-void placePane(qSh::qCtl* pane, int x, int y, int width, int height) {
-  if (!pane) return;
-  short before = pane->getBounds().width();
-  place(pane, x, y, width, height);
-  if (auto* chat = dynamic_cast<chatPaneCtl*>(pane)) chat->barAlongRightEdge();
-  if (pane->getBounds().width() == before) return;
-  std::string page = pane->getText() ? pane->getText() : "";
-  pane->setText(page.c_str());
-}
-
-}  // namespace
-
 void lobbyControls::layoutChat(short W, short H) {
   int c = (H - 222) / 2;
   int y0 = groupView_ ? c + 54 : 45, yg = c - 5;
@@ -362,7 +345,7 @@ void lobbyControls::layoutChat(short W, short H) {
     short strip = stripHeight(kGroupPaneFrame);
     placeLabel(label(kGroupPaneLabel), 174, 46);
     placeFrame(frame(kGroupPaneFrame), 174, 45 + labelHeight(kGroupPaneLabel), width, c - 75);
-    placePane(control(kGroupPane), 174, 45 + labelHeight(kGroupPaneLabel) + strip, width, (c - 75) - strip);
+    place(control(kGroupPane), 174, 45 + labelHeight(kGroupPaneLabel) + strip, width, (c - 75) - strip);
     short inputStrip = stripHeight(kGroupInputFrame), h999 = labelHeight(kGroupInputLabel);
     placeLabel(label(kGroupInputLabel), 174, yg + 1);
     placeFrame(frame(kGroupInputFrame), 174, yg + h999, width, inputStrip + 24);
@@ -372,7 +355,7 @@ void lobbyControls::layoutChat(short W, short H) {
   short strip = stripHeight(kLobbyPaneFrame), h1104 = labelHeight(kLobbyPaneLabel);
   placeLabel(label(kLobbyPaneLabel), 174, y0 + 1);
   placeFrame(frame(kLobbyPaneFrame), 174, y0 + h1104, width, (H - 117 - y0));
-  placePane(control(kLobbyPane), 174, y0 + h1104 + strip, width, (H - 117 - y0) - strip);
+  place(control(kLobbyPane), 174, y0 + h1104 + strip, width, (H - 117 - y0) - strip);
   short inputStrip = stripHeight(kLobbyInputFrame), h1100 = labelHeight(kLobbyLabel);
   placeLabel(label(kLobbyLabel), 174, H - 91);
   placeFrame(frame(kLobbyInputFrame), 174, H - 92 + h1100, width, inputStrip + 24);

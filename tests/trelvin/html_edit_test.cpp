@@ -523,3 +523,45 @@ TEST_F(HtmlPaneTest, AHelpPageInTheControlMatchesItsGoldenPicture) {
 }
 
 }  // namespace
+
+// Chat lines as a chat pane appends them, as markup: a coloured sender, the
+// text and an emoticon picture the text stands on. Laid out one by one they
+// look as the whole page does, and a line's letters that reach below the
+// line (g, j, p, y) stay above the next line, picture or not.
+class MarkupPane : public qEnhEditCtl2 {
+ public:
+  using qEnhEditCtl2::qEnhEditCtl2;
+  using qEnhEditCtl2::InsertHTML;
+};
+
+TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
+  struct Case {
+    char const* after;  // what follows the text of each line
+  } const cases[] = {{""}, {" <img src=\"smiley0\">"}, {" <img src=\"smiley0\"><resetText>"}, {"<resetText>"}};
+  dlg = dialog({20, 20, 300, 160});
+  for (Case const& c : cases) {
+    auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
+                             qColorSpec(0xFFFFFFFFu), nullptr);
+    e->EnableHTMLContinue(true);
+    pass();
+    for (int i = 0; i < 8; ++i) {
+      e->InsertHTML("<FONT COLOR=\"#0000FF\">bob: </FONT>gyp jumpy " + std::to_string(i) + c.after + "<br>");
+      pass();
+    }
+    struct row {
+      int y, height;
+    };
+    std::vector<row> lines;
+    QHTMLNode::ForEachNode(e->getHTML()->front(), [&lines](QHTMLNode* node) {
+      if (!node->IsText()) return;
+      for (HTMLTextFragment const& f : static_cast<QHTMLTextNode*>(node)->Fragments())
+        if (lines.empty() || f.y > lines.back().y) lines.push_back({f.y, f.height});
+    });
+    ASSERT_EQ(lines.size(), 8u) << c.after;
+    for (size_t i = 1; i < lines.size(); ++i)
+      EXPECT_LE(lines[i - 1].y + lines[i - 1].height, lines[i].y) << c.after << " line " << i;
+    EXPECT_LE(lines.back().y + lines.back().height, e->internalGetNumLines()) << c.after;
+    expectSameAsWholeLayout(e, c.after);
+    delete e;
+  }
+}

@@ -81,8 +81,13 @@ class RichEditTest : public UiTest {
   TestEdit* edit(char const* text, uint32_t attributes, qRect<short> bounds = {10, 30, 280, 94},
                  qColorSpec colour = qColorSpec(0xFFFFFFFFu)) {
     if (!dlg) dlg = dialog({20, 20, 300, 160});
-    auto* e = new TestEdit(7, dlg, 0, bounds, text, qColorSpec(0xFF000000u), attributes, colour, nullptr);
-    // The theme's frame and scroll bar lie around the text area the test gives.
+    // A layer made without width takes its children's size: the control
+    // starts a pixel wide at least.
+    qRect<short> made(bounds.left(), bounds.top(), std::max<short>(bounds.width(), 1), bounds.height());
+    auto* e = new TestEdit(7, dlg, 0, made, text, qColorSpec(0xFF000000u), attributes, colour, nullptr);
+    // The theme's frame and scroll bar lie around the text area the test
+    // gives: laid out once, the control knows them.
+    e->internalCalcLayout();
     qInset<short> in = e->getInset();
     e->setBounds({static_cast<short>(bounds.left() - in.left()), static_cast<short>(bounds.top() - in.top()),
                   static_cast<short>(bounds.width() + in.left() + in.right()),
@@ -587,12 +592,34 @@ TEST_F(RichEditTest, OnlyMultiLineControlsWithTheirOwnBarsHaveBars) {
   EXPECT_FALSE(e->internalGetVScroll()->isVisible());
 }
 
+// A control sized by its window's layout after it was made (as the lobby's
+// panes are) lays its text out again at the new width, with its bar along
+// the new right edge, plain text and page alike.
+TEST_F(RichEditTest, ASizedControlLaysItsTextOutAgainWithTheBarAlongItsNewEdge) {
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "word ";
+  for (std::string const& text : {words, "<html><body>" + words + "</body></html>"}) {
+    TestEdit* e = edit(text.c_str(), kMulti | qEnhEditCtl::attrReadOnly, {10, 30, 60, 40});
+    pass();
+    int narrow = e->internalGetNumLines();
+    e->setBounds({4, 24, 280, 120});
+    pass();
+    qScrollBar* bar = e->internalGetVScroll();
+    ASSERT_NE(bar, nullptr) << text;
+    EXPECT_EQ(bar->getBounds(), qRect<short>(280 - 19, 3, 16, 120 - 6)) << text;
+    EXPECT_LT(e->internalGetNumLines(), narrow) << text;
+    EXPECT_LE(e->textArea().right(), bar->getBounds().left()) << text;
+    delete e;
+  }
+}
+
 // The bar is clicked as a person clicks it: its arrows step a line, its
 // track pages, its thumb drags; each moves the view and leaves the selection.
 TEST_F(RichEditTest, ClicksOnTheBarScrollTheText) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "row\n";
-  TestEdit* e = edit(text.c_str(), kMulti);
+  // Narrower than the dialog, so that the bar along its right edge is inside.
+  TestEdit* e = edit(text.c_str(), kMulti, {10, 30, 250, 94});
   e->setSelect(2, 1);
   qScrollBar* bar = e->internalGetVScroll();
   ASSERT_NE(bar, nullptr);

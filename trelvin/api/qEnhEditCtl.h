@@ -105,6 +105,9 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   bool handleKbd(qKbdEvent const& event) override;
   void setText(char const* text) override;
   void setAttrib(uint32_t bits) override;
+  // A new size lays the text out again at the next drawing, with the bars
+  // along the new edges.
+  void setSize(qSize<short> const& size) override;
   void internalCalcLayout() override;
   void internalSetFocus(bool focus) override;
   void onIdle() override;
@@ -142,6 +145,8 @@ class qEnhEditCtl : public qCtl, public qCycleKiller {
   void keepColumnVisible(int x);
   bool SetFirstRow(int row);
   bool EnableScrollCallback(bool on);
+  // Make the bars on first use; the vertical one then stands along the
+  // right edge of the control's size.
   void SetupVScroll();
   void SetupHScroll();
   void internalSetSBar();

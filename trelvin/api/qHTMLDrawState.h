@@ -286,7 +286,10 @@ class QHTMLDrawState {
  private:
   void Init(int width);
   int GetIndent(bool left, int y) const;
-  void GetAlignment(int& dx, int& dy, int y);
+  // The offsets of the finished line; returns how far its text reaches
+  // below its pictures (text standing on a picture's bottom hangs its
+  // descenders under it), which the line's height takes in.
+  int GetAlignment(int& dx, int& dy, int y);
   void AdjustRange(int dx, int dy);
   void SelectFont();
   void PlaceStoredImages();

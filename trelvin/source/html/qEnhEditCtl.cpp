@@ -375,7 +375,23 @@ bool qEnhEditCtl::EnableScrollCallback(bool on) {
 void qEnhEditCtl::SetupVScroll() {
   qSize<short> size = getSize();
   qRect<short> bounds(static_cast<short>(size.width() - 19), 3, 16, static_cast<short>(size.height() - 6));
-  if (qScrollBar* bar = setUpBar(vScroll_, vScrollId, bounds, false)) bar->setVisible(true);
+  qScrollBar* bar = setUpBar(vScroll_, vScrollId, bounds, false);
+  if (!bar) return;
+  if (bar->getBounds() != bounds) {
+    bar->setBounds(bounds);
+    // Its parts move with it at once: a click may come before a drawing.
+    bar->internalCalcLayout();
+  }
+  bar->setVisible(true);
+}
+
+void qEnhEditCtl::setSize(qSize<short> const& size) {
+  if (size == getSize()) return;
+  qCtl::setSize(size);
+  // A horizontal bar shows along the text area's bottom, which moves: the
+  // layout shows it again where the new area ends.
+  hideBar(hScroll_);
+  setAttribBits(attrLayoutPending, true);
 }
 
 void qEnhEditCtl::SetupHScroll() {

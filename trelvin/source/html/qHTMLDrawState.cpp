@@ -277,11 +277,11 @@ void QHTMLDrawState::SetPictLineHeight(int height, int verticalAlignment) {
   linePictHeight_ = std::max(linePictHeight_, height);
 }
 
-void QHTMLDrawState::GetAlignment(int& dx, int& dy, int y) {
+int QHTMLDrawState::GetAlignment(int& dx, int& dy, int y) {
   int free = std::max(0, GetRightEdge(y) - x_);
   dx = align_ == QHTMLNode::alignRight ? free : align_ == QHTMLNode::alignCenter ? free / 2 : 0;
   dy = 0;
-  if (lineTextHeight_ >= linePictHeight_) return;
+  if (lineTextHeight_ >= linePictHeight_) return 0;
   switch (valign_ & 0xF0) {
     case QHTMLNode::vTop:
     case QHTMLNode::vTextTop:
@@ -300,8 +300,10 @@ void QHTMLDrawState::GetAlignment(int& dx, int& dy, int y) {
       // Text stands on the picture's bottom: its baseline meets it.
       int e = lineTextHeight_ ? lineTextHeight_ : lineAscent_;
       dy = e + linePictHeight_ - lineAscent_ - lineTextHeight_;
+      return std::max(0, e - lineAscent_);
     }
   }
+  return 0;
 }
 
 void QHTMLDrawState::AdjustRange(int dx, int dy) {
@@ -349,14 +351,15 @@ void QHTMLDrawState::AdjustRange(int dx, int dy) {
 }
 
 void QHTMLDrawState::StartNewLine(QHTMLNode* node, int index) {
+  int below = 0;
   if (lineStartNode_) {
     int dx = 0, dy = 0;
-    GetAlignment(dx, dy, y_);
+    below = GetAlignment(dx, dy, y_);
     lineEndNode_ = node;
     lineEndIndex_ = index;
     if (dx || dy || lineAscent_ || GetLineHeight()) AdjustRange(dx, dy);
   }
-  lastLineHeight_ = GetLineHeight();
+  lastLineHeight_ = GetLineHeight() + below;
   lineTextHeight_ = linePictHeight_ = lineAscent_ = 0;
   lineEmpty_ = true;
   lineStartNode_ = node;
