@@ -115,7 +115,9 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   ASSERT_FALSE(lobby.empty());
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
-  machine = waitForWindow("\\[ Vantrel " + std::to_string(recorded[kMachine]) + " \\]", 30000);
+  // The first cabinet's machine, 8119, by its title in the window's.
+  ASSERT_EQ(recorded[kMachine], 8119u);
+  machine = waitForWindow("\\[ Neon Nights \\]", 30000);
   ASSERT_FALSE(machine.empty()) << "the game did not resume the machine:\n" << program_->transcript();
   EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";
 

@@ -97,7 +97,7 @@ class LobbyWindowTest : public ::testing::Test {
     // machine is chosen.
     std::string machine;
     for (int tries = 0; tries < 30 && machine.empty(); ++tries) {
-      machine = waitForWindow("\\[ Vantrel ", 1500);
+      machine = waitForWindow("^Vantrel Slots \\[ ", 1500);
       if (!machine.empty()) break;
       EXPECT_TRUE(xdotool({"mousemove", "--window", lobby, "168", "246"}));
       std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -7,6 +7,7 @@
 // golden picture, and no play may differ from what the server paid.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +33,14 @@ TEST(BonusBoard, TheRecordThatBringsTheBonusOffersItsPicks) {
   std::filesystem::create_directories(home);
   std::filesystem::path shot = home / "shot.png", log = home / "gamehost.log";
   std::string command = std::string("KESTOVAR_REELHOST_SEED=3 ") + KESTOVAR_GAMEHOST +
-                        " --headless --keys --installed --pause 5000 --time-limit 120000 --machine 8027 --spins 5"
+                        " --headless --keys --installed --pause 5000 --time-limit 60000 --machine 8027 --spins 5"
                         " --user-root " + home.string() + " --shot " + shot.string() + " >" + log.string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
+  // The fifth press brings the board, and that play waits for the player's
+  // pick: the host plays four spins of the five asked and says so.
+  int status = std::system(command.c_str());
   std::string output = readAll(log);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  EXPECT_NE(output.find("spins: 4\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
   EXPECT_NE(output.find("script: bonus board of 5 tiles, 1 picks"), std::string::npos) << output;
 

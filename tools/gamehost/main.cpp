@@ -317,7 +317,10 @@ class Host {
       pressOutstanding = true;
       nextPlay = now + options_.pauseMs;
     }
-    return finish(played_ == options_.spins);
+    // The picture of where the spins stopped short (a bonus board waiting
+    // for a pick, say) tells what held them.
+    bool shot = writeShot(display);
+    return finish(shot && played_ == options_.spins);
   }
 
   void pressForSpin(qSh::headlessDisplay& display, uint32_t now) {
