@@ -1,8 +1,13 @@
 // The lobby window worked with key and control events as the display
 // delivers them: typing and sending chat lines through the in-process lobby
-// server, recalling them, the group buttons, and quitting with Control+Q.
+// server, recalling them, the lines the chat panes keep, copying a player's
+// name with a right click, the group buttons, and quitting with Control+Q.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "chatPane.h"
 #include "lobby_fixture.h"
@@ -180,6 +185,104 @@ TEST_F(LobbyGameButtonTest, TheSlotGamesButtonStartsTheGame) {
   qSh::qApp::display->handleMouse(
       qMouseEvent(qMouseEvent::leftUp, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
   EXPECT_TRUE(runUntil([] { return client()->game() != nullptr; }, 5000)) << shownMessage();
+}
+
+}  // namespace
+
+namespace {
+
+class LobbyPaneTest : public LobbyInputTest {
+ protected:
+  static std::string paneText(unsigned long id) {
+    char const* text = window().control(id)->getText();
+    return text ? text : "";
+  }
+  static std::string numbered(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "msg-%04d", n);
+    return text;
+  }
+};
+
+// Each pane keeps only its last lines, oldest dropped first; the pane may
+// grow past them for a while, and a rebuild leaves exactly the kept lines.
+TEST_F(LobbyPaneTest, EachPaneKeepsItsLastLinesInOrder) {
+  logIn("ann");
+  struct paneCase {
+    bool group;
+    int posted;
+    bool rebuilt;  // the last line made the pane rebuild from its kept lines
+  };
+  paneCase const cases[] = {
+      {false, 1, false},  {false, 49, false}, {false, 50, false}, {false, 51, false},
+      {false, 74, true},  {false, 99, true},  {false, 130, false}, {true, 1, false},
+      {true, 20, false},  {true, 21, false},  {true, 29, true},   {true, 39, true},
+      {true, 45, false},
+  };
+  for (paneCase const& c : cases) {
+    SCOPED_TRACE(std::string(c.group ? "group" : "lobby") + " pane, lines posted: " + std::to_string(c.posted));
+    cChatQueue& queue = c.group ? *window().groupChat() : *window().lobbyChat();
+    unsigned long pane = c.group ? lobbyControls::kGroupPane : lobbyControls::kLobbyPane;
+    int limit = c.group ? cChatQueue::kGroupLines : cChatQueue::kLobbyLines;
+    queue.resetText();
+    for (int n = 0; n < c.posted; ++n) queue.postLine("bob", numbered(n), 0);
+    int kept = std::min(c.posted, limit);
+    EXPECT_EQ(queue.lineCount(), std::size_t(kept));
+    std::string shown = paneText(pane);
+    std::size_t at = 0;
+    for (int n = c.posted - kept; n < c.posted; ++n) {
+      std::size_t found = shown.find(numbered(n), at);
+      ASSERT_NE(found, std::string::npos) << numbered(n) << " missing or out of order";
+      at = found;
+    }
+    int lines = 0;
+    for (std::size_t p = shown.find("msg-"); p != std::string::npos; p = shown.find("msg-", p + 1)) ++lines;
+    EXPECT_LE(lines, limit + limit / 2 - 1);
+    if (c.rebuilt) {
+      EXPECT_EQ(lines, limit);
+      EXPECT_EQ(shown.find(numbered(c.posted - kept - 1)), std::string::npos);
+    }
+  }
+}
+
+// A right click on a player copies the name, less one leading blank, to the
+// clipboard as other programs see it; a left click or a click on no player
+// leaves the clipboard alone.
+TEST_F(LobbyPaneTest, RightClickingAPlayerCopiesTheName) {
+  logIn("ann");
+  auto& players = *dynamic_cast<qSh::qList*>(window().control(lobbyControls::kPlayers));
+  ASSERT_EQ(players.numItems(), 1);
+  qSh::qRect<short> at = players.getBounds();
+  int x = at.left() + at.width() / 2;
+  int onItem = at.top() + 2 + players.getItemHeight() / 2, belowItems = at.bottom() - 4;
+  ASSERT_GT(belowItems, onItem + players.getItemHeight());
+  using qSh::qMouseEvent;
+  struct clickCase {
+    char const* item;
+    qMouseEvent::mouseEvType release;
+    bool onAPlayer;
+    char const* clipboard;
+  };
+  clickCase const cases[] = {
+      {"ann", qMouseEvent::rightUp, true, "ann"},
+      {" ann", qMouseEvent::rightUp, true, "ann"},
+      {"  ann", qMouseEvent::rightUp, true, " ann"},
+      {" ", qMouseEvent::rightUp, true, ""},
+      {"ann\xe9", qMouseEvent::rightUp, true, "ann\xc3\xa9"},
+      {" ann", qMouseEvent::rightUp, false, "before"},
+      {" ann", qMouseEvent::middleUp, true, "before"},
+  };
+  for (clickCase const& c : cases) {
+    SCOPED_TRACE(std::string("item \"") + c.item + "\"");
+    players.setItemText(players.idAtPosition(0), c.item);
+    platform().setPlatformClipboard("before");
+    int y = c.onAPlayer ? onItem : belowItems;
+    qSh::qLayer* under = qSh::qApp::display->findLayer({short(x), short(y)});
+    ASSERT_EQ(under, &players);
+    qSh::qApp::display->handleMouse(qMouseEvent(c.release, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
+    ASSERT_TRUE(platform().platformClipboard().has_value());
+    EXPECT_EQ(*platform().platformClipboard(), c.clipboard);
+  }
 }
 
 }  // namespace
