@@ -46,6 +46,8 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   context.progressiveHit = 0;
   context.freeSpinsWon = 0;
   context.bonusChoicesUsed = 0;
+  // A model that keeps no line wins leaves none of the last play's.
+  std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
   std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
   std::fill(std::begin(context.movedStops), std::end(context.movedStops), int8_t(0));
   context.practicePlay = practicePlay;

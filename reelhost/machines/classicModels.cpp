@@ -143,7 +143,7 @@ void setUpModel(SlotsMachine& machine, const ModelEntry& entry) {
   machine.maxBet = entry.maxBet;
   machine.lineCount = entry.lineCount;
   machine.payLines = payLinesOf(*entry.pays);
-  machine.payLineReels = 3;
+  machine.payLineReels = payLineReelsOf(*entry.pays, entry.reels);
   machine.stripStride = kReelStops;
   machine.strips = data->strips;
   machine.reelCount = entry.reels;
@@ -180,14 +180,21 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
 
   uint32_t coins = coinsOf(entry, context.coinsBet, context.linesPlayed, context.betPerLine);
   Outcome out = evaluateScheme(*entry.pays, grid, coins, randoms);
-  if (entry.pays->lineMode == LineMode::single && out.win != 0)
-    context.linePayingReels[0] = reelsOfSmallestPayingSets(entry.reels, [&](uint32_t kept) {
+  // A single-line scheme's one line pays the whole win.
+  bool single = entry.pays->lineMode == LineMode::single;
+  auto paidOn = [single](const Outcome& o, size_t line) { return single ? o.win : o.lineWins[line]; };
+  for (size_t line = 0; line < (single ? 1 : std::size(out.lineWins)); ++line) {
+    uint32_t paid = paidOn(out, line);
+    if (!single) context.lineWins[line] = paid;
+    if (paid == 0) continue;
+    context.linePayingReels[line] = reelsOfSmallestPayingSets(entry.reels, [&](uint32_t kept) {
       Grid emptied = grid;
       for (int reel = 0; reel < entry.reels; ++reel)
         if (!(kept & (1u << reel)))
           for (auto& row : emptied.cells) row[reel] = 0;
-      return evaluateScheme(*entry.pays, emptied, coins, randoms).win >= out.win;
+      return paidOn(evaluateScheme(*entry.pays, emptied, coins, randoms), line) >= paid;
     });
+  }
   context.totalWin = out.win;
   context.topAwardHit = out.top ? 1 : 0;
   context.progressiveHit = out.progressive ? 1 : 0;

@@ -6,15 +6,22 @@ namespace reelhostNS::classic {
 
 const video::Payline kClassicLines[5] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 2}, {2, 0, 1}};
 
+// The rows of a scheme that plays rows, across all of its reels.
+constexpr video::Payline kRowLines[3] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}};
+
 std::span<const video::Payline> payLinesOf(const PayScheme& scheme) {
   std::span<const video::Payline> all(kClassicLines);
   switch (scheme.lineMode) {
     case LineMode::single: return all.first(1);
     case LineMode::lines: return all.first(std::min<size_t>({scheme.maxBet, scheme.knownLines, all.size()}));
-    case LineMode::coinLines:
-    case LineMode::markedRows: return all.first(3);
+    case LineMode::coinLines: return all.first(3);
+    case LineMode::markedRows: return kRowLines;
   }
   return {};
+}
+
+int payLineReelsOf(const PayScheme& scheme, int reels) {
+  return scheme.lineMode == LineMode::markedRows ? reels : 3;
 }
 
 namespace {
@@ -157,12 +164,20 @@ LineResult evaluateLine(const PayScheme& s, const Line& line, uint32_t coins, in
   return result;
 }
 
-Line lineOf(const PayScheme& s, const Grid& grid, int lineIndex) {
+// The line of kClassicLines that line lineIndex reads.
+int readLineIndex(const PayScheme& s, int lineIndex) {
+  int known = std::clamp<int>(s.knownLines, 1, int(std::size(kClassicLines)));
+  return lineIndex < known ? lineIndex : (s.beyondIsFirst ? 0 : known - 1);
+}
+
+Line lineOf(const Grid& grid, int index) {
   Line line{kAny, kAny, kAny, kAny};
-  int known = std::max<int>(1, s.knownLines);
-  int index = lineIndex < known ? lineIndex : (s.beyondIsFirst ? 0 : known - 1);
   for (int reel = 0; reel < 3; ++reel) line[reel] = grid.cells[kClassicLines[index].rows[reel]][reel];
   return line;
+}
+
+void addLineWin(Outcome& out, int index, uint64_t win) {
+  out.lineWins[index] = uint32_t(std::min<uint64_t>(uint64_t(out.lineWins[index]) + win, 0xFFFFFFFFu));
 }
 
 Line rowOf(const Grid& grid, int row) {
@@ -210,7 +225,9 @@ Outcome evaluateScheme(const PayScheme& s, const Grid& grid, uint32_t coins, con
     }
     case LineMode::lines:
       for (uint32_t i = 0; i < coins; ++i) {
-        LineResult r = evaluateLine(s, lineOf(s, grid, int(i)), coins, int(i), randoms, out);
+        int index = readLineIndex(s, int(i));
+        LineResult r = evaluateLine(s, lineOf(grid, index), coins, int(i), randoms, out);
+        addLineWin(out, index, r.win);
         win += r.win;
         out.top = out.top || r.top;
       }
@@ -218,7 +235,9 @@ Outcome evaluateScheme(const PayScheme& s, const Grid& grid, uint32_t coins, con
     case LineMode::coinLines:
       for (uint32_t k = 1; k <= coins; ++k) {
         uint32_t rate = std::min<uint32_t>((k - 1) / 3 + 1, 3);
-        LineResult r = evaluateLine(s, lineOf(s, grid, int((k - 1) % 3)), rate, int((k - 1) % 3), randoms, out);
+        int index = readLineIndex(s, int((k - 1) % 3));
+        LineResult r = evaluateLine(s, lineOf(grid, index), rate, int((k - 1) % 3), randoms, out);
+        addLineWin(out, index, r.win);
         win += r.win;
         out.top = out.top || r.top;
       }
@@ -228,6 +247,7 @@ Outcome evaluateScheme(const PayScheme& s, const Grid& grid, uint32_t coins, con
         Line line = rowOf(grid, row);
         if (row > 0 && !(line[0] & s.marker)) continue;
         LineResult r = evaluateLine(s, line, coins, row, randoms, out);
+        addLineWin(out, row, r.win);  // row r is line r of kClassicLines
         win += r.win;
         out.top = out.top || r.top;
       }

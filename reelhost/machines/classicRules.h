@@ -278,6 +278,9 @@ struct Outcome {
   uint32_t step = 0;         // freeSpinsWon as the rules leave it
   uint32_t freeSpins = 0;    // free spins started
   uint32_t featureValue = 0; // a wheel prize
+  // A multi-line scheme's win of each line of kClassicLines it read (a
+  // line read for several coins sums them); a single-line scheme keeps none.
+  uint32_t lineWins[5] = {};
 };
 
 Outcome evaluateScheme(const PayScheme& scheme, const Grid& grid, uint32_t coins, const Randoms& randoms);
@@ -289,5 +292,8 @@ extern const video::Payline kClassicLines[5];
 // (the stop row alone for a single-line scheme; the three rows for a scheme
 // that plays rows).
 std::span<const video::Payline> payLinesOf(const PayScheme& scheme);
+// The reels those lines cross: three, or every reel of a scheme that plays
+// rows (3032's marker reel and the three it marks).
+int payLineReelsOf(const PayScheme& scheme, int reels);
 
 }  // namespace reelhostNS::classic

@@ -137,6 +137,11 @@ LineTrigger evaluateLines(const LineRules& rules, const Window& window, Evaluati
   return trigger;
 }
 
+void LineWinRecord::publishTo(EvaluationContext& context) const {
+  std::copy(std::begin(wins), std::end(wins), context.lineWins);
+  std::copy(std::begin(reels), std::end(reels), context.linePayingReels);
+}
+
 int rowShowing(const Window& window, int reel, uint32_t mask) {
   for (int row = 0; row < kRows; ++row)
     if (window.cells[row][reel] & mask) return row;

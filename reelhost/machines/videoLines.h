@@ -150,6 +150,20 @@ void payEachLine(std::span<const Payline> lines, const Window& window, Evaluatio
   }
 }
 
+// What each played line paid, for models whose rules sum the lines
+// themselves: line n's win in credits at n - 1 and the reels (bit r) of the
+// cells its pay stands on, none for a line that pays nothing.
+struct LineWinRecord {
+  uint32_t wins[kMaxLines] = {};
+  uint8_t reels[kMaxLines] = {};
+  void set(size_t index, uint32_t win, uint8_t payingReels) {
+    wins[index] = win;
+    reels[index] = win != 0 ? payingReels : 0;
+  }
+  // Writes lineWins and linePayingReels; the lines not set pay nothing.
+  void publishTo(EvaluationContext& context) const;
+};
+
 // --- Feature building blocks ---
 
 // The first row of the reel that shows the mask, -1 when none does.

@@ -96,6 +96,8 @@ struct PlayCount {
   std::set<uint32_t> differing;  // machines where a play's win differed
   std::set<uint32_t> unframed;   // machines with a paying line whose paying cells none named
   std::set<uint32_t> misframed;  // machines that framed other cells than the server's paying row
+  // Machines with pay lines whose winning plays never showed a paying line.
+  std::set<uint32_t> lineless;
 };
 
 struct ModelCase {
@@ -175,6 +177,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
   clientModule().carriedValues.clear();  // as the machine's set-up does
   player.refillSpinQueue(10);
   uint16_t maxBet = player.currentMachine->maxBet, lineCount = player.currentMachine->lineCount;
+  int winning = 0, withLines = 0;
   for (int play = 0; play < plays; ++play) {
     player.setCredits(int32_t(std::min<int64_t>(player.bankroll, 100000)));
     int32_t first = model.lineBets ? 1 + play % std::max(1, maxBet / std::max<int>(1, lineCount)) : 1 + play % maxBet;
@@ -201,9 +204,12 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     ++count.checked;
     count.winning += result->win != 0;
     count.payingLines += fixture.global(kLinesAt) != 0;
+    winning += result->win != 0;
+    withLines += fixture.global(kLinesAt) != 0;
     if (fixture.global(kLinesAt) != 0) { EXPECT_NE(fixture.global(kFirstLineWinAt), 0u); }
     EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
   }
+  if (!player.currentMachine->payLines.empty() && winning > 0 && withLines == 0) count.lineless.insert(model.machineId);
 }
 
 TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
@@ -223,12 +229,6 @@ TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
   EXPECT_GT(count.payingLines, 100);
   RecordProperty("late", count.lateRecords);
 }
-
-// Machines with paying lines whose model does not yet name the cells the
-// pay stands on: 3032 pays its marked rows, each a line of its own, which
-// the screen does not draw yet (it frames no cell rather than cells that
-// did not pay).
-std::set<uint32_t> const kCellsNotYetNamed = {3032};
 
 // Every catalogue machine, a family at a time, as its family script plays
 // it: a bet per line on the lines, or coins, as the machine takes its bet.
@@ -252,8 +252,11 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
   EXPECT_GT(members, 0);
   EXPECT_EQ(count.checked, members * kCataloguePlays);
   EXPECT_TRUE(count.differing.empty()) << ::testing::PrintToString(count.differing);
-  for (uint32_t machine : count.unframed) EXPECT_TRUE(kCellsNotYetNamed.count(machine)) << machine << " frames no cell";
+  // No machine is let off: every line pay is shown on its line, its
+  // paying cells framed, and those are the cells the server paid.
+  EXPECT_TRUE(count.unframed.empty()) << "frame no cell: " << ::testing::PrintToString(count.unframed);
   EXPECT_TRUE(count.misframed.empty()) << ::testing::PrintToString(count.misframed);
+  EXPECT_TRUE(count.lineless.empty()) << "never show a paying line: " << ::testing::PrintToString(count.lineless);
   EXPECT_GT(count.winning, 0);
   RecordProperty("members", members);
 }

@@ -270,7 +270,14 @@ void evaluateRecord(const SlotsMachine& machine, PayBody body, const SpinRecord&
   context.topAwardHit = win.topAward ? 1 : 0;
   std::copy(std::begin(win.movedRows), std::end(win.movedRows), context.movedStops);
   // The one pay line of a single-line model is the stop line.
-  if (machine.lineCount <= 1) context.linePayingReels[0] = payingReels(body, window, context.coinsBet);
+  if (machine.lineCount <= 1) {
+    context.linePayingReels[0] = payingReels(body, window, context.coinsBet);
+    return;
+  }
+  for (int line = 0; line < static_cast<int>(std::size(win.lineCredits)); ++line) {
+    context.lineWins[line] = win.lineCredits[line];
+    context.linePayingReels[line] = payingReels(body, window, context.coinsBet, line);
+  }
 }
 
 bool acceptableStartStop(const SlotsMachine& machine, int reel, int stop) {

@@ -254,6 +254,7 @@ Win multiLinePay(const Window& w, uint32_t coins, const Pay& topByLine, LinePay 
       win.credits = topByLine.at(i + 1);
       total.topAward = true;
     }
+    total.lineCredits[i] = win.credits;
     total.credits += win.credits;
   }
   return total;
@@ -892,15 +893,16 @@ constexpr BodyEntry kBodies[] = {
 
 }  // namespace
 
-uint8_t payingReels(PayBody body, const Window& window, uint32_t coins) {
-  uint32_t full = body(window, coins).credits;
+uint8_t payingReels(PayBody body, const Window& window, uint32_t coins, int line) {
+  auto paid = [line](const Win& win) { return line == kWholeWin ? win.credits : win.lineCredits[line]; };
+  uint32_t full = paid(body(window, coins));
   if (full == 0) return 0;
   return reelsOfSmallestPayingSets(3, [&](uint32_t kept) {
     Window emptied = window;
     for (int reel = 0; reel < 3; ++reel)
       if (!(kept & (1u << reel)))
         for (auto& row : emptied.rows) row[reel] = 0;
-    return body(emptied, coins).credits >= full;
+    return paid(body(emptied, coins)) >= full;
   });
 }
 

@@ -24,14 +24,20 @@ struct Win {
   // stop (+1 below, -1 above): a model that moves a symbol onto the line
   // reads it there, and the reel shows it on the line by resting a stop on.
   int8_t movedRows[3] = {};
+  // A multi-line model's win of each line, line n at n - 1; a single-line
+  // model's one line pays the whole win and keeps none here.
+  uint32_t lineCredits[9] = {};
 };
 
 // coins: the coins bet, which on the multi-line models is the lines played.
 using PayBody = Win (*)(const Window& window, uint32_t coins);
 
-// The reels (bit r) whose cells the stop line's pay stands on (see
-// reelsOfSmallestPayingSets); 0 when the line pays nothing.
-uint8_t payingReels(PayBody body, const Window& window, uint32_t coins);
+// The reels (bit r) whose cells a line's pay stands on (see
+// reelsOfSmallestPayingSets); 0 when the line pays nothing. `line` is a
+// multi-line model's line index; a single-line model's stop line is
+// kWholeWin, whose pay is the whole win.
+constexpr int kWholeWin = -1;
+uint8_t payingReels(PayBody body, const Window& window, uint32_t coins, int line = kWholeWin);
 
 // The rule body of a model id (the models that share a body return the same
 // function); null for an id outside group one.

@@ -14,13 +14,15 @@ struct ScatterPays {
 constexpr ScatterPays kFreeSpinScatterPays[2] = {{2, 5, 10}, {6, 15, 30}};  // base, free spin
 constexpr ScatterPays kBonusScatterPays[2] = {{2, 20, 80}, {6, 60, 240}};
 
-uint32_t linesWin(const video::Window& window, Bet bet, const std::vector<LinePayRow>& table) {
+// The played lines' wins into spin.lines and spin.lineWin.
+void payLines(const video::Window& window, Bet bet, const std::vector<LinePayRow>& table, SpinResult& spin) {
   video::LinePayTable pays{table, 0};
-  uint32_t win = 0;
   uint32_t lines = std::min<uint32_t>(bet.lines, kLines);
-  for (uint32_t n = 0; n < lines; ++n)
-    win += video::scanPayTable(pays, video::lineSymbols(window, kPaylines[n]), kReels).pay * bet.perLine;
-  return win;
+  for (uint32_t n = 0; n < lines; ++n) {
+    video::LinePay pay = video::scanPayTable(pays, video::lineSymbols(window, kPaylines[n]), kReels);
+    spin.lines.set(n, pay.pay * bet.perLine, pay.reels);
+    spin.lineWin += pay.pay * bet.perLine;
+  }
 }
 
 // The two scatter passes: the free-spin scatter awards the free spins and
@@ -56,7 +58,7 @@ int cellsShowing(const video::Window& window, uint32_t symbol) {
 
 SpinResult evaluateBaseSpin(const video::Window& window, Bet bet, uint32_t pickDraw) {
   SpinResult spin;
-  spin.lineWin = linesWin(window, bet, basePayTable());
+  payLines(window, bet, basePayTable(), spin);
   spin.totalWin = spin.lineWin;
   if (reelsShowing(window, kPickSymbol) == 3) {
     spin.featureValue = bet.total() * kPickTable[pickDraw % kPickTableSize];
@@ -69,7 +71,7 @@ SpinResult evaluateBaseSpin(const video::Window& window, Bet bet, uint32_t pickD
 
 SpinResult evaluateFreeSpin(const video::Window& window, Bet bet) {
   SpinResult spin;
-  spin.lineWin = linesWin(window, bet, freeSpinPayTable());
+  payLines(window, bet, freeSpinPayTable(), spin);
   spin.totalWin = spin.lineWin;
   scatterPasses(window, bet, true, spin);
   for (const auto& row : window.cells)

@@ -27,6 +27,7 @@ struct Bet {
 struct SpinResult {
   uint32_t totalWin = 0;
   uint32_t lineWin = 0;
+  video::LineWinRecord lines;  // each line's part of lineWin
   uint32_t featureValue = 0;  // the pick win (base game only)
   uint32_t featureCount = 0;  // free spins awarded: 15 or 0
   uint32_t scatterWin = 0;    // the free-spin scatter's pay

@@ -135,6 +135,7 @@ void mchN7001::evaluate(const SpinRecord* record) {
   miniGames::SpinResult spin = miniGames::evaluateSpin(window, {context.linesPlayed, context.betPerLine}, randoms, miniGames::kMiniReels);
   context.topAwardHit = spin.topAward ? 1 : 0;
   context.progressiveHit = 0;
+  spin.lines.publishTo(context);
   std::copy(spin.miniSymbols.begin(), spin.miniSymbols.end(), context.spinRandoms);
   for (int game = 0; game < miniGames::kGames; ++game) context.featureWords[game] = static_cast<uint32_t>(spin.miniWins[game]);
   context.totalWin += spin.totalWin;
@@ -235,6 +236,7 @@ void mchN7002::evaluate(const SpinRecord* record) {
   fillSymbolGrid(window, freeSpinsAhead::kReels);
   freeSpinsAhead::SpinResult spin =
       freeSpinsAhead::evaluateBaseSpin(window, currentBet(), static_cast<uint32_t>(record->randoms[0]));
+  spin.lines.publishTo(context);
   context.topAwardHit = 0;
   context.progressiveHit = 0;
   context.featureValue = spin.featureValue;
@@ -249,6 +251,7 @@ void mchN7002::evaluateDrawnFreeSpin(const SpinRecord& record) {
   video::Window window = freeSpinWindow(record.stops);
   fillSymbolGrid(window, freeSpinsAhead::kReels);
   freeSpinsAhead::SpinResult spin = freeSpinsAhead::evaluateFreeSpin(window, currentBet());
+  spin.lines.publishTo(context);
   context.topAwardHit = 0;
   context.progressiveHit = 0;
   context.featureValue = 0;
@@ -312,6 +315,7 @@ void mchN7003::evaluate(const SpinRecord* record) {
   fillSymbolGrid(window, prizeLine::kReels);
   prizeLine::SpinResult spin = prizeLine::evaluateSpin(window, context.linesPlayed, context.betPerLine,
                                                        static_cast<uint32_t>(record->randoms[0]));
+  spin.lines.publishTo(context);
   context.topAwardHit = 0;
   context.progressiveHit = 0;
   context.featureValue = spin.prizeLine ? 1 : 0;

@@ -46,6 +46,7 @@ SpinResult evaluateSpin(const video::Window& window, Bet bet, const std::array<i
   uint32_t lines = std::min<uint32_t>(bet.lines, kLines);
   for (uint32_t n = 0; n < lines; ++n) {
     video::LinePay pay = video::scanPayTable(table, video::lineSymbols(window, kPaylines[n]), kReels);
+    spin.lines.set(n, pay.pay * bet.perLine, pay.reels);
     spin.lineWin += pay.pay * bet.perLine;
     spin.topAward |= pay.top;
   }

@@ -23,6 +23,7 @@ constexpr int32_t kNotPaid = -1;
 
 struct SpinResult {
   uint32_t lineWin = 0;
+  video::LineWinRecord lines;  // each line's part of lineWin
   bool topAward = false;
   std::array<uint32_t, kGames * kMiniReelsPerGame> miniSymbols{};  // game k, reel j at 3k + j
   std::array<int32_t, kGames> miniWins{};                   // credits, or kNotPaid

@@ -30,11 +30,16 @@ SpinResult evaluateSpin(const video::Window& window, uint32_t lines, uint32_t be
   for (uint32_t n = 0; n < played; ++n) {
     const LinePayRow* row = firstRow(video::lineSymbols(window, kPaylines[n], kReels));
     if (!row) continue;
+    uint8_t reels = video::namedReels(row->mask, kReels);
     if (row->pay == kPrizeRowPay) {
       // The prize line's own win is the prize, paid once for the spin.
+      if (!result.prizeLine) {
+        result.prize = static_cast<uint32_t>(kPrizeTable[prizeDraw % kPrizeTable.size()]) * betPerLine;
+        result.lines.set(n, result.prize, reels);
+      }
       result.prizeLine = true;
-      result.prize = static_cast<uint32_t>(kPrizeTable[prizeDraw % kPrizeTable.size()]) * betPerLine;
     } else {
+      result.lines.set(n, row->pay * betPerLine, reels);
       result.lineWin += row->pay * betPerLine;
     }
   }

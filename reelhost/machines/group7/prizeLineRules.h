@@ -15,6 +15,8 @@ namespace reelhostNS::prizeLine {
 
 struct SpinResult {
   uint32_t lineWin = 0;     // the pay lines' wins, the prize line's excluded
+  // Each line's win; the first prize line shows the prize, paid once.
+  video::LineWinRecord lines;
   bool prizeLine = false;   // four prize symbols on a played line
   uint32_t prize = 0;       // the prize in credits when prizeLine
   uint32_t scatterWin = 0;  // the scatter total: summed counts x total bet
