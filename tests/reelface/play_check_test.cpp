@@ -10,21 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
+
+#include "gameHostSupport.h"
 
 namespace {
 
 constexpr int kPlays = 4;
-
-std::string readAll(std::filesystem::path const& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class PlayCheck : public ::testing::TestWithParam<uint32_t> {};
 
@@ -32,24 +25,17 @@ TEST_P(PlayCheck, EveryPlayIsCheckedAgainstTheServer) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
 #else
-  std::string id = std::to_string(GetParam());
-  std::filesystem::path home = std::filesystem::temp_directory_path() / ("kestovar-check-" + id);
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  std::filesystem::path log = home / "gamehost.log";
   // The pick key serves the interactive machines' bonus boards.
-  std::string command = "KESTOVAR_REELHOST_SEED=7 " KESTOVAR_GAMEHOST
-                        " --headless --keys --pick-key 1 --installed --pause 6000 --time-limit 120000 --machine " +
-                        id + " --spins " + std::to_string(kPlays) + " --user-root " + home.string() + " >" +
-                        log.string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
-  std::string output = readAll(log);
+  gamehost::Run run = gamehost::play({.folder = "kestovar-check-" + std::to_string(GetParam()), .machine = GetParam(),
+                                      .seed = 7, .spins = kPlays, .pauseMs = 6000, .options = "--pick-key 1"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string const& output = run.output;
   for (char const* fault : {"differs from the server", "not checked", "has not arrived"})
     EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
   std::regex const checked("play of [0-9]+ shows the server's win");
   auto plays = std::distance(std::sregex_iterator(output.begin(), output.end(), checked), std::sregex_iterator());
   EXPECT_GE(plays, kPlays) << output;
-  if (!HasFailure()) std::filesystem::remove_all(home);
+  if (!HasFailure()) std::filesystem::remove_all(run.home);
 #endif
 }
 

@@ -8,14 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
-#include "golden.h"
+#include "gameHostSupport.h"
 
 namespace {
 
@@ -42,30 +38,18 @@ void blankJackpotPlate(std::vector<uint8_t>& rgba, int width, int height) {
 
 class WinPresentation : public ::testing::TestWithParam<WinCase> {};
 
-std::string readAll(std::filesystem::path const& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
 #else
   WinCase const& c = GetParam();
-  std::filesystem::path home = std::filesystem::temp_directory_path() / (std::string("kestovar-win-") + c.name);
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  std::filesystem::path shot = home / "shot.png", log = home / "gamehost.log";
   // Space plays; the picture is taken a pause (driven) after the last
   // press: the reels have stopped, the win has been counted up and the
   // family's celebration is over.
-  std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(c.seed) + " " KESTOVAR_GAMEHOST
-                        " --headless --keys --installed --pause " + std::to_string(c.pauseMs) +
-                        " --time-limit 120000 --machine " +
-                        std::to_string(c.machine) + " --spins " + std::to_string(c.plays) + " --user-root " +
-                        home.string() + " --shot " + shot.string() + " >" + log.string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
-  std::string output = readAll(log);
+  gamehost::Run run = gamehost::play({.folder = std::string("kestovar-win-") + c.name, .machine = c.machine,
+                                      .seed = c.seed, .spins = c.plays, .pauseMs = uint32_t(c.pauseMs), .shot = true});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string const& output = run.output;
   EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
   std::smatch last;
   std::regex const play("shows the server's win ([0-9]+) on ([0-9]+) lines");
@@ -74,24 +58,8 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
     last = *it;
   ASSERT_EQ(plays, c.plays) << output;
   EXPECT_GT(std::stoi(last[1]), 0) << "the last play must win: " << output;
-
-  std::filesystem::path dir = KESTOVAR_GOLDEN_DIR;
-  std::filesystem::path goldenPath = dir / (std::string(c.name) + ".png"), actual = dir / (std::string(c.name) + ".actual.png");
-  int aw = 0, ah = 0, gw = 0, gh = 0;
-  std::vector<uint8_t> got = golden::readRGBA(shot.string(), aw, ah);
-  std::vector<uint8_t> want = golden::readRGBA(goldenPath.string(), gw, gh);
-  ASSERT_FALSE(got.empty()) << "no picture of the screen";
-  if (c.progressive && !want.empty()) {
-    blankJackpotPlate(got, aw, ah);
-    blankJackpotPlate(want, gw, gh);
-  }
-  if (!want.empty() && aw == gw && ah == gh && got == want) {
-    std::filesystem::remove(actual);
-    std::filesystem::remove_all(home);
-    return;
-  }
-  std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing);
-  ADD_FAILURE() << c.name << " differs from its golden picture " << goldenPath << "; the actual picture is " << actual;
+  std::string differs = gamehost::compareWithGolden(run, c.name, c.progressive ? blankJackpotPlate : gamehost::Mask{});
+  EXPECT_TRUE(differs.empty()) << differs;
 #endif
 }
 
@@ -102,18 +70,13 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
 #else
-  std::filesystem::path home = std::filesystem::temp_directory_path() / "kestovar-win-press";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  std::filesystem::path log = home / "gamehost.log";
   // A play's reels stop some 3.6 s (driven) after its press, and a win of
   // 18 counts up for 360 ms after that: presses 3.8 s apart find every
   // play ended but the sixth, whose count the seventh press cuts short.
-  std::string command = "KESTOVAR_REELHOST_SEED=4 " KESTOVAR_GAMEHOST
-                        " --headless --keys --installed --pause 3800 --time-limit 60000 --machine 3001 --spins 8"
-                        " --user-root " + home.string() + " >" + log.string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
-  std::string output = readAll(log);
+  gamehost::Run run = gamehost::play(
+      {.folder = "kestovar-win-press", .machine = 3001, .seed = 4, .spins = 8, .pauseMs = 3800, .timeLimitMs = 60000});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string const& output = run.output;
   std::regex const play("play of [0-9]+ shows the server's win ([0-9]+)");
   std::vector<int> wins;
   for (auto it = std::sregex_iterator(output.begin(), output.end(), play); it != std::sregex_iterator(); ++it)
@@ -121,7 +84,7 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
   ASSERT_EQ(wins.size(), 8u) << "a press was lost:\n" << output;
   EXPECT_EQ(wins[5], 18) << output;
   EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(run.home);
 #endif
 }
 
@@ -129,7 +92,7 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive
 // machine on two lines, a later machine on three, and a special machine
-// whose prize is its feature's (no line pays). Then the cells framed on a
+// whose lines its own rules add up (7002: every won line drawn). Then the cells framed on a
 // line turn of a machine paying both ways (8019: only the right-hand match
 // of line 3 paid), and a classic win whose symbol the model moved onto the
 // line (1001: the reel rests with the moved symbol on it, framed alone).
