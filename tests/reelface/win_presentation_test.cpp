@@ -22,18 +22,31 @@ struct WinCase {
   char const* name;
   bool progressive = false;  // its jackpot meter stands on the marquee's right
   int pauseMs = 4000;        // driven time from the last press to the picture
+  bool jackpotHit = false;   // the last play wins the jackpot
 };
 
 void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
+
+void blank(std::vector<uint8_t>& rgba, int width, int height, int left, int top, int right, int bottom) {
+  for (int y = top; y < std::min(bottom, height); ++y)
+    for (int x = left; x < std::min(right, width); ++x)
+      std::fill_n(rgba.begin() + (std::ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0));
+}
 
 // The jackpot grows with the game server's own clock, not the driven one,
 // so its amount differs from run to run: the plate's pixels are left out
 // of the comparison (the rest of the marquee is still compared).
 void blankJackpotPlate(std::vector<uint8_t>& rgba, int width, int height) {
-  constexpr int kLeft = 500, kTop = 8, kRight = 770, kBottom = 84;
-  for (int y = kTop; y < std::min(kBottom, height); ++y)
-    for (int x = kLeft; x < std::min(kRight, width); ++x)
-      std::fill_n(rgba.begin() + (std::ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0));
+  blank(rgba, width, height, 500, 8, 770, 84);
+}
+
+// A jackpot won pays the meter to the cent: the bankroll on the navigation
+// panel shows those cents and is left out too. The win is counted in whole
+// credits of the coin value (a dollar), which the meter's five cents a
+// second leave alone for the first twenty seconds of the server's life.
+void blankJackpotAmounts(std::vector<uint8_t>& rgba, int width, int height) {
+  blankJackpotPlate(rgba, width, height);
+  blank(rgba, width, height, 640, 24, 790, 54);
 }
 
 class WinPresentation : public ::testing::TestWithParam<WinCase> {};
@@ -58,7 +71,12 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
     last = *it;
   ASSERT_EQ(plays, c.plays) << output;
   EXPECT_GT(std::stoi(last[1]), 0) << "the last play must win: " << output;
-  std::string differs = gamehost::compareWithGolden(run, c.name, c.progressive ? blankJackpotPlate : gamehost::Mask{});
+  if (c.jackpotHit) {
+    EXPECT_NE(output.find("shows the server's win 10000 on 0 lines"), std::string::npos) << output;
+  }
+  gamehost::Mask mask;
+  if (c.progressive) mask = c.jackpotHit ? blankJackpotAmounts : blankJackpotPlate;
+  std::string differs = gamehost::compareWithGolden(run, c.name, mask);
   EXPECT_TRUE(differs.empty()) << differs;
 #endif
 }
@@ -96,13 +114,17 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
 // line turn of a machine paying both ways (8019: only the right-hand match
 // of line 3 paid), and a classic win whose symbol the model moved onto the
 // line (1001: the reel rests with the moved symbol on it, framed alone).
+// Last, a progressive jackpot won on the first play (5002: five tops on the
+// ninth line): the win meter and the message line show the meter the
+// server paid, in credits, with the family's jackpot text and banner.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
                                            WinCase{8007, 1, 1, "win_interactive_8007", false, 9000},
                                            WinCase{8111, 2, 5, "win_later_8111", false, 9000},
                                            WinCase{8019, 8, 1, "win_both_ways_8019", false, 6900},
-                                           WinCase{1001, 1, 1, "win_classic_moved_1001"}),
+                                           WinCase{1001, 1, 1, "win_classic_moved_1001"},
+                                           WinCase{5002, 14955, 1, "win_jackpot_hit_5002", true, 6000, true}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
