@@ -36,6 +36,7 @@ struct Session {
   uint32_t timeLimitMs = 120000;
   std::string options;  // further options of the host, as typed
   bool shot = false;    // a picture of the screen after the last play
+  bool practice = false;  // the host's player is stored on the practice wallet
 };
 
 struct Run {
@@ -45,12 +46,31 @@ struct Run {
   bool exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
+// The game server's player file in the host's folder holding the host's
+// player as a new player is stored, but on the practice wallet (the wallet
+// is swapped in at login) and with the high-pay warning already seen.
+inline void storePracticePlayer(std::filesystem::path const& home) {
+  std::filesystem::path data = home / ".local/share/Kestovar/reeldata";
+  std::filesystem::create_directories(data);
+  std::ofstream out(data / "vantrelslots.db", std::ios::binary);
+  out.write("\0\2KVTgamehost\r\n", 15);
+  // Bankroll low and high, credits, coin value, the practice flag, machine,
+  // display size, spins, sound options, reel speed, the warning flag, the
+  // pin, lines, bet per line, two client values and the last flag.
+  uint32_t const values[17] = {2500000, 0, 0, 100, 1, 0, 0, 0, 7, 1, 0, 0, 1, 1, 0, 0, 1};
+  for (uint32_t value : values) {
+    char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.write(bytes, 4);
+  }
+}
+
 #ifdef KESTOVAR_GAMEHOST
 inline Run play(Session const& s) {
   Run run;
   run.home = std::filesystem::temp_directory_path() / s.folder;
   std::filesystem::remove_all(run.home);
   std::filesystem::create_directories(run.home);
+  if (s.practice) storePracticePlayer(run.home);
   std::filesystem::path log = run.home / "gamehost.log";
   std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(s.seed) + " " KESTOVAR_GAMEHOST
                         " --headless --keys --installed --pause " + std::to_string(s.pauseMs) + " --time-limit " +

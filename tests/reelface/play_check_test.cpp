@@ -4,14 +4,18 @@
 // and bankroll the server sends are what the win shown leaves), none left
 // unchecked and none differing. The machines: one of each family, the ones
 // whose free-spin runs take records the server draws during the play, the
-// jackpot machines, the multi-line classic, 8016's meter and both ways.
+// jackpot machines, the multi-line classic, 8016's meter and both ways,
+// each on the real wallet and on the practice wallet, whose records the
+// server draws with its forced outcomes.
 // (Every catalogue machine's win, the records a run takes included, is
 // compared with the server's in process by the win natives' catalogue test.)
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "gameHostSupport.h"
 
@@ -19,15 +23,25 @@ namespace {
 
 constexpr int kPlays = 4;
 
-class PlayCheck : public ::testing::TestWithParam<uint32_t> {};
+enum class Wallet { real, practice };
+
+struct CheckCase {
+  uint32_t machine;
+  Wallet wallet;
+};
+
+class PlayCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(PlayCheck, EveryPlayIsCheckedAgainstTheServer) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
 #else
+  CheckCase const c = GetParam();
+  bool practice = c.wallet == Wallet::practice;
   // The pick key serves the interactive machines' bonus boards.
-  gamehost::Run run = gamehost::play({.folder = "kestovar-check-" + std::to_string(GetParam()), .machine = GetParam(),
-                                      .seed = 7, .spins = kPlays, .pauseMs = 6000, .options = "--pick-key 1"});
+  gamehost::Run run = gamehost::play({.folder = "kestovar-check-" + std::to_string(c.machine) + (practice ? "-practice" : ""),
+                                      .machine = c.machine, .seed = 7, .spins = kPlays, .pauseMs = 6000,
+                                      .options = "--pick-key 1", .practice = practice});
   ASSERT_EQ(run.status, 0) << run.output;
   std::string const& output = run.output;
   for (char const* fault : {"differs from the server", "not checked", "has not arrived"})
@@ -39,8 +53,19 @@ TEST_P(PlayCheck, EveryPlayIsCheckedAgainstTheServer) {
 #endif
 }
 
+std::vector<CheckCase> onBothWallets(std::initializer_list<uint32_t> machines) {
+  std::vector<CheckCase> cases;
+  for (Wallet wallet : {Wallet::real, Wallet::practice})
+    for (uint32_t machine : machines) cases.push_back({machine, wallet});
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, PlayCheck,
-                         ::testing::Values(1001u, 1050u, 3001u, 4002u, 4003u, 5002u, 7001u, 8016u, 8019u, 8026u, 8111u),
-                         [](::testing::TestParamInfo<uint32_t> const& info) { return std::to_string(info.param); });
+                         ::testing::ValuesIn(onBothWallets({1001, 1050, 3001, 4002, 4003, 5002, 7001, 8016, 8019, 8026,
+                                                            8111})),
+                         [](::testing::TestParamInfo<CheckCase> const& info) {
+                           return std::to_string(info.param.machine) +
+                                  (info.param.wallet == Wallet::practice ? "_practice" : "");
+                         });
 
 }  // namespace
