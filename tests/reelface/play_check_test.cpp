@@ -4,9 +4,10 @@
 // and bankroll the server sends are what the win shown leaves), none left
 // unchecked and none differing. The machines: one of each family, the ones
 // whose free-spin runs take records the server draws during the play, the
-// jackpot machines, the multi-line classic, 8016's meter and both ways,
-// each on the real wallet and on the practice wallet, whose records the
-// server draws with its forced outcomes.
+// jackpot machines, the multi-line classics and specials whose rules add
+// their lines up themselves, 8016's meter and both ways, each on the real
+// wallet and on the practice wallet, whose records the server draws with
+// its forced outcomes.
 // (Every catalogue machine's win, the records a run takes included, is
 // compared with the server's in process by the win natives' catalogue test.)
 
@@ -61,8 +62,8 @@ std::vector<CheckCase> onBothWallets(std::initializer_list<uint32_t> machines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, PlayCheck,
-                         ::testing::ValuesIn(onBothWallets({1001, 1050, 3001, 4002, 4003, 5002, 7001, 8016, 8019, 8026,
-                                                            8111})),
+                         ::testing::ValuesIn(onBothWallets({1001, 1050, 3001, 3032, 4002, 4003, 5002, 6001, 7001, 7002,
+                                                            7003, 8016, 8019, 8026, 8111})),
                          [](::testing::TestParamInfo<CheckCase> const& info) {
                            return std::to_string(info.param.machine) +
                                   (info.param.wallet == Wallet::practice ? "_practice" : "");
