@@ -5,6 +5,9 @@ Usage: generate.py TABLE OUTDIR [--corpus DIR]
 
 Writes into OUTDIR:
   messageRecords.h         every record as a plain struct, the message ids
+  fixedRecordReaders.h     for each message record without strings or
+                           arrays: an inline reader of its wire bytes and
+                           the ids (and their carriers) of its layout
   codecTable_<d>.cpp       for each deliverable d: the encoders and decoders
                            of the layouts it carries and its id table
   codecShapes.cpp          the wire shape of every id, for the tests
@@ -690,9 +693,55 @@ def table_source(deliverable, messages):
     out.append("")
     out.append(f"const CodecIdTable& {deliverable}Messages() {{")
     out.append(f'  static const CodecIdTable table{{"{deliverable}", kEntries, '
-               f"sizeof kEntries / sizeof kEntries[0], findId}};")
+               f"sizeof kEntries / sizeof kEntries[0], findId, kCarrier_{deliverable}}};")
     out.append("  return table;")
     out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def fixed_readers_header(records, messages):
+    """The inline readers behind MessageFactory::decodeInto: one
+    specialisation of CodecFixedRecord per message record without strings or
+    arrays, and the list of those records for the tests."""
+    out = [HEADER_NOTE, "#pragma once",
+           "// The message records without strings or arrays, each with the wire width",
+           "// of its fields, the ids whose messages have its layout (with the",
+           "// deliverables that carry each, one bit per deliverable) and an inline",
+           "// reader of its wire bytes.", "",
+           "#include <cstddef>", "#include <cstdint>", "",
+           '#include "codecRuntime.h"', '#include "messageRecords.h"', "",
+           "// The bit of a deliverable in CodecCarriedId::carriers.",
+           "enum CodecCarrier : uint32_t {"]
+    out.extend(f"  kCarrier_{d} = 1u << {i}," for i, d in enumerate(DELIVERABLES))
+    out.extend(["};", "",
+                "struct CodecCarriedId {", "  uint32_t id;", "  uint32_t carriers;", "};", "",
+                "template <class Record>", "struct CodecFixedRecord;", "",
+                "template <class... Records>", "struct CodecTypeList {};", ""])
+    ids_of = {}
+    for msg in sorted(messages, key=lambda m: m.id):
+        bits = " | ".join(f"kCarrier_{d}" for d in msg.carriers)
+        ids_of.setdefault(msg.record.layout, []).append(f"{{{msg.id}, {bits}}}")
+    fixed = [rec for rec in records
+             if rec.layout in ids_of and is_fixed(rec) and rec is rec.layout.canonical]
+    for rec in fixed:
+        layout = rec.layout
+        items = record_items(rec, "")
+        out.append(f"template <>")
+        out.append(f"struct CodecFixedRecord<{rec.name}> {{")
+        out.append(f"  static constexpr std::size_t kWire = {wire_width(items)};")
+        out.append(f"  static constexpr CodecCarriedId kIds[] = {{{', '.join(ids_of[layout])}}};")
+        out.append("  static void read([[maybe_unused]] const unsigned char* s, "
+                   "[[maybe_unused]] unsigned char* p) {")
+        out.extend(f"    {line}" for line in loads(items, "s", "p"))
+        out.append("  }")
+        out.append("};")
+        for member in layout.members[1:]:
+            out.append(f"template <>")
+            out.append(f"struct CodecFixedRecord<{member.name}> : CodecFixedRecord<{rec.name}> {{}};")
+        out.append("")
+    every = [m.name for rec in fixed for m in rec.layout.members]
+    out.append("using CodecFixedRecords = CodecTypeList<")
+    out.append(",\n".join(f"    {name}" for name in every) + ">;")
     return "\n".join(out) + "\n"
 
 
@@ -825,6 +874,8 @@ def main(argv):
         return 1
     os.makedirs(outdir, exist_ok=True)
     write_if_changed(os.path.join(outdir, "messageRecords.h"), records_header(records, messages))
+    write_if_changed(os.path.join(outdir, "fixedRecordReaders.h"),
+                     fixed_readers_header(records, messages))
     for d in DELIVERABLES:
         write_if_changed(os.path.join(outdir, f"codecTable_{d}.cpp"), table_source(d, messages))
     write_if_changed(os.path.join(outdir, "codecShapes.cpp"), shapes_source(messages))

@@ -48,28 +48,46 @@ userQueue::~userQueue() {
 }
 
 // Users that share a key stay in creation order, also when a user comes
-// back into an index after being attached.
+// back into an index after being attached: a new user goes last at once,
+// an attached one back past the sharers created after it.
 template <typename Key, typename Hash>
-void userList::enter(index<Key, Hash>& map, Key const& key, userQueue* user) {
-  map[key].emplace(user->creation_, user);
+void userList::enter(index<Key, Hash>& map, Key const& key, userQueue* user, links hook) {
+  sharers& shared = map[key];
+  userQueue* before = shared.last;
+  while (before && before->creation_ > user->creation_) before = (before->*hook).previous;
+  userQueue* after = before ? (before->*hook).next : shared.first;
+  user->*hook = {before, after};
+  (before ? (before->*hook).next : shared.first) = user;
+  (after ? (after->*hook).previous : shared.last) = user;
 }
 
 template <typename Key, typename Hash>
-void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user) {
+void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user, links hook) {
   auto found = map.find(key);
   if (found == map.end()) return;
-  found->second.erase(user->creation_);
-  if (found->second.empty()) map.erase(found);
+  sharers& shared = found->second;
+  auto [before, after] = user->*hook;
+  if (!before && shared.first != user) return;  // not among them
+  (before ? (before->*hook).next : shared.first) = after;
+  (after ? (after->*hook).previous : shared.last) = before;
+  user->*hook = {};
+  if (!shared.first) map.erase(found);
+}
+
+template <typename Key, typename Hash>
+userQueue* userList::firstSharer(index<Key, Hash> const& map, Key const& key) {
+  auto found = map.find(key);
+  return found == map.end() ? nullptr : found->second.first;
 }
 
 void userList::indexRoute(userQueue* user) {
-  enter(byRoute_, routeKey{user->connection_, user->routingId_}, user);
-  enter(byConnection_, user->connection_, user);
+  enter(byRoute_, routeKey{user->connection_, user->routingId_}, user, &userQueue::routeLinks_);
+  enter(byConnection_, user->connection_, user, &userQueue::connectionLinks_);
 }
 
 void userList::unindexRoute(userQueue* user) {
-  unindex(byRoute_, routeKey{user->connection_, user->routingId_}, user);
-  unindex(byConnection_, user->connection_, user);
+  unindex(byRoute_, routeKey{user->connection_, user->routingId_}, user, &userQueue::routeLinks_);
+  unindex(byConnection_, user->connection_, user, &userQueue::connectionLinks_);
 }
 
 bool userList::spacesIgnored() const {
@@ -90,8 +108,9 @@ userQueue* userList::add(std::unique_ptr<userQueue> owned) {
   user->creation_ = ++created_;
   live_.insert(user);
   indexRoute(user);
-  enter(byName_, user->normalizedName_, user);
-  if (!user->normalizedSecondName_.empty()) enter(bySecondName_, user->normalizedSecondName_, user);
+  enter(byName_, user->normalizedName_, user, &userQueue::nameLinks_);
+  if (!user->normalizedSecondName_.empty())
+    enter(bySecondName_, user->normalizedSecondName_, user, &userQueue::secondNameLinks_);
   return user;
 }
 
@@ -108,8 +127,8 @@ bool userList::removeUser(userQueue* user) {
   order_.erase(user->listPosition_);
   live_.erase(user);
   unindexRoute(user);
-  unindex(byName_, user->normalizedName_, user);
-  unindex(bySecondName_, user->normalizedSecondName_, user);
+  unindex(byName_, user->normalizedName_, user, &userQueue::nameLinks_);
+  unindex(bySecondName_, user->normalizedSecondName_, user, &userQueue::secondNameLinks_);
   if (user->group_) leaveGroup(user->group_, user);
   delete user;
   return true;
@@ -120,15 +139,12 @@ void userList::deleteAllUsers() {
 }
 
 userQueue* userList::findUserByRoute(Connection3* connection, unsigned long routingId) const {
-  auto found = byRoute_.find({connection, routingId});
-  return found == byRoute_.end() ? nullptr : found->second.begin()->second;
+  return firstSharer(byRoute_, routeKey{connection, routingId});
 }
 
 userQueue* userList::findUserByConnection(Connection3* connection) const {
-  auto found = byConnection_.find(connection);
-  if (found == byConnection_.end()) return nullptr;
   userQueue* own = nullptr;
-  for (auto const& [creation, user] : found->second) {
+  for (userQueue* user = firstSharer(byConnection_, connection); user; user = user->connectionLinks_.next) {
     if (user->routingId_ != 0) return user;
     own = user;
   }
@@ -138,9 +154,7 @@ userQueue* userList::findUserByConnection(Connection3* connection) const {
 userQueue* userList::findUser(std::string_view name, const char* key) const {
   // Normalised names are lower case already, so equal keys are the names
   // that match in any letter case.
-  auto found = byName_.find(normalize(name));
-  if (found == byName_.end()) return nullptr;
-  for (auto const& [creation, user] : found->second)
+  for (userQueue* user = firstSharer(byName_, normalize(name)); user; user = user->nameLinks_.next)
     if (!key || strcasecmp(user->key_.c_str(), key) == 0) return user;
   return nullptr;
 }
@@ -148,14 +162,13 @@ userQueue* userList::findUser(std::string_view name, const char* key) const {
 userQueue* userList::findUserBySecondName(std::string_view name) const {
   std::string wanted = normalize(name);
   if (wanted.empty()) return nullptr;
-  auto found = bySecondName_.find(wanted);
-  return found == bySecondName_.end() ? nullptr : found->second.begin()->second;
+  return firstSharer(bySecondName_, wanted);
 }
 
 std::vector<userQueue*> userList::usersOf(Connection3* connection) const {
   std::vector<userQueue*> users;
-  if (auto found = byConnection_.find(connection); found != byConnection_.end())
-    for (auto const& [creation, user] : found->second) users.push_back(user);
+  for (userQueue* user = firstSharer(byConnection_, connection); user; user = user->connectionLinks_.next)
+    users.push_back(user);
   return users;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +96,14 @@ class userQueue {
   std::list<userQueue*>::iterator memberPosition_;
   std::list<userQueue*>::iterator listPosition_;
   uint64_t creation_ = 0;  // keeps every index in creation order
+  // Its neighbours among the users that share its key in each index, kept
+  // in the record itself: entering or leaving an index touches this record
+  // and its neighbours only, however many share the key.
+  struct indexLinks {
+    userQueue* previous = nullptr;
+    userQueue* next = nullptr;
+  };
+  indexLinks routeLinks_, connectionLinks_, nameLinks_, secondNameLinks_;
 };
 
 // A group of users; the first member leads it.
@@ -195,17 +202,25 @@ class userList {
       return std::hash<Connection3*>()(key.connection) ^ (std::hash<unsigned long>()(key.routingId) * 31);
     }
   };
-  // Users that share a key, in creation order; a user leaves its key in
-  // the same time however many share it (every connection that has not
-  // logged in shares the empty name).
-  using sharers = std::map<uint64_t, userQueue*>;
+  // The users that share a key, in creation order, as a list through
+  // their records; a user leaves its key in the same time however many
+  // share it (every connection that has not logged in shares the empty
+  // name).
+  struct sharers {
+    userQueue* first = nullptr;
+    userQueue* last = nullptr;
+  };
+  using links = userQueue::indexLinks userQueue::*;
   template <typename Key, typename Hash = std::hash<Key>>
   using index = std::unordered_map<Key, sharers, Hash>;
 
   template <typename Key, typename Hash>
-  static void enter(index<Key, Hash>& map, Key const& key, userQueue* user);
+  static void enter(index<Key, Hash>& map, Key const& key, userQueue* user, links hook);
   template <typename Key, typename Hash>
-  static void unindex(index<Key, Hash>& map, Key const& key, userQueue* user);
+  static void unindex(index<Key, Hash>& map, Key const& key, userQueue* user, links hook);
+  // The first user of the key in creation order, or null.
+  template <typename Key, typename Hash>
+  static userQueue* firstSharer(index<Key, Hash> const& map, Key const& key);
   void indexRoute(userQueue* user);
   void unindexRoute(userQueue* user);
 

@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "codecRuntime.h"
+#include "fixedRecordReaders.h"
 
 // One record layout: its in-memory size and alignment and its encoder and
 // decoder (null for a layout without fields).
@@ -41,6 +43,7 @@ struct CodecIdTable {
   const CodecIdEntry* entries;
   std::size_t count;
   const CodecIdEntry* (*lookup)(uint32_t id);
+  CodecCarrier carrier;  // the deliverable's bit in CodecCarriedId::carriers
 
   // The entry of an id, or null when the deliverable does not carry it.
   const CodecIdEntry* find(uint32_t id) const { return lookup(id); }
@@ -68,17 +71,6 @@ bool encodeMessageInto(const CodecIdTable& ids, const void* msg, int id, std::st
 // so it is set for a refused id too, and left alone for a wrong magic.
 // Throws tag_codecFailure for an oversized or negative request.
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id);
-// Decodes a message of id `id` into the caller's record of `size` bytes, for
-// a caller that reads the record and lets it go, so that one record serves
-// message after message without an allocation. Only records without strings
-// or arrays are decoded so (they need no block of their own); false, and
-// the record left alone, for a wrong magic, another id, an id the table does
-// not carry, a record with strings or arrays, or a size that is not the
-// record's. Every field is written (bytes missing from a message cut short
-// read as zeros, whatever the record held before); the padding between
-// fields is left as it was. Never throws.
-bool decodeMessageInto(const CodecIdTable& ids, const std::string& raw, int id, void* record,
-                       std::size_t size);
 
 class MessageFactory {
  public:
@@ -94,11 +86,31 @@ class MessageFactory {
   // encodeMessageInto over the carried ids, for a caller that keeps the
   // bytes in a string of its own; never throws.
   bool encodeInto(const void* msg, int id, std::string& out);
-  // decodeMessageInto over the carried ids: the message of id `id` into a
-  // record of the caller's, which the caller keeps and may reuse.
+  // Decodes a message of id `id` into the caller's record, for a caller
+  // that reads the record and lets it go, so that one record serves message
+  // after message without an allocation. Only records without strings or
+  // arrays are decoded so (they need no block of their own). False, and the
+  // record left alone, for a wrong magic, another id, an id the table does
+  // not carry or one whose record has another layout. Every field is
+  // written (bytes missing from a message cut short read as zeros, whatever
+  // the record held before); the padding between fields is left as it was.
+  // Never throws. The reader is inline and the checks compare constants, so
+  // a small record costs about what reading its bytes in place would.
   template <class Record>
   bool decodeInto(const std::string& raw, int id, Record& record) const {
-    return decodeMessageInto(ids, raw, id, &record, sizeof record);
+    using Fixed = CodecFixedRecord<Record>;
+    const auto* data = reinterpret_cast<const unsigned char*>(raw.data());
+    const std::size_t size = raw.size();
+    if (size < sizeof kCodecMagic || std::memcmp(data, kCodecMagic, sizeof kCodecMagic) != 0) {
+      return false;
+    }
+    std::size_t position = sizeof kCodecMagic;
+    if (takeField<uint32_t>(data, size, position) != static_cast<uint32_t>(id)) return false;
+    if (!carries(Fixed::kIds, static_cast<uint32_t>(id))) return false;
+    unsigned char pad[Fixed::kWire > 0 ? Fixed::kWire : 1];
+    Fixed::read(takeRun(data, size, position, Fixed::kWire, pad),
+                reinterpret_cast<unsigned char*>(&record));
+    return true;
   }
 
   const CodecIdTable& carried() const { return ids; }
@@ -108,5 +120,14 @@ class MessageFactory {
   static void operator delete(void* block);
 
  private:
+  // Whether `id` is among a record's ids and this deliverable carries it.
+  template <std::size_t N>
+  bool carries(const CodecCarriedId (&layoutIds)[N], uint32_t id) const {
+    for (const CodecCarriedId& entry : layoutIds) {
+      if (entry.id == id) return (entry.carriers & ids.carrier) != 0;
+    }
+    return false;
+  }
+
   const CodecIdTable& ids;
 };

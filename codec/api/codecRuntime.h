@@ -45,6 +45,9 @@ void codecFreeBlock(unsigned char** block);
 std::string* codecNewString(const void* bytes, std::size_t size);
 void codecFreeString(std::string* bytes);
 
+// The first four bytes of every message.
+inline constexpr unsigned char kCodecMagic[4] = {'t', 'K', 'v', 'R'};
+
 // Largest single request the decode arena serves.
 inline constexpr uint64_t kArenaRequestLimit = 0x500000;
 // The writer's first block; it grows by at least as much each time.
@@ -250,6 +253,11 @@ inline void takeBytes(const unsigned char* data, std::size_t size, std::size_t& 
   position += taken;
 }
 
+// The slow step of takeRun, out of line so that the step of a whole message
+// stays small enough to inline.
+const unsigned char* takeShortRun(const unsigned char* data, std::size_t size,
+                                  std::size_t& position, std::size_t count, unsigned char* pad);
+
 // The next `count` bytes: in place when the message holds them all,
 // otherwise copied into `pad` with zeros after the last byte. The position
 // moves past them, or to the end.
@@ -261,8 +269,7 @@ inline const unsigned char* takeRun(const unsigned char* data, std::size_t size,
     position += count;
     return at;
   }
-  takeBytes(data, size, position, pad, count);
-  return pad;
+  return takeShortRun(data, size, position, count, pad);
 }
 
 // The next field of type T.
@@ -465,9 +472,11 @@ inline constexpr bool kSwapsInBlocks =
     false;
 #endif
 
-// A fixed array of N values of type T, from its wire bytes and to them. The
-// block steps store the array with the wide stores that later wide loads of
-// it expect (narrow stores read back by a wide load stall the processor).
+// A fixed array of N values of type T, from its wire bytes and to them:
+// 16 bytes at a time, then 8 when that many remain, then one value at a
+// time. The block steps store the array with the wide stores that later
+// wide loads of it expect (narrow stores read back by a wide load stall the
+// processor).
 template <class T, std::size_t N>
 inline void readWireArray(const unsigned char* wire, unsigned char* to) {
   std::size_t i = 0;
@@ -476,6 +485,11 @@ inline void readWireArray(const unsigned char* wire, unsigned char* to) {
     for (; i + 16 / sizeof(T) <= N; i += 16 / sizeof(T)) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
+    }
+    if constexpr ((N - N / (16 / sizeof(T)) * (16 / sizeof(T))) * sizeof(T) >= 8) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
+      i += 8 / sizeof(T);
     }
   }
 #endif

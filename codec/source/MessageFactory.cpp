@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned char kMagic[4] = {'t', 'K', 'v', 'R'};
-
 // Messages up to this size are written on the stack and copied once, into
 // the encoded string.
 constexpr std::size_t kEncodeScratch = 1024;
@@ -22,7 +20,7 @@ namespace {
 bool encodeWith(CodecWriter& w, const CodecIdTable& ids, const void* msg, int id) {
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
   if (!entry) return false;
-  codecWriteBytes(w, kMagic, sizeof kMagic);
+  codecWriteBytes(w, kCodecMagic, sizeof kCodecMagic);
   codecWriteU32(w, static_cast<uint32_t>(id));
   if (entry->layout->encode) entry->layout->encode(w, static_cast<const unsigned char*>(msg));
   return !w.failed;
@@ -66,12 +64,12 @@ void* decodeFixed(const CodecLayout& layout, const unsigned char* data, std::siz
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   // A message shorter than the magic fails here: its missing bytes read as
   // zeros, and the magic holds none.
-  if (!raw || raw->size() < sizeof kMagic || std::memcmp(raw->data(), kMagic, sizeof kMagic) != 0) {
+  if (!raw || raw->size() < sizeof kCodecMagic || std::memcmp(raw->data(), kCodecMagic, sizeof kCodecMagic) != 0) {
     return nullptr;
   }
   const auto* data = reinterpret_cast<const unsigned char*>(raw->data());
   const std::size_t size = raw->size();
-  std::size_t position = sizeof kMagic;
+  std::size_t position = sizeof kCodecMagic;
   *id = static_cast<int>(takeField<uint32_t>(data, size, position));
   const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(*id));
   if (!entry) return nullptr;
@@ -92,24 +90,6 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
   std::memset(record, 0, layout.recordSize);
   if (layout.decode) layout.decode(data, size, position, arena, record);
   return arenaDetach(arena);
-}
-
-bool decodeMessageInto(const CodecIdTable& ids, const std::string& raw, int id, void* record,
-                       std::size_t size) {
-  if (raw.size() < sizeof kMagic || std::memcmp(raw.data(), kMagic, sizeof kMagic) != 0) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(raw.data());
-  std::size_t position = sizeof kMagic;
-  if (takeField<uint32_t>(data, raw.size(), position) != static_cast<uint32_t>(id)) return false;
-  const CodecIdEntry* entry = ids.find(static_cast<uint32_t>(id));
-  if (!entry || entry->layout->measure || entry->layout->recordSize != size) return false;
-  auto* to = static_cast<unsigned char*>(record);
-  // The decoder of a record without strings or arrays writes every field
-  // (zeros for bytes the message lacks), so nothing of an earlier message
-  // stays; it takes nothing from the arena, so it neither allocates nor
-  // throws.
-  DecodeArena unused;
-  if (entry->layout->decode) entry->layout->decode(data, raw.size(), position, unused, to);
-  return true;
 }
 
 std::string* MessageFactory::encode(void* msg, int id) {

@@ -66,6 +66,12 @@ std::string* writerToString(const CodecWriter& w) {
   return nullptr;
 }
 
+const unsigned char* takeShortRun(const unsigned char* data, std::size_t size,
+                                  std::size_t& position, std::size_t count, unsigned char* pad) {
+  takeBytes(data, size, position, pad, count);
+  return pad;
+}
+
 bool readerAttach(CodecReader& r, const std::string* bytes) {
   codecFreeBlock(&r.owned);
   r.borrowed = bytes ? reinterpret_cast<const unsigned char*>(bytes->data()) : nullptr;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MessageFactory.h"
@@ -208,57 +210,99 @@ TEST(EveryMessage, DecodesEveryCutShortCopy) {
   }
 }
 
-// A record without strings or arrays decodes into a record of the
-// caller's, over whatever an earlier message left there, to the fields the
-// owning decode gives, for the whole message and every cut-short copy; any
-// other record, size, id or magic is refused with the record untouched.
-TEST(EveryMessage, FixedRecordsDecodeIntoTheCallersRecord) {
-  constexpr unsigned char kEarlier = 0xAB;
-  std::size_t fixed = 0;
-  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
-    const CodecShape& shape = kCodecShapes[s];
-    const CodecIdTable* table = nullptr;
-    for (const CodecIdTable* candidate : kTables) {
-      if (!table && carries(shape, candidate->deliverable)) table = candidate;
-    }
-    MessageFactory factory(*table);
-    const CodecLayout& layout = *table->find(shape.id)->layout;
-    const int id = static_cast<int>(shape.id);
-    const std::string raw = head(shape.id) + Filler(shape.id + 7).fill(shape.shape);
-    std::vector<unsigned char> record(layout.recordSize + 1, kEarlier);
-    const auto untouched = [&] {
-      return std::all_of(record.begin(), record.end(), [](unsigned char b) { return b == kEarlier; });
-    };
-    std::string wrongMagic = raw;
-    wrongMagic[0] = 'x';
-    for (bool refused : {decodeMessageInto(*table, raw, id, record.data(), layout.recordSize + 1),
-                         decodeMessageInto(*table, raw, id + 1, record.data(), layout.recordSize),
-                         decodeMessageInto(*table, wrongMagic, id, record.data(), layout.recordSize)}) {
-      EXPECT_FALSE(refused) << shape.name;
-    }
-    if (layout.measure) {
-      EXPECT_FALSE(decodeMessageInto(*table, raw, id, record.data(), layout.recordSize)) << shape.name;
-      EXPECT_TRUE(untouched()) << shape.name;
-      continue;
-    }
-    ++fixed;
-    for (std::size_t length = 8; length <= raw.size(); ++length) {
-      std::string cut = raw.substr(0, length);
-      std::fill(record.begin(), record.end(), kEarlier);
-      ASSERT_TRUE(decodeMessageInto(*table, cut, id, record.data(), layout.recordSize)) << shape.name;
-      EXPECT_EQ(record.back(), kEarlier) << shape.name << " wrote past its record";
-      int decodedId = 0;
-      void* block = factory.decode(&cut, &decodedId);
-      std::string* owned = factory.encode(block, id);
-      std::string* into = factory.encode(record.data(), id);
-      ASSERT_TRUE(owned && into) << shape.name;
-      EXPECT_EQ(*into, *owned) << shape.name << " cut at " << length;
-      codecFreeString(owned);
-      codecFreeString(into);
-      qSh::qMemory::freeA(block);
-    }
+// The shape of an id; every id of the table has one.
+const CodecShape& shapeOf(uint32_t id) {
+  const CodecShape* end = kCodecShapes + kCodecShapeCount;
+  const CodecShape* found =
+      std::find_if(kCodecShapes, end, [id](const CodecShape& shape) { return shape.id == id; });
+  EXPECT_NE(found, end) << id;
+  return *found;
+}
+
+// Decodes into a record of type Record followed by one guard byte, all of
+// it holding kEarlier beforehand, as if an earlier message had left it.
+template <class Record>
+struct CallersRecord {
+  static constexpr unsigned char kEarlier = 0xAB;
+  alignas(Record) unsigned char bytes[sizeof(Record) + 1];
+
+  CallersRecord() { std::memset(bytes, kEarlier, sizeof bytes); }
+  Record& record() { return *reinterpret_cast<Record*>(bytes); }
+  bool untouched() const {
+    return std::all_of(std::begin(bytes), std::end(bytes), [](unsigned char b) { return b == kEarlier; });
   }
-  EXPECT_GT(fixed, 30u);
+};
+
+// Every deliverable's factory decodes the ids of Record's layout that it
+// carries into the caller's record, for the whole message and every
+// cut-short copy, to the fields the owning decode gives; it refuses (record
+// untouched) an id it does not carry, another id than the message's, an id
+// of another layout and a wrong magic. Adds the ids checked to `reached`.
+template <class Record>
+void checkDecodeInto(std::set<uint32_t>& reached) {
+  for (const CodecCarriedId& carried : CodecFixedRecord<Record>::kIds) {
+    const CodecShape& shape = shapeOf(carried.id);
+    const int id = static_cast<int>(carried.id);
+    const std::string raw = head(carried.id) + Filler(carried.id + 7).fill(shape.shape);
+    for (const CodecIdTable* table : kTables) {
+      MessageFactory factory(*table);
+      if (!(carried.carriers & table->carrier)) {
+        CallersRecord<Record> into;
+        EXPECT_FALSE(factory.decodeInto(raw, id, into.record())) << table->deliverable << shape.name;
+        EXPECT_TRUE(into.untouched()) << shape.name;
+        continue;
+      }
+      const CodecIdEntry* other = std::find_if(
+          table->entries, table->entries + table->count,
+          [&](const CodecIdEntry& entry) { return entry.layout != table->find(carried.id)->layout; });
+      std::string wrongMagic = raw;
+      wrongMagic[0] = 'x';
+      CallersRecord<Record> refused;
+      EXPECT_FALSE(factory.decodeInto(wrongMagic, id, refused.record())) << shape.name;
+      EXPECT_FALSE(factory.decodeInto(raw, id + 1, refused.record())) << shape.name;
+      EXPECT_FALSE(factory.decodeInto(head(other->id) + raw.substr(8), static_cast<int>(other->id),
+                                      refused.record()))
+          << shape.name << " as " << other->id;
+      EXPECT_FALSE(factory.decodeInto(raw.substr(0, 7), id, refused.record())) << shape.name;
+      EXPECT_TRUE(refused.untouched()) << shape.name;
+      for (std::size_t length = 8; length <= raw.size(); ++length) {
+        const std::string cut = raw.substr(0, length);
+        CallersRecord<Record> into;
+        ASSERT_TRUE(factory.decodeInto(cut, id, into.record())) << shape.name;
+        EXPECT_EQ(into.bytes[sizeof(Record)], into.kEarlier) << shape.name << " wrote past its record";
+        int decodedId = 0;
+        void* block = factory.decode(const_cast<std::string*>(&cut), &decodedId);
+        std::string* owned = factory.encode(block, id);
+        std::string* again = factory.encode(&into.record(), id);
+        ASSERT_TRUE(owned && again) << shape.name;
+        EXPECT_EQ(*again, *owned) << table->deliverable << " " << shape.name << " cut at " << length;
+        codecFreeString(owned);
+        codecFreeString(again);
+        qSh::qMemory::freeA(block);
+      }
+    }
+    reached.insert(carried.id);
+  }
+}
+
+template <class... Records>
+std::set<uint32_t> checkDecodeIntoAll(CodecTypeList<Records...>) {
+  std::set<uint32_t> reached;
+  (checkDecodeInto<Records>(reached), ...);
+  return reached;
+}
+
+// Every message whose record has no strings or arrays is reached through
+// one record type or another; a layout shared by several record types is
+// checked through each of them.
+TEST(EveryMessage, FixedRecordsDecodeIntoTheCallersRecord) {
+  std::set<uint32_t> fixedIds;
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    const std::string_view shape = kCodecShapes[s].shape;
+    if (shape.find_first_of("s[") == std::string_view::npos) fixedIds.insert(kCodecShapes[s].id);
+  }
+  EXPECT_GT(fixedIds.size(), 30u);
+  EXPECT_EQ(checkDecodeIntoAll(CodecFixedRecords{}), fixedIds);
 }
 
 // A count that claims more elements than the bytes hold gives zero

@@ -91,6 +91,29 @@ TEST(ServerLists, APreparedUserIsAttachedInItsPlaceAndFoundByItsScreenName) {
   EXPECT_EQ(l.users.findUserByRoute(fakeConnection(1), 3), later);
 }
 
+// Connections that have not logged in share the empty name and, here, one
+// route: they leave from the front, the middle and the back, and the rest
+// keep their creation order in every index.
+TEST(ServerLists, SharersLeaveFromAnyPlaceAndTheRestKeepTheirOrder) {
+  Lists l;
+  std::vector<userQueue*> users;
+  for (char key : std::string("012345")) users.push_back(l.add("", 1, 0, std::string(1, key).c_str()));
+  for (int leaving : {0, 3, 5}) l.users.removeUser(users[leaving]);
+  EXPECT_EQ(l.users.usersOf(fakeConnection(1)), (std::vector<userQueue*>{users[1], users[2], users[4]}));
+  EXPECT_EQ(l.users.findUserByRoute(fakeConnection(1), 0), users[1]);
+  EXPECT_EQ(l.users.findUserByConnection(fakeConnection(1)), users[4]);  // the last without a route
+  EXPECT_EQ(l.users.findUser("", nullptr), users[1]);
+  EXPECT_EQ(l.users.findUser("", "4"), users[4]);
+  EXPECT_EQ(l.users.findUser("", "3"), nullptr);
+
+  for (int leaving : {2, 1, 4}) l.users.removeUser(users[leaving]);
+  EXPECT_TRUE(l.users.usersOf(fakeConnection(1)).empty());
+  EXPECT_EQ(l.users.findUser("", nullptr), nullptr);
+  userQueue* next = l.add("", 1, 0);
+  EXPECT_EQ(l.users.findUserByRoute(fakeConnection(1), 0), next);
+  EXPECT_EQ(l.users.findUser("", nullptr), next);
+}
+
 TEST(ServerLists, DeadlinesFireOnceEvenWhenACallbackRemovesTheNextUser) {
   Lists l;
   userQueue* a = l.add("a");

@@ -1,6 +1,7 @@
 // Connecting, disconnecting, and server modules loaded and unloaded by name.
 
 #include <algorithm>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -264,6 +265,49 @@ TEST_F(ConnectionTest, ListeningUnderATakenNameRebindsTheHolder) {
   delete secondServer.lastConnected;
   delete latecomer;
   delete conn;
+}
+
+// Hundreds of clients of one listener, half of them leaving in a shuffled
+// order: every one left is still found, receives what is sent to it, and
+// is told when the listener goes; nothing is left behind.
+TEST_F(ConnectionTest, ManyClientsLeaveInAnyOrderAndTheRestStayServed) {
+  constexpr int kClients = 600;
+  const std::size_t before = Connection_SA::liveCount();
+  Recorder server("server"), client("client");
+  server.afterDisconnect = [](Connection3* serverSide) { delete serverSide; };
+  auto* holder = new Connection_SA;
+  holder->listen("local", &server, Connection3::connDefault, &factory, &server);
+  struct Pair {
+    Connection3* client;
+    Connection3* serverSide;
+  };
+  std::vector<Pair> pairs;
+  for (int i = 0; i < kClients; ++i) {
+    Connection3* conn = Connection3::newConnection();
+    conn->connect("local", &client, &factory, &client, Connection3::connDefault, 0);
+    advanceClock(1);
+    pairs.push_back({conn, server.lastConnected});
+  }
+  std::shuffle(pairs.begin(), pairs.end(), std::mt19937(7));
+  for (int i = 0; i < kClients / 2; ++i) delete pairs[i].client;
+  pairs.erase(pairs.begin(), pairs.begin() + kClients / 2);
+  EXPECT_EQ(Connection_SA::liveCount(), before + 1 + pairs.size() * 2);
+
+  timeline().clear();
+  for (Pair const& pair : pairs) EXPECT_TRUE(sendText(pair.client, "still here"));
+  advanceClock(2);
+  EXPECT_EQ(std::count(timeline().begin(), timeline().end(),
+                       "server message " + std::to_string(textMessageId) + " still here"),
+            kClients / 2);
+
+  timeline().clear();
+  delete holder;
+  EXPECT_EQ(timeline(), Events(kClients / 2, "client disconnect"));
+  for (Pair const& pair : pairs) {
+    delete pair.serverSide;
+    delete pair.client;
+  }
+  EXPECT_EQ(Connection_SA::liveCount(), before);
 }
 
 TEST_F(ConnectionTest, ServerSideConnectionDescribesItself) {

@@ -59,6 +59,8 @@ class WIRLO_API Connection_SA : public Connection3 {
   void failConnect(ConnectionListener3* connListener);
   void cancelTimers();
   void disconnectAcceptedClients();
+  void adopt(Connection_SA* accepted);
+  void leaveListener();
   void stopListening();
   void tellPeerGone(Connection_SA* conn);
   void enqueueMessage(std::string* bytes);
@@ -74,4 +76,12 @@ class WIRLO_API Connection_SA : public Connection3 {
   // Tells this connection apart from a later one at the same address, so a
   // timer never acts on a connection that replaced its own.
   uint64_t serial_ = 0;
+  // The clients a listener accepted, in the order they came, as a list
+  // through the connections themselves: a client coming or going touches
+  // only itself, its neighbours and its listener, however many there are.
+  Connection_SA* listener_ = nullptr;  // the listener that accepted this one
+  Connection_SA* previousAccepted_ = nullptr;
+  Connection_SA* nextAccepted_ = nullptr;
+  Connection_SA* firstAccepted_ = nullptr;  // of this listener
+  Connection_SA* lastAccepted_ = nullptr;
 };

@@ -38,7 +38,7 @@ Connection_SA::~Connection_SA() {
   cancelTimers();
   disconnectAcceptedClients();
   stopListening();
-  net().accepted.detach(this);
+  leaveListener();
   tellPeerGone(former);
   net().liveConnections.erase(this);
   net().pendingMessages.dropAll(this);
@@ -83,7 +83,7 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
   // The server sees the credentials the client presented.
   copyCredential(accepted->userName_, userName_);
   copyCredential(accepted->password_, password_);
-  net().accepted.add(listener, accepted, accepted->serial_);
+  listener->adopt(accepted);
   peer_ = accepted;
   accepted->peer_ = this;
   successTimer_ = new SuccessNotifyTimer(this);
@@ -151,12 +151,27 @@ void Connection_SA::cancelTimers() {
 
 // The clients this connection accepted as a listener lose their server.
 void Connection_SA::disconnectAcceptedClients() {
-  AcceptedConnections& accepted = net().accepted;
-  while (Connection_SA* conn = accepted.firstOf(this)) {
-    accepted.detach(conn);
+  while (Connection_SA* conn = firstAccepted_) {
+    conn->leaveListener();
     // May delete that connection, or others of this listener: ask afresh.
     conn->disconnect(0);
   }
+}
+
+void Connection_SA::adopt(Connection_SA* accepted) {
+  accepted->listener_ = this;
+  accepted->previousAccepted_ = lastAccepted_;
+  (lastAccepted_ ? lastAccepted_->nextAccepted_ : firstAccepted_) = accepted;
+  lastAccepted_ = accepted;
+}
+
+// Leaves the list of the listener that accepted this connection; nothing
+// when none did.
+void Connection_SA::leaveListener() {
+  if (!listener_) return;
+  (previousAccepted_ ? previousAccepted_->nextAccepted_ : listener_->firstAccepted_) = nextAccepted_;
+  (nextAccepted_ ? nextAccepted_->previousAccepted_ : listener_->lastAccepted_) = previousAccepted_;
+  listener_ = previousAccepted_ = nextAccepted_ = nullptr;
 }
 
 void Connection_SA::stopListening() {
@@ -297,13 +312,14 @@ extern "C" void Cleanup() {
   }
   // Connections that outlive this keep nothing that points into the
   // library's state: no timer, no peer, no place in any list.
-  for (Connection_SA* conn : state.liveConnections) {
+  for (Connection_SA* conn : state.liveConnections.members()) {
     conn->cancelTimers();
     conn->peer_ = nullptr;
+    conn->listener_ = conn->previousAccepted_ = conn->nextAccepted_ = nullptr;
+    conn->firstAccepted_ = conn->lastAccepted_ = nullptr;
   }
   state.liveConnections.clear();
   state.listeners.clear();
-  state.accepted.clear();
   state.pendingMessages.clear();
   state.cleaningUp = false;
 }

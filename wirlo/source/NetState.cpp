@@ -15,7 +15,7 @@ NetState& net() {
 }
 
 bool isLive(Connection_SA const* conn) {
-  return net().liveConnections.count(const_cast<Connection_SA*>(conn)) != 0;
+  return net().liveConnections.contains(conn);
 }
 
 Connection_SA* findListener(std::string const& name) {
@@ -65,28 +65,72 @@ void unloadRequestedModules() {
   }
 }
 
-void AcceptedConnections::add(Connection_SA* owner, Connection_SA* accepted, uint64_t serial) {
-  byOwner_[owner].emplace(serial, accepted);
-  ownerOf_[accepted] = {owner, serial};
+// Fibonacci hashing of the address: the low bits of a heap address say
+// little, its middle bits spread over the whole table.
+std::size_t ConnectionSet::home(Connection_SA const* conn) const {
+  const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(conn));
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
 }
 
-void AcceptedConnections::detach(Connection_SA* accepted) {
-  auto found = ownerOf_.find(accepted);
-  if (found == ownerOf_.end()) return;
-  auto owned = byOwner_.find(found->second.conn);
-  owned->second.erase(found->second.serial);
-  if (owned->second.empty()) byOwner_.erase(owned);
-  ownerOf_.erase(found);
+// At most half full, so that a search meets an empty slot soon.
+void ConnectionSet::insert(Connection_SA* conn) {
+  if (contains(conn)) return;
+  if (2 * (count_ + 1) > slots_.size()) grow();
+  std::size_t at = home(conn);
+  while (slots_[at]) at = (at + 1) & (slots_.size() - 1);
+  slots_[at] = conn;
+  ++count_;
 }
 
-Connection_SA* AcceptedConnections::firstOf(Connection_SA* owner) const {
-  auto owned = byOwner_.find(owner);
-  return owned == byOwner_.end() ? nullptr : owned->second.begin()->second;
+bool ConnectionSet::contains(Connection_SA const* conn) const {
+  if (slots_.empty() || !conn) return false;
+  for (std::size_t at = home(conn);; at = (at + 1) & (slots_.size() - 1)) {
+    if (slots_[at] == conn) return true;
+    if (!slots_[at]) return false;
+  }
 }
 
-void AcceptedConnections::clear() {
-  byOwner_.clear();
-  ownerOf_.clear();
+// Linear probing without markers: the entries after the freed slot that
+// could live in it move back, so that every search still stops at the
+// first empty slot.
+void ConnectionSet::erase(Connection_SA* conn) {
+  if (!contains(conn)) return;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = home(conn);
+  while (slots_[hole] != conn) hole = (hole + 1) & mask;
+  for (std::size_t at = (hole + 1) & mask; slots_[at]; at = (at + 1) & mask) {
+    // Moves when its home is not strictly between the hole and its slot.
+    const std::size_t fromHome = (at - home(slots_[at])) & mask;
+    if (fromHome >= ((at - hole) & mask)) {
+      slots_[hole] = slots_[at];
+      hole = at;
+    }
+  }
+  slots_[hole] = nullptr;
+  --count_;
+}
+
+void ConnectionSet::clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+std::vector<Connection_SA*> ConnectionSet::members() const {
+  std::vector<Connection_SA*> live;
+  live.reserve(count_);
+  for (Connection_SA* conn : slots_) {
+    if (conn) live.push_back(conn);
+  }
+  return live;
+}
+
+void ConnectionSet::grow() {
+  std::vector<Connection_SA*> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
+  count_ = 0;
+  for (Connection_SA* conn : old) {
+    if (conn) insert(conn);
+  }
 }
 
 void PendingQueue::append(Connection_SA* target, std::string* bytes, uint32_t due) {

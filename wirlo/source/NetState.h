@@ -4,11 +4,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Connection_SA.h"
@@ -25,26 +23,27 @@ struct ListenerEntry {
   std::string name;
 };
 
-// The server-side connections made by connect, each owned by the listener
-// that accepted it. Both directions are indexed, so that a connection
-// coming or going costs the same with ten connections or ten thousand.
-class AcceptedConnections {
+// The live connections, as one open-addressed table of pointers: finding,
+// adding or removing a connection reads one or two neighbouring slots
+// whatever the count, and allocates only when the table doubles. A
+// connection that is gone is found nowhere, so a pointer kept after its
+// connection was destroyed can be checked safely.
+class ConnectionSet {
  public:
-  void add(Connection_SA* owner, Connection_SA* accepted, uint64_t serial);
-  // Detaches the connection from its owner; nothing when it has none.
-  void detach(Connection_SA* accepted);
-  // The owner's oldest accepted connection, or null.
-  Connection_SA* firstOf(Connection_SA* owner) const;
+  void insert(Connection_SA* conn);
+  void erase(Connection_SA* conn);
+  bool contains(Connection_SA const* conn) const;
+  std::size_t size() const { return count_; }
   void clear();
+  // The live connections, in no particular order.
+  std::vector<Connection_SA*> members() const;
 
  private:
-  struct Owner {
-    Connection_SA* conn;
-    uint64_t serial;
-  };
-  // By owner, the accepted connections in the order they were made.
-  std::unordered_map<Connection_SA*, std::map<uint64_t, Connection_SA*>> byOwner_;
-  std::unordered_map<Connection_SA*, Owner> ownerOf_;
+  std::size_t home(Connection_SA const* conn) const;
+  void grow();
+
+  std::vector<Connection_SA*> slots_;  // null for an empty slot; a power of two long
+  std::size_t count_ = 0;
 };
 
 // A server module that connect loaded; each entry holds one reference.
@@ -81,9 +80,8 @@ class PendingQueue {
 };
 
 struct NetState {
-  std::unordered_set<Connection_SA*> liveConnections;
+  ConnectionSet liveConnections;
   std::vector<ListenerEntry> listeners;
-  AcceptedConnections accepted;
   std::vector<ServerModule> loadedServerModules;
   PendingQueue pendingMessages;
   bool cleaningUp = false;
