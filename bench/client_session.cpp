@@ -3,6 +3,8 @@
 // with the machine's script), and handling one received spin record.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "qSuitCase.h"
 #include "scriptAssembler.h"
 #include "slotClient.h"
+#include "worstLayouts.h"
 
 using namespace reelfaceNS;
 
@@ -94,13 +97,15 @@ class ClientBench {
 
   // Decodes the message and hands it to the client, as the connection does.
   void receive(std::string const& bytes) {
+    if (!alive()) return;
     int id = 0;
     void* record = decodeMessage(reelfaceMessages(), &bytes, &id);
     if (record && client_->onMessage(id, record, nullptr, 0)) qSh::qMemory::freeA(record);
   }
-  void layOut() {
+  void layOut() { layOut(layoutBytes_); }
+  void layOut(std::string const& bytes) {
     clientModule().sessionFlags |= sfSelectionOutstanding;
-    receive(layoutBytes_);
+    receive(bytes);
   }
   bool alive() const { return clientModule().client != nullptr; }
 
@@ -181,6 +186,41 @@ void BM_ReceiveSpinRecord(benchmark::State& state) {
   if (!bench.alive()) state.SkipWithError("the client ended the session");
 }
 BENCHMARK(BM_ReceiveSpinRecord);
+
+// The heaviest layouts the client's limits accept: the time to build each
+// (the set-up and its first frame) and to close it (the next, empty layout
+// and its frame). One pass each, as a player meets them.
+void worstLayout(benchmark::State& state, worstLayouts::layoutMaker make, worstLayouts::geometry geometry,
+                 uint32_t startCents) {
+  ClientBench& bench = theBench();
+  std::string heavy = encoded(msgid::SlotsMachineLayout, &make(kMachine, geometry, startCents)->record);
+  MachineLayout empty{};
+  empty.machineId = kMachine;
+  empty.maxCoinsPerLine = 5;
+  empty.layoutLineCount = 25;
+  std::string light = encoded(msgid::SlotsMachineLayout, &empty);
+  using clock = std::chrono::steady_clock;
+  auto seconds = [](clock::time_point since) { return std::chrono::duration<double>(clock::now() - since).count(); };
+  for (auto _ : state) {
+    clock::time_point start = clock::now();
+    bench.layOut(heavy);
+    if (!bench.alive()) break;
+    qSh::qApp::display->update();
+    state.counters["build_s"] = seconds(start);
+    state.counters["screen_objects"] = double(machineScreenObjectCount());
+    start = clock::now();
+    bench.layOut(light);
+    qSh::qApp::display->update();
+    state.counters["close_s"] = seconds(start);
+  }
+  if (!bench.alive()) state.SkipWithError("the client ended the session");
+}
+BENCHMARK_CAPTURE(worstLayout, most_progressive_bars_absurd, worstLayouts::mostProgressiveBars, worstLayouts::kAbsurd,
+                  worstLayouts::kLargestValue)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(worstLayout, most_buttons, worstLayouts::mostButtons, worstLayouts::kSane,
+                  worstLayouts::kValue)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(worstLayout, largest_meter, worstLayouts::oneMeter, worstLayouts::kLargestMeter,
+                  worstLayouts::kValue)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

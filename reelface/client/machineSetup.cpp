@@ -16,11 +16,13 @@
 #include "nativesSound.h"
 #include "navigation.h"
 #include "payLines.h"
+#include "progressiveBar.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qError.h"
 #include "qEvent.h"
 #include "qSound.h"
+#include "reel.h"
 #include "screenPlacement.h"
 #include "scriptRuntime.h"
 #include "sessionProtocol.h"
@@ -93,6 +95,30 @@ void openArrivalNotices() {
   if (warning && tryLoadSuitcase(kWarningArchive)) openHighPayWarning();
 }
 
+}  // namespace
+
+static_assert(kProgressiveBarSprites == CProgressiveBar::kDigits + 5);
+static_assert(kReelSprites == CReel::kSymbolSprites + 3);
+
+ScreenWork screenWorkOf(MachineLayout const& layout) {
+  ScreenWork work;
+  work.sprites = uint64_t(std::max(0, int(layout.countA))) + uint64_t(std::max(0, int(layout.countB))) +
+                 uint64_t(std::max(0, int(layout.countC))) + uint64_t(std::max(0, int(layout.countD))) +
+                 uint64_t(std::max(0, int(layout.countE))) * kProgressiveBarSprites +
+                 uint64_t(std::max(0, layout.reelCount)) * kReelSprites;
+  for (int i = 0; i < layout.countD; ++i) {
+    NumberMeterLayout const& m = layout.listD[i];
+    uint64_t largest = 0;
+    for (auto [w, h] : {std::pair{m.widthSmall, m.heightSmall}, std::pair{m.widthMiddle, m.heightMiddle},
+                        std::pair{m.widthLarge, m.heightLarge}})
+      if (w > 0 && h > 0) largest = std::max(largest, uint64_t(w) * uint64_t(h));
+    work.meterPixels += largest;
+  }
+  return work;
+}
+
+namespace {
+
 bool layoutWithinLimits(MachineLayout const& layout) {
   for (int count : {int(layout.countA), int(layout.countB), int(layout.countC), int(layout.countD), int(layout.countE)})
     if (count < 0 || count > kMaxLayoutElements) return false;
@@ -101,7 +127,8 @@ bool layoutWithinLimits(MachineLayout const& layout) {
     if (layout.reels[reel].stopCount < 0 || layout.reels[reel].stopCount > kMaxReelStops) return false;
   for (int meter = 0; meter < layout.countD; ++meter)
     if (layout.listD[meter].digitCount < 0 || layout.listD[meter].digitCount > kMaxMeterDigits) return false;
-  return true;
+  ScreenWork work = screenWorkOf(layout);
+  return work.sprites <= kMaxScreenSprites && work.meterPixels <= kMaxMeterPixels;
 }
 
 void takeLayoutCounts(MachineLayout const& layout) {

@@ -1,7 +1,7 @@
 // Machine scripts and layouts that try to harm the player, met by the real
 // client on the headless display: a script that reaches for files outside
 // its machine's folder, scripts that try to keep the user-interface thread
-// for themselves.
+// for themselves, and the heaviest layouts the client's limits let through.
 
 #include <chrono>
 #include <cstring>
@@ -9,8 +9,13 @@
 #include <fstream>
 
 #include "dialogTestSupport.h"
+#include "machineCatalog.h"
+#include "machineFactory.h"
+#include "machineSetup.h"
+#include "SlotsMachine.h"
 #include "qSprite.h"
 #include "scriptCompiler.h"
+#include "worstLayouts.h"
 
 using namespace reelfaceNS;
 namespace fs = std::filesystem;
@@ -150,5 +155,82 @@ TEST_F(Responsiveness, AHandlerThatNeverEndsCostsAPressLittle) {
   EXPECT_GE(outcome.frames, 95);
   EXPECT_TRUE(traced("used up their share of the client's time")) << traces();
 }
+
+// The layers on the display.
+std::size_t displayLayers() {
+  struct counter : qSh::qLayerIterator {
+    std::size_t count = 0;
+    bool visit(qSh::qLayer*, void*) override { return ++count, true; }
+  } layers;
+  qSh::qApp::display->iterateChildren(layers, nullptr, false);
+  return layers.count;
+}
+
+// The heaviest layouts within the count limits, with the machine's art at
+// hand: beyond the client's work limits they end the session as hostile;
+// within them they are built with no more sprites than the limit and taken
+// down again by the next layout.
+struct worstCase {
+  char const* name;
+  worstLayouts::layoutMaker make;
+  worstLayouts::geometry geometry;
+  bool refused;
+};
+void PrintTo(worstCase const& c, std::ostream* out) { *out << c.name; }
+
+class WorstLayouts : public HostileMachine, public ::testing::WithParamInterface<worstCase> {};
+
+TEST_P(WorstLayouts, AreRefusedOrBuiltWithinTheWorkLimits) {
+  worstCase const& c = GetParam();
+  ClientApp::writeArchive(machineFolder() / ("n" + std::to_string(kMachine) + "8.sui"), worstLayouts::kPictures, 96, 96);
+  std::unique_ptr<worstLayouts::heldLayout> layout = c.make(kMachine, c.geometry, worstLayouts::kLargestValue);
+  ScreenWork work = screenWorkOf(layout->record);
+  EXPECT_EQ(c.refused, work.sprites > kMaxScreenSprites || work.meterPixels > kMaxMeterPixels);
+  playMachine();
+  std::size_t before = displayLayers();
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, layout->record);
+  settle();
+  if (c.refused) {
+    EXPECT_EQ(clientModule().layout, nullptr);
+    EXPECT_NE(lastCloseReason().find("beyond the client's limits"), std::string::npos) << lastCloseReason();
+    return;
+  }
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_LE(displayLayers(), before + kMaxScreenSprites);
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, emptyLayout(kMachine));
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_EQ(displayLayers(), before);
+}
+
+// The work limits leave room for every machine the game server lays out.
+TEST(WorkLimits, HoldEveryCatalogueMachinesLayout) {
+  reelhostNS::startMachineRandom(20261216);  // the reels' starting stops
+  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
+    std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(row.machineId));
+    MachineLayout* layout = model->screenLayout(0);
+    ASSERT_NE(layout, nullptr) << row.machineId;
+    ScreenWork work = screenWorkOf(*layout);
+    reelhostNS::freeMachineLayout(layout);
+    EXPECT_LE(work.sprites, kMaxScreenSprites / 4) << row.machineId;
+    EXPECT_LE(work.meterPixels, kMaxMeterPixels / 4) << row.machineId;
+  }
+  reelhostNS::stopMachineRandom();
+}
+
+using namespace worstLayouts;
+INSTANTIATE_TEST_SUITE_P(Table, WorstLayouts, ::testing::Values(
+    worstCase{"every_list_at_its_limit", everyList, kSane, true},
+    worstCase{"every_list_absurd", everyList, kAbsurd, true},
+    worstCase{"progressive_bars", progressiveBars, kSane, true},
+    worstCase{"progressive_bars_absurd", progressiveBars, kAbsurd, true},
+    worstCase{"meter_absurd", oneMeter, kAbsurd, true},
+    worstCase{"most_progressive_bars_absurd", mostProgressiveBars, kAbsurd, false},
+    worstCase{"pictures_and_buttons_at_their_limits", picturesAndButtons, kSane, true},
+    worstCase{"most_buttons", mostButtons, kSane, false},
+    worstCase{"largest_meter", oneMeter, kLargestMeter, false}),
+    [](::testing::TestParamInfo<worstCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace

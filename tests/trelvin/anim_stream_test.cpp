@@ -197,7 +197,45 @@ TEST_F(AnimTest, EveryPixelKindDecodesToItsFormat) {
     EXPECT_NEAR(c.getRed(), 0x30, 8) << i;
     EXPECT_NEAR(c.getGreen(), 0x60, 8) << i;
     EXPECT_NEAR(c.getBlue(), 0xC0, 8) << i;
-    EXPECT_EQ(c.getAlpha(), 255) << i;  // the stream never marks alpha valid
+    EXPECT_EQ(c.getAlpha(), 255) << i;  // without an alpha plane every picture is opaque
+  }
+}
+
+// A 32-bit picture with an alpha plane over a background picture of the
+// same frame: where the plane is clear the background shows, where it is
+// solid the picture does, and half coverage blends the two.
+TEST_F(AnimTest, ThirtyTwoBitPicturesWithAnAlphaPlaneShowTheBackgroundWhereClear) {
+  uint32_t const background = 0xFF2040C0, paint = 0xFFE08020;
+  struct {
+    animWriter::pixelKind kind;
+    uint8_t coverage;
+    uint32_t seen;
+  } const cases[] = {
+      {animWriter::argb32, 0, background},   {animWriter::argb32, 255, paint},
+      {animWriter::argb32, 128, 0xFF806070}, {animWriter::bgr24, 0, background},
+      {animWriter::bgr24, 255, paint},       {animWriter::bgr24, 128, 0xFF806070},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", coverage " << int(c.coverage));
+    animWriter::picture over = solid(4, 4, 8, 8, (uint32_t(c.coverage) << 24) | (paint & 0xFFFFFF), c.kind);
+    over.alpha = true;
+    animWriter::stream a;
+    a.width = 16, a.height = 16;
+    a.frames = {{std::nullopt, {solid(0, 0, 16, 16, background), over}}};
+    streamRef s{new qAnimStream(writeFile("over.stm", animWriter::streamBytes(a)).c_str(), qApp::display, 1, 0)};
+    s->start();
+    ASSERT_TRUE(s->frameAdvance(qAnimStream::advanceOne));
+    pass();
+    // Within the rounding of the 16-bit display.
+    auto near = [](qColorSpec got, uint32_t want) {
+      qColorSpec w(want);
+      if (std::abs(got.getRed() - w.getRed()) <= 8 && std::abs(got.getGreen() - w.getGreen()) <= 8 &&
+          std::abs(got.getBlue() - w.getBlue()) <= 8)
+        return testing::AssertionSuccess();
+      return testing::AssertionFailure() << std::hex << "shows " << got.getRGB() << ", not " << want;
+    };
+    EXPECT_TRUE(near(frameAt(8, 8), c.seen));
+    EXPECT_TRUE(near(frameAt(1, 1), background));
   }
 }
 

@@ -1,7 +1,9 @@
 // The lobby's splash: the casino's marquee, shown while the lobby starts.
 // It is an animation stream ("Lobby/kestovarSplashComp.QSA") of a painted
-// sign whose frame of light bulbs chases round for seven seconds: three
-// pictures of the sign, one per step of the chase, taking turns.
+// sign whose frame of light bulbs chases round for seven seconds. Every
+// frame shows the sign with its bulbs unlit, and over it the lit bulbs of
+// one step of the chase: four strips along the sign's edges, clear between
+// the bulbs, one set per step taking turns.
 
 #include <cmath>
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace {
 constexpr int kWidth = 480, kHeight = 320;
 constexpr int kChaseSteps = 3;
 constexpr uint32_t kFrameMs = 300, kShownMs = 7200;
-constexpr double kBulbInset = 14, kBulbSpacing = 24, kBulbRadius = 4.5;
+constexpr double kBulbInset = 14, kBulbSpacing = 24, kBulbRadius = 4.5, kBulbGlow = kBulbRadius * 3.2;
 
 constexpr uint32_t kGoldLight = 0xFFE9A0, kGold = 0xD9A93A, kGoldDark = 0x7A5410, kWine = 0x6E1226,
                    kWineDark = 0x22050C, kCream = 0xFFF4D6, kFelt = 0x0F4A2C;
@@ -81,46 +83,83 @@ void paintSign(cairo_t* cr) {
   canvas::centredText(cr, "Click or press a key to go on", kWidth / 2.0, 287, 11, 0xC9A98A, false);
 }
 
-// The bulbs of one step of the chase: every third bulb lit, the others
-// dim; the lit ones move on a bulb each step.
-void paintBulbs(cairo_t* cr, int step) {
-  std::vector<point> all = bulbs();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    bool lit = int(i % kChaseSteps) == step;
-    point p = all[i];
-    if (lit) canvas::glow(cr, p.x, p.y, kBulbRadius * 3.2, 0xFFD860, 0.55);
+// Every bulb unlit.
+void paintUnlitBulbs(cairo_t* cr) {
+  for (point p : bulbs()) {
     cairo_arc(cr, p.x, p.y, kBulbRadius, 0, 2 * M_PI);
-    if (lit) canvas::radial(cr, p.x - 1.2, p.y - 1.2, 0.5, kBulbRadius, {{0, 0xFFFFFF}, {0.45, 0xFFF1A8}, {1, 0xF2B230}});
-    else canvas::radial(cr, p.x - 1, p.y - 1, 0.5, kBulbRadius, {{0, 0xB08A50}, {1, 0x5A3A12}});
+    canvas::radial(cr, p.x - 1, p.y - 1, 0.5, kBulbRadius, {{0, 0xB08A50}, {1, 0x5A3A12}});
     cairo_fill(cr);
   }
 }
 
-animWriter::picture pictureOf(canvas::Surface& surface, animWriter::pixelKind kind) {
+// The lit bulbs of one step of the chase, each in its glow: every third
+// bulb, moving on a bulb each step.
+void paintLitBulbs(cairo_t* cr, int step) {
+  std::vector<point> all = bulbs();
+  for (std::size_t i = step; i < all.size(); i += kChaseSteps) {
+    point p = all[i];
+    canvas::glow(cr, p.x, p.y, kBulbGlow, 0xFFD860, 0.55);
+    cairo_arc(cr, p.x, p.y, kBulbRadius, 0, 2 * M_PI);
+    canvas::radial(cr, p.x - 1.2, p.y - 1.2, 0.5, kBulbRadius, {{0, 0xFFFFFF}, {0.45, 0xFFF1A8}, {1, 0xF2B230}});
+    cairo_fill(cr);
+  }
+}
+
+// The strips along the sign's edges that hold the bulbs and their glows:
+// top, right, bottom, left.
+struct strip {
+  int x, y, width, height;
+};
+constexpr int kStrip = int(kBulbInset + kBulbGlow) + 1;
+constexpr strip kStrips[] = {{0, 0, kWidth, kStrip},
+                             {kWidth - kStrip, kStrip, kStrip, kHeight - 2 * kStrip},
+                             {0, kHeight - kStrip, kWidth, kStrip},
+                             {0, kStrip, kStrip, kHeight - 2 * kStrip}};
+
+animWriter::picture pictureOf(canvas::Surface& surface, animWriter::pixelKind kind, int x = 0, int y = 0) {
   animWriter::picture out;
+  out.x = uint16_t(x);
+  out.y = uint16_t(y);
   out.kind = kind;
   out.width = uint32_t(surface.width());
   out.height = uint32_t(surface.height());
   out.bgra = surface.straightBgra();
+  out.alpha = kind == animWriter::argb32;
+  return out;
+}
+
+// The lit bulbs of one step, as the four strips, clear between the bulbs.
+std::vector<animWriter::picture> litStrips(int step) {
+  std::vector<animWriter::picture> out;
+  for (strip const& s : kStrips) {
+    canvas::Surface picture(s.width, s.height);
+    cairo_translate(picture.cr(), -s.x, -s.y);
+    paintLitBulbs(picture.cr(), step);
+    out.push_back(pictureOf(picture, animWriter::argb32, s.x, s.y));
+  }
   return out;
 }
 
 }  // namespace
 
 void writeSplash(std::filesystem::path const& folder) {
-  // Each step of the chase is one whole picture of the sign with its bulbs.
-  std::vector<animWriter::picture> chase;
-  for (int step = 0; step < kChaseSteps; ++step) {
-    canvas::Surface frame(kWidth, kHeight);
-    paintSign(frame.cr());
-    paintBulbs(frame.cr(), step);
-    chase.push_back(pictureOf(frame, animWriter::jpeg));
-  }
+  canvas::Surface sign(kWidth, kHeight);
+  paintSign(sign.cr());
+  paintUnlitBulbs(sign.cr());
+  animWriter::picture background = pictureOf(sign, animWriter::jpeg);
+  std::vector<std::vector<animWriter::picture>> chase;
+  for (int step = 0; step < kChaseSteps; ++step) chase.push_back(litStrips(step));
   animWriter::stream animation;
   animation.frameTime = kFrameMs;
   animation.width = kWidth;
   animation.height = kHeight;
-  for (uint32_t n = 0; n < kShownMs / kFrameMs; ++n) animation.frames.push_back({std::nullopt, {chase[n % kChaseSteps]}});
+  // A frame replaces every picture of the stream, so each carries the sign.
+  for (uint32_t n = 0; n < kShownMs / kFrameMs; ++n) {
+    animWriter::frame frame{std::nullopt, {background}};
+    std::vector<animWriter::picture> const& lit = chase[n % kChaseSteps];
+    frame.images.insert(frame.images.end(), lit.begin(), lit.end());
+    animation.frames.push_back(frame);
+  }
   animWriter::Bytes bytes = animWriter::streamBytes(animation);
   std::ofstream out(folder / "kestovarSplashComp.QSA", std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));

@@ -28,7 +28,9 @@
 //     unused and the alpha item (width x height coverage bytes).
 //   pixel kinds: 0 a 256-entry RGB555 palette then index bytes; 1 RGB555
 //     pixels; 13 a JPEG image; 24 0xAARRGGBB pixels; 25 rows of blue, green,
-//     red bytes.
+//     red bytes. The 32-bit kinds 24 and 25 take their alpha from the
+//     image's alpha plane and are drawn blended over what lies below;
+//     without a plane they are opaque.
 //
 // The file is untrusted: a bad header is refused when the stream is made,
 // and a bad frame ends play as failed.

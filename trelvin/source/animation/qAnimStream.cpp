@@ -94,6 +94,24 @@ void jpegRow(uint8_t const* samples, void* context, uint32_t width, uint32_t hei
   }
 }
 
+// A 32-bit picture over the pixels. A 32-bit bitmap keeps its alpha in the
+// pixels' top bytes, not in a map, so an image's alpha plane goes there and
+// the picture is marked as having alpha: drawn over something, its clear
+// parts show what lies below. Without a plane the picture is opaque, as the
+// top bytes of stored pixels need not mean anything.
+qBitmap* picture32(qSize<short> size, pixelBlock& block, qAlphaMap const* alpha) {
+  if (alpha) {
+    uint8_t const* coverage = alpha->getData();
+    std::size_t pixels = std::size_t(size.width()) * std::size_t(size.height());
+    for (std::size_t i = 0; i < pixels; ++i) block.data[4 * i + 3] = coverage[i];
+  }
+  qBitmap* bitmap = qBitmap::create(size, qBitmap::pf32Bit, nullptr, block.data, nullptr);
+  if (!bitmap) return nullptr;
+  block.release();
+  if (alpha) bitmap->setAlphaValid(true);
+  return bitmap;
+}
+
 // A picture of the stored kind from its item (positioned after the length
 // word); null when the item is short or does not decode.
 qBitmap* decodePicture(uint16_t kind, qIMemFile& item, uint32_t w, uint32_t h, qAlphaMap* alpha) {
@@ -114,17 +132,21 @@ qBitmap* decodePicture(uint16_t kind, qIMemFile& item, uint32_t w, uint32_t h, q
       if (bitmap) palette.release(), block.release();
       return bitmap;
     }
-    case rgb555:
-    case argb32: {
-      unsigned bytesPer = kind == rgb555 ? 2 : 4;
-      if (have < bytesPer * pixels) return nullptr;
-      pixelBlock block(bytesPer * pixels);
+    case rgb555: {
+      if (have < 2 * pixels) return nullptr;
+      pixelBlock block(2 * pixels);
       if (!block.data) return nullptr;
-      std::memcpy(block.data, data, bytesPer * pixels);  // little-endian, as the pixels are stored
-      qBitmap* bitmap = qBitmap::create(size, kind == rgb555 ? qBitmap::pf16Bit : qBitmap::pf32Bit, nullptr,
-                                        block.data, alpha);
+      std::memcpy(block.data, data, 2 * pixels);  // little-endian, as the pixels are stored
+      qBitmap* bitmap = qBitmap::create(size, qBitmap::pf16Bit, nullptr, block.data, alpha);
       if (bitmap) block.release();
       return bitmap;
+    }
+    case argb32: {
+      if (have < 4 * pixels) return nullptr;
+      pixelBlock block(4 * pixels);
+      if (!block.data) return nullptr;
+      std::memcpy(block.data, data, 4 * pixels);  // little-endian, as the pixels are stored
+      return picture32(size, block, alpha);
     }
     case bgr24: {
       if (have < 3 * pixels) return nullptr;
@@ -134,9 +156,7 @@ qBitmap* decodePicture(uint16_t kind, qIMemFile& item, uint32_t w, uint32_t h, q
         std::memcpy(block.data + 4 * i, data + 3 * i, 3);
         block.data[4 * i + 3] = 0xFF;
       }
-      qBitmap* bitmap = qBitmap::create(size, qBitmap::pf32Bit, nullptr, block.data, alpha);
-      if (bitmap) block.release();
-      return bitmap;
+      return picture32(size, block, alpha);
     }
     case jpeg: {
       jpegTarget target;
