@@ -221,7 +221,9 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
   offset = placed;
   bool moved = false;
   for (auto const& [id, sprite] : spriteRegistry()) {
-    if (sprite->typeFlags() & stBackgroundTile) continue;
+    // What stands on the window (the drawer's bankroll, the menu buttons)
+    // stays where it is.
+    if (sprite->typeFlags() & (stBackgroundTile | stWindowPlaced)) continue;
     qSh::qPoint<short> at = sprite->getPosition();
     sprite->setPosition(qSh::qPoint<short>(short(at.x() - old.x()), short(at.y() - old.y())));
     moved = moved || sprite->getPosition() != at;

@@ -233,7 +233,8 @@ namespace {
 
 NumberMeterLayout bankrollLayout() {
   static int16_t const extra[3] = {int16_t(82 << 8 | '$'), int16_t(83 << 8 | ','), int16_t(84 << 8 | '.')};
-  return NumberMeterLayout{LayoutElement{75, 72, 702, 31004, 0, 0, 0, 0, 0, 0, stNumberMeter},
+  // It stands on the drawer, not on the machine screen.
+  return NumberMeterLayout{LayoutElement{75, 72, 702, 31004, 0, 0, 0, 0, 0, 0, stNumberMeter | stWindowPlaced},
                            90, 20, 90, 20, 90, 20, 0, 2, 0xFFFFFFFFu, 3, extra};
 }
 

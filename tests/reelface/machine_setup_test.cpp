@@ -233,7 +233,8 @@ TEST_F(MachineSetup, WindowNamesTheMachineAndTheWalkIsReachedFromIt) {
 // In online play the chat pane docks at the display's right edge and the
 // machine screen stands beside it: without left and right limits to
 // measure it by, half the pane's width to the left; back in the middle when
-// the pane hides, and beside it again when it shows.
+// the pane hides, and beside it again when it shows. The drawer's bankroll
+// stays on its glass however the machine moves.
 TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
   info.online = true;
   ServerLayout server8119(8119);
@@ -256,8 +257,12 @@ TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
   ASSERT_TRUE(screenObjectBounds(sg::kFirstReelId, middle));
   EXPECT_EQ(machineScreenOffset().x(), 0);
   EXPECT_EQ(middle.left() - beside.left(), 110);
+  ASSERT_NE(navigationPanel().bankroll, nullptr);
+  EXPECT_EQ(navigationPanel().bankroll->getPosition(), qSh::qPoint<short>(45, 36));
   showChatPane(true);
   EXPECT_EQ(machineScreenOffset().x(), -110);
+  ASSERT_NE(navigationPanel().bankroll, nullptr);
+  EXPECT_EQ(navigationPanel().bankroll->getPosition(), qSh::qPoint<short>(45, 36));
 }
 
 // The screen's placement within its limit sprites, on the 800 x 600
