@@ -16,6 +16,9 @@ namespace lobbyClientNS {
 // address of a safe form), and every one left open is closed at the end;
 // "<html>" and "<body>" tags vanish; any other "<" or ">" becomes an
 // entity, except ">" in the emoticon ">:o" (">:O" is written ">:o").
+// Whatever a server sends, a line is cut to the chat line caps
+// (chatLineCaps.h): past its first 512 bytes (at a character boundary)
+// nothing is shown, and a tag that would nest deeper than 8 shows as text.
 std::string sanitiseChatText(std::string_view text);
 
 // One emoticon of the chat panes: its text and the picture it shows.
