@@ -68,7 +68,7 @@ TEST_F(LobbyInputTest, EnterSendsTheLineAndTheServerEchoesItIntoThePane) {
   EXPECT_EQ(paneLines(), before + 1);
 }
 
-TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSentWithEnter) {
+TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSent) {
   logIn("ann");
   for (char const* line : {"first", "second", "third"}) send(line);
   key(qKbdEvent::vkUp);
@@ -81,12 +81,39 @@ TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSentWithEnter) {
   EXPECT_EQ(inputText(), "third");  // the oldest wraps to the newest
   key(qKbdEvent::vkDown);
   EXPECT_EQ(inputText(), "first");
-  // A line sent with the Send button is not recorded.
+  // A line sent with the Send button is recorded as one sent with Enter.
   input().setText("by button");
   click(lobbyControls::kLobbySend);
   EXPECT_EQ(inputText(), "");
   key(qKbdEvent::vkUp);
-  EXPECT_NE(inputText(), "by button");
+  EXPECT_EQ(inputText(), "by button");
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "third");
+}
+
+// Control+A selects the whole line: typing then replaces it, Backspace
+// and Delete remove it.
+TEST_F(LobbyInputTest, ControlASelectsTheWholeLine) {
+  logIn("ann");
+  struct selectCase {
+    char const* then;  // typed text, or "Back" / "Del"
+    char const* left;
+  };
+  selectCase const cases[] = {{"new", "new"}, {"Back", ""}, {"Del", ""}};
+  for (selectCase const& c : cases) {
+    SCOPED_TRACE(c.then);
+    input().setText("");
+    type("old words");
+    key(qKbdEvent::vkA, "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);
+    int start = -1, length = -1;
+    input().getSelect(start, length);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 9);
+    if (std::string(c.then) == "Back") key(qKbdEvent::vkBackspace);
+    else if (std::string(c.then) == "Del") key(qKbdEvent::vkDelete);
+    else type(c.then);
+    EXPECT_EQ(inputText(), c.left);
+  }
 }
 
 TEST_F(LobbyInputTest, HistoryKeepsThirtyLinesAndRepeatsMakeAnOldLineCurrent) {
