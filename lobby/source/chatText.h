@@ -11,6 +11,13 @@
 
 namespace lobbyClientNS {
 
+// One line of a chat pane as the pane keeps it: the sender, the sanitised
+// text and the colour (24-bit RGB, 0 for none).
+struct chatLine {
+  std::string sender, text;
+  uint32_t colour;
+};
+
 // The typed text as safe markup: "<b>", "<i>", "<font color=...>" and
 // "<a href=...>" pass (their attributes reduced to a colour value and a web
 // address of a safe form), and every one left open is closed at the end;
