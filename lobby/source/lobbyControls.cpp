@@ -6,6 +6,7 @@
 
 #include "chatPane.h"
 #include "lobbyClient.h"
+#include "messageLine.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
 #include "qApp.h"
@@ -162,7 +163,7 @@ void lobbyControls::buildControls() {
     labels_.push_back(new myTabCtl(id, display, priority, entry, parts.get(), somewhere));
   };
   auto input = [&](unsigned long id, short priority) {
-    auto* line = new qSh::qEditCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0, theme);
+    auto* line = new messageLineCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0, theme);
     line->setTextLimit(kInputLimit);
     controls_.push_back(line);
   };

@@ -116,6 +116,41 @@ TEST_F(LobbyInputTest, ControlASelectsTheWholeLine) {
   }
 }
 
+// The message line takes 128 bytes, far below the chat line cap, and no
+// key or paste that would nest its markup deeper than 8 tags: such a key
+// leaves the line as it was.
+TEST_F(LobbyInputTest, TheMessageLineKeepsToTheChatCaps) {
+  logIn("ann");
+  auto repeated = [](std::string const& piece, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) text += piece;
+    return text;
+  };
+  struct typedCase {
+    char const* label;
+    std::string typed, pasted, line;
+  };
+  typedCase const cases[] = {
+      {"depth at the cap", repeated("<b>", 8) + "x", "", repeated("<b>", 8) + "x"},
+      {"depth one over: the '>' is refused", repeated("<i>", 9) + "x", "", repeated("<i>", 8) + "<ix"},
+      {"a closed tag frees its level", repeated("<b>", 8) + "</b><i>x", "", repeated("<b>", 8) + "</b><i>x"},
+      {"unclosed tags are the player's", "<b><i>x", "", "<b><i>x"},
+      {"a paste over the depth", "ab", repeated("<b>", 9), "ab"},
+      {"a paste at the depth", "ab", repeated("<b>", 8), "ab" + repeated("<b>", 8)},
+      {"the text limit", std::string(140, 'a'), "", std::string(lobbyControls::kInputLimit, 'a')},
+  };
+  for (typedCase const& c : cases) {
+    SCOPED_TRACE(c.label);
+    input().setText("");
+    type(c.typed);
+    if (!c.pasted.empty()) {
+      platform().setPlatformClipboard(c.pasted);
+      key(qKbdEvent::qVirtkey(qKbdEvent::vkA + ('V' - 'A')), "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);
+    }
+    EXPECT_EQ(inputText(), c.line);
+  }
+}
+
 TEST_F(LobbyInputTest, HistoryKeepsThirtyLinesAndRepeatsMakeAnOldLineCurrent) {
   inputHistory history;
   EXPECT_FALSE(history.recall(false));
