@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chatPane.h"
 #include "lobby_fixture.h"
@@ -304,6 +305,47 @@ TEST_F(LobbyPaneTest, EachPaneKeepsItsLastLinesInOrder) {
       EXPECT_EQ(lines, limit);
       EXPECT_EQ(shown.find(numbered(c.posted - kept - 1)), std::string::npos);
     }
+  }
+}
+
+// A flood of hostile lines at the server's rate (five at once, then one a
+// second, the clock does not matter to the pane) costs the pane the same
+// for every line: each line hands the pane a bounded piece of markup,
+// however long the line that came and whatever came before it, and the
+// pane never holds more than its rebuild limit of such pieces.
+TEST_F(LobbyPaneTest, AFloodOfHostileLinesCostsEveryLineTheSame) {
+  logIn("ann");
+  auto repeated = [](std::string const& piece, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) text += piece;
+    return text;
+  };
+  // The longest text a chat record carries, nested as deep as it goes; a
+  // line at the caps with the most markup and pictures per byte; a line of
+  // nothing but emoticons.
+  std::vector<std::string> const hostile = {repeated("<b>", 65534 / 3),
+                                            repeated("<b>", 7) + repeated("<i>:)</i>", 56),
+                                            repeated(":)", 40000)};
+  // The group pane, whose lower limit brings the rebuilds sooner.
+  cChatQueue& queue = *window().groupChat();
+  queue.resetText();
+  int const limit = cChatQueue::kGroupLines;
+  std::size_t const emptyPage = paneText(lobbyControls::kGroupPane).size();
+  // What one line at the caps can become: every byte an entity or part of a
+  // picture, the sender and colours around it.
+  std::size_t const pieceBound = 12 * 512 + 128;
+  std::vector<std::size_t> pieces(hostile.size(), 0);
+  for (int n = 0; n < 45; ++n) {  // two rebuilds
+    std::size_t kind = std::size_t(n) % hostile.size();
+    std::size_t before = paneText(lobbyControls::kGroupPane).size();
+    queue.postLine("mallory", hostile[kind], 0);
+    std::size_t after = paneText(lobbyControls::kGroupPane).size();
+    ASSERT_LE(after, emptyPage + std::size_t(limit + limit / 2 - 1) * pieceBound) << "line " << n;
+    if (after < before) continue;  // the pane was rebuilt from its kept lines
+    std::size_t piece = after - before;
+    ASSERT_LE(piece, pieceBound) << "line " << n;
+    if (pieces[kind] == 0) pieces[kind] = piece;
+    ASSERT_EQ(piece, pieces[kind]) << "line " << n << ": the same line cost more after " << n << " lines";
   }
 }
 
