@@ -15,6 +15,18 @@ namespace chatCaps {
 inline constexpr std::size_t kLineBytes = 512;
 inline constexpr int kMarkupDepth = 8;
 
+// The tags a chat pane accepts as markup, and the ones of them that have
+// no attributes: their text after '<', and whether they open or close.
+enum class tagKind { b, i, font, a };
+struct simpleTag {
+  std::string_view text;
+  tagKind kind;
+  bool opens;
+};
+inline constexpr simpleTag kSimpleTags[] = {{"b>", tagKind::b, true},         {"i>", tagKind::i, true},
+                                            {"/b>", tagKind::b, false},       {"/i>", tagKind::i, false},
+                                            {"/font>", tagKind::font, false}, {"/a>", tagKind::a, false}};
+
 // The longest start of the text of at most maxBytes bytes that does not
 // end inside a UTF-8 character; the text itself when it fits.
 std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes);

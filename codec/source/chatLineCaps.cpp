@@ -15,19 +15,9 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-enum class kind { b, i, font, a };
-struct simpleTag {
-  std::string_view text;
-  kind tagKind;
-  bool opens;
-};
-constexpr simpleTag kSimpleTags[] = {{"b>", kind::b, true},         {"i>", kind::i, true},
-                                     {"/b>", kind::b, false},       {"/i>", kind::i, false},
-                                     {"/font>", kind::font, false}, {"/a>", kind::a, false}};
-
 // The tag at text[at] ('<') changes the open tags: returns where the scan
 // goes on.
-std::size_t followTag(std::string_view text, std::size_t at, std::vector<kind>& open) {
+std::size_t followTag(std::string_view text, std::size_t at, std::vector<tagKind>& open) {
   std::size_t after = at + 1;
   for (std::string_view page : {"html", "body", "/html", "/body"})
     if (startsWithNoCase(text, after, page)) {
@@ -37,19 +27,19 @@ std::size_t followTag(std::string_view text, std::size_t at, std::vector<kind>& 
   for (simpleTag const& tag : kSimpleTags) {
     if (!startsWithNoCase(text, after, tag.text)) continue;
     if (tag.opens) {
-      open.push_back(tag.tagKind);
+      open.push_back(tag.kind);
     } else {
-      auto found = std::find(open.rbegin(), open.rend(), tag.tagKind);
+      auto found = std::find(open.rbegin(), open.rend(), tag.kind);
       if (found == open.rend()) return after;
       open.erase(found.base() - 1, open.end());
     }
     return after + tag.text.size();
   }
   bool font = startsWithNoCase(text, after, "font");
-  bool link = startsWithNoCase(text, after, "a href") && std::find(open.begin(), open.end(), kind::a) == open.end();
+  bool link = startsWithNoCase(text, after, "a href") && std::find(open.begin(), open.end(), tagKind::a) == open.end();
   std::size_t end = text.find_first_of("<>", after);
   if (!(font || link) || end == std::string_view::npos || text[end] != '>') return after;
-  open.push_back(font ? kind::font : kind::a);
+  open.push_back(font ? tagKind::font : tagKind::a);
   return end + 1;
 }
 
@@ -66,7 +56,7 @@ std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes) {
 }
 
 int markupDepth(std::string_view text) {
-  std::vector<kind> open;
+  std::vector<tagKind> open;
   std::size_t deepest = 0;
   std::size_t at = text.find('<');
   while (at != std::string_view::npos) {

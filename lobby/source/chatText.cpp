@@ -90,23 +90,14 @@ std::string rebuiltTag(std::string_view name, std::string_view attribute, std::s
   return tag + ">";
 }
 
+using chatCaps::tagKind;
+
 // The tags that may stay open, innermost last; every one is closed, in
 // order, before the line ends.
-enum class tagKind { b, i, font, a };
 std::string_view closingTag(tagKind kind) {
   constexpr std::string_view closings[] = {"</b>", "</i>", "</font>", "</a>"};
   return closings[static_cast<int>(kind)];
 }
-
-// The simple tags: their text after '<', and whether they open or close.
-struct simpleTag {
-  std::string_view text;
-  tagKind kind;
-  bool opens;
-};
-constexpr simpleTag kSimpleTags[] = {{"b>", tagKind::b, true},        {"i>", tagKind::i, true},
-                                     {"/b>", tagKind::b, false},      {"/i>", tagKind::i, false},
-                                     {"/font>", tagKind::font, false}, {"/a>", tagKind::a, false}};
 
 // A closing tag passes only while its kind is open; the tags opened inside
 // it are closed first, so the markup always nests.
@@ -156,7 +147,7 @@ std::string sanitiseChatText(std::string_view typed) {
     // Past the deepest nesting allowed an opening tag is shown as text.
     bool mayOpen = open.size() < std::size_t(chatCaps::kMarkupDepth);
     bool done = false;
-    for (simpleTag const& tag : kSimpleTags) {
+    for (chatCaps::simpleTag const& tag : chatCaps::kSimpleTags) {
       if (!startsWithNoCase(text, after, tag.text)) continue;
       if (tag.opens && !mayOpen) break;
       if (tag.opens) {

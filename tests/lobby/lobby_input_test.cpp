@@ -23,6 +23,12 @@ namespace {
 using namespace lobbyClientNS;
 using qSh::qKbdEvent;
 
+std::string repeated(std::string const& piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
+
 class LobbyInputTest : public LobbyProgramTest {
  protected:
   void logIn(std::string const& user) {
@@ -122,11 +128,6 @@ TEST_F(LobbyInputTest, ControlASelectsTheWholeLine) {
 // leaves the line as it was.
 TEST_F(LobbyInputTest, TheMessageLineKeepsToTheChatCaps) {
   logIn("ann");
-  auto repeated = [](std::string const& piece, int times) {
-    std::string text;
-    for (int n = 0; n < times; ++n) text += piece;
-    return text;
-  };
   struct typedCase {
     char const* label;
     std::string typed, pasted, line;
@@ -315,11 +316,6 @@ TEST_F(LobbyPaneTest, EachPaneKeepsItsLastLinesInOrder) {
 // pane never holds more than its rebuild limit of such pieces.
 TEST_F(LobbyPaneTest, AFloodOfHostileLinesCostsEveryLineTheSame) {
   logIn("ann");
-  auto repeated = [](std::string const& piece, int times) {
-    std::string text;
-    for (int n = 0; n < times; ++n) text += piece;
-    return text;
-  };
   // The longest text a chat record carries, nested as deep as it goes; a
   // line at the caps with the most markup and pictures per byte; a line of
   // nothing but emoticons.
