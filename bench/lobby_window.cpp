@@ -2,7 +2,8 @@
 // line appended to a full pane (each line is one markup insertion; every
 // half limit of lines the pane is rebuilt from the lines it keeps), at
 // pane limits of 50 and 500 lines; and a game list of 50 and of 500
-// entries laid out whole and paged one page down. Compare the times at the
+// entries laid out whole and paged one page down; and a flood of hostile
+// chat lines after few and after many lines. Compare the times at the
 // two sizes: the chat line grows with the rebuilt lines shared out over
 // the lines between rebuilds, the layout with the entries it places.
 
@@ -55,6 +56,38 @@ void BM_ChatLineOnAFullPane(benchmark::State& state) {
   state.SetComplexityN(limit);
 }
 
+std::string repeated(std::string const& piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
+
+// A hostile flood at the lobby server's rate: a burst of five lines, then
+// one a second (one per iteration here; the pane does not see the clock),
+// each line the longest a chat record carries with the worst markup: 64 KB
+// of nested bold, a line at the caps with a picture or a tag in every few
+// bytes, 64 KB of emoticons. Arg: the lines that came before the measured
+// ones; the time per line must not grow with it, and stays near that of an
+// ordinary line (BM_ChatLineOnAFullPane).
+void BM_HostileChatFlood(benchmark::State& state) {
+  auto* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
+  if (!pane) return state.SkipWithError("the lobby window has no chat pane");
+  std::vector<std::string> const hostile = {repeated("<b>", 65534 / 3), repeated("<b>", 7) + repeated("<i>:)</i>", 56),
+                                            repeated(":)", 65534 / 2)};
+  cChatQueue queue(pane, cChatQueue::kLobbyLines);
+  std::size_t sent = 0;
+  auto post = [&] { queue.postLine("mallory", hostile[sent++ % hostile.size()], 0); };
+  for (int n = 0; n < 5; ++n) post();  // the burst
+  qSh::qApp::display->update();
+  for (int64_t n = 0; n < state.range(0); ++n) post();
+  qSh::qApp::display->update();
+  for (auto _ : state) {
+    post();
+    qSh::qApp::display->update();
+  }
+  state.counters["lines_before"] = double(state.range(0));
+}
+
 // A game table of top-level games, each with a text button of its own.
 void deliverGames(int count) {
   std::vector<std::string> titles;
@@ -93,6 +126,7 @@ void BM_GameListPageDown(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
 

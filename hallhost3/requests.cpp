@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chatLineCaps.h"
 #include "qTimer.h"
 #include "screenNames.h"
 #include "server.h"
@@ -86,9 +87,10 @@ void Server::answerPing(userDataQueue* user, LobbyPing const& answer) {
   recordPingTime(*user, qSh::qTimer::getCurTime() - answer.sendTime);
 }
 
-// Guests may not chat, host commands are not served here, and a user who
-// sends lines faster than the allowance refills is told so instead of
-// flooding every other user.
+// Guests may not chat, host commands are not served here, a user who sends
+// lines faster than the allowance refills is told so instead of flooding
+// every other user, and a line over the caps is refused whole: what passes
+// is passed on unchanged, and no lobby types such a line.
 bool Server::mayChat(userDataQueue* user, std::string const& line) {
   if (user->secondName().empty()) {
     sendTextToUser(user, "~!$Unable to send chat because you are logged in as a guest.");
@@ -97,6 +99,16 @@ bool Server::mayChat(userDataQueue* user, std::string const& line) {
   if (line.empty() || line[0] == '/') return false;
   if (!user->chatLines.take(qSh::qTimer::getCurTime())) {
     sendTextToUser(user, "~!$You are chatting too fast. Please wait a moment before sending more.");
+    return false;
+  }
+  if (line.size() > chatCaps::kLineBytes) {
+    sendTextToUser(user, "~!$Your chat line was not sent: it is longer than " + std::to_string(chatCaps::kLineBytes) +
+                             " bytes.");
+    return false;
+  }
+  if (chatCaps::markupDepth(line) > chatCaps::kMarkupDepth) {
+    sendTextToUser(user, "~!$Your chat line was not sent: it nests more than " + std::to_string(chatCaps::kMarkupDepth) +
+                             " bold, italic, font or link tags.");
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "chatPane.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -71,13 +72,23 @@ bool cChatQueue::postLine(std::string const& sender, std::string const& text, ui
   if (full && ++rebuildCounter_ >= lineLimit_ / 2) {
     rebuildCounter_ = 0;
     pane_->setText(kEmptyPage);
-    for (line const& kept : lines_) markup += chatLineMarkup(kept.sender, kept.text, kept.colour);
+    for (chatLine const& kept : lines_) markup += chatLineMarkup(kept.sender, kept.text, kept.colour);
   } else {
-    line const& added = lines_.back();
+    chatLine const& added = lines_.back();
     markup = chatLineMarkup(added.sender, added.text, added.colour);
   }
   pane_->appendMarkup(markup);
   return true;
+}
+
+void cChatQueue::restoreLines(std::vector<chatLine> const& lines) {
+  std::size_t kept = std::min(lines.size(), std::size_t(lineLimit_));
+  lines_.assign(lines.end() - std::ptrdiff_t(kept), lines.end());
+  rebuildCounter_ = 0;
+  pane_->setText(kEmptyPage);
+  std::string markup;
+  for (chatLine const& shown : lines_) markup += chatLineMarkup(shown.sender, shown.text, shown.colour);
+  pane_->appendMarkup(markup);
 }
 
 void cChatQueue::resetText() {

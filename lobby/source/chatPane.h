@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
+#include "chatText.h"
 #include "qEnhEditCtl2.h"
 
 namespace lobbyClientNS {
@@ -40,14 +42,14 @@ class cChatQueue : public qSh::QHTMLCallback {
   bool OpenLink(char const* name) override;
 
   std::size_t lineCount() const { return lines_.size(); }
+  // The lines kept, oldest first, and a pane made to show only such lines
+  // (the last of them up to the line limit) again.
+  std::vector<chatLine> keptLines() const { return {lines_.begin(), lines_.end()}; }
+  void restoreLines(std::vector<chatLine> const& lines);
 
  private:
-  struct line {
-    std::string sender, text;
-    uint32_t colour;
-  };
   chatPaneCtl* pane_;
-  std::list<line> lines_;
+  std::list<chatLine> lines_;
   int lineLimit_;
   int rebuildCounter_ = 0;
 };

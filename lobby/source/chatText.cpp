@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "chatLineCaps.h"
+
 namespace lobbyClientNS {
 
 namespace {
@@ -88,23 +90,14 @@ std::string rebuiltTag(std::string_view name, std::string_view attribute, std::s
   return tag + ">";
 }
 
+using chatCaps::tagKind;
+
 // The tags that may stay open, innermost last; every one is closed, in
 // order, before the line ends.
-enum class tagKind { b, i, font, a };
 std::string_view closingTag(tagKind kind) {
   constexpr std::string_view closings[] = {"</b>", "</i>", "</font>", "</a>"};
   return closings[static_cast<int>(kind)];
 }
-
-// The simple tags: their text after '<', and whether they open or close.
-struct simpleTag {
-  std::string_view text;
-  tagKind kind;
-  bool opens;
-};
-constexpr simpleTag kSimpleTags[] = {{"b>", tagKind::b, true},        {"i>", tagKind::i, true},
-                                     {"/b>", tagKind::b, false},      {"/i>", tagKind::i, false},
-                                     {"/font>", tagKind::font, false}, {"/a>", tagKind::a, false}};
 
 // A closing tag passes only while its kind is open; the tags opened inside
 // it are closed first, so the markup always nests.
@@ -121,7 +114,8 @@ bool closeTag(std::vector<tagKind>& open, tagKind kind, std::string& out) {
 
 }  // namespace
 
-std::string sanitiseChatText(std::string_view text) {
+std::string sanitiseChatText(std::string_view typed) {
+  std::string_view text = chatCaps::cutAtCharacter(typed, chatCaps::kLineBytes);
   std::string out;
   out.reserve(text.size() + 16);
   std::vector<tagKind> open;
@@ -150,9 +144,12 @@ std::string sanitiseChatText(std::string_view text) {
       at = end == std::string_view::npos ? text.size() : end + 1;
       continue;
     }
+    // Past the deepest nesting allowed an opening tag is shown as text.
+    bool mayOpen = open.size() < std::size_t(chatCaps::kMarkupDepth);
     bool done = false;
-    for (simpleTag const& tag : kSimpleTags) {
+    for (chatCaps::simpleTag const& tag : chatCaps::kSimpleTags) {
       if (!startsWithNoCase(text, after, tag.text)) continue;
+      if (tag.opens && !mayOpen) break;
       if (tag.opens) {
         out += '<';
         out += text.substr(after, tag.text.size());
@@ -171,7 +168,7 @@ std::string sanitiseChatText(std::string_view text) {
     std::size_t end = text.find_first_of("<>", after);
     // Links do not nest: one inside another would end the outer one early.
     if (link && std::find(open.begin(), open.end(), tagKind::a) != open.end()) link = false;
-    if ((font || link) && end != std::string_view::npos && text[end] == '>') {
+    if ((font || link) && mayOpen && end != std::string_view::npos && text[end] == '>') {
       std::size_t name = font ? 4 : 1;
       std::string_view body = text.substr(after + name, end - after - name);
       std::string_view attribute = font ? "color" : "href";

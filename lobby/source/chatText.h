@@ -11,11 +11,21 @@
 
 namespace lobbyClientNS {
 
+// One line of a chat pane as the pane keeps it: the sender, the sanitised
+// text and the colour (24-bit RGB, 0 for none).
+struct chatLine {
+  std::string sender, text;
+  uint32_t colour;
+};
+
 // The typed text as safe markup: "<b>", "<i>", "<font color=...>" and
 // "<a href=...>" pass (their attributes reduced to a colour value and a web
 // address of a safe form), and every one left open is closed at the end;
 // "<html>" and "<body>" tags vanish; any other "<" or ">" becomes an
 // entity, except ">" in the emoticon ">:o" (">:O" is written ">:o").
+// Whatever a server sends, a line is cut to the chat line caps
+// (chatLineCaps.h): past its first 512 bytes (at a character boundary)
+// nothing is shown, and a tag that would nest deeper than 8 shows as text.
 std::string sanitiseChatText(std::string_view text);
 
 // One emoticon of the chat panes: its text and the picture it shows.

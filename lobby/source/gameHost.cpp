@@ -2,6 +2,9 @@
 // services, the start of a game and the way back to the lobby when the
 // game's client object is gone.
 
+#include <strings.h>
+
+#include "chatPane.h"
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
 #include "lobbyControls.h"
@@ -224,7 +227,21 @@ void Client::startGame(std::string const& moduleName, std::string const& serverN
 // the networking library stays loaded for the game.
 void Client::gameStarted() {
   stopTimer(gameStartTimer_);
+  if (window_) {
+    auto linesOf = [](cChatQueue const* queue) { return queue ? queue->keptLines() : std::vector<chatLine>{}; };
+    shell().chatKept = chatAcrossGame{userName_, linesOf(window_->lobbyChat()), linesOf(window_->groupChat())};
+  }
   unloadNet(false);
+}
+
+// The player comes back from a game to what was said before it; another
+// player logging in after the game starts with empty panes.
+void Client::restoreKeptChat() {
+  std::optional<chatAcrossGame> kept = std::move(shell().chatKept);
+  shell().chatKept.reset();
+  if (!kept || !window_ || strcasecmp(kept->user.c_str(), userName_.c_str()) != 0) return;
+  if (cChatQueue* lobby = window_->lobbyChat()) lobby->restoreLines(kept->lobby);
+  if (cChatQueue* group = window_->groupChat()) group->restoreLines(kept->group);
 }
 
 void Client::onGameClosed(gameClient* closed) {

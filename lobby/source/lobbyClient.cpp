@@ -140,6 +140,7 @@ bool Client::connect(bool online) {
     return false;
   }
   window_ = new lobbyControls(userName_, online, *this, directStart());
+  restoreKeptChat();
   online_ = online;
   if (std::optional<serverLocation>& next = shell().pendingServer; next && online) {
     serverLocation location = std::move(*next);

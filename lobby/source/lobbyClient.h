@@ -263,6 +263,7 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void restartTick();
   void reconnectNow();
   void gameStarted();
+  void restoreKeptChat();
   void closeWindow();
 
   std::string userName_;

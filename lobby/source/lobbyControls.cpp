@@ -6,6 +6,7 @@
 
 #include "chatPane.h"
 #include "lobbyClient.h"
+#include "messageLine.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
 #include "qApp.h"
@@ -162,7 +163,7 @@ void lobbyControls::buildControls() {
     labels_.push_back(new myTabCtl(id, display, priority, entry, parts.get(), somewhere));
   };
   auto input = [&](unsigned long id, short priority) {
-    auto* line = new qSh::qEditCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0, theme);
+    auto* line = new messageLineCtl(id, display, priority, somewhere, "", qSh::qColorSpec(0xFF000000u), 0, theme);
     line->setTextLimit(kInputLimit);
     controls_.push_back(line);
   };
@@ -797,10 +798,12 @@ qSh::qEditCtl* lobbyControls::activeInput() const {
   return dynamic_cast<qSh::qEditCtl*>(control(groupView_ && groupLineActive_ ? kGroupInput : kLobbyInput));
 }
 
-void lobbyControls::sendFromInput(qSh::qEditCtl* input, bool group, bool record) {
+// Enter and the Send button both record the line, so Up recalls it
+// whichever way it went.
+void lobbyControls::sendFromInput(qSh::qEditCtl* input, bool group) {
   if (!input) return;
   std::string text = input->getText() ? input->getText() : "";
-  if (record) (group ? groupHistory_ : lobbyHistory_).add(text);
+  (group ? groupHistory_ : lobbyHistory_).add(text);
   if (group) sendGroupChat(text);
   else sendLobbyChat(text);
   input->setText("");
@@ -831,10 +834,10 @@ bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
       if (kind == 3) groupLineActive_ = true;
       break;
     case kLobbySend:
-      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kLobbyInput)), false, false);
+      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kLobbyInput)), false);
       break;
     case kGroupSend:
-      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kGroupInput)), true, false);
+      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kGroupInput)), true);
       break;
     case kPlayers:
       if (kind == 5) copyPlayerName();
@@ -927,7 +930,7 @@ bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
     // The function keys lie beyond the named keys of the enumeration.
     switch (int(key)) {
       case qSh::qKbdEvent::vkReturn:
-        sendFromInput(input, group, true);
+        sendFromInput(input, group);
         return true;
       case qSh::qKbdEvent::vkUp:
       case qSh::qKbdEvent::vkDown:

@@ -156,7 +156,7 @@ class lobbyControls : public qSh::qEvHandler {
   void sendGroupMessage(int id, std::string const& groupName);
   std::string selectedGroup() const;
   qSh::qEditCtl* activeInput() const;
-  void sendFromInput(qSh::qEditCtl* input, bool group, bool record);
+  void sendFromInput(qSh::qEditCtl* input, bool group);
   void update() const;
   void copyPlayerName();
   void cipherTimingTest();

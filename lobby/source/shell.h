@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chatText.h"
 #include "commandLine.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -55,6 +57,13 @@ struct serverLocation {
   std::string host, port, migrationText;
 };
 
+// The chat panes' lines of the lobby window a game replaced: the same
+// player's next lobby window shows them again.
+struct chatAcrossGame {
+  std::string user;
+  std::vector<chatLine> lobby, group;
+};
+
 struct shellState {
   std::unique_ptr<myEvHandler> handler;
   Client* client = nullptr;  // the one lobby connection object
@@ -67,6 +76,7 @@ struct shellState {
   commandLineValues args;
   bool standAlonePossible = false, onlinePossible = false;
   bool restartPending = false;  // a lobby connection object is being replaced
+  std::optional<chatAcrossGame> chatKept;
   std::optional<serverLocation> pendingServer;
   // An online connect failed: the next online login first fetches fresh
   // server locations (the lobby host and port of args).

@@ -159,6 +159,60 @@ TEST_F(LobbyTest, ChatFasterThanALineASecondIsHeldBack) {
   EXPECT_EQ(ann.texts().size(), 4u);
 }
 
+// A line over the caps (512 bytes, markup nested 8 deep) is refused whole,
+// from any client, in the lobby and in a group; its sender is told why.
+// Lines within them pass unchanged, unclosed tags and all.
+TEST_F(LobbyTest, ChatLinesOverTheCapsAreRefused) {
+  auto repeated = [](std::string const& piece, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) text += piece;
+    return text;
+  };
+  std::string const tooLong = "~!$Your chat line was not sent: it is longer than 512 bytes.";
+  std::string const tooDeep = "~!$Your chat line was not sent: it nests more than 8 bold, italic, font or link tags.";
+  struct capCase {
+    char const* label;
+    std::string line;
+    char const* refusal;  // null: passed on unchanged
+  };
+  capCase const cases[] = {
+      {"at the length cap", std::string(512, 'a'), nullptr},
+      {"one past the length cap", std::string(513, 'a'), tooLong.c_str()},
+      {"character ending at the cap", std::string(510, 'a') + "\xC3\xA9", nullptr},
+      {"character across the cap", std::string(511, 'a') + "\xC3\xA9", tooLong.c_str()},
+      {"depth at the cap, unclosed", repeated("<b>", 8) + "x", nullptr},
+      {"depth one over", repeated("<i>", 9) + "x", tooDeep.c_str()},
+      {"font and link over the depth", repeated("<b>", 7) + "<font color=red><a href=\"http://x.org\">x",
+       tooDeep.c_str()},
+      {"closed tags free their level", repeated("<b>x</b>", 20), nullptr},
+      {"30 KB of nested bold", repeated("<b>", 10240), tooLong.c_str()},
+  };
+  startServer();
+  LobbyClient& ann = login("Ann");
+  LobbyClient& bob = login("Bob");
+  formGroup(ann, "Club", {&bob});
+  for (capCase const& c : cases) {
+    for (bool group : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (group ? " (group)" : " (lobby)"));
+      ann.clear();
+      bob.clear();
+      if (group) ann.send(msgid::LobbyGroupChat, LobbyGroupChat{0, "", c.line.c_str()});
+      else ann.send(msgid::LobbyChat, LobbyChat{0, "", c.line.c_str()});
+      advance(1000, 100);  // the allowance refills: only the caps refuse
+      int id = group ? msgid::LobbyGroupChat : msgid::LobbyChat;
+      if (c.refusal) {
+        EXPECT_EQ(bob.count(id), 0);
+        EXPECT_EQ(ann.texts(), std::vector<std::string>{c.refusal});
+        continue;
+      }
+      ASSERT_EQ(bob.count(id), 1);
+      char const* passed = group ? bob.last<LobbyGroupChat>(id)->text : bob.last<LobbyChat>(id)->text;
+      EXPECT_EQ(passed, c.line);
+      EXPECT_TRUE(ann.texts().empty());
+    }
+  }
+}
+
 TEST_F(LobbyTest, ACapacityOfZeroRefusesEveryJoin) {
   startServer();
   login("Lea").send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Closed", 0, 0, 0});

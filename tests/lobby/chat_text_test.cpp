@@ -59,6 +59,44 @@ TEST(ChatText, HostileLinesBecomeSafeMarkup) {
   for (sanitiseCase const& c : cases) EXPECT_EQ(sanitiseChatText(c.typed), c.markup) << "typed: " << c.typed;
 }
 
+std::string repeated(std::string const& piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
+
+// Whatever a server sends, a pane shows at most the first 512 bytes of a
+// line and at most 8 nested tags: a hostile or old server cannot make a
+// line cost more to lay out.
+TEST(ChatText, LinesPastTheCapsAreCutAndDeepMarkupShowsAsText) {
+  std::string const euro = "\xE2\x82\xAC";
+  struct capCase {
+    char const* label;
+    std::string typed, markup;
+  };
+  capCase const cases[] = {
+      {"at the length cap", std::string(512, 'a'), std::string(512, 'a')},
+      {"one past the length cap", std::string(513, 'a'), std::string(512, 'a')},
+      {"character across the cap", std::string(511, 'a') + "\xC3\xA9", std::string(511, 'a')},
+      {"character ending at the cap", std::string(509, 'a') + euro + "b", std::string(509, 'a') + euro},
+      {"tag cut by the cap", std::string(505, 'a') + "<font color=red>x", std::string(505, 'a') + "&lt;font c"},
+      {"depth at the cap", repeated("<b>", 8) + "x", repeated("<b>", 8) + "x" + repeated("</b>", 8)},
+      {"depth one over", repeated("<b>", 9) + "x", repeated("<b>", 8) + "&lt;b&gt;x" + repeated("</b>", 8)},
+      {"font and link over the depth", repeated("<i>", 8) + "<font color=red><a href=\"http://x.org\">x",
+       repeated("<i>", 8) + "&lt;font color=red&gt;&lt;a href=\"http://x.org\"&gt;x" + repeated("</i>", 8)},
+      {"a closed tag frees its level", repeated("<b>", 8) + "</b><i>x",
+       repeated("<b>", 8) + "</b><i>x</i>" + repeated("</b>", 7)},
+      {"unclosed tags closed at the end", "<b><i><font color=red>x",
+       "<b><i><font color=\"red\">x</font></i></b>"},
+  };
+  for (capCase const& c : cases) EXPECT_EQ(sanitiseChatText(c.typed), c.markup) << c.label;
+  // A 30 KB line of nested bold tags becomes a short line of text.
+  std::string hostile = repeated("<b>", 10240);
+  std::string shown = sanitiseChatText(hostile);
+  EXPECT_LT(shown.size(), 4u * 512u);
+  EXPECT_EQ(shown.substr(0, 24), repeated("<b>", 8));
+}
+
 TEST(ChatText, EmoticonsBecomePicturesOutsideTagsAndEntities) {
   sanitiseCase const cases[] = {
       {":-)", "<img src=\"smiley0\">"},

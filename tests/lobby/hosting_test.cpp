@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "chatPane.h"
 #include "http_test_server.h"
 #include "lobby_fixture.h"
 #include "qFileSystem.h"
@@ -55,6 +56,38 @@ TEST_F(HostingTest, TheGameRunsAndTheLobbyComesBack) {
   ASSERT_TRUE(runUntil(backInTheLobby));
   EXPECT_EQ(client(), lobby);
   EXPECT_EQ(client()->gameStatus(), 0);
+}
+
+// The player comes back from a game to the chat as it was before it: each
+// pane keeps its lines, and the lobby's new lines follow them.
+TEST_F(HostingTest, TheChatIsKeptAcrossAGame) {
+  start("/u=ann /s");
+  ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+  lobbyControls& before = *client()->window();
+  before.addLobbyChatLine("bob", "said before the game <b>:-)", false, false);
+  before.addLobbyChatLine("", "a system note", true, false);
+  before.addGroupChatLine("cat", "group talk");
+  std::vector<chatLine> lobbyLines = before.lobbyChat()->keptLines(), groupLines = before.groupChat()->keptLines();
+  ASSERT_GE(lobbyLines.size(), 3u);  // the welcome line and ours
+  ASSERT_TRUE(client()->goToGame(0, "Test Game label"));
+  ASSERT_TRUE(runUntil(gameRuns));
+  ASSERT_TRUE(run(5));
+  ASSERT_EQ(client()->window(), nullptr);
+  delete client()->game();
+  ASSERT_TRUE(runUntil([] { return backInTheLobby() && client()->window()->entryCount() > 0; }));
+  run(50);
+  cChatQueue& lobby = *client()->window()->lobbyChat();
+  std::vector<chatLine> now = lobby.keptLines();
+  ASSERT_GE(now.size(), lobbyLines.size());
+  for (std::size_t n = 0; n < lobbyLines.size(); ++n) {
+    EXPECT_EQ(now[n].sender, lobbyLines[n].sender);
+    EXPECT_EQ(now[n].text, lobbyLines[n].text);
+    EXPECT_EQ(now[n].colour, lobbyLines[n].colour);
+  }
+  std::string shown = client()->window()->control(lobbyControls::kLobbyPane)->getText();
+  EXPECT_NE(shown.find("said before the game <b>"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("a system note"), std::string::npos);
+  EXPECT_EQ(client()->window()->groupChat()->keptLines().size(), groupLines.size());
 }
 
 // The settings, help and statistics a game opened go with it; other lobby

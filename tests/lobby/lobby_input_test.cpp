@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chatPane.h"
 #include "lobby_fixture.h"
@@ -21,6 +22,12 @@ namespace {
 
 using namespace lobbyClientNS;
 using qSh::qKbdEvent;
+
+std::string repeated(std::string const& piece, int times) {
+  std::string text;
+  for (int n = 0; n < times; ++n) text += piece;
+  return text;
+}
 
 class LobbyInputTest : public LobbyProgramTest {
  protected:
@@ -68,7 +75,7 @@ TEST_F(LobbyInputTest, EnterSendsTheLineAndTheServerEchoesItIntoThePane) {
   EXPECT_EQ(paneLines(), before + 1);
 }
 
-TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSentWithEnter) {
+TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSent) {
   logIn("ann");
   for (char const* line : {"first", "second", "third"}) send(line);
   key(qKbdEvent::vkUp);
@@ -81,12 +88,69 @@ TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSentWithEnter) {
   EXPECT_EQ(inputText(), "third");  // the oldest wraps to the newest
   key(qKbdEvent::vkDown);
   EXPECT_EQ(inputText(), "first");
-  // A line sent with the Send button is not recorded.
+  // A line sent with the Send button is recorded as one sent with Enter.
   input().setText("by button");
   click(lobbyControls::kLobbySend);
   EXPECT_EQ(inputText(), "");
   key(qKbdEvent::vkUp);
-  EXPECT_NE(inputText(), "by button");
+  EXPECT_EQ(inputText(), "by button");
+  key(qKbdEvent::vkUp);
+  EXPECT_EQ(inputText(), "third");
+}
+
+// Control+A selects the whole line: typing then replaces it, Backspace
+// and Delete remove it.
+TEST_F(LobbyInputTest, ControlASelectsTheWholeLine) {
+  logIn("ann");
+  struct selectCase {
+    char const* then;  // typed text, or "Back" / "Del"
+    char const* left;
+  };
+  selectCase const cases[] = {{"new", "new"}, {"Back", ""}, {"Del", ""}};
+  for (selectCase const& c : cases) {
+    SCOPED_TRACE(c.then);
+    input().setText("");
+    type("old words");
+    key(qKbdEvent::vkA, "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);
+    int start = -1, length = -1;
+    input().getSelect(start, length);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 9);
+    if (std::string(c.then) == "Back") key(qKbdEvent::vkBackspace);
+    else if (std::string(c.then) == "Del") key(qKbdEvent::vkDelete);
+    else type(c.then);
+    EXPECT_EQ(inputText(), c.left);
+  }
+}
+
+// The message line takes 128 bytes, far below the chat line cap, and no
+// key or paste that would nest its markup deeper than 8 tags: such a key
+// leaves the line as it was.
+TEST_F(LobbyInputTest, TheMessageLineKeepsToTheChatCaps) {
+  logIn("ann");
+  struct typedCase {
+    char const* label;
+    std::string typed, pasted, line;
+  };
+  typedCase const cases[] = {
+      {"depth at the cap", repeated("<b>", 8) + "x", "", repeated("<b>", 8) + "x"},
+      {"depth one over: the '>' is refused", repeated("<i>", 9) + "x", "", repeated("<i>", 8) + "<ix"},
+      {"a closed tag frees its level", repeated("<b>", 8) + "</b><i>x", "", repeated("<b>", 8) + "</b><i>x"},
+      {"unclosed tags are the player's", "<b><i>x", "", "<b><i>x"},
+      {"a paste over the depth", "ab", repeated("<b>", 9), "ab"},
+      {"a paste at the depth", "ab", repeated("<b>", 8), "ab" + repeated("<b>", 8)},
+      {"the text limit", std::string(140, 'a'), "", std::string(lobbyControls::kInputLimit, 'a')},
+  };
+  for (typedCase const& c : cases) {
+    SCOPED_TRACE(c.label);
+    input().setText("");
+    type(c.typed);
+    if (!c.pasted.empty()) {
+      platform().setPlatformClipboard(c.pasted);
+      key(qKbdEvent::qVirtkey(qKbdEvent::vkA + ('V' - 'A')), "", qSh::qEvent::kqControl | qSh::qEvent::kqControlBase);
+    }
+    EXPECT_EQ(inputText(), c.line);
+  }
 }
 
 TEST_F(LobbyInputTest, HistoryKeepsThirtyLinesAndRepeatsMakeAnOldLineCurrent) {
@@ -242,6 +306,42 @@ TEST_F(LobbyPaneTest, EachPaneKeepsItsLastLinesInOrder) {
       EXPECT_EQ(lines, limit);
       EXPECT_EQ(shown.find(numbered(c.posted - kept - 1)), std::string::npos);
     }
+  }
+}
+
+// A flood of hostile lines at the server's rate (five at once, then one a
+// second, the clock does not matter to the pane) costs the pane the same
+// for every line: each line hands the pane a bounded piece of markup,
+// however long the line that came and whatever came before it, and the
+// pane never holds more than its rebuild limit of such pieces.
+TEST_F(LobbyPaneTest, AFloodOfHostileLinesCostsEveryLineTheSame) {
+  logIn("ann");
+  // The longest text a chat record carries, nested as deep as it goes; a
+  // line at the caps with the most markup and pictures per byte; a line of
+  // nothing but emoticons.
+  std::vector<std::string> const hostile = {repeated("<b>", 65534 / 3),
+                                            repeated("<b>", 7) + repeated("<i>:)</i>", 56),
+                                            repeated(":)", 40000)};
+  // The group pane, whose lower limit brings the rebuilds sooner.
+  cChatQueue& queue = *window().groupChat();
+  queue.resetText();
+  int const limit = cChatQueue::kGroupLines;
+  std::size_t const emptyPage = paneText(lobbyControls::kGroupPane).size();
+  // What one line at the caps can become: every byte an entity or part of a
+  // picture, the sender and colours around it.
+  std::size_t const pieceBound = 12 * 512 + 128;
+  std::vector<std::size_t> pieces(hostile.size(), 0);
+  for (int n = 0; n < 45; ++n) {  // two rebuilds
+    std::size_t kind = std::size_t(n) % hostile.size();
+    std::size_t before = paneText(lobbyControls::kGroupPane).size();
+    queue.postLine("mallory", hostile[kind], 0);
+    std::size_t after = paneText(lobbyControls::kGroupPane).size();
+    ASSERT_LE(after, emptyPage + std::size_t(limit + limit / 2 - 1) * pieceBound) << "line " << n;
+    if (after < before) continue;  // the pane was rebuilt from its kept lines
+    std::size_t piece = after - before;
+    ASSERT_LE(piece, pieceBound) << "line " << n;
+    if (pieces[kind] == 0) pieces[kind] = piece;
+    ASSERT_EQ(piece, pieces[kind]) << "line " << n << ": the same line cost more after " << n << " lines";
   }
 }
 

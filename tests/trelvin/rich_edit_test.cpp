@@ -50,7 +50,7 @@ std::vector<step> parseScript(std::string const& script) {
       {"Down", qKbdEvent::vkDown},   {"Home", qKbdEvent::vkHome},     {"End", qKbdEvent::vkEnd},
       {"Back", qKbdEvent::vkBackspace}, {"Del", qKbdEvent::vkDelete}, {"Ret", qKbdEvent::vkReturn},
       {"PgUp", qKbdEvent::vkPageUp}, {"PgDn", qKbdEvent::vkPageDown},
-      {"c", qKbdEvent::qVirtkey(qKbdEvent::vkA + 2)}, {"v", qKbdEvent::qVirtkey(qKbdEvent::vkA + 21)},
+      {"a", qKbdEvent::vkA}, {"c", qKbdEvent::qVirtkey(qKbdEvent::vkA + 2)}, {"v", qKbdEvent::qVirtkey(qKbdEvent::vkA + 21)},
       {"x", qKbdEvent::qVirtkey(qKbdEvent::vkA + 23)},
   };
   std::vector<step> steps;
@@ -190,7 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
         scriptCase{"UpperCaseAttribute", "ab", kMulti | kUpper, 2, 2, "'c' 'd'", "abCD", 4, 0, 4},
         scriptCase{"DigitsOnlyDropsALetterEvent", "12", kMulti | kDigits, 2, 2, "'3a' '4'", "124", 3, 0, 3},
         scriptCase{"ReadOnlyTakesNoTyping", "abc", kMulti | kReadOnly, 1, 1, "'x' Back Del", "abc", 1, 0, 1},
-        scriptCase{"ControlCharactersAreDropped", "ab", kMulti, 2, 2, "'\x01\x7f'", "ab", 2, 0, 2}),
+        scriptCase{"ControlCharactersAreDropped", "ab", kMulti, 2, 2, "'\x01\x7f'", "ab", 2, 0, 2},
+        scriptCase{"ControlASelectsEverything", "one\ntwo", kMulti, 2, 2, "C-a", "one\ntwo", 0, 7, 7},
+        scriptCase{"ControlAInOneLine", "abcdef", kSingle, 3, 3, "C-a", "abcdef", 0, 6, 6},
+        scriptCase{"ControlAOfNothing", "", kSingle, 0, 0, "C-a", "", 0, 0, 0},
+        scriptCase{"TypingReplacesAllSelected", "abcdef", kSingle, 3, 3, "C-a 'X'", "X", 1, 0, 1},
+        scriptCase{"BackspaceRemovesAllSelected", "abcdef", kSingle, 1, 1, "C-a Back", "", 0, 0, 0},
+        scriptCase{"DeleteRemovesAllSelected", "abcdef", kSingle, 6, 6, "C-a Del", "", 0, 0, 0},
+        scriptCase{"ReadOnlyTextCanBeSelected", "abc", kMulti | kReadOnly, 1, 1, "C-a", "abc", 0, 3, 3}),
     [](testing::TestParamInfo<scriptCase> const& info) { return std::string(info.param.name); });
 
 TEST_F(RichEditTest, TypingSendsTextChangedThenKeyHandled) {

@@ -374,6 +374,11 @@ bool qEnhEditCtl::dispatchKey(qKbdEvent const& event) {
     default: break;
   }
   if (!control) return false;
+  // Select all: a page's selection is not made of offsets, so it has none.
+  if (event.getKey() == letterKey('A') && !IsHTML()) {
+    StartOfText(false);
+    return EndOfText(true);
+  }
   if (event.getKey() == letterKey('C')) return HandleCopy(false);
   if (event.getKey() == letterKey('X')) return HandleCopy(true);
   if (event.getKey() == letterKey('V')) return HandlePaste();
