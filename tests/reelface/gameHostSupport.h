@@ -34,7 +34,7 @@ struct Session {
   int spins = 0;
   uint32_t pauseMs = 5000;  // driven time from one press to the next, and to the picture
   uint32_t timeLimitMs = 120000;
-  std::string options;  // further options of the host, as typed
+  std::string options{};  // further options of the host, as typed
   bool shot = false;    // a picture of the screen after the last play
   bool practice = false;  // the host's player is stored on the practice wallet
 };

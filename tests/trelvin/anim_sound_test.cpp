@@ -102,7 +102,7 @@ TEST_F(AnimSoundTest, SoundsOfFramesSkippedForwardsArePlayedAndThoseSkippedBackw
 TEST_F(AnimSoundTest, AFrameSoundWhoseDataChunkClaimsMoreThanItsItemHoldsPlaysWhatItHas) {
   animWriter::stream s = countingStream(1);
   animWriter::Bytes cut = wav(50);  // 400 samples of 8000 Hz mono 16-bit
-  cut.resize(cut.size() - 400);     // the data chunk still declares 800 bytes
+  cut.erase(cut.end() - 400, cut.end());  // the data chunk still declares 800 bytes
   s.frames[0].effect = animWriter::sound{animWriter::wav, false, cut};
   auto* stream = new qAnimStream(writeFile("cut.stm", animWriter::streamBytes(s)).c_str(), qApp::display, 1, 0);
   stream->start();
