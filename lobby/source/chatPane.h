@@ -46,10 +46,18 @@ class cChatQueue : public qSh::QHTMLCallback {
     std::string sender, text;
     uint32_t colour;
   };
+  // Appends the line to the pane, as one piece of its page.
+  void show(line const& shown);
+  // Leaves the pane showing only the kept lines.
+  void trimShown();
+
   chatPaneCtl* pane_;
   std::list<line> lines_;
   int lineLimit_;
   int rebuildCounter_ = 0;
+  // The lines the pane shows: the kept ones and the older ones not yet
+  // dropped from it.
+  std::size_t shownLines_ = 0;
 };
 
 }  // namespace lobbyClientNS
