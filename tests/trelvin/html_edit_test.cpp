@@ -538,7 +538,22 @@ class MarkupPane : public qEnhEditCtl2 {
  public:
   using qEnhEditCtl2::qEnhEditCtl2;
   using qEnhEditCtl2::InsertHTML;
+  // Every whole layout of the page starts by forgetting its line starts.
+  void DisposeStartLines() override {
+    ++wholeLayouts;
+    qEnhEditCtl2::DisposeStartLines();
+  }
+  int wholeLayouts = 0;
 };
+
+// An empty chat pane that continues its layout, laid out.
+MarkupPane* newChatPane(RecordingDialog* dlg) {
+  auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
+                           qColorSpec(0xFFFFFFFFu), nullptr);
+  e->EnableHTMLContinue(true);
+  UiTest::pass();
+  return e;
+}
 
 TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
   struct Case {
@@ -546,10 +561,7 @@ TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
   } const cases[] = {{""}, {" <img src=\"smiley0\">"}, {" <img src=\"smiley0\"><resetText>"}, {"<resetText>"}};
   dlg = dialog({20, 20, 300, 160});
   for (Case const& c : cases) {
-    auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
-                             qColorSpec(0xFFFFFFFFu), nullptr);
-    e->EnableHTMLContinue(true);
-    pass();
+    MarkupPane* e = newChatPane(dlg);
     for (int i = 0; i < 8; ++i) {
       e->InsertHTML("<FONT COLOR=\"#0000FF\">bob: </FONT>gyp jumpy " + std::to_string(i) + c.after + "<br>");
       pass();
@@ -583,15 +595,19 @@ std::string chatLine(int n, char const* text = "gyp jumpy ") {
 // page, which is neither parsed nor laid out again whole for each of them.
 TEST_F(HtmlPaneTest, LinesAddedBeforeThePaneIsDrawnJoinItsParsedPage) {
   dlg = dialog({20, 20, 300, 160});
-  auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
-                           qColorSpec(0xFFFFFFFFu), nullptr);
+  // As a chat pane starts: continuing first, then its empty page.
+  auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "", kBlack, kReadOnlyText, qColorSpec(0xFFFFFFFFu),
+                           nullptr);
   e->EnableHTMLContinue(true);
+  e->setText("<HTML><BODY></BODY></HTML>");
   ASSERT_TRUE(e->IsHTML());
+  int const layouts = e->wholeLayouts;
   QHTMLNode* first = e->getHTML()->front();
   for (int i = 0; i < 30; ++i) {
     e->InsertHTML(chatLine(i));
     ASSERT_EQ(e->getHTML()->front(), first) << "line " << i;
   }
+  EXPECT_EQ(e->wholeLayouts, layouts);
   EXPECT_EQ(e->HTMLPieceCount(), 30u);
   EXPECT_EQ(e->PagePicture(), nullptr);
   pass();
@@ -627,10 +643,7 @@ TEST_F(HtmlPaneTest, DroppedOldLinesLeaveTheRestAsAWholeLayoutDrawsIt) {
   };
   dlg = dialog({20, 20, 300, 160});
   for (Case const& c : cases) {
-    auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
-                             qColorSpec(0xFFFFFFFFu), nullptr);
-    e->EnableHTMLContinue(true);
-    pass();
+    MarkupPane* e = newChatPane(dlg);
     for (std::string const& piece : c.pieces) {
       e->InsertHTML(piece);
       pass();
@@ -643,8 +656,10 @@ TEST_F(HtmlPaneTest, DroppedOldLinesLeaveTheRestAsAWholeLayoutDrawsIt) {
     qPoint<short> mark(static_cast<short>(band(e).width() - 1), static_cast<short>(e->PageBandLength() - 1));
     qColorSpec under = picture->getPixel(mark);
     picture->setPixel(mark, qColorSpec(0xFFFF00FFu));
+    int const layouts = e->wholeLayouts;
     EXPECT_EQ(e->DropOldestHTML(c.dropped), c.done) << c.what;
     pass();
+    EXPECT_EQ(e->wholeLayouts, layouts) << c.what;
     ASSERT_EQ(e->PagePicture(), picture) << c.what;
     // (Every line gone leaves no row to move.)
     qPoint<short> moved(mark.x(), static_cast<short>(e->PageBandLength() - 1));
