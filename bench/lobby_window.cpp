@@ -1,14 +1,17 @@
 // The lobby window on the headless display, logged in stand-alone: a chat
 // line appended to a full pane (each line is one markup insertion; every
-// half limit of lines the pane is rebuilt from the lines it keeps), at
-// pane limits of 50 and 500 lines; and a game list of 50 and of 500
-// entries laid out whole and paged one page down; and a flood of hostile
-// chat lines after few and after many lines. Compare the times at the
-// two sizes: the chat line grows with the rebuilt lines shared out over
-// the lines between rebuilds, the layout with the entries it places.
+// half limit of lines the pane drops the lines it no longer keeps), at pane
+// limits of 50, 500 and 5000 lines, beside the same full page set and laid
+// out from scratch; a flood of hostile chat lines after few and after many
+// lines; and a game list of 50 and of 500 entries laid out whole and paged
+// one page down. A chat line should cost the same at every limit, far below
+// the page from scratch, and fault in no fresh memory (the "faults" counter:
+// page faults per line); a hostile line should not cost more after more
+// lines; the layout grows with the entries it places.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,18 +45,49 @@ bool runUntil(Done done, uint32_t ms = 20000) {
 
 lobbyControls& window() { return *shell().client->window(); }
 
-void BM_ChatLineOnAFullPane(benchmark::State& state) {
-  int limit = int(state.range(0));
-  auto* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
-  if (!pane) return state.SkipWithError("the lobby window has no chat pane");
-  cChatQueue queue(pane, limit);
-  std::string line = "evening all, who is on Vantrel Slots tonight? :-) <b>three sevens</b> again";
-  for (int n = 0; n < limit; ++n) queue.postLine("bob", line, 0);
-  for (auto _ : state) {
-    queue.postLine("carla", line, 0);
+long pageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+constexpr char kChatLine[] = "evening all, who is on Vantrel Slots tonight? :-) <b>three sevens</b> again";
+
+// A queue of the limit on the lobby pane, full and drawn.
+struct fullPane {
+  chatPaneCtl* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
+  cChatQueue queue;
+  explicit fullPane(int limit) : queue(pane, limit) {
+    for (int n = 0; n < limit; ++n) queue.postLine("bob", kChatLine, 0);
     qSh::qApp::display->update();
   }
+};
+
+void BM_ChatLineOnAFullPane(benchmark::State& state) {
+  int limit = int(state.range(0));
+  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
+  fullPane full(limit);
+  long faults = pageFaults();
+  for (auto _ : state) {
+    full.queue.postLine("carla", kChatLine, 0);
+    qSh::qApp::display->update();
+  }
+  state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
   state.SetComplexityN(limit);
+}
+
+// The reference: the page of a full pane set again and drawn.
+void BM_ChatPageFromScratch(benchmark::State& state) {
+  int limit = int(state.range(0));
+  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
+  fullPane full(limit);
+  std::string page = full.pane->getText();
+  long faults = pageFaults();
+  for (auto _ : state) {
+    full.pane->setText(page.c_str());
+    qSh::qApp::display->update();
+  }
+  state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 std::string repeated(std::string const& piece, int times) {
@@ -125,7 +159,8 @@ void BM_GameListPageDown(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ChatPageFromScratch)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();

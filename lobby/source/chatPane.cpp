@@ -66,18 +66,13 @@ bool cChatQueue::postLine(std::string const& sender, std::string const& text, ui
   lines_.push_back({sender, sanitiseChatText(text), colour});
   if (int(lines_.size()) > lineLimit_) lines_.pop_front();
   bool full = int(lines_.size()) == lineLimit_;
-  // A full pane grows by half its limit before it is rebuilt from the kept
-  // lines, so it shows between limit and limit + limit / 2 - 1 lines.
-  std::string markup;
+  show(lines_.back());
+  // A full pane grows by half its limit before it drops the lines it no
+  // longer keeps, so it shows between limit and limit + limit / 2 - 1 lines.
   if (full && ++rebuildCounter_ >= lineLimit_ / 2) {
     rebuildCounter_ = 0;
-    pane_->setText(kEmptyPage);
-    for (chatLine const& kept : lines_) markup += chatLineMarkup(kept.sender, kept.text, kept.colour);
-  } else {
-    chatLine const& added = lines_.back();
-    markup = chatLineMarkup(added.sender, added.text, added.colour);
+    trimShown();
   }
-  pane_->appendMarkup(markup);
   return true;
 }
 
@@ -85,15 +80,34 @@ void cChatQueue::restoreLines(std::vector<chatLine> const& lines) {
   std::size_t kept = std::min(lines.size(), std::size_t(lineLimit_));
   lines_.assign(lines.end() - std::ptrdiff_t(kept), lines.end());
   rebuildCounter_ = 0;
+  showKeptAfresh();
+}
+
+void cChatQueue::show(chatLine const& shown) {
+  pane_->appendMarkup(chatLineMarkup(shown.sender, shown.text, shown.colour));
+  ++shownLines_;
+}
+
+void cChatQueue::trimShown() {
+  // The pane drops its oldest lines and keeps the rest as they are drawn;
+  // when it cannot, it is emptied and shows the kept lines again.
+  if (pane_->DropOldestHTML(shownLines_ - lines_.size())) {
+    shownLines_ = lines_.size();
+    return;
+  }
+  showKeptAfresh();
+}
+
+void cChatQueue::showKeptAfresh() {
   pane_->setText(kEmptyPage);
-  std::string markup;
-  for (chatLine const& shown : lines_) markup += chatLineMarkup(shown.sender, shown.text, shown.colour);
-  pane_->appendMarkup(markup);
+  shownLines_ = 0;
+  for (chatLine const& kept : lines_) show(kept);
 }
 
 void cChatQueue::resetText() {
   lines_.clear();
   rebuildCounter_ = 0;
+  shownLines_ = 0;
   pane_->setText(kEmptyPage);
 }
 

@@ -48,10 +48,20 @@ class cChatQueue : public qSh::QHTMLCallback {
   void restoreLines(std::vector<chatLine> const& lines);
 
  private:
+  // Appends the line to the pane, as one piece of its page.
+  void show(chatLine const& shown);
+  // Leaves the pane showing only the kept lines.
+  void trimShown();
+  // Empties the pane and shows the kept lines again.
+  void showKeptAfresh();
+
   chatPaneCtl* pane_;
   std::list<chatLine> lines_;
   int lineLimit_;
   int rebuildCounter_ = 0;
+  // The lines the pane shows: the kept ones and the older ones not yet
+  // dropped from it.
+  std::size_t shownLines_ = 0;
 };
 
 }  // namespace lobbyClientNS

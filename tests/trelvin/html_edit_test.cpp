@@ -225,20 +225,25 @@ class HtmlPaneTest : public HtmlEditTest {
     qRect<short> area = e->textArea();
     return at(e, static_cast<short>(area.left() + x), static_cast<short>(area.top() + y));
   }
-  static std::vector<uint32_t> pixels(qBitmap const* picture) {
+  // The drawn band of the page picture (the picture may hold more rows).
+  static qSize<short> band(qEnhEditCtl2* e) {
+    return {e->PagePicture()->getSize().width(), static_cast<short>(e->PageBandLength())};
+  }
+  static std::vector<uint32_t> pixels(qEnhEditCtl2* e) {
     std::vector<uint32_t> out;
-    if (!picture) return out;
-    qSize<short> size = picture->getSize();
+    if (!e->PagePicture()) return out;
+    qSize<short> size = band(e);
     for (short y = 0; y < size.height(); ++y)
-      for (short x = 0; x < size.width(); ++x) out.push_back(picture->getPixel({x, y}).getRGB());
+      for (short x = 0; x < size.width(); ++x) out.push_back(e->PagePicture()->getPixel({x, y}).getRGB());
     return out;
   }
   // The pane's picture as it is, then after the whole text was parsed,
   // laid out and drawn again.
   static void expectSameAsWholeLayout(qEnhEditCtl2* e, char const* what) {
     ASSERT_NE(e->PagePicture(), nullptr) << what;
-    qSize<short> grown = e->PagePicture()->getSize();
-    std::vector<uint32_t> grownPixels = pixels(e->PagePicture());
+    qSize<short> grown = band(e);
+    int grownTop = e->PagePictureTop();
+    std::vector<uint32_t> grownPixels = pixels(e);
     int height = e->internalGetNumLines();
     std::vector<std::string> shape = tags(e);
     e->setText(std::string(e->getText()).c_str());
@@ -246,8 +251,9 @@ class HtmlPaneTest : public HtmlEditTest {
     pass();
     ASSERT_NE(e->PagePicture(), nullptr) << what;
     EXPECT_EQ(e->internalGetNumLines(), height) << what;
-    EXPECT_EQ(e->PagePicture()->getSize(), grown) << what;
-    std::vector<uint32_t> whole = pixels(e->PagePicture());
+    EXPECT_EQ(band(e), grown) << what;
+    EXPECT_EQ(e->PagePictureTop(), grownTop) << what;
+    std::vector<uint32_t> whole = pixels(e);
     auto differ = std::mismatch(whole.begin(), whole.end(), grownPixels.begin(), grownPixels.end());
     EXPECT_TRUE(differ.first == whole.end())
         << what << ": pixel " << (differ.first - whole.begin()) % grown.width() << ","
@@ -532,7 +538,22 @@ class MarkupPane : public qEnhEditCtl2 {
  public:
   using qEnhEditCtl2::qEnhEditCtl2;
   using qEnhEditCtl2::InsertHTML;
+  // Every whole layout of the page starts by forgetting its line starts.
+  void DisposeStartLines() override {
+    ++wholeLayouts;
+    qEnhEditCtl2::DisposeStartLines();
+  }
+  int wholeLayouts = 0;
 };
+
+// An empty chat pane that continues its layout, laid out.
+MarkupPane* newChatPane(RecordingDialog* dlg) {
+  auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
+                           qColorSpec(0xFFFFFFFFu), nullptr);
+  e->EnableHTMLContinue(true);
+  UiTest::pass();
+  return e;
+}
 
 TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
   struct Case {
@@ -540,10 +561,7 @@ TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
   } const cases[] = {{""}, {" <img src=\"smiley0\">"}, {" <img src=\"smiley0\"><resetText>"}, {"<resetText>"}};
   dlg = dialog({20, 20, 300, 160});
   for (Case const& c : cases) {
-    auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "<HTML><BODY></BODY></HTML>", kBlack, kReadOnlyText,
-                             qColorSpec(0xFFFFFFFFu), nullptr);
-    e->EnableHTMLContinue(true);
-    pass();
+    MarkupPane* e = newChatPane(dlg);
     for (int i = 0; i < 8; ++i) {
       e->InsertHTML("<FONT COLOR=\"#0000FF\">bob: </FONT>gyp jumpy " + std::to_string(i) + c.after + "<br>");
       pass();
@@ -565,3 +583,101 @@ TEST_F(HtmlPaneTest, ChatLinesWithPicturesKeepTheLettersBelowTheLine) {
     delete e;
   }
 }
+
+namespace {
+
+std::string chatLine(int n, char const* text = "gyp jumpy ") {
+  return "<FONT COLOR=\"#0000FF\">bob: </FONT>" + std::string(text) + std::to_string(n) +
+         " <img src=\"smiley0\"><resetText><br>";
+}
+
+// Lines added to a pane that is laid out but not drawn go into its parsed
+// page, which is neither parsed nor laid out again whole for each of them.
+TEST_F(HtmlPaneTest, LinesAddedBeforeThePaneIsDrawnJoinItsParsedPage) {
+  dlg = dialog({20, 20, 300, 160});
+  // As a chat pane starts: continuing first, then its empty page.
+  auto* e = new MarkupPane(7, dlg, 0, {10, 30, 280, 94}, "", kBlack, kReadOnlyText, qColorSpec(0xFFFFFFFFu),
+                           nullptr);
+  e->EnableHTMLContinue(true);
+  e->setText("<HTML><BODY></BODY></HTML>");
+  ASSERT_TRUE(e->IsHTML());
+  int const layouts = e->wholeLayouts;
+  QHTMLNode* first = e->getHTML()->front();
+  for (int i = 0; i < 30; ++i) {
+    e->InsertHTML(chatLine(i));
+    ASSERT_EQ(e->getHTML()->front(), first) << "line " << i;
+  }
+  EXPECT_EQ(e->wholeLayouts, layouts);
+  EXPECT_EQ(e->HTMLPieceCount(), 30u);
+  EXPECT_EQ(e->PagePicture(), nullptr);
+  pass();
+  EXPECT_EQ(e->internalGetFirstRow(), e->internalGetNumLines() - e->GetVisibleRows());
+  expectSameAsWholeLayout(e, "30 lines before drawing");
+  delete e;
+}
+
+// A chat pane drops its oldest lines without laying out or drawing the
+// rest again: the kept lines move up inside the picture the pane had, and
+// the page is the one a whole layout of the kept lines gives. Pieces that
+// could change the kept lines are refused, and the page stays as it was.
+TEST_F(HtmlPaneTest, DroppedOldLinesLeaveTheRestAsAWholeLayoutDrawsIt) {
+  struct Case {
+    char const* what;
+    std::vector<std::string> pieces;
+    size_t dropped;
+    bool done;
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 14; ++i) lines.push_back(chatLine(i));
+  auto with = [&lines](std::vector<std::string> first) {
+    std::vector<std::string> changed = lines;
+    std::copy(first.begin(), first.end(), changed.begin());
+    return changed;
+  };
+  Case const cases[] = {
+      {"the oldest lines", lines, 6, true},
+      {"every line", lines, 14, true},
+      {"a line leaving bold on", with({"<b>bold on<br>"}), 1, false},
+      {"a paragraph", with({lines[0], "<p>a paragraph</p>"}), 2, false},
+      {"a line running on from the one before", with({"no break, ", "runs on<br>"}), 1, false},
+  };
+  dlg = dialog({20, 20, 300, 160});
+  for (Case const& c : cases) {
+    MarkupPane* e = newChatPane(dlg);
+    for (std::string const& piece : c.pieces) {
+      e->InsertHTML(piece);
+      pass();
+    }
+    ASSERT_EQ(e->HTMLPieceCount(), c.pieces.size()) << c.what;
+    std::string text = e->getText();
+    qBitmap* picture = e->PagePicture();
+    ASSERT_NE(picture, nullptr) << c.what;
+    // A mark in the last row of the drawn band moves up with the lines.
+    qPoint<short> mark(static_cast<short>(band(e).width() - 1), static_cast<short>(e->PageBandLength() - 1));
+    qColorSpec under = picture->getPixel(mark);
+    picture->setPixel(mark, qColorSpec(0xFFFF00FFu));
+    int const layouts = e->wholeLayouts;
+    EXPECT_EQ(e->DropOldestHTML(c.dropped), c.done) << c.what;
+    pass();
+    EXPECT_EQ(e->wholeLayouts, layouts) << c.what;
+    ASSERT_EQ(e->PagePicture(), picture) << c.what;
+    // (Every line gone leaves no row to move.)
+    qPoint<short> moved(mark.x(), static_cast<short>(e->PageBandLength() - 1));
+    if (moved.y() >= 0) {
+      EXPECT_EQ(picture->getPixel(moved).getRGB(), 0xFFFF00FFu) << c.what;
+      picture->setPixel(moved, under);
+    }
+    std::string kept = text;
+    if (c.done) {
+      size_t start = kept.find("<BODY>") + 6, length = 0;
+      for (size_t i = 0; i < c.dropped; ++i) length += c.pieces[i].size();
+      kept.erase(start, length);
+    }
+    EXPECT_EQ(e->getText(), kept) << c.what;
+    EXPECT_EQ(e->HTMLPieceCount(), c.pieces.size() - (c.done ? c.dropped : 0)) << c.what;
+    expectSameAsWholeLayout(e, c.what);
+    delete e;
+  }
+}
+
+}  // namespace

@@ -176,6 +176,9 @@ class qCtl : public qCompLayer {
   // clears it unless the caller's attributes hold it, and lays out.
   void internalEndConstruction(unsigned long callerAttributes);
   bool hasOwnFont() const { return font_ != nullptr; }
+  // The text itself, for a control that edits a long text in place (no
+  // copy, nothing marked): the caller keeps its own view of it up to date.
+  std::string& internalText() { return text_; }
   // Sets or clears attribute bits without marking anything.
   void setAttribBits(uint32_t bits, bool on) { attrib_ = on ? attrib_ | bits : attrib_ & ~bits; }
   // Stores the state bit and marks the control dirty when it changes.

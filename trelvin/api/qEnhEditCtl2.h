@@ -67,6 +67,18 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   // letter case), at the end when there is none.
   static size_t FindBody(std::string const& page);
 
+  // Each insertion of markup is a piece of the page. Drops the oldest
+  // pieces, their text and what they show, and moves the rest up without
+  // laying it out again (a chat pane trims its oldest lines so). That
+  // needs pieces that each start a line of their own, leave no element
+  // open and hold only text, breaks, styles and pictures in the line; false,
+  // with nothing changed, when the page cannot lose them so.
+  bool DropOldestHTML(size_t count);
+  size_t HTMLPieceCount() const { return pieces_.size(); }
+  // Whether the parsed page is the control's text as it stands: layout
+  // then needs no parsing.
+  bool PageMatchesText();
+
   // ---- the page as the theme lays it out and draws it
   // Lays the whole page out: lines run to the larger of the area's width
   // and width. lines gets the page height and width in front.
@@ -93,6 +105,9 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
     int y;
     QHTMLNode* node;
     int index;
+    // The styles in force there: how many, and the innermost.
+    size_t styles = 0;
+    QHTMLNode* innermostStyle = nullptr;
   };
   std::vector<LineStart> const& HTMLLineStarts() const { return htmlLineStarts_; }
   // The node of the last line start at or above y (in layout order); the
@@ -101,9 +116,12 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   // The page goes: so do the line starts and the state kept with them.
   void DisposeHTML() override;
   // The drawn band of the page (null until drawn; the whole page when it is
-  // short), the page y of its top, and the page's size.
+  // short), the page y of its top, how many of the picture's rows it fills
+  // (the picture is kept for the following lines, so it may be taller),
+  // and the page's size.
   qBitmap* PagePicture() const { return pagePicture_; }
   int PagePictureTop() const { return bandTop_; }
+  int PageBandLength() const { return bandLength_; }
   int PageWidth() const { return pageWidth_; }
   int PageHeight() const { return pageHeight_; }
 
@@ -135,10 +153,21 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   // top and length).
   void DrawPage();
   void DrawBand(int viewTop, int viewLength);
+  // A picture of at least the band's length at the page's width, the one
+  // held when it fits (its band rows cleared); false without memory.
+  bool PrepareBand(int length);
+  // Draws the page from a line start on into the band, which grows to the
+  // page's end and moves down the page when that lies below it.
+  void DrawFrom(LineStart const& from, QHTMLDrawState const& state);
   void DropPagePicture();
+  // Takes the oldest pieces' nodes out of a laid-out page and moves what
+  // follows up to where they began; false when that would not give what a
+  // whole layout gives.
+  bool TrimLaidOutPage(QHTMLNode* first, QHTMLNode* kept);
+  void RecordPiece(QHTMLNode* first, size_t length, size_t at);
+  // The page from y from on moved up to to: so does the band.
+  void MoveBandUp(int to, int from);
   void ScrollToEnd();
-  // The control's text changes along with the page, which stays as it is.
-  void KeepText(std::string const& text);
 
   std::vector<QHTMLCallback*> callbacks_;
   bool updateNow_ = true;
@@ -148,6 +177,7 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   qBitmap* pagePicture_ = nullptr;
   int pageWidth_ = 0, pageHeight_ = 0;
   int bandTop_ = 0;
+  int bandLength_ = 0;
   int windowWidth_ = 0, layoutWidth_ = 0;
   // The page's last body end marker, found at the last whole layout.
   QHTMLNode* bodyEnd_ = nullptr;
@@ -157,6 +187,17 @@ class qEnhEditCtl2 : public qEnhEditCtl, public QHTMLLineStartSink {
   std::vector<LineStart> htmlLineStarts_;
   std::unique_ptr<QHTMLDrawState> continue_;
   std::vector<qRect<int>> selectionAreas_;
+  // The pieces inserted since the page was set, oldest first: the first
+  // node of each (null when it ran on into the node before it) and the
+  // length of its markup; their text begins at piecesStart_.
+  struct Piece {
+    QHTMLNode* first;
+    size_t length;
+  };
+  std::vector<Piece> pieces_;
+  size_t piecesStart_ = 0, piecesLength_ = 0;
+  // The text length the parsed page was made from, npos when it was not.
+  size_t parsedLength_ = std::string::npos;
 };
 
 }  // namespace qSh

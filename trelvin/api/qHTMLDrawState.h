@@ -228,6 +228,7 @@ class QHTMLDrawState {
     if (it != applied_.rend()) applied_.erase(std::next(it).base());
   }
   std::vector<QHTMLNode*> TakeAppliedStyles() { return std::move(applied_); }
+  std::vector<QHTMLNode*> const& AppliedStyles() const { return applied_; }
 
   // Line starts layout can resume from. Layout reports the node about to be
   // laid out (index 0) or a text node and its fragment count; the sink hears

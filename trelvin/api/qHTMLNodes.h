@@ -112,6 +112,7 @@ class QHTMLBrNode : public QHTMLNode {
   QHTMLBrNode() : QHTMLNode("br", kBreak) {}
   bool IsContainer() const override { return false; }
   void Calculate(QHTMLDrawState& state) override;
+  void OffsetOwn(int dy) override { y_ += dy; }
   int PositionY() const override { return y_; }
 
  private:

@@ -5,6 +5,7 @@
 #include "qEnhEditCtl2.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +39,12 @@ std::string hexColor(qColorSpec color) {
 // drawn whole, a longer one in a band about the view.
 constexpr int kBandLength = 8192;
 
-// The page picture: transparent where the page draws nothing.
+// The page picture: transparent where the page draws nothing. It is made
+// taller than asked (up to a band), so that the lines that follow fit.
 qBitmap* newPagePicture(int width, int height) {
+  auto rounded = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::clamp(height, 64, kBandLength))));
   qSize<short> size(static_cast<short>(std::clamp(width, 1, kMaxHTMLCoordinate)),
-                    static_cast<short>(std::clamp(height, 1, kMaxHTMLCoordinate)));
+                    static_cast<short>(std::clamp(std::max(rounded, height), 1, kMaxHTMLCoordinate)));
   qBitmap* picture = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
   if (picture) picture->setAlphaValid(true);
   return picture;
@@ -75,15 +78,21 @@ void qEnhEditCtl2::setText(char const* text) {
   continue_.reset();
   htmlLineStarts_.clear();
   bodyEnd_ = nullptr;
+  pieces_.clear();
+  parsedLength_ = std::string::npos;
   qEnhEditCtl::setText(text);
   // Laid out, the theme has parsed the page already; while layout waits,
   // the page is parsed here so that insertions go into it.
   auto* theme = dynamic_cast<qStdTheme*>(getTheme());
-  if (IsHTML() || !theme || !theme->isHTML(this, getText())) return;
-  auto nodes = std::make_unique<std::list<QHTMLNode*>>();
-  QHTMLParse parser;
-  if (parseHTML(*nodes, parser, getText(), true)) SetHTML(nodes.release());
+  if (!IsHTML() && theme && theme->isHTML(this, getText())) {
+    auto nodes = std::make_unique<std::list<QHTMLNode*>>();
+    QHTMLParse parser;
+    if (parseHTML(*nodes, parser, getText(), true)) SetHTML(nodes.release());
+  }
+  if (IsHTML()) parsedLength_ = internalText().size();
 }
+
+bool qEnhEditCtl2::PageMatchesText() { return IsHTML() && parsedLength_ == internalText().size(); }
 
 // ---- markup from text ----
 
@@ -118,12 +127,18 @@ bool qEnhEditCtl2::AddFontColor(std::string& markup, qColorSpec const* textColor
 }
 
 size_t qEnhEditCtl2::FindBody(std::string const& page) {
-  // Only where "</body>" can still fit.
+  // Only where "</body>" can still fit; searched from the end, where it
+  // stands, without a copy of a long page.
+  static constexpr char kEnd[] = "</body";
+  constexpr size_t kLength = sizeof kEnd - 1;
   if (page.size() < 7) return page.size();
-  std::string lower(page);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  size_t at = lower.rfind("</body", page.size() - 7);
-  return at == std::string::npos ? page.size() : at;
+  for (size_t at = page.size() - 7 + 1; at-- > 0;) {
+    bool same = true;
+    for (size_t i = 0; same && i < kLength; ++i)
+      same = std::tolower(static_cast<unsigned char>(page[at + i])) == kEnd[i];
+    if (same) return at;
+  }
+  return page.size();
 }
 
 int qEnhEditCtl2::insertText(char const* text, int pos, int replaceCount, qColorSpec const* textColor,
@@ -173,27 +188,45 @@ void qEnhEditCtl2::InsertHTML(std::string const& markup) {
   pending_ = false;
   ClearColors();
   setSelect(0, 0);
-  std::string page = getText();
-  page.insert(FindBody(page), markup);
-  if (!pagePicture_ || !IsHTML()) {
+  if (!PageMatchesText()) {
+    std::string page = getText();
+    page.insert(FindBody(page), markup);
     setText(page.c_str());
     ScrollToEnd();
     return;
   }
-  // A drawn page: the new nodes go into the tree, and only they are laid
-  // out and drawn when the page can continue where it ended.
+  // The new nodes go into the parsed page, and its text takes the markup
+  // where it stands; only the new nodes are laid out and drawn when the
+  // page can continue where it ended.
   std::list<QHTMLNode*> added;
   QHTMLParse parser;
   if (!parseHTML(added, parser, markup.c_str(), false)) return;
-  if (!added.empty()) {
-    QHTMLNode* first = added.front();
-    QHTMLNode* last = added.back();
-    QHTMLNode* changed = LinkNewNodes(added);
-    if (!ContinueHTMLCalculate(changed, changed == first ? last : nullptr)) RelayoutPage();
-  }
-  KeepText(page);
+  std::string& text = internalText();
+  size_t at = FindBody(text);
+  text.insert(at, markup);
+  parsedLength_ = text.size();
+  QHTMLNode* first = added.empty() ? nullptr : added.front();
+  QHTMLNode* last = added.empty() ? nullptr : added.back();
+  QHTMLNode* changed = first ? LinkNewNodes(added) : nullptr;
+  RecordPiece(changed == first ? first : nullptr, markup.size(), at);
+  // Not laid out yet: the coming layout takes the new nodes with the rest.
+  bool laidOut = !(getAttrib() & attrLayoutPending) && !htmlLineStarts_.empty();
+  if (changed && laidOut && !ContinueHTMLCalculate(changed, changed == first ? last : nullptr))
+    RelayoutPage();
   ScrollToEnd();
   setDirty();
+}
+
+void qEnhEditCtl2::RecordPiece(QHTMLNode* first, size_t length, size_t at) {
+  // Pieces are told apart by the nodes they start with, which follow each
+  // other in the body end's chain.
+  if (!bodyEnd_ || (!pieces_.empty() && at != piecesStart_ + piecesLength_)) {
+    pieces_.clear();
+    return;
+  }
+  if (pieces_.empty()) piecesStart_ = at, piecesLength_ = 0;
+  pieces_.push_back({first, length});
+  piecesLength_ += length;
 }
 
 bool qEnhEditCtl2::ConvertToHTML() {
@@ -316,11 +349,12 @@ void qEnhEditCtl2::LayoutPage(std::vector<int32_t>& lines) {
 }
 
 void qEnhEditCtl2::RelayoutPage() {
+  bool drawn = pagePicture_ != nullptr;
   std::vector<int32_t> lines;
   LayoutPage(lines);
   internalSetLines(std::move(lines), GetVisibleCols(), GetVisibleRows());
-  // The page stays drawn, so that what is added next goes on from it.
-  DrawPage();
+  // A drawn page stays drawn, so that what is added next goes on from it.
+  if (drawn) DrawPage();
 }
 
 QHTMLNode* qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
@@ -356,8 +390,164 @@ QHTMLNode* qEnhEditCtl2::LinkNewNodes(std::list<QHTMLNode*>& added) {
   return before;
 }
 
+// ---- dropping the oldest pieces ----
+
+namespace {
+
+// What a trimmed page may hold for its lines to stay as a whole layout
+// puts them: nodes that only place text and pictures in the line (a
+// floating picture, a paragraph, list or table would reach across lines).
+bool inlineOnly(QHTMLNode* node) {
+  switch (node->Kind()) {
+    case QHTMLNode::kBase:
+    case QHTMLNode::kAnchor:
+    case QHTMLNode::kBreak:
+    case QHTMLNode::kText:
+    case QHTMLNode::kTextStyle:
+    case QHTMLNode::kTextStyleEnd:
+    case QHTMLNode::kTextStyleReset:
+    case QHTMLNode::kUnhandled: return true;
+    case QHTMLNode::kImage: return !static_cast<QHTMLImgNode*>(node)->Floating();
+    default: return false;
+  }
+}
+
+// Whether every node of the siblings from first up to end (with what they
+// hold) passes.
+template <typename Test>
+bool allBetween(QHTMLNode* first, QHTMLNode* end, Test test) {
+  for (QHTMLNode* node = first; node && node != end; node = node->Next()) {
+    if (!test(node)) return false;
+    bool below = true;
+    if (node->FirstChild()) QHTMLNode::ForEachNode(node->FirstChild(), [&](QHTMLNode* n) { below = below && test(n); });
+    if (!below) return false;
+  }
+  return true;
+}
+
+// A marker that neither draws nor changes how text is drawn (a plain
+// "<body>").
+bool plainMarker(QHTMLNode* node) {
+  if (node->FirstChild()) return false;
+  switch (node->Kind()) {
+    case QHTMLNode::kTextStyleEnd:
+    case QHTMLNode::kTextStyleReset:
+    case QHTMLNode::kUnhandled: return true;
+    case QHTMLNode::kTextStyle: {
+      QHTMLTextStyleNode::Given const& g = static_cast<QHTMLTextStyleNode*>(node)->Style();
+      return !(g.size || g.italic || g.bold || g.decoration || g.face || g.color || g.background || g.align);
+    }
+    default: return false;
+  }
+}
+
+// Whether nothing before node in the page is drawn or styles what follows:
+// the nodes before it and before each of its ancestors are plain markers.
+bool firstDrawn(QHTMLNode* node) {
+  for (QHTMLNode* at = node; at; at = at->LayoutParent())
+    for (QHTMLNode* before = at->Previous(); before; before = before->Previous())
+      if (!plainMarker(before)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool qEnhEditCtl2::DropOldestHTML(size_t count) {
+  if (count == 0) return true;
+  if (count > pieces_.size() || !bodyEnd_ || !PageMatchesText()) return false;
+  QHTMLNode* first = pieces_.front().first;
+  QHTMLNode* kept = count < pieces_.size() ? pieces_[count].first : bodyEnd_;
+  if (!first || !kept || !allBetween(first, kept, inlineOnly)) return false;
+  bool laidOut = !(getAttrib() & attrLayoutPending) && !htmlLineStarts_.empty();
+  if (laidOut && !TrimLaidOutPage(first, kept)) return false;
+  // The nodes go; what follows them stays as it is.
+  QHTMLNode* parent = bodyEnd_->LayoutParent();
+  for (QHTMLNode* node = first; node != kept;) {
+    QHTMLNode* next = node->Next();
+    node->Unlink(parent);
+    if (!parent) getHTML()->remove(node);
+    delete node;
+    node = next;
+  }
+  size_t length = 0;
+  for (size_t i = 0; i < count; ++i) length += pieces_[i].length;
+  internalText().erase(piecesStart_, length);
+  parsedLength_ = internalText().size();
+  pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<std::ptrdiff_t>(count));
+  piecesLength_ -= length;
+  if (laidOut) {
+    std::vector<HTMLLinkRec const*> links;
+    QHTMLNode::CollectLinks(getHTML()->front(), links);
+    internalSetLinks(std::move(links));
+  }
+  setDirty();
+  return true;
+}
+
+bool qEnhEditCtl2::TrimLaidOutPage(QHTMLNode* first, QHTMLNode* kept) {
+  // The kept lines start where the first dropped one did: at its own line
+  // start, or at the page's first when nothing is drawn before it.
+  auto startOf = [this](QHTMLNode* node) {
+    return std::find_if(htmlLineStarts_.begin(), htmlLineStarts_.end(),
+                        [node](LineStart const& start) { return start.node == node && start.index == 0; });
+  };
+  auto top = startOf(first);
+  if (top == htmlLineStarts_.end() && firstDrawn(first)) top = htmlLineStarts_.begin();
+  auto keptStart = startOf(kept);
+  if (top == htmlLineStarts_.end() || keptStart == htmlLineStarts_.end() || keptStart <= top) return false;
+  // A line wider than the window, a floating picture reaching down, or a
+  // style left open by a dropped piece would change the lines kept.
+  if (pageWidth_ > std::max(windowWidth_, layoutWidth_)) return false;
+  if (continue_ && continue_->IndentsBottom() > top->y) return false;
+  if (!allBetween(kept, nullptr, inlineOnly)) return false;
+  for (QHTMLNode* above = kept->LayoutParent(); above; above = above->LayoutParent())
+    if (!allBetween(above->Next(), nullptr, inlineOnly)) return false;
+  if (keptStart->styles != top->styles || keptStart->innermostStyle != top->innermostStyle) return false;
+  if (continue_) {
+    std::vector<QHTMLNode*> const& applied = continue_->AppliedStyles();
+    auto closed = [&applied](QHTMLNode* node) {
+      return std::find(applied.begin(), applied.end(), node) == applied.end();
+    };
+    if (!allBetween(first, kept, closed)) return false;
+  }
+
+  int const dy = top->y - keptStart->y;
+  QHTMLNode::ForRestOfPage(kept, [dy](QHTMLNode* node) { node->OffsetOwn(dy); });
+  if (top->node == first) top->node = kept;
+  for (auto it = keptStart + 1; it != htmlLineStarts_.end(); ++it) it->y += dy;
+  htmlLineStarts_.erase(top + 1, keptStart + 1);
+  if (continue_) continue_->SetY(continue_->GetY() + dy);
+  pageHeight_ += dy;
+  internalSetLines({pageHeight_, pageWidth_}, GetVisibleCols(), GetVisibleRows());
+  SetFirstRow(std::max(0, internalGetFirstRow() + dy));
+  internalSetSBar();
+  setSelect(0, 0);
+  MoveBandUp(top->y, top->y - dy);
+  return true;
+}
+
+void qEnhEditCtl2::MoveBandUp(int to, int from) {
+  if (!pagePicture_) return;
+  int removed = from - to;
+  if (bandTop_ >= from) {
+    bandTop_ -= removed;
+  } else if (bandTop_ <= to) {
+    // The pixels from the kept lines on move up inside the band.
+    int moved = bandLength_ - (from - bandTop_);
+    if (moved > 0)
+      pagePicture_->copyPixels(*pagePicture_, {0, static_cast<short>(from - bandTop_)},
+                               {0, static_cast<short>(to - bandTop_)},
+                               {pagePicture_->getSize().width(), static_cast<short>(moved)});
+    bandLength_ = moved > 0 ? bandLength_ - removed : std::min(bandLength_, to - bandTop_);
+  } else {
+    // The band began inside the dropped lines: drawn again when shown.
+    DropPagePicture();
+  }
+}
+
 void qEnhEditCtl2::SaveState(QHTMLDrawState const& state, QHTMLNode* node, int index) {
-  htmlLineStarts_.push_back({state.GetY(), node, index});
+  std::vector<QHTMLNode*> const& styles = state.AppliedStyles();
+  htmlLineStarts_.push_back({state.GetY(), node, index, styles.size(), styles.empty() ? nullptr : styles.back()});
   if (!continueEnabled_) return;
   if (continue_)
     *continue_ = state;
@@ -382,6 +572,8 @@ QHTMLNode* qEnhEditCtl2::SelectionStart(int y) const {
 }
 
 void qEnhEditCtl2::DisposeHTML() {
+  pieces_.clear();
+  parsedLength_ = std::string::npos;
   continue_.reset();
   htmlLineStarts_.clear();
   bodyEnd_ = nullptr;
@@ -390,7 +582,7 @@ void qEnhEditCtl2::DisposeHTML() {
 }
 
 bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
-  if (!continue_ || htmlLineStarts_.empty() || !pagePicture_) return false;
+  if (!continue_ || htmlLineStarts_.empty()) return false;
   LineStart& kept = htmlLineStarts_.back();
   if (kept.index == 0 && last && last->Next() == kept.node) {
     // The new nodes went in just before the node the line started at: the
@@ -418,62 +610,94 @@ bool qEnhEditCtl2::ContinueHTMLCalculate(QHTMLNode* changed, QHTMLNode* last) {
   internalSetLinks(std::move(links));
   internalSetLines({pageHeight_, pageWidth_}, GetVisibleCols(), GetVisibleRows());
 
+  // A page not drawn yet is drawn whole when it shows.
+  if (!pagePicture_) return true;
   // A floating picture from above reaching into the resumed lines would
   // lose its lower part: the page is drawn whole then.
   if (fromState->IndentsBottom() > from.y) {
-    DropPagePicture();
     DrawPage();
     return true;
   }
-  // The drawn band grows to its new length; it keeps the lines above the
-  // resumed one, and the rest is drawn again. Lines resumed below a band
-  // of full length are not in it: nothing to draw. Above it, the band is
-  // drawn again where the view goes.
-  int bandLength = std::min(pageHeight_ - bandTop_, kBandLength);
-  int oldLength = pagePicture_->getSize().height();
-  if (from.y >= bandTop_ + oldLength && oldLength == bandLength) return true;
+  DrawFrom(from, *fromState);
+  return true;
+}
+
+void qEnhEditCtl2::DrawFrom(LineStart const& from, QHTMLDrawState const& state) {
+  // Above the band the band is drawn again where the view goes.
   if (from.y < bandTop_) {
     DropPagePicture();
-    return true;
+    return;
   }
-  qBitmap* grown = newPagePicture(pageWidth_, bandLength);
-  if (!grown) {
+  // The band keeps the lines above the resumed one and grows to the page's
+  // end; when that lies beyond a whole band, the band moves down by half a
+  // band at least, its pixels with it, so that a chat read at its end is
+  // neither drawn again whole nor moved for every line.
+  int newTop = bandTop_;
+  if (pageHeight_ - bandTop_ > kBandLength)
+    newTop = bandTop_ + std::max(pageHeight_ - bandTop_ - kBandLength, kBandLength / 2);
+  int kept = std::clamp(from.y - newTop, 0, std::max(0, bandLength_ - (newTop - bandTop_)));
+  int length = std::min(pageHeight_ - newTop, kBandLength);
+  qSize<short> picture = pagePicture_->getSize();
+  if (picture.width() != std::clamp(pageWidth_, 1, kMaxHTMLCoordinate) || picture.height() < length) {
+    qBitmap* grown = newPagePicture(pageWidth_, length);
+    if (!grown) {
+      DropPagePicture();
+      return;
+    }
+    qSize<short> above(std::min(picture.width(), grown->getSize().width()), static_cast<short>(kept));
+    if (above.width() > 0 && above.height() > 0)
+      grown->copyPixels(*pagePicture_, {0, static_cast<short>(newTop - bandTop_)}, {0, 0}, above);
     DropPagePicture();
-    return true;
+    pagePicture_ = grown;
+  } else if (newTop != bandTop_ && kept > 0) {
+    pagePicture_->copyPixels(*pagePicture_, {0, static_cast<short>(newTop - bandTop_)}, {0, 0},
+                             {picture.width(), static_cast<short>(kept)});
   }
-  qSize<short> old = pagePicture_->getSize();
-  qSize<short> above(std::min(old.width(), grown->getSize().width()),
-                     static_cast<short>(std::clamp<int>(from.y - bandTop_, 0,
-                                                        std::min(old.height(), grown->getSize().height()))));
-  if (above.width() > 0 && above.height() > 0) grown->copyPixels(*pagePicture_, {0, 0}, {0, 0}, above);
-  DropPagePicture();
-  pagePicture_ = grown;
-  QHTMLDrawState draw(*fromState);
+  bandTop_ = newTop;
+  bandLength_ = length;
+  if (length > kept)
+    pagePicture_->fill(qColorSpec(0u), qRect<short>(0, static_cast<short>(kept), pagePicture_->getSize().width(),
+                                                    static_cast<short>(length - kept)));
+  QHTMLDrawState draw(state);
   Prepare(draw);
   draw.SetLineStartSink(nullptr);
   draw.SetTarget(pagePicture_);
   QHTMLPage::RenderFrom(from.node, from.index, draw, {0, -bandTop_});
-  return true;
 }
 
 void qEnhEditCtl2::DrawPage() { DrawBand(std::max(0, internalGetFirstRow()), GetVisibleRows()); }
 
 void qEnhEditCtl2::DrawBand(int viewTop, int viewLength) {
-  DropPagePicture();
   // The view stands in the middle of the band, so that scrolling either way
   // draws the band again only after half a band.
   int margin = std::max(0, (kBandLength - viewLength) / 2);
   bandTop_ = std::clamp(viewTop - margin, 0, std::max(0, pageHeight_ - kBandLength));
-  pagePicture_ = newPagePicture(pageWidth_, std::min(pageHeight_ - bandTop_, kBandLength));
-  if (!pagePicture_ || !IsHTML() || getHTML()->empty()) return;
+  if (!PrepareBand(std::min(pageHeight_ - bandTop_, kBandLength)) || !IsHTML() || getHTML()->empty()) return;
   QHTMLDrawState state(pagePicture_, &HTMLFonts());
   Prepare(state);
   QHTMLNode::RenderChain(getHTML()->front(), state, {0, -bandTop_});
 }
 
+bool qEnhEditCtl2::PrepareBand(int length) {
+  length = std::max(length, 0);
+  if (pagePicture_) {
+    qSize<short> size = pagePicture_->getSize();
+    if (size.width() == std::clamp(pageWidth_, 1, kMaxHTMLCoordinate) && size.height() >= length) {
+      pagePicture_->fill(qColorSpec(0u), qRect<short>(0, 0, size.width(), static_cast<short>(length)));
+      bandLength_ = length;
+      return true;
+    }
+    DropPagePicture();
+  }
+  pagePicture_ = newPagePicture(pageWidth_, length);
+  bandLength_ = pagePicture_ ? length : 0;
+  return pagePicture_ != nullptr;
+}
+
 void qEnhEditCtl2::DropPagePicture() {
   if (pagePicture_) pagePicture_->release();
   pagePicture_ = nullptr;
+  bandLength_ = 0;
 }
 
 void qEnhEditCtl2::RenderHTML(qBitmap& target, qRect<short> const& area) {
@@ -496,10 +720,10 @@ void qEnhEditCtl2::RenderHTML(qBitmap& target, qRect<short> const& area) {
   };
   // A view reaching outside the drawn band has the band drawn about it.
   short shownRows = shownLength(area.height(), pageHeight_, scrollY);
-  if (pagePicture_ && (scrollY < bandTop_ || scrollY + shownRows > bandTop_ + pagePicture_->getSize().height()))
+  if (pagePicture_ && (scrollY < bandTop_ || scrollY + shownRows > bandTop_ + bandLength_))
     DrawBand(scrollY, area.height());
   if (pagePicture_) {
-    qSize<short> band = pagePicture_->getSize();
+    qSize<short> band(pagePicture_->getSize().width(), static_cast<short>(bandLength_));
     qSize<short> shown(shownLength(area.width(), band.width(), scrollX),
                        shownLength(area.height(), band.height(), scrollY - bandTop_));
     if (shown.width() > 0 && shown.height() > 0)
@@ -531,14 +755,6 @@ void qEnhEditCtl2::EnableHTMLContinue(bool on) {
 void qEnhEditCtl2::ScrollToEnd() {
   SetFirstRow(std::max(0, internalGetNumLines() - GetVisibleRows()));
   internalSetSBar();
-}
-
-void qEnhEditCtl2::KeepText(std::string const& text) {
-  bool layoutWaiting = getAttrib() & attrLayoutPending;
-  qCtl::setText(text.c_str());
-  // The page already shows the text: only a layout that was due anyway
-  // parses it again.
-  if (!layoutWaiting) setAttribBits(attrLayoutPending, false);
 }
 
 }  // namespace qSh

@@ -19,20 +19,27 @@
 namespace qSh {
 
 void qStdTheme::layoutTextDispText(qEnhEditCtl* ctl, qSize<short> const& textSize) {
-  std::string text = ctl->getText();
-  ctl->DisposeHTML();
-  if (isHTML(ctl, text.c_str())) {
-    auto nodes = std::make_unique<std::list<QHTMLNode*>>();
-    QHTMLParse parser;
-    if (parseHTML(*nodes, parser, text.c_str(), true)) {
-      ctl->SetHTML(nodes.release());
-      std::vector<int32_t> lines;
-      layoutTextCalculateHTML(ctl, ctl->textArea(), lines);
-      ctl->internalSetLines(std::move(lines), textSize.width(), textSize.height());
+  // The HTML edit control keeps its page parsed as its text grows: a long
+  // chat is not parsed again for every layout.
+  auto* edit = dynamic_cast<qEnhEditCtl2*>(ctl);
+  if (!edit || !edit->PageMatchesText()) {
+    std::string text = ctl->getText();
+    ctl->DisposeHTML();
+    if (!isHTML(ctl, text.c_str())) {
+      ctl->CalculateLines();
       return;
     }
+    auto nodes = std::make_unique<std::list<QHTMLNode*>>();
+    QHTMLParse parser;
+    if (!parseHTML(*nodes, parser, text.c_str(), true)) {
+      ctl->CalculateLines();
+      return;
+    }
+    ctl->SetHTML(nodes.release());
   }
-  ctl->CalculateLines();
+  std::vector<int32_t> lines;
+  layoutTextCalculateHTML(ctl, ctl->textArea(), lines);
+  ctl->internalSetLines(std::move(lines), textSize.width(), textSize.height());
 }
 
 void qStdTheme::layoutTextCalculateHTML(qEnhEditCtl* ctl, qRect<short> const& area, std::vector<int32_t>& lines) {
