@@ -145,7 +145,9 @@ TEST_F(MachineLobby, MusicStartsAgainAtItsEndUnlessSoundsWentOff) {
     bool again = !c.gameSoundsOff && !c.muted;
     EXPECT_EQ(lobbyDialog()->musicId() != first, again);
     EXPECT_EQ(lobbyDialog()->musicTimerRunning(), again);
-    if (again) EXPECT_TRUE(qSh::qApp::sound->isPlaying(lobbyDialog()->musicId()));
+    if (again) {
+      EXPECT_TRUE(qSh::qApp::sound->isPlaying(lobbyDialog()->musicId()));
+    }
     qSh::qApp::sound->disableSound(false);
     clientModule().player.optionBits |= 4;
     // The lobby opened afresh plays from the start.

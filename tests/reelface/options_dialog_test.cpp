@@ -77,7 +77,9 @@ TEST_F(OptionsDialog, WithoutASoundOutputTheSoundChoicesAreUnavailable) {
     clickControl(options()->getCtl(36));
     auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
     EXPECT_NE(state, nullptr);
-    if (state) EXPECT_EQ(state->optionBits, 7);
+    if (state) {
+      EXPECT_EQ(state->optionBits, 7);
+    }
   }
   closeClientDialogs();
   qSh::qApp::sound = saved;
