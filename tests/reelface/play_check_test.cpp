@@ -31,6 +31,11 @@ struct CheckCase {
   Wallet wallet;
 };
 
+// How a case reads in test names and failures: "1001 on the practice wallet".
+void PrintTo(CheckCase const& c, std::ostream* out) {
+  *out << c.machine << (c.wallet == Wallet::practice ? " on the practice wallet" : " on the real wallet");
+}
+
 class PlayCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(PlayCheck, EveryPlayIsCheckedAgainstTheServer) {
