@@ -139,5 +139,10 @@ TEST_F(SdlWindowTest, ThePointerAndKeysReachTheLayersUnderThem) {
   EXPECT_TRUE(program_->waitFor("key up 62 \"\"")) << program_->transcript();
   ASSERT_TRUE(xdotool({"key", "shift+b"}));
   EXPECT_TRUE(program_->waitFor("key down 63 \"B\"")) << program_->transcript();
+  // A letter of the player's keyboard layout (a French one here) arrives as
+  // the framework's one Latin-1 byte, not as the two bytes of its UTF-8.
+  ASSERT_TRUE(run({"setxkbmap", "fr"}));
+  ASSERT_TRUE(xdotool({"key", "eacute"}));
+  EXPECT_TRUE(program_->waitFor("key down 54 \"\xE9\"")) << program_->transcript();
   endProgram();
 }

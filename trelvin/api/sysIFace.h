@@ -106,6 +106,12 @@ class sysIFace : public qCycleKiller {
   static void intelSwapWords(uint16_t* words, int count);
   static void intelSwapLongs(uint32_t* longs, int count);
 
+  // The platform's text (typed text, window titles) is UTF-8; the
+  // framework's text bytes are Latin-1 with two signs of their own. A
+  // character the framework cannot show becomes '?'.
+  static std::string toPlatformText(std::string const& text);
+  static std::string fromPlatformText(std::string const& text);
+
  protected:
   // Sets qApp::sys at once, so that what the backend makes can use it.
   sysIFace();
@@ -121,7 +127,8 @@ class sysIFace : public qCycleKiller {
   virtual bool readsConsole() const { return false; }
 
   bool sysTimerArmed() const { return sysTimerArmed_; }
-  // The clipboard holds CR LF line ends; the framework's text has LF.
+  // The clipboard holds platform text with CR LF line ends; the framework's
+  // text has LF.
   static std::string toClipboardText(std::string const& text);
   static std::string fromClipboardText(std::string const& text);
   uint32_t sysTimerDue() const { return sysTimerDue_; }

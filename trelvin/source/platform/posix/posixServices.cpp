@@ -211,28 +211,35 @@ char byteOf(uint32_t code) {
 
 }  // namespace
 
-// The platform clipboard holds UTF-8 with CR LF line ends.
-std::string sysIFace::toClipboardText(std::string const& text) {
+std::string sysIFace::toPlatformText(std::string const& text) {
   std::string result;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') result += '\r';
-    uint32_t code = byte == kSquareRootByte ? kSquareRoot : byte == kPlaceOfInterestByte ? kPlaceOfInterest : byte;
-    appendUtf8(result, code);
+    appendUtf8(result, byte == kSquareRootByte ? kSquareRoot : byte == kPlaceOfInterestByte ? kPlaceOfInterest : byte);
   }
   return result;
 }
 
-std::string sysIFace::fromClipboardText(std::string const& text) {
+std::string sysIFace::fromPlatformText(std::string const& text) {
   std::string result;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    result += byteOf(nextUtf8(text, i));
-  }
+  for (std::size_t i = 0; i < text.size();) result += byteOf(nextUtf8(text, i));
   return result;
+}
+
+std::string sysIFace::toClipboardText(std::string const& text) {
+  std::string withReturns;
+  for (char c : text) {
+    if (c == '\n') withReturns += '\r';
+    withReturns += c;
+  }
+  return toPlatformText(withReturns);
+}
+
+std::string sysIFace::fromClipboardText(std::string const& text) {
+  std::string withoutReturns;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) withoutReturns += text[i];
+  return fromPlatformText(withoutReturns);
 }
 
 }  // namespace qSh

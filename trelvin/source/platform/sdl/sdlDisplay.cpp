@@ -6,6 +6,7 @@
 
 #include "qApp.h"
 #include "qError.h"
+#include "sysIFace.h"
 
 namespace qSh {
 
@@ -39,23 +40,25 @@ qEvent::mouseButtonState buttonsOf(Uint32 state) {
   return qEvent::mouseButtonState(buttons);
 }
 
-// Text the window queued right behind a key press rides on its event; text
-// behind a later key (Shift, then the letter) belongs to that key.
+// Text the window queued right behind a key press rides on its event, in
+// the framework's bytes; text behind a later key (Shift, then the letter)
+// belongs to that key.
 std::string queuedText() {
   std::string text;
   SDL_Event event;
   while (text.size() < 256 && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
          event.type == SDL_TEXTINPUT && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
     text += event.text.text;
-  return text.substr(0, 256);
+  return sysIFace::fromPlatformText(text).substr(0, 256);
 }
 
 }  // namespace
 
 sdlDisplay::sdlDisplay() {
   if (qApp::app && qApp::app->isConsoleApp()) return;
-  window_ = SDL_CreateWindow(qApp::app ? qApp::app->getAppName().c_str() : "", SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+  std::string title = sysIFace::toPlatformText(qApp::app ? qApp::app->getAppName() : "");
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                             SDL_WINDOW_HIDDEN);
   if (!window_) throw qShellError("Unable to create my window", 0, kSource, __LINE__, true);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -180,7 +183,7 @@ void sdlDisplay::warpMouse(qPoint<short> const& point) {
 }
 
 void sdlDisplay::showWindowTitle(char const* title) {
-  if (window_) SDL_SetWindowTitle(window_, title);
+  if (window_) SDL_SetWindowTitle(window_, sysIFace::toPlatformText(title).c_str());
 }
 
 void sdlDisplay::showSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }

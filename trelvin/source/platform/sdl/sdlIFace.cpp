@@ -169,7 +169,7 @@ void sdlIFace::showFatal(char const* text) {
   } catch (...) {
     // The box is shown whatever the preparations did.
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "We're sorry...", text ? text : "", nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "We're sorry...", toPlatformText(text ? text : "").c_str(), nullptr);
 }
 
 bool sdlIFace::isKeyDown(qKbdEvent::qVirtkey key) {
