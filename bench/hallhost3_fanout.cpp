@@ -11,14 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Connection3.h"
+#include "Connection_SA.h"
 #include "MessageFactory.h"
 #include "headlessIFace.h"
 #include "messageRecords.h"
@@ -212,6 +215,32 @@ void BM_DropNeverLoggedIn(benchmark::State& state) {
   state.SetComplexityN(std::int64_t(count));
 }
 BENCHMARK(BM_DropNeverLoggedIn)->Apply(connectionCounts)->Complexity(benchmark::oN);
+
+// The floor under the ticks: reading a few cache lines at random for each
+// connection, in as many bytes for each as its two connection objects and
+// its user record take. A tick that touches each connection's objects once
+// grows from 1,000 to 16,000 connections at least as this does: what it
+// shows is the working set outgrowing the caches, not the server's work.
+void BM_RandomLinesPerConnection(benchmark::State& state) {
+  constexpr std::size_t kLinesPerConnection = 8;
+  struct line {
+    std::uint64_t words[8];
+  };
+  auto const count = std::size_t(state.range(0));
+  std::size_t const bytes = 2 * sizeof(Connection_SA) + sizeof(hallhostNS::userDataQueue);
+  std::vector<line> memory(count * bytes / sizeof(line));
+  std::vector<std::uint32_t> touched(count * kLinesPerConnection);
+  std::mt19937 random(1);
+  for (std::uint32_t& at : touched) at = std::uint32_t(random() % memory.size());
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::uint32_t at : touched) sum += memory[at].words[0];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.counters["bytesPerConnection"] = double(bytes);
+}
+BENCHMARK(BM_RandomLinesPerConnection)->Apply(connectionCounts);
 
 }  // namespace
 
