@@ -1,19 +1,27 @@
-// The lobby server with 1,000 logged-in users in one process: one chat line
-// fanned out to all of them, and one ping sweep, against the cost of
+// The lobby server with its logged-in users in one process: one chat line
+// fanned out to 1,000 of them, and one ping sweep, against the cost of
 // encoding and delivering a single message. Each benchmark counts users
 // (or messages) as items, so items per second compare directly: the
 // per-user cost of a fan-out or a sweep divided by the cost of one message
 // is the ratio to report (target: at most 2).
+//
+// The server's ticks (a ping sweep, a heartbeat with nothing to do, the
+// drop of connections that never logged in) also run at 1,000, 4,000 and
+// 16,000 connections: their cost per connection is to stay flat.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Connection3.h"
+#include "Connection_SA.h"
 #include "MessageFactory.h"
 #include "headlessIFace.h"
 #include "messageRecords.h"
@@ -61,19 +69,28 @@ class Lobby {
     platform().setCurTime(10'000'000);
     hallhostNS::module().definitionFiles.scanAddonFiles();
     new hallhostNS::Server();
-    users.resize(kUsers);
-    for (int i = 0; i < kUsers; ++i) {
-      User& user = users[i];
+    setUsers(kUsers);
+  }
+
+  // Logs users in, or the last ones out, until the given number are in.
+  void setUsers(std::size_t count) {
+    while (users.size() < count) {
+      User& user = users.emplace_back();
       user.conn = Connection3::newConnection();
       user.conn->connect("hallhost3", &user, &factory, &user, Connection3::connDefault, 0);
       pass(2);
-      std::string name = "user" + std::to_string(i);
+      std::string name = "user" + std::to_string(users.size() - 1);
       LobbyLogin5 login{0, name.c_str(), false, 0x03020009, 1, "", "", "", "", name.c_str()};
       user.conn->sendMessage(msgid::LobbyLogin5, &login);
     }
+    while (users.size() > count) {
+      users.back().conn->disconnect(0);
+      delete users.back().conn;
+      users.pop_back();
+    }
     deliverAll();
-    if (server().userCount() != kUsers) {
-      std::fprintf(stderr, "only %d of %d users logged in\n", int(server().userCount()), kUsers);
+    if (std::size_t(server().userCount()) != count) {
+      std::fprintf(stderr, "%d users logged in instead of %zu\n", int(server().userCount()), count);
       std::exit(1);
     }
   }
@@ -94,16 +111,23 @@ class Lobby {
   }
 
   MessageFactory factory{lobbyMessages()};
-  std::vector<User> users;
+  std::deque<User> users;  // stays in place as it grows: each is a listener
 
  private:
   qSh::qModule* program_ = nullptr;
   BusyIdle busy_;
 };
 
-Lobby& lobby() {
+// The lobby with the given number of logged-in users.
+Lobby& lobby(std::size_t users = kUsers) {
   static Lobby* theLobby = new Lobby;
+  theLobby->setUsers(users);
   return *theLobby;
+}
+
+// 1,000, 4,000 and 16,000 connections.
+void connectionCounts(benchmark::internal::Benchmark* b) {
+  for (int count : {1000, 4000, 16000}) b->Arg(count);
 }
 
 // One message from the server to one user: encoded, queued, delivered,
@@ -136,7 +160,8 @@ BENCHMARK(BM_ChatFanOut);
 // users' own traffic and are not sent). The outstanding bits are cleared
 // between sweeps so that nobody dies of missed pings.
 void BM_PingSweep(benchmark::State& state) {
-  Lobby& l = lobby();
+  auto const count = std::size_t(state.range(0));
+  Lobby& l = lobby(count);
   User::answerPings = false;
   for (auto _ : state) {
     state.PauseTiming();
@@ -148,9 +173,23 @@ void BM_PingSweep(benchmark::State& state) {
     Lobby::deliverAll();
   }
   User::answerPings = true;
-  state.SetItemsProcessed(state.iterations() * kUsers);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.SetComplexityN(std::int64_t(count));
 }
-BENCHMARK(BM_PingSweep);
+BENCHMARK(BM_PingSweep)->Apply(connectionCounts)->Complexity(benchmark::oN);
+
+// A heartbeat with nothing due: no sweep, no check of missed pings, no
+// deadline. Counted per logged-in user, as the other ticks.
+void BM_QuietHeartbeat(benchmark::State& state) {
+  auto const count = std::size_t(state.range(0));
+  Lobby& l = lobby(count);
+  uint32_t const now = qSh::qTimer::getCurTime();
+  l.server().heartbeat(now);  // whatever is due runs now, and nothing at the same time again
+  for (auto _ : state) l.server().heartbeat(now);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.SetComplexityN(std::int64_t(count));
+}
+BENCHMARK(BM_QuietHeartbeat)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
 // Connections that never logged in, all dropped in one tick beside the
 // logged-in users: each end costs the same however many go (the figure per
@@ -175,7 +214,33 @@ void BM_DropNeverLoggedIn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(count));
   state.SetComplexityN(std::int64_t(count));
 }
-BENCHMARK(BM_DropNeverLoggedIn)->RangeMultiplier(4)->Range(1000, 16000)->Complexity(benchmark::oN);
+BENCHMARK(BM_DropNeverLoggedIn)->Apply(connectionCounts)->Complexity(benchmark::oN);
+
+// The floor under the ticks: reading a few cache lines at random for each
+// connection, in as many bytes for each as its two connection objects and
+// its user record take. A tick that touches each connection's objects once
+// grows from 1,000 to 16,000 connections at least as this does: what it
+// shows is the working set outgrowing the caches, not the server's work.
+void BM_RandomLinesPerConnection(benchmark::State& state) {
+  constexpr std::size_t kLinesPerConnection = 8;
+  struct line {
+    std::uint64_t words[8];
+  };
+  auto const count = std::size_t(state.range(0));
+  std::size_t const bytes = 2 * sizeof(Connection_SA) + sizeof(hallhostNS::userDataQueue);
+  std::vector<line> memory(count * bytes / sizeof(line));
+  std::vector<std::uint32_t> touched(count * kLinesPerConnection);
+  std::mt19937 random(1);
+  for (std::uint32_t& at : touched) at = std::uint32_t(random() % memory.size());
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::uint32_t at : touched) sum += memory[at].words[0];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.counters["bytesPerConnection"] = double(bytes);
+}
+BENCHMARK(BM_RandomLinesPerConnection)->Apply(connectionCounts);
 
 }  // namespace
 

@@ -12,22 +12,18 @@ namespace VurozirIvo {
 // --- connections -------------------------------------------------------------
 
 void connectionList::addConnection(Connection3* connection) {
-  if (!connection || contains(connection)) return;
-  index_[connection] = order_.insert(order_.end(), connection);
+  if (connection) connections_.insert(connection);
 }
 
 bool connectionList::removeConnection(Connection3* connection) {
-  auto found = index_.find(connection);
-  if (found == index_.end()) return false;
-  order_.erase(found->second);
-  index_.erase(found);
+  if (!connections_.erase(connection)) return false;
   connection->disconnect(0);
   delete connection;
   return true;
 }
 
 void connectionList::deleteAllConnections() {
-  while (!order_.empty()) removeConnection(order_.front());
+  while (Connection3* first = connections_.front()) removeConnection(first);
 }
 
 // --- users -------------------------------------------------------------------
@@ -63,21 +59,20 @@ void userList::enter(index<Key, Hash>& map, Key const& key, userQueue* user, lin
 
 template <typename Key, typename Hash>
 void userList::unindex(index<Key, Hash>& map, Key const& key, userQueue* user, links hook) {
-  auto found = map.find(key);
-  if (found == map.end()) return;
-  sharers& shared = found->second;
+  sharers* shared = map.find(key);
+  if (!shared) return;
   auto [before, after] = user->*hook;
-  if (!before && shared.first != user) return;  // not among them
-  (before ? (before->*hook).next : shared.first) = after;
-  (after ? (after->*hook).previous : shared.last) = before;
+  if (!before && shared->first != user) return;  // not among them
+  (before ? (before->*hook).next : shared->first) = after;
+  (after ? (after->*hook).previous : shared->last) = before;
   user->*hook = {};
-  if (!shared.first) map.erase(found);
+  if (!shared->first) map.erase(key);
 }
 
 template <typename Key, typename Hash>
 userQueue* userList::firstSharer(index<Key, Hash> const& map, Key const& key) {
-  auto found = map.find(key);
-  return found == map.end() ? nullptr : found->second.first;
+  sharers const* shared = map.find(key);
+  return shared ? shared->first : nullptr;
 }
 
 void userList::indexRoute(userQueue* user) {
@@ -102,16 +97,27 @@ std::string userList::normalize(std::string_view name) const { return normalizeS
 
 userQueue* userList::add(std::unique_ptr<userQueue> owned) {
   userQueue* user = owned.release();
+  append(user);
+  return user;
+}
+
+std::size_t userList::poolFor(std::size_t recordSize) {
+  std::size_t slotSize = recordPool::slotSizeFor(recordSize);
+  for (std::size_t pool = 0; pool < pools_.size(); ++pool)
+    if (pools_[pool].slotSize() == slotSize) return pool;
+  pools_.emplace_back(recordSize);
+  return pools_.size() - 1;
+}
+
+void userList::append(userQueue* user) {
   user->normalizedName_ = normalize(user->userName_);
   user->normalizedSecondName_ = normalize(user->secondName_);
-  user->listPosition_ = order_.insert(order_.end(), user);
+  listed_.insert(user);
   user->creation_ = ++created_;
-  live_.insert(user);
   indexRoute(user);
   enter(byName_, user->normalizedName_, user, &userQueue::nameLinks_);
   if (!user->normalizedSecondName_.empty())
     enter(bySecondName_, user->normalizedSecondName_, user, &userQueue::secondNameLinks_);
-  return user;
 }
 
 void userList::attach(userQueue* user, Connection3* connection, unsigned long routingId) {
@@ -123,19 +129,27 @@ void userList::attach(userQueue* user, Connection3* connection, unsigned long ro
 }
 
 bool userList::removeUser(userQueue* user) {
-  if (!contains(user)) return false;
-  order_.erase(user->listPosition_);
-  live_.erase(user);
+  if (!listed_.erase(user)) return false;
   unindexRoute(user);
   unindex(byName_, user->normalizedName_, user, &userQueue::nameLinks_);
   unindex(bySecondName_, user->normalizedSecondName_, user, &userQueue::secondNameLinks_);
   if (user->group_) leaveGroup(user->group_, user);
-  delete user;
+  destroy(user);
   return true;
 }
 
+void userList::destroy(userQueue* user) {
+  std::size_t pool = user->pool_;
+  if (pool == userQueue::ownAllocation) {
+    delete user;
+    return;
+  }
+  user->~userQueue();
+  pools_[pool].give(user);
+}
+
 void userList::deleteAllUsers() {
-  while (!order_.empty()) removeUser(order_.front());
+  while (userQueue* first = listed_.front()) removeUser(first);
 }
 
 userQueue* userList::findUserByRoute(Connection3* connection, unsigned long routingId) const {
@@ -173,11 +187,11 @@ std::vector<userQueue*> userList::usersOf(Connection3* connection) const {
 }
 
 void userList::runUserTimers(uint32_t now) {
-  for (userQueue* user : users()) {
-    if (!contains(user) || user->deadline == 0 || int32_t(user->deadline - now) > 0) continue;
+  forEachUser([now](userQueue* user) {
+    if (user->deadline == 0 || int32_t(user->deadline - now) > 0) return;
     user->deadline = 0;
     if (user->listener_) user->listener_->userTimerExpired(user);
-  }
+  });
 }
 
 // --- groups ------------------------------------------------------------------

@@ -2,17 +2,25 @@
 // A server's state: the connections it owns, its user records, its groups.
 // Each list keeps its entries in the order they were added and finds them
 // through hash indexes, so a look-up costs the same with ten users or ten
-// thousand. Records are owned by their list; a server derives its own user
-// and group records from userQueue and groupQueue.
+// thousand. The connection and user lists and indexes are flat arrays, so
+// a user or connection coming or going allocates nothing there and a tick
+// that walks every user reads them in sequence. Records are owned by their
+// list; a server derives its own user and group records from userQueue and
+// groupQueue.
 
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "flatMap.h"
+#include "orderedPointerSet.h"
+#include "recordPool.h"
 
 class Connection3;
 
@@ -46,12 +54,11 @@ class connectionList {
   // False when the connection is not in the list.
   bool removeConnection(Connection3* connection);
   void deleteAllConnections();
-  bool contains(Connection3* connection) const { return index_.count(connection) != 0; }
-  std::size_t size() const { return order_.size(); }
+  bool contains(Connection3* connection) const { return connections_.contains(connection); }
+  std::size_t size() const { return connections_.size(); }
 
  private:
-  std::list<Connection3*> order_;
-  std::unordered_map<Connection3*, std::list<Connection3*>::iterator> index_;
+  orderedPointerSet<Connection3> connections_;
 };
 
 // One user of a server: who it is, where it is connected, its group, and
@@ -94,7 +101,8 @@ class userQueue {
   userMessageListener* listener_;
   groupQueue* group_ = nullptr;
   std::list<userQueue*>::iterator memberPosition_;
-  std::list<userQueue*>::iterator listPosition_;
+  static constexpr std::size_t ownAllocation = ~std::size_t(0);
+  std::size_t pool_ = ownAllocation;  // the list's pool that holds it, if any
   uint64_t creation_ = 0;  // keeps every index in creation order
   // Its neighbours among the users that share its key in each index, kept
   // in the record itself: entering or leaving an index touches this record
@@ -152,6 +160,23 @@ class userList {
 
   // Takes the record and appends it to the list.
   userQueue* add(std::unique_ptr<userQueue> user);
+  // Makes the record in the list's own storage, where the slot of a removed
+  // record is used again, and appends it to the list.
+  template <typename Record, typename... Args>
+  Record* make(Args&&... args) {
+    std::size_t pool = poolFor(sizeof(Record));
+    void* slot = pools_[pool].take();
+    Record* record;
+    try {
+      record = new (slot) Record(std::forward<Args>(args)...);
+    } catch (...) {
+      pools_[pool].give(slot);
+      throw;
+    }
+    static_cast<userQueue*>(record)->pool_ = pool;
+    append(record);
+    return record;
+  }
   // Gives a listed user (one prepared without a connection) its connection
   // and routing id; it keeps its place in the list and in every look-up.
   void attach(userQueue* user, Connection3* connection, unsigned long routingId);
@@ -160,12 +185,19 @@ class userList {
   bool removeUser(userQueue* user);
   void deleteAllUsers();
 
-  userQueue* firstUser() const { return order_.empty() ? nullptr : order_.front(); }
+  userQueue* firstUser() const { return listed_.front(); }
   // The users in list order, as a copy that stays valid while callbacks
   // remove users (check contains before using an entry).
-  std::vector<userQueue*> users() const { return {order_.begin(), order_.end()}; }
-  bool contains(userQueue const* user) const { return live_.count(user) != 0; }
-  std::size_t size() const { return order_.size(); }
+  std::vector<userQueue*> users() const { return listed_.members(); }
+  bool contains(userQueue const* user) const { return listed_.contains(user); }
+  // Calls visit for each user in list order, without a copy; visit may add
+  // and remove users: a user removed before its turn is skipped, one added
+  // is not visited.
+  template <typename Visit>
+  void forEachUser(Visit&& visit) {
+    listed_.forEach(std::forward<Visit>(visit));
+  }
+  std::size_t size() const { return listed_.size(); }
 
   // The first user with both the connection and the routing id.
   userQueue* findUserByRoute(Connection3* connection, unsigned long routingId) const;
@@ -212,7 +244,7 @@ class userList {
   };
   using links = userQueue::indexLinks userQueue::*;
   template <typename Key, typename Hash = std::hash<Key>>
-  using index = std::unordered_map<Key, sharers, Hash>;
+  using index = flatMap<Key, sharers, Hash>;
 
   template <typename Key, typename Hash>
   static void enter(index<Key, Hash>& map, Key const& key, userQueue* user, links hook);
@@ -223,9 +255,12 @@ class userList {
   static userQueue* firstSharer(index<Key, Hash> const& map, Key const& key);
   void indexRoute(userQueue* user);
   void unindexRoute(userQueue* user);
+  void append(userQueue* user);
+  std::size_t poolFor(std::size_t recordSize);
+  void destroy(userQueue* user);
 
-  std::list<userQueue*> order_;  // owned records
-  std::unordered_set<userQueue const*> live_;
+  std::vector<recordPool> pools_;  // one for each size of record made here
+  orderedPointerSet<userQueue> listed_;  // owned records
   index<routeKey, routeHash> byRoute_;
   index<Connection3*> byConnection_;
   index<std::string> byName_;

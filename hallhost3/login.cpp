@@ -70,8 +70,8 @@ void Server::onConnect(Connection3* conn, unsigned long routingId, std::string* 
     disconnectUser(own);
     return;
   }
-  auto* user = static_cast<userDataQueue*>(users_.add(std::make_unique<userDataQueue>(
-      "", conn, remoteAddress ? *remoteAddress : std::string(), "", routingId, this, "")));
+  auto* user = users_.make<userDataQueue>("", conn, remoteAddress ? *remoteAddress : std::string(), "", routingId,
+                                          this, "");
   ++userCount_;
   user->flags = userFlag::loggingIn;
   user->deadline = deadlineIn(loginTimeMs);
@@ -162,19 +162,18 @@ void Server::handleLogin(loginInfo const& login, Connection3* conn, unsigned lon
     // quiet does not hold its connection for ever.
     LobbyUpdatePackage update{package.c_str(), limit.pack()};
     conn->sendMessage(msgid::LobbyUpdatePackage, &update, routingId);
-    users_.add(std::make_unique<userDataQueue>("", conn, "", "", routingId, this, ""))->flags = userFlag::updating;
+    users_.make<userDataQueue>("", conn, "", "", routingId, this, "")->flags = userFlag::updating;
     return;
   }
 
-  auto* user = static_cast<userDataQueue*>(users_.add(
-      std::make_unique<userDataQueue>(login.accountText, conn, "localhost", name, routingId, this, "")));
+  auto* user = users_.make<userDataQueue>(login.accountText, conn, "localhost", name, routingId, this, "");
   user->platform = login.platform;
   ++userCount_;
   finishLoginIfReady(user);
 }
 
 void Server::addPlaceholder(Connection3* conn, unsigned long routingId, std::string const& name, uint32_t deadlineMs) {
-  auto* placeholder = users_.add(std::make_unique<userDataQueue>("", conn, "", name, routingId, this, ""));
+  auto* placeholder = users_.make<userDataQueue>("", conn, "", name, routingId, this, "");
   ++userCount_;
   placeholder->flags = userFlag::loggingIn;
   placeholder->deadline = deadlineIn(deadlineMs);

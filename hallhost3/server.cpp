@@ -118,8 +118,8 @@ void Server::heartbeat(uint32_t now) {
   bool checkDue = missCheck_ != 0 && now - missCheck_ >= missCheckMs;
   if ((sweepDue || checkDue) && users_.size() > 0) {
     bool pinged = false, checked = false;
-    for (userQueue* entry : users_.users()) {
-      if (!users_.contains(entry) || !isPingedUser(entry)) continue;
+    users_.forEachUser([&](userQueue* entry) {
+      if (!isPingedUser(entry)) return;
       auto* user = static_cast<userDataQueue*>(entry);
       if (checkDue) {
         checked = true;
@@ -128,7 +128,7 @@ void Server::heartbeat(uint32_t now) {
           if (++user->missedPings >= missedPingLimit) {
             serverLog("PINGDEATH: User %s - %d pings missed.\n", user->userName().c_str(), int(user->missedPings));
             disconnectUser(user);
-            continue;
+            return;
           }
         } else {
           user->missedPings = 0;
@@ -140,7 +140,7 @@ void Server::heartbeat(uint32_t now) {
         sendToUser(user, msgid::LobbyPing, &ping);
         pinged = true;
       }
-    }
+    });
     if (pinged)
       lastPingSweep_ = missCheck_ = now;
     else if (checked)

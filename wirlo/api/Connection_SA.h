@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Connection3.h"
 
@@ -15,6 +16,36 @@ class ConnectionTimer;
 class MessageTimer;
 class SuccessNotifyTimer;
 class FailureNotifyTimer;
+
+// The messages a connection has received and not delivered yet, oldest
+// first. Each connection holds its own, so queueing or delivering a message
+// looks nothing up, and it keeps its storage while the connection lives: a
+// server that pings every client each sweep allocates nothing per message
+// here.
+class Inbox {
+ public:
+  Inbox() = default;
+  Inbox(Inbox const&) = delete;
+  Inbox& operator=(Inbox const&) = delete;
+  ~Inbox() { clear(); }
+
+  // Takes the bytes.
+  void append(std::string* bytes, uint32_t due);
+  // The clock time the oldest message is due at; false when there is none.
+  bool firstDue(uint32_t& due) const;
+  // Hands the oldest message's bytes over; null when there is none.
+  std::string* takeFirst();
+  // Frees every message.
+  void clear();
+
+ private:
+  struct message {
+    std::string* bytes;  // owned
+    uint32_t due;        // millisecond clock value, wraps
+  };
+  std::vector<message> queued_;
+  std::size_t taken_ = 0;  // delivered from the front
+};
 }  // namespace wirlo
 
 class WIRLO_API Connection_SA : public Connection3 {
@@ -69,6 +100,7 @@ class WIRLO_API Connection_SA : public Connection3 {
   void tellConnected();
 
   Connection_SA* peer_ = nullptr;
+  wirlo::Inbox inbox_;
   wirlo::MessageTimer* messageTimer_ = nullptr;
   wirlo::SuccessNotifyTimer* successTimer_ = nullptr;
   bool needsNotification_ = false;

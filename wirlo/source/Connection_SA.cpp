@@ -41,7 +41,6 @@ Connection_SA::~Connection_SA() {
   leaveListener();
   tellPeerGone(former);
   net().liveConnections.erase(this);
-  net().pendingMessages.dropAll(this);
 }
 
 void Connection_SA::listen(const char* name, ConnectionListener3* connListener, CONN_TYPE,
@@ -134,7 +133,7 @@ void Connection_SA::disconnect(unsigned long) {
   tellPeerGone(former);
   // A listener may have destroyed this connection meanwhile.
   if (!isLive(this) || serial_ != serial) return;
-  net().pendingMessages.dropAll(this);
+  inbox_.clear();
   connListener_ = nullptr;
   // The server never heard of this connection, so nobody owns it.
   if (needsNotification_ && !notified_) delete this;
@@ -226,20 +225,19 @@ bool Connection_SA::sendMessage(std::string* bytes, bool owned) {
 void Connection_SA::enqueueMessage(std::string* bytes) {
   uint32_t delay = 1 + static_cast<uint32_t>(qSh::qRandom::nextValue(2));
   uint32_t now = qSh::qTimer::getCurTime();
-  net().pendingMessages.append(this, bytes, now + delay);
+  inbox_.append(bytes, now + delay);
   if (!messageTimer_) messageTimer_ = new MessageTimer(delay, this);
 }
 
 void Connection_SA::deliverDueMessages(uint32_t now) {
   uint64_t serial = serial_;
-  PendingQueue& queue = net().pendingMessages;
-  while (PendingMessage const* next = queue.first(this)) {
-    int32_t wait = static_cast<int32_t>(next->due - now);
+  for (uint32_t due = 0; inbox_.firstDue(due);) {
+    int32_t wait = static_cast<int32_t>(due - now);
     if (wait > 0) {
       if (!messageTimer_) messageTimer_ = new MessageTimer(static_cast<uint32_t>(wait), this);
       return;
     }
-    decryptMessage(queue.takeFirst(this));
+    decryptMessage(inbox_.takeFirst());
     // A connection that disconnected meanwhile has no entries left; one that
     // was destroyed must not be touched.
     if (!isLive(this) || serial_ != serial) return;
@@ -317,9 +315,9 @@ extern "C" void Cleanup() {
     conn->peer_ = nullptr;
     conn->listener_ = conn->previousAccepted_ = conn->nextAccepted_ = nullptr;
     conn->firstAccepted_ = conn->lastAccepted_ = nullptr;
+    conn->inbox_.clear();
   }
   state.liveConnections.clear();
   state.listeners.clear();
-  state.pendingMessages.clear();
   state.cleaningUp = false;
 }

@@ -133,42 +133,30 @@ void ConnectionSet::grow() {
   }
 }
 
-void PendingQueue::append(Connection_SA* target, std::string* bytes, uint32_t due) {
-  byTarget_[target].push_back({bytes, due});
-  ++size_;
+void Inbox::append(std::string* bytes, uint32_t due) { queued_.push_back({bytes, due}); }
+
+bool Inbox::firstDue(uint32_t& due) const {
+  if (taken_ == queued_.size()) return false;
+  due = queued_[taken_].due;
+  return true;
 }
 
-PendingMessage const* PendingQueue::first(Connection_SA* target) const {
-  auto found = byTarget_.find(target);
-  return found == byTarget_.end() ? nullptr : &found->second.front();
-}
-
-std::string* PendingQueue::takeFirst(Connection_SA* target) {
-  auto found = byTarget_.find(target);
-  if (found == byTarget_.end()) return nullptr;
-  std::string* bytes = found->second.front().bytes;
-  found->second.pop_front();
-  if (found->second.empty()) byTarget_.erase(found);
-  --size_;
+std::string* Inbox::takeFirst() {
+  if (taken_ == queued_.size()) return nullptr;
+  std::string* bytes = queued_[taken_++].bytes;
+  // Delivered messages leave the storage once they are half of it, so that
+  // a connection that is never drained does not keep them all.
+  if (taken_ == queued_.size() || (taken_ >= 64 && 2 * taken_ >= queued_.size())) {
+    queued_.erase(queued_.begin(), queued_.begin() + std::ptrdiff_t(taken_));
+    taken_ = 0;
+  }
   return bytes;
 }
 
-void PendingQueue::dropAll(Connection_SA* target) {
-  auto found = byTarget_.find(target);
-  if (found == byTarget_.end()) return;
-  for (PendingMessage const& message : found->second) codecFreeString(message.bytes);
-  size_ -= found->second.size();
-  byTarget_.erase(found);
+void Inbox::clear() {
+  for (std::size_t i = taken_; i < queued_.size(); ++i) codecFreeString(queued_[i].bytes);
+  queued_.clear();
+  taken_ = 0;
 }
-
-void PendingQueue::clear() {
-  for (auto& [target, messages] : byTarget_) {
-    for (PendingMessage const& message : messages) codecFreeString(message.bytes);
-  }
-  byTarget_.clear();
-  size_ = 0;
-}
-
-std::size_t PendingQueue::size() const { return size_; }
 
 }  // namespace wirlo

@@ -3,7 +3,6 @@
 // runs on the user-interface thread; nothing here is locked.
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -53,37 +52,10 @@ struct ServerModule {
   bool unloadRequested = false;  // its server reported its last client gone
 };
 
-struct PendingMessage {
-  std::string* bytes;  // owned until delivered or dropped
-  uint32_t due;        // millisecond clock value, wraps
-};
-
-// The messages waiting for delivery. Each connection takes its own messages
-// in the order they were queued and never looks at anyone else's, so a long
-// backlog for other connections costs a delivery nothing.
-class PendingQueue {
- public:
-  void append(Connection_SA* target, std::string* bytes, uint32_t due);
-  // The oldest message for the target, or null.
-  PendingMessage const* first(Connection_SA* target) const;
-  // Removes the oldest message for the target and hands its bytes over.
-  std::string* takeFirst(Connection_SA* target);
-  // Frees every message for the target.
-  void dropAll(Connection_SA* target);
-  // Frees every message.
-  void clear();
-  std::size_t size() const;
-
- private:
-  std::unordered_map<Connection_SA*, std::deque<PendingMessage>> byTarget_;
-  std::size_t size_ = 0;
-};
-
 struct NetState {
   ConnectionSet liveConnections;
   std::vector<ListenerEntry> listeners;
   std::vector<ServerModule> loadedServerModules;
-  PendingQueue pendingMessages;
   bool cleaningUp = false;
   int notificationDepth = 0;  // disconnect notifications now on the stack
   int callOutDepth = 0;       // calls into listener or module code now on the stack

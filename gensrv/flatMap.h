@@ -1,0 +1,94 @@
+#pragma once
+// A hash map whose entries sit in one array: a look-up reads neighbouring
+// slots, where a node-based map follows a pointer to a node of its own for
+// every entry, and entering or leaving allocates nothing once the array
+// has grown. Linear probing, at most half full; an erase moves the entries
+// after it back instead of leaving a marker, so a search always stops at
+// the first empty slot. A pointer to a value stays valid until the next
+// insertion or erase. The array never shrinks.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace VurozirIvo {
+
+template <typename Key, typename Value, typename Hash = std::hash<Key>>
+class flatMap {
+ public:
+  Value* find(Key const& key) {
+    std::size_t at = locate(key);
+    return at == npos ? nullptr : &slots_[at].value;
+  }
+  Value const* find(Key const& key) const {
+    std::size_t at = locate(key);
+    return at == npos ? nullptr : &slots_[at].value;
+  }
+  // The key's value, entered as a default value when the key is new.
+  Value& operator[](Key const& key) {
+    if (std::size_t at = locate(key); at != npos) return slots_[at].value;
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    std::size_t at = home(key);
+    while (slots_[at].used) at = next(at);
+    slots_[at] = {key, Value{}, true};
+    ++count_;
+    return slots_[at].value;
+  }
+  // False when the key is not in the map.
+  bool erase(Key const& key) {
+    std::size_t hole = locate(key);
+    if (hole == npos) return false;
+    for (std::size_t at = next(hole); slots_[at].used; at = next(at)) {
+      // An entry moves back when its home is not strictly after the hole.
+      if (((at - home(slots_[at].key)) & mask()) >= ((at - hole) & mask())) {
+        slots_[hole] = std::move(slots_[at]);
+        hole = at;
+      }
+    }
+    slots_[hole] = slot{};
+    --count_;
+    return true;
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  static constexpr std::size_t npos = ~std::size_t(0);
+  struct slot {
+    Key key{};
+    Value value{};
+    bool used = false;
+  };
+
+  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t next(std::size_t at) const { return (at + 1) & mask(); }
+  // Fibonacci hashing: the high bits of the product depend on every bit of
+  // the hash, so aligned pointers (std::hash returns them as they are)
+  // spread over the whole array.
+  std::size_t home(Key const& key) const {
+    return std::size_t((uint64_t(Hash()(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::size_t locate(Key const& key) const {
+    if (count_ == 0) return npos;
+    for (std::size_t at = home(key);; at = next(at)) {
+      if (!slots_[at].used) return npos;
+      if (slots_[at].key == key) return at;
+    }
+  }
+  void grow() {
+    std::vector<slot> old = std::move(slots_);
+    slots_ = std::vector<slot>(old.empty() ? 16 : 2 * old.size());
+    shift_ = 64 - std::countr_zero(slots_.size());
+    count_ = 0;
+    for (slot& entry : old)
+      if (entry.used) (*this)[entry.key] = std::move(entry.value);
+  }
+
+  std::vector<slot> slots_;  // a power of two long
+  std::size_t count_ = 0;
+  int shift_ = 64;
+};
+
+}  // namespace VurozirIvo

@@ -1,0 +1,105 @@
+// The flat structures under the server's lists: the open-addressed map
+// against a node-based one through a long run of entries and erasures that
+// collide, the ordered set's order across closed gaps and walks that
+// change it, and pooled user records reused after a removal.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "flatMap.h"
+#include "orderedPointerSet.h"
+#include "serverLists.h"
+
+using namespace VurozirIvo;
+
+namespace {
+
+// Eight homes for every key: long runs of neighbours, where an erase must
+// move the right ones back.
+struct crowdedHash {
+  std::size_t operator()(int key) const { return std::size_t(key % 8); }
+};
+
+}  // namespace
+
+TEST(FlatMap, AgreesWithANodeMapThroughCollidingEntriesAndErasures) {
+  flatMap<int, int, crowdedHash> flat;
+  std::unordered_map<int, int> nodes;
+  std::mt19937 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    int key = int(random() % 300);
+    if (random() % 3 == 0) {
+      ASSERT_EQ(flat.erase(key), nodes.erase(key) == 1) << "step " << step;
+    } else {
+      flat[key] = step;
+      nodes[key] = step;
+    }
+    ASSERT_EQ(flat.size(), nodes.size());
+  }
+  for (int key = 0; key < 300; ++key) {
+    auto found = nodes.find(key);
+    int const* value = flat.find(key);
+    ASSERT_EQ(value != nullptr, found != nodes.end()) << "key " << key;
+    if (value) EXPECT_EQ(*value, found->second);
+  }
+}
+
+TEST(OrderedPointerSet, KeepsTheOrderWhenGapsCloseAndDuringWalksThatChangeIt) {
+  std::vector<int> items(40);
+  orderedPointerSet<int> set;
+  for (int& item : items) EXPECT_TRUE(set.insert(&item));
+  EXPECT_FALSE(set.insert(&items[3]));
+  // Thirty leave: the gaps close on the way.
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(set.erase(&items[i]));
+  EXPECT_FALSE(set.erase(&items[0]));
+  EXPECT_FALSE(set.contains(&items[0]));
+  EXPECT_EQ(set.front(), &items[30]);
+  ASSERT_EQ(set.size(), 10u);
+
+  // A walk removes the entry after the one it visits and adds one: the
+  // removed ones are skipped, the added one waits for the next walk.
+  int added = 0;
+  std::vector<int*> visited;
+  set.forEach([&](int* item) {
+    visited.push_back(item);
+    if (item < &items[39]) set.erase(item + 1);
+    if (item == &items[30]) set.insert(&added);
+  });
+  std::vector<int*> expected{&items[30], &items[32], &items[34], &items[36], &items[38]};
+  EXPECT_EQ(visited, expected);
+  expected.push_back(&added);
+  EXPECT_EQ(set.members(), expected);
+  for (int* item : expected) EXPECT_TRUE(set.contains(item));
+}
+
+TEST(UserListPool, ARemovedRecordsSlotServesTheNextUserUnderItsOwnNameAndRoute) {
+  userList users(false);
+  auto* conn = reinterpret_cast<Connection3*>(uintptr_t(0x100));
+  userQueue* first = users.make<userQueue>("", conn, "first", 1, nullptr, "");
+  userQueue* second = users.make<userQueue>("", conn, "second", 2, nullptr, "");
+  ASSERT_TRUE(users.removeUser(first));
+  EXPECT_FALSE(users.contains(first));
+  userQueue* third = users.make<userQueue>("", conn, "third", 1, nullptr, "");
+  EXPECT_EQ(third, first) << "the freed slot is taken first";
+  EXPECT_EQ(users.findUser("first", nullptr), nullptr);
+  EXPECT_EQ(users.findUser("third", nullptr), third);
+  EXPECT_EQ(users.findUserByRoute(conn, 1), third);
+  EXPECT_EQ(third->userName(), "third");
+  EXPECT_EQ(users.users(), (std::vector<userQueue*>{second, third}));
+
+  // Records of another size, pooled and heap-made, live side by side.
+  struct bigger : userQueue {
+    using userQueue::userQueue;
+    char room[500] = {};
+  };
+  userQueue* big = users.make<bigger>("", conn, "big", 3, nullptr, "");
+  userQueue* heap = users.add(std::make_unique<userQueue>("", conn, "heap", 4, nullptr, ""));
+  EXPECT_TRUE(users.removeUser(big));
+  EXPECT_TRUE(users.removeUser(heap));
+  EXPECT_EQ(users.size(), 2u);
+}
