@@ -145,13 +145,28 @@ void BM_OneMessage(benchmark::State& state) {
 BENCHMARK(BM_OneMessage);
 
 // One chat line from a user, relayed to every user, each copy delivered.
+// The server passes on at most a line a second from one user after a short
+// burst, so the lines come from each user in turn, and a second passes
+// (untimed) before the first user speaks again.
 void BM_ChatFanOut(benchmark::State& state) {
   Lobby& l = lobby();
   LobbyChat chat{0, "", "one line of lobby chat for everyone"};
+  std::size_t sender = 0;
+  long const before = l.users[0].received;
   for (auto _ : state) {
-    l.users[1].conn->sendMessage(msgid::LobbyChat, &chat);
+    if (sender == l.users.size()) {
+      state.PauseTiming();
+      Lobby::pass(1000);
+      sender = 0;
+      state.ResumeTiming();
+    }
+    l.users[sender++].conn->sendMessage(msgid::LobbyChat, &chat);
     Lobby::deliverAll();
   }
+  // Every user hears every line but its own: a server holding lines back
+  // would leave the benchmark timing nothing.
+  long const spoken = long(state.iterations()), ownLines = spoken / long(l.users.size()) + 1;
+  if (l.users[0].received - before < spoken - ownLines) state.SkipWithError("the server held chat lines back");
   state.SetItemsProcessed(state.iterations() * kUsers);
 }
 BENCHMARK(BM_ChatFanOut);
