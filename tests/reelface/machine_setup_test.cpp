@@ -675,6 +675,24 @@ TEST_F(MachineSetup, AutomaticArtIsTheLargestThatFitsBesideTheDrawer) {
   EXPECT_EQ(clientModule().player.displayLetter, 0) << "the art stays automatic";
 }
 
+// On a 1024 x 768 display a new player meets the classic machine and the
+// bonus board machine in the 800 x 600 art beside the drawer pinned open,
+// on the backdrop.
+class BesideThePinnedDrawer : public MachineSetup, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BesideThePinnedDrawer, OnTheLargerDisplayTheMachineTakesTheArtThatFitsThere) {
+  qSh::qDisplay& display = *qSh::qApp::display;
+  display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
+  display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
+  ServerLayout shown(GetParam());
+  ASSERT_NE(shown.layout, nullptr);
+  playMachine(GetParam(), *shown.layout, "681", {}, 0);
+  EXPECT_EQ(currentArtLetter(), '8');
+  expectScreen(("beside_drawer_1024_" + std::to_string(GetParam())).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, BesideThePinnedDrawer, ::testing::Values(1001u, 8027u));
+
 // On the 800 x 600 display with the drawer pinned open the 640 x 480 art
 // stands at the display's left, in the middle of its height; the player's
 // switch to the 800 x 600 art fills the display (the drawer then covers
