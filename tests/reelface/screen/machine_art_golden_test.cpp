@@ -254,7 +254,9 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineStandsBesideTheDrawerPinnedOpen) {
     qSh::qSuitCase labels((kArt / (std::string("pack25") + letter + ".sui")).string().c_str());
     client.archives[25] = &labels;
     for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
-      // Machines 5000 to 5999 are shown in the 800 x 600 art on every display.
+      // Machines 5000 to 5999 have only the 800 x 600 art: it stands beside
+      // the drawer from 1024 x 768 up, and on the 800 x 600 display the
+      // drawer covers its corner, as it does any art too wide for the room.
       if (row.machineId / 1000 == 5 && letter != '8') continue;
       SCOPED_TRACE(row.machineId);
       qSh::qSuitCase art((kArt / row.groupName / (row.code + letter + ".sui")).string().c_str());
