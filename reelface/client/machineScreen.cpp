@@ -66,7 +66,8 @@ void showBackdrop() {
 }
 
 void removeBackdrop() {
-  if (qSh::qDisplay* display = qSh::qApp::display; display && backdropShown(*display)) delete display->setBgTile(nullptr);
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (display && backdropShown(*display)) delete display->setBgTile(nullptr);
 }
 
 // The background tiles scroll with the machine.

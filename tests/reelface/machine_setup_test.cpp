@@ -662,7 +662,8 @@ TEST_F(MachineSetup, AutomaticArtIsTheLargestThatFitsBesideTheDrawer) {
     char art;
     qSh::qRect<short> cabinet;
   };
-  for (Case c : {Case{-1, '8', {32, 84, 800, 600}}, Case{0, '1', {0, 0, 1024, 768}}, Case{1, '8', {32, 84, 800, 600}}}) {
+  for (Case c :
+       {Case{-1, '8', {32, 84, 800, 600}}, Case{0, '1', {0, 0, 1024, 768}}, Case{1, '8', {32, 84, 800, 600}}}) {
     if (c.button >= 0) {
       input.onAppEvent(qSh::qAppEvent(navPanelEvent, reinterpret_cast<void*>(intptr_t(c.button))));
       settle(5);

@@ -69,7 +69,8 @@ uint32_t commonSymbol(MachineLayout const& layout, int firstBit = 0) {
 // A layer's rectangle on the display (the display is the root of the layers).
 qSh::qRect<short> rectOf(qSh::qLayer const& layer) {
   qSh::qRect<short> rect(layer.getPosition(), layer.getSize());
-  for (qSh::qLayer const* up = layer.getParent(); up && up->getParent(); up = up->getParent()) rect += up->getPosition();
+  for (qSh::qLayer const* up = layer.getParent(); up && up->getParent(); up = up->getParent())
+    rect += up->getPosition();
   return rect;
 }
 
@@ -279,8 +280,10 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineStandsBesideTheDrawerPinnedOpen) {
         if (sprite->getParent() != panel.layer) parts.emplace_back("sprite " + std::to_string(id), rectOf(*sprite));
       for (int line = 0; line < kMaxPayLines; ++line) {
         std::string const number = std::to_string(line + 1);
-        if (qSh::qSprite* label = payLineState()->numberLabel(line)) parts.emplace_back("line label " + number, rectOf(*label));
-        if (qSh::qSprite* plate = payLineState()->valueLabel(line)) parts.emplace_back("value plate " + number, rectOf(*plate));
+        if (qSh::qSprite* label = payLineState()->numberLabel(line))
+          parts.emplace_back("line label " + number, rectOf(*label));
+        if (qSh::qSprite* plate = payLineState()->valueLabel(line))
+          parts.emplace_back("value plate " + number, rectOf(*plate));
       }
       if (payLinesLayer* lines = payLineState()->layer()) parts.emplace_back("pay lines", rectOf(*lines));
       for (auto const& [what, rect] : parts)
