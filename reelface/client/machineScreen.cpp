@@ -4,6 +4,8 @@
 #include "clientState.h"
 #include "coinShower.h"
 #include "nativesSound.h"
+#include "navPanel.h"
+#include "navigation.h"
 #include "payLines.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -38,6 +40,44 @@ int anchorOffsetOf(int16_t id) {
   if (!sprite) return 0;
   qSh::qRect<short> bounds = boundsOf(sprite);
   return displayHeight() / 2 - bounds.height() / 2 - bounds.top();
+}
+
+// The backdrop tile the client lays under a machine whose layout brings no
+// background tile; its id is beyond the 16-bit ids of the screen objects.
+constexpr unsigned long kBackdropId = 0x10000;
+
+bool backdropShown(qSh::qDisplay const& display) {
+  qSh::qLayer const* tile = display.getBgTile();
+  return tile && tile->getId() == kBackdropId;
+}
+
+// A machine in a smaller art than the display, or beside the drawer, leaves
+// part of the display uncovered: the backdrop fills it, so that no stale
+// picture shows there.
+void showBackdrop() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!display || display->getBgTile()) return;
+  qSh::qBitmap* picture = NavPanel::backdropTile();
+  if (!picture) return;
+  auto* tile = new qSh::qSprite(kBackdropId, picture);
+  picture->release();
+  tile->setVisible(true);
+  display->setBgTile(tile);
+}
+
+void removeBackdrop() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (display && backdropShown(*display)) delete display->setBgTile(nullptr);
+}
+
+// The background tiles scroll with the machine.
+void moveBackgroundTiles(qSh::qPoint<short> offset) {
+  qSh::qDisplay* display = qSh::qApp::display;
+  qSh::qLayer* tile = display ? display->getBgTile() : nullptr;
+  if (!tile) return;
+  qSh::qSize<short> size = tile->getSize();
+  if (size.width() <= 0 || size.height() <= 0) return;
+  display->setTileOffset({short(-(offset.x() % size.width())), short(-(offset.y() % size.height()))});
 }
 
 int pictureHeight(CSlotSprite* sprite) { return sprite->getBitmap() ? sprite->getBitmap()->getSize().height() : 0; }
@@ -148,6 +188,8 @@ ReelPositions noteReelPositions() {
 void buildMachineScreen(MachineLayout const& layout, ReelPositions const& positions) {
   deleteCoinShower();
   buildScreenSprites(layout, positions.empty() ? nullptr : &positions);
+  showBackdrop();
+  moveBackgroundTiles(screenOffset());
 }
 
 void buildPayLines(int machineId, int16_t labelIdBase, int16_t depthBase, bool alternativeLabels) {
@@ -181,6 +223,9 @@ void tearDownMachineScreen() {
   deleteCoinShower();
   deleteAllReels();
   deleteAllSlotSprites();
+  removeBackdrop();
+  // The next client's script starts with no move of the screen behind it.
+  lastShift() = {0, 0};
 }
 
 void lockMachineScreen() { lockSpritesForMachine(); }
@@ -202,17 +247,21 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
       clamp = 10000;
     }
   }
-  // The machine stands in the middle of what the chat pane leaves of the
-  // display, or, without limits to measure it by, half the pane to the left.
-  int chat = visibleChatWidth();
-  int x = -(chat / 2);
+  // The machine stands in the middle of what the chat pane and the drawer
+  // pinned open leave of the display, or, without limits to measure it by,
+  // half their width to the left. An art too wide to stand beside the
+  // drawer (one the player chose) stays whole on the display under it.
+  int chat = visibleChatWidth(), drawer = pinnedDrawerWidth();
+  if (artSize(letter).width() + chat + drawer > displayWidth()) drawer = 0;
+  int beside = chat + drawer;
+  int x = -(beside / 2);
   CSlotSprite* left = findSlotSprite(limitSpriteId(limitLeft));
   CSlotSprite* right = findSlotSprite(limitSpriteId(limitRight));
   if (left && right) {
     int column = sizeCode == 1 ? 0 : sizeCode == 4 ? 2 : 1;
     int l = left->designPoint(column).x();
     int r = right->designPoint(column).x() + pictureWidth(right);
-    x = (displayWidth() - chat - r + l) / 2 - l;
+    x = (displayWidth() - beside - r + l) / 2 - l;
   }
   qSh::qPoint<short> placed{short(x), short(y)};
   qSh::qPoint<short>& offset = screenOffset();
@@ -231,6 +280,7 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
   lastShift() = moved ? qSh::qPoint<short>(short(placed.x() - old.x()), short(placed.y() - old.y()))
                       : qSh::qPoint<short>(0, 0);
   if (moved) fireScriptEvent(22, 0);
+  moveBackgroundTiles(placed);
   return placed;
 }
 

@@ -57,9 +57,14 @@ void chooseArtVariant() {
   ClientModule& m = clientModule();
   // The session applies the display's size before the catalogue names any
   // machine, so no letter could be chosen then; without this the first
-  // machine would take the smallest art whatever the display's size.
-  if (m.vars.get(mvArtLetter) == 0)
-    if (char best = variantForSize(displaySizeCode())) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
+  // machine would take the smallest art whatever the display's size. The
+  // art the player chose comes first, as the session could not take it
+  // either.
+  if (m.vars.get(mvArtLetter) == 0) {
+    char chosen = char(m.player.displayLetter);
+    char best = chosen && machineArtExists(nullptr, chosen, false) ? chosen : variantForSize(displaySizeCode());
+    if (best) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
+  }
   if (!machineArtExists(nullptr, '6', false) && !machineArtExists(nullptr, '8', false))
     underSetupFlag([] { applyDisplayMode(displayScreenMode(), kLargeDisplay); });
   if (!machineArtExists(nullptr, currentArtLetter(), false)) underSetupFlag([] { switchArtVariant(0, true, false); });
@@ -208,7 +213,10 @@ bool setupMachine(MachineLayout* record) {
   refreshArtSwitchButtons();
   sendMachineField(uint16_t(record->machineId));
   if (qSh::qApp::display) qSh::qApp::display->setTitle(windowTitle().c_str());
+  // Beside the chat pane (the view kept with the server) and the drawer
+  // pinned open (only the set-up's own place: nothing for the server).
   if (isChatVisible()) placeMachineScreen(machineScreenOffset(), 0, 0, true);
+  else if (pinnedDrawerWidth() > 0) placeMachineScreen(machineScreenOffset(), 0, 0, false);
   if (record->machineId / 1000 == 5 && m.client && m.client->inputHandler())
     m.client->inputHandler()->onSysEvent(qSh::qSysEvent(qSh::qSysEvent::displayModeChanged, nullptr));
   openArrivalNotices();

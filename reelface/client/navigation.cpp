@@ -5,6 +5,7 @@
 #include "navPanel.h"
 #include "qApp.h"
 #include "qSound.h"
+#include "screenPlacement.h"
 
 namespace reelfaceNS {
 
@@ -38,6 +39,12 @@ void buildNavigation(MachineLayout const& layout) {
   refreshNavBankroll();
 }
 
+int pinnedDrawerWidth() {
+  if (!pinnedOption()) return 0;
+  NavPanel const& panel = navigationPanel();
+  return panel.layer ? panel.panelWidth : NavPanel::openWidth();
+}
+
 void placeNavigation() {
   navigationPanel().place();
   menuHeader().place();
@@ -50,11 +57,17 @@ void refreshNavBankroll() {
 
 void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
 
-void syncNavigationPreferences() { navigationPanel().syncPreferences(pinnedOption(), soundsOn()); }
+void syncNavigationPreferences() {
+  navigationPanel().syncPreferences(pinnedOption(), soundsOn());
+  fitMachineBesideDrawer();
+}
 
 void applyNavigationButton(int index) {
   switch (index) {
-    case 0: case 1: clientModule().player.optionFlagB = index == 0; break;
+    case 0: case 1:
+      clientModule().player.optionFlagB = index == 0;
+      fitMachineBesideDrawer();
+      break;
     case 7: case 8:
       if (!qSh::qApp::sound) break;
       qSh::qApp::sound->disableSound(index == 8);

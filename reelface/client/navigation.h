@@ -23,13 +23,18 @@ MenuHeader& menuHeader();
 void buildNavigation(MachineLayout const& layout);
 // The panel and header at the display's top right; after a set-up or a display change.
 void placeNavigation();
+// How much of the display's right edge the drawer takes while the player
+// keeps it pinned open (0 when it hides itself): the machine stands beside it.
+int pinnedDrawerWidth();
 // The panel's bankroll meter shows the player's bankroll (natives 16, 60, dialogs).
 void refreshNavBankroll();
 // Enables or disables the panel buttons that lead away from play (native 238).
 void navPanelCommand(bool enabled);
-// The panel follows the player's options: pinned (not auto-hide) and sound.
+// The panel follows the player's options: pinned (not auto-hide) and sound;
+// the machine moves beside a drawer pinned open, or back to the middle.
 void syncNavigationPreferences();
-// The panel's own pin and sound buttons change the player's options.
+// The panel's own pin and sound buttons change the player's options (the
+// machine follows the pin as above).
 void applyNavigationButton(int index);
 // Deletes the panel, map and header (the client's end).
 void destroyNavigation();

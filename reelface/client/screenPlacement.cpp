@@ -51,10 +51,18 @@ int16_t artCentringOffset(char letter, int sizeCode) {
   if (!m.layout) return 0;
   MachineLayout const& layout = *m.layout->record;
   bool large = sizeCode == 4 || sizeCode == 8 || sizeCode == 16 || sizeCode == 32;
-  if (sizeCode == 2 && letter == '6') return layout.layoutWord6;
-  if (large && letter == '8') return layout.layoutWord4;
-  if (large && letter == '6') return layout.layoutWord5;
-  return 0;
+  int offset = 0;
+  if (sizeCode == 2 && letter == '6') offset = layout.layoutWord6;
+  else if (large && letter == '8') offset = layout.layoutWord4;
+  else if (large && letter == '6') offset = layout.layoutWord5;
+  else return 0;
+  // The layout counts from the art's top at the display's top, but the
+  // screen objects' design places already stand the art in the middle of
+  // the display: only what the layout adds beyond that is the art's own.
+  // Counted in full, an art switch would carry that middle into the other
+  // art as a scroll of the player's.
+  int display = sizeCode == 2 ? 600 : displaySizeForCode(sizeCode).height();
+  return int16_t(offset - (display - artSizeOf(letter).height()) / 2);
 }
 
 int centreOnDisplay(qSh::qPoint<short>& point, char letter, int sizeCode) {
@@ -102,32 +110,64 @@ void relayoutAllSprites(char letter) {
   m.clientFlags &= ~cfRelayout;
 }
 
+namespace {
+
+std::string_view automaticCandidates() { return automaticArtOrder(display() ? displaySizeCode() : 2); }
+
+char firstAvailable(std::string_view candidates) {
+  for (char candidate : candidates)
+    if (machineArtExists(nullptr, candidate, false)) return candidate;
+  return 0;
+}
+
+void takeArtVariant(char letter) {
+  ClientModule& m = clientModule();
+  m.vars.set(mvArtLetter, uint32_t(uint8_t(letter)));
+  m.requestedLetter = letter;
+  m.letterChosen = true;
+}
+
+// Rebuilds the screen in the art just taken.
+void showArtVariant(char letter) {
+  qSh::qDisplay* shown = display();
+  if (shown) shown->holdUpdates(true);
+  dropOtherVariants(letter);
+  if (!(clientModule().clientFlags & cfSetupDisplayChange)) relayoutAllSprites(letter);
+  refreshArtSwitchButtons();
+  if (shown) shown->holdUpdates(false);
+}
+
+}  // namespace
+
 void switchArtVariant(char letter, bool send, bool relayout) {
   ClientModule& m = clientModule();
   if (letter != 0 && letter == m.requestedLetter) return;
-  // Automatic is the art that fits the display the game has now.
-  std::string_view candidates = letter ? std::string_view(&letter, 1) : variantOrder(display() ? displaySizeCode() : 2);
-  char taken = 0;
-  for (char candidate : candidates)
-    if (machineArtExists(nullptr, candidate, false)) {
-      taken = candidate;
-      break;
-    }
+  char taken = firstAvailable(letter ? std::string_view(&letter, 1) : automaticCandidates());
   if (!taken) return;
   bool changed = taken != currentArtLetter();
-  m.vars.set(mvArtLetter, uint32_t(uint8_t(taken)));
-  m.requestedLetter = taken;
-  m.letterChosen = true;
+  takeArtVariant(taken);
   if (!send) return;
   m.player.displayLetter = letter;
   sendPlayerState(psHasValues | psDisplaySize);
-  if (!relayout || !changed) return;
-  qSh::qDisplay* shown = display();
-  if (shown) shown->holdUpdates(true);
-  dropOtherVariants(taken);
-  if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(taken);
-  refreshArtSwitchButtons();
-  if (shown) shown->holdUpdates(false);
+  if (relayout && changed) showArtVariant(taken);
+}
+
+void fitMachineBesideDrawer() {
+  ClientModule& m = clientModule();
+  if (!m.layout) return;
+  // The art the player chose stays; the automatic one is the largest that
+  // fits beside the drawer (or the largest that fits the display).
+  if (m.player.displayLetter == 0) {
+    char best = firstAvailable(automaticCandidates());
+    if (best && best != currentArtLetter()) {
+      takeArtVariant(best);
+      showArtVariant(best);
+      // The other art stands in the middle of the display, not scrolled.
+      placeMachineScreen({0, 0}, 0, 2, true);
+      return;
+    }
+  }
+  placeMachineScreen(machineScreenOffset(), 0, 2, false);
 }
 
 void refreshArtSwitchButtons() {

@@ -14,6 +14,10 @@ inline constexpr int kClampedBottom = 10000;
 int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bool send);
 void relayoutAllSprites(char letter);
 void switchArtVariant(char letter, bool send, bool relayout);
+// After the player pins or unpins the drawer: with the automatic art, the
+// largest art that fits beside a drawer pinned open (or the display) is
+// shown; the machine is placed again beside the drawer or in the middle.
+void fitMachineBesideDrawer();
 // Enables the script's larger-art button only on '6' art of a machine that
 // has '8' art, and its smaller-art button only on '8' art of a machine that
 // has '6' art; disables them otherwise. Leaves them alone without a machine
@@ -23,7 +27,8 @@ bool applyDisplayMode(int screenMode, int sizeCode);
 // The player's stored view offset taken from the server: the layout's base
 // offset plus the value places the screen, without sending it back.
 void placeForViewOffset(int16_t value);
-// The layout's base vertical offset for a letter and display size code.
+// The layout's base vertical offset for a letter and display size code,
+// beyond the middle of the display where the design places stand the art.
 int16_t artCentringOffset(char letter, int sizeCode);
 // Adds half of (display size - art size) to the point; returns the vertical half.
 int centreOnDisplay(qSh::qPoint<short>& point, char letter, int sizeCode);

@@ -60,6 +60,8 @@ void takeFields(SlotsPlayerState const& state) {
     refreshNavBankroll();
   }
   if (mask & psLastMachine) p.lastMachineId = uint16_t(state.lastMachineId);
+  // The automatic art fits beside the drawer when the player keeps it pinned.
+  if (mask & psOptionFlagB) p.optionFlagB = state.optionFlagB;
   if (mask & psDisplaySize) {
     p.displayLetter = uint8_t(state.displaySize & 0xFF);
     switchArtVariant(char(p.displayLetter), false, true);
@@ -67,7 +69,6 @@ void takeFields(SlotsPlayerState const& state) {
   if (mask & psOptionBits) p.optionBits = uint16_t(state.optionBits);
   if (mask & psOptionChoice) p.optionChoice = uint16_t(state.optionChoice);
   if (mask & psOptionFlagA) p.optionFlagA = uint16_t(state.optionFlagA);
-  if (mask & psOptionFlagB) p.optionFlagB = state.optionFlagB;
   if (mask & psLinesBet) m.vars.set(mvLinesBet, uint32_t(state.linesBet));
   if (mask & psBetPerLine) m.vars.set(mvBetPerLine, uint32_t(state.betPerLineSetting));
   if (mask & psOptionFlagC) p.optionFlagC = uint16_t(state.optionFlagC);

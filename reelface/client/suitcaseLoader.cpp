@@ -10,6 +10,7 @@
 #include "clientFormat.h"
 #include "clientState.h"
 #include "gameInfo.h"
+#include "navigation.h"
 #include "qApp.h"
 #include "qError.h"
 #include "qFile.h"
@@ -224,19 +225,51 @@ std::vector<std::string> machineArtFiles(std::string const& group, std::string c
   return files;
 }
 
-std::string_view variantOrder(int sizeCode) {
+namespace {
+
+struct DisplaySize {
+  int width, height;
+};
+
+// The display a size code names; any other code is the 800 x 600 one.
+DisplaySize nominalDisplay(int sizeCode) {
   switch (sizeCode) {
-    case 1: return "681";
-    case 4: case 8: case 16: case 32: return "186";
-    // The wide screens (1280 x 800, 1440 x 900, 1680 x 1050) are nearest
-    // the 1024 x 768 art by height.
-    case 0x40: case 0x80: case 0x100: return "186";
-    default: return "861";
+    case 1: return {640, 480};
+    case 4: return {1024, 768};
+    case 8: return {1152, 864};
+    case 16: return {1280, 1024};
+    case 32: return {1600, 1200};
+    case 0x40: return {1280, 800};
+    case 0x80: return {1440, 900};
+    case 0x100: return {1680, 1050};
+    default: return {800, 600};
   }
 }
 
+}  // namespace
+
+std::string_view variantOrder(int sizeCode, int reservedWidth) {
+  DisplaySize room = nominalDisplay(sizeCode);
+  room.width -= reservedWidth;
+  auto fits = [&](int width, int height) { return width <= room.width && height <= room.height; };
+  // The largest art that fits first, then the others from the smallest up.
+  if (fits(1024, 768)) return "186";
+  if (fits(800, 600)) return "861";
+  return "681";
+}
+
+std::string_view automaticArtOrder(int sizeCode) {
+  // Machines 5000 to 5999 load the 800 x 600 art whatever the letter, so
+  // their screen is laid out for it.
+  CatalogRow const* row = currentMachineRow();
+  if (isMachine5000(row)) return "8";
+  // The drawer's room counts once there is a machine to stand beside it;
+  // before the session's first machine the drawer's art is not opened.
+  return variantOrder(sizeCode, row ? pinnedDrawerWidth() : 0);
+}
+
 char variantForSize(int sizeCode) {
-  for (char letter : variantOrder(sizeCode))
+  for (char letter : automaticArtOrder(sizeCode))
     if (machineArtExists(nullptr, letter, true)) return letter;
   return 0;
 }

@@ -56,9 +56,13 @@ bool machineArtInRoot(std::string const& root, std::string const& group, std::st
 // The files of a machine's art archive in the variant letter that open,
 // one per data root that has one, in the roots' order.
 std::vector<std::string> machineArtFiles(std::string const& group, std::string const& code, char letter);
-// The art variant letters in order of preference for a display size code.
-std::string_view variantOrder(int sizeCode);
-// The first letter of the order whose art the current machine has; 0 when none.
+// The art variant letters in order of preference for a display size code
+// when a strip of the display's right edge is kept for the pinned drawer.
+std::string_view variantOrder(int sizeCode, int reservedWidth);
+// The letters the automatic art is chosen from for the current machine, in
+// order: the display's order beside the pinned drawer.
+std::string_view automaticArtOrder(int sizeCode);
+// The first of them whose art the current machine has; 0 when none.
 char variantForSize(int sizeCode);
 
 // Items of an archive of the right type, with one reference for the caller; null otherwise.

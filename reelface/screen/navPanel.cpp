@@ -16,6 +16,8 @@ namespace reelfaceNS {
 namespace {
 
 constexpr int kPanelArchive = 75, kMapArchive = 78, kHeaderArchive = 67, kHeaderPicture = 8;
+// After the drawer's own pictures and the bankroll's glyphs.
+constexpr int kBackdropPicture = 85;
 constexpr unsigned long kHeaderId = 301;
 // The machine's own sprites that go with the header.
 constexpr int16_t kHeaderCompanions[] = {302, 146, 143, 193, 194};
@@ -257,6 +259,16 @@ void NavPanel::build(bool pinnedOption, bool soundOnOption) {
   place();
   layer->setVisible(true);
 }
+
+short NavPanel::openWidth() {
+  qSh::qBitmap* open = panelPicture(kPanelArchive, 1);
+  if (!open) return 0;
+  short width = open->getSize().width();
+  open->release();
+  return width;
+}
+
+qSh::qBitmap* NavPanel::backdropTile() { return panelPicture(kPanelArchive, kBackdropPicture); }
 
 void NavPanel::showContents(bool open) {
   for (int i = 0; i < 13; ++i)

@@ -84,6 +84,12 @@ struct NavPanel {
   // Built once per client; a second build only makes a new bankroll meter.
   // Pinned is the player's option (not auto-hide); sound on the mixer's state.
   void build(bool pinnedOption, bool soundOnOption);
+  // The open drawer's width, from its picture, before the panel is built.
+  static short openWidth();
+  // The tile of the backdrop that fills what a machine smaller than the
+  // display leaves of it, from the drawer's archive; one reference for the
+  // caller, null when the archive lacks it.
+  static qSh::qBitmap* backdropTile();
   void place();
   void updateBankroll(uint32_t high, uint32_t low);
   void setButtonsEnabled(bool enabled);

@@ -46,15 +46,17 @@ struct Point {
 // Where things are in the 800 x 600 window.
 constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForward{720, 515},
     kCabinet{427, 250}, kRestingPointer{790, 300};
-// The machine screen in its art for an 800 x 600 window (the same panel on
-// the video machine of the third stop and on the classic one).
-constexpr Point kSpinButton{688, 551}, kMaxBetButton{518, 551}, kOptionsButton{221, 551},
-    kMachinesButton{137, 551}, kLobbyButton{52, 551};
+// The machine screen in the 640 x 480 art that an 800 x 600 window shows
+// beside the drawer pinned open, at the window's left and 60 pixels down
+// (the same panel on the video machine of the third stop and on the
+// classic one).
+constexpr Point kSpinButton{550, 501}, kMaxBetButton{414, 501}, kOptionsButton{177, 501},
+    kMachinesButton{110, 501}, kLobbyButton{42, 501};
 // The options dialog and the machine dialog.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
     kCloseButton{499, 495}, kLeaveButton{268, 495};
 // The video machine's win meter.
-constexpr Area kWinMeter{565, 468, 190, 24};
+constexpr Area kWinMeter{452, 434, 152, 19};
 
 // A bankroll as the game shows it: "$25,000.00".
 std::string money(int64_t cents) {

@@ -32,12 +32,13 @@ struct Point {
 };
 // Where things are in the 800 x 600 window: the lobby's slot game; the
 // machine lobby's BACK, FORWARD, MACHINES and OPTIONS and the second
-// cabinet of its first stop; the machine screen's SPIN and MACHINES; the
+// cabinet of its first stop; the machine screen's SPIN and MACHINES (in the
+// 640 x 480 art the window shows beside the drawer pinned open); the
 // options dialog and the machine dialog (both stand in the window's
 // middle), with the coin value box, its list's "$1" when it drops down
 // under a machine that offers 50c to $20, and the coins in field.
 constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
-    kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{688, 551}, kMachinesButton{137, 551},
+    kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{550, 501}, kMachinesButton{110, 501},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
     kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
     kCoinsInField{560, 341}, kRestingPointer{790, 300};

@@ -53,14 +53,20 @@ class ArtVariants : public ::testing::Test {
   ClientApp app;
 };
 
-TEST_F(ArtVariants, PreferenceOrderBySizeCode) {
+// The largest art that fits the display first; with the drawer pinned open
+// (160 pixels at the right edge) the largest that fits beside it.
+TEST_F(ArtVariants, PreferenceOrderBySizeCodeAndTheRoomBesideTheDrawer) {
   struct Case {
-    int sizeCode;
+    int sizeCode, reserved;
     char const* order;
   };
-  for (Case c : {Case{1, "681"}, Case{2, "861"}, Case{4, "186"}, Case{8, "186"}, Case{16, "186"}, Case{32, "186"},
-                 Case{0, "861"}, Case{3, "861"}, Case{64, "186"}, Case{128, "186"}, Case{256, "186"}})
-    EXPECT_EQ(variantOrder(c.sizeCode), c.order) << c.sizeCode;
+  for (Case c : {Case{1, 0, "681"}, Case{2, 0, "861"}, Case{4, 0, "186"}, Case{8, 0, "186"}, Case{16, 0, "186"},
+                 Case{32, 0, "186"}, Case{0, 0, "861"}, Case{3, 0, "861"}, Case{64, 0, "186"}, Case{128, 0, "186"},
+                 Case{256, 0, "186"}, Case{1, 160, "681"}, Case{2, 160, "681"}, Case{2, 161, "681"},
+                 Case{4, 160, "861"}, Case{8, 160, "861"}, Case{16, 160, "186"}, Case{32, 160, "186"},
+                 Case{64, 160, "186"}, Case{128, 160, "186"}, Case{256, 160, "186"}, Case{4, 224, "861"},
+                 Case{4, 225, "681"}})
+    EXPECT_EQ(variantOrder(c.sizeCode, c.reserved), c.order) << c.sizeCode << " keeping " << c.reserved;
 }
 
 TEST_F(ArtVariants, BestVariantForEachDisplaySize) {
@@ -76,6 +82,14 @@ TEST_F(ArtVariants, BestVariantForEachDisplaySize) {
     showMachine(0, '6');
     EXPECT_EQ(variantForSize(c.sizeCode), c.expected) << c.installed << " at " << c.sizeCode;
   }
+}
+
+// Machines 5000 to 5999 load the 800 x 600 art whatever the letter, so the
+// automatic art is that one on every display.
+TEST_F(ArtVariants, TheMachinesOf5000sTakeTheirOnlyArtOnEveryDisplay) {
+  archives("reels5", "n5001", "681");
+  showMachine(1, '6');
+  for (int sizeCode : {1, 2, 4, 16}) EXPECT_EQ(variantForSize(sizeCode), '8') << sizeCode;
 }
 
 TEST_F(ArtVariants, ArtFilesMatchByCodeAndLetterAnywhereInTheName) {

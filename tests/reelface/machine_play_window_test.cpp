@@ -38,15 +38,16 @@ struct Point {
 // The lobby frame's Machines button and the machine list's Favourites
 // (the host makes the machine the only favourite), then the machine
 // screen's SPIN and the centre of the reels, where the bonus board always
-// has a tile.
-constexpr Point kMachinesButton{79, 568}, kFavourites{308, 448}, kSpin{688, 551}, kBoardCentre{400, 260};
+// has a tile: the machine in the 640 x 480 art that the window shows beside
+// the drawer pinned open, at the window's left and 60 pixels down.
+constexpr Point kMachinesButton{79, 568}, kFavourites{308, 448}, kSpin{550, 501}, kBoardCentre{320, 268};
 constexpr Point kResting{790, 300};
 // The OK button of the message box in the middle of the 800 x 600 window.
 constexpr Point kMessageOk{400, 352};
 // The machine dialog's coins-in field.
 constexpr Point kCoinsIn{600, 347};
 // The credit meter's window.
-constexpr int kCreditMeter[4] = {40, 462, 200, 32};
+constexpr int kCreditMeter[4] = {32, 430, 160, 26};
 // A seed whose first play of one coin on five lines of 3001 loses.
 constexpr char kLosingSeed[] = "7";
 

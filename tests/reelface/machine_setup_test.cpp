@@ -134,6 +134,7 @@ class MachineSetup : public DialogSession {
     SlotsPlayerState state = fullState(uint16_t(id), 2500, 25, 100000);
     state.displaySize = displayLetter;
     state.optionBits = 7;
+    state.optionFlagB = drawerHides;
     server->send(msgid::SlotsPlayerState, state);
     settle();
     ASSERT_TRUE(clientModule().sessionFlags & sfSelectionOutstanding) << "the client did not choose the machine";
@@ -142,6 +143,10 @@ class MachineSetup : public DialogSession {
     ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
     ASSERT_NE(clientModule().layout, nullptr);
   }
+
+  // The player's drawer hides itself instead of staying pinned open, as a
+  // new player's does.
+  bool drawerHides = false;
 
   // Calls client native n with the argument words, as the machine's script does.
   static int32_t callNative(uint32_t native, std::vector<int32_t> const& words) {
@@ -162,6 +167,7 @@ TEST_F(MachineSetup, WonLineShowsWithItsFramesOnTheMachineScreen) {
   ServerLayout server8119(8119);
   ASSERT_NE(server8119.layout, nullptr);
   ASSERT_GT(server8119.win, 0u);
+  drawerHides = true;  // the whole machine in view
   playMachine(8119, *server8119.layout);
 
   // The set-up made the display from the layout's label words; the
@@ -298,6 +304,7 @@ TEST_F(MachineSetup, PlacementKeepsTheMachineWithinItsLimits) {
       {"between_limits_beside_the_chat_pane", kNone, kNone, 0, 400, true, 0, 40, 0, 0},
   };
   info.online = true;
+  drawerHides = true;  // the room beside the drawer: AutomaticArtIsTheLargestThatFitsBesideTheDrawer
   ServerLayout server3001(3001);
   ASSERT_NE(server3001.layout, nullptr);
   MachineLayout layout = *server3001.layout;
@@ -635,20 +642,83 @@ TEST_F(MachineSetup, ArrivalOpensTheNoticesThePlayersOptionsAskFor) {
   }
 }
 
-// A player who left the art to the game gets the art of the display the
-// game has: on a 1024 x 768 display the machine fills it with its largest
-// art, on 800 x 600 with the art made for that.
-TEST_F(MachineSetup, AutomaticArtIsTheOneMadeForTheDisplay) {
+// A player who left the art to the game gets the largest art that fits
+// what the drawer pinned open leaves of the display, beside the drawer: on
+// a 1024 x 768 display the 800 x 600 art, in the middle of the display
+// less the drawer's 160 pixels. Unpinned, the drawer hides itself and the
+// machine fills the display with its largest art; pinned again, it stands
+// beside the drawer again.
+TEST_F(MachineSetup, AutomaticArtIsTheLargestThatFitsBesideTheDrawer) {
   ServerLayout server8119(8119);
   ASSERT_NE(server8119.layout, nullptr);
   qSh::qDisplay& display = *qSh::qApp::display;
   display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
   display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
   playMachine(8119, *server8119.layout, "681", "automatic", 0);
-  EXPECT_EQ(currentArtLetter(), '1');
-  qSh::qRect<short> cabinet;
-  ASSERT_TRUE(screenObjectBounds(sg::kCabinetId, cabinet));
-  EXPECT_EQ(cabinet, qSh::qRect<short>(0, 0, 1024, 768)) << "the machine fills the display";
+  ASSERT_EQ(pinnedDrawerWidth(), 160);
+  CSlotEvHandler& input = *static_cast<CSlotClient*>(client)->inputHandler();
+  struct Case {
+    int button;  // -1: as set up; 0 unpins, 1 pins
+    char art;
+    qSh::qRect<short> cabinet;
+  };
+  for (Case c :
+       {Case{-1, '8', {32, 84, 800, 600}}, Case{0, '1', {0, 0, 1024, 768}}, Case{1, '8', {32, 84, 800, 600}}}) {
+    if (c.button >= 0) {
+      input.onAppEvent(qSh::qAppEvent(navPanelEvent, reinterpret_cast<void*>(intptr_t(c.button))));
+      settle(5);
+    }
+    EXPECT_EQ(currentArtLetter(), c.art) << c.button;
+    qSh::qRect<short> cabinet;
+    ASSERT_TRUE(screenObjectBounds(sg::kCabinetId, cabinet));
+    EXPECT_EQ(cabinet, c.cabinet) << c.button;
+  }
+  EXPECT_EQ(clientModule().player.displayLetter, 0) << "the art stays automatic";
+}
+
+// On a 1024 x 768 display a new player meets the classic machine and the
+// bonus board machine in the 800 x 600 art beside the drawer pinned open,
+// on the backdrop.
+class BesideThePinnedDrawer : public MachineSetup, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BesideThePinnedDrawer, OnTheLargerDisplayTheMachineTakesTheArtThatFitsThere) {
+  qSh::qDisplay& display = *qSh::qApp::display;
+  display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
+  display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
+  ServerLayout shown(GetParam());
+  ASSERT_NE(shown.layout, nullptr);
+  playMachine(GetParam(), *shown.layout, "681", {}, 0);
+  EXPECT_EQ(currentArtLetter(), '8');
+  expectScreen(("beside_drawer_1024_" + std::to_string(GetParam())).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, BesideThePinnedDrawer, ::testing::Values(1001u, 8027u));
+
+// On the 800 x 600 display with the drawer pinned open the 640 x 480 art
+// stands at the display's left, in the middle of its height; the player's
+// switch to the 800 x 600 art fills the display (the drawer then covers
+// its corner, the art being too wide to stand beside it), and back again:
+// each art stands where it belongs, none scrolled by the other's place.
+// (The classic machine's layout asks for no shift of its own beyond the
+// middle of the display.)
+TEST_F(MachineSetup, SwitchedArtStandsWhereItsOwnArtBelongs) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  playMachine(1001, *server1001.layout, "68", "switching", 0);
+  ASSERT_EQ(pinnedDrawerWidth(), 160);
+  struct Case {
+    char chosen;  // 0: as set up
+    char art;
+    qSh::qRect<short> cabinet;
+  };
+  for (Case c : {Case{0, '6', {0, 60, 640, 480}}, Case{'8', '8', {0, 0, 800, 600}}, Case{'6', '6', {0, 60, 640, 480}},
+                 Case{'8', '8', {0, 0, 800, 600}}}) {
+    if (c.chosen) switchArtVariant(c.chosen, true, true);
+    EXPECT_EQ(currentArtLetter(), c.art) << c.chosen;
+    qSh::qRect<short> cabinet;
+    ASSERT_TRUE(screenObjectBounds(sg::kCabinetId, cabinet));
+    EXPECT_EQ(cabinet, c.cabinet) << "after choosing " << (c.chosen ? c.chosen : '0');
+  }
 }
 
 // The two buttons that the script names as its art switch offer only the
@@ -673,6 +743,8 @@ class ArtSwitchButtons : public MachineSetup, public ::testing::WithParamInterfa
 TEST_P(ArtSwitchButtons, OfferOnlyTheArtTheMachineHas) {
   constexpr int16_t kLarger = sg::kButtonIds[sg::options], kSmaller = sg::kButtonIds[sg::machines];
   ArtSwitchCase const& c = GetParam();
+  // Automatic art is then the display's own.
+  drawerHides = true;
   ServerLayout server3001(3001);
   ASSERT_NE(server3001.layout, nullptr);
   playMachine(3001, *server3001.layout, c.installed, "artswitch");

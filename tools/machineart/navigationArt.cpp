@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "painter.h"
 #include "qBitmap.h"
@@ -14,8 +15,10 @@ namespace machineArt {
 namespace {
 
 // The client places the pieces at these design pixels (the panel's top
-// left is its origin; the tab hangs at the panel's right edge).
-constexpr int kPanelWidth = 170, kPanelHeight = 310, kTabWidth = 30;
+// left is its origin; the tab hangs at the panel's right edge). The open
+// drawer is no wider than the room a 640 x 480 machine leaves beside it on
+// an 800 x 600 display, where the client shows the two side by side.
+constexpr int kPanelWidth = 160, kPanelHeight = 310, kTabWidth = 30;
 constexpr int kRowY[8] = {50, 82, 114, 146, 178, 210, 242, 274};
 constexpr int kIconWidth = 20, kIconHeight = 28, kIconX = 5;
 constexpr int kMapWidth = 40, kMapHeight = 136;
@@ -36,11 +39,11 @@ struct ButtonLook {
 };
 constexpr ButtonLook kButtons[13] = {
     {"UNPIN", Icon::none, 60, 24},        {"PIN", Icon::none, 60, 24},
-    {"?", Icon::none, 34, 24},            {"LOBBY", Icon::lobby, 158, 28},
-    {"MACHINES", Icon::machines, 158, 28}, {"FAVOURITES", Icon::favourites, 158, 28},
-    {"OPTIONS", Icon::options, 158, 28},   {"SOUND ON", Icon::soundMuted, 158, 28},
-    {"SOUND OFF", Icon::soundOn, 158, 28}, {"HELP", Icon::help, 158, 28},
-    {"QUIT", Icon::quit, 158, 28},         {"PREV", Icon::none, 66, 28},
+    {"?", Icon::none, 30, 24},            {"LOBBY", Icon::lobby, 150, 28},
+    {"MACHINES", Icon::machines, 150, 28}, {"FAVOURITES", Icon::favourites, 150, 28},
+    {"OPTIONS", Icon::options, 150, 28},   {"SOUND ON", Icon::soundMuted, 150, 28},
+    {"SOUND OFF", Icon::soundOn, 150, 28}, {"HELP", Icon::help, 150, 28},
+    {"QUIT", Icon::quit, 150, 28},         {"PREV", Icon::none, 66, 28},
     {"NEXT", Icon::none, 66, 28},
 };
 
@@ -292,6 +295,31 @@ void bankrollGlyph(cairo_t* cr, char const* text, double w, double h) {
 
 constexpr int kGlyphHeight = 13, kDigitWidth = 8, kMarkWidth = 4;
 
+// The tile of the backdrop that fills what a machine in a smaller art
+// leaves of the display beside the drawer: the drawer's dark velvet with a
+// gold stud where its quilting crosses, seamless when repeated.
+constexpr int kBackdropTile = 48;
+
+void backdrop(cairo_t* cr) {
+  constexpr double t = kBackdropTile, half = t / 2;
+  source(cr, 0x1C0510);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 1);
+  source(cr, 0x3A0C20);
+  for (double d : {-t, 0.0, t}) {
+    cairo_move_to(cr, d, 0);
+    cairo_line_to(cr, d + t, t);
+    cairo_move_to(cr, d + t, 0);
+    cairo_line_to(cr, d, t);
+  }
+  cairo_stroke(cr);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {t, 0.0}, {0.0, t}, {t, t}, {half, half}}) {
+    cairo_arc(cr, x, y, 1.8, 0, 2 * M_PI);
+    source(cr, kGoldDark);
+    cairo_fill(cr);
+  }
+}
+
 void mapPlate(cairo_t* cr) {
   roundRect(cr, 0, 0, kMapWidth, kMapHeight, 9);
   linear(cr, 0, 0, kMapWidth, 0, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
@@ -369,6 +397,7 @@ void writeNavigationArchives(std::string const& dataFolder) {
           cairo_stroke(cr);
         }
       });
+    add(packer, kBackdropTile, kBackdropTile, backdrop);
     packer.commit();
   }
   qSh::qSuitCasePacker packer((folder / "navmapa.sui").string().c_str());

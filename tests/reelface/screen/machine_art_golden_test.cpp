@@ -4,17 +4,25 @@
 // reels standing on a winning line, the line and its frames drawn and the
 // model's own win on the meters. One machine of each family in the
 // 800 x 600 art, and one machine in all three variants. A further test
-// checks that every catalogue machine has its archives in every variant.
+// checks that every catalogue machine has its archives in every variant,
+// another that every one stands beside the drawer pinned open.
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <ostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "clientState.h"
 #include "golden.h"
 #include "machineCatalog.h"
 #include "machineFactory.h"
+#include "machineScreen.h"
+#include "navigation.h"
+#include "navPanel.h"
 #include "numSprite.h"
 #include "payLines.h"
 #include "qDisplay.h"
@@ -22,8 +30,10 @@
 #include "qSuitCase.h"
 #include "screenBuild.h"
 #include "screenGeometry.h"
+#include "screenPlacement.h"
 #include "screenTestSupport.h"
 #include "SlotsMachine.h"
+#include "suitcaseLoader.h"
 #include "textSprite.h"
 
 using namespace reelfaceNS;
@@ -55,6 +65,16 @@ uint32_t commonSymbol(MachineLayout const& layout, int firstBit = 0) {
   }
   return 0;
 }
+
+// A layer's rectangle on the display (the display is the root of the layers).
+qSh::qRect<short> rectOf(qSh::qLayer const& layer) {
+  qSh::qRect<short> rect(layer.getPosition(), layer.getSize());
+  for (qSh::qLayer const* up = layer.getParent(); up && up->getParent(); up = up->getParent())
+    rect += up->getPosition();
+  return rect;
+}
+
+bool meets(qSh::qRect<short> a, qSh::qRect<short> const& b) { return !(a &= b).isEmpty(); }
 
 class MachineArtGolden : public screentest::ScreenTest {
  protected:
@@ -204,4 +224,88 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {
     ASSERT_NE(sound, nullptr) << i;
     sound->release();
   }
+}
+
+// The drawer pinned open, as a new player meets it, stands beside every
+// catalogue machine in every art: on the smallest display (of those a
+// window of the test's desktop takes) that the client shows each art on
+// with the drawer pinned, nothing of the machine (every
+// sprite of its screen, hidden ones too, the line labels and value plates,
+// the pay lines' layer) meets the drawer's rectangle.
+TEST_F(MachineArtGolden, EveryCatalogueMachineStandsBesideTheDrawerPinnedOpen) {
+  struct Shown {
+    int sizeCode;
+    int variant;
+  } const shown[] = {{qSh::qDisplay::rez800x600, 0}, {qSh::qDisplay::rez1024x768, 1}, {qSh::qDisplay::rez1280x800, 2}};
+  reelhostNS::startMachineRandom(20261215);
+  resetClientModule();
+  clientModule().player.optionFlagB = false;  // pinned: a new player's drawer
+  client.archives[75] = new qSh::qSuitCase((kArt / "navpanela.sui").string().c_str());
+  for (Shown const& display : shown) {
+    char letter = sg::kVariantLetters[display.variant];
+    SCOPED_TRACE(letter);
+    openAt(display.sizeCode);
+    ASSERT_EQ(qSh::qApp::display->getRez(), display.sizeCode);
+    client.letter = letter;
+    NavPanel& panel = navigationPanel();
+    panel.build(true, true);
+    ASSERT_TRUE(panel.layer && panel.layer->isOpen());
+    EXPECT_EQ(variantOrder(display.sizeCode, pinnedDrawerWidth()).front(), letter);
+    qSh::qRect<short> drawer = rectOf(*panel.layer);
+    qSh::qSuitCase labels((kArt / (std::string("pack25") + letter + ".sui")).string().c_str());
+    client.archives[25] = &labels;
+    for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
+      // Machines 5000 to 5999 have only the 800 x 600 art: it stands beside
+      // the drawer from 1024 x 768 up, and on the 800 x 600 display the
+      // drawer covers its corner, as it does any art too wide for the room.
+      if (row.machineId / 1000 == 5 && letter != '8') continue;
+      SCOPED_TRACE(row.machineId);
+      qSh::qSuitCase art((kArt / row.groupName / (row.code + letter + ".sui")).string().c_str());
+      client.archives[1] = &art;
+      std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(row.machineId));
+      MachineLayout* layout = model->screenLayout(0);
+      ASSERT_NE(layout, nullptr);
+      client.machine = int(row.machineId);
+      client.lines = layout->layoutLineCount;
+      buildScreenSprites(*layout);
+      payLineState() = new PayLineState;
+      payLineState()->init(int(row.machineId), display.variant, 900, 100, false);
+      std::vector<uint8_t> everyLine(kMaxPayLines, 0);
+      std::fill_n(everyLine.begin(), payLineState()->payLines().rows.size(), uint8_t(1));
+      payLineState()->showPayLines(everyLine.data());
+      placeMachineScreen({0, 0}, letter, 2, false);
+
+      std::vector<std::pair<std::string, qSh::qRect<short>>> parts;
+      for (auto const& [id, sprite] : spriteRegistry())
+        if (sprite->getParent() != panel.layer) parts.emplace_back("sprite " + std::to_string(id), rectOf(*sprite));
+      for (int line = 0; line < kMaxPayLines; ++line) {
+        std::string const number = std::to_string(line + 1);
+        if (qSh::qSprite* label = payLineState()->numberLabel(line))
+          parts.emplace_back("line label " + number, rectOf(*label));
+        if (qSh::qSprite* plate = payLineState()->valueLabel(line))
+          parts.emplace_back("value plate " + number, rectOf(*plate));
+      }
+      if (payLinesLayer* lines = payLineState()->layer()) parts.emplace_back("pay lines", rectOf(*lines));
+      for (auto const& [what, rect] : parts)
+        EXPECT_FALSE(meets(rect, drawer)) << what << " at " << rect.left() << "," << rect.top() << " " << rect.width()
+                                          << "x" << rect.height() << " under the drawer at " << drawer.left() << ","
+                                          << drawer.top() << " " << drawer.width() << "x" << drawer.height();
+
+      delete payLineState();
+      payLineState() = nullptr;
+      deleteAllReels();
+      deleteAllSlotSprites();
+      reelhostNS::freeMachineLayout(layout);
+      client.archives.erase(1);
+      // Two passes repair both buffers, which ends the removed sprites'
+      // placeholders: without them each new sprite's place in the
+      // display's list is sought past every machine's leftovers.
+      pass();
+      pass();
+      if (HasFailure()) break;
+    }
+    client.archives.erase(25);
+    panel.destroy();
+  }
+  resetClientModule();
 }
