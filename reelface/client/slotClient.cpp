@@ -236,9 +236,12 @@ void CSlotClient::onConnect(Connection3* conn, unsigned long routingId, std::str
   SlotsUser hello{0, info_->userName ? info_->userName : ""};
   send(msgid::SlotsUser, &hello);
   clientModule().clientFlags |= cfSessionStarted;
+  bool const online = info_->online;
   startSession();
+  // The start can end the session, and that deletes this client.
+  if (clientModule().client != this) return;
   // In online play the chat pane stands beside the game from the start.
-  if (info_->online) {
+  if (online) {
     try {
       showChatPane(true);
     } catch (qSh::qError const& error) {

@@ -13,6 +13,7 @@
 #include "clientState.h"
 #include "headlessIFace.h"
 #include "qError.h"
+#include "qDisplay.h"
 #include "sessionTestSupport.h"
 #include "slotClient.h"
 #include "slotEvHandler.h"
@@ -292,6 +293,24 @@ TEST_F(Session, DeletingWhileConnectingStillTellsTheLobby) {
   EXPECT_EQ(lobby.closed.size(), 1u);
   ClientApp::advance(5);
   EXPECT_EQ(server->peer, nullptr);
+}
+
+// The art was already chosen for the display as it is (a display-mode
+// change came before the connection), so the session's start finds no mode
+// to set and ends the session: the client it deleted is not touched again.
+TEST_F(Session, ASessionEndedByItsOwnStartEndsCleanly) {
+  info.online = true;
+  std::unique_ptr<qSh::qDisplay> shown(qSh::qApp::sys->createDisplay());
+  qSh::qApp::display = shown.get();
+  shown->setDisplayMode(qSh::qDisplay::windowed, 2, false);
+  server = std::make_unique<FakeServer>();
+  client = gameEntryPoint(&info, &lobby);
+  ASSERT_NE(client, nullptr);
+  clientModule().letterChosen = true;
+  ClientApp::advance(5);
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(lobby.closed.size(), 1u);
+  client = nullptr;
 }
 
 TEST_F(Session, WrongNetworkingLibraryIsRefused) {
