@@ -79,27 +79,37 @@ std::string playFaults(std::string const& output, std::vector<uint32_t> const& m
       if (line.find("has not arrived") == std::string::npos) ++checked;
       if (line.find("shows the server's win") != std::string::npos) ++shown;
     }
-    if (shown < plays)
+    if (checked < plays) faults += where + ", play " + std::to_string(checked + 1) + ": never checked\n";
+    else if (shown < plays)
       faults += where + ": " + std::to_string(shown) + " of " + std::to_string(plays) + " plays shown the server's win\n";
   }
   return faults;
 }
 
-// A seeded session of the machines on the wallet, with the host's further
-// options; its folder is removed when every play was checked.
+// How the host plays a session: the server's seed, the driven pause from
+// one press to the next, and the host's further options.
+struct HostPlay {
+  uint32_t seed = 7;
+  uint32_t pauseMs = kPauseMs;
+  std::string options{};
+};
+
+// A session of the machines on the wallet; its folder is removed when
+// every play was checked.
 void playAndCheck(std::string const& folder, std::vector<uint32_t> const& machines, Wallet wallet, int plays,
-                  std::string const& options = {}) {
+                  HostPlay const& how = {}) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
 #else
   bool practice = wallet == Wallet::practice;
   // The pick keys serve the interactive machines' bonus boards (1 picks a
   // tile, C climbs the ladder); each machine has the time of its plays and
-  // sixteen pauses more.
+  // sixteen pauses more, of at least the usual length.
+  uint32_t timeLimitMs = uint32_t(machines.size()) * uint32_t(plays + 16) * std::max(how.pauseMs, kPauseMs);
   gamehost::Run run = gamehost::play({.folder = folder + (practice ? "-practice" : ""), .machine = machines.front(),
-                                      .seed = 7, .spins = plays, .pauseMs = kPauseMs,
-                                      .timeLimitMs = uint32_t(machines.size() * (plays + 16) * kPauseMs),
-                                      .options = "--pick-key 1C " + options, .practice = practice,
+                                      .seed = how.seed, .spins = plays, .pauseMs = how.pauseMs,
+                                      .timeLimitMs = timeLimitMs, .options = "--pick-key 1C " + how.options,
+                                      .practice = practice,
                                       .machines = machines.size() > 1 ? machines : std::vector<uint32_t>{}});
   std::string faults = playFaults(run.output, machines, wallet, plays);
   EXPECT_TRUE(run.status == 0 && faults.empty()) << faults << "the session:\n" << run.output;
@@ -136,6 +146,15 @@ INSTANTIATE_TEST_SUITE_P(Machines, PlayCheck,
                            return std::to_string(info.param.machine) +
                                   (info.param.wallet == Wallet::practice ? "_practice" : "");
                          });
+
+// NEXT pressed while a play is still shown waits for the play's end: the
+// seeded third play on 8026 brings its bonus board, and the host presses
+// NEXT a short pause after the board's play lands, while its win counts up.
+// Were the drawer's buttons live during a play, the player would leave the
+// machine with the play never checked.
+TEST(PlayCheckNext, NextWaitsForThePlayShownToEnd) {
+  playAndCheck("kestovar-check-next", {8026, 4002}, Wallet::real, 3, {.seed = 3, .pauseMs = 300});
+}
 
 // A session of the sweep: whole families that fit in one together, or a
 // part of a large one.
@@ -191,7 +210,7 @@ class PlayCheckSweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(PlayCheckSweep, EveryMachinesPlaysAreCheckedAgainstTheServer) {
   SweepCase const& c = GetParam();
-  playAndCheck("kestovar-sweep-" + c.name, c.machines, c.wallet, kSweepPlays, "--hurry 100");
+  playAndCheck("kestovar-sweep-" + c.name, c.machines, c.wallet, kSweepPlays, {.options = "--hurry 100"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PlayCheckSweep, ::testing::ValuesIn(sweepCases()),

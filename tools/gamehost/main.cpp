@@ -15,6 +15,8 @@
 // the favourites), each played for the spins asked. --script installs that compiled script instead of the host's
 // player script, --pause sets the driven time between two plays, and --shot
 // writes what the display shows a pause after the last play as a PNG picture.
+// The session ends a pause after the last play, and not before the machine's
+// script has said its check of every play when it checks them.
 // --installed plays the machine with the script and art the build installed
 // beside the programs. --first-keys types its letters before the first
 // play on each machine (L on a video machine plays one line less), and --hurry MS presses
@@ -275,10 +277,12 @@ std::uintmax_t logSize() {
 }
 
 // What the client logged since the last look: the spin records the script
-// took, and the machine whose screen came last.
+// took, the machine whose screen came last, and the family script's checks
+// of its plays against the server since then.
 struct ClientNews {
   int spinRecordsTaken = 0;
   uint32_t machineOnScreen = 0;  // 0: none came
+  int playsChecked = 0;
 };
 
 // The client's log as it grows from where the session began.
@@ -299,18 +303,24 @@ class ClientLogWatch {
     if (complete == std::string::npos) return news;
     offset_ += complete + 1;
     text.resize(complete + 1);
-    for (std::size_t at = 0; (at = text.find(kTaken, at)) != std::string::npos; at += std::strlen(kTaken))
-      ++news.spinRecordsTaken;
-    for (std::size_t at = 0; (at = text.find(kShown, at)) != std::string::npos;) {
-      at += std::strlen(kShown);
-      std::string_view line(text.data() + at, text.find('\n', at) - at);
-      if (line.find(kOnScreen) != std::string_view::npos) news.machineOnScreen = uint32_t(std::atoi(line.data()));
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      std::string_view line(text.data() + start, end - start);
+      start = end + 1;
+      if (line.find(kTaken) != std::string_view::npos) ++news.spinRecordsTaken;
+      if (line.find(kChecked) != std::string_view::npos) ++news.playsChecked;
+      std::size_t shown = line.find(kShown);
+      if (shown != std::string_view::npos && line.find(kOnScreen) != std::string_view::npos) {
+        news.machineOnScreen = uint32_t(std::atoi(line.data() + shown + std::strlen(kShown)));
+        news.playsChecked = 0;  // the checks before it were the last machine's
+      }
     }
     return news;
   }
 
  private:
   static constexpr char kTaken[] = "taken by the script";
+  static constexpr char kChecked[] = "script: play of ";
   static constexpr char kShown[] = "reelface: machine ";
   static constexpr char kOnScreen[] = " on screen with ";
   std::uintmax_t offset_;
@@ -382,7 +392,10 @@ class Host {
         pressForSpin(*display, now);
         pressOutstanding_ = true;
       } else if (toPlay_.empty()) {
-        return finish(writeShot(display));
+        // The last play may still be shown: with a script that checks its
+        // plays against the server, the session ends once it has checked
+        // them all (or at the time limit).
+        if (!scriptChecks_ || checkedHere_ >= playedHere_) return finish(writeShot(display));
       } else {
         pressNextMachine(*display);
       }
@@ -404,6 +417,8 @@ class Host {
       ++played_;
     }
     if (news.machineOnScreen != 0 && news.machineOnScreen != current_) machineArrived(news.machineOnScreen, now);
+    checkedHere_ += news.playsChecked;
+    scriptChecks_ = scriptChecks_ || news.playsChecked > 0;
   }
 
   // A machine's screen stands: one still to play is played now. Another
@@ -417,6 +432,7 @@ class Host {
     if (!playing_) return;
     toPlay_.erase(listed);
     playedHere_ = 0;
+    checkedHere_ = 0;
     pressOutstanding_ = false;
     firstKeysTyped_ = false;
     shownAt_ = now + options_.pauseMs;
@@ -522,6 +538,8 @@ class Host {
   int clicks_ = 0;      // presses for a spin
   int played_ = 0;      // presses that started one
   int playedHere_ = 0;  // of them, on the machine on screen
+  int checkedHere_ = 0;  // its plays the script checked against the server
+  bool scriptChecks_ = false;  // the machine scripts check their plays
   bool pressOutstanding_ = false;
   bool firstKeysTyped_ = false;
   uint32_t nextPress_ = 0;
