@@ -9,7 +9,10 @@
 // to what they allow; with no credits left SPIN offers the player's coins
 // in from the bankroll, and a second press adds them. Between plays the
 // panel's buttons open the options and the machine dialog, and LOBBY
-// leaves the game for the lobby window.
+// leaves the game for the lobby window; the navigation drawer's ways off
+// the machine (lobby, machine dialog, options, the previous and next
+// machine) wait for the play's end as well, or a play left half shown
+// would never be checked against the server.
 //
 // The machine's own source sets LINE_BETS (1 when the bet is a bet per line
 // times the lines played, 0 when it is a number of coins) and MACHINE_ID.
@@ -77,6 +80,7 @@ function showMeters() {
 function enableIdleButtons(enabled) {
   setObjectsEnabledArgs(enabled, SPIN_BUTTON, BET_ONE_BUTTON, MAX_BET_BUTTON, LINES_BUTTON);
   setObjectsEnabledArgs(enabled, OPTIONS_BUTTON, MACHINES_BUTTON, LOBBY_BUTTON);
+  setNavigationButtonsEnabled(enabled);
   setObjectsEnabledArgs(!enabled, STOP_BUTTON);
 }
 

@@ -37,6 +37,7 @@ struct Session {
   std::string options{};  // further options of the host, as typed
   bool shot = false;    // a picture of the screen after the last play
   bool practice = false;  // the host's player is stored on the practice wallet
+  std::vector<uint32_t> machines{};  // when given, played in one session in place of machine
 };
 
 struct Run {
@@ -64,6 +65,14 @@ inline void storePracticePlayer(std::filesystem::path const& home) {
   }
 }
 
+// The host's option naming the session's machine, or its list of machines.
+inline std::string machineOption(Session const& s) {
+  if (s.machines.empty()) return " --machine " + std::to_string(s.machine);
+  std::string list;
+  for (uint32_t machine : s.machines) list += (list.empty() ? "" : ",") + std::to_string(machine);
+  return " --machines " + list;
+}
+
 #ifdef KESTOVAR_GAMEHOST
 inline Run play(Session const& s) {
   Run run;
@@ -74,8 +83,8 @@ inline Run play(Session const& s) {
   std::filesystem::path log = run.home / "gamehost.log";
   std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(s.seed) + " " KESTOVAR_GAMEHOST
                         " --headless --keys --installed --pause " + std::to_string(s.pauseMs) + " --time-limit " +
-                        std::to_string(s.timeLimitMs) + " --machine " + std::to_string(s.machine) + " --spins " +
-                        std::to_string(s.spins) + " --user-root " + run.home.string();
+                        std::to_string(s.timeLimitMs) + machineOption(s) + " --spins " + std::to_string(s.spins) +
+                        " --user-root " + run.home.string();
   if (!s.options.empty()) command += " " + s.options;
   if (s.shot) {
     run.shot = run.home / "shot.png";

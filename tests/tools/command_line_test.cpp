@@ -332,6 +332,10 @@ TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
   cases.push_back({{GAMEHOST_PATH, "--spins", "-3", "--machine", "1001"}, 2, "--spins takes a number"});
   cases.push_back({{GAMEHOST_PATH, "--machine", "1001x"}, 2, "--machine takes a number"});
   cases.push_back({{GAMEHOST_PATH, "--spins", "2"}, 2, "--spins needs --machine"});
+  cases.push_back({{GAMEHOST_PATH, "--machines", "1001,,1002"}, 2, "--machines takes machine numbers"});
+  cases.push_back({{GAMEHOST_PATH, "--machines", "1001,70000"}, 2, "--machines takes machine numbers"});
+  cases.push_back({{GAMEHOST_PATH, "--machines", "1001,1002,1001"}, 2, "--machines names machine 1001 twice"});
+  cases.push_back({{GAMEHOST_PATH, "--pick-key", "1-"}, 2, "--pick-key takes one to eight letters or digits"});
 #endif
   for (Case const& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);

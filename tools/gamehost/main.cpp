@@ -8,22 +8,30 @@
 // waits for its screen and plays the spins by clicking (with --keys by
 // pressing Space; a press that starts no spin, as one while the reels
 // still turn, is pressed again), then prints what the client did and ends
-// the game as a lobby does. --script installs that compiled script instead of the host's
+// the game as a lobby does. --machines plays a list of machines in one
+// session: they are the player's favourites, the first is chosen in the
+// machine list and the others are reached with the navigation drawer's
+// NEXT button, the player's own way to change machine (set to step among
+// the favourites), each played for the spins asked. --script installs that compiled script instead of the host's
 // player script, --pause sets the driven time between two plays, and --shot
 // writes what the display shows a pause after the last play as a PNG picture.
+// The session ends a pause after the last play, and not before the machine's
+// script has said its check of every play when it checks them.
 // --installed plays the machine with the script and art the build installed
-// beside the programs. --first-keys types its letters once before the first
-// play (L on a video machine plays one line less), and --hurry MS presses
+// beside the programs. --first-keys types its letters before the first
+// play on each machine (L on a video machine plays one line less), and --hurry MS presses
 // Space again MS after each play's press, stopping the reels early.
-// --pick-key K types the letter or digit K three quarters of a pause after
-// each play's press: the pick of an interactive machine's bonus board.
+// --pick-key KEYS types the letters or digits KEYS in turn three quarters of
+// a pause after each play's press: the pick of an interactive machine's
+// bonus board (1 picks a board's first tile left, C climbs the ladder).
+// The time limit counts the driven time of the whole session.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
 // after each and loading it again by name.
 //
-//   gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER]
+//   gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER]
 //            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
-//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]
+//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key KEYS]
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +44,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bitmapImage.h"
 #include "gameInfo.h"
@@ -47,6 +56,7 @@
 #include "qDisplay.h"
 #include "qError.h"
 #include "qFileSystem.h"
+#include "qIniFile.h"
 #include "qModule.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
@@ -56,7 +66,7 @@ namespace {
 
 struct Options {
   bool headless = false;
-  uint32_t machine = 0;
+  std::vector<uint32_t> machines;  // played in the order the client steps among its favourites
   int spins = 0;
   int sessions = 1;
   std::string name = "gamehost";
@@ -70,19 +80,21 @@ struct Options {
   bool installed = false;       // plays the script and art installed beside the programs
   std::string firstKeys;        // letters typed once before the first play
   uint32_t hurryMs = 0;         // when set, Space again this long after each play's press
-  char pickKey = 0;             // when set, typed after each play's press (a bonus board's pick)
+  std::string pickKeys;         // typed after each play's press (a bonus board's pick)
 };
 
 // The connection password of game sessions; a lobby reads it from its settings.
 constexpr char kConnectionPassword[] = "tulipfrost";
 // When the host chooses the machine in the dialogs, and the pause while a dialog opens.
 constexpr uint32_t kChoiceStartMs = 1000, kChoicePauseMs = 300;
+// The navigation drawer's tab and its NEXT button, from the display's right edge.
+constexpr short kTabCentre = 15, kNextButtonFromRight = 61, kNextButtonY = 288;
 constexpr char kPlayerScript[] = "gamehost-player.qcb";
 
 constexpr char kUsage[] =
-    "usage: gamehost [--headless] [--machine ID] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
+    "usage: gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
     "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-    "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key K]\n";
+    "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key KEYS]\n";
 
 // A whole decimal number from low to high, or nothing.
 std::optional<uint32_t> numberIn(char const* text, uint32_t low, uint32_t high) {
@@ -94,6 +106,32 @@ std::optional<uint32_t> numberIn(char const* text, uint32_t low, uint32_t high) 
   return uint32_t(value);
 }
 
+// One to eight letters or digits, taken in capitals; false for any other text.
+bool pickKeysIn(std::string_view text, std::string& keys) {
+  if (text.empty() || text.size() > 8) return false;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); })) return false;
+  keys.clear();
+  for (unsigned char c : text) keys += char(std::toupper(c));
+  return true;
+}
+
+// A list of machine numbers separated by commas, each named once; the
+// reason it cannot be taken, or empty.
+std::string parseMachineList(std::string const& text, std::vector<uint32_t>& machines) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = text.find(',', start);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::optional<uint32_t> id = numberIn(item.c_str(), 1, 0xFFFF);
+    if (!id) return "--machines takes machine numbers from 1 to 65535 separated by commas, not \"" + text + "\"";
+    if (std::find(machines.begin(), machines.end(), *id) != machines.end())
+      return "--machines names machine " + std::to_string(*id) + " twice";
+    machines.push_back(*id);
+    if (comma == std::string::npos) return {};
+    start = comma + 1;
+  }
+}
+
 // Parses the command line; the reason it cannot be taken, or empty.
 std::string parse(int argc, char** argv, Options& options) {
   constexpr uint32_t kMost = 0x7FFFFFFF;
@@ -102,7 +140,7 @@ std::string parse(int argc, char** argv, Options& options) {
     uint32_t low, high;
     std::function<void(uint32_t)> take;
   } const numbers[] = {
-      {"--machine", 1, 0xFFFF, [&](uint32_t n) { options.machine = n; }},
+      {"--machine", 1, 0xFFFF, [&](uint32_t n) { options.machines.assign(1, n); }},
       {"--spins", 0, kMost, [&](uint32_t n) { options.spins = int(n); }},
       {"--sessions", 1, 1000, [&](uint32_t n) { options.sessions = int(n); }},
       {"--time-limit", 1, kMost, [&](uint32_t n) { options.timeLimitMs = n; }},
@@ -124,20 +162,22 @@ std::string parse(int argc, char** argv, Options& options) {
         return arg + " takes a number from " + std::to_string(number->low) + " to " + std::to_string(number->high) +
                ", not \"" + value + "\"";
       number->take(*n);
+    } else if (arg == "--machines") {
+      options.machines.clear();
+      if (std::string why = parseMachineList(value, options.machines); !why.empty()) return why;
     } else if (arg == "--name") options.name = value;
     else if (arg == "--server") options.server = value;
     else if (arg == "--user-root") options.userRoot = value;
     else if (arg == "--script") options.script = value;
     else if (arg == "--shot") options.shot = value;
     else if (arg == "--first-keys") options.firstKeys = value;
-    else if (arg == "--pick-key" && std::strlen(value) == 1 && std::isalnum(static_cast<unsigned char>(*value)))
-      options.pickKey = char(std::toupper(static_cast<unsigned char>(*value)));
-    else if (arg == "--pick-key") return "--pick-key takes one letter or digit";
+    else if (arg == "--pick-key" && pickKeysIn(value, options.pickKeys)) continue;
+    else if (arg == "--pick-key") return "--pick-key takes one to eight letters or digits";
     else return "unknown option " + arg;
   }
   if (!std::all_of(options.firstKeys.begin(), options.firstKeys.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
     return "--first-keys takes capital letters";
-  if (options.spins > 0 && options.machine == 0) return "--spins needs --machine";
+  if (options.spins > 0 && options.machines.empty()) return "--spins needs --machine";
   if (options.sessions > 1 && !options.headless) return "--sessions needs --headless";
   return {};
 }
@@ -154,33 +194,38 @@ void requestQuit() { quitRequested = true; }
 
 std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toNativePath(dir.getFullPath()); }
 
-// Makes the machine the player's one favourite, so that the machine list's
-// favourites, where the host chooses, hold just that machine among all the
-// installed ones. The file is the client's hot list.
-void markOnlyFavourite(std::string const& code) {
+// Makes the machines the player's favourites, so that the machine list's
+// favourites, where the host chooses, hold just them among all the
+// installed ones (the file is the client's hot list), and has the
+// navigation drawer's NEXT step among the favourites, as the player sets
+// it in the options dialog.
+void markFavourites(std::vector<std::string> const& codes) {
   std::filesystem::path prefs = nativePath(qSh::qApp::app->getPrefsDir());
   std::filesystem::create_directories(prefs);
-  std::ofstream(prefs / "hotlist.txt") << "inhotlist = no\n" << code << "\n";
+  std::ofstream hotList(prefs / "hotlist.txt");
+  hotList << "inhotlist = no\n";
+  for (std::string const& code : codes) hotList << code << "\n";
+  qSh::qIniFile settings("reelface.pref");
+  settings.setInt("reelface", "useFavorites", 1);
 }
 
 // Puts the player script and one picture of art where the client finds the
-// machine, unless the machine is installed already. False for a machine
-// the server does not have.
-bool installMachine(uint32_t machineId, std::string const& scriptFile, bool useInstalled) {
+// machine, unless the machine is installed already. The machine's code as
+// the client's files name it; empty for a machine the server does not have.
+std::string installMachine(uint32_t machineId, std::string const& scriptFile, bool useInstalled) {
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
     if (row.machineId != machineId) continue;
     std::string code = row.code;
     for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
     std::filesystem::path folder = std::filesystem::path(nativePath(qSh::qApp::app->getAppSupportDir())) / "reeldata" / row.groupName;
     std::filesystem::path script = folder / (code + ".qcb");
-    markOnlyFavourite(code);
     if (useInstalled) {
       std::printf("machine %u: as installed beside the programs\n", machineId);
-      return true;
+      return code;
     }
     if (std::filesystem::exists(script)) {
       std::printf("machine %u: installed already in %s\n", machineId, folder.c_str());
-      return true;
+      return code;
     }
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(scriptFile.empty() ? std::filesystem::path(nativePath(qSh::qApp::app->getAppDir())) / kPlayerScript
@@ -194,10 +239,22 @@ bool installMachine(uint32_t machineId, std::string const& scriptFile, bool useI
     picture->release();
     art.commit();
     std::printf("machine %u: installed the player script in %s\n", machineId, folder.c_str());
-    return true;
+    return code;
   }
   std::fprintf(stderr, "gamehost: the server has no machine %u\n", machineId);
-  return false;
+  return {};
+}
+
+// Installs the machines asked for and makes them the favourites; false
+// when the server lacks one.
+bool installMachines(Options const& options) {
+  std::vector<std::string> codes;
+  for (uint32_t machineId : options.machines) {
+    codes.push_back(installMachine(machineId, options.script, options.installed));
+    if (codes.back().empty()) return false;
+  }
+  markFavourites(codes);
+  return true;
 }
 
 // What the client logged since the run began.
@@ -219,37 +276,63 @@ std::uintmax_t logSize() {
   return error ? 0 : size;
 }
 
-// The client's log as it grows from where the session began: the spin
-// records the script takes.
+// What the client logged since the last look: the spin records the script
+// took, the machine whose screen came last, and the family script's checks
+// of its plays against the server since then.
+struct ClientNews {
+  int spinRecordsTaken = 0;
+  uint32_t machineOnScreen = 0;  // 0: none came
+  int playsChecked = 0;
+};
+
+// The client's log as it grows from where the session began.
 class ClientLogWatch {
  public:
   explicit ClientLogWatch(std::uintmax_t from) : offset_(from) {}
-  // The spin records taken since the last call.
-  int spinRecordsTaken() {
-    std::ifstream file(std::filesystem::path(nativePath(qSh::qApp::app->getPrefsDir())) / "gamehost.log",
-                       std::ios::binary);
-    if (!file) return 0;
-    file.seekg(std::streamoff(offset_));
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ClientNews read() {
+    ClientNews news;
+    // The file stays open: opening it at every look was most of the host's own time.
+    if (!file_.is_open())
+      file_.open(std::filesystem::path(nativePath(qSh::qApp::app->getPrefsDir())) / "gamehost.log", std::ios::binary);
+    if (!file_.is_open()) return news;
+    file_.clear();
+    file_.seekg(std::streamoff(offset_));
+    std::string text((std::istreambuf_iterator<char>(file_)), std::istreambuf_iterator<char>());
     // A line still being written is read again whole next time.
     std::size_t complete = text.rfind('\n');
-    if (complete == std::string::npos) return 0;
+    if (complete == std::string::npos) return news;
     offset_ += complete + 1;
     text.resize(complete + 1);
-    int taken = 0;
-    for (std::size_t at = 0; (at = text.find(kTaken, at)) != std::string::npos; at += std::strlen(kTaken)) ++taken;
-    return taken;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      std::string_view line(text.data() + start, end - start);
+      start = end + 1;
+      if (line.find(kTaken) != std::string_view::npos) ++news.spinRecordsTaken;
+      if (line.find(kChecked) != std::string_view::npos) ++news.playsChecked;
+      std::size_t shown = line.find(kShown);
+      if (shown != std::string_view::npos && line.find(kOnScreen) != std::string_view::npos) {
+        news.machineOnScreen = uint32_t(std::atoi(line.data() + shown + std::strlen(kShown)));
+        news.playsChecked = 0;  // the checks before it were the last machine's
+      }
+    }
+    return news;
   }
 
  private:
   static constexpr char kTaken[] = "taken by the script";
+  static constexpr char kChecked[] = "script: play of ";
+  static constexpr char kShown[] = "reelface: machine ";
+  static constexpr char kOnScreen[] = " on screen with ";
   std::uintmax_t offset_;
+  std::ifstream file_;
 };
 
 class Host {
  public:
   Host(Options const& options, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
-      : options_(options), info_(info), listener_(listener), entry_(entry) {}
+      : options_(options), info_(info), listener_(listener), entry_(entry) {
+    if (options.spins > 0) toPlay_ = options.machines;
+  }
 
   // Runs the game; the exit status.
   int run() {
@@ -281,46 +364,92 @@ class Host {
   // client's log names each spin record the script takes) and a pause has
   // passed; a press that started none, as one that lands while the reels
   // still turn, is pressed again when the pause is over, so that --spins
-  // counts spins played, not presses.
+  // counts spins played, not presses. Once a machine has had its spins,
+  // NEXT takes the player to the next favourite, pressed again each pause
+  // while the drawer's buttons wait for a play to end.
   int playHeadless() {
     auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
     auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
-    uint32_t nextPlay = 0;
-    bool pressOutstanding = false;
-    for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested; ++now) {
+    for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested && !wentRound_; ++now) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
-      if (display && pickAt_ && now == pickAt_) typePickKey(*display);
-      // The log is read every 10 ms, and just before a press falls due.
-      bool look = now % 10 == 0 || now + 1 >= nextPlay;
-      if (pressOutstanding && look && log_.spinRecordsTaken() > 0) {
-        pressOutstanding = false;
-        ++played_;
-      }
-      if (options_.spins == 0 || played_ >= options_.spins) {
-        if (options_.spins > 0 && now >= nextPlay) return finish(writeShot(display));
-        continue;
-      }
-      if (!display) continue;
-      if (!machineShown()) {
-        chooseMachine(*display, now);
+      if (display && pickAt_ && now == pickAt_) typePickKeys(*display);
+      // The log is read every 10 ms, and before every press.
+      bool due = current_ != 0 && now >= nextPress_ && now >= shownAt_;
+      if (now % 10 == 0 || due) takeClientNews(now);
+      if (options_.spins == 0 || !display) continue;
+      if (current_ == 0) {
+        if (!machineShown()) chooseMachine(*display, now);
         continue;
       }
       // The spin records follow the layout: the first play waits for them.
-      if (!shownAt_) shownAt_ = now + options_.pauseMs;
-      if (now < nextPlay || now < shownAt_) continue;
-      if (clicks_ == 0)
-        for (char letter : options_.firstKeys) typeKey(*display, qSh::qKbdEvent::vkA + (letter - 'A'), letter);
-      log_.spinRecordsTaken();  // what came before this press is not its spin
-      pressForSpin(*display, now);
-      pressOutstanding = true;
-      nextPlay = now + options_.pauseMs;
+      if (now < nextPress_ || now < shownAt_) continue;
+      if (playing_ && playedHere_ < options_.spins) {
+        if (!firstKeysTyped_)
+          for (char letter : options_.firstKeys) typeKey(*display, qSh::qKbdEvent::vkA + (letter - 'A'), letter);
+        firstKeysTyped_ = true;
+        pressForSpin(*display, now);
+        pressOutstanding_ = true;
+      } else if (toPlay_.empty()) {
+        // The last play may still be shown: with a script that checks its
+        // plays against the server, the session ends once it has checked
+        // them all (or at the time limit).
+        if (!scriptChecks_ || checkedHere_ >= playedHere_) return finish(writeShot(display));
+      } else {
+        pressNextMachine(*display);
+      }
+      nextPress_ = now + options_.pauseMs;
     }
     // The picture of where the spins stopped short (a bonus board waiting
     // for a pick, say) tells what held them.
     bool shot = writeShot(display);
-    return finish(shot && played_ == options_.spins);
+    bool allPlayed = toPlay_.empty() && playedHere_ == options_.spins;
+    if (!allPlayed) reportUnplayed();
+    return finish(shot && allPlayed);
+  }
+
+  void takeClientNews(uint32_t now) {
+    ClientNews news = log_.read();
+    if (pressOutstanding_ && news.spinRecordsTaken > 0) {
+      pressOutstanding_ = false;
+      ++playedHere_;
+      ++played_;
+    }
+    if (news.machineOnScreen != 0 && news.machineOnScreen != current_) machineArrived(news.machineOnScreen, now);
+    checkedHere_ += news.playsChecked;
+    scriptChecks_ = scriptChecks_ || news.playsChecked > 0;
+  }
+
+  // A machine's screen stands: one still to play is played now. Another
+  // one first (the machine the session resumed) is left with NEXT at once;
+  // later, it means NEXT went round the favourites without reaching the rest.
+  void machineArrived(uint32_t machineId, uint32_t now) {
+    auto listed = std::find(toPlay_.begin(), toPlay_.end(), machineId);
+    playing_ = listed != toPlay_.end();
+    if (!playing_ && current_ != 0) wentRound_ = true;
+    current_ = machineId;
+    if (!playing_) return;
+    toPlay_.erase(listed);
+    playedHere_ = 0;
+    checkedHere_ = 0;
+    pressOutstanding_ = false;
+    firstKeysTyped_ = false;
+    shownAt_ = now + options_.pauseMs;
+  }
+
+  void reportUnplayed() const {
+    if (playing_ && playedHere_ < options_.spins)
+      std::printf("machine %u played %d of %d spins\n", current_, playedHere_, options_.spins);
+    for (uint32_t machineId : toPlay_) std::printf("machine %u not reached\n", machineId);
+  }
+
+  // The navigation drawer opens when the pointer comes onto its tab at the
+  // display's right edge; its NEXT button goes to the next favourite.
+  static void pressNextMachine(qSh::headlessDisplay& display) {
+    short right = display.getBounds().width();
+    display.moveMouse(qSh::qPoint<short>(short(right - kTabCentre), kNextButtonY));
+    click(display, qSh::qPoint<short>(short(right - kNextButtonFromRight), kNextButtonY));
   }
 
   void pressForSpin(qSh::headlessDisplay& display, uint32_t now) {
@@ -328,7 +457,7 @@ class Host {
     if (options_.keys) {
       typeKey(display, qSh::qKbdEvent::vkSpace, ' ');
       if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
-      if (options_.pickKey) pickAt_ = now + options_.pauseMs * 3 / 4;
+      if (!options_.pickKeys.empty()) pickAt_ = now + options_.pauseMs * 3 / 4;
       return;
     }
     qSh::qRect<short> bounds = display.getBounds();
@@ -344,10 +473,11 @@ class Host {
     display.typeKey(false, virtualKey, text);
   }
 
-  void typePickKey(qSh::headlessDisplay& display) const {
-    char key = options_.pickKey;
-    bool digit = key >= '0' && key <= '9';
-    typeKey(display, digit ? qSh::qKbdEvent::vk0 + (key - '0') : qSh::qKbdEvent::vkA + (key - 'A'), key);
+  void typePickKeys(qSh::headlessDisplay& display) const {
+    for (char key : options_.pickKeys) {
+      bool digit = key >= '0' && key <= '9';
+      typeKey(display, digit ? qSh::qKbdEvent::vk0 + (key - '0') : qSh::qKbdEvent::vkA + (key - 'A'), key);
+    }
   }
 
   // Without a machine to resume, the session opens the machine lobby: the
@@ -401,11 +531,21 @@ class Host {
   GameEntryPointFn entry_;
   gameClient* client_ = nullptr;
   ClientLogWatch log_{logSize()};
-  int clicks_ = 0;   // presses for a spin
-  int played_ = 0;   // presses that started one
+  std::vector<uint32_t> toPlay_;  // the machines not yet on screen
+  uint32_t current_ = 0;          // the machine on screen
+  bool playing_ = false;          // it is one of the machines to play
+  bool wentRound_ = false;        // NEXT came back to a machine played already
+  int clicks_ = 0;      // presses for a spin
+  int played_ = 0;      // presses that started one
+  int playedHere_ = 0;  // of them, on the machine on screen
+  int checkedHere_ = 0;  // its plays the script checked against the server
+  bool scriptChecks_ = false;  // the machine scripts check their plays
+  bool pressOutstanding_ = false;
+  bool firstKeysTyped_ = false;
+  uint32_t nextPress_ = 0;
   uint32_t shownAt_ = 0;
   uint32_t hurryAt_ = 0;  // when the host presses Space to stop the reels; 0 for never
-  uint32_t pickAt_ = 0;   // when the host types the pick key; 0 for never
+  uint32_t pickAt_ = 0;   // when the host types the pick keys; 0 for never
 };
 
 // One session: the game module loaded by name, the game played, the
@@ -452,7 +592,7 @@ int host(Options const& options) {
   auto netCleanup = wirlo ? reinterpret_cast<void (*)()>(wirlo->getEntryPoint("Cleanup")) : nullptr;
   if (!netCleanup) {
     std::fprintf(stderr, "gamehost: the networking library cannot be loaded\n");
-  } else if (options.machine == 0 || installMachine(options.machine, options.script, options.installed)) {
+  } else if (options.machines.empty() || installMachines(options)) {
     status = 0;
     for (int session = 1; session <= options.sessions; ++session) {
       std::printf("session %d\n", session);
