@@ -45,7 +45,9 @@ TEST(FlatMap, AgreesWithANodeMapThroughCollidingEntriesAndErasures) {
     auto found = nodes.find(key);
     int const* value = flat.find(key);
     ASSERT_EQ(value != nullptr, found != nodes.end()) << "key " << key;
-    if (value) EXPECT_EQ(*value, found->second);
+    if (value) {
+      EXPECT_EQ(*value, found->second);
+    }
   }
 }
 

@@ -62,7 +62,7 @@ constexpr Area kWinMeter{452, 434, 152, 19};
 std::string money(int64_t cents) {
   std::string dollars = std::to_string(cents / 100);
   for (int at = int(dollars.size()) - 3; at > 0; at -= 3) dollars.insert(std::size_t(at), ",");
-  char rest[4];
+  char rest[8];
   std::snprintf(rest, sizeof rest, ".%02d", int(cents % 100));
   return "$" + dollars + rest;
 }

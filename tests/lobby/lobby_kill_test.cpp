@@ -102,7 +102,9 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   Record recorded = atKill->at(player);
   EXPECT_TRUE(recorded[kSpins] == (*seated)[kSpins] || recorded[kSpins] == (*seated)[kSpins] + 1)
       << (*seated)[kSpins] << " plays seated, " << recorded[kSpins] << " at the kill";
-  if (recorded[kSpins] == (*seated)[kSpins]) EXPECT_EQ(money(recorded), money(*seated));
+  if (recorded[kSpins] == (*seated)[kSpins]) {
+    EXPECT_EQ(money(recorded), money(*seated));
+  }
   EXPECT_EQ(recorded[kMachine], (*seated)[kMachine]);
   ASSERT_GT(recorded[kCredits], 0u);
   // The lobby's settings written at the login are whole too.
