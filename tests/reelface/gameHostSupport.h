@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,9 @@ inline std::string readAll(std::filesystem::path const& path) {
 }
 
 struct Session {
-  std::string folder;  // the user folder's name in the temporary folder
+  // The user folder's name in the temporary folder; the test process's
+  // number follows it, so that suites run side by side keep apart.
+  std::string folder;
   uint32_t machine = 0;
   uint32_t seed = 0;  // of the server's random numbers
   int spins = 0;
@@ -76,7 +79,7 @@ inline std::string machineOption(Session const& s) {
 #ifdef KESTOVAR_GAMEHOST
 inline Run play(Session const& s) {
   Run run;
-  run.home = std::filesystem::temp_directory_path() / s.folder;
+  run.home = std::filesystem::temp_directory_path() / (s.folder + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(run.home);
   std::filesystem::create_directories(run.home);
   if (s.practice) storePracticePlayer(run.home);
