@@ -15,7 +15,7 @@ namespace reelfaceNS {
 
 namespace {
 
-constexpr int kMessageArchive = 56, kWarningArchive = 57, kMagnifierArchive = 55, kDefinition = 1;
+constexpr int kMessageArchive = 56, kWarningArchive = 57, kDefinition = 1;
 constexpr short kDialogPriority = 32100;
 enum MessageControl : unsigned long { mcFirstLine = 1, mcOk = 4 };
 enum NoticeControl : unsigned long { ncSwitch = 1, ncOk = 2 };

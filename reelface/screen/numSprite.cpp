@@ -53,7 +53,7 @@ qSh::qBitmap* CNumSprite::createMeterBitmap(qSh::qSize<short> size) const {
 }
 
 qSh::qBitmap* CNumSprite::glyph(unsigned char c, char letter, qSh::qRect<short>& rect) const {
-  uint16_t id = stripCells_ ? glyphs_['0'] : glyphs_[c];
+  uint16_t id = stripCells_ ? glyphs_[uint8_t('0')] : glyphs_[c];
   if (id == 0xFFFF) return nullptr;
   qSh::qBitmap* picture = loadScreenPicture(suitcaseId_, id, letter, true);
   if (!picture) return nullptr;

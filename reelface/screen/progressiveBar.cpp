@@ -15,7 +15,7 @@ namespace reelfaceNS {
 namespace {
 
 CProgressiveBar* meter = nullptr;
-constexpr int kPointCell = 12, kSeparatorCell = 11, kCurrencyCell = 13;
+constexpr int kPointCell = 12, kCurrencyCell = 13;
 
 }  // namespace
 

@@ -128,7 +128,6 @@ class qComboCtl : public qCtl {
 
   cbEditCtl* editPart_ = nullptr;
   cbList* dropList_ = nullptr;  // on the display; the combo box owns it
-  short priorityGiven_;
   bool settingText_ = false;
   bool forwardingKey_ = false;
   bool openingList_ = false;  // while the list takes the display's modal state

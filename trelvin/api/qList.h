@@ -228,7 +228,7 @@ class qList : public qCtl {
   void releaseCaptureQuietly();
   // A report of a press ended with something selected: code 2.
   void endGesture();
-  void render(qBitmap& target, bool rebuilt);
+  void paintItems(qBitmap& target, bool rebuilt);
 
   qItemSequence items_;
   qScrollBar* scroll_ = nullptr;

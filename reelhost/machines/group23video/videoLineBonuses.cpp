@@ -56,7 +56,6 @@ std::vector<int16_t> pickLists(int rows, int width, int rich, std::vector<std::v
 
 constexpr int kWide = 14;
 constexpr int kNarrow = 8;
-constexpr int kListRows[3] = {45, 30, 15};
 
 const std::vector<int16_t>& pickList3007(int size, bool narrow) {
   static const std::vector<int16_t> tables[2][3] = {

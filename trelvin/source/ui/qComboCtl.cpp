@@ -100,16 +100,14 @@ qDialog* cbList::getDlg() const { return combo_ ? combo_->getDlg() : qListCtl::g
 qComboCtl::qComboCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
                      unsigned long attributes, qColorSpec textColour, qTheme* theme)
     : qCtl(ctCombo, 0, id, parent, priority, bounds, "", attributes | attrTakesFocus | attrLayoutSuspended, theme,
-           nullptr, qColorSpec(0u), nullptr),
-      priorityGiven_(priority) {
+           nullptr, qColorSpec(0u), nullptr) {
   cbInit(theme, textColour, getColor(), getFont());
 }
 
 qComboCtl::qComboCtl(unsigned long id, qCompLayer* parent, short priority, qRect<short> const& bounds,
                      unsigned long attributes, qColorSpec textColour, qColorSpec colour, qFont* font)
     : qCtl(ctCombo, 0, id, parent, priority, bounds, "", attributes | attrTakesFocus | attrLayoutSuspended, stdTheme,
-           nullptr, colour, font),
-      priorityGiven_(priority) {
+           nullptr, colour, font) {
   cbInit(nullptr, textColour, colour, font);
 }
 

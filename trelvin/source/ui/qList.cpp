@@ -978,7 +978,7 @@ void qList::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<s
     lastEnabled_ = isEnabled();
     rebuilt = true;
   }
-  render(*picture_, rebuilt);
+  paintItems(*picture_, rebuilt);
   qPoint<short> at = getPosition();
   at += origin;
   bitmap.copyFrom(*picture_, {}, at, size);
@@ -988,7 +988,7 @@ void qList::internalUpdate(qBitmap& bitmap, qPoint<short> const& origin, qRect<s
 // Draws into the list's own picture, where the list lies at (0, 0): all of
 // it through the theme after a rebuild, otherwise only the rows that
 // changed and the row with the focus mark.
-void qList::render(qBitmap& target, bool rebuilt) {
+void qList::paintItems(qBitmap& target, bool rebuilt) {
   qTheme* theme = getTheme();
   qPoint<short> origin = getPosition();
   origin = {static_cast<short>(-origin.x()), static_cast<short>(-origin.y())};
