@@ -392,10 +392,14 @@ class Host {
         pressForSpin(*display, now);
         pressOutstanding_ = true;
       } else if (toPlay_.empty()) {
-        // The last play may still be shown: with a script that checks its
-        // plays against the server, the session ends once it has checked
-        // them all (or at the time limit).
-        if (!scriptChecks_ || checkedHere_ >= playedHere_) return finish(writeShot(display));
+        // The picture is taken a pause after the last press, whenever the
+        // check comes; with a script that checks its plays against the
+        // server, the session ends once it has checked them all (or at the
+        // time limit).
+        if (!shot_) shot_ = writeShot(display);
+        if (!scriptChecks_ || checkedHere_ >= playedHere_) return finish(*shot_);
+        nextPress_ = now + 10;  // the log's next reading
+        continue;
       } else {
         pressNextMachine(*display);
       }
@@ -403,7 +407,7 @@ class Host {
     }
     // The picture of where the spins stopped short (a bonus board waiting
     // for a pick, say) tells what held them.
-    bool shot = writeShot(display);
+    bool shot = shot_ ? *shot_ : writeShot(display);
     bool allPlayed = toPlay_.empty() && playedHere_ == options_.spins;
     if (!allPlayed) reportUnplayed();
     return finish(shot && allPlayed);
@@ -526,6 +530,7 @@ class Host {
   }
 
   Options const& options_;
+  std::optional<bool> shot_;  // the picture, once taken: whether it was written
   gameInfo& info_;
   HostListener& listener_;
   GameEntryPointFn entry_;
