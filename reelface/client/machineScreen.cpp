@@ -250,10 +250,8 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
   // The machine stands in the middle of what the chat pane and the drawer
   // pinned open leave of the display, or, without limits to measure it by,
   // half their width to the left. An art too wide to stand beside the
-  // drawer (one the player chose) stays whole on the display under it.
-  int chat = visibleChatWidth(), drawer = pinnedDrawerWidth();
-  if (artSize(letter).width() + chat + drawer > displayWidth()) drawer = 0;
-  int beside = chat + drawer;
+  // drawer stays whole on the display, the drawer closed over its corner.
+  int beside = visibleChatWidth() + drawerBeside(letter);
   int x = -(beside / 2);
   CSlotSprite* left = findSlotSprite(limitSpriteId(limitLeft));
   CSlotSprite* right = findSlotSprite(limitSpriteId(limitRight));

@@ -4,14 +4,24 @@
 #include "clientState.h"
 #include "navPanel.h"
 #include "qApp.h"
+#include "qDisplay.h"
 #include "qSound.h"
+#include "screenClient.h"
 #include "screenPlacement.h"
+#include "socialDialogs.h"
 
 namespace reelfaceNS {
 
 namespace {
 
 bool pinnedOption() { return !clientModule().player.optionFlagB; }
+
+// A machine whose art is too wide to stand beside the drawer (machines 5000
+// to 5999 load their 800 x 600 art on any display) would lose its right-hand
+// reel and its jackpot meter under the drawer pinned open: there the drawer
+// stays closed and opens under the pointer, the player's option kept for
+// the next machine. The drawer's own pin button still pins it.
+bool drawerStaysOpen() { return pinnedOption() && drawerBeside(currentArtLetter()) > 0; }
 
 }  // namespace
 
@@ -32,6 +42,7 @@ MenuHeader& menuHeader() {
 
 void buildNavigation(MachineLayout const& layout) {
   navigationPanel().build(pinnedOption(), soundsOn());
+  navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn());
   navigationPanel().setSoundOutput(soundOutput());
   navigationMap().build();
   menuHeader().build(layout);
@@ -43,6 +54,12 @@ int pinnedDrawerWidth() {
   if (!pinnedOption()) return 0;
   NavPanel const& panel = navigationPanel();
   return panel.layer ? panel.panelWidth : NavPanel::openWidth();
+}
+
+int drawerBeside(char letter) {
+  int drawer = pinnedDrawerWidth();
+  int display = qSh::qApp::display ? qSh::qApp::display->getBounds().width() : 640;
+  return artSize(letter).width() + visibleChatWidth() + drawer <= display ? drawer : 0;
 }
 
 void placeNavigation() {
@@ -58,7 +75,7 @@ void refreshNavBankroll() {
 void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
 
 void syncNavigationPreferences() {
-  navigationPanel().syncPreferences(pinnedOption(), soundsOn());
+  navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn());
   fitMachineBesideDrawer();
 }
 

@@ -26,6 +26,10 @@ void placeNavigation();
 // How much of the display's right edge the drawer takes while the player
 // keeps it pinned open (0 when it hides itself): the machine stands beside it.
 int pinnedDrawerWidth();
+// What the drawer pinned open takes beside a machine in the given art: 0
+// as well when the art, with the chat pane, is too wide to stand beside it
+// (the drawer then closes at set-up rather than cover the machine).
+int drawerBeside(char letter);
 // The panel's bankroll meter shows the player's bankroll (natives 16, 60, dialogs).
 void refreshNavBankroll();
 // Enables or disables the panel buttons that lead away from play (native 238).

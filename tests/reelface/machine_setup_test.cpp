@@ -676,6 +676,47 @@ TEST_F(MachineSetup, AutomaticArtIsTheLargestThatFitsBesideTheDrawer) {
   EXPECT_EQ(clientModule().player.displayLetter, 0) << "the art stays automatic";
 }
 
+// A machine with only the 800 x 600 art cannot stand beside the drawer on
+// the 800 x 600 display: the drawer stays closed there rather than cover
+// its fifth reel and its jackpot meter, and opens under the pointer, the
+// player's option still pinned. From 1024 x 768 up it stands beside the
+// drawer pinned open.
+struct DrawerRoomCase {
+  char const* name;
+  int sizeCode;
+  bool open;
+  qSh::qRect<short> cabinet;
+};
+
+void PrintTo(DrawerRoomCase const& c, std::ostream* out) { *out << c.name; }
+
+class DrawerRoom : public MachineSetup, public ::testing::WithParamInterface<DrawerRoomCase> {};
+
+TEST_P(DrawerRoom, TheDrawerPinnedOpenNeverCoversTheJackpotMachine) {
+  DrawerRoomCase const& c = GetParam();
+  qSh::qDisplay& display = *qSh::qApp::display;
+  display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
+  display.setDisplayMode(qSh::qDisplay::windowed, c.sizeCode, true);
+  ServerLayout server5001(5001);
+  ASSERT_NE(server5001.layout, nullptr);
+  playMachine(5001, *server5001.layout, "8", {}, 0);
+  NavPanel const& panel = navigationPanel();
+  ASSERT_NE(panel.layer, nullptr);
+  EXPECT_EQ(panel.layer->isOpen(), c.open);
+  EXPECT_EQ(panel.pinned, c.open) << "the drawer's own button offers to pin it";
+  EXPECT_FALSE(clientModule().player.optionFlagB) << "the player's option stays pinned";
+  qSh::qRect<short> cabinet;
+  ASSERT_TRUE(screenObjectBounds(sg::kCabinetId, cabinet));
+  EXPECT_EQ(cabinet, c.cabinet);
+  syncNavigationPreferences();  // as the options dialog's OK does
+  EXPECT_EQ(panel.layer->isOpen(), c.open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DrawerRoom,
+                         ::testing::Values(DrawerRoomCase{"On800x600", qSh::qDisplay::rez800x600, false, {0, 0, 800, 600}},
+                                           DrawerRoomCase{"On1024x768", qSh::qDisplay::rez1024x768, true, {32, 84, 800, 600}}),
+                         [](::testing::TestParamInfo<DrawerRoomCase> const& info) { return std::string(info.param.name); });
+
 // On a 1024 x 768 display a new player meets the classic machine and the
 // bonus board machine in the 800 x 600 art beside the drawer pinned open,
 // on the backdrop.

@@ -15,38 +15,36 @@
 
 namespace {
 
+// A rectangle of the picture, right and bottom excluded; empty: none.
+struct Area {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The jackpot grows with the game server's own clock, not the driven one,
+// so its amount differs from run to run: the plate's pixels are left out
+// of the comparison (the rest of the marquee is still compared). It stands
+// on the marquee's right, of the 800 x 600 art filling the display or of
+// the 640 x 480 art beside the drawer.
+constexpr Area kPlateOn800Art{500, 8, 770, 84}, kPlateBesideDrawer{396, 64, 616, 130};
+
 struct WinCase {
   uint32_t machine;
   uint32_t seed;
   int plays;
   char const* name;
-  bool progressive = false;  // its jackpot meter stands on the marquee's right
+  Area plate = {};           // a progressive machine's jackpot meter
   int pauseMs = 4000;        // driven time from the last press to the picture
   bool jackpotHit = false;   // the last play wins the jackpot
 };
 
 void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
 
-void blank(std::vector<uint8_t>& rgba, int width, int height, int left, int top, int right, int bottom) {
-  for (int y = top; y < std::min(bottom, height); ++y)
-    for (int x = left; x < std::min(right, width); ++x)
-      std::fill_n(rgba.begin() + (std::ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0));
-}
-
-// The jackpot grows with the game server's own clock, not the driven one,
-// so its amount differs from run to run: the plate's pixels are left out
-// of the comparison (the rest of the marquee is still compared).
-void blankJackpotPlate(std::vector<uint8_t>& rgba, int width, int height) {
-  blank(rgba, width, height, 500, 8, 770, 84);
-}
-
-// A jackpot won pays the meter to the cent: the bankroll on the navigation
-// panel shows those cents and is left out too. The win is counted in whole
-// credits of the coin value (a dollar), which the meter's five cents a
-// second leave alone for the first twenty seconds of the server's life.
-void blankJackpotAmounts(std::vector<uint8_t>& rgba, int width, int height) {
-  blankJackpotPlate(rgba, width, height);
-  blank(rgba, width, height, 640, 24, 790, 54);
+gamehost::Mask blanking(Area area) {
+  return [area](std::vector<uint8_t>& rgba, int width, int height) {
+    for (int y = area.top; y < std::min(area.bottom, height); ++y)
+      for (int x = area.left; x < std::min(area.right, width); ++x)
+        std::fill_n(rgba.begin() + (std::ptrdiff_t(y) * width + x) * 4, 4, uint8_t(0));
+  };
 }
 
 class WinPresentation : public ::testing::TestWithParam<WinCase> {};
@@ -74,8 +72,13 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
   if (c.jackpotHit) {
     EXPECT_NE(output.find("shows the server's win 10000 on 0 lines"), std::string::npos) << output;
   }
+  // A jackpot won pays the meter to the cent, but the win is counted in
+  // whole credits of the coin value (a dollar), which the meter's five
+  // cents a second leave alone for the first twenty seconds of the
+  // server's life; the drawer that would show the bankroll's cents stays
+  // closed beside a machine in the 800 x 600 art.
   gamehost::Mask mask;
-  if (c.progressive) mask = c.jackpotHit ? blankJackpotAmounts : blankJackpotPlate;
+  if (c.plate.right > 0) mask = blanking(c.plate);
   std::string differs = gamehost::compareWithGolden(run, c.name, mask);
   EXPECT_TRUE(differs.empty()) << differs;
 #endif
@@ -118,13 +121,13 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
 // ninth line): the win meter and the message line show the meter the
 // server paid, in credits, with the family's jackpot text and banner.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
-                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", true}, WinCase{1001, 2, 3, "win_classic_1001"},
+                         ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
-                                           WinCase{8007, 1, 1, "win_interactive_8007", false, 9000},
-                                           WinCase{8111, 2, 5, "win_later_8111", false, 9000},
-                                           WinCase{8019, 8, 1, "win_both_ways_8019", false, 6900},
+                                           WinCase{8007, 1, 1, "win_interactive_8007", Area{}, 9000},
+                                           WinCase{8111, 2, 5, "win_later_8111", Area{}, 9000},
+                                           WinCase{8019, 8, 1, "win_both_ways_8019", Area{}, 6900},
                                            WinCase{1001, 1, 1, "win_classic_moved_1001"},
-                                           WinCase{5002, 14955, 1, "win_jackpot_hit_5002", true, 6000, true}),
+                                           WinCase{5002, 14955, 1, "win_jackpot_hit_5002", kPlateOn800Art, 6000, true}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
