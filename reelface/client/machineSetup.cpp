@@ -59,8 +59,10 @@ void chooseArtVariant() {
   // machine, so no letter could be chosen then; without this the first
   // machine would take the smallest art whatever the display's size. The
   // art the player chose comes first, as the session could not take it
-  // either.
-  if (m.vars.get(mvArtLetter) == 0) {
+  // either. Art the player left to the game is chosen afresh for every
+  // machine: a jackpot machine's 800 x 600 art would otherwise stay for the
+  // machines after it, too wide to stand beside the drawer.
+  if (m.vars.get(mvArtLetter) == 0 || m.player.displayLetter == 0) {
     char chosen = char(m.player.displayLetter);
     char best = chosen && machineArtExists(nullptr, chosen, false) ? chosen : variantForSize(displaySizeCode());
     if (best) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));

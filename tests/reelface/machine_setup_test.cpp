@@ -717,6 +717,24 @@ INSTANTIATE_TEST_SUITE_P(Displays, DrawerRoom,
                                            DrawerRoomCase{"On1024x768", qSh::qDisplay::rez1024x768, true, {32, 84, 800, 600}}),
                          [](::testing::TestParamInfo<DrawerRoomCase> const& info) { return std::string(info.param.name); });
 
+// The art a jackpot machine took (its only one, 800 x 600) does not stay
+// for the next machine: art the player left to the game is chosen afresh,
+// the largest that stands beside the drawer pinned open.
+TEST_F(MachineSetup, TheAutomaticArtIsChosenAfreshForEveryMachine) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  playMachine(1001, *server1001.layout, "68", "afresh", 0);
+  ASSERT_EQ(currentArtLetter(), '6');
+  clientModule().vars.set(mvArtLetter, uint32_t('8'));  // as machine 5001 leaves it
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server1001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_EQ(currentArtLetter(), '6');
+  ASSERT_NE(navigationPanel().layer, nullptr);
+  EXPECT_TRUE(navigationPanel().layer->isOpen());
+}
+
 // On a 1024 x 768 display a new player meets the classic machine and the
 // bonus board machine in the 800 x 600 art beside the drawer pinned open,
 // on the backdrop.
