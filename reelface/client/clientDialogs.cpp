@@ -170,14 +170,16 @@ bool soundOutput() { return qSh::qApp::sound && (qSh::qApp::sound->soundCaps() &
 bool soundsOn() { return soundOutput() && !qSh::qApp::sound->soundDisabled(); }
 
 // A machine's cabinet covers its whole screen; a smaller first picture is
-// not one to show.
+// not one to show. Art that has it brings the cabinet with its reels at
+// rest as well, which shows the machine better than empty reel windows.
 qSh::qBitmap* machineArtPreview(std::string const& group, std::string const& code, short width) {
-  constexpr int kCabinetPicture = 0;
+  constexpr int kCabinetPicture = 0, kReelsAtRestPicture = 200;
   constexpr short kSmallestScreenWidth = 640;
   for (char letter : {'8', '6', '1'}) for (std::string const& file : machineArtFiles(group, code, letter)) {
     try {
       qSh::qSuitCase archive(file.c_str());
-      qSh::qBitmap* cabinet = loadDialogPicture(archive, kCabinetPicture);
+      bool atRest = archive.getCount() > kReelsAtRestPicture;
+      qSh::qBitmap* cabinet = loadDialogPicture(archive, atRest ? kReelsAtRestPicture : kCabinetPicture);
       if (!cabinet) continue;
       qSh::qSize<short> size = cabinet->getSize();
       if (size.width() < kSmallestScreenWidth) {

@@ -79,7 +79,8 @@ constexpr int16_t kCommaPicture = 194, kPointPicture = 195, kDollarPicture = 196
 constexpr int16_t kReelBackPicture = 197;   // the lit drum behind one reel's symbols
 constexpr int16_t kWinFramePicture = 198;   // a frame around one winning cell
 constexpr int16_t kBigWinPicture = 199;     // the big-win banner
-constexpr int16_t kMachinePictureCount = 200;
+constexpr int16_t kPreviewPicture = 200;    // the cabinet with the reels at rest
+constexpr int16_t kMachinePictureCount = 201;
 
 // The pay-line labels are archive 25 ("pack25<letter>.sui" in the data
 // folder): nine numbered badges, then the value plate.

@@ -447,12 +447,13 @@ class PictureList {
     pictures_[size_t(index)] = picture;
   }
   bool has(int index) const { return size_t(index) < pictures_.size() && pictures_[size_t(index)]; }
-  // The unused indexes share one empty picture.
-  void pack(qSh::qSuitCasePacker& packer, std::vector<uint8_t> const& cabinetJpeg) {
+  // The unused indexes share one empty picture; the whole-screen pictures
+  // go in as JPEG.
+  void pack(qSh::qSuitCasePacker& packer, std::map<int, std::vector<uint8_t>> const& jpegs) {
     int empty = -1;
     for (size_t i = 0; i < pictures_.size(); ++i) {
-      if (i == size_t(sg::kCabinetPicture)) {
-        packer.add(cabinetJpeg.data(), uint32_t(cabinetJpeg.size()), qSh::tocEntry::jpegImage);
+      if (auto jpeg = jpegs.find(int(i)); jpeg != jpegs.end()) {
+        packer.add(jpeg->second.data(), uint32_t(jpeg->second.size()), qSh::tocEntry::jpegImage);
       } else if (pictures_[i]) {
         packer.add(pictures_[i]);
       } else if (empty >= 0) {
@@ -469,12 +470,62 @@ class PictureList {
   std::vector<qSh::qBitmap*> pictures_;
 };
 
+// The machine at rest over its cabinet, for the machine dialog's preview:
+// each reel's drum with its first symbol in the middle of its window and
+// the stops around it above and below, as the reel comes to rest.
+void reelsAtRest(cairo_t* cr, Scene const& s, int v) {
+  cairo_identity_matrix(cr);
+  MachineLayout const& l = *s.layout;
+  for (int r = 0; r < l.reelCount; ++r) {
+    ReelLayout const& reel = l.reels[r];
+    ReelWindow win = reelWindow(reel, v);
+    auto height = [&](int i) {
+      ReelStopLayout const& stop = reel.stopEntries[i];
+      int16_t const heights[3] = {stop.heightSmall, stop.heightMiddle, stop.heightLarge};
+      return std::max<int>(0, heights[v]);
+    };
+    auto shows = [&](int i) {
+      int16_t picture = reel.stopEntries[i].picture;
+      return picture >= 0 && picture < sg::kFirstButtonPicture && height(i) > 0;
+    };
+    cairo_save(cr);
+    cairo_rectangle(cr, win.x, win.y, win.w, win.h);
+    cairo_clip(cr);
+    cairo_translate(cr, win.x, win.y);
+    drum(cr, s, win.w, win.h);
+    int n = reel.stopCount, first = 0;
+    while (first < n && !shows(first)) ++first;
+    if (first < n) {
+      auto draw = [&](int i, double top) {
+        if (!shows(i)) return;
+        cairo_save(cr);
+        cairo_translate(cr, 1, top);
+        drawSymbol(cr, uint32_t(reel.stopEntries[i].symbolBits), win.w - 2, height(i));
+        cairo_restore(cr);
+      };
+      double middle = (win.h - height(first)) / 2;
+      // Downwards from the middle stop, then upwards before it, round the strip.
+      for (int k = 0, top = int(middle); k < n && top < win.h; ++k) {
+        int i = (first + k) % n;
+        draw(i, top);
+        top += height(i);
+      }
+      for (int k = 1, bottom = int(middle); k < n && bottom > 0; ++k) {
+        int i = ((first - k) % n + n) % n;
+        bottom -= height(i);
+        draw(i, bottom);
+      }
+    }
+    cairo_restore(cr);
+  }
+}
+
 void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures& shared) {
   MachineLayout const& l = *s.layout;
   int W = sg::kArtWidth[v], H = sg::kArtHeight[v];
   double k = scaleOf(v);
   PictureList pictures;
-  pictures.put(sg::kMachinePictureCount - 1, nullptr);
+  pictures.put(sg::kMachinePictureCount - 1, nullptr);  // room for every picture
 
   // Reel symbols at the indexes and sizes the stops give.
   for (int r = 0; r < l.reelCount; ++r) {
@@ -528,12 +579,15 @@ void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures
   int bw = int(520 * k), bh = int(150 * k);
   pictures.put(sg::kBigWinPicture, drawBitmap(bw, bh, [&](cairo_t* cr) { bigWin(cr, s, bw, bh); }));
 
-  canvas::Surface cabinetPicture(W, H);
-  cabinet(cabinetPicture.cr(), s, v);
-  std::vector<uint8_t> jpeg = toJpeg(cabinetPicture, 90);
+  canvas::Surface screen(W, H);
+  cabinet(screen.cr(), s, v);
+  std::map<int, std::vector<uint8_t>> jpegs;
+  jpegs[sg::kCabinetPicture] = toJpeg(screen, 90);
+  reelsAtRest(screen.cr(), s, v);
+  jpegs[sg::kPreviewPicture] = toJpeg(screen, 90);
 
   qSh::qSuitCasePacker packer(path.c_str());
-  pictures.pack(packer, jpeg);
+  pictures.pack(packer, jpegs);
   packer.commit();
 }
 

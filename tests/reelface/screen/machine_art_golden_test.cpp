@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <memory>
@@ -207,6 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                                            GoldenCase{2046, 1, "art_four_reels_2046", 5}),
                          [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
 
+// Every machine's archive holds every picture, and its preview for the
+// machine dialog is the cabinet with its reels at rest, not the cabinet's
+// empty reel windows.
 TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog())
     for (char letter : sg::kVariantLetters) {
@@ -214,6 +218,15 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
       qSh::qSuitCase archive(path.string().c_str());
       EXPECT_GE(archive.getCount(), sg::kMachinePictureCount) << path;
+      if (letter != '8') continue;  // the preview the dialog takes first
+      qSh::qBitmap* cabinet = archive.loadBitmap(sg::kCabinetPicture, false);
+      qSh::qBitmap* atRest = archive.loadBitmap(sg::kPreviewPicture, false);
+      ASSERT_TRUE(cabinet && atRest) << path;
+      ASSERT_EQ(cabinet->getSize(), atRest->getSize()) << path;
+      size_t bytes = size_t(cabinet->getPitch()) * size_t(cabinet->getSize().height());
+      EXPECT_NE(std::memcmp(cabinet->getData(), atRest->getData(), bytes), 0) << path << ": no reels at rest";
+      cabinet->release();
+      atRest->release();
     }
   for (char letter : sg::kVariantLetters)
     EXPECT_TRUE(std::filesystem::exists(kArt / (std::string("pack25") + letter + ".sui"))) << letter;
