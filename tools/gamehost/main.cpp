@@ -12,15 +12,16 @@
 // session: they are the player's favourites, the first is chosen in the
 // machine list and the others are reached with the navigation drawer's
 // NEXT button, the player's own way to change machine (set to step among
-// the favourites), each played for the spins asked. --script installs that compiled script instead of the host's
-// player script, --pause sets the driven time between two plays, and --shot
-// writes what the display shows a pause after the last play as a PNG picture.
-// The session ends a pause after the last play, and not before the machine's
-// script has said its check of every play when it checks them.
-// --installed plays the machine with the script and art the build installed
-// beside the programs. --first-keys types its letters before the first
-// play on each machine (L on a video machine plays one line less), and --hurry MS presses
-// Space again MS after each play's press, stopping the reels early.
+// the favourites), each played for the spins asked. --script installs that
+// compiled script instead of the host's player script, --pause sets the
+// driven time between two plays, and --shot writes what the display shows
+// a pause after the last play as a PNG picture. The session ends a pause
+// after the last play, and not before the machine's script has said its
+// check of every play when it checks them. --installed plays the machine
+// with the script and art the build installed beside the programs.
+// --first-keys types its letters before the first play on each machine (L
+// on a video machine plays one line less), and --hurry MS presses Space
+// again MS after each play's press, stopping the reels early.
 // --pick-key KEYS types the letters or digits KEYS in turn three quarters of
 // a pause after each play's press: the pick of an interactive machine's
 // bonus board (1 picks a board's first tile left, C climbs the ladder).
