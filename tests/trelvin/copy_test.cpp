@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -273,6 +274,42 @@ TEST(CopyFrom, VectorBlendOntoSixteenBitsMatchesTheGeneralRoutine) {
       }
       EXPECT_EQ(rawPixel(fast, x), expected) << width << " " << x;
       EXPECT_EQ(rawPixel(general, x), expected) << width << " " << x;
+    }
+    general->release();
+    fast->release();
+    s->release();
+  }
+}
+
+// A 16-bit source with an alpha plane onto a destination without one takes
+// runs of whole and clear pixels in one step; it must give what the
+// per-pixel routine gives for a destination whose alpha plane is all opaque.
+TEST(CopyFrom, AlphaPlaneOntoSixteenBitsMatchesTheGeneralRoutine) {
+  std::mt19937 random(13);
+  for (int width : {1, 2, 5, 16, 33, 64}) {
+    std::vector<uint32_t> src(width), dst(width);
+    std::vector<uint8_t> alpha(width), opaque(width, 255);
+    for (int x = 0; x < width; ++x) {
+      uint32_t alphaPick = random() % 4;
+      alpha[x] = uint8_t(alphaPick == 0 ? 0 : alphaPick == 1 ? 255 : random() % 256);
+      src[x] = random() & 0xFFFF;  // bit 15 too: the plane overrides it
+      dst[x] = random() & 0xFFFF;
+    }
+    // Long runs of one kind, and runs that end the row.
+    if (width == 64) {
+      std::fill(alpha.begin(), alpha.begin() + 20, 0);
+      std::fill(alpha.begin() + 20, alpha.begin() + 45, 255);
+      std::fill(alpha.end() - 7, alpha.end(), 255);
+    }
+    qBitmap* s = rowBitmap(qBitmap::pf16Bit, src, &alpha);
+    qBitmap* fast = rowBitmap(qBitmap::pf16Bit, dst);
+    qBitmap* general = rowBitmap(qBitmap::pf16Bit, dst, &opaque);
+    copyRow(fast, s);
+    copyRow(general, s);
+    for (int x = 0; x < width; ++x) {
+      uint32_t expected = alpha[x] == 0 ? dst[x] : alpha[x] == 255 ? src[x] : rawPixel(general, x);
+      EXPECT_EQ(rawPixel(fast, x), rawPixel(general, x)) << width << " " << x;
+      EXPECT_EQ(rawPixel(fast, x), expected) << width << " " << x;
     }
     general->release();
     fast->release();

@@ -311,6 +311,32 @@ void keyed8to16(BlitJob const& job) {
   }
 }
 
+// 16 <- 16 through the source's alpha plane onto a destination without
+// alpha map, the sprites' usual case: runs of whole pixels are copied at
+// once and runs of clear ones skipped; only the pixels between them blend.
+void alphaPlane16to16(BlitJob const& job) {
+  int const width = job.width;
+  for (int y = 0; y < job.height; ++y) {
+    uint8_t const* src = job.src + y * job.srcPitch;
+    uint8_t* dst = job.dst + y * job.dstPitch;
+    uint8_t const* alpha = job.srcAlpha + y * job.srcAlphaPitch;
+    int x = 0;
+    while (x < width) {
+      int const w = alpha[x];
+      if (w != 0 && w != 255) {
+        Rgb v = lerpA(from555(load<uint16_t>(src + 2 * x)), from555(load<uint16_t>(dst + 2 * x)), w);
+        store(dst + 2 * x, to555(v));
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < width && alpha[end] == w) ++end;
+      if (w == 255) std::memmove(dst + 2 * x, src + 2 * x, 2 * std::size_t(end - x));
+      x = end;
+    }
+  }
+}
+
 // 32 <- 32 with per-pixel source alpha onto a destination without alpha.
 void alpha32to32(BlitJob const& job) {
   for (int y = 0; y < job.height; ++y)
@@ -337,7 +363,7 @@ void convertPixels(BlitJob const& job) {
       if (!srcAlpha && !dstAlpha) return keyed8to16(job);
       return copyTo16<1>(job);
     case 2 * 8 + 2:
-      if (!srcAlpha && !dstAlpha) return keyed16to16(job);
+      if (!dstAlpha) return srcAlpha ? alphaPlane16to16(job) : keyed16to16(job);
       return copyTo16<2>(job);
     case 2 * 8 + 4:
       if (!dstAlpha) return srcAlpha ? alpha32to16(job) : opaque32to16(job);
