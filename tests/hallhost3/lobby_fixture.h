@@ -17,6 +17,7 @@
 #include "MessageFactory.h"
 #include "headlessIFace.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
 #include "qApp.h"
 #include "qFileSystem.h"
 #include "qMemory.h"
@@ -24,6 +25,9 @@
 #include "qTimer.h"
 #include "server.h"
 #include "testFolder.h"
+
+// Each case starts the lobby server as a program does, once.
+CASES_IN_OWN_PROCESSES(LobbyTest);
 
 struct Received {
   int id;

@@ -12,6 +12,11 @@
 
 #include "lobby_fixture.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(GameListTest);
+CASES_IN_OWN_PROCESSES(GameListPages);
 
 namespace {
 

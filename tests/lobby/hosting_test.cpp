@@ -11,9 +11,18 @@
 #include "chatPane.h"
 #include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "ownProcesses.h"
 #include "qFileSystem.h"
 #include "windowDialogs.h"
 #include "qDisplay.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(ChatPrefsServiceTest);
+CASES_IN_OWN_PROCESSES(DisplayModeServiceTest);
+CASES_IN_OWN_PROCESSES(PackageVersionTest);
+CASES_IN_OWN_PROCESSES(StartFailureTest);
+CASES_IN_OWN_PROCESSES(HostingTest);
+CASES_IN_OWN_PROCESSES(PackageCheckTest);
 
 using namespace lobbyClientNS;
 

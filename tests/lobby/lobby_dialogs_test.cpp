@@ -10,6 +10,7 @@
 #include "lobby_fixture.h"
 #include "login.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
 #include "panelFrames.h"
 #include "qButton.h"
 #include "qDisplay.h"
@@ -19,6 +20,11 @@
 #include "qSuitCase.h"
 #include "reservations.h"
 #include "windowDialogs.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(LobbyDialogGoldenTest);
+CASES_IN_OWN_PROCESSES(StatsFrameTest);
+CASES_IN_OWN_PROCESSES(LobbyDialogsTest);
 
 namespace {
 

@@ -6,7 +6,11 @@
 #include "golden.h"
 #include "headlessDisplay.h"
 #include "lobby_fixture.h"
+#include "ownProcesses.h"
 #include "shell.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(LobbyGoldenTest);
 
 namespace {
 

@@ -14,9 +14,14 @@
 #include "lobby_fixture.h"
 #include "lobbyDialogs.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
 #include "qDisplay.h"
 #include "qEditCtl.h"
 #include "qList.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(LobbyInputTest);
+CASES_IN_OWN_PROCESSES(LobbyPaneTest);
 
 namespace {
 

@@ -10,8 +10,12 @@
 
 #include "lobby_fixture.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
 #include "qList.h"
 #include "windowDialogs.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(LobbyMessagesTest);
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "headlessDisplay.h"
 #include "lobby_fixture.h"
 #include "messageRecords.h"
+#include "ownProcesses.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(LobbyScreenTest);
 
 namespace {
 

@@ -9,9 +9,15 @@
 
 #include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "ownProcesses.h"
 #include "panelFrames.h"
 #include "qSuitCase.h"
 #include "qApp.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(OnlineLoginTest);
+CASES_IN_OWN_PROCESSES(LoginTest);
+CASES_IN_OWN_PROCESSES(LocationDownloadTest);
 
 using namespace lobbyClientNS;
 

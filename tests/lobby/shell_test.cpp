@@ -9,10 +9,17 @@
 #include <iterator>
 
 #include "lobby_fixture.h"
+#include "ownProcesses.h"
 #include "qDisplay.h"
 #include "qDialog.h"
 #include "qSound.h"
 #include "splash.h"
+
+// Each case starts the lobby program, which keeps its shell for the life of its process.
+CASES_IN_OWN_PROCESSES(FatalErrorTest);
+CASES_IN_OWN_PROCESSES(LogSwitchTest);
+CASES_IN_OWN_PROCESSES(SplashTest);
+CASES_IN_OWN_PROCESSES(ShellTest);
 
 using namespace lobbyClientNS;
 

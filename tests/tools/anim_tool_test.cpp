@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "archiveTool.h"
+#include "ownProcesses.h"
+
+// Each case runs the tool's main, which makes the application object a process makes once.
+CASES_IN_OWN_PROCESSES(AnimTool);
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

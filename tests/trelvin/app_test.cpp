@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "ownProcesses.h"
 #include "qError.h"
 #include "qEvent.h"
 #include "qRandom.h"
 #include "qTimer.h"
+
+// These cases make and end the application object as a program does, once.
+CASES_IN_OWN_PROCESSES(App);
+CASES_IN_OWN_PROCESSES(AppTest);
 
 using namespace qSh;
 

@@ -9,9 +9,13 @@
 
 #include "app_fixture.h"
 #include "headlessIFace.h"
+#include "ownProcesses.h"
 #include "qApp.h"
 #include "sysIFace.h"
 #include "xvfb_server.h"
+
+// These cases choose the platform as a program starting does, once.
+CASES_IN_OWN_PROCESSES(PlatformBackend);
 
 using namespace qSh;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "headlessIFace.h"
+#include "ownProcesses.h"
 #include "qApp.h"
 #include "qEvent.h"
 #include "qModule.h"
@@ -22,6 +23,9 @@
 #include "sysIFace.h"
 #include "wavFixtures.h"
 #include "xvfb_server.h"
+
+// These cases open SDL's sound as a program does, once.
+CASES_IN_OWN_PROCESSES(SdlSound);
 
 using namespace qSh;
 using wav::Bytes;

@@ -8,7 +8,12 @@
 
 #include "Connection_SA.h"
 #include "net_test.h"
+#include "ownProcesses.h"
 #include "qModule.h"
+
+// Each case makes an application object and ends it as a program does, once.
+CASES_IN_OWN_PROCESSES(ConnectionTest);
+CASES_IN_OWN_PROCESSES(FailedConnectTest);
 
 using Events = std::vector<std::string>;
 

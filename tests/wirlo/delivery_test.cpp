@@ -5,8 +5,12 @@
 
 #include "Connection_SA.h"
 #include "net_test.h"
+#include "ownProcesses.h"
 #include "qApp.h"
 #include "qMemory.h"
+
+// Each case makes an application object and ends it as a program does, once.
+CASES_IN_OWN_PROCESSES(DeliveryTest);
 
 using Events = std::vector<std::string>;
 
