@@ -16,6 +16,7 @@
 #include "gameDefinitions.h"
 #include "qFile.h"
 #include "testFolder.h"
+#include "testPaths.h"
 
 using clientRun::finishClient;
 using clientRun::startClient;

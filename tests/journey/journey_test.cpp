@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "stored_player.h"
+#include "testPaths.h"
 #include "window_golden.h"
 #include "window_program.h"
 

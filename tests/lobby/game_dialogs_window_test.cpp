@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "stored_player.h"
+#include "testPaths.h"
 #include "window_golden.h"
 #include "window_program.h"
 

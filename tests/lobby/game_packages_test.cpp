@@ -15,6 +15,7 @@
 
 #include "lobby_fixture.h"
 #include "packageListing.h"
+#include "testPaths.h"
 #include "updatePackage.h"
 
 using namespace lobbyClientNS;

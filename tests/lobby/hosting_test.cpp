@@ -13,6 +13,7 @@
 #include "lobby_fixture.h"
 #include "ownProcesses.h"
 #include "qFileSystem.h"
+#include "testPaths.h"
 #include "windowDialogs.h"
 #include "qDisplay.h"
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "testPaths.h"
+
 class httpTestServer {
  public:
   httpTestServer() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "lobby_window.h"
+#include "testPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "testPaths.h"
 #include "window_program.h"
 #include "x_window.h"
 

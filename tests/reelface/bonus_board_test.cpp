@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gameHostSupport.h"
+#include "testPaths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "testPaths.h"
 
 namespace gamehost {
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "../reelhost/testFolder.h"
+#include "testPaths.h"
 #include "window_program.h"
 #include "x_window.h"
 

@@ -31,6 +31,7 @@
 #include "SlotsMachine.h"
 #include "slotEvHandler.h"
 #include "slotSprite.h"
+#include "testPaths.h"
 
 using namespace reelfaceNS;
 namespace sg = screenGeometry;

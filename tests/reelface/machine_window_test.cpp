@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../reelhost/testFolder.h"
+#include "testPaths.h"
 #include "window_program.h"
 
 namespace {

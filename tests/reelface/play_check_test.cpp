@@ -28,6 +28,7 @@
 
 #include "gameHostSupport.h"
 #include "machineCatalog.h"
+#include "testPaths.h"
 
 namespace {
 

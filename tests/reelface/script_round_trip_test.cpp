@@ -12,6 +12,7 @@
 
 #include "scriptTestSupport.h"
 #include "scriptVerifier.h"
+#include "testPaths.h"
 
 using namespace reelfaceNS;
 

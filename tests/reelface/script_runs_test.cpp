@@ -13,6 +13,7 @@
 #include "scriptTestSupport.h"
 #include "qTimer.h"
 #include "scriptTimers.h"
+#include "testPaths.h"
 
 using namespace reelfaceNS;
 

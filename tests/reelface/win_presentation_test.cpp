@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gameHostSupport.h"
+#include "testPaths.h"
 
 namespace {
 

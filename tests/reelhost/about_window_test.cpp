@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "testPaths.h"
 #include "window_program.h"
 
 namespace {

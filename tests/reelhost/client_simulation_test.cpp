@@ -8,6 +8,7 @@
 #include "clientRun.h"
 #include "groupOneEnumeration.h"
 #include "testFolder.h"
+#include "testPaths.h"
 
 using clientRun::ClientRun;
 using clientRun::finishClient;

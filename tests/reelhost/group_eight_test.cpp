@@ -20,6 +20,7 @@
 #include "qMemory.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
+#include "testPaths.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::groupEight;

@@ -22,6 +22,7 @@
 #include "playerDatabase.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
+#include "testPaths.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::groupFour;

@@ -21,6 +21,7 @@
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
+#include "testPaths.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::miniGames;

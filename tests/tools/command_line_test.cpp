@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "testPaths.h"
+
 namespace fs = std::filesystem;
 
 namespace {

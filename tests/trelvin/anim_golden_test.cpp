@@ -7,6 +7,7 @@
 #include "anim_fixture.h"
 #include "golden.h"
 #include "qAnimStream2.h"
+#include "testPaths.h"
 
 using namespace qSh;
 

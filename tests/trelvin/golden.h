@@ -13,6 +13,7 @@
 
 #include "bitmapImage.h"
 #include "qBitmap.h"
+#include "testPaths.h"
 
 namespace golden {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "testPaths.h"
 
 namespace {
 

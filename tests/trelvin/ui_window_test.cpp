@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "testPaths.h"
 #include "window_program.h"
 
 namespace {

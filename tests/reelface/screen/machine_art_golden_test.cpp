@@ -35,6 +35,7 @@
 #include "screenTestSupport.h"
 #include "SlotsMachine.h"
 #include "suitcaseLoader.h"
+#include "testPaths.h"
 #include "textSprite.h"
 
 using namespace reelfaceNS;

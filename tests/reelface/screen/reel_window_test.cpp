@@ -8,6 +8,7 @@
 
 #include "reelWindowScene.h"
 #include "screenTestSupport.h"
+#include "testPaths.h"
 #include "window_program.h"
 
 namespace {
