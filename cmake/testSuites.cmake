@@ -1,3 +1,5 @@
+cmake_policy(VERSION 3.25)
+
 # Writes one CTest entry per test suite of a GoogleTest executable; the
 # executable runs each case of the suite in a process of its own (see
 # tests/testMain.cpp). Run after every link of the executable, with
@@ -7,6 +9,7 @@
 #   ENVIRONMENT  what the tests' ENVIRONMENT property holds
 #   USER_ROOT    the preference and support folder the tests use
 #   CASE_SECONDS the time a single case may take
+#   SLOW_SUITES  the suites that take longest, '|'-separated: they start first
 
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIR}"
@@ -19,16 +22,21 @@ endif()
 # "  # TypeParam = ..." comment) followed by its cases, each indented.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+string(REPLACE "|" ";" slow_suites "${SLOW_SUITES}")
 set(content "")
 set(suite "")
 set(cases 0)
 macro(write_suite)
   if(NOT suite STREQUAL "")
     math(EXPR timeout "${cases} * ${CASE_SECONDS}")
+    set(cost "")
+    if(suite IN_LIST slow_suites)
+      set(cost " COST 1000")
+    endif()
     string(APPEND content
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-      " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]"
+      " TIMEOUT ${timeout}${cost} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]"
       " ENVIRONMENT [==[${ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[KESTOVAR_USER_ROOT=set:${USER_ROOT}]==])\n")
   endif()
