@@ -1,6 +1,6 @@
 #pragma once
-// Compares a bitmap with a golden PNG picture under tests/trelvin/golden,
-// pixel for pixel. When they differ (or the golden is missing) the actual
+// Compares a bitmap with a golden PNG picture in the test executable's
+// golden folder, pixel for pixel. When they differ (or the golden is missing) the actual
 // picture is written beside the golden as <name>.actual.png for review.
 
 #include <gtest/gtest.h>
@@ -13,9 +13,11 @@
 
 #include "bitmapImage.h"
 #include "qBitmap.h"
-#include "testPaths.h"
 
 namespace golden {
+
+// The executable's golden folder (goldenFolder.cpp).
+std::filesystem::path folder();
 
 inline std::vector<uint8_t> readRGBA(std::string const& path, int& width, int& height) {
   png_image image;
@@ -30,7 +32,7 @@ inline std::vector<uint8_t> readRGBA(std::string const& path, int& width, int& h
 }
 
 inline void expectMatches(qSh::qBitmap const& actual, char const* name) {
-  std::filesystem::path dir = KESTOVAR_GOLDEN_DIR;
+  std::filesystem::path dir = folder();
   std::string goldenPath = (dir / (std::string(name) + ".png")).string();
   std::string actualPath = (dir / (std::string(name) + ".actual.png")).string();
   std::string scratch = (std::filesystem::temp_directory_path() / (std::string("kestovar-") + name + ".png")).string();
