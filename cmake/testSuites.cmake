@@ -1,7 +1,7 @@
 cmake_policy(VERSION 3.25)
 
-# Writes one CTest entry per test suite of a GoogleTest executable; the
-# executable runs each case of the suite in a process of its own (see
+# Writes one CTest entry per test suite of a GoogleTest executable, which
+# runs the suite's cases in one process or each in its own (see
 # tests/testMain.cpp). Run after every link of the executable, with
 #   EXECUTABLE   the test executable
 #   OUTPUT       the CTest file to write

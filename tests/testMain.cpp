@@ -38,13 +38,13 @@ class CaseTimeLimit : public testing::EmptyTestEventListener {
   void OnTestEnd(testing::TestInfo const&) override { alarm(0); }
 };
 
-std::set<std::string>& ownProcessSuites() {
+std::set<std::string>& markedSuites() {
   static std::set<std::string> suites;
   return suites;
 }
 
 bool needsOwnProcesses(std::string const& suite) {
-  for (std::string const& marked : ownProcessSuites())
+  for (std::string const& marked : markedSuites())
     if (suite == marked || (suite.size() > marked.size() && suite.ends_with("/" + marked))) return true;
   return false;
 }
@@ -147,7 +147,7 @@ std::string withoutSuites(std::string filter, std::vector<std::string> const& su
 }  // namespace
 
 bool markCasesForOwnProcesses(char const* suite) {
-  ownProcessSuites().insert(suite);
+  markedSuites().insert(suite);
   return true;
 }
 
