@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,35 @@ TEST_F(TimerTest, ACallbackDeletingADueTimerAndStartingOneKeepsTheServiceSound) 
   EXPECT_EQ(log, (std::vector<std::string>{"killer@20"}));
   passAt(21);
   EXPECT_EQ(log, (std::vector<std::string>{"killer@20", "fresh@21"}));
+}
+
+// Timers due in one service pop newest first whatever their due times: a
+// cyclic timer keeps its place in the queuing order when it comes round
+// again, behind timers started after it and due at the same time.
+TEST_F(TimerTest, TimersDueInOneServicePopNewestFirstAcrossDueTimes) {
+  new Probe("cyclic", 10, true, log);
+  new Probe("a", 30, false, log);
+  new Probe("b", 20, false, log);
+  new Probe("c", 40, false, log);
+  passAt(10);
+  passAt(20);
+  passAt(45);
+  EXPECT_EQ(log, (std::vector<std::string>{"cyclic@10", "b@20", "cyclic@20", "c@45", "a@45", "cyclic@45"}));
+}
+
+// A callback that throws leaves the timers due with it queued: they pop at
+// the next service.
+TEST_F(TimerTest, ATimerThatThrowsLeavesTheOtherDueTimersQueued) {
+  struct Thrower : qTimer {
+    Thrower() : qTimer(20, false, nullptr) {}
+    void timerPopped(uint32_t) override { throw std::runtime_error("timer failed"); }
+  };
+  new Probe("older", 20, false, log);
+  new Thrower;
+  EXPECT_THROW(passAt(20), std::runtime_error);
+  EXPECT_TRUE(log.empty());
+  passAt(21);
+  EXPECT_EQ(log, (std::vector<std::string>{"older@21"}));
 }
 
 // A driven clock set back leaves the due times where they were: the timers

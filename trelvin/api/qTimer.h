@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "qThing.h"
+#include "qTimerQueue.h"
 
 namespace qSh {
 
@@ -63,6 +64,8 @@ class qTimer : public qThing {
 
  private:
   friend class sysIFace;
+  friend class qTimerList;
+  friend class qTimerQueue;
 
   uint32_t id_;
   void* userData_;
@@ -71,6 +74,9 @@ class qTimer : public qThing {
   // extension of the clock, and the order of queuing, newest highest.
   int64_t dueKey_ = 0;
   uint64_t queuedOrder_ = 0;
+  // Its place in the list that holds it: a bucket of its queue, or the
+  // timers a service is popping.
+  qTimerLink queueLink_{nullptr, nullptr, this};
   bool onLoop_ = false;
   bool cyclic_;
   bool alive_ = true;

@@ -10,7 +10,6 @@
 // blocking wait ends at.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "qEvent.h"
 #include "qFile.h"
 #include "qTimer.h"
+#include "qTimerQueue.h"
 
 namespace qSh {
 
@@ -134,18 +134,12 @@ class sysIFace : public qCycleKiller {
   uint32_t sysTimerDue() const { return sysTimerDue_; }
 
  private:
-  // Timers ordered by due time, so that finding the next due one and adding
-  // or removing one cost a logarithm of the queue, not a walk over it.
-  using timerKey = std::pair<int64_t, uint64_t>;  // due on the 64-bit clock, queuing order
-  using timerQueue = std::map<timerKey, qTimer*>;
-
   int64_t clockKey(uint32_t time);
   int64_t nowKey();
-  void queueTimer(qTimer* timer, int64_t dueKey);
-  timerQueue& queueOf(qTimer const* timer) { return timer->onLoop_ ? loopQueue_ : sysQueue_; }
-  void serviceQueue(timerQueue& queue);
+  qTimerQueue& queueOf(qTimer const* timer) { return timer->onLoop_ ? loopQueue_ : sysQueue_; }
+  void serviceQueue(qTimerQueue& queue);
   void popTimer(qTimer* timer, uint32_t now);
-  std::optional<uint32_t> nextDue(timerQueue const& queue);
+  std::optional<uint32_t> nextDue(qTimerQueue const& queue);
   bool fireSysTimerIfDue();
   bool soundEndsReported();
   static std::vector<std::string> splitArguments(char const* args);
@@ -153,8 +147,8 @@ class sysIFace : public qCycleKiller {
   void reapChildren();
   void openLog();
 
-  timerQueue sysQueue_;
-  timerQueue loopQueue_;
+  qTimerQueue sysQueue_;
+  qTimerQueue loopQueue_;
   uint64_t timersQueued_ = 0;
   // The wrapping clock's last value seen and its place on the 64-bit clock.
   uint32_t lastClock_ = 0;

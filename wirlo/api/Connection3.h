@@ -87,8 +87,8 @@ class WIRLO_API Connection3 {
 
   // The credentials set on this connection. On a server-side connection
   // they are what the client presented when it connected.
-  const char* getUserName() const { return userName_; }
-  const char* getPassword() const { return password_; }
+  const char* getUserName() const { return userName_.c_str(); }
+  const char* getPassword() const { return password_.c_str(); }
 
   // A new in-process connection owned by the caller, or null without memory.
   static Connection3* newConnection();
@@ -104,8 +104,10 @@ class WIRLO_API Connection3 {
   MessageFactory* factory_ = nullptr;
   ConnectionListener3* connListener_ = nullptr;
   MessageListener3* msgListener_ = nullptr;
-  char userName_[maxCredentialLength + 1] = {};
-  char password_[maxCredentialLength + 1] = {};
+  // Strings rather than fixed fields: a server holds a connection for every
+  // client, and its hot fields should share a few cache lines.
+  std::string userName_;
+  std::string password_;
 
  private:
   void logStream(char const* direction, uint8_t lineBit, uint8_t dumpBit, int id,

@@ -16,11 +16,9 @@ using namespace wirlo;
 
 namespace {
 
-void copyCredential(char* field, const char* text) {
+void copyCredential(std::string& field, const char* text) {
   if (!text) text = "";
-  std::size_t length = std::min(std::strlen(text), Connection3::maxCredentialLength);
-  std::memcpy(field, text, length);
-  field[length] = '\0';
+  field.assign(text, std::min(std::strlen(text), Connection3::maxCredentialLength));
 }
 
 struct ByteStringDeleter {
@@ -80,8 +78,8 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
   accepted->factory_ = listener->factory_;
   accepted->needsNotification_ = true;
   // The server sees the credentials the client presented.
-  copyCredential(accepted->userName_, userName_);
-  copyCredential(accepted->password_, password_);
+  accepted->userName_ = userName_;
+  accepted->password_ = password_;
   listener->adopt(accepted);
   peer_ = accepted;
   accepted->peer_ = this;

@@ -78,24 +78,18 @@ int64_t sysIFace::nowKey() {
   return lastClockKey_;
 }
 
-void sysIFace::queueTimer(qTimer* timer, int64_t dueKey) {
-  timer->dueKey_ = dueKey;
-  queueOf(timer).emplace(timerKey{dueKey, timer->queuedOrder_}, timer);
-}
-
 // The earliest due time among the timers that can pop: a timer popping now
 // (a cyclic one is already queued for its next period) waits until it returns.
-std::optional<uint32_t> sysIFace::nextDue(timerQueue const& queue) {
-  for (auto const& [key, timer] : queue)
-    if (!timer->firing_) return lastClock_ + static_cast<uint32_t>(key.first - lastClockKey_);
-  return std::nullopt;
+std::optional<uint32_t> sysIFace::nextDue(qTimerQueue const& queue) {
+  std::optional<int64_t> dueKey = queue.firstDueKey();
+  if (!dueKey) return std::nullopt;
+  return lastClock_ + static_cast<uint32_t>(*dueKey - lastClockKey_);
 }
 
 void sysIFace::popTimer(qTimer* timer, uint32_t now) {
   timer->firing_ = true;
   if (timer->cyclic_) {
-    queueOf(timer).erase({timer->dueKey_, timer->queuedOrder_});
-    queueTimer(timer, clockKey(now) + timer->period_);  // the next period counts from this service
+    queueOf(timer).add(timer, clockKey(now) + timer->period_);  // the next period counts from this service
   } else {
     timer->alive_ = false;
   }
@@ -110,18 +104,24 @@ void sysIFace::popTimer(qTimer* timer, uint32_t now) {
   if (!timer->alive_) delete timer;
 }
 
-// One service of a queue. The due timers are gathered first and looked up
-// again one by one, since a callback can delete, add and re-queue timers;
-// timers due together pop newest first.
-void sysIFace::serviceQueue(timerQueue& queue) {
-  int64_t now = nowKey();
-  std::vector<timerKey> due;
-  for (auto it = queue.begin(); it != queue.end() && it->first.first <= now; ++it) due.push_back(it->first);
-  std::sort(due.begin(), due.end(), [](timerKey const& a, timerKey const& b) { return a.second > b.second; });
-  for (timerKey const& key : due) {
-    auto found = queue.find(key);
-    if (found == queue.end() || found->second->firing_) continue;
-    popTimer(found->second, getCurTime());
+// One service of a queue. The due timers are taken out first, into a list
+// of this service's own: a callback can delete, add and re-queue timers, and
+// one it deletes leaves the list as it leaves any other. A cyclic timer
+// popping in an outer service (a callback that runs the loop) is already
+// queued for its next period, and waits there until it returns.
+void sysIFace::serviceQueue(qTimerQueue& queue) {
+  qTimerList due;
+  queue.takeDue(nowKey(), due);
+  try {
+    while (qTimer* timer = due.popBack()) {
+      if (timer->firing_)
+        queue.add(timer, timer->dueKey_);
+      else
+        popTimer(timer, getCurTime());
+    }
+  } catch (...) {
+    queue.putBack(due);
+    throw;
   }
 }
 
@@ -161,17 +161,13 @@ void sysIFace::addTimer(qTimer* timer, bool onLoop) {
   if (onLoop && loopQueue_.empty()) qApp::app->addIdleProc(this);
   timer->onLoop_ = onLoop;
   timer->queuedOrder_ = ++timersQueued_;
-  queueTimer(timer, nowKey() + timer->period_);
+  queueOf(timer).add(timer, nowKey() + timer->period_);
   if (!onLoop) scheduleSysTimer(nextDue(sysQueue_));
 }
 
 // The system timer stays armed as it is: a service that finds nothing due
 // simply schedules the next due time again.
-void sysIFace::removeTimer(qTimer* timer) {
-  timerQueue& queue = queueOf(timer);
-  auto found = queue.find({timer->dueKey_, timer->queuedOrder_});
-  if (found != queue.end() && found->second == timer) queue.erase(found);
-}
+void sysIFace::removeTimer(qTimer* timer) { qTimerQueue::remove(timer); }
 
 bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internalCleanUpEnded(); }
 
