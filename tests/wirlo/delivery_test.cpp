@@ -131,6 +131,19 @@ TEST_F(DeliveryTest, ReceiverThatDisconnectsMidwayGetsNoMoreWhileOthersDo) {
   delete other;
 }
 
+// The rest of its messages are freed with it, and nothing touches it again
+// (the sanitizer reports any use after its deletion).
+TEST_F(DeliveryTest, ReceiverThatDestroysItsConnectionMidwayGetsNoMore) {
+  clientSide.afterMessage = [&](void*, Connection3* conn) {
+    delete conn;
+    client = nullptr;
+    return true;
+  };
+  for (char const* text : {"a", "b", "c"}) sendText(accepted, text);
+  advanceClock(3);
+  EXPECT_EQ(timeline(), (Events{"client message 8002 a", "server disconnect"}));
+}
+
 TEST_F(DeliveryTest, SendingWithoutPeerFailsAndFreesOwnedBytes) {
   client->disconnect(0);
   EXPECT_FALSE(client->sendMessage(newOwnedString("lost"), true));  // freed, or a leak shows

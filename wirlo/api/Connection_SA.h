@@ -86,6 +86,26 @@ class WIRLO_API Connection_SA : public Connection3 {
   friend class wirlo::FailureNotifyTimer;
   friend void ::Cleanup();
 
+  // Tells code that calls out of the library whether its connection outlived
+  // the call: the connection's destructor marks every watch set on it. It
+  // asks the connection itself, where a look-up in the table of live
+  // connections would cost a cache miss per call on a busy server.
+  class lifeWatch {
+   public:
+    explicit lifeWatch(Connection_SA* conn) : conn_(conn), outer_(conn->watches_) { conn->watches_ = this; }
+    ~lifeWatch() {
+      if (conn_) conn_->watches_ = outer_;
+    }
+    lifeWatch(lifeWatch const&) = delete;
+    lifeWatch& operator=(lifeWatch const&) = delete;
+    bool ended() const { return !conn_; }
+
+   private:
+    friend class Connection_SA;
+    Connection_SA* conn_;
+    lifeWatch* outer_;  // set earlier, further up the stack
+  };
+
   Connection_SA* startServer(std::string const& name);
   void failConnect(ConnectionListener3* connListener);
   void cancelTimers();
@@ -108,6 +128,7 @@ class WIRLO_API Connection_SA : public Connection3 {
   // Tells this connection apart from a later one at the same address, so a
   // timer never acts on a connection that replaced its own.
   uint64_t serial_ = 0;
+  lifeWatch* watches_ = nullptr;  // the innermost first
   // The clients a listener accepted, in the order they came, as a list
   // through the connections themselves: a client coming or going touches
   // only itself, its neighbours and its listener, however many there are.

@@ -39,6 +39,7 @@ Connection_SA::~Connection_SA() {
   leaveListener();
   tellPeerGone(former);
   net().liveConnections.erase(this);
+  for (lifeWatch* watch = watches_; watch; watch = watch->outer_) watch->conn_ = nullptr;
 }
 
 void Connection_SA::listen(const char* name, ConnectionListener3* connListener, CONN_TYPE,
@@ -122,7 +123,7 @@ void Connection_SA::reconnect(const char*) {}
 void Connection_SA::registerMessageFactory(MessageFactory*) {}
 
 void Connection_SA::disconnect(unsigned long) {
-  uint64_t serial = serial_;
+  lifeWatch watch(this);
   Connection_SA* former = peer_;
   peer_ = nullptr;
   cancelTimers();
@@ -130,7 +131,7 @@ void Connection_SA::disconnect(unsigned long) {
   stopListening();
   tellPeerGone(former);
   // A listener may have destroyed this connection meanwhile.
-  if (!isLive(this) || serial_ != serial) return;
+  if (watch.ended()) return;
   inbox_.clear();
   connListener_ = nullptr;
   // The server never heard of this connection, so nobody owns it.
@@ -228,7 +229,7 @@ void Connection_SA::enqueueMessage(std::string* bytes) {
 }
 
 void Connection_SA::deliverDueMessages(uint32_t now) {
-  uint64_t serial = serial_;
+  lifeWatch watch(this);
   for (uint32_t due = 0; inbox_.firstDue(due);) {
     int32_t wait = static_cast<int32_t>(due - now);
     if (wait > 0) {
@@ -238,7 +239,7 @@ void Connection_SA::deliverDueMessages(uint32_t now) {
     decryptMessage(inbox_.takeFirst());
     // A connection that disconnected meanwhile has no entries left; one that
     // was destroyed must not be touched.
-    if (!isLive(this) || serial_ != serial) return;
+    if (watch.ended()) return;
   }
 }
 
@@ -276,13 +277,13 @@ void Connection_SA::getIPAddress(char* out) { std::memcpy(out, "127.0.0.1", 10);
 // the client only while it is still paired: a server that turned the
 // connection down at once has already told it of the disconnect.
 void Connection_SA::tellConnected() {
-  uint64_t serial = serial_;
+  lifeWatch watch(this);
   if (Connection_SA* server = peer_; server && server->connListener_) {
     if (server->needsNotification_) server->notified_ = true;
     std::string address = "localhost";
     ConnectionListener3* listener = server->connListener_;
     callOut([&] { listener->onConnect(server, 0, &address); });
-    if (!isLive(this) || serial_ != serial) return;
+    if (watch.ended()) return;
   }
   successTimer_ = nullptr;
   if (needsNotification_) notified_ = true;

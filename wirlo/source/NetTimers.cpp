@@ -23,10 +23,8 @@ void FailureNotifyTimer::timerPopped(uint32_t) {
 }
 
 void MessageTimer::timerPopped(uint32_t now) {
-  Connection_SA* conn = liveConnection();
-  if (!conn) return;
-  conn->messageTimer_ = nullptr;
-  conn->deliverDueMessages(now);
+  conn_->messageTimer_ = nullptr;
+  conn_->deliverDueMessages(now);
 }
 
 }  // namespace wirlo

@@ -1,7 +1,7 @@
 #pragma once
 // The one-shot framework timers through which connections are told of
-// connects and receive their messages. Each carries its connection and
-// does nothing when that connection has been destroyed meanwhile.
+// connects and receive their messages. Each carries its connection; the
+// notices do nothing when that connection has been destroyed meanwhile.
 
 #include <cstdint>
 
@@ -38,11 +38,17 @@ class FailureNotifyTimer : public ConnectionTimer {
   int code_;
 };
 
-// Delivers the receiving connection's due messages.
-class MessageTimer : public ConnectionTimer {
+// Delivers the receiving connection's due messages. The connection cancels
+// its message timer whenever it goes (and Cleanup cancels them all), so the
+// timer always finds it: a server delivering to thousands of clients looks
+// none of them up.
+class MessageTimer : public qSh::qTimer {
  public:
-  MessageTimer(uint32_t ms, Connection_SA* conn) : ConnectionTimer(ms, conn) {}
+  MessageTimer(uint32_t ms, Connection_SA* conn) : qSh::qTimer(ms, false, conn), conn_(conn) {}
   void timerPopped(uint32_t now) override;
+
+ private:
+  Connection_SA* conn_;
 };
 
 }  // namespace wirlo

@@ -50,9 +50,10 @@ void qTimerList::takeAll(qTimerList& other) {
   other.next = other.prev = &other;
 }
 
-// Due times mostly grow, so the end of the map is the first place to look.
+// Due times mostly grow, so the last bucket is the first place to look.
 void qTimerQueue::add(qTimer* timer, int64_t dueKey) {
-  auto bucket = buckets_.try_emplace(buckets_.end(), dueKey);
+  auto bucket = buckets_.empty() ? buckets_.end() : std::prev(buckets_.end());
+  if (bucket == buckets_.end() || bucket->first != dueKey) bucket = buckets_.try_emplace(buckets_.end(), dueKey);
   if (bucket->second.empty()) {
     bucket->second.queue_ = this;
     bucket->second.dueKey_ = dueKey;
