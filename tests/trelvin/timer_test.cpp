@@ -197,6 +197,24 @@ TEST_F(TimerTest, ATimerThatThrowsLeavesTheOtherDueTimersQueued) {
   EXPECT_EQ(log, (std::vector<std::string>{"older@21"}));
 }
 
+// A callback that runs the loop (a modal dialog does) lets the timers due
+// with it pop meanwhile, not only once it returns.
+TEST_F(TimerTest, ALoopRunFromACallbackPopsTheTimersDueWithIt) {
+  struct Runner : qTimer {
+    Runner(std::vector<std::string>& log) : qTimer(20, false, nullptr), log(log) {}
+    void timerPopped(uint32_t now) override {
+      log.push_back("runner@" + std::to_string(now));
+      qApp::app->handleEvent();
+      log.push_back("runner back");
+    }
+    std::vector<std::string>& log;
+  };
+  new Probe("older", 20, false, log);
+  new Runner(log);
+  passAt(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"runner@20", "older@20", "runner back"}));
+}
+
 // A driven clock set back leaves the due times where they were: the timers
 // wait until the clock comes back to them, in their order.
 TEST_F(TimerTest, AClockSetBackKeepsTheTimersInOrder) {

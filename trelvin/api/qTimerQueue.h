@@ -58,21 +58,27 @@ class qTimerQueue {
   qTimerQueue(qTimerQueue const&) = delete;
   qTimerQueue& operator=(qTimerQueue const&) = delete;
 
-  bool empty() const { return buckets_.empty(); }
+  bool empty() const { return buckets_.empty() && due_.empty(); }
   // Queues the timer under the due time, on the 64-bit extension of the clock.
   void add(qTimer* timer, int64_t dueKey);
   // Takes the timer out of whatever list holds it; nothing when none does.
   static void remove(qTimer* timer);
   // The earliest due time among the timers that are not popping now.
   std::optional<int64_t> firstDueKey() const;
-  // Moves the timers due by `now` into `due`, which must be empty, in their
-  // queuing order: popped from the back, the newest pops first.
-  void takeDue(int64_t now, qTimerList& due);
-  // Returns the timers in `due` to their due times.
-  void putBack(qTimerList& due);
+  // Moves the timers due by `now` among those a service is popping, all in
+  // their queuing order.
+  void takeDue(int64_t now);
+  // The newest timer a service is to pop, taken out; null when none is left.
+  // A cyclic timer popping now (a callback that runs the loop services the
+  // queue again) goes back to its next due time instead.
+  qTimer* popDue();
 
  private:
   std::map<int64_t, qTimerList> buckets_;
+  // Taken out of their buckets and not popped yet. One list for every
+  // service, so that a service run from inside a callback pops the rest of
+  // the outer service's timers too, as a queue that still held them would.
+  qTimerList due_;
   std::vector<qTimer*> taken_;  // kept between services, so that taking allocates nothing
 };
 

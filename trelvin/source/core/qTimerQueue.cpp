@@ -72,33 +72,41 @@ void qTimerQueue::remove(qTimer* timer) {
 }
 
 std::optional<int64_t> qTimerQueue::firstDueKey() const {
+  for (qTimerLink const* link = due_.next; link != &due_; link = link->next)
+    if (!link->timer->firing_) return link->timer->dueKey_;
   for (auto const& [dueKey, bucket] : buckets_)
     for (qTimerLink const* link = bucket.next; link != &bucket; link = link->next)
       if (!link->timer->firing_) return dueKey;
   return std::nullopt;
 }
 
-// One due bucket in queuing order (the usual case) moves whole. Otherwise
-// the due timers are sorted by their queuing, across their due times.
-void qTimerQueue::takeDue(int64_t now, qTimerList& due) {
+// One due bucket in queuing order, with nothing else waiting to pop (the
+// usual case), moves whole. Otherwise the timers are sorted by their
+// queuing, across their due times.
+void qTimerQueue::takeDue(int64_t now) {
   auto const firstLater = buckets_.upper_bound(now);
   if (firstLater == buckets_.begin()) return;
-  if (std::next(buckets_.begin()) == firstLater && buckets_.begin()->second.inQueuingOrder_) {
-    due.takeAll(buckets_.begin()->second);
+  if (due_.empty() && std::next(buckets_.begin()) == firstLater && buckets_.begin()->second.inQueuingOrder_) {
+    due_.takeAll(buckets_.begin()->second);
     buckets_.erase(buckets_.begin());
     return;
   }
   taken_.clear();
+  while (qTimer* timer = due_.popBack()) taken_.push_back(timer);
   for (auto bucket = buckets_.begin(); bucket != firstLater; ++bucket)
     while (qTimer* timer = bucket->second.popBack()) taken_.push_back(timer);
   buckets_.erase(buckets_.begin(), firstLater);
   std::sort(taken_.begin(), taken_.end(),
             [](qTimer const* a, qTimer const* b) { return a->queuedOrder_ < b->queuedOrder_; });
-  for (qTimer* timer : taken_) due.pushBack(timer);
+  for (qTimer* timer : taken_) due_.pushBack(timer);
 }
 
-void qTimerQueue::putBack(qTimerList& due) {
-  while (qTimer* timer = due.popBack()) add(timer, timer->dueKey_);
+qTimer* qTimerQueue::popDue() {
+  while (qTimer* timer = due_.popBack()) {
+    if (!timer->firing_) return timer;
+    add(timer, timer->dueKey_);
+  }
+  return nullptr;
 }
 
 }  // namespace qSh

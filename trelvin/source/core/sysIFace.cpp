@@ -104,25 +104,13 @@ void sysIFace::popTimer(qTimer* timer, uint32_t now) {
   if (!timer->alive_) delete timer;
 }
 
-// One service of a queue. The due timers are taken out first, into a list
-// of this service's own: a callback can delete, add and re-queue timers, and
-// one it deletes leaves the list as it leaves any other. A cyclic timer
-// popping in an outer service (a callback that runs the loop) is already
-// queued for its next period, and waits there until it returns.
+// One service of a queue. The due timers are taken out first: a callback
+// can delete, add and re-queue timers, and one it deletes leaves the due
+// timers as it leaves any list. Those a throwing callback left pop at the
+// next service.
 void sysIFace::serviceQueue(qTimerQueue& queue) {
-  qTimerList due;
-  queue.takeDue(nowKey(), due);
-  try {
-    while (qTimer* timer = due.popBack()) {
-      if (timer->firing_)
-        queue.add(timer, timer->dueKey_);
-      else
-        popTimer(timer, getCurTime());
-    }
-  } catch (...) {
-    queue.putBack(due);
-    throw;
-  }
+  queue.takeDue(nowKey());
+  while (qTimer* timer = queue.popDue()) popTimer(timer, getCurTime());
 }
 
 void sysIFace::onIdle() {
