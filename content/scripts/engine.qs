@@ -476,9 +476,11 @@ function finishPlay() {
   showMeters();
 }
 
-// The server's player state after a play: the meters take its credits.
+// The server's player state: the meter takes its credits between plays. The
+// state after a play comes while the reels still spin, and the meter shows
+// it when the play ends (finishPlay), not before the reels tell the win.
 function onCreditsChanged(eventClass, code) {
-  setMeterNumber(CREDITS_METER, credits);
+  if (state == IDLE) setMeterNumber(CREDITS_METER, credits);
 }
 
 // The credits are part of the bankroll and the large wins go to it: the

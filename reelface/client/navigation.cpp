@@ -72,7 +72,15 @@ void refreshNavBankroll() {
   navigationPanel().updateBankroll(vars.get(mvBankrollHigh), vars.get(mvBankrollLow));
 }
 
-void navPanelCommand(bool enabled) { navigationPanel().setButtonsEnabled(enabled); }
+void showServerBankroll() {
+  if (navigationPanel().buttonsEnabled) refreshNavBankroll();
+}
+
+// The play's end shows the bankroll the server reported after it.
+void navPanelCommand(bool enabled) {
+  navigationPanel().setButtonsEnabled(enabled);
+  if (enabled) refreshNavBankroll();
+}
 
 void syncNavigationPreferences() {
   navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn());

@@ -32,6 +32,10 @@ int pinnedDrawerWidth();
 int drawerBeside(char letter);
 // The panel's bankroll meter shows the player's bankroll (natives 16, 60, dialogs).
 void refreshNavBankroll();
+// The bankroll the server reported, shown at once between plays; during a
+// play it waits for the play's end, or the drawer would tell the play's
+// win before the reels stop.
+void showServerBankroll();
 // Enables or disables the panel buttons that lead away from play (native 238).
 void navPanelCommand(bool enabled);
 // The panel follows the player's options: pinned (not auto-hide) and sound;

@@ -57,7 +57,7 @@ void takeFields(SlotsPlayerState const& state) {
     m.vars.set(mvBankrollLow, alternate ? p.altBankrollLow : p.receivedBankrollLow);
     m.vars.set(mvBankrollHigh, alternate ? p.altBankrollHigh : p.receivedBankrollHigh);
     // The drawer's bankroll is the server's figure after every play.
-    refreshNavBankroll();
+    showServerBankroll();
   }
   if (mask & psLastMachine) p.lastMachineId = uint16_t(state.lastMachineId);
   // The automatic art fits beside the drawer when the player keeps it pinned.

@@ -295,6 +295,7 @@ void NavPanel::updateBankroll(uint32_t high, uint32_t low) {
 }
 
 void NavPanel::setButtonsEnabled(bool enabled) {
+  buttonsEnabled = enabled;
   if (layer) layer->setTabEnabled(enabled);
   for (int i = 0; i < 13; ++i)
     if (kSwitchable[i] && buttons[i]) buttons[i]->setEnabled(enabled);

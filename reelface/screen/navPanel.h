@@ -80,6 +80,9 @@ struct NavPanel {
   short panelWidth = 0;
   short tabWidth = 0;
   NavBankrollSprite* bankroll = nullptr;
+  // Off while a play is shown: the game keeps the drawer's ways off the
+  // machine, and the bankroll after the play, until the play's end.
+  bool buttonsEnabled = true;
 
   // Built once per client; a second build only makes a new bankroll meter.
   // Pinned is the player's option (not auto-hide); sound on the mixer's state.
