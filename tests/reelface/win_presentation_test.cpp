@@ -110,6 +110,25 @@ TEST(WinPresentationPress, APressWhileTheWinCountsUpEndsTheCountAndPlays) {
 #endif
 }
 
+// The meters do not tell a win before the reels do: the server's credits
+// and bankroll after the sixth play of 3001 (a win of 18) arrive while its
+// reels spin, yet the picture taken then shows the credits less the bet on
+// the meter, and the drawer the bankroll from before the play. Both take
+// the server's figures when the play has shown its win.
+TEST(WinPresentationMeters, TheMetersWaitForTheReelsToTellTheWin) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
+#else
+  gamehost::Run run = gamehost::play({.folder = "kestovar-win-spinning", .machine = 3001, .seed = 4, .spins = 6,
+                                      .pauseMs = 4000, .options = "--shot-after 600", .shot = true});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("differs from the server"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("play of 9 shows the server's win 18"), std::string::npos) << run.output;
+  std::string differs = gamehost::compareWithGolden(run, "win_spinning_3001", blanking(kPlateBesideDrawer));
+  EXPECT_TRUE(differs.empty()) << differs;
+#endif
+}
+
 // One machine of each family whose last play wins: a video machine on
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive

@@ -78,6 +78,7 @@ struct Options {
   bool keys = false;            // plays with the Space key instead of clicks
   uint32_t pauseMs = 40;        // driven milliseconds between two plays
   std::string shot;             // the picture of the display after the last play
+  uint32_t shotAfterMs = 0;     // when set, the picture this long after the last press, the play perhaps still shown
   bool installed = false;       // plays the script and art installed beside the programs
   std::string firstKeys;        // letters typed once before the first play
   uint32_t hurryMs = 0;         // when set, Space again this long after each play's press
@@ -95,7 +96,8 @@ constexpr char kPlayerScript[] = "gamehost-player.qcb";
 constexpr char kUsage[] =
     "usage: gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
     "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-    "                [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key KEYS]\n";
+    "                [--shot PNG] [--shot-after MS] [--installed] [--first-keys LETTERS] [--hurry MS]\n"
+    "                [--pick-key KEYS]\n";
 
 // A whole decimal number from low to high, or nothing.
 std::optional<uint32_t> numberIn(char const* text, uint32_t low, uint32_t high) {
@@ -147,6 +149,7 @@ std::string parse(int argc, char** argv, Options& options) {
       {"--time-limit", 1, kMost, [&](uint32_t n) { options.timeLimitMs = n; }},
       {"--pause", 1, kMost, [&](uint32_t n) { options.pauseMs = n; }},
       {"--hurry", 1, kMost, [&](uint32_t n) { options.hurryMs = n; }},
+      {"--shot-after", 1, kMost, [&](uint32_t n) { options.shotAfterMs = n; }},
   };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -376,6 +379,7 @@ class Host {
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
       if (display && pickAt_ && now == pickAt_) typePickKeys(*display);
+      if (display && shotAt_ && now == shotAt_ && !shot_) shot_ = writeShot(display);
       // The log is read every 10 ms, and before every press.
       bool due = current_ != 0 && now >= nextPress_ && now >= shownAt_;
       if (now % 10 == 0 || due) takeClientNews(now);
@@ -462,6 +466,7 @@ class Host {
     if (options_.keys) {
       typeKey(display, qSh::qKbdEvent::vkSpace, ' ');
       if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
+      if (options_.shotAfterMs && playedHere_ + 1 == options_.spins) shotAt_ = now + options_.shotAfterMs;
       if (!options_.pickKeys.empty()) pickAt_ = now + options_.pauseMs * 3 / 4;
       return;
     }
@@ -552,6 +557,7 @@ class Host {
   uint32_t shownAt_ = 0;
   uint32_t hurryAt_ = 0;  // when the host presses Space to stop the reels; 0 for never
   uint32_t pickAt_ = 0;   // when the host types the pick keys; 0 for never
+  uint32_t shotAt_ = 0;   // when the host takes the picture during the last play; 0 for never
 };
 
 // One session: the game module loaded by name, the game played, the
