@@ -48,7 +48,8 @@ class qTimerList : qTimerLink {
   // Set for a bucket of a queue: the queue and the due time it holds.
   qTimerQueue* queue_ = nullptr;
   int64_t dueKey_ = 0;
-  // Whether its timers stand in their queuing order, oldest first.
+  // Whether its timers stand in their queuing order, oldest first (what a
+  // bucket is asked when it falls due).
   bool inQueuingOrder_ = true;
 };
 

@@ -46,7 +46,6 @@ void qTimerList::takeAll(qTimerList& other) {
   next = other.next;
   prev = other.prev;
   next->prev = prev->next = this;
-  inQueuingOrder_ = other.inQueuingOrder_;
   other.next = other.prev = &other;
 }
 
