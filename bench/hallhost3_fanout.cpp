@@ -6,8 +6,9 @@
 // is the ratio to report (target: at most 2).
 //
 // The server's ticks (a ping sweep, a heartbeat with nothing to do, the
-// drop of connections that never logged in) also run at 1,000, 4,000 and
-// 16,000 connections: their cost per connection is to stay flat.
+// drop of connections whose time to log in ran out), and connections that
+// end before they log in, also run at 1,000, 4,000 and 16,000 connections:
+// their cost per connection is to stay flat.
 
 #include <benchmark/benchmark.h>
 
@@ -206,7 +207,7 @@ void BM_QuietHeartbeat(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietHeartbeat)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
-// Connections that never logged in, all dropped in one tick beside the
+// Connections that never logged in, each ended by its client, beside the
 // logged-in users: each end costs the same however many go (the figure per
 // connection stays flat as the count grows; complexity reported as O(N)).
 void BM_DropNeverLoggedIn(benchmark::State& state) {
@@ -230,6 +231,34 @@ void BM_DropNeverLoggedIn(benchmark::State& state) {
   state.SetComplexityN(std::int64_t(count));
 }
 BENCHMARK(BM_DropNeverLoggedIn)->Apply(connectionCounts)->Complexity(benchmark::oN);
+
+// Connections that never logged in, dropped by the server's own tick when
+// their time to log in runs out, beside the logged-in users: the tick walks
+// the users, and each connection whose time is up is disconnected and its
+// records removed. The figure per connection is to stay flat.
+void BM_LoginTimeoutTick(benchmark::State& state) {
+  Lobby& l = lobby();
+  auto const count = std::size_t(state.range(0));
+  std::vector<User> silent(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (User& user : silent) {
+      user.conn = Connection3::newConnection();
+      user.conn->connect("hallhost3", &user, &l.factory, &user, Connection3::connDefault, 0);
+    }
+    Lobby::deliverAll();
+    uint32_t const timeUp = qSh::qTimer::getCurTime() + hallhostNS::Server::loginTimeMs;
+    state.ResumeTiming();
+    l.server().users().runUserTimers(timeUp);
+    state.PauseTiming();
+    if (std::size_t(l.server().userCount()) != kUsers) state.SkipWithError("connections outlived their login time");
+    for (User& user : silent) delete user.conn;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+  state.SetComplexityN(std::int64_t(count));
+}
+BENCHMARK(BM_LoginTimeoutTick)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
 // The floor under the ticks: reading a few cache lines at random for each
 // connection, in as many bytes for each as its two connection objects and
