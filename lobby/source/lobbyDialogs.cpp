@@ -29,8 +29,12 @@ bool systemMessage::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool closes = (id == kOkId && code == qSh::qButCtl::evClicked) ||
                 (sender == this && (code == evEnter || code == evClose));
   if (!closes) return false;
-  if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (display) display->scheduleUpdate(true);
   delete this;
+  // The keys go back to the dialog the message covered, where the player
+  // mends what the message was about.
+  if (display) display->activateTopDialog();
   return true;
 }
 

@@ -68,8 +68,10 @@ class LobbyWindowTest : public ::testing::Test {
   }
 
   // Starts the program, types the name into its login dialog and logs in
-  // stand-alone with Enter; the lobby window's id.
-  std::string startAndLogIn(std::string const& name) {
+  // stand-alone with Enter; the lobby window's id. A refused name, when
+  // given, is tried first: Enter closes the refusal and the name is erased
+  // with Backspace, as a player mends it.
+  std::string startAndLogIn(std::string const& name, std::string const& refused = {}) {
     // Quiet: the splash is not what these tests check, and it would cost each
     // start seven seconds.
     program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM, "/q"});
@@ -78,6 +80,14 @@ class LobbyWindowTest : public ::testing::Test {
     EXPECT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
     if (login.empty()) return {};
     EXPECT_TRUE(xdotool({"windowfocus", "--sync", login}));
+    if (!refused.empty()) {
+      EXPECT_TRUE(xdotool({"type", "--delay", "40", refused}));
+      EXPECT_TRUE(xdotool({"key", "Return"}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::vector<std::string> mend{"key", "--delay", "40", "Return"};
+      mend.insert(mend.end(), refused.size(), "BackSpace");
+      EXPECT_TRUE(xdotool(mend));
+    }
     EXPECT_TRUE(xdotool({"type", "--delay", "40", name}));
     EXPECT_TRUE(xdotool({"key", "Return"}));
     std::string lobby = waitForWindow("^Kestovar - " + name + "$");

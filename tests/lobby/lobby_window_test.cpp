@@ -1,8 +1,9 @@
 // The lobby program in its real window on a private X server, worked with
-// the keyboard as a player works it: the login dialog takes a typed name,
-// Enter logs in stand-alone, the lobby window shows (its title names the
-// player) and Control+Q ends the program with status 0 and the
-// settings saved.
+// the keyboard as a player works it: the login dialog refuses a name too
+// long, Enter closes the refusal and the keys go back to the name; a
+// shorter name typed, Enter logs in stand-alone, the lobby window shows
+// (its title names the player) and Control+Q ends the program with status
+// 0 and the settings saved.
 
 #include "lobby_window.h"
 
@@ -11,7 +12,7 @@ using namespace window_test;
 namespace {
 
 TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
-  std::string lobby = startAndLogIn("guest42");
+  std::string lobby = startAndLogIn("guest42", std::string(21, 'g'));
   ASSERT_FALSE(lobby.empty());
   // A chat line sent with Enter and recalled with Up, then Control+Q quits.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

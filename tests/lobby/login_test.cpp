@@ -25,6 +25,11 @@ namespace {
 
 class LoginTest : public LobbyProgramTest {
  protected:
+  // A key pressed and released on the display, as the keyboard sends it.
+  static void press(qSh::qKbdEvent::qVirtkey key) {
+    qSh::qApp::display->handleKbd(qSh::qKbdEvent(true, false, key, qSh::qEvent::kqNone, 0, ""));
+    qSh::qApp::display->handleKbd(qSh::qKbdEvent(false, false, key, qSh::qEvent::kqNone, 0, ""));
+  }
   // The name server in "config.txt", or no file when the host is null.
   void expectConfig(char const* host, char const* port) const {
     std::ifstream in(prefsFolder() / "config.txt");
@@ -92,6 +97,13 @@ TEST_F(LoginTest, RefusedNamesKeepTheDialog) {
     EXPECT_EQ(client(), nullptr);
     closeMessage();
     run(5);
+    // The keys go back to the login dialog, where the player mends the name.
+    EXPECT_EQ(qSh::qDialog::getActive(), loginDialog());
+    qSh::qCtl* field = loginDialog()->getCtl(checkOnline::kUserNameId);
+    field->setText("ab");
+    press(qSh::qKbdEvent::vkEnd);
+    press(qSh::qKbdEvent::vkBackspace);
+    EXPECT_STREQ(field->getText(), "a");
   }
   loginAs(std::string(20, 'a'));
   EXPECT_TRUE(runUntil(loggedIn));

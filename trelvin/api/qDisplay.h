@@ -157,6 +157,11 @@ class qDisplay : public qCompLayer {
   }
   // Drops the active dialog unless it asked to stay (attribute bit 0x2).
   void dropActiveDialog();
+  // When no dialog is active, the topmost shown dialog becomes active and
+  // gets back the control that had the keys: a program calls it when a
+  // message it showed over its dialogs goes, so the player's keys reach
+  // the dialog under it again.
+  void activateTopDialog();
 
   void dumpLayers(char const*) {}
   void traceUpdate(int) {}

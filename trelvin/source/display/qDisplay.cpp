@@ -170,6 +170,19 @@ void qDisplay::dropActiveDialog() {
   qDialog::activeDlg = nullptr;
 }
 
+void qDisplay::activateTopDialog() {
+  if (shuttingDown_ || qDialog::activeDlg) return;
+  for (qLayer* l = getLast(); l; l = l->getPrev()) {
+    if (!l->isVisible()) continue;
+    qLayer* dialog = isDialogFrame(l) ? static_cast<qCompLayer*>(l)->getFirst() : l;
+    if (dialog->getType() != ltDialog || !dialog->isVisible()) continue;
+    auto* top = static_cast<qDialog*>(dialog);
+    qDialog::setActive(top);
+    top->GotActivation();  // the control that had the keys has them again
+    return;
+  }
+}
+
 void qDisplay::internalForgetLayer(qLayer* layer) {
   if (mouseLayer_ == layer) {
     try {
