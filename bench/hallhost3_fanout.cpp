@@ -207,10 +207,12 @@ void BM_QuietHeartbeat(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietHeartbeat)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
-// Connections that never logged in, each ended by its client, beside the
-// logged-in users: each end costs the same however many go (the figure per
-// connection stays flat as the count grows; complexity reported as O(N)).
-void BM_DropNeverLoggedIn(benchmark::State& state) {
+// Connects as many connections that never log in as the benchmark's
+// argument says, beside the logged-in users, times how endThem ends them
+// all, and deletes the clients' ends untimed. The figure per connection is
+// to stay flat as the count grows (complexity reported as O(N)).
+template <typename End>
+void timeEndsOfSilentConnections(benchmark::State& state, End&& endThem) {
   Lobby& l = lobby();
   auto const count = std::size_t(state.range(0));
   std::vector<User> silent(count);
@@ -222,41 +224,31 @@ void BM_DropNeverLoggedIn(benchmark::State& state) {
     }
     Lobby::deliverAll();
     state.ResumeTiming();
-    for (User& user : silent) user.conn->disconnect(0);
+    endThem(l, silent);
     state.PauseTiming();
+    if (std::size_t(l.server().userCount()) != kUsers) state.SkipWithError("the server kept connections that ended");
     for (User& user : silent) delete user.conn;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(count));
   state.SetComplexityN(std::int64_t(count));
 }
+
+// Each connection ended by its client.
+void BM_DropNeverLoggedIn(benchmark::State& state) {
+  timeEndsOfSilentConnections(state, [](Lobby&, std::vector<User>& silent) {
+    for (User& user : silent) user.conn->disconnect(0);
+  });
+}
 BENCHMARK(BM_DropNeverLoggedIn)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
-// Connections that never logged in, dropped by the server's own tick when
-// their time to log in runs out, beside the logged-in users: the tick walks
-// the users, and each connection whose time is up is disconnected and its
-// records removed. The figure per connection is to stay flat.
+// All dropped by the server's own tick once their time to log in has run
+// out: the tick walks the users, and each connection whose time is up is
+// disconnected and its records removed.
 void BM_LoginTimeoutTick(benchmark::State& state) {
-  Lobby& l = lobby();
-  auto const count = std::size_t(state.range(0));
-  std::vector<User> silent(count);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (User& user : silent) {
-      user.conn = Connection3::newConnection();
-      user.conn->connect("hallhost3", &user, &l.factory, &user, Connection3::connDefault, 0);
-    }
-    Lobby::deliverAll();
-    uint32_t const timeUp = qSh::qTimer::getCurTime() + hallhostNS::Server::loginTimeMs;
-    state.ResumeTiming();
-    l.server().users().runUserTimers(timeUp);
-    state.PauseTiming();
-    if (std::size_t(l.server().userCount()) != kUsers) state.SkipWithError("connections outlived their login time");
-    for (User& user : silent) delete user.conn;
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * std::int64_t(count));
-  state.SetComplexityN(std::int64_t(count));
+  timeEndsOfSilentConnections(state, [](Lobby& l, std::vector<User>&) {
+    l.server().users().runUserTimers(qSh::qTimer::getCurTime() + hallhostNS::Server::loginTimeMs);
+  });
 }
 BENCHMARK(BM_LoginTimeoutTick)->Apply(connectionCounts)->Complexity(benchmark::oN);
 
