@@ -79,9 +79,10 @@ TEST_F(DisplayTest, OverlappingChangesWhoseBoxCoversMuchMoreStayApart) {
 }
 
 // Each rectangle is drawn by a walk over every layer: a hundred scattered
-// moves cost more that way than one full redraw, which the pass then takes;
-// one small move among them stays a redraw of its own place. Either way the
-// picture is the one a full redraw gives.
+// moves cost more that way than one full redraw, which the pass then takes
+// (the next such pass without collecting the rectangles); one small move
+// among them stays a redraw of its own place. Either way the picture is the
+// one a full redraw gives.
 TEST_F(DisplayTest, ThePassRedrawsInFullWhenThatIsCheaper) {
   open();
   auto framePixels = [] {
@@ -100,8 +101,11 @@ TEST_F(DisplayTest, ThePassRedrawsInFullWhenThatIsCheaper) {
                             0xFF000000u | uint32_t(i) * 0x020401u));
   pass();
   struct caseRow { char const* what; int moved; bool full; qRect<short> drawn; };
+  // The second hundred moves are redrawn in full after counting, the one
+  // move after them collected again.
   for (caseRow row : {caseRow{"a hundred scattered moves", 100, true, {0, 0, 640, 480}},
-                      caseRow{"one small move", 1, false, {3, 2, 27, 26}}}) {
+                      caseRow{"the hundred moving again", 100, true, {0, 0, 640, 480}},
+                      caseRow{"one small move", 1, false, {6, 4, 27, 26}}}) {
     SCOPED_TRACE(row.what);
     for (int i = 0; i < row.moved; ++i) movers[i]->move(3, 2);
     pass();

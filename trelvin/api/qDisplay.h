@@ -228,6 +228,10 @@ class qDisplay : public qCompLayer {
   // rectangles or too deep a tree) or once the rectangles alone cost more
   // than a full redraw.
   bool collectDirty();
+  // Walks the dirty layers, adding their areas or, with countOnly, only
+  // counting them up to the number at which the last collection gave up;
+  // false as collectDirty says, or when the count reaches that number.
+  bool walkDirty(bool countOnly);
   // Leaves the list without overlaps.
   void mergeDirty();
   // What drawing `rects` rectangles costs beside their area, and whether
@@ -249,6 +253,9 @@ class qDisplay : public qCompLayer {
   std::vector<qLayer*> delivering_;  // the layers handling mouse events or wheel keys now, innermost last
   bool lastPassFull_ = false;
   int walkedLayers_ = 0;  // the layers the last pass's walk met
+  // The dirty layers the last collection had met when their rectangles
+  // alone came to cost more than a full redraw; 0 when it did not give up.
+  int busyDirtyLayers_ = 0;
 
   static dirtyEntry dirtyList_[kMaxDirtyRects];
   static int lastDirty_;

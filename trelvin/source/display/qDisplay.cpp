@@ -364,24 +364,44 @@ bool qDisplay::addDirtyRect(qRect<short> const& rect, bool add) {
   return appendDirty(r);
 }
 
+// A scene whose rectangles cost more than a full redraw in one pass mostly
+// does again in the next (sprites moving every frame): while at least as
+// many layers are dirty as when the last collection gave up, the pass
+// gives up after counting them, without collecting and comparing the
+// rectangles it would not draw.
+bool qDisplay::collectDirty() {
+  if (busyDirtyLayers_ > 0 && !walkDirty(true)) return false;
+  busyDirtyLayers_ = 0;  // set again when this collection gives up
+  return walkDirty(false);
+}
+
 // Depth first from the display's first child, with the sum of the
 // ancestors' positions; false on overflow, and as soon as the rectangles'
 // overhead alone exceeds a full redraw's cost, so that a busy scene does not
 // pay for collecting and merging a list it would not draw.
-bool qDisplay::collectDirty() {
+bool qDisplay::walkDirty(bool countOnly) {
   int depth = 0;
+  int dirtyLayers = 0;
   qPoint<short> offset;
   qLayer* l = getFirst();
   int64_t const fullCost = int64_t(getSize().width()) * getSize().height();
   while (l) {
     if (l->isDirty()) {
-      if (!addDirtyRect(l->getUpdateRect(l->getCurBuffer()), true)) return false;
-      if (shownInParent(l)) {
-        qRect<short> now = l->getBounds();
-        now += offset;
-        if (!addDirtyRect(now, true)) return false;
+      ++dirtyLayers;
+      if (countOnly) {
+        if (dirtyLayers >= busyDirtyLayers_) return false;
+      } else {
+        if (!addDirtyRect(l->getUpdateRect(l->getCurBuffer()), true)) return false;
+        if (shownInParent(l)) {
+          qRect<short> now = l->getBounds();
+          now += offset;
+          if (!addDirtyRect(now, true)) return false;
+        }
+        if (rectsCost(lastDirty_ + 1) >= fullCost) {
+          busyDirtyLayers_ = dirtyLayers;
+          return false;
+        }
       }
-      if (rectsCost(lastDirty_ + 1) >= fullCost) return false;
     }
     if (qLayer* child = walkInto(l)) {
       if (depth + 1 >= kMaxDepth) return false;
