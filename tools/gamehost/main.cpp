@@ -463,10 +463,10 @@ class Host {
 
   void pressForSpin(qSh::headlessDisplay& display, uint32_t now) {
     ++clicks_;
+    if (options_.shotAfterMs && playedHere_ + 1 == options_.spins) shotAt_ = now + options_.shotAfterMs;
     if (options_.keys) {
       typeKey(display, qSh::qKbdEvent::vkSpace, ' ');
       if (options_.hurryMs) hurryAt_ = now + options_.hurryMs;
-      if (options_.shotAfterMs && playedHere_ + 1 == options_.spins) shotAt_ = now + options_.shotAfterMs;
       if (!options_.pickKeys.empty()) pickAt_ = now + options_.pauseMs * 3 / 4;
       return;
     }
