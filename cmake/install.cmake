@@ -16,6 +16,9 @@ foreach(target lobby Updater trelvin trelvinsdl trelvinmedia wirlo reelhost reel
     message(WARNING "the installation lacks ${target}, which this configuration does not build")
   endif()
 endforeach()
+# A player's programs and modules go without their debugging information
+# (a tenth of their size); the build tree keeps it for whoever debugs.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS ${KESTOVAR_PLAYER_TARGETS}
         RUNTIME DESTINATION ${KESTOVAR_INSTALL_DIR}
         LIBRARY DESTINATION ${KESTOVAR_INSTALL_DIR})

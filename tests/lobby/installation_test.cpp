@@ -115,6 +115,11 @@ TEST_F(Installation, PlaysFromAnInstalledTreeOutsideTheBuild) {
     EXPECT_EQ(file.find("test"), std::string::npos) << file;
     EXPECT_NE(fs::path(file).extension(), ".stamp") << file;
   }
+  // Programs and modules come without their debugging information, which
+  // stays in the build tree.
+  for (char const* binary : {"lobby", "Updater", "libtrelvin.so", "wirlo.so", "reelhost.so", "reelface.so",
+                             "hallhost3.so", "trelvinsdl.so", "trelvinmedia.so"})
+    EXPECT_EQ(readFile(folder / binary).find(".debug_"), std::string::npos) << binary << " is not stripped";
   EXPECT_TRUE(fs::exists(folder / "reeldata/reels1/n1001.qcb"));
   EXPECT_TRUE(fs::exists(folder / "Lobby/addon3slots.txt"));
 

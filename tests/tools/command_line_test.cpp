@@ -22,6 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string readAll(fs::path const& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 struct Outcome {
   int status = -1;  // the exit status; -1 when the program did not exit by itself
   std::string output;  // standard output and standard error together
@@ -227,7 +232,8 @@ TEST_F(CommandLine, ScriptAssemblerSaysWhereAndWhat) {
 }
 
 // A script cut short anywhere inside its functions is refused, as the
-// client's loader refuses it; only what follows its last function may go.
+// client's loader refuses it; one cut inside its version trailer is
+// reported damaged, and without the trailer it is whole.
 TEST_F(CommandLine, ScriptAssemblerRefusesAScriptCutShort) {
   std::ofstream(work() / "whole.qasm") << ".bind 2 168 1\n.function 0\n pushfill 2 4 0\n ret\n.end\n"
                                           ".function 1\n mov u32 [g:256], u32 7\n ret\n.end\n.version 3\n";
@@ -241,8 +247,18 @@ TEST_F(CommandLine, ScriptAssemblerRefusesAScriptCutShort) {
     EXPECT_EQ(outcome.status, 1) << keep << " bytes: " << outcome.output;
     EXPECT_NE(outcome.output.find("the file ends"), std::string::npos) << outcome.output;
   }
-  std::ofstream(work() / "cut.qcb", std::ios::binary) << whole.substr(0, functionsEnd + 3);
-  EXPECT_EQ(run({SCRIPTASM_PATH, "verify", "cut.qcb"}).status, 0);
+  for (size_t keep = functionsEnd + 1; keep < whole.size(); keep += 3) {
+    std::ofstream(work() / "cut.qcb", std::ios::binary) << whole.substr(0, keep);
+    Outcome outcome = run({SCRIPTASM_PATH, "verify", "cut.qcb"});
+    EXPECT_EQ(outcome.status, 1) << keep << " bytes: " << outcome.output;
+    EXPECT_NE(outcome.output.find("cut.qcb: damaged: the "), std::string::npos) << outcome.output;
+  }
+  std::ofstream(work() / "cut.qcb", std::ios::binary) << whole.substr(0, functionsEnd);
+  Outcome untrailed = run({SCRIPTASM_PATH, "verify", "cut.qcb"});
+  EXPECT_EQ(untrailed.status, 0) << untrailed.output;
+  EXPECT_EQ(untrailed.output.find("version"), std::string::npos) << untrailed.output;
+  Outcome trailed = run({SCRIPTASM_PATH, "verify", "whole.qcb"});
+  EXPECT_NE(trailed.output.find(", version 3\n"), std::string::npos) << trailed.output;
 }
 #endif
 
@@ -289,6 +305,8 @@ TEST_F(CommandLine, ReelclientPlaysWhatIsAskedAndRefusesTheRest) {
       {{"--machine", "abc"}, 2, "--machine takes a number"},
       {{"--machine", "12x"}, 2, "--machine takes a number"},
       {{"--bet"}, 2, "--bet needs a value"},
+      {{"--bet", "-5"}, 2, "--bet takes a number from 1 to 2147483647, not '-5'"},
+      {{"--friends", "51"}, 2, "--friends takes a number from 0 to 50, not '51'"},
       {{"--machine", "99999", "--spins", "1"}, 1, "machine 99999 is not in the game server's catalogue"},
       {{"--machine", "2001", "--spins", "2"}, 0, "machine=2001\n"},
       // The fourth game of the default lobby is the fourth machine family of
@@ -316,6 +334,25 @@ TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
   ASSERT_EQ(run({SUITCASE_TOOL_PATH, "pack", "items.txt", "out.sui"}).status, 0);
   fs::copy_file(THEME_DESCRIPTION, work() / "theme.txt");
   std::ofstream(work() / "damaged.sui") << "not an archive at all";
+  std::ofstream(work() / "bad-line.txt") << "window = 0xFF2B2F36\n";
+  // Three pictures: the archive cut after the first, and with the first
+  // entry's size in the table of contents overwritten.
+  std::ofstream(work() / "pictures.txt") << "picture16 solid:8x8:FF2060A0\npicture16 solid:9x9:FFA06020\n"
+                                            "picture16 solid:7x7:FF20A060\n";
+  ASSERT_EQ(run({SUITCASE_TOOL_PATH, "pack", "pictures.txt", "pictures.sui"}).status, 0);
+  std::string archive = readAll(work() / "pictures.sui");
+  // Where entry N's item starts: its table of contents entry's first word.
+  auto itemOffset = [](std::string const& bytes, int entry) {
+    size_t at = 10 + 12 * size_t(entry);
+    return size_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16);
+  };
+  std::ofstream(work() / "cut.sui", std::ios::binary) << archive.substr(0, itemOffset(archive, 1));
+  std::string sized = archive;
+  sized.replace(10 + 8, 4, 4, '\xFF');  // entry 0: offset, type, alpha index, then width and height
+  std::ofstream(work() / "sized.sui", std::ios::binary) << sized;
+  std::string fonts = readAll(STANDARD_FONTS);
+  // The theme's smallest font is standard font 8.
+  std::ofstream(work() / "cut-fonts.sui", std::ios::binary) << fonts.substr(0, itemOffset(fonts, 8) + 20);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -323,7 +360,15 @@ TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
   };
   std::vector<Case> cases = {
       {{SUITCASE_TOOL_PATH, "extract", "out.sui", "-1", "none.bin"}, 2, "the index \"-1\" is invalid: entries count from 0"},
+      {{SUITCASE_TOOL_PATH, "list", "cut.sui"}, 1, "cut.sui: 2 of 3 entries are damaged; the first, entry 1 lies outside"},
+      {{SUITCASE_TOOL_PATH, "extract", "cut.sui", "2", "none.bin"}, 1, "cut.sui: entry 2 lies outside the archive"},
+      {{SUITCASE_TOOL_PATH, "list", "sized.sui"}, 1, "sized.sui: 1 of 3 entries are damaged; the first, entry 0 claims "
+                                                     "65535x65535 pixels, more than a picture can have"},
+      {{SUITCASE_TOOL_PATH, "extract", "sized.sui", "0", "none.bin"}, 1, "sized.sui: entry 0 claims 65535x65535"},
       {{THEMEGEN_PATH, "theme.txt", "damaged.sui", "none.sui"}, 1, "themegen: damaged.sui: Invalid Suitcase File"},
+      {{THEMEGEN_PATH, "theme.txt", "cut-fonts.sui", "none.sui"}, 1, "themegen: cut-fonts.sui: standard font "},
+      {{THEMEGEN_PATH, "bad-line.txt", STANDARD_FONTS, "none.sui"}, 1,
+       "themegen: bad-line.txt: line 1: \"=\" is not a number"},
       // The video models' simulations are refused before anything is designed.
       {{REELGEN_PATH, "--models", "99999", "machines"}, 2, "99999 is not one"},
       {{REELGEN_PATH, "--models", "2045,99999", "--part", "video", "machines"}, 2, "99999 is not one"},
@@ -338,9 +383,12 @@ TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
   cases.push_back({{GAMEHOST_PATH, "--machines", "1001,70000"}, 2, "--machines takes machine numbers"});
   cases.push_back({{GAMEHOST_PATH, "--machines", "1001,1002,1001"}, 2, "--machines names machine 1001 twice"});
   cases.push_back({{GAMEHOST_PATH, "--pick-key", "1-"}, 2, "--pick-key takes one to eight letters or digits"});
+  cases.push_back({{GAMEHOST_PATH, "--bogus", "--headless"}, 2, "gamehost: unknown option --bogus\n"});
+  cases.push_back({{GAMEHOST_PATH, "--headless", "--bogus"}, 2, "gamehost: unknown option --bogus\n"});
+  cases.push_back({{GAMEHOST_PATH, "--headless", "--name"}, 2, "gamehost: --name needs a value"});
 #endif
   for (Case const& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
     auto started = std::chrono::steady_clock::now();
     Outcome outcome = run(c.args);
     EXPECT_EQ(outcome.status, c.status) << outcome.output;

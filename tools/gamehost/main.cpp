@@ -135,6 +135,10 @@ std::string parseMachineList(std::string const& text, std::vector<uint32_t>& mac
   }
 }
 
+// The options whose value is a text; the numeric ones are in parse's table.
+constexpr std::string_view kTextOptions[] = {"--machines", "--name",   "--server",     "--user-root",
+                                             "--script",   "--shot",   "--first-keys", "--pick-key"};
+
 // Parses the command line; the reason it cannot be taken, or empty.
 std::string parse(int argc, char** argv, Options& options) {
   constexpr uint32_t kMost = 0x7FFFFFFF;
@@ -157,9 +161,11 @@ std::string parse(int argc, char** argv, Options& options) {
       (arg == "--keys" ? options.keys : arg == "--installed" ? options.installed : options.headless) = true;
       continue;
     }
-    if (i + 1 >= argc) return arg + (arg.rfind("--", 0) == 0 ? " needs a value" : " is not an option");
-    char const* value = argv[++i];
     auto number = std::find_if(std::begin(numbers), std::end(numbers), [&](auto const& n) { return arg == n.name; });
+    bool takesText = std::find(std::begin(kTextOptions), std::end(kTextOptions), arg) != std::end(kTextOptions);
+    if (number == std::end(numbers) && !takesText) return "unknown option " + arg;
+    if (i + 1 >= argc) return arg + " needs a value";
+    char const* value = argv[++i];
     if (number != std::end(numbers)) {
       std::optional<uint32_t> n = numberIn(value, number->low, number->high);
       if (!n)
@@ -176,8 +182,7 @@ std::string parse(int argc, char** argv, Options& options) {
     else if (arg == "--shot") options.shot = value;
     else if (arg == "--first-keys") options.firstKeys = value;
     else if (arg == "--pick-key" && pickKeysIn(value, options.pickKeys)) continue;
-    else if (arg == "--pick-key") return "--pick-key takes one to eight letters or digits";
-    else return "unknown option " + arg;
+    else return "--pick-key takes one to eight letters or digits";
   }
   if (!std::all_of(options.firstKeys.begin(), options.firstKeys.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
     return "--first-keys takes capital letters";

@@ -95,28 +95,37 @@ constexpr const char* kOptionNames[] = {"--name",  "--machine", "--bet",       "
                                         "--spins", "--coin-value", "--seed", "--user-root", "--lobby",
                                         "--game",  "--chat",    "--group",     "--friends"};
 
-// Reads one option's value into the options; false when it is not a value
-// the option takes.
-bool takeValue(std::string const& arg, const char* value, Options& options) {
+// Reads a number option's value into `out`; the reason it cannot be taken, or empty.
+template <typename T>
+std::string numberFor(std::string const& arg, const char* value, int64_t low, int64_t high, T& out) {
+  if (numberIn(value, low, high, out)) return {};
+  return arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + value + "'";
+}
+
+// Reads one option's value into the options; the reason it cannot be taken,
+// or empty.
+std::string takeValue(std::string const& arg, const char* value, Options& options) {
   constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
   if (arg == "--machine") {
     uint32_t machine = 0;
-    if (!numberIn(value, 1, 0xFFFFFFFF, machine)) return false;
-    options.machine = machine;
-  } else if (arg == "--bet") return numberIn(value, 1, kMost, options.bet);
-  else if (arg == "--lines") return numberIn(value, 0, kMost, options.lines);
-  else if (arg == "--word4") return numberIn(value, std::numeric_limits<int32_t>::min(), kMost, options.word4);
-  else if (arg == "--spins") return numberIn(value, 0, kMost, options.spins);
-  else if (arg == "--coin-value") return numberIn(value, 0, kMost, options.coinValue);
-  else if (arg == "--game") return numberIn(value, 0, kMost, options.lobbyOptions.game);
-  else if (arg == "--friends") return numberIn(value, 0, 50, options.lobbyOptions.friends);
-  else if (arg == "--name") options.name = value;
+    std::string why = numberFor(arg, value, 1, 0xFFFFFFFF, machine);
+    if (why.empty()) options.machine = machine;
+    return why;
+  }
+  if (arg == "--bet") return numberFor(arg, value, 1, kMost, options.bet);
+  if (arg == "--lines") return numberFor(arg, value, 0, kMost, options.lines);
+  if (arg == "--word4") return numberFor(arg, value, std::numeric_limits<int32_t>::min(), kMost, options.word4);
+  if (arg == "--spins") return numberFor(arg, value, 0, kMost, options.spins);
+  if (arg == "--coin-value") return numberFor(arg, value, 0, kMost, options.coinValue);
+  if (arg == "--game") return numberFor(arg, value, 0, kMost, options.lobbyOptions.game);
+  if (arg == "--friends") return numberFor(arg, value, 0, 50, options.lobbyOptions.friends);
+  if (arg == "--name") options.name = value;
   else if (arg == "--seed") options.seed = value;
   else if (arg == "--user-root") options.userRoot = value;
   else if (arg == "--lobby") options.lobby = true, options.lobbyOptions.server = value;
   else if (arg == "--chat") options.lobbyOptions.chat = value;
   else if (arg == "--group") options.lobbyOptions.group = value;
-  return true;
+  return {};
 }
 
 Parsed parse(int argc, char** argv, Options& options) {
@@ -132,8 +141,8 @@ Parsed parse(int argc, char** argv, Options& options) {
       return Parsed::bad;
     }
     const char* value = argv[++i];
-    if (!takeValue(arg, value, options)) {
-      std::fprintf(stderr, "reelclient: %s takes a number in its range, not '%s'\n", arg.c_str(), value);
+    if (std::string why = takeValue(arg, value, options); !why.empty()) {
+      std::fprintf(stderr, "reelclient: %s\n", why.c_str());
       return Parsed::bad;
     }
   }

@@ -111,6 +111,14 @@ int main(int argc, char** argv) {
       std::printf("%s: refused: %s\n", argv[2], fault->c_str());
       return 1;
     }
+    // The client runs the functions and passes over what follows them, but
+    // a compiled script ends with its functions or its whole version
+    // trailer: anything else is a file cut short or damaged.
+    if (image.unreadBytes != 0) {
+      std::printf("%s: damaged: the %u bytes after its last function are not a whole version trailer\n", argv[2],
+                  unsigned(image.unreadBytes));
+      return 1;
+    }
     std::printf("%s: the client would load this script: %s\n", argv[2], describeScript(image).c_str());
     return 0;
   }

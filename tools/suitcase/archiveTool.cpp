@@ -272,13 +272,14 @@ bool isStream(Bytes const& file) { return file.size() >= 4 && std::memcmp(file.d
 void extractStreamFrame(std::string const& streamPath, int frame, std::string const& outPath) {
   auto* stream = new qAnimStream(absolute(streamPath).c_str(), nullptr, 0, 0);
   std::unique_ptr<qAnimStream, void (*)(qAnimStream*)> owner(stream, [](qAnimStream* s) { s->release(); });
-  if (frame < 0 || frame >= stream->getFrameCount()) failWith("the stream has no frame " + std::to_string(frame));
+  if (frame < 0 || frame >= stream->getFrameCount())
+    failWith(streamPath + ": the stream has no frame " + std::to_string(frame));
   stream->start();
   if (!stream->seekFrame(frame) && stream->getCurFrame() != frame)
-    failWith("frame " + std::to_string(frame) + " cannot be read");
+    failWith(streamPath + ": frame " + std::to_string(frame) + " cannot be read: the stream is cut short or damaged");
   qSize<short> size = stream->getSize();
   qBitmap* canvas = qBitmap::create(size, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
-  if (!canvas) failWith("the stream is too large to extract");
+  if (!canvas) failWith(streamPath + ": the stream is too large to extract");
   canvas->setAlphaValid(true);
   for (int i = 0; i < qAnimStream::kMaxSprites; ++i) {
     qSprite* sprite = stream->getSprite(i);
@@ -301,6 +302,43 @@ char const* typeName(uint16_t type) {
 }
 
 uint32_t le32(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+bool knownType(uint16_t type) { return std::strcmp(typeName(type), "unknown") != 0 && std::strncmp(typeName(type), "unused", 6) != 0; }
+
+// The pictures whose size the table of contents gives, as the loader takes it.
+bool sizedByTable(uint16_t type) {
+  for (auto sized : {tocEntry::image8Bit, tocEntry::image16Bit, tocEntry::alphaMap, tocEntry::cursor,
+                     tocEntry::image32Bit, tocEntry::image24Bit})
+    if (type == sized) return true;
+  return false;
+}
+
+// Why an entry cannot be what the table of contents says, or empty: an item
+// lies whole in the file after the table (the header, then 12 bytes an
+// entry), is stored or packed, and a picture has a size a picture can have.
+std::string entryDamage(Bytes const& file, qSuitCase const& archive, int index) {
+  tocEntry const& e = archive.getEntry(index);
+  if (!knownType(e.type)) return "has the unknown type " + std::to_string(e.type);
+  if (e.type == tocEntry::sharedImage) {
+    if (e.offset < uint32_t(archive.getCount()) && e.offset != uint32_t(index)) return {};
+    return "shares entry " + std::to_string(e.offset) + ", which the archive does not have";
+  }
+  uint64_t const tableEnd = 10 + 12 * uint64_t(archive.getCount());
+  if (e.offset < tableEnd) return "lies inside the table of contents: the archive's header is damaged";
+  if (uint64_t(e.offset) + 12 > file.size())
+    return "lies outside the archive (at byte " + std::to_string(e.offset) + " of " + std::to_string(file.size()) +
+           "): the file is cut short or damaged";
+  uint8_t const* header = &file[e.offset];
+  if (le32(header + 8) > 1) return "has the unknown packing method " + std::to_string(le32(header + 8));
+  uint64_t const end = uint64_t(e.offset) + 12 + le32(header + 4);
+  if (end > file.size())
+    return "runs past the end of the archive (to byte " + std::to_string(end) + " of " + std::to_string(file.size()) +
+           "): the file is cut short or damaged";
+  if (sizedByTable(e.type) && (e.width > 0x7FFF || e.height > 0x7FFF))
+    return "claims " + std::to_string(e.width) + "x" + std::to_string(e.height) +
+           " pixels, more than a picture can have: the table of contents is damaged";
+  return {};
+}
 
 
 }  // namespace
@@ -472,22 +510,28 @@ void list(std::string const& archivePath, std::ostream& out) {
     qSuitCase archive(absolute(archivePath).c_str());
     out << "version " << archive.getVersion() << ", " << archive.getCount() << " entries\n";
     out << "index type                   size       alpha  unpacked    stored  method\n";
+    int damaged = 0;
+    std::string firstDamage;
     for (int i = 0; i < archive.getCount(); ++i) {
       tocEntry const& e = archive.getEntry(i);
       char line[160];
       std::snprintf(line, sizeof line, "%5d %2u %-19s %5ux%-5u %5u", i, unsigned(e.type), typeName(e.type),
                     unsigned(e.width), unsigned(e.height), unsigned(e.alphaIndex));
       out << line;
-      if (e.type == tocEntry::sharedImage) {
+      if (std::string why = entryDamage(file, archive, i); !why.empty()) {
+        out << "  damaged: " << why << "\n";
+        if (damaged++ == 0) firstDamage = "entry " + std::to_string(i) + " " + why;
+      } else if (e.type == tocEntry::sharedImage) {
         out << "  shares entry " << e.offset << "\n";
-      } else if (uint64_t(e.offset) + 12 <= file.size()) {
+      } else {
         uint8_t const* header = &file[e.offset];
         std::snprintf(line, sizeof line, " %9u %9u %7u\n", le32(header), le32(header + 4), le32(header + 8));
         out << line;
-      } else {
-        out << "  item outside the archive\n";
       }
     }
+    if (damaged > 0)
+      failWith(archivePath + ": " + std::to_string(damaged) + " of " + std::to_string(archive.getCount()) +
+               " entries are damaged; the first, " + firstDamage);
     if (archive.getCount() > 0 && archive.getEntry(0).type == tocEntry::qsaControl) {
       std::unique_ptr<qIMemFile> control(archive.loadBlob(0));
       if (control) listControl(Bytes(control->getDataPtr(), control->getEODPtr()), out);
@@ -499,32 +543,43 @@ void list(std::string const& archivePath, std::ostream& out) {
 
 void extract(std::string const& archivePath, int index, std::string const& outPath, bool raw) {
   try {
-    if (!raw && isStream(readFile(archivePath))) return extractStreamFrame(archivePath, index, outPath);
+    Bytes const file = readFile(archivePath);
+    if (!raw && isStream(file)) return extractStreamFrame(archivePath, index, outPath);
     qSuitCase archive(absolute(archivePath).c_str());
     if (index < 0 || index >= archive.getCount())
       failWith("there is no entry " + std::to_string(index) + ": the archive holds " +
                std::to_string(archive.getCount()) + " entries");
+    // A shared picture is read from the entry it shares.
+    for (int entry : {index, int(archive.getEntry(index).offset)}) {
+      if (std::string why = entryDamage(file, archive, entry); !why.empty())
+        failWith(archivePath + ": entry " + std::to_string(entry) + " " + why);
+      if (archive.getEntry(index).type != tocEntry::sharedImage) break;
+    }
+    auto unreadable = [&](char const* what) {
+      failWith(archivePath + ": entry " + std::to_string(index) + " cannot be read: its data does not decode as " +
+               what);
+    };
     qSuitCase::objType type = archive.getType(index);
     if (!raw && type == qSuitCase::alphaMap) {
       qAlphaMap* map = archive.loadAlpha(index, false);
-      if (!map) failWith("entry " + std::to_string(index) + " cannot be read");
+      if (!map) unreadable("an alpha map");
       Bytes values(map->getData(), map->getData() + size_t(map->getSize().width()) * map->getSize().height());
       writePng(outPath, uint32_t(map->getSize().width()), uint32_t(map->getSize().height()), values, true);
       map->release();
     } else if (!raw && type == qSuitCase::bitmap) {
       qBitmap* bitmap = archive.loadBitmap(index, false);
-      if (!bitmap) failWith("entry " + std::to_string(index) + " cannot be read");
+      if (!bitmap) unreadable("a picture");
       Bytes pixels = bitmapPixels(*bitmap);
       writePng(outPath, uint32_t(bitmap->getSize().width()), uint32_t(bitmap->getSize().height()), pixels, false);
       bitmap->release();
     } else if (!raw && (type == qSuitCase::sound || type == qSuitCase::speexSound || type == qSuitCase::vorbisSound)) {
       qIMemFile* wav = archive.loadWav(index);
-      if (!wav) failWith("entry " + std::to_string(index) + " does not decode");
+      if (!wav) unreadable("a sound");
       writeFile(outPath, wav->getDataPtr(), wav->getRemLength());
       delete wav;
     } else {
       qIMemFile* blob = archive.loadBlob(index, false);
-      if (!blob) failWith("entry " + std::to_string(index) + " cannot be read");
+      if (!blob) unreadable("an item");
       size_t length = blob->getLength();
       blob->seek(length >= 4 ? 4 : 0, qFile::seekStart);
       writeFile(outPath, blob->getDataPtr(), blob->getRemLength());

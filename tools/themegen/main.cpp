@@ -46,11 +46,16 @@ int main(int argc, char** argv) {
     qSh::qApp::app->internalTerminate();
     qSh::qApp::internalTermQShell();
     if (!fontsOpen) return 1;
+  } catch (themegen::fontArchiveError const& e) {
+    std::cerr << "themegen: " << argv[2] << ": " << e.what() << "\n";
+    return 1;
   } catch (std::exception const& e) {
     std::cerr << "themegen: " << argv[1] << ": " << e.what() << "\n";
     return 1;
   } catch (qSh::qError const& e) {
-    std::cerr << "themegen: " << e.getMessage() << "\n";
+    // The font archive's and the description's faults are raised above:
+    // what is left is the archive being written.
+    std::cerr << "themegen: " << argv[3] << ": " << e.getMessage() << "\n";
     return 1;
   }
   return 0;

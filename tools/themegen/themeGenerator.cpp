@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -94,7 +95,8 @@ uint32_t parseNumber(std::string const& word, int line) {
     if (used != word.size() || v > 0xFFFFFFFFull) throw std::invalid_argument(word);
     return uint32_t(v);
   } catch (std::logic_error const&) {
-    throw std::runtime_error("line " + std::to_string(line) + ": not a number: " + word);
+    throw std::runtime_error("line " + std::to_string(line) + ": \"" + word +
+                             "\" is not a number (colours are written 0xAARRGGBB, sizes and fonts in decimal)");
   }
 }
 
@@ -260,8 +262,13 @@ class themeWriter {
     };
   }
   void addFont(int index, int standard) {
-    qFont* font = fonts_.loadFont(standard, false);
-    if (!font) throw std::runtime_error("standard font " + std::to_string(standard) + " missing");
+    qFont* font = nullptr;
+    try {
+      font = fonts_.loadFont(standard, false);
+    } catch (qError const& e) {
+      throw fontArchiveError("standard font " + std::to_string(standard) + " cannot be read: " + e.getMessage());
+    }
+    if (!font) throw fontArchiveError("standard font " + std::to_string(standard) + " is missing or damaged");
     slots_.at(std::size_t(index)) = [this, font] {
       packer_.add(font);
       font->release();
@@ -655,9 +662,23 @@ void themeWriter::write() {
 
 }  // namespace
 
+// Draws into a file beside the output and renames it over the output only
+// once it is whole: a theme that fails half-way leaves the old archive (or
+// none) rather than a truncated one.
 void generate(std::string const& descriptionText, std::string const& standardFonts, std::string const& output) {
-  themeWriter writer(parse(descriptionText), standardFonts, output);
-  writer.write();
+  description d = parse(descriptionText);
+  std::string const partial = output + ".partial";
+  try {
+    {
+      themeWriter writer(std::move(d), standardFonts, partial);
+      writer.write();
+    }
+    std::filesystem::rename(partial, output);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw;
+  }
 }
 
 }  // namespace themegen

@@ -49,12 +49,18 @@
 // Every setting has a default, so an empty description gives the default
 // look. Raises std::runtime_error("line N: ...") for a line it cannot read.
 
+#include <stdexcept>
 #include <string>
 
 namespace themegen {
 
+// A fault of the standard font archive rather than of the description.
+struct fontArchiveError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Writes the archive drawn from the description; the fonts are taken from
-// the standard font archive.
+// the standard font archive (a font it cannot give raises fontArchiveError).
 void generate(std::string const& description, std::string const& standardFonts, std::string const& output);
 
 }  // namespace themegen
