@@ -798,15 +798,26 @@ qSh::qEditCtl* lobbyControls::activeInput() const {
   return dynamic_cast<qSh::qEditCtl*>(control(groupView_ && groupLineActive_ ? kGroupInput : kLobbyInput));
 }
 
-// Enter and the Send button both record the line, so Up recalls it
-// whichever way it went.
-void lobbyControls::sendFromInput(qSh::qEditCtl* input, bool group) {
+// Only a line sent with Enter goes into the line's history for Up and
+// Down: the keys recall what was sent from the keyboard.
+void lobbyControls::sendFromInput(qSh::qEditCtl* input, bool group, bool record) {
   if (!input) return;
   std::string text = input->getText() ? input->getText() : "";
-  (group ? groupHistory_ : lobbyHistory_).add(text);
+  if (record) (group ? groupHistory_ : lobbyHistory_).add(text);
   if (group) sendGroupChat(text);
   else sendLobbyChat(text);
   input->setText("");
+}
+
+bool lobbyControls::onMouseEvent(qSh::qMouseEvent const& event) {
+  if (event.getType() != qSh::qMouseEvent::leftUp || !event.getLayer()) return false;
+  for (int n = 0; n < entryCount(); ++n)
+    if (entries_[n].divider && entries_[n].divider == event.getLayer()) {
+      client_.noteUserActivity();
+      client_.requestGameName(n);
+      return true;
+    }
+  return false;
 }
 
 bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
@@ -816,11 +827,6 @@ bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
   if (id >= kGameButtonBase && id < kGameButtonBase + kMaxGameEntries) {
     client_.noteUserActivity();
     if (kind == 2) clickGameButton(int(id - kGameButtonBase));
-    return true;
-  }
-  if (id >= kDividerBase && id < kDividerBase + kMaxGameEntries) {
-    client_.noteUserActivity();
-    if (kind == 2) client_.requestGameName(int(id - kDividerBase));
     return true;
   }
   bool ours = control(id) != nullptr || (menu_ && menu_->getId() == id);
@@ -834,10 +840,12 @@ bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
       if (kind == 3) groupLineActive_ = true;
       break;
     case kLobbySend:
-      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kLobbyInput)), false);
+      if (kind == 2 && client_.connected())
+        sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kLobbyInput)), false, false);
       break;
     case kGroupSend:
-      if (kind == 2 && client_.connected()) sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kGroupInput)), true);
+      if (kind == 2 && client_.connected())
+        sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kGroupInput)), true, false);
       break;
     case kPlayers:
       if (kind == 5) copyPlayerName();
@@ -930,7 +938,7 @@ bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
     // The function keys lie beyond the named keys of the enumeration.
     switch (int(key)) {
       case qSh::qKbdEvent::vkReturn:
-        sendFromInput(input, group);
+        sendFromInput(input, group, true);
         return true;
       case qSh::qKbdEvent::vkUp:
       case qSh::qKbdEvent::vkDown:

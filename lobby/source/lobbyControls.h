@@ -105,6 +105,9 @@ class lobbyControls : public qSh::qEvHandler {
 
   bool onCtlEvent(qSh::qCtlEvent const& event) override;
   bool onKbdEvent(qSh::qKbdEvent const& event) override;
+  // A group's divider is a picture, not a control: a click on it reaches
+  // the window as a mouse event over it.
+  bool onMouseEvent(qSh::qMouseEvent const& event) override;
 
   // For the lobby connection object and tests.
   qSh::qCtl* control(unsigned long id) const;
@@ -156,7 +159,8 @@ class lobbyControls : public qSh::qEvHandler {
   void sendGroupMessage(int id, std::string const& groupName);
   std::string selectedGroup() const;
   qSh::qEditCtl* activeInput() const;
-  void sendFromInput(qSh::qEditCtl* input, bool group);
+  // Sends the line and empties it; `record` keeps it in the line's history.
+  void sendFromInput(qSh::qEditCtl* input, bool group, bool record);
   void update() const;
   void copyPlayerName();
   void cipherTimingTest();

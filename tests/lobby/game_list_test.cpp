@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "ownProcesses.h"
+#include "qDisplay.h"
+#include "qSprite.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(GameListTest);
@@ -68,6 +72,30 @@ class GameListTest : public LobbyProgramTest {
     run1();
   }
   static void run1() { platform().advanceTime(1), qSh::qApp::app->handleEvent(); }
+  // Two groups of games beside the lobby server's own.
+  void serveGroups() {
+    std::filesystem::create_directories(prefsFolder() / "Lobby");
+    std::ofstream(prefsFolder() / "Lobby" / "addon3groups.txt")
+        << "4\n5\n" << definition("Group A", "A", true) << definition("A one", "A one", false)
+        << definition("Group B", "B", true) << definition("B one", "B one", false);
+  }
+  // A game definition of the lobby server, in a group of games or heading one.
+  static std::string definition(std::string const& title, std::string const& label, bool header) {
+    return "reelhost\nlobbytestgame\n" + title + "\n0x03020009\n0x03020009\ntestpkg\n\n0\n" + label + "\n" +
+           (header ? "1" : "0") + "\n";
+  }
+  // The entry of the game table with that title, or -1.
+  static int entryTitled(std::string const& title) {
+    std::vector<lobbyGame> const& games = client()->games();
+    for (std::size_t n = 0; n < games.size(); ++n)
+      if (games[n].title == title) return int(n);
+    return -1;
+  }
+  // The program's log file as it stands.
+  std::string loggedText() const {
+    std::ifstream in(prefsFolder() / "lobby_tests.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   // What the player should see of the table: top-level entries and the
   // games of the popped group.
@@ -192,6 +220,76 @@ TEST_F(GameListTest, AHeaderClickOpensItsGroup) {
   }
   window().scrollToEntry(0);
   walkPages(entriesToShow(table, 6));
+}
+
+// The popped group is kept in the settings: the window of the next login
+// (after a change of player, or the program's next start) opens it again
+// when the lobby server's table has its header.
+TEST_F(GameListTest, ThePoppedGroupIsKeptOverARestart) {
+  serveGroups();
+  presetSettings("PoppedGroup=Group B\n");
+  logIn();
+  EXPECT_EQ(window().poppedGroup(), "Group B") << "the group of the program's last run";
+  EXPECT_TRUE(shown(entryTitled("B one")));
+  int groupA = entryTitled("Group A");
+  clickEntry(groupA);
+  ASSERT_EQ(window().poppedGroup(), "Group A");
+
+  client()->changePlayer();
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  run(1100);  // the settings are written a second after they change
+  EXPECT_NE(savedSettings().find("PoppedGroup=Group A"), std::string::npos) << savedSettings();
+  loginAs("ann");
+  ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+  run(20);
+  EXPECT_EQ(window().poppedGroup(), "Group A");
+  EXPECT_TRUE(shown(entryTitled("A one")));
+  EXPECT_FALSE(shown(entryTitled("B one")));
+}
+
+// A kept group whose header the table no longer has gives way to the
+// first header with a label.
+TEST_F(GameListTest, AGoneGroupGivesWayToTheFirstHeaderWithALabel) {
+  serveGroups();
+  presetSettings("PoppedGroup=Gone Group\n");
+  logIn();
+  std::vector<lobbyGame> const& games = client()->games();
+  auto first = std::find_if(games.begin(), games.end(), [](lobbyGame const& g) { return g.hidden && !g.label.empty(); });
+  ASSERT_NE(first, games.end());
+  EXPECT_EQ(window().poppedGroup(), first->title);
+  EXPECT_TRUE(shown(int(first - games.begin())));
+}
+
+// A click on a group's divider asks the lobby server for the name of the
+// game at the header's position (request 1025 with that position).
+TEST_F(GameListTest, ADividerClickAsksForTheGamesName) {
+  logIn();
+  Table table = makeTable("TTTHMMHMMT");
+  send(table);
+  ASSERT_EQ(window().poppedGroup(), "H3");
+  qSh::qSprite* divider = window().divider(3);
+  ASSERT_NE(divider, nullptr);
+  ASSERT_TRUE(divider->isVisible());
+  qSh::qApp::app->enableLogging(true);
+  client()->connection()->setLogBits(Connection3::logSentLines | Connection3::logSentBytes, "lobby ");
+  // A real press and release of the left button over the divider.
+  qSh::qRect<short> at = divider->getBounds();
+  int x = at.left() + at.width() / 2, y = at.top() + at.height() / 2;
+  qSh::qLayer* under = qSh::qApp::display->findLayer({short(x), short(y)});
+  ASSERT_EQ(under, divider);
+  using qSh::qMouseEvent;
+  qSh::qApp::display->handleMouse(
+      qMouseEvent(qMouseEvent::leftDown, qSh::qEvent::mbLeft, qSh::qEvent::kqNone, x, y, false, under));
+  qSh::qApp::display->handleMouse(
+      qMouseEvent(qMouseEvent::leftUp, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
+  run(20);
+  std::string log = loggedText();
+  std::size_t sent = log.find("lobby SND: packet 1025");
+  ASSERT_NE(sent, std::string::npos) << log;
+  EXPECT_EQ(log.find("lobby SND: packet 1025", sent + 1), std::string::npos) << "one request per click";
+  std::size_t dump = log.find('\n', sent) + 1;
+  EXPECT_NE(log.substr(dump, log.find('\n', dump) - dump).find("00000003"), std::string::npos)
+      << "the header's position: " << log;
 }
 
 // Scrolling to an entry brings the page that shows it; 0 goes back to the

@@ -93,14 +93,22 @@ TEST_F(LobbyInputTest, UpAndDownRecallTheLinesSent) {
   EXPECT_EQ(inputText(), "third");  // the oldest wraps to the newest
   key(qKbdEvent::vkDown);
   EXPECT_EQ(inputText(), "first");
-  // A line sent with the Send button is recorded as one sent with Enter.
+}
+
+// A line sent with the Send button goes out but is not recalled: Up and
+// Down bring back what was sent with Enter only.
+TEST_F(LobbyInputTest, ALineSentWithTheSendButtonIsNotRecalled) {
+  logIn("ann");
+  send("by key");
+  std::size_t before = paneLines();
   input().setText("by button");
   click(lobbyControls::kLobbySend);
   EXPECT_EQ(inputText(), "");
+  ASSERT_TRUE(runUntil([&] { return paneLines() == before + 1; }, 2000)) << "the line was not sent";
   key(qKbdEvent::vkUp);
-  EXPECT_EQ(inputText(), "by button");
+  EXPECT_EQ(inputText(), "by key");
   key(qKbdEvent::vkUp);
-  EXPECT_EQ(inputText(), "third");
+  EXPECT_EQ(inputText(), "by key") << "the history holds the one line sent with Enter";
 }
 
 // Control+A selects the whole line: typing then replaces it, Backspace
