@@ -105,6 +105,8 @@ bool mainStart() {
 
   s.restartPending = false;
   qSh::qApp::display->setTitle((std::string(kSiteBrand) + " -").c_str());
+  s.loginBackground.reset();  // the display's background is one: the old one goes first
+  s.loginBackground = std::make_unique<loginBackdrop>();
   std::unique_ptr<qSh::qSuitCase> archive =
       s.args.instantMessenger ? openLobbyArchive(kAimDialogs) : lobbyDialogSuitcase();
   if (!archive) return false;
@@ -136,6 +138,7 @@ bool startSession(std::string const& userName, std::string const& password, bool
     return true;
   }
   app().setProfileString(settings::kSection, instantMessenger ? "AIMusername" : "username", userName.c_str());
+  s.loginBackground.reset();
   if (online && (s.args.hostGiven || s.args.portGiven))
     writeConfigFile(s.args.hostGiven ? s.args.lobbyHost : kDefaultLobbyHost,
                     s.args.portGiven ? s.args.lobbyPort : kDefaultLobbyPort);

@@ -214,15 +214,41 @@ void windowBackground::fitDisplay() {
 
 void windowBackground::placeTopBar(short labelX, bool chat) {
   if (!topEnd_ || !topLeft_ || labelX < 0) return;
-  short endWidth = topEnd_->getSize().width(), endHeight = topEnd_->getSize().height();
+  short endWidth = topEnd_->getSize().width();
   int c = topLeft_->getSize().width() - endWidth;
   if (chat && labelX - endWidth < c) c = labelX - endWidth;
-  topEnd_->setPosition({short(c), 0});
+  placeTopBarEnd(c);
+}
+
+void windowBackground::placeTopBarAtCorner() {
+  if (topEnd_ && topLeft_) placeTopBarEnd(topLeft_->getSize().width() - topEnd_->getSize().width());
+}
+
+short windowBackground::topHeight() const { return topLeft_ ? topLeft_->getSize().height() : 0; }
+
+// The end piece at x, the filler from its right edge to the display's.
+void windowBackground::placeTopBarEnd(int x) {
+  short endWidth = topEnd_->getSize().width(), endHeight = topEnd_->getSize().height();
+  topEnd_->setPosition({short(x), 0});
   if (topFiller_) {
-    int x = c + endWidth;
+    int fillerX = x + endWidth;
     topFiller_->setBounds(
-        qRect<short>(short(x), 0, clampSize(qSh::qApp::display->getPortSize().width() - x), endHeight));
+        qRect<short>(short(fillerX), 0, clampSize(qSh::qApp::display->getPortSize().width() - fillerX), endHeight));
   }
+}
+
+// ------------------------------------------------------------ login backdrop
+
+loginBackdrop::loginBackdrop() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!display) return;
+  background_.placeTopBarAtCorner();
+  qSh::qSize<short> port = display->getPortSize();
+  short top = background_.topHeight();
+  qRect<short> area(12, short(top + 6), clampSize(port.width() - 24),
+                    clampSize(port.height() - top - background_.bottomBarHeight() - 17));
+  std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kTilesArchive);
+  gameArea_ = std::make_unique<myGameContainerCtl>(kGameAreaId, display, 20, area, 0xFF000000u, tiles.get(), 0);
 }
 
 }  // namespace lobbyClientNS

@@ -69,14 +69,34 @@ class windowBackground {
   // Places the top bar after a layout; labelX is the game area label's x
   // (negative when there is none), chat tells whether chat and lists show.
   void placeTopBar(short labelX, bool chat);
+  // The top bar with its end piece at the top-left piece's right edge.
+  void placeTopBarAtCorner();
   // Follows a new display size.
   void fitDisplay();
+  // The top-left piece's height, 0 without it.
+  short topHeight() const;
 
  private:
+  void placeTopBarEnd(int x);
+
   bool built_ = false;
   short bottomBarHeight_ = 0;
   std::unique_ptr<myFilledCtl> bottomBar_, topFiller_;
   std::unique_ptr<qSh::qSprite> topLeft_, logo_, topEnd_;
+};
+
+// What stands behind the login dialog: the window's background pieces,
+// their top bar at its place beside the top-left piece, and an empty game
+// area below them, until the login begins.
+class loginBackdrop {
+ public:
+  static constexpr unsigned long kGameAreaId = 12345;
+  loginBackdrop();
+  myGameContainerCtl* gameArea() const { return gameArea_.get(); }
+
+ private:
+  windowBackground background_;
+  std::unique_ptr<myGameContainerCtl> gameArea_;
 };
 
 }  // namespace lobbyClientNS

@@ -93,6 +93,7 @@ void shellShutdown() {
   shell().commandLineText.clear();
   delete std::exchange(shell().splash, nullptr);
   shell().splashFiles.clear();
+  shell().loginBackground.reset();
   qSh::qDisplay* display = qSh::qApp::display;
   if (display) {
     display->setRezConfirm(nullptr);

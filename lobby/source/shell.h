@@ -11,6 +11,7 @@
 
 #include "chatText.h"
 #include "commandLine.h"
+#include "panelFrames.h"
 #include "qDisplay.h"
 #include "qEvent.h"
 
@@ -87,6 +88,8 @@ struct shellState {
   static constexpr std::size_t kMaxSplashFiles = 10;
   std::vector<std::string> splashFiles;
   splashScreen* splash = nullptr;
+  // The background of the login, from the main start until the login.
+  std::unique_ptr<loginBackdrop> loginBackground;
 };
 shellState& shell();
 

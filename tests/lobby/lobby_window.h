@@ -79,6 +79,14 @@ class LobbyWindowTest : public ::testing::Test {
     std::string login = waitForWindow("^Kestovar -$");
     EXPECT_FALSE(login.empty()) << "no login window:\n" << program_->transcript();
     if (login.empty()) return {};
+    // The dialog stands on the lobby's background, not on black: the top
+    // bar with the logo and the bottom bar are drawn.
+    auto drawn = [](std::vector<uint32_t> const& pixels) {
+      auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
+      return !pixels.empty() && double(lit) / double(pixels.size()) > 0.9;
+    };
+    EXPECT_TRUE(areaTurns(login, Area{0, 0, 800, 30}, drawn)) << "no top bar behind the login";
+    EXPECT_TRUE(areaTurns(login, Area{0, 585, 800, 15}, drawn)) << "no bottom bar behind the login";
     EXPECT_TRUE(xdotool({"windowfocus", "--sync", login}));
     if (!refused.empty()) {
       EXPECT_TRUE(xdotool({"type", "--delay", "40", refused}));

@@ -11,6 +11,7 @@
 #include "lobby_fixture.h"
 #include "ownProcesses.h"
 #include "panelFrames.h"
+#include "qBitmap.h"
 #include "qSuitCase.h"
 #include "qApp.h"
 
@@ -56,6 +57,40 @@ TEST_F(LoginTest, StandAloneFromTheDialog) {
   ASSERT_NE(client()->window(), nullptr);
   EXPECT_EQ(loginDialog(), nullptr);
   EXPECT_GT(client()->visibleGames(), 0);
+}
+
+// The login dialog stands on the lobby's background (the tiled display,
+// the top bar with the logo, the bottom bar) with an empty game area
+// between the bars; the login takes them away for the window's own.
+TEST_F(LoginTest, TheDialogStandsOnTheLobbyBackground) {
+  start("");
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  auto gameAreas = [] {
+    std::vector<qSh::qLayer*> found;
+    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
+      if (layer->getId() == loginBackdrop::kGameAreaId) found.push_back(layer);
+    return found;
+  };
+  std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive("Lobby/BgTiles.sui");
+  ASSERT_NE(tiles, nullptr);
+  auto height = [&](int entry) {
+    qSh::qBitmap* picture = loadPicture(tiles.get(), entry);
+    short h = picture ? picture->getSize().height() : 0;
+    if (picture) picture->release();
+    return h;
+  };
+  short top = height(14), bottom = height(13);
+  ASSERT_GT(top, 0);
+  ASSERT_GT(bottom, 0);
+  ASSERT_EQ(gameAreas().size(), 1u);
+  EXPECT_EQ(gameAreas()[0]->getBounds(), qSh::qRect<short>(12, short(top + 6), 800 - 24, short(600 - top - bottom - 17)));
+  EXPECT_NE(qSh::qApp::display->getBgTile(), nullptr);
+  EXPECT_EQ(gameAreas()[0], shell().loginBackground->gameArea());
+
+  loginAs("guest8");
+  ASSERT_TRUE(runUntil(loggedIn));
+  EXPECT_EQ(shell().loginBackground, nullptr);
+  EXPECT_EQ(gameAreas().size(), 1u) << "the window's game area only";
 }
 
 TEST_F(LoginTest, OneLetterIsAGuestNamedByTheServer) {
