@@ -120,8 +120,9 @@ class hdlClient {
   enum class stage { connecting, awaitingAnswer, receiving };
 
   hdlClient(std::string fileName, std::string const* address, downloadListener* listener, downloadKind const& kind)
-      : fileName_(std::move(fileName)), hasAddress_(address != nullptr), listener_(listener), kind_(kind) {
-    if (address) splitAddress(*address);
+      : fileName_(std::move(fileName)), listener_(listener), kind_(kind) {
+    if (address && address->starts_with('/')) path_ = *address;
+    else if (address) hasAddress_ = true, splitAddress(*address);
   }
   ~hdlClient() { discard(); }
 
@@ -132,7 +133,7 @@ class hdlClient {
   std::optional<std::string> begin(fs::path const& folder, std::string const& defaultHost, void* multi) {
     if (!hasAddress_) {
       host_ = listener_ && !listener_->downloadServer().empty() ? listener_->downloadServer() : defaultHost;
-      url_ = "http://" + host_ + "/" + fileName_;
+      url_ = "http://" + host_ + (path_.empty() ? "/" + fileName_ : path_);
     }
     // A name from the server is saved only as a relative path of plain
     // names, so that no download lands outside the lobby's folder.
@@ -199,15 +200,20 @@ class hdlClient {
   }
 
   // Puts the finished body under its name (and a listed file's listing
-  // beside it); returns a failure text or nothing.
+  // beside it, where a listing from an earlier download of the name would
+  // otherwise stay); returns a failure text or nothing.
   std::optional<std::string> keep() {
-    if (listing_ == phase::body) {
+    fs::path listingPath = target_;
+    listingPath += kListingSuffix;
+    if (listed_) {
       if (received_ != listed_->size || hasher_.finish() != listed_->digest)
         return "Unrecoverable error - the file " + inQuotes(fileName_) +
                " does not match the digest and size the download server lists for it.\n";
-      fs::path listingPath = target_;
-      listingPath += kListingSuffix;
       if (!saveWhole(listingPath, listingText_)) return kWriteError;
+    } else if (listing_ == phase::body) {
+      std::error_code error;
+      fs::remove(listingPath, error);
+      if (error) return kWriteError;
     }
     if (!out_ && !open()) return kOpenError;
     bool flushed = std::fflush(out_) == 0;
@@ -220,7 +226,8 @@ class hdlClient {
   }
 
  private:
-  // A listed file's listing is fetched first, then its body.
+  // A listed file's listing is fetched first, then its body (checked
+  // against the listing when the server has one).
   enum class phase { none, listing, body };
 
   void splitAddress(std::string address) {
@@ -292,12 +299,14 @@ class hdlClient {
 
   bool judgeAnswer() {
     if (status_ < 200 || (status_ >= 300 && status_ < 400)) return true;  // interim answer or redirect
+    // A site that lists nothing serves the file alone, as any download.
+    if ((status_ == 404 || status_ == 410) && listing_ == phase::listing) return unlisted_ = true, true;
     if (status_ == 404 || status_ == 410) return fail(notFound(host_));
     if (status_ >= 300)
       return fail("Unrecoverable error - the download server " + inQuotes(host_) + " answered with status " +
                   std::to_string(status_) + ".\n");
     if (length_ > largest_) return fail(tooLarge());
-    if (listing_ == phase::body) total_ = listed_->size;
+    if (listed_) total_ = listed_->size;
     else if (length_ > 0) total_ = length_;
     else if (!(hasAddress_ && typed_) && listing_ != phase::listing) return fail(notFound(host_));
     answered_ = true;
@@ -305,6 +314,7 @@ class hdlClient {
   }
 
   bool body(char const* data, size_t size) {
+    if (unlisted_) return true;  // the site's page saying there is no listing
     if (!answered_) return fail(kReceiveError);
     if (ended_) return false;  // whatever follows the last chunk is not wanted
     if (!chunked_) return write(data, size);
@@ -336,19 +346,27 @@ class hdlClient {
            " bytes the file " + inQuotes(fileName_) + " may have.\n";
   }
 
-  // The listing arrived: the body follows on the same server, capped by
-  // the size it lists. Returns a failure text or nothing.
+  // The listing arrived, or the server has none: the body follows on the
+  // same server, capped by the size listed when there is a listing.
+  // Returns a failure text or nothing.
   std::optional<std::string> startBody(uint32_t now) {
-    listed_ = parsePackageListing(listingText_);
-    std::string name = fs::path(fileName_).filename().string();
-    if (!listed_ || strcasecmp(listed_->name.c_str(), name.c_str()) != 0)
-      return "Unrecoverable error - the download server lists no valid digest and size for the file " +
-             inQuotes(fileName_) + ".\n";
-    if (listed_->size > kind_.largest)
-      return "Unrecoverable error - the download server lists " + std::to_string(listed_->size) + " bytes for the file " +
-             inQuotes(fileName_) + ", more than the " + std::to_string(kind_.largest) + " it may have.\n";
+    if (!unlisted_) {
+      listed_ = parsePackageListing(listingText_);
+      std::string name = fs::path(fileName_).filename().string();
+      if (!listed_)
+        return "Unrecoverable error - the download server lists no valid digest and size for the file " +
+               inQuotes(fileName_) + ".\n";
+      if (strcasecmp(listed_->name.c_str(), name.c_str()) != 0)
+        return "Unrecoverable error - the download server's listing for the file " + inQuotes(fileName_) +
+               " is for another file, " + inQuotes(listed_->name) + ".\n";
+      if (listed_->size > kind_.largest)
+        return "Unrecoverable error - the download server lists " + std::to_string(listed_->size) +
+               " bytes for the file " + inQuotes(fileName_) + ", more than the " + std::to_string(kind_.largest) +
+               " it may have.\n";
+    }
     listing_ = phase::body;
-    largest_ = listed_->size;
+    largest_ = listed_ ? listed_->size : kind_.largest;
+    unlisted_ = false;
     status_ = 0, length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
     answered_ = typed_ = chunked_ = ended_ = false;
     chunks_ = {};
@@ -384,7 +402,7 @@ class hdlClient {
   friend class hdlQueue;
 
   std::string fileName_;
-  bool hasAddress_;
+  bool hasAddress_ = false;
   downloadListener* listener_;
   downloadKind kind_;
   std::string host_, path_, url_;
@@ -396,6 +414,7 @@ class hdlClient {
   phase listing_ = phase::none;
   std::string listingText_;
   std::optional<packageListing> listed_;
+  bool unlisted_ = false;  // the server answered that it has no listing
   sha256Hasher hasher_;
   uint64_t largest_ = 0;
   chunkDecoder chunks_;
@@ -432,6 +451,8 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
 
   if (!failure_.empty()) {
     result.failure = failure_;
+  } else if (unlisted_) {
+    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (ended_ || (curlDone && curlResult == CURLE_OK && answered_ && (total_ == 0 || received_ == total_))) {
     if (listing_ != phase::listing) return result.finished = true, result;
     if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;

@@ -42,10 +42,12 @@ struct downloadTimeouts {
 
 // What a download may be. Its body may have at most `largest` bytes, and
 // the whole download may take `baseMs` beside the time its size needs at
-// kSlowestBytesPerSecond. A listed file (a package) first fetches its
-// listing ("<name>.sha256", packageListing.h) from beside it: the body must
-// then have exactly the listed size (at most `largest`) and digest, and the
-// listing is kept beside the saved file for the updater.
+// kSlowestBytesPerSecond. A listed file (a package) first asks for its
+// listing ("<name>.sha256", packageListing.h) from beside it. Where the
+// server has one, the body must have exactly the listed size (at most
+// `largest`) and digest, and the listing is kept beside the saved file for
+// the updater; where it has none (404), the file is taken as any download
+// is: a success status, the whole body, the size the server announced.
 struct downloadKind {
   uint64_t largest;
   uint32_t baseMs;
@@ -60,6 +62,7 @@ inline constexpr downloadKind kStatisticsPage{1 << 20, 30000, false};
 inline constexpr downloadKind kServerLocations{64 << 10, 30000, false};
 inline constexpr downloadKind kGamePackage{uint64_t(1) << 30, 30000, true};
 inline constexpr downloadKind kLobbyUpdate{256 << 20, 30000, true};
+inline constexpr downloadKind kButtonArchive{16 << 20, 30000, false};
 }  // namespace downloadKinds
 
 // Letters and digits kept, ' ' as '+', "*-.@_" kept, every other byte as
@@ -80,8 +83,9 @@ class hdlQueue {
   hdlQueue& operator=(hdlQueue const&) = delete;
 
   // Queues a download of `fileName` (a relative path of plain names), from
-  // `address` when given ("http://" may be left out; "https://" is kept),
-  // else from the default host at "/<fileName>".
+  // `address` when given ("http://" may be left out; "https://" is kept; an
+  // address that starts with '/' is a path on the default host), else from
+  // the default host at "/<fileName>".
   bool startDownload(std::string const& fileName, std::string const* address, downloadListener* listener,
                      downloadKind const& kind);
   // Drops every queued download without a word to the listeners.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,12 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // its package's update.
   int pendingId_ = 0;
   hdlQueue& downloadQueue();
+  // A game's button archive ("Lobby/NAME") the lobby lacks is fetched into
+  // the Lobby folder of the user's data, once; the next game table draws
+  // the button from it. The names asked for, as saved.
+  void downloadButtonArchive(std::string const& archive);
+  bool isButtonArchive(std::string const& name) const;
+  std::set<std::string> buttonArchives_;
   void statisticsArrived(std::string const& path);
   uint64_t downloadTotal_ = 0;
   void closeDownloadDialog();

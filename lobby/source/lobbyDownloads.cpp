@@ -128,6 +128,20 @@ void Client::downloadPackage(std::string const& name) {
                                 isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
 
+void Client::downloadButtonArchive(std::string const& archive) {
+  constexpr std::size_t kFolder = 6;  // "Lobby/"
+  if (archive.size() <= kFolder || strncasecmp(archive.c_str(), "Lobby/", kFolder) != 0) return;
+  std::string name = archive.substr(kFolder);
+  if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
+  if (!buttonArchives_.insert(name).second) return;
+  std::string path = "/" + archive;
+  downloadQueue().startDownload(name, &path, this, downloadKinds::kButtonArchive);
+}
+
+bool Client::isButtonArchive(std::string const& name) const {
+  return buttonArchives_.contains(std::filesystem::path(name).filename().string());
+}
+
 std::string Client::statisticsSite() const {
   char const* site =
       qSh::qApp::app->getProfileString(settings::kSection, "statsSite", online_ ? kDefaultStatisticsSite : "");
@@ -183,15 +197,16 @@ void Client::downloadSize(std::string const& name, uint64_t total) {
   if (dlProgress* open = downloadDialog()) open->setTotal(uint32_t(std::min<uint64_t>(total, UINT32_MAX)));
 }
 
-void Client::downloadProgress(std::string const&, uint64_t received) {
+void Client::downloadProgress(std::string const& name, uint64_t received) {
   noteUserActivity();
   if (!connection_) {
     if (downloads_) downloads_->cancelDownloads();
     closeDownloadDialog();
     return;
   }
-  if (pendingId_ == msgid::LobbyUpdatePackage || pendingId_ == msgid::LobbyGameServer ||
-      pendingId_ == msgid::LobbyGoToGameRequest) {
+  bool forUpdate = pendingId_ == msgid::LobbyUpdatePackage || pendingId_ == msgid::LobbyGameServer ||
+                   pendingId_ == msgid::LobbyGoToGameRequest;
+  if (forUpdate && !isButtonArchive(name)) {
     // 64-bit, rounded by a third of the total; no total tells nothing.
     int32_t percent = downloadTotal_ ? int32_t(std::min<uint64_t>((received * 100 + downloadTotal_ / 3) / downloadTotal_, 100)) : 0;
     std::string game = pendingId_ == msgid::LobbyGameServer && pendingStart_ ? pendingStart_->gameServer : "~";
@@ -204,6 +219,8 @@ void Client::downloadProgress(std::string const&, uint64_t received) {
 void Client::downloadComplete(std::string const& path) {
   noteUserActivity();
   closeDownloadDialog();
+  // A button archive is only kept; a game waiting for its update goes on waiting.
+  if (isButtonArchive(path)) return;
   int pending = std::exchange(pendingId_, 0);
   if (path.empty()) {
     // Cancelled: the lobby's own update starts the login over, anything
@@ -227,6 +244,7 @@ void Client::downloadComplete(std::string const& path) {
 void Client::downloadFailed(std::string const& name, std::string const& text) {
   noteUserActivity();
   closeDownloadDialog();
+  if (isButtonArchive(name)) return;  // the game keeps its text button
   if (pendingId_ == msgid::LobbyMsg1035) {
     pendingId_ = 0;
     if (statsDialog* open = openDialog<statsDialog>()) delete open;

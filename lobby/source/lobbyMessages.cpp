@@ -391,6 +391,7 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
       labelled ? std::pair<std::string, int>{kLabelledButtons, kLabelledButtonPicture}
                : mapGameButtonArt(game.buttonSuitcase, game.buttonIndex);
   std::unique_ptr<qSh::qSuitCase> archive = openLobbyArchive(archiveName.c_str());
+  if (!archive) downloadButtonArchive(archiveName);  // the game has a text button meanwhile
   qSh::qBitmap* pictures[3] = {};
   for (int state = 0; state < 3; ++state) {
     qSh::qBitmap* loaded = loadPicture(archive.get(), labelled ? first : first + state);

@@ -93,7 +93,14 @@ void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
 }
 
 void installPackage(fs::path const& dataFolder, fs::path const& package) {
-  if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
+  // The lobby keeps a listing beside a package only when the download site
+  // listed it; a package from a site that lists nothing arrived whole as
+  // the site announced it.
+  fs::path listing = package;
+  listing += lobbyClientNS::kListingSuffix;
+  std::error_code error;  // a listing that cannot be looked at counts as one, and is refused
+  if (fs::symlink_status(listing, error).type() != fs::file_type::not_found)
+    if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
   std::vector<packageFile> files = readPackage(package);
   // Every name is checked before anything is written: a package that
   // names a folder, or a place behind a link, installs nothing.

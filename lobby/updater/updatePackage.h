@@ -25,8 +25,8 @@ std::vector<packageFile> readPackage(std::filesystem::path const& path);
 void writePackage(std::filesystem::path const& path, std::vector<packageFile> const& files);
 
 // Installs a package into `dataFolder`: the package must match the listing
-// beside it ("<package>.sha256", packageListing.h) and name plain files
-// only (no folder, nothing behind a link); every file is written beside its
+// beside it ("<package>.sha256", packageListing.h) when there is one, and
+// name plain files only (no folder, nothing behind a link); every file is written beside its
 // target as "<name>.new", a pending update ("Lobby/renNNNN.ren") is written
 // for each, then each is installed by the pending-update installer, and
 // last the marker is written. A run stopped at any point leaves each old

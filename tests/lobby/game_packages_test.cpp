@@ -288,16 +288,23 @@ class UpdaterTest : public PackageFilesTest {
   std::vector<lobbyUpdater::packageFile> files_;
 };
 
+// With or without a listing beside it: a download site that lists nothing
+// serves the package alone.
 TEST_F(UpdaterTest, InstallsAPackageWithBackupsAndWritesTheMarker) {
-  installOldFiles();
-  fs::path package = lobby() / "slots.SUI";
-  lobbyUpdater::writePackage(package, newFiles());
-  ASSERT_EQ(finish(start(package)), 0);
-  for (auto const& file : newFiles()) {
-    EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end()));
-    EXPECT_EQ(read(data() / (file.name + ".bak")), "old " + file.name);
+  for (bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    fs::remove_all(data());
+    installOldFiles();
+    fs::path package = lobby() / "slots.SUI";
+    lobbyUpdater::writePackage(package, newFiles());
+    if (!listed) fs::remove(fs::path(package) += ".sha256");
+    ASSERT_EQ(finish(start(package)), 0);
+    for (auto const& file : newFiles()) {
+      EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end()));
+      EXPECT_EQ(read(data() / (file.name + ".bak")), "old " + file.name);
+    }
+    EXPECT_TRUE(fs::exists(lobby() / "slots.txt"));
   }
-  EXPECT_TRUE(fs::exists(lobby() / "slots.txt"));
 }
 
 TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
@@ -314,10 +321,10 @@ TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
   }
 }
 
-// A package that does not match its listing, has none, names a folder or
-// a place behind a link installs nothing and writes nothing outside the
-// data folder.
-TEST_F(UpdaterTest, RefusesDamagedUnlistedAndLinkedPackages) {
+// A package that does not match the listing beside it, or whose listing is
+// another's or no listing, names a folder or a place behind a link
+// installs nothing and writes nothing outside the data folder.
+TEST_F(UpdaterTest, RefusesDamagedMislistedAndLinkedPackages) {
   fs::path outside = userRoot_ / "outside";
   fs::path package = lobby() / "slots.SUI";
   struct Case {
@@ -340,9 +347,14 @@ TEST_F(UpdaterTest, RefusesDamagedUnlistedAndLinkedPackages) {
   // name and bytes.
   for (std::uintmax_t at : {3u, 40u, 100u, 200u, 150000u, 300100u, 600200u, 899990u})
     cases.push_back({"a flipped bit", flipBit(at)});
-  cases.push_back({"no listing", [&] {
+  cases.push_back({"a listing for another package", [&] {
+                     lobbyUpdater::writePackage(lobby() / "other.SUI", newFiles());
                      lobbyUpdater::writePackage(package, newFiles());
-                     fs::remove(fs::path(package) += ".sha256");
+                     fs::rename(fs::path(lobby() / "other.SUI") += ".sha256", fs::path(package) += ".sha256");
+                   }});
+  cases.push_back({"an unreadable listing", [&] {
+                     lobbyUpdater::writePackage(package, newFiles());
+                     write(fs::path(package) += ".sha256", "not a listing");
                    }});
   cases.push_back({"the Lobby folder", packing({{"b.bin", {1}}, {"Lobby", {1, 2}}})});
   cases.push_back({"a folder", packing({{"b.bin", {1}}, {"games", {1, 2}}})});

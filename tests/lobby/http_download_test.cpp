@@ -215,40 +215,68 @@ TEST_F(HttpDownloadTest, EveryDownloadIsCappedBySizeAndTime) {
   }
 }
 
-// A package comes with its listing from the same server; what does not
-// match the listing, or has none, is not kept.
-TEST_F(HttpDownloadTest, APackageMustMatchItsListing) {
+// A package's listing, where the server has one beside it, is kept for
+// the updater and must match the package; a server without one (404)
+// serves the package alone, which is taken whole as any download is.
+TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
   std::string const mismatch = " does not match the digest and size the download server lists for it.\n";
   struct Case {
     char const* name;
-    std::string failure;  // empty: the package and its listing are kept
+    bool listed;          // the server has a listing for it
+    std::string failure;  // empty: the package is kept (with its listing when listed)
   };
   Case const cases[] = {
-      {"slots.SUI", ""},
-      {"damaged.SUI", "Unrecoverable error - the file \"damaged.SUI\"" + mismatch},
-      {"unlisted.SUI", "Unrecoverable error - file not found on the download server \"" + host() + "\".\n"},
-      {"oversized.SUI", "Unrecoverable error - the download server lists 1099511627776 bytes for the file "
-                        "\"oversized.SUI\", more than the 1073741824 it may have.\n"},
-      {"huge.SUI", "Unrecoverable error - the download server sent more than the 1000 bytes the file \"huge.SUI\" "
-                   "may have.\n"},
+      {"slots.SUI", true, ""},
+      {"unlisted.SUI", false, ""},
+      {"damaged.SUI", true, "Unrecoverable error - the file \"damaged.SUI\"" + mismatch},
+      {"elsewhere.SUI", true,
+       "Unrecoverable error - the download server's listing for the file \"elsewhere.SUI\" is for another file, "
+       "\"other.SUI\".\n"},
+      {"oversized.SUI", true, "Unrecoverable error - the download server lists 1099511627776 bytes for the file "
+                              "\"oversized.SUI\", more than the 1073741824 it may have.\n"},
+      {"huge.SUI", true, "Unrecoverable error - the download server sent more than the 1000 bytes the file "
+                         "\"huge.SUI\" may have.\n"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::path saved = folder_ / c.name, listing = fs::path(saved) += ".sha256";
+    // A listing left from an earlier download of the name does not stay
+    // beside a package the server lists no more.
+    fs::create_directories(folder_);
+    std::ofstream(listing) << "left from before\n";
     hdlQueue queue(folder_, host());
     recorder listener;
     queue.startDownload(c.name, nullptr, &listener, downloadKinds::kGamePackage);
     runUntilIdle(queue);
     ASSERT_FALSE(listener.events.empty());
     if (c.failure.empty()) {
-      EXPECT_EQ(listener.all(), "started slots.SUI|size slots.SUI 1000|complete " + (folder_ / "slots.SUI").string() + "|");
-      EXPECT_EQ(contents(folder_ / "slots.SUI"), pattern(1000));
-      EXPECT_EQ(checkAgainstListing(folder_ / "slots.SUI"), std::nullopt) << "the listing is kept for the updater";
-      fs::remove(folder_ / "slots.SUI"), fs::remove(folder_ / "slots.SUI.sha256");
+      EXPECT_EQ(listener.all(), "started " + std::string(c.name) + "|size " + c.name + " 1000|complete " +
+                                    saved.string() + "|");
+      EXPECT_EQ(contents(saved), pattern(1000));
+      EXPECT_EQ(fs::exists(listing), c.listed);
+      if (c.listed) {
+        EXPECT_EQ(checkAgainstListing(saved), std::nullopt) << "the listing is kept for the updater";
+      }
+      fs::remove(saved), fs::remove(listing);
     } else {
       EXPECT_EQ(listener.events.back(), "failed " + std::string(c.name) + ": " + c.failure);
+      EXPECT_EQ(contents(listing), "left from before\n") << "a refused package changes nothing";
+      fs::remove(listing);
     }
     EXPECT_TRUE(folderHoldsOnly({}));
   }
+}
+
+// An address that is a path asks the default host for that path, and the
+// file is saved under its own name.
+TEST_F(HttpDownloadTest, APathAddressAsksTheDefaultHost) {
+  hdlQueue queue(folder_, host());
+  recorder listener;
+  std::string path = "/len/300";
+  queue.startDownload("three.bin", &path, &listener, kAnyFile);
+  runUntilIdle(queue);
+  EXPECT_EQ(listener.all(), "started three.bin|size three.bin 300|complete " + (folder_ / "three.bin").string() + "|");
+  EXPECT_EQ(contents(folder_ / "three.bin"), pattern(300));
 }
 
 // However much the server has sent since the last step, one step of the

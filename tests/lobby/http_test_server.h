@@ -11,8 +11,11 @@
 
 class httpTestServer {
  public:
-  httpTestServer() {
-    pipe_ = ::popen("exec python3 " HTTP_TEST_SERVER, "r");
+  // With a folder, a plain download site serving the files below it.
+  explicit httpTestServer(std::string const& site = "") {
+    std::string command = "exec python3 " HTTP_TEST_SERVER;
+    if (!site.empty()) command += " '" + site + "'";
+    pipe_ = ::popen(command.c_str(), "r");
     if (pipe_ && std::fscanf(pipe_, "%d %d", &port_, &pid_) != 2) port_ = pid_ = 0;
   }
   ~httpTestServer() {

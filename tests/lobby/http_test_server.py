@@ -26,8 +26,13 @@ answers by path:
   NAME.SUI.sha256 its listing ("DIGEST SIZE NAME"); a package whose name
   starts with "damaged" has one byte flipped against its listing, with
   "unlisted" it has no listing, with "oversized" its listing names 2^40
-  bytes, with "huge" it is sent as /huge
+  bytes, with "elsewhere" its listing is for another file, with "huge" it
+  is sent as /huge
 Bodies are the bytes i % 251.
+
+Given a folder (the first argument), it is a plain download site instead:
+each path is the file at that path below the folder, with a Content-Length,
+and anything else is 404.
 """
 import hashlib
 import os
@@ -88,7 +93,8 @@ class Handler(BaseHTTPRequestHandler):
             if name.startswith("unlisted"):
                 return self.head(404, [("Content-Length", 0)])
             size = 1 << 40 if name.startswith("oversized") else len(body)
-            text = ("%s %d %s\n" % (hashlib.sha256(body).hexdigest(), size, name)).encode()
+            listed = "other.SUI" if name.startswith("elsewhere") else name
+            text = ("%s %d %s\n" % (hashlib.sha256(body).hexdigest(), size, listed)).encode()
             self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
             return self.wfile.write(text)
         if name.startswith("huge"):
@@ -98,7 +104,20 @@ class Handler(BaseHTTPRequestHandler):
         self.head(200, [("Content-Length", len(body)), ("Content-Type", "application/octet-stream")])
         self.wfile.write(body)
 
+    def site_file(self):
+        path = os.path.normpath(unquote_plus(self.path.split("?", 1)[0]).lstrip("/"))
+        full = os.path.join(SITE, path)
+        if path.startswith("..") or not os.path.isfile(full):
+            return self.head(404, [("Content-Length", 0)])
+        with open(full, "rb") as file:
+            body = file.read()
+        self.head(200, [("Content-Length", len(body)), ("Content-Type", "application/octet-stream")])
+        self.wfile.write(body)
+
     def do_GET(self):
+        if SITE:
+            self.close_connection = True
+            return self.site_file()
         parts = self.path.strip("/").split("/")
         kind = parts[0]
         number = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
@@ -180,6 +199,8 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
     def handle_error(self, request, client_address):
         pass  # a client that hangs up on a body it refused is expected
 
+
+SITE = sys.argv[1] if len(sys.argv) > 1 else None
 
 with Server(("127.0.0.1", 0), Handler) as server:
     print(server.server_address[1], os.getpid(), flush=True)
