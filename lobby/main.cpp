@@ -6,8 +6,14 @@
 //
 // The switches are those of commandLine.h.
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "commandLine.h"
 #include "shell.h"
+#include "sysIFace.h"
+#include "toolUsage.h"
 
 // The window system's libraries that SDL2 loads keep a few blocks for the
 // life of the process; sanitizer builds of the program do not report them.
@@ -19,6 +25,46 @@ extern "C" char const* __lsan_default_suppressions() {
          "leak:_dl_map_object_deps\n";
 }
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: lobby [SWITCHES]\n"
+    "       lobby ARGUMENT-FILE   (a file of switches in the settings, data or program folder)\n"
+    "Opens the lobby in a window: the login, the lobby window and the games.\n"
+    "  /u=NAME      the user name (with /s or /o: logs in at once)\n"
+    "  /p=PASSWORD  the password of an online login\n"
+    "  /s           plays stand-alone: the lobby and game servers run in the program\n"
+    "  /o           plays online\n"
+    "  /g=GAME      starts the game of that title once logged in\n"
+    "  /x=N /y=N    places the window at N, N\n"
+    "  /q           quiet: no splash before the login\n"
+    "  /v=HOST      the lobby server's host for online play\n"
+    "  /t=PORT      the lobby server's port for online play\n"
+    "  /r=TEXT      a reservation to take up at the login\n"
+    "  /k=TEXT /m=TEXT  texts the login carries to the lobby server\n"
+    "  /aim /aol /mce   instant-messenger, AOL and media-centre modes\n"
+    "  --help       prints this and exits\n"
+    "A value holding blanks goes in double quotes: /g=\"Vantrel Slots\".\n"
+    "The lobby needs a display (DISPLAY or WAYLAND_DISPLAY); without one it says so and exits with status 1.\n";
+
+// Why the lobby cannot open its window, or null when it can: without a
+// display the framework would fall back to its headless backend, where no
+// one can see or work the lobby.
+char const* whyNoWindow() {
+  if (!qSh::sysIFace::headlessChosen()) return nullptr;
+  char const* backend = std::getenv("KESTOVAR_BACKEND");
+  return backend && std::strcmp(backend, "headless") == 0
+             ? "KESTOVAR_BACKEND=headless leaves the lobby without a window"
+             : "no display to open the lobby's window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
+  if (char const* why = whyNoWindow()) {
+    std::fprintf(stderr, "lobby: %s\n", why);
+    return 1;
+  }
   return lobbyClientNS::runLobby(lobbyClientNS::joinArguments(argc, argv));
 }
