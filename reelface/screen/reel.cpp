@@ -294,7 +294,6 @@ bool CReel::startSpin(int spinTime, int speed, int targetIndex, bool independent
   int n = int(strip_.size());
   relink();
   target_ = &strip_[size_t(((targetIndex % n) + n) % n)];
-  while (target_->height[0] <= 0) target_ = target_->next;
   spinTime_ = static_cast<int16_t>(spinTime);
   stopStart_ = -1;
   targetSpeed_ = speed;
@@ -350,7 +349,7 @@ void CReel::runTick(uint32_t now) {
       if (up) --offset_;
       else ++offset_;
       ++counter_;
-      if (!(phase() == phaseFull && offset_ != 0) && !stepRule(now)) break;
+      if (!(phase() == phaseFull && offset_ != 0 && !onTarget()) && !stepRule(now)) break;
       int h = height(current_, 0);
       if (up && offset_ <= -(h / 2)) {
         current_ = current_->next;
@@ -404,7 +403,7 @@ bool CReel::stepRule(uint32_t now) {
         if (!prev || prev->stopStart_ < 0) return false;
         return static_cast<int32_t>(now - uint32_t(prev->stopStart_)) < spinTime_ - prev->spinTime_;
       };
-      if (current_ == target_) {
+      if (onTarget()) {
         if (timed && elapsed < spinTime_) return true;
         if (index_ == 0) {
           if (!(reelState_ & rsStopChanged)) return true;
@@ -437,8 +436,9 @@ bool CReel::stepRule(uint32_t now) {
         counter_ = 0;
         return true;
       }
-      if (current_ == target_ && offset_ == 0) {
+      if (onTarget()) {
         finishSpin();
+        restOnTarget();
         reelState_ |= rsStopped;
         return false;
       }
@@ -446,6 +446,28 @@ bool CReel::stepRule(uint32_t now) {
     }
     default: return false;
   }
+}
+
+// A gap is never centred, but a gap target is where the server's draw
+// rests: the line then runs through the space between the symbol before the
+// gap and the symbol after it. The reel reaches that place as the symbol
+// after the gap half its height below the centre or, coming the other way,
+// the symbol before it half its height above.
+bool CReel::onTarget() const {
+  if (!target_) return false;
+  if (target_->height[0] > 0) return current_ == target_ && offset_ == 0;
+  ReelStop const* after = target_->next;
+  while (after != target_ && after->height[0] <= 0) after = after->next;
+  ReelStop const* before = target_->prev;
+  while (before != target_ && before->height[0] <= 0) before = before->prev;
+  return (current_ == after && offset_ == height(after, 0) / 2) ||
+         (current_ == before && offset_ == -(height(before, 0) / 2));
+}
+
+void CReel::restOnTarget() {
+  if (!target_) return;
+  current_ = target_;
+  offset_ = 0;
 }
 
 void CReel::beginStop(uint32_t now) {

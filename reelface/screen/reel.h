@@ -98,8 +98,9 @@ class CReel : public CSlotSprite, public CTimerListener {
   ~CReel() override;
 
   // False when the reel is not idle or has nothing to show. A target
-  // outside the strip is wrapped into it, and a gap target moves on to the
-  // next stop that has a height (a gap is never centred).
+  // outside the strip is wrapped into it. A gap target (a stop without a
+  // height) rests as the space between its neighbours on the line: the
+  // current stop is then the gap, with no symbol of its own.
   bool startSpin(int spinTime, int speed, int targetIndex, bool independent);
   // Every reel at once on its target.
   static void stopAll();
@@ -164,6 +165,10 @@ class CReel : public CSlotSprite, public CTimerListener {
   bool hasVisibleStop() const;
   void runTick(uint32_t now);
   bool stepRule(uint32_t now);
+  // At the target's resting place: a stop centred, a gap on the line.
+  bool onTarget() const;
+  // The target the current stop, centred (the place it was reached at).
+  void restOnTarget();
   void beginStop(uint32_t now);
   void shortcut();
   void finishSpin();

@@ -1,15 +1,24 @@
 // The win natives: for seeded plays the client, evaluating the queued spin
-// records with the machine's own model, finds the win the server pays.
+// records with the machine's own model, finds the win the server pays. On
+// every catalogue machine the reels then rest on each record the plays took,
+// as the family script spins them, in the three art variants by turns: every
+// cell they show is the cell of the server's window for that record.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
 
 #include "Connection3.h"
 #include "app_fixture.h"
@@ -22,9 +31,15 @@
 #include "screenGeometry.h"
 #include "clientState.h"
 #include "qApp.h"
+#include "qSuitCase.h"
+#include "qTimer.h"
+#include "screen/restingCells.h"
+#include "screen/screenTestSupport.h"
+#include "screenBuild.h"
 #include "scriptCompiler.h"
 #include "scriptTestSupport.h"
 #include "slotsPlayer.h"
+#include "testPaths.h"
 
 using namespace reelfaceNS;
 
@@ -35,7 +50,7 @@ namespace {
 // (at most 15) its index at g:336 and its framed cells at g:396.
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
-var paidLine[15]; var framed[15]; var jackpot; var wallet[2];
+var paidLine[15]; var framed[15]; var jackpot; var wallet[2]; var moved[5];
 function readMoney() {
   jackpot = spinFeatureStep(-99);
   wallet[0] = spinFeatureStep(-98);
@@ -54,6 +69,11 @@ function evaluate() {
     framed[i] = spinFeatureStep(-3 - i);
     i += 1;
   }
+  i = 0;
+  while (i < 5) {
+    moved[i] = spinFeatureStep(-100 - i);
+    i += 1;
+  }
 }
 on (99, 1) evaluate;
 function choose() { sendPlayerCommand(2, choice); }
@@ -62,7 +82,8 @@ function played() { takeSpinRecord(); }
 on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
-                   kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460;
+                   kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460,
+                   kMovedAt = 468;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -98,7 +119,36 @@ struct PlayCount {
   std::set<uint32_t> misframed;  // machines that framed other cells than the server's paying row
   // Machines with pay lines whose winning plays never showed a paying line.
   std::set<uint32_t> lineless;
+  int restsShown = 0, gapsOnTheLine = 0;
+  // Machines whose reels showed a cell the server's window has not: how
+  // many such cells, and the first.
+  std::map<uint32_t, std::pair<int, std::string>> misshown;
+  void misshow(uint32_t machine, std::string const& what) {
+    auto& [cells, first] = misshown[machine];
+    if (cells++ == 0) first = what;
+  }
+  std::string misshownCells() const {
+    std::string all;
+    for (auto const& [machine, fault] : misshown)
+      all += std::to_string(machine) + ": " + std::to_string(fault.first) + " cells, the first " + fault.second + "\n";
+    return all;
+  }
 };
+
+// A record as the reels rest on it: the stop of each reel (moved where the
+// model moved a symbol onto the line) and the server's strip around it,
+// from two stops above to two below: row 0 of the window (the stop) is
+// strip[2], row 1 (above) strip[1], row 2 (below) strip[3].
+struct Rest {
+  int play, record;
+  int stops[5];
+  uint32_t strip[5][5];
+};
+
+// The window's rows: the stop, the stop above, the stop below.
+constexpr int kRowStep[3] = {0, -1, 1};
+// The reel's cell each row of the window shows in: on, above, below the line.
+constexpr int kCellOfRow[3] = {1, 0, 2};
 
 struct ModelCase {
   uint32_t machineId;
@@ -112,6 +162,8 @@ class SpinWin : public ::testing::Test {
     qSh::qApp::app->internalSetAppModule(nullptr, false);
     resetClientModule();
     installClientNatives(fixture.runtime);
+    reelfaceNS::setScreenClient(&screen);
+    screen.soundBits = 0;
     // Thousands of plays follow one another without the clock moving: the
     // wins are checked here, not the scripts' share of the time.
     fixture.runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
@@ -121,6 +173,8 @@ class SpinWin : public ::testing::Test {
     ASSERT_TRUE(fixture.runtime.loadScript(writeScriptImage(image))) << fixture.runtime.lastError();
   }
   void TearDown() override {
+    deleteAllReels();
+    reelfaceNS::setScreenClient(nullptr);
     resetClientModule();
     reelhostNS::stopMachineRandom();
     qSh::qApp::app->internalTerminate();
@@ -140,7 +194,10 @@ class SpinWin : public ::testing::Test {
     return int32_t(fixture.global(kWinAt));
   }
 
-  void playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count);
+  void playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count,
+                   std::vector<Rest>* rests = nullptr);
+  void showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const& rests, PlayCount& count);
+  void restReels(CReel* const* reels, int reelCount, Rest const& rest, bool animated);
 
   // The cells the client framed on each paying line of a play of one
   // record, against the cells of the pay row the server's evaluation of
@@ -159,7 +216,22 @@ class SpinWin : public ::testing::Test {
 
   ScriptFixture fixture;
   RecordKeeper client;
+  screentest::FakeClient screen;
 };
+
+// The records a play took, as the reels rest on them: the first with the
+// stops the model moved, the rest (free spins) on their own stops.
+void keepRests(reelhostNS::SlotsMachine const& model, int play, std::deque<SpinRecord> const& records, int taken,
+               int32_t const* moved, std::vector<Rest>& rests) {
+  for (int r = 0; r < taken && size_t(r) < records.size(); ++r) {
+    Rest rest{play, r, {}, {}};
+    for (int reel = 0; reel < model.reelCount && reel < 5; ++reel) {
+      rest.stops[reel] = records[size_t(r)].stops[reel] + (r == 0 ? moved[reel] : 0);
+      for (int step = -2; step <= 2; ++step) rest.strip[reel][step + 2] = model.symbolAt(reel, rest.stops[reel] + step);
+    }
+    rests.push_back(rest);
+  }
+}
 
 // Plays of every catalogue machine.
 constexpr int kCataloguePlays = 300;
@@ -168,7 +240,8 @@ constexpr int kCataloguePlays = 300;
 // the server pays, including plays whose free-spin runs take records that
 // are sent only while the play runs (the client then evaluates again once
 // they have arrived).
-void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count) {
+void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count,
+                          std::vector<Rest>* rests) {
   player.createMachine(model.machineId);
   ASSERT_TRUE(player.currentMachine) << model.machineId;
   ASSERT_EQ(player.currentMachine->machineId, model.machineId);
@@ -185,6 +258,8 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     std::vector<int32_t> words{110, 0, first, second, 0};
     std::deque<SpinRecord> before(player.spinQueue.begin(), player.spinQueue.end());
     int32_t evaluated = clientWin(words, before);
+    // Cells a model leaves alone stay empty: those it fills are its window.
+    std::memset(reelhostNS::evaluationContext.symbolGrid, 0, sizeof reelhostNS::evaluationContext.symbolGrid);
     auto result = player.play(words.data(), int(words.size()));
     ASSERT_TRUE(result) << model.machineId << " play " << play;
     if (evaluated == -1) {
@@ -195,6 +270,32 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
       for (SpinRecord const& record : client.sent)
         if (record.sequence > sent.back().sequence) sent.push_back(record);
       evaluated = clientWin(words, sent);
+    }
+    if (rests) {
+      std::deque<SpinRecord> taken = before;
+      for (SpinRecord const& record : client.sent)
+        if (record.sequence > taken.back().sequence) taken.push_back(record);
+      int32_t moved[5];
+      for (int reel = 0; reel < 5; ++reel) moved[reel] = int32_t(fixture.global(kMovedAt + 4 * uint32_t(reel)));
+      size_t first = rests->size();
+      keepRests(*player.currentMachine, play, taken, int(fixture.global(kFeaturesAt + 28)), moved, *rests);
+      // The window the server scored, where its model keeps it, is the
+      // window at the record's stops: a play of one record whose model
+      // moved no symbol onto the line.
+      reelhostNS::EvaluationContext const& server = reelhostNS::evaluationContext;
+      if (rests->size() == first + 1 && std::all_of(moved, moved + 5, [](int32_t m) { return m == 0; })) {
+        Rest const& last = rests->back();
+        for (int row = 0; row < 3; ++row)
+          for (int reel = 0; reel < player.currentMachine->reelCount && reel < 5; ++reel)
+            if (uint32_t held = last.strip[reel][2 + kRowStep[row]];
+                server.symbolGrid[row][reel] != 0 && server.symbolGrid[row][reel] != held) {
+              std::ostringstream what;
+              what << "play " << play << " record " << last.record << " reel " << reel + 1 << " row " << row
+                   << ": the server scored 0x" << std::hex << server.symbolGrid[row][reel] << ", its strip holds 0x"
+                   << held;
+              count.misshow(model.machineId, what.str());
+            }
+      }
     }
     // The play's records taken: what it built up on the model (8016's
     // bonus meter) serves the next play, as on the server.
@@ -210,6 +311,90 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
   }
   if (!player.currentMachine->payLines.empty() && winning > 0 && withLines == 0) count.lineless.insert(model.machineId);
+}
+
+// A stop without height in the art shown: a blank that is the space
+// between two symbols.
+bool isGap(CReel const& reel, int stop) {
+  int n = reel.stopCount();
+  return reel.stop(((stop % n) + n) % n).height[variantColumn(0)] <= 0;
+}
+
+// Every reel of the layout to its stop of the record, then all at rest: by
+// stopAll, or moved by the reels' own ticks on the driven clock to the end
+// of their bounce.
+void SpinWin::restReels(CReel* const* reels, int reelCount, Rest const& rest, bool animated) {
+  for (int reel = 0; reel < reelCount; ++reel)
+    ASSERT_TRUE(reels[reel]->startSpin(animated ? 300 + 100 * reel : 1000, 30, rest.stops[reel], false));
+  if (!animated) {
+    CReel::stopAll();
+    return;
+  }
+  uint32_t now = qSh::qTimer::getCurTime();
+  for (int tick = 0; tick < 1000 && spinningReelCount() > 0; ++tick) reels[0]->tick(now += 20);
+  ASSERT_EQ(spinningReelCount(), 0);
+}
+
+// The machine's layout in each art variant, its reels resting on the
+// rests by turns (every tenth moved there tick by tick), each cell read
+// from the sprites and compared with the server's window.
+void SpinWin::showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const& rests, PlayCount& count) {
+  static std::filesystem::path const art = MACHINE_ART_DATA;
+  reelhostNS::CatalogRow const* row = nullptr;
+  for (reelhostNS::CatalogRow const& r : reelhostNS::machineCatalog())
+    if (r.machineId == model.machineId) row = &r;
+  ASSERT_NE(row, nullptr);
+  MachineLayout* layout = model.screenLayout(0);
+  ASSERT_NE(layout, nullptr);
+  screen.machine = int(model.machineId);
+  screen.lines = layout->layoutLineCount;
+  int const reelCount = std::min<int>(layout->reelCount, 5);
+  // Machines of group 5 have the 800 x 600 art alone.
+  std::vector<char> letters;
+  for (char letter : {'6', '8', '1'})
+    if (std::filesystem::exists(art / row->groupName / (row->code + letter + ".sui"))) letters.push_back(letter);
+  ASSERT_FALSE(letters.empty()) << model.machineId;
+  for (size_t variant = 0; variant < letters.size(); ++variant) {
+    screen.letter = letters[variant];
+    std::filesystem::path archive = art / row->groupName / (row->code + screen.letter + ".sui");
+    screen.archives[1] = new qSh::qSuitCase(archive.string().c_str());
+    CReel* reels[5] = {};
+    for (int reel = 0; reel < reelCount; ++reel) reels[reel] = makeReel(layout->reels[reel], reel);
+    for (size_t i = variant; i < rests.size(); i += letters.size()) {
+      Rest const& rest = rests[i];
+      restReels(reels, reelCount, rest, i % 30 < 3);
+      if (HasFatalFailure()) break;
+      ++count.restsShown;
+      for (int reel = 0; reel < reelCount; ++reel) {
+        count.gapsOnTheLine += reels[reel]->rowSprite(0) == nullptr;
+        for (int row = 0; row < 3; ++row) {
+          // A blank without height beside the line is the space at the
+          // cell's edge: the cell shows the stop beyond it, part in view.
+          int step = kRowStep[row];
+          if (step != 0 && isGap(*reels[reel], rest.stops[reel] + step)) step *= 2;
+          uint32_t symbol = rest.strip[reel][2 + step];
+          qSh::qBitmap* expected = nullptr;
+          bool onStrip = screentest::lookOf(*reels[reel], int32_t(symbol), expected);
+          qSh::qBitmap* shown = screentest::shownInCell(*reels[reel], kCellOfRow[row]);
+          if (onStrip && shown == expected) continue;
+          static char const* const kRowNames[3] = {"on the line", "above the line", "below the line"};
+          std::ostringstream what;
+          what << "in '" << screen.letter << "', play " << rest.play << " record " << rest.record << ", reel "
+               << reel + 1 << " at stop " << rest.stops[reel] << ": " << kRowNames[row] << " the server has 0x"
+               << std::hex << symbol << (onStrip ? expected ? "" : " (a space)" : " (not on the reel)")
+               << ", the reel shows "
+               << (shown ? "a picture of another symbol" : "the space between symbols");
+          count.misshow(model.machineId, what.str());
+        }
+      }
+      screen.events.clear();
+    }
+    deleteAllReels();
+    delete screen.archives[1];
+    screen.archives.erase(1);
+    if (HasFatalFailure()) break;
+  }
+  reelhostNS::freeMachineLayout(layout);
 }
 
 TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
@@ -246,7 +431,10 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
     if (screenGeometry::familyOf(row.machineId, machine->reelCount) != GetParam()) continue;
     ++members;
     bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(row.machineId));
-    playMachine(player, ModelCase{row.machineId, lineBets}, kCataloguePlays, count);
+    std::vector<Rest> rests;
+    playMachine(player, ModelCase{row.machineId, lineBets}, kCataloguePlays, count, &rests);
+    if (HasFatalFailure()) return;
+    showRests(*player.currentMachine, rests, count);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(members, 0);
@@ -258,7 +446,14 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
   EXPECT_TRUE(count.misframed.empty()) << ::testing::PrintToString(count.misframed);
   EXPECT_TRUE(count.lineless.empty()) << "never show a paying line: " << ::testing::PrintToString(count.lineless);
   EXPECT_GT(count.winning, 0);
+  // The reels rest on every record of every play, and show the server's
+  // window in every cell.
+  EXPECT_GE(count.restsShown, members * kCataloguePlays);
+  EXPECT_TRUE(count.misshown.empty()) << "machines showing other cells than the server's window:\n"
+                                      << count.misshownCells();
   RecordProperty("members", members);
+  RecordProperty("rests", count.restsShown);
+  RecordProperty("gapsOnTheLine", count.gapsOnTheLine);
 }
 
 std::string familyName(::testing::TestParamInfo<screenGeometry::Family> const& info) {

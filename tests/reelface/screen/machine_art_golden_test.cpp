@@ -29,6 +29,7 @@
 #include "qDisplay.h"
 #include "qSound.h"
 #include "qSuitCase.h"
+#include "restingCells.h"
 #include "screenBuild.h"
 #include "screenGeometry.h"
 #include "screenPlacement.h"
@@ -88,10 +89,9 @@ class MachineArtGolden : public screentest::ScreenTest {
     ScreenTest::TearDown();
   }
 
-  // Builds machine `id` in variant `letter` on a display of the variant's
-  // size, its line `line` (0 the first) winning with the common symbol on
-  // the line's cell of every reel.
-  void showWin(uint32_t id, int variant, int line = 0) {
+  // Opens a display of the variant's size with machine `id`'s art and its
+  // model's layout, the reels at their start stops.
+  void openMachine(uint32_t id, int variant) {
     reelhostNS::CatalogRow const* row = rowOf(id);
     ASSERT_NE(row, nullptr);
     static int const rez[3] = {qSh::qDisplay::rez640x480, qSh::qDisplay::rez800x600, qSh::qDisplay::rez1024x768};
@@ -101,13 +101,13 @@ class MachineArtGolden : public screentest::ScreenTest {
     std::string code = row->code + letter + ".sui";
     for (auto [archive, path] : {std::pair{1, kArt / row->groupName / code},
                                  std::pair{25, kArt / (std::string("pack25") + letter + ".sui")}}) {
-      ASSERT_TRUE(std::filesystem::exists(path)) << path;
+      EXPECT_TRUE(std::filesystem::exists(path)) << path;
       client.archives[archive] = new qSh::qSuitCase(path.string().c_str());
     }
 
     reelhostNS::startMachineRandom(20261215);
-    std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(id));
-    layout_ = model->screenLayout(0);
+    model_.reset(reelhostNS::newMachine(id));
+    layout_ = model_->screenLayout(0);
     ASSERT_NE(layout_, nullptr);
     client.machine = int(id);
     // The art centred on the display, as the screen placement does: the
@@ -116,6 +116,30 @@ class MachineArtGolden : public screentest::ScreenTest {
     reelfaceNS::screenOffset() = {short((sg::kArtWidth[variant] - centredOn.width()) / 2),
                                   short((sg::kArtHeight[variant] - centredOn.height()) / 2)};
     client.lines = layout_->layoutLineCount;
+  }
+
+  // The screen's sprites built from the layout, the buttons as the
+  // machine's script leaves them at rest, the meters showing the bet and win.
+  void buildScreen(uint32_t bet, uint32_t win) {
+    buildScreenSprites(*layout_);
+    for (int b = 0; b < sg::kButtonCount; ++b)  // as the machine's script does at rest
+      findSlotSprite(sg::kButtonIds[b])->setEnabled(b != sg::stop);
+    auto meter = [](int m) { return static_cast<CNumSprite*>(findSlotSprite(sg::kMeterIds[m])); };
+    meter(sg::credits)->setSeparator(',', sg::kCommaPicture);
+    meter(sg::credits)->setNumber(2500 + win);
+    meter(sg::bet)->setNumber(bet);
+    meter(sg::win)->setNumber(win);
+    if (CSlotSprite* shown = findSlotSprite(sg::kMeterIds[sg::lineCount]))
+      static_cast<CNumSprite*>(shown)->setNumber(bet);
+  }
+
+  // Builds machine `id` in variant `letter` on a display of the variant's
+  // size, its line `line` (0 the first) winning with the common symbol on
+  // the line's cell of every reel.
+  void showWin(uint32_t id, int variant, int line = 0) {
+    openMachine(id, variant);
+    if (HasFatalFailure()) return;
+    reelhostNS::SlotsMachine* model = model_.get();
 
     // Every reel with a common symbol in the line's row (the stop shows in
     // the middle row, the stop - 1 above it and the stop + 1 below): the
@@ -149,16 +173,7 @@ class MachineArtGolden : public screentest::ScreenTest {
       if (line == 0 || win > 0) break;
     }
 
-    buildScreenSprites(*layout_);
-    for (int b = 0; b < sg::kButtonCount; ++b)  // as the machine's script does at rest
-      findSlotSprite(sg::kButtonIds[b])->setEnabled(b != sg::stop);
-    auto meter = [](int m) { return static_cast<CNumSprite*>(findSlotSprite(sg::kMeterIds[m])); };
-    meter(sg::credits)->setSeparator(',', sg::kCommaPicture);
-    meter(sg::credits)->setNumber(2500 + win);
-    meter(sg::bet)->setNumber(lines);
-    meter(sg::win)->setNumber(win);
-    if (CSlotSprite* shown = findSlotSprite(sg::kMeterIds[sg::lineCount]))
-      static_cast<CNumSprite*>(shown)->setNumber(lines);
+    buildScreen(lines, win);
     payLineState() = new PayLineState;
     payLineState()->init(int(id), variant, 900, 100, false);
     int const markers[5] = {1, 1, 1, layout_->reelCount > 3, layout_->reelCount > 4};
@@ -172,6 +187,7 @@ class MachineArtGolden : public screentest::ScreenTest {
     golden::expectMatches(*display().frame(), name.c_str());
   }
 
+  std::unique_ptr<reelhostNS::SlotsMachine> model_;
   MachineLayout* layout_ = nullptr;
 };
 
@@ -208,6 +224,36 @@ INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                                            GoldenCase{8006, 1, "art_line22_8006", 21},
                                            GoldenCase{2046, 1, "art_four_reels_2046", 5}),
                          [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
+
+// A classic machine whose blanks are the space between two symbols (stops
+// without height) comes to rest on the blanks the server drew: machine 2031's
+// record of stops 20, 6 and 0, which pays nothing. Each reel turns to its
+// blank and settles there: the line runs through the space between the
+// symbols before and after each blank, and no symbol stands on it.
+TEST_F(MachineArtGolden, AClassicMachineRestsOnTheBlanksTheServerDrew) {
+  openMachine(2031, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  buildScreen(1, 0);
+  int const stops[3] = {20, 6, 0};
+  for (int r = 0; r < 3; ++r) {
+    ASSERT_EQ(model_->symbolAt(r, stops[r]), 0x10000000u) << "reel " << r + 1;
+    ASSERT_TRUE(machineReels()[size_t(r)]->startSpin(700 + 600 * r, 30, stops[r], false));
+  }
+  for (int t = 0; t < 500 && spinningReelCount() > 0; ++t) passAfter(20);
+  ASSERT_EQ(spinningReelCount(), 0);
+  for (int r = 0; r < 3; ++r) {
+    CReel const& reel = *machineReels()[size_t(r)];
+    EXPECT_EQ(reel.currentStop(), stops[r]);
+    EXPECT_EQ(screentest::shownInCell(reel, 1), nullptr) << "a symbol on the line of reel " << r + 1;
+    for (auto [cell, stop] : {std::pair{0, stops[r] - 1}, std::pair{2, stops[r] + 1}}) {
+      qSh::qBitmap* expected = nullptr;
+      ASSERT_TRUE(screentest::lookOf(reel, int32_t(model_->symbolAt(r, stop)), expected));
+      EXPECT_NE(expected, nullptr);
+      EXPECT_EQ(screentest::shownInCell(reel, cell), expected) << "reel " << r + 1 << " cell " << cell;
+    }
+  }
+  frameMatches("rest_blank_2031");
+}
 
 // Every machine's archive holds every picture, and its preview for the
 // machine dialog is the cabinet with its reels at rest, not the cabinet's

@@ -208,21 +208,70 @@ TEST_F(ReelTest, AReelWithoutTimedStopsStopsNearItsSpinTime) {
   }
 }
 
-TEST_F(ReelTest, AGapStopIsNeverCentredAndAGapTargetMovesOnToTheNextStop) {
-  std::vector<int16_t> heights(10, kStopHeight);
-  heights[4] = 0;
-  CReel* r = reel(0, 100, heights);
-  ASSERT_TRUE(r->startSpin(400, 30, 4, false));
-  EXPECT_EQ(r->targetStop(), 5);
-  std::set<int> centred;
-  while (r->phase() != CReel::phaseIdle) {
-    tick();
-    EXPECT_NE(r->currentStop(), 4);
-    centred.insert(r->currentStop());
+// A gap target (the classic machines' blank, "the space between two
+// symbols") rests as what the server drew: the line runs through the space
+// between the stop before the gap and the stop after it, whichever way the
+// reel came, whatever its bounce and speed; no symbol stands on the line.
+// On the way there no gap is ever centred.
+struct GapRestCase {
+  int option;
+  bool longBounce;
+  bool stopAll;
+};
+
+class ReelGapRestTest : public ReelTest, public ::testing::WithParamInterface<GapRestCase> {};
+
+TEST_P(ReelGapRestTest, AGapTargetRestsAsTheSpaceBetweenItsNeighboursOnTheLine) {
+  GapRestCase const& c = GetParam();
+  client.speed = c.option;
+  reelSetup().longBounce = c.longBounce;
+  // Symbols and gaps taking turns, as on the classic machines' strips.
+  std::vector<int16_t> heights(12, kStopHeight);
+  for (size_t i = 0; i < heights.size(); i += 2) heights[i] = 0;
+  CReel* r = reel(0, 100, heights, 1);
+  for (int target : {4, 0, 6, 10}) {
+    ASSERT_TRUE(r->startSpin(400, 30, target, false));
+    EXPECT_EQ(r->targetStop(), target);
+    if (c.stopAll) {
+      for (int t = 0; t < 12; ++t) tick();
+      CReel::stopAll();
+    }
+    for (int t = 0; t < 500 && r->phase() != CReel::phaseIdle; ++t) {
+      tick();
+      if (r->phase() != CReel::phaseIdle) { EXPECT_NE(r->currentStop() % 2, 0) << "a gap centred while moving"; }
+    }
+    ASSERT_EQ(r->phase(), CReel::phaseIdle);
+    EXPECT_EQ(r->currentStop(), target);
+    EXPECT_EQ(r->offset(), 0);
+    EXPECT_EQ(r->rowSprite(0), nullptr) << "a symbol on the line";
+    // The stop before the gap just above the line, the stop after it just below.
+    int line = 100 + kWindowH / 2;
+    ReelSymbolSprite* above = r->rowSprite(1);
+    ReelSymbolSprite* below = r->rowSprite(2);
+    ASSERT_TRUE(above && below);
+    EXPECT_EQ(above->getBitmap(), r->stop((target + 11) % 12).picture);
+    EXPECT_EQ(below->getBitmap(), r->stop((target + 1) % 12).picture);
+    // 30-row pictures (29 shown) centred in their 40-pixel stops.
+    EXPECT_EQ(above->getPosition().y(), line - kStopHeight + 5);
+    EXPECT_EQ(below->getPosition().y(), line + 5);
+    EXPECT_EQ(r->stopIndexAt(0), target);
+    EXPECT_EQ(r->symbolAt(1), 100 + (target + 11) % 12);
+    EXPECT_EQ(r->symbolAt(2), 100 + (target + 1) % 12);
   }
-  EXPECT_GT(centred.size(), 5u);
-  EXPECT_EQ(r->currentStop(), 5);
+  // From the gap the next spin moves on without a jump: the kick's first
+  // tick lifts the stop after the gap one pixel above the line.
+  ASSERT_TRUE(r->startSpin(400, 30, 3, false));
+  tick();
+  EXPECT_EQ(r->currentStop(), 11);
+  EXPECT_EQ(r->rowSprite(0)->getPosition().y(), 100 + kWindowH / 2 - 1 + 5);
+  CReel::stopAll();
+  reelSetup().longBounce = true;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rests, ReelGapRestTest,
+                         ::testing::Values(GapRestCase{1, true, false}, GapRestCase{0, true, false},
+                                           GapRestCase{2, true, false}, GapRestCase{1, false, false},
+                                           GapRestCase{0, false, false}, GapRestCase{1, true, true}));
 
 TEST_F(ReelTest, TheHurryShortcutCutsTheStripAndTheStripIsWholeAgainAfterTheSpin) {
   CReel* r = uniformReel(0, 100, 30);
