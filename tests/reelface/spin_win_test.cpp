@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "Connection3.h"
 #include "app_fixture.h"
 #include "SlotsMachine.h"
@@ -198,6 +197,7 @@ class SpinWin : public ::testing::Test {
                    std::vector<Rest>* rests = nullptr);
   void showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const& rests, PlayCount& count);
   void restReels(CReel* const* reels, int reelCount, Rest const& rest, bool animated);
+  void compareCells(CReel* const* reels, int reelCount, Rest const& rest, uint32_t machineId, PlayCount& count);
 
   // The cells the client framed on each paying line of a play of one
   // record, against the cells of the pay row the server's evaluation of
@@ -335,6 +335,34 @@ void SpinWin::restReels(CReel* const* reels, int reelCount, Rest const& rest, bo
   ASSERT_EQ(spinningReelCount(), 0);
 }
 
+// Each cell of every reel at rest, read from its sprites, against the
+// server's window of the record.
+void SpinWin::compareCells(CReel* const* reels, int reelCount, Rest const& rest, uint32_t machineId,
+                           PlayCount& count) {
+  for (int reel = 0; reel < reelCount; ++reel) {
+    count.gapsOnTheLine += reels[reel]->rowSprite(0) == nullptr;
+    for (int row = 0; row < 3; ++row) {
+      // A blank without height beside the line is the space at the
+      // cell's edge: the cell shows the stop beyond it, part in view.
+      int step = kRowStep[row];
+      if (step != 0 && isGap(*reels[reel], rest.stops[reel] + step)) step *= 2;
+      uint32_t symbol = rest.strip[reel][2 + step];
+      qSh::qBitmap* expected = nullptr;
+      bool onStrip = screentest::lookOf(*reels[reel], int32_t(symbol), expected);
+      qSh::qBitmap* shown = screentest::shownInCell(*reels[reel], kCellOfRow[row]);
+      if (onStrip && shown == expected) continue;
+      static char const* const kRowNames[3] = {"on the line", "above the line", "below the line"};
+      std::ostringstream what;
+      what << "in '" << screen.letter << "', play " << rest.play << " record " << rest.record << ", reel "
+           << reel + 1 << " at stop " << rest.stops[reel] << ": " << kRowNames[row] << " the server has 0x"
+           << std::hex << symbol << (onStrip ? expected ? "" : " (a space)" : " (not on the reel)")
+           << ", the reel shows "
+           << (shown ? "a picture of another symbol" : "the space between symbols");
+      count.misshow(machineId, what.str());
+    }
+  }
+}
+
 // The machine's layout in each art variant, its reels resting on the
 // rests by turns (every tenth moved there tick by tick), each cell read
 // from the sprites and compared with the server's window.
@@ -365,28 +393,7 @@ void SpinWin::showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const
       restReels(reels, reelCount, rest, i % 30 < 3);
       if (HasFatalFailure()) break;
       ++count.restsShown;
-      for (int reel = 0; reel < reelCount; ++reel) {
-        count.gapsOnTheLine += reels[reel]->rowSprite(0) == nullptr;
-        for (int row = 0; row < 3; ++row) {
-          // A blank without height beside the line is the space at the
-          // cell's edge: the cell shows the stop beyond it, part in view.
-          int step = kRowStep[row];
-          if (step != 0 && isGap(*reels[reel], rest.stops[reel] + step)) step *= 2;
-          uint32_t symbol = rest.strip[reel][2 + step];
-          qSh::qBitmap* expected = nullptr;
-          bool onStrip = screentest::lookOf(*reels[reel], int32_t(symbol), expected);
-          qSh::qBitmap* shown = screentest::shownInCell(*reels[reel], kCellOfRow[row]);
-          if (onStrip && shown == expected) continue;
-          static char const* const kRowNames[3] = {"on the line", "above the line", "below the line"};
-          std::ostringstream what;
-          what << "in '" << screen.letter << "', play " << rest.play << " record " << rest.record << ", reel "
-               << reel + 1 << " at stop " << rest.stops[reel] << ": " << kRowNames[row] << " the server has 0x"
-               << std::hex << symbol << (onStrip ? expected ? "" : " (a space)" : " (not on the reel)")
-               << ", the reel shows "
-               << (shown ? "a picture of another symbol" : "the space between symbols");
-          count.misshow(model.machineId, what.str());
-        }
-      }
+      compareCells(reels, reelCount, rest, model.machineId, count);
       screen.events.clear();
     }
     deleteAllReels();
