@@ -9,8 +9,7 @@
 //            FlatBuffers' verifier, then reading every field through its
 //            accessors; Protocol Buffers parsing into a fresh message, then
 //            reading every field. A string is read as its first character.
-// Then a hostile message whose count claims 262,144 items past its end,
-// beside zero-filling a block of the size its decoded form takes.
+// Hostile messages cut short are bench/codec_cut_short.cpp's.
 #include <benchmark/benchmark.h>
 #include <flatbuffers/flatbuffers.h>
 
@@ -674,42 +673,6 @@ BENCHMARK(BM_DecodeAndRead)->DenseRange(0, 2);
 BENCHMARK(BM_DecodeIntoAndRead);
 BENCHMARK(BM_FlatBuffersVerifyAndRead)->DenseRange(0, 2);
 BENCHMARK(BM_ProtobufParseAndRead)->DenseRange(0, 2);
-
-// A 12-byte server-link message (518: a u32 count, then items of a string
-// and a u32) whose count claims 262,144 items: they decode as empty items.
-// Its cost is set beside zero-filling a fresh block of the decoded size.
-const std::string& claimedItems() {
-  static const std::string bytes("tKvR\0\0\x02\x06\0\x04\0\0", 12);
-  return bytes;
-}
-
-std::size_t claimedItemsBlockSize() {
-  return sizeof(ServerLinkMsg518) + 262144 * (sizeof(LinkItemA) + 1);
-}
-
-void BM_DecodeItemsClaimedPastTheEnd(benchmark::State& state) {
-  std::string bytes = claimedItems();
-  for (auto _ : state) {
-    int id = 0;
-    void* block = factory().decode(&bytes, &id);
-    if (!block) state.SkipWithError("the message was refused");
-    benchmark::DoNotOptimize(block);
-    qSh::qMemory::freeA(block);
-  }
-}
-
-void BM_ZeroFillTheSameBlock(benchmark::State& state) {
-  for (auto _ : state) {
-    void* block = qSh::qMemory::mallocA(claimedItemsBlockSize());
-    std::memset(block, 0, claimedItemsBlockSize());
-    benchmark::DoNotOptimize(block);
-    benchmark::ClobberMemory();
-    qSh::qMemory::freeA(block);
-  }
-}
-
-BENCHMARK(BM_DecodeItemsClaimedPastTheEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZeroFillTheSameBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

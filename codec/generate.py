@@ -379,6 +379,30 @@ def element_wire(f):
     return wire_width(record_items(f.record, "")) if f.record else WIDTH[f.kind]
 
 
+def least_wire(rec):
+    """The fewest wire bytes a record takes: its fixed-width fields, three
+    for each string (an empty one), none for a variable array."""
+    total = 0
+    for f in rec.fields:
+        if f.count:
+            continue
+        one = least_wire(f.record) if f.record else 3 if f.kind == "string" else WIDTH[f.kind]
+        total += one * (f.fixed or 1)
+    return total
+
+
+def element_least_wire(f):
+    """The fewest wire bytes one element of an array takes, at least 1."""
+    kind = element_kind(f)
+    if kind == "bytes":
+        return 1
+    if kind == "fixed":
+        return element_wire(f)
+    if kind == "string":
+        return 3
+    return max(1, least_wire(f.record))
+
+
 def element_functions(f):
     """The read and write functions of one fixed-width element."""
     if f.record:
@@ -456,8 +480,11 @@ def decoder(layout):
             esize = f"sizeof({etype})"
             count = COUNT_EXPR[counter.kind].format(p=f"p + offsetof({c.name}, {counter.name})")
             kind = element_kind(f)
+            count_at = f"p + offsetof({c.name}, {counter.name})"
+            count_type = PRIMITIVES[counter.kind][0]
             out.append("  {")
-            out.append(f"    const int64_t count = {count};")
+            out.append(f"    const int64_t count = countInReach({count}, {esize}, size, pos, {element_least_wire(f)});")
+            out.append(f"    codecStore<{count_type}>({count_at}, static_cast<{count_type}>(count));")
             out.append(f"    unsigned char* e = arenaAllocArray(a, count, {esize}, alignof({etype}));")
             out.append(f"    codecStore<unsigned char*>(p + {at}, e);")
             out.append("    const auto n = static_cast<std::size_t>(count);")
@@ -527,7 +554,8 @@ def measurer(layout):
             count_at = f"s{index - 1} + {wire_width(segs[index - 1][1]) - WIDTH[counter.kind]}"
             kind = element_kind(f)
             out.append("  {")
-            out.append(f"    const int64_t count = {COUNT_WIRE[counter.kind].format(s=count_at)};")
+            out.append(f"    const int64_t count = countInReach({COUNT_WIRE[counter.kind].format(s=count_at)}, "
+                       f"sizeof({etype}), size, pos, {element_least_wire(f)});")
             out.append(f"    sizerTake(z, arrayRequest(count, sizeof({etype})), alignof({etype}));")
             if kind in ("bytes", "fixed"):
                 out.append(f"    if (count > 0) pos = skipWire(size, pos, static_cast<uint64_t>(count) * {element_wire(f)});")

@@ -234,7 +234,10 @@ std::string* writerToString(const CodecWriter& w);
 // bytes, their count and the position) that stays in registers; the
 // codecRead* functions are the same operations on a CodecReader. Bytes past
 // the end read as zeros, so a message cut short decodes with zeros, empty
-// strings and empty arrays in place of what is missing.
+// strings and empty arrays in place of what is missing. An array whose
+// count claims elements past the end holds only those the bytes reach, and
+// a string only the characters that arrived: a few bytes never cost the
+// decoder more than the bytes themselves.
 
 // Points the reader at the string's bytes, from the start. False for null.
 bool readerAttach(CodecReader& r, const std::string* bytes);
@@ -333,11 +336,19 @@ inline unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t alig
 // has no block or handed out nothing.
 void* arenaDetach(DecodeArena& a);
 
+// The characters of a string whose length field says `length`: no more
+// than the bytes left hold. A string cut off by the message's end reads as
+// the characters that arrived, which is all a NUL-terminated copy shows of
+// the zeros that would follow them.
+inline std::size_t stringInReach(std::size_t length, std::size_t size, std::size_t position) {
+  return length < size - position ? length : size - position;
+}
+
 // Takes a NUL-terminated copy of the next string from the arena. The copy
 // always ends with a NUL, whatever the sender put in the last byte.
 inline const char* takeString(const unsigned char* data, std::size_t size, std::size_t& position,
                               DecodeArena& a) {
-  const std::size_t length = takeField<uint16_t>(data, size, position);
+  const std::size_t length = stringInReach(takeField<uint16_t>(data, size, position), size, position);
   unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
   takeBytes(data, size, position, copy, length + 1);
   copy[length] = 0;
@@ -381,6 +392,20 @@ class ZeroFill {
 // field, so a negative count becomes a request above the limit.
 inline uint64_t arrayRequest(int64_t count, std::size_t elementSize) {
   return static_cast<uint64_t>(count * static_cast<int64_t>(elementSize));
+}
+
+// The elements of an array, each at least `leastWire` bytes on the wire,
+// that the bytes left can reach: a count that claims more is cut to them
+// (the last one read as far as the bytes go), so that decoding costs in
+// proportion to the bytes received. The decoder stores the cut count in the
+// record. A count of no element (zero or negative) stays as it is. A count
+// whose array the arena would refuse (a negative one among them) fails the
+// decode, however few bytes follow it.
+inline int64_t countInReach(int64_t count, std::size_t elementSize, std::size_t size, std::size_t position,
+                            std::size_t leastWire) {
+  if (arrayRequest(count, elementSize) > kArenaRequestLimit) throw tag_codecFailure{};
+  const uint64_t reach = (size - position + leastWire - 1) / leastWire;
+  return static_cast<uint64_t>(count) > reach ? static_cast<int64_t>(reach) : count;
 }
 
 // An array of `count` elements from the arena.
@@ -432,7 +457,7 @@ inline std::size_t skipWire(std::size_t size, std::size_t position, uint64_t cou
 // The sizing step of takeString.
 inline std::size_t sizeString(const unsigned char* data, std::size_t size, std::size_t position,
                               DecodeSizer& s) {
-  const std::size_t length = takeField<uint16_t>(data, size, position);
+  const std::size_t length = stringInReach(takeField<uint16_t>(data, size, position), size, position);
   sizerTake(s, length + 1, 1);
   return skipWire(size, position, length + 1);
 }

@@ -305,11 +305,13 @@ TEST(EveryMessage, FixedRecordsDecodeIntoTheCallersRecord) {
   EXPECT_EQ(checkDecodeIntoAll(CodecFixedRecords{}), fixedIds);
 }
 
-// A count that claims more elements than the bytes hold gives zero
-// elements, with empty strings and empty arrays, past the end: encoding
-// the decoded record writes every one of them.
-TEST(EveryMessage, ElementsClaimedPastTheEndDecodeAsZeros) {
-  constexpr uint32_t kClaimed = 1000;
+// A count that claims more elements than the bytes hold is cut to the
+// elements the bytes reach, the last one read as far as they go: two whole
+// elements and the first byte of a third decode as three elements with
+// their count, and encoding the decoded record writes just those. A few
+// bytes never make the decoder fill a thousand elements.
+TEST(EveryMessage, ElementsClaimedPastTheEndAreCutToTheBytes) {
+  constexpr uint32_t kClaimed = 1000, kReached = 3;
   std::size_t checked = 0;
   for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
     const CodecShape& shape = kCodecShapes[s];
@@ -321,14 +323,16 @@ TEST(EveryMessage, ElementsClaimedPastTheEndDecodeAsZeros) {
     }
     MessageFactory factory(*table);
     Filler zeros(0, true);
-    std::string raw = head(shape.id) + zeros.fill(array->before.c_str());
     const int countWidth = array->countKind == 'h' || array->countKind == 'H' ? 2 : 4;
-    for (int shift = 8 * (countWidth - 1); shift >= 0; shift -= 8) {
-      raw += static_cast<char>(kClaimed >> shift);
-    }
-    std::string expected = raw;
+    auto withCount = [&](uint32_t count) {
+      std::string bytes = head(shape.id) + zeros.fill(array->before.c_str());
+      for (int shift = 8 * (countWidth - 1); shift >= 0; shift -= 8) bytes += static_cast<char>(count >> shift);
+      return bytes;
+    };
     const std::string element = zeros.fill(array->element.c_str());
-    for (uint32_t i = 0; i < kClaimed; ++i) expected += element;
+    std::string raw = withCount(kClaimed) + element + element + '\0';
+    std::string expected = withCount(kReached);
+    for (uint32_t i = 0; i < kReached; ++i) expected += element;
     expected += zeros.fill(array->after.c_str());
 
     int id = 0;

@@ -192,11 +192,13 @@ TEST(MessageFactory, RefusesNegativeAndHugeCounts) {
 TEST(MessageFactory, ServesAnArrayOfExactlyTheRequestLimit) {
   Factories f;
   // LobbyMsg1051: u32, u32, string, u32 count, byte[count], string.
-  std::string limit = head(1051) + std::string(8, '\0') + bytes({0, 0, 0}) + bytes({0, 0x50, 0, 0});
+  std::string limit = head(1051) + std::string(8, '\0') + bytes({0, 0, 0}) + bytes({0, 0x50, 0, 0}) +
+                      std::string(0x500000, 'x') + bytes({0, 0, 0});
   int id = 0;
   Block block(f.lobby.decode(&limit, &id));
   ASSERT_TRUE(block);
   EXPECT_EQ(static_cast<LobbyMsg1051*>(block.get())->count, 0x500000u);
+  EXPECT_EQ(static_cast<LobbyMsg1051*>(block.get())->bytes[0x4FFFFF], 'x');
 }
 
 TEST(MessageFactory, RefusesWrongMagicAndForeignIds) {

@@ -288,29 +288,22 @@ TEST(LinkRecords, NestedMemberListOfAnElementIsNonNullWhenEmpty) {
   EXPECT_NE(decoded->items[0].members, nullptr);
 }
 
-TEST(LinkRecords, ItemsClaimedPastTheEndDecodeEmpty) {
+TEST(LinkRecords, ItemsClaimedPastTheEndAreCutToTheBytes) {
   MessageFactory factory(reelhostMessages());
   // The count claims 262,144 items; the bytes hold the first one and the
-  // start of the second, whose string has lost its NUL.
-  const uint32_t claimed = 262144;
-  const std::string raw = head(518) + std::string("\0\x04\0\0" "\0\x02" "ab\0" "\0\0\0\x07" "\0\x01" "z", 16);
+  // start of the second, whose string has lost its NUL and claims 300
+  // characters. The record holds the two items the bytes reach, and its
+  // count says so; the cut string holds the character that arrived.
+  const std::string raw = head(518) + std::string("\0\x04\0\0" "\0\x02" "ab\0" "\0\0\0\x07" "\x01\x2C" "z", 16);
   Block block;
   auto* decoded = decode<ServerLinkMsg518>(factory, raw, 518, block);
   ASSERT_TRUE(decoded);
-  ASSERT_EQ(decoded->count, claimed);
+  ASSERT_EQ(decoded->count, 2u);
   EXPECT_STREQ(decoded->items[0].f1, "ab");
   EXPECT_EQ(decoded->items[0].f2, 7u);
   EXPECT_STREQ(decoded->items[1].f1, "z");
   EXPECT_EQ(decoded->items[1].f2, 0u);
-  uint32_t empty = 0;
-  for (uint32_t i = 2; i < claimed; ++i) {
-    const LinkItemA& item = decoded->items[i];
-    empty += item.f1 != nullptr && item.f1[0] == 0 && item.f2 == 0;
-  }
-  EXPECT_EQ(empty, claimed - 2);
-  expectSizedToContent(block, sizeof(ServerLinkMsg518) + claimed * sizeof(LinkItemA) + 3 + 2 +
-                                  (claimed - 2),
-                       "claimed items");
+  expectSizedToContent(block, sizeof(ServerLinkMsg518) + 2 * sizeof(LinkItemA) + 3 + 2, "claimed items");
 }
 
 TEST(LobbyRecords, StringListsFollowTheirCountsInOrder) {
@@ -350,15 +343,14 @@ TEST(LobbyRecords, NestedItemsOfPlayerUpdatesStayInTheBlock) {
   EXPECT_EQ(encode(lobby, decoded, 1056), raw);
 }
 
-TEST(LobbyRecords, CodeBytesMissingFromTheMessageReadAsZero) {
+TEST(LobbyRecords, CodeBytesMissingFromTheMessageAreCutFromTheCount) {
   MessageFactory lobbyServer(hallhost3Messages());
   std::string raw = head(1022) + std::string("\0\0\0\x01\x2C", 5) + "0123456789";
   Block block;
   auto* decoded = decode<LobbyConfirmCode>(lobbyServer, raw, 1022, block);
   ASSERT_TRUE(decoded);
-  ASSERT_EQ(decoded->count, 300);
-  EXPECT_EQ(decoded->code[9], '9');
-  for (int i = 10; i < 300; ++i) ASSERT_EQ(decoded->code[i], 0) << i;
+  ASSERT_EQ(decoded->count, 10);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->code), 10), "0123456789");
 }
 
 TEST(LobbyRecords, GroupMembersWithNoMembers) {

@@ -1,0 +1,229 @@
+// What a few bytes can make the decoder do. For each family of the message
+// table and two message sizes, the dearest hostile message of that size
+// beside the dearest valid one no longer:
+//   Hostile  every id of the family, cut at every length from half the size
+//            to the size, in four fillings: counts claiming the most they
+//            can (with one element written) and strings empty or claiming
+//            65,535 characters, the other fields all ones; and every byte
+//            after the id 0xFF or 0x7F.
+//   Valid    every id of the family, filled completely with counts of 0 to
+//            3 and texts of up to 7 letters, under 200 seeds, whatever
+//            comes out no longer than the size.
+// The dearest of each kind is found by timing every candidate briefly, then
+// measured in full; its label names the id and its length.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MessageFactory.h"
+#include "codecShapes.h"
+#include "qMemory.h"
+
+namespace {
+
+struct Family {
+  const char* name;
+  uint32_t first, last;  // ids
+  const CodecIdTable& (*table)();
+};
+
+// Each family decoded by a deliverable that receives it.
+const Family kFamilies[] = {
+    {"lobby_client", 100, 199, lobbyMessages},    {"server", 200, 299, reelhostMessages},
+    {"database", 300, 399, reelhostMessages},     {"host", 400, 499, reelhostMessages},
+    {"server_link", 500, 599, reelhostMessages},  {"game", 700, 799, reelfaceMessages},
+    {"lobby_server", 900, 999, hallhost3Messages}, {"lobby", 1000, 1099, hallhost3Messages},
+    {"lobby_server", 1200, 1299, hallhost3Messages}, {"slots", 8000, 8099, reelhostMessages},
+};
+
+constexpr std::size_t kSizes[] = {27, 100};
+
+// Wire bytes for a shape (codecShapes.h). Valid: counts of 0 to 3 with as
+// many elements, texts of up to 7 letters, random values. Hostile: counts
+// claim the most a positive count can, with one element written; strings
+// empty or claiming 65,535 characters (none written); other fields all ones.
+class ShapeFiller {
+ public:
+  enum class Kind { valid, hostileEmptyStrings, hostileLongStrings };
+  ShapeFiller(Kind kind, unsigned seed) : kind_(kind), random_(seed) {}
+
+  std::string fill(const char* shape) {
+    out_.clear();
+    walk(shape);
+    return out_;
+  }
+
+ private:
+  Kind kind_;
+  std::mt19937 random_;
+  std::string out_;
+
+  void put(uint64_t value, int width) {
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out_ += static_cast<char>(value >> shift);
+  }
+  static int width(char kind) { return kind == 'h' || kind == 'H' ? 2 : kind == 'w' || kind == 'W' ? 4 : kind == 'q' ? 8 : 1; }
+  static uint64_t largestCount(char kind) { return kind == 'h' ? 0xFFFF : kind == 'H' ? 0x7FFF : 0x7FFFFFFF; }
+  bool hostile() const { return kind_ != Kind::valid; }
+
+  const char* element(const char* at) {
+    if (*at == '{') return walk(at + 1) + 1;
+    if (*at >= '0' && *at <= '9') {
+      char* open;
+      long n = std::strtol(at, &open, 10);
+      const char* close = open + 1;
+      for (long i = 0; i < n; ++i) close = walk(open + 1);
+      return close + 1;
+    }
+    if (*at == 's') {
+      if (kind_ == Kind::hostileLongStrings) {
+        put(0xFFFF, 2);
+      } else {
+        std::size_t length = hostile() ? 0 : random_() % 8;
+        put(length, 2);
+        for (std::size_t i = 0; i < length; ++i) out_ += static_cast<char>('a' + random_() % 26);
+        out_ += '\0';
+      }
+    } else if (*at == 'b') {
+      out_ += static_cast<char>(hostile() ? 1 : random_() % 2);
+    } else {
+      put(hostile() ? ~uint64_t{0} : (uint64_t{random_()} << 32) | random_(), width(*at));
+    }
+    return at + 1;
+  }
+
+  static const char* skip(const char* at) {
+    int depth = 0;
+    do {
+      if (*at == '{' || *at == '(' || *at == '[') ++depth;
+      if (*at == '}' || *at == ')' || *at == ']') --depth;
+      ++at;
+    } while (depth > 0 || (at[-1] >= '0' && at[-1] <= '9'));
+    return at;
+  }
+
+  const char* walk(const char* at) {
+    while (*at && *at != '}' && *at != ')' && *at != ']') {
+      if (at[1] != '[') {
+        at = element(at);
+        continue;
+      }
+      int written = hostile() ? 1 : static_cast<int>(random_() % 4);
+      put(hostile() ? largestCount(*at) : static_cast<uint64_t>(written), width(*at));
+      const char* after = written == 0 ? skip(at + 2) : at + 2;
+      for (int i = 0; i < written; ++i) after = element(at + 2);
+      at = after + 1;
+    }
+    return at;
+  }
+};
+
+std::string head(uint32_t id) {
+  std::string bytes = "tKvR";
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(id >> shift);
+  return bytes;
+}
+
+struct Candidate {
+  std::string bytes;
+  uint32_t id = 0;
+  double nanoseconds = 0;
+};
+
+// The least time of a few short runs: enough to rank candidates.
+double briefCost(MessageFactory& factory, std::string bytes) {
+  constexpr int kRuns = 3, kDecodes = 64;
+  double least = 1e300;
+  for (int run = 0; run < kRuns; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kDecodes; ++i) {
+      int id = 0;
+      void* block = factory.decode(&bytes, &id);
+      benchmark::DoNotOptimize(block);
+      qSh::qMemory::freeA(block);
+    }
+    std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    least = std::min(least, took.count() / kDecodes);
+  }
+  return least;
+}
+
+std::vector<Candidate> hostileCandidates(Family const& family, std::size_t size) {
+  std::vector<Candidate> found;
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    CodecShape const& shape = kCodecShapes[s];
+    if (shape.id < family.first || shape.id > family.last) continue;
+    std::vector<std::string> fillings = {
+        head(shape.id) + ShapeFiller(ShapeFiller::Kind::hostileEmptyStrings, 0).fill(shape.shape),
+        head(shape.id) + ShapeFiller(ShapeFiller::Kind::hostileLongStrings, 0).fill(shape.shape),
+        head(shape.id) + std::string(size, '\xFF'), head(shape.id) + std::string(size, '\x7F')};
+    for (std::string& filling : fillings) {
+      filling.resize(std::max(filling.size(), size), '\xFF');
+      for (std::size_t length = std::max<std::size_t>(9, size / 2); length <= size; ++length)
+        found.push_back({filling.substr(0, length), shape.id});
+    }
+  }
+  return found;
+}
+
+std::vector<Candidate> validCandidates(Family const& family, std::size_t size) {
+  std::vector<Candidate> found;
+  for (std::size_t s = 0; s < kCodecShapeCount; ++s) {
+    CodecShape const& shape = kCodecShapes[s];
+    if (shape.id < family.first || shape.id > family.last) continue;
+    for (unsigned seed = 0; seed < 200; ++seed) {
+      std::string bytes = head(shape.id) + ShapeFiller(ShapeFiller::Kind::valid, seed).fill(shape.shape);
+      if (bytes.size() <= size) found.push_back({bytes, shape.id});
+    }
+  }
+  return found;
+}
+
+Candidate dearest(MessageFactory& factory, std::vector<Candidate> candidates) {
+  Candidate worst;
+  for (Candidate& candidate : candidates) {
+    candidate.nanoseconds = briefCost(factory, candidate.bytes);
+    if (candidate.nanoseconds > worst.nanoseconds) worst = candidate;
+  }
+  return worst;
+}
+
+void decodeRepeatedly(benchmark::State& state, Family const& family, Candidate candidate) {
+  MessageFactory factory(family.table());
+  for (auto _ : state) {
+    int id = 0;
+    void* block = factory.decode(&candidate.bytes, &id);
+    benchmark::DoNotOptimize(block);
+    qSh::qMemory::freeA(block);
+  }
+  state.SetLabel("id " + std::to_string(candidate.id) + ", " + std::to_string(candidate.bytes.size()) + " bytes");
+}
+
+void registerFamilies() {
+  for (Family const& family : kFamilies) {
+    MessageFactory factory(family.table());
+    for (std::size_t size : kSizes) {
+      std::string suffix = std::string(family.name) + "/" + std::to_string(family.first) + "/" + std::to_string(size);
+      Candidate valid = dearest(factory, validCandidates(family, size));
+      Candidate hostile = dearest(factory, hostileCandidates(family, size));
+      if (!valid.bytes.empty())
+        benchmark::RegisterBenchmark(("BM_DearestValid/" + suffix).c_str(), decodeRepeatedly, family, valid);
+      benchmark::RegisterBenchmark(("BM_DearestHostile/" + suffix).c_str(), decodeRepeatedly, family, hostile);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  registerFamilies();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
