@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <strings.h>
+#include <unordered_set>
 
 #include "qApp.h"
 #include "qIniFile.h"
@@ -57,11 +58,40 @@ bool readScreenNameOption() {
   }
 }
 
-// A guest name must be free under every key: a user who registered a name
-// of the guest form, or an earlier guest, keeps it, and the guest gets an
-// invented name instead of being refused as a duplicate.
+std::string readingOf(std::string_view name) { return normalizeScreenName(name, true); }
+
+bool readsAsGuestName(std::string_view reading) { return reading.starts_with("guest"); }
+
+bool guestNameReadsAsPresent(userList& users, std::string const& name, bool (*counts)(userQueue const&)) {
+  std::string reading = readingOf(name);
+  if (!readsAsGuestName(reading)) return false;
+  if (users.spacesIgnored()) {
+    userQueue* found = users.findUser(name, nullptr);
+    return found && (!counts || counts(*found));
+  }
+  bool present = false;
+  users.forEachUser([&](userQueue* user) {
+    present = present || ((!counts || counts(*user)) && readingOf(user->userName()) == reading);
+  });
+  return present;
+}
+
+// A guest name must be free under every key, and read like no present
+// user's name: a user who registered a name of the guest form, or an
+// earlier guest, keeps it ("guest 7" is not given while "Guest7" is
+// present), and the guest gets an invented name instead of being refused
+// as a duplicate.
 bool makeGuestName(userList& users, std::string const& requested, std::string& name) {
-  auto taken = [&](std::string const& candidate) { return users.findUser(candidate, nullptr) != nullptr; };
+  // While spaces count in the look-ups, the readings of the present guest
+  // names, taken in one walk for every candidate.
+  std::unordered_set<std::string> readings;
+  if (!users.spacesIgnored())
+    users.forEachUser([&](userQueue* user) {
+      if (std::string reading = readingOf(user->userName()); readsAsGuestName(reading)) readings.insert(reading);
+    });
+  auto taken = [&](std::string const& candidate) {
+    return users.findUser(candidate, nullptr) != nullptr || readings.contains(readingOf(candidate));
+  };
   if (isKeepableGuestName(requested) && !taken(requested)) {
     name = requested;
     return true;

@@ -2,6 +2,7 @@
 // and proxies.
 
 #include "lobby_fixture.h"
+#include "screenNames.h"
 #include "versionGate.h"
 
 using namespace hallhostNS;
@@ -94,6 +95,61 @@ TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAFreeGuestName) {
     EXPECT_NE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, std::string("Guest~3"));
   }
   EXPECT_EQ(server().userCount(), 5);
+}
+
+// No two users in the lobby share a name, whatever the order of logins:
+// each row logs its users in wave by wave, the logins of one wave arriving
+// together, a guest asking for a name with a one-letter account text; then
+// no two logged-in users have names the server's look-ups by name confuse,
+// nor names that read alike but for letter case and spaces.
+TEST_F(LobbyTest, NoTwoUsersInTheLobbyShareAName) {
+  struct Login {
+    const char* name;
+    bool guest;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Login>> waves;
+  };
+  const std::vector<Case> cases = {
+      {"a guest asks for a present user's guest-form name", {{{"Guest7", false}}, {{"Guest7", true}}}},
+      {"the same, with a space", {{{"Guest7", false}}, {{"guest 7", true}}}},
+      {"the same, in another case", {{{"GUEST7", false}}, {{"guest7", true}}}},
+      {"a user registers a present guest's name", {{{"guest7", true}}, {{"Guest7", false}}}},
+      {"the same, with spaces", {{{"guest 7", true}}, {{"Guest7", false}}, {{"guest7 ", true}}}},
+      {"a user registers an invented name", {{{"Guest~2", false}}, {{"Bob", true}}, {{"Carol", true}}}},
+      {"invented names when a guest comes first", {{{"Bob", true}}, {{"Guest~2", false}}}},
+      {"two guests at once", {{{"Bob", true}, {"Carol", true}}}},
+      {"three guests at once asking one name", {{{"guest7", true}, {"guest7", true}, {"guest 7", true}}}},
+      {"guests and users at once", {{{"Guest~2", false}, {"Bob", true}, {"Guest~3", false}, {"guest2", true}}}},
+  };
+  startServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().users().guestCounter() = 1;
+    std::vector<LobbyClient*> clients;
+    for (const std::vector<Login>& wave : c.waves) {
+      for (const Login& login : wave) {
+        LobbyClient& client = newClient();
+        clients.push_back(&client);
+        client.send(msgid::LobbyLogin5, LobbyLogin5{0, login.name, false, packedVersion(3, 2, 0, 9), 1, "secret", "",
+                                                    "", "", login.guest ? "x" : login.name});
+      }
+      advance(5);
+    }
+    std::vector<std::string> present;
+    for (userQueue* user : server().users().users())
+      if (static_cast<userDataQueue*>(user)->flags & userFlag::loggedIn) present.push_back(user->userName());
+    for (std::size_t i = 0; i < present.size(); ++i)
+      for (std::size_t j = i + 1; j < present.size(); ++j) {
+        EXPECT_EQ(server().users().normalize(present[i]) == server().users().normalize(present[j]), false)
+            << present[i] << " and " << present[j];
+        EXPECT_NE(VurozirIvo::normalizeScreenName(present[i], true), VurozirIvo::normalizeScreenName(present[j], true))
+            << present[i] << " and " << present[j];
+      }
+    for (LobbyClient* client : clients) drop(*client);
+    ASSERT_EQ(server().userCount(), 0);
+  }
 }
 
 TEST_F(LobbyTest, ADuplicateLoginIsDroppedAfterFiveSecondsAndTheFirstStays) {
