@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -218,6 +220,45 @@ TEST_F(AppTest, SpeedFromRate) {
   for (Case c : {Case{0, 100}, Case{50'000, 100}, Case{50'001, 1000}, Case{2'000'000, 40'000}})
     EXPECT_EQ(qApp::speedFromRate(c.rate), c.speed) << c.rate;
   EXPECT_GE(app().relSpeed(), 100u);
+}
+
+// The figure counts the time the loop itself ran. Measured on a thread
+// that runs only when its core has nothing else to do, beside a thread
+// that keeps the core busy (the loop then takes a hundred times as long
+// on the clock), the machine is as fast as it is alone, and a page is
+// drawn with the same fonts however busy the machine is.
+TEST_F(AppTest, TheSpeedIsTheSameOnACoreBusyWithOtherWork) {
+  cpu_set_t allowed;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int core = 0;
+  while (!CPU_ISSET(core, &allowed)) ++core;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  std::atomic<bool> running = false, stop = false;
+  std::thread busy([&] {
+    ::sched_setaffinity(0, sizeof one, &one);
+    running = true;
+    while (!stop) {
+    }
+  });
+  while (!running) std::this_thread::yield();
+  int idle = -1;
+  unsigned long shared = 0;
+  std::thread measuring([&] {
+    ::sched_setaffinity(0, sizeof one, &one);
+    sched_param none{};
+    idle = ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);
+    app().calcSysSpeed();
+    shared = app().relSpeed();
+  });
+  measuring.join();
+  stop = true;
+  busy.join();
+  ASSERT_EQ(idle, 0) << "the thread could not run at idle priority";
+  app().calcSysSpeed();
+  EXPECT_GT(app().relSpeed(), 900u);
+  EXPECT_GT(shared, 900u);
 }
 
 TEST_F(AppTest, PassThroughsReachThePlatform) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <new>
 
 #include "qDisplay.h"
@@ -263,16 +263,24 @@ unsigned long qApp::speedFromRate(uint64_t roundsPerMillisecond) {
 
 namespace {
 
-// A fixed work loop timed with the monotonic clock. An unprivileged process
-// cannot raise its own priority here, so it runs at the priority it has.
+// The processor time the calling thread has run, in nanoseconds.
+uint64_t threadRunNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return uint64_t(now.tv_sec) * 1'000'000'000u + uint64_t(now.tv_nsec);
+}
+
+// A fixed work loop, timed by the processor time it ran. Raising the
+// priority for the loop is meant to keep other work from stretching it,
+// and an unprivileged process cannot raise its own here: counting only
+// the loop's own time keeps the figure (and the fonts chosen by it) the
+// same however busy the machine is with other work.
 unsigned long measureSysSpeed() {
   constexpr uint64_t kRounds = 2'000'000;
-  using clock = std::chrono::steady_clock;
-  auto start = clock::now();
+  uint64_t start = threadRunNanoseconds();
   volatile uint32_t counter = 7;
   for (uint64_t i = 0; i < kRounds; ++i) counter = counter * 2;
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
-  uint64_t milliseconds = std::max<uint64_t>(1, static_cast<uint64_t>(elapsed.count()));
+  uint64_t milliseconds = std::max<uint64_t>(1, (threadRunNanoseconds() - start) / 1'000'000);
   return qApp::speedFromRate(kRounds / milliseconds);
 }
 
