@@ -501,38 +501,44 @@ inline constexpr bool kSwapsInBlocks =
 // 16 bytes at a time, then 8 when that many remain, then one value at a
 // time. The block steps store the array with the wide stores that later
 // wide loads of it expect (narrow stores read back by a wide load stall the
-// processor).
+// processor). How many values each step takes is known from N alone.
+template <class T, std::size_t N>
+struct wireArraySteps {
+  static constexpr std::size_t kPerBlock = 16 / sizeof(T);
+  static constexpr std::size_t kInBlocks = kSwapsInBlocks<T> ? N / kPerBlock * kPerBlock : 0;
+  static constexpr std::size_t kInHalfBlock = kSwapsInBlocks<T> && (N - kInBlocks) * sizeof(T) >= 8 ? 8 / sizeof(T) : 0;
+  static constexpr std::size_t kSingly = kInBlocks + kInHalfBlock;
+};
+
 template <class T, std::size_t N>
 inline void readWireArray(const unsigned char* wire, unsigned char* to) {
-  std::size_t i = 0;
+  using steps = wireArraySteps<T, N>;
 #if defined(__SSE2__)
-  if constexpr (kSwapsInBlocks<T>) {
-    for (; i + 16 / sizeof(T) <= N; i += 16 / sizeof(T)) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
-    }
-    if constexpr ((N - N / (16 / sizeof(T)) * (16 / sizeof(T))) * sizeof(T) >= 8) {
-      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
-      i += 8 / sizeof(T);
-    }
+  for (std::size_t i = 0; i < steps::kInBlocks; i += steps::kPerBlock) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wire + i * sizeof(T)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * sizeof(T)), swapLanes<sizeof(T)>(v));
+  }
+  if constexpr (steps::kInHalfBlock > 0) {
+    constexpr std::size_t at = steps::kInBlocks * sizeof(T);
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wire + at));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), swapLanes<sizeof(T)>(v));
   }
 #endif
-  for (; i < N; ++i) codecStore<T>(to + i * sizeof(T), loadWire<T>(wire + i * sizeof(T)));
+  for (std::size_t i = steps::kSingly; i < N; ++i)
+    codecStore<T>(to + i * sizeof(T), loadWire<T>(wire + i * sizeof(T)));
 }
 
 template <class T, std::size_t N>
 inline void writeWireArray(unsigned char* wire, const unsigned char* from) {
-  std::size_t i = 0;
+  using steps = wireArraySteps<T, N>;
 #if defined(__SSE2__)
-  if constexpr (kSwapsInBlocks<T>) {
-    for (; i + 16 / sizeof(T) <= N; i += 16 / sizeof(T)) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * sizeof(T)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(wire + i * sizeof(T)), swapLanes<sizeof(T)>(v));
-    }
+  for (std::size_t i = 0; i < steps::kInBlocks; i += steps::kPerBlock) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * sizeof(T)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wire + i * sizeof(T)), swapLanes<sizeof(T)>(v));
   }
 #endif
-  for (; i < N; ++i) storeWire<T>(wire + i * sizeof(T), codecLoad<T>(from + i * sizeof(T)));
+  for (std::size_t i = steps::kInBlocks; i < N; ++i)
+    storeWire<T>(wire + i * sizeof(T), codecLoad<T>(from + i * sizeof(T)));
 }
 
 // One element of an array of fixed-width values, from its wire bytes and to

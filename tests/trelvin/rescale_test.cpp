@@ -265,7 +265,7 @@ namespace {
 std::vector<uint8_t> storedTint(char const* tag, uint32_t kind, uint8_t r, uint8_t g, uint8_t b,
                                 std::vector<uint8_t> curve) {
   std::vector<uint8_t> bytes = {0, 0, 0, 0};
-  bytes.insert(bytes.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(tag[i]));
   for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(kind >> (8 * i)));
   bytes.insert(bytes.end(), {r, g, b});
   bytes.insert(bytes.end(), curve.begin(), curve.end());

@@ -56,7 +56,9 @@ std::vector<uint8_t> wav(Samples const& samples) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
   };
-  auto tag = [&](char const* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](char const* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+  };
   uint32_t dataBytes = uint32_t(samples.size() * 2);
   tag("RIFF");
   u32(36 + dataBytes);

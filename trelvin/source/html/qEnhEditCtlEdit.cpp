@@ -297,7 +297,7 @@ bool qEnhEditCtl::HandleChar(qKbdEvent const& event) {
   uint32_t attrib = getTrueAttrib();
   std::string typed(event.getChars() ? event.getChars() : "", event.getCharCount());
   // The platform sends no character with the Return key itself.
-  if (typed.empty() && event.isKeyDown() && event.getKey() == qKbdEvent::vkReturn) typed = "\r";
+  if (typed.empty() && event.isKeyDown() && event.getKey() == qKbdEvent::vkReturn) typed.push_back('\r');
   std::string collected;
   for (char c : typed) {
     auto u = static_cast<unsigned char>(c);
