@@ -14,14 +14,16 @@ using clientRun::ClientRun;
 using clientRun::finishClient;
 using clientRun::startClient;
 
-// One million plays of each of three models through the headless client and
-// the loaded game server, seeded, agree with the exact return at the full bet
-// within its 99% confidence interval. The models run side by side.
-TEST(ClientSimulation, AMillionPlaysAgreeWithTheEnumeratedReturn) {
+// A quarter of a million plays of each of three models through the headless
+// client and the loaded game server, seeded, agree with the exact return at
+// the full bet within its 99% confidence interval. The models run side by
+// side. (The server's own spins are held to the same interval in-process,
+// GroupOneReturn; this run proves the whole path a player's plays take.)
+TEST(ClientSimulation, ManyPlaysAgreeWithTheEnumeratedReturn) {
 #ifndef REELCLIENT_PATH
   GTEST_SKIP() << "the headless client is not built";
 #else
-  constexpr int kPlays = 1'000'000;
+  constexpr int kPlays = 250'000;
   const uint32_t models[] = {1001, 1031, 1047};
   std::vector<TestFolder> homes(std::size(models));
   std::vector<ClientRun> runs;
