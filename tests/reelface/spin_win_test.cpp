@@ -260,6 +260,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     int32_t evaluated = clientWin(words, before);
     // Cells a model leaves alone stay empty: those it fills are its window.
     std::memset(reelhostNS::evaluationContext.symbolGrid, 0, sizeof reelhostNS::evaluationContext.symbolGrid);
+    size_t sentBefore = client.sent.size();
     auto result = player.play(words.data(), int(words.size()));
     ASSERT_TRUE(result) << model.machineId << " play " << play;
     if (evaluated == -1) {
@@ -272,9 +273,10 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
       evaluated = clientWin(words, sent);
     }
     if (rests) {
+      // The records drawn during the play follow the queue it started from.
       std::deque<SpinRecord> taken = before;
-      for (SpinRecord const& record : client.sent)
-        if (record.sequence > taken.back().sequence) taken.push_back(record);
+      for (size_t i = sentBefore; i < client.sent.size(); ++i)
+        if (client.sent[i].sequence > taken.back().sequence) taken.push_back(client.sent[i]);
       int32_t moved[5];
       for (int reel = 0; reel < 5; ++reel) moved[reel] = int32_t(fixture.global(kMovedAt + 4 * uint32_t(reel)));
       size_t first = rests->size();
