@@ -7,6 +7,7 @@
 
 #include "codecRuntime.h"
 #include "layoutLists.h"
+#include "screenGeometry.h"
 #include "qMemory.h"
 
 namespace reelhostNS {
@@ -239,7 +240,14 @@ int lowestBitIndex(uint32_t bits) { return bits == 0 ? -1 : std::countr_zero(bit
 
 MachineLayout* SlotsMachine::screenLayout(uint32_t cachedLayoutVersion) {
   MachineLayout* layout = buildLayout(cachedLayoutVersion);
-  if (layout) placeScreen(*layout);
+  if (!layout) return nullptr;
+  placeScreen(*layout);
+  // A machine that pays on lines shows them, labelled, on every family's
+  // screen: a classic's one line as well as a video machine's many.
+  if (!payLines.empty() && layout->layoutWord9 == 0) {
+    layout->layoutWord9 = screenGeometry::kPayLineLabelBase;
+    layout->layoutWord10 = screenGeometry::kPayLineDepthBase;
+  }
   return layout;
 }
 

@@ -72,6 +72,10 @@ struct EvaluationContext {
   // a symbol onto the line reads it there, and the reel rests on that stop
   // to show it.
   int8_t movedStops[5];
+  // The pay line (from 0) whose cells won the progressive jackpot, -1 for
+  // none: the jackpot is paid in place of that line's pay, whose cells
+  // linePayingReels names.
+  int8_t progressiveLine;
 };
 
 extern EvaluationContext evaluationContext;

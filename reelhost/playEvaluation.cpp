@@ -44,6 +44,7 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   context.totalWin = 0;
   context.topAwardHit = 0;
   context.progressiveHit = 0;
+  context.progressiveLine = -1;
   context.freeSpinsWon = 0;
   context.bonusChoicesUsed = 0;
   // A model that keeps no line wins leaves none of the last play's.

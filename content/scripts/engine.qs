@@ -77,8 +77,12 @@ function showMeters() {
   if (LINE_BETS) setMeterNumber(LINES_METER, linesBet);
 }
 
+// A button the machine has no use for stays unlit: LINES where the bet
+// plays no choice of lines, BET ONE where a line takes one coin only.
 function enableIdleButtons(enabled) {
-  setObjectsEnabledArgs(enabled, SPIN_BUTTON, BET_ONE_BUTTON, MAX_BET_BUTTON, LINES_BUTTON);
+  setObjectsEnabledArgs(enabled, SPIN_BUTTON, MAX_BET_BUTTON);
+  setObjectsEnabledArgs(enabled && maxBetPerLine() > 1, BET_ONE_BUTTON);
+  setObjectsEnabledArgs(enabled && maxLines() > 1, LINES_BUTTON);
   setObjectsEnabledArgs(enabled, OPTIONS_BUTTON, MACHINES_BUTTON, LOBBY_BUTTON);
   setNavigationButtonsEnabled(enabled);
   setObjectsEnabledArgs(!enabled, STOP_BUTTON);
@@ -328,6 +332,8 @@ function playFreeSpins(count) {
 }
 
 function presentWin() {
+  // The jackpot's line is drawn and labelled as the jackpot's.
+  setJackpotLine(spinFeatureStep(-96));
   if (win > 0) {
     showWholeWin();
     var sound = SMALL_WIN_SOUND;
@@ -346,8 +352,11 @@ function isBigWin() { return win >= 20 * totalBet() || isJackpot(); }
 // The top award or the progressive jackpot.
 function isJackpot() { return features[4] || features[5]; }
 
-// Writes line `line` of the message line's texts with its numbers.
+// Writes line `line` of the message line's texts with its numbers; an
+// amount of one takes the line's singular.
 function writeMessage(line, a, b) {
+  if (a == 1) line = singularOf(line);
+  if (line == BONUS_HELD_TEXT && b == 1) line = BONUS_HELD_ONE_TEXT;
   var words[6] = {1, MESSAGE_TEXT, line, a, b, 0};
   writeTextLine(6, words);
 }
@@ -357,14 +366,37 @@ function clearMessage() {
   writeTextLine(2, words);
 }
 
+// The text of a line whose first number is an amount, for an amount of one.
+function singularOf(line) {
+  if (line == WIN_TEXT) return WIN_ONE_TEXT;
+  if (line == FREE_SPINS_WON_TEXT) return FREE_SPIN_WON_TEXT;
+  if (line == BONUS_TEXT) return BONUS_ONE_TEXT;
+  if (line == BET_LOWERED_TEXT) return BET_LOWERED_ONE_TEXT;
+  if (line == CREDITS_ADDED_TEXT) return CREDIT_ADDED_TEXT;
+  return line;
+}
+
 // Every won line drawn, the whole win written on the message line.
 function showWholeWin() {
-  if (spinWinLine(0, wonLine) == 1) showWonLine(0);
-  else showLineWins(-1, 0);
+  var lines = spinWinLine(0, wonLine);
+  if (lines == 1) showWonLine(0);
+  else showPayingLines(lines);
   if (isJackpot()) writeMessage(JACKPOT_TEXT, win, 0);
   else if (features[3] && !spinWinLine(0, wonLine)) writeMessage(BONUS_TEXT, win, 0);
   else if (isBigWin()) writeMessage(BIG_WIN_TEXT, win, 0);
   else writeMessage(WIN_TEXT, win, 0);
+}
+
+// Every paying line at once, the jackpot's among them.
+function showPayingLines(count) {
+  var lines[25];
+  var i = 0;
+  while (i < count && i < 25) {
+    spinWinLine(i, wonLine);
+    lines[i] = wonLine[0];
+    i += 1;
+  }
+  showLines(i, lines);
 }
 
 // One won line alone, the cells that paid framed and its win written. A
@@ -512,6 +544,8 @@ function checkWithServer() {
   if (low != expectedBankroll[0] || high != expectedBankroll[1])
     rtTraceFormat("play of %d differs from the server: win %d, bankroll %d/%d, expected %d/%d", totalBet(), win,
                   high, low, expectedBankroll[1], expectedBankroll[0]);
+  else if (credits == expectedCredits && spinWinLine(0, wonLine) == 1)
+    rtTraceFormat("play of %d shows the server's win %d on 1 line, credits %d", totalBet(), win, credits);
   else if (credits == expectedCredits)
     rtTraceFormat("play of %d shows the server's win %d on %d lines, credits %d", totalBet(), win,
                   spinWinLine(0, wonLine), credits);

@@ -9,6 +9,8 @@
 //   8025  slots: seven picks filling the slots in turn (134)
 //   8026  prizes: eight picks filling the prize slots in turn (138)
 //   8027  the choice: one of three to seven bonuses (139)
+// Each pick shows at once what its tile held; the last pick shows what
+// every other tile held as well, for a while, before the prize is paid.
 include "engine.qs";
 
 // How a pick goes to the server: the command alone plus the tile (the
@@ -32,7 +34,9 @@ var members[] = {8019, 130, 131, 8, 2, 0, COMMAND_PLUS_TILE,
 const MAX_TILES = 15;
 const TILE_PICTURES = 6;   // the symbols the tiles show in turn
 const FRAME_FIRST = 440;   // the frame round tile t: 440 + t
+const HELD_FIRST = 460;    // what tile t held, over it: 460 + t
 const BOARD_DEPTH = 80;
+const REVEAL_MS = 2500;    // every tile's value on the board before the prize
 
 var member = -1;   // this machine's row of members, -1 for none
 var tiles;
@@ -41,8 +45,11 @@ var picksMade;
 var bonusUnits;    // the values picked so far
 var tilePicked[15];
 var boardPlay;     // the play whose bonus the board plays
+var lastPicked;    // the tile picked last
 var cellLeft;
 var cellTop;
+var cellReel;
+var cellRow;
 
 function column(index) { return members[member * MEMBER_COLUMNS + index]; }
 
@@ -101,20 +108,22 @@ function offerBoard(play) {
   setObjectsEnabledArgs(0, STOP_BUTTON);
   playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
   showPrompt();
-  rtTraceFormat("bonus board of %d tiles, %d picks", tiles, picksLeft);
+  if (picksLeft == 1) rtTraceFormat("bonus board of %d tiles, 1 pick", tiles);
+  else rtTraceFormat("bonus board of %d tiles, %d picks", tiles, picksLeft);
 }
 
 // Tiles fill the middle row, then the top, then the bottom, each row's
 // tiles centred across the reels.
-// The tile's cell goes to cellLeft and cellTop.
+// The tile's cell goes to cellReel and cellRow (screen rows: 0 the middle,
+// 1 the top, 2 the bottom), its corner to cellLeft and cellTop.
 function tileCell(tile) {
   var chunk = tile / 5;
   var inChunk = most(5, tiles - 5 * chunk);
-  var reel = (5 - inChunk) / 2 + tile % 5;
-  var row = chunk;  // screen rows: 0 the middle, 1 the top, 2 the bottom
+  cellReel = (5 - inChunk) / 2 + tile % 5;
+  cellRow = chunk;
   var right;
   var bottom;
-  reelCellRect(reel, row, &cellLeft, &cellTop, &right, &bottom);
+  reelCellRect(cellReel, cellRow, &cellLeft, &cellTop, &right, &bottom);
 }
 
 // A tile is a symbol in a gold frame; a picked tile's symbol is gone (its
@@ -158,9 +167,44 @@ function pick(tile) {
   bonusUnits += tileValue(tile);
   picksMade += 1;
   picksLeft -= 1;
+  lastPicked = tile;
   rtTraceFormat("bonus pick %d: tile %d", picksMade, tile + 1);
   showPrompt();
+  if (column(6) != COMMAND_PLUS_TILE) showHeld(tile);
   if (picksLeft == 0) spawn closeBoard(presentation);
+}
+
+// What a tile held: the value it sends, or for a choice of bonus (8027)
+// the prize the machine's model pays for that choice in this play.
+function heldValue(tile) {
+  if (column(6) != TILE) return tileValue(tile);
+  var choice[2] = {column(2), tile + 1};
+  var summary[8];
+  evaluateSpinWin(5, playWords, 2, choice);
+  spinScatterWin(summary);
+  return summary[2];
+}
+
+// The tile's symbol gives way to what it held.
+function showHeld(tile) {
+  setObjectsEnabledArgs(0, CHOICE_FIRST + tile);
+  tileCell(tile);
+  createCellNumberMeter(MACHINE_ARCHIVE, FIRST_DIGIT_PICTURE, HELD_FIRST + tile, BOARD_DEPTH + 10, heldValue(tile),
+                        cellReel, cellRow);
+}
+
+// The tiles not picked show what they held, without the frame that marks
+// the picks; a single pick names its prize.
+function revealBoard() {
+  var tile = 0;
+  while (tile < tiles) {
+    if (!tilePicked[tile]) {
+      deleteObjectsArgs(FRAME_FIRST + tile);
+      showHeld(tile);
+    }
+    tile += 1;
+  }
+  if (column(3) == 1) writeMessage(BONUS_HELD_TEXT, lastPicked + 1, heldValue(lastPicked));
 }
 
 function sendPick(tile) {
@@ -177,14 +221,19 @@ function sendPick(tile) {
   }
 }
 
-// The last pick stays a moment on the board; then the play is sent and its
-// win shown.
+// The last pick stays a moment on the board, then every tile shows what
+// it held; then the play is sent and its win shown.
 function closeBoard(play) {
   rtSleep(700);
   if (play != presentation) return;
+  if (column(6) != COMMAND_PLUS_TILE) {
+    revealBoard();
+    rtSleep(REVEAL_MS);
+    if (play != presentation) return;
+  }
   var tile = 0;
   while (tile < MAX_TILES) {
-    deleteObjectsArgs(CHOICE_FIRST + tile, FRAME_FIRST + tile);
+    deleteObjectsArgs(CHOICE_FIRST + tile, FRAME_FIRST + tile, HELD_FIRST + tile);
     tile += 1;
   }
   deleteObjectsArgs(BOARD_FIRST, BOARD_FIRST + 1, BOARD_FIRST + 2, BOARD_FIRST + 3, BOARD_FIRST + 4);

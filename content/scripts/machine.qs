@@ -48,6 +48,7 @@ const BANNER_ID = 430;        // the big-win banner over the reels
 // Pictures of the machine's art archive.
 const MACHINE_ARCHIVE = 1;
 const FIRST_SYMBOL_PICTURE = 5;  // a video machine's symbol k: 5 + k
+const FIRST_DIGIT_PICTURE = 184; // the meters' digits '0' to '9'
 const REEL_BACK_PICTURE = 197;  // the lit drum behind one reel's symbols
 const WIN_FRAME_PICTURE = 198;  // one cell's frame
 const BIG_WIN_PICTURE = 199;    // the big-win banner
@@ -67,6 +68,14 @@ const BET_LOWERED_TEXT = 10;   // BET LOWERED TO %i CREDITS
 const CREDITS_OFFER_TEXT = 11; // OUT OF CREDITS  -  SPIN ADDS %i
 const CREDITS_ADDED_TEXT = 12; // %i CREDITS ADDED  -  GOOD LUCK!
 const NO_MONEY_TEXT = 13;      // NO MONEY LEFT  -  SEE MACHINES
+const BONUS_HELD_TEXT = 14;    // BONUS %i HELD %i CREDITS
+// The singulars of the texts above whose amount is one.
+const WIN_ONE_TEXT = 15;          // WINNER!  %i CREDIT
+const FREE_SPIN_WON_TEXT = 16;    // %i FREE SPIN WON!
+const BONUS_ONE_TEXT = 17;        // BONUS PAYS %i CREDIT
+const BET_LOWERED_ONE_TEXT = 18;  // BET LOWERED TO %i CREDIT
+const CREDIT_ADDED_TEXT = 19;     // %i CREDIT ADDED  -  GOOD LUCK!
+const BONUS_HELD_ONE_TEXT = 20;   // BONUS %i HELD %i CREDIT
 
 // Sounds of the shared sound archive.
 const SOUND_ARCHIVE = 9;

@@ -23,6 +23,7 @@ struct SpinEvaluation {
   std::vector<uint32_t> steps;
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
   int8_t movedStops[5] = {};  // of each reel in the first record: the stop it rests on, from the record's
+  int32_t jackpotLine = -1;   // the pay line the first record won the progressive jackpot on, -1 for none
 };
 
 SpinEvaluation& lastEvaluation() {
@@ -34,9 +35,11 @@ constexpr int32_t kNotEvaluated = -1;
 constexpr int32_t kAwaitsChoicesStep = -2;
 constexpr int32_t kJackpotPaidStep = -99;
 constexpr int32_t kPlayedBankrollLowStep = -98, kPlayedBankrollHighStep = -97;
+constexpr int32_t kJackpotLineStep = -96;
 constexpr int32_t kFirstPayingCellsStep = -3;  // -3 - i: the cells of paying line i
 constexpr int32_t kFirstMovedStopStep = -100;  // -100 - r: reel r's resting stop from the record's
 constexpr uint32_t kMaxCommandWords = 256;
+constexpr uint32_t kMaxBonusCommandWords = 8;
 
 // The reels whose cells on the line paid, as the model reports them: the
 // cells of the pay row that matched (both of a line paying both ways), or
@@ -46,10 +49,11 @@ uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t li
   return line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
 }
 
-// The play command's words from script memory; none when they lie outside it.
-std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime) {
-  uint32_t count = std::min(runtime.arg(1), kMaxCommandWords);
-  std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(2));
+// A command's words from script memory (their count in argument word
+// `countWord`, their reference in the next); none when they lie outside it.
+std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_t countWord, uint32_t most) {
+  uint32_t count = std::min(runtime.arg(countWord), most);
+  std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(countWord + 1));
   if (count != 0 && bytes.size() < count * 4) return std::nullopt;
   std::vector<int32_t> words(count);
   if (count) std::memcpy(words.data(), bytes.data(), count * 4);
@@ -79,8 +83,14 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   lastEvaluation() = SpinEvaluation{};
   ClientModule& m = clientModule();
   CatalogRow const* row = currentMachineRow();
-  auto words = commandWords(runtime);
+  auto words = commandWords(runtime, 1, kMaxCommandWords);
   if (!words) return runtime.rtFailRun("Client native 63: the play command's words lie outside the script's memory");
+  // A bonus choice the player has not made yet, evaluated as if it followed those made.
+  std::optional<std::vector<int32_t>> choice;
+  if (runtime.arg(ScriptRuntime::kCountWord) >= 4) {
+    choice = commandWords(runtime, 3, kMaxBonusCommandWords);
+    if (!choice) return runtime.rtFailRun("Client native 63: the bonus choice's words lie outside the script's memory");
+  }
   if (!row) return;
   // A fresh model each time: the evaluation depends on the records and the
   // bet alone, never on what an earlier attempt left in the model.
@@ -91,6 +101,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   auto carried = m.carriedValues.find(carriedValueKey());
   if (carried != m.carriedValues.end()) machine->setCarriedValue(carried->second);
   for (std::vector<int32_t> const& command : m.bonusCommands) machine->handleBonusRequest(command.data(), int(command.size()));
+  if (choice && !choice->empty()) machine->handleBonusRequest(choice->data(), int(choice->size()));
   // Some models draw a number while evaluating; the client's generator is
   // its own, never the server's.
   if (!machineRandom) startMachineRandom(1);
@@ -121,13 +132,17 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   machine->evaluate(&record);
   std::copy(std::begin(context.movedStops), std::end(context.movedStops), evaluation.movedStops);
   evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
+  if (context.progressiveHit && context.progressiveLine >= 0 && context.progressiveLine < int(kMaxLineWins))
+    evaluation.jackpotLine = context.progressiveLine;
   std::vector<uint32_t> lineWins(std::begin(context.lineWins), std::end(context.lineWins));
   // A machine of one pay line pays what it shows on that line, though its
   // model keeps no line wins: the record's win is the line's.
   bool noLineWins = std::all_of(lineWins.begin(), lineWins.end(), [](uint32_t w) { return w == 0; });
   if (machine->lineCount <= 1 && machine->reelCount < 5 && noLineWins) lineWins[0] = context.totalWin;
+  // The jackpot's line pays the meter in place of credits: it is a paying
+  // line with no win of its own.
   for (uint32_t line = 0; line < lineWins.size(); ++line)
-    if (lineWins[line] != 0) {
+    if (lineWins[line] != 0 || int32_t(line) == evaluation.jackpotLine) {
       evaluation.payingLines.emplace_back(line, lineWins[line]);
       evaluation.payingReels.push_back(payingReelsOf(context, line, machine->reelCount));
     }
@@ -185,6 +200,7 @@ void spinFeatureStep(ScriptRuntime& runtime) {
     if (step == kPlayedBankrollLowStep) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
     return runtime.setResult(practice ? p.altBankrollHigh : p.receivedBankrollHigh);
   }
+  if (step == kJackpotLineStep) return runtime.setResult(uint32_t(evaluation.jackpotLine));
   if (step == kJackpotPaidStep) {
     std::optional<uint32_t> const& paid = clientModule().jackpotPaidCents;
     return runtime.setResult(paid ? std::min<uint32_t>(*paid, INT32_MAX) : uint32_t(-1));

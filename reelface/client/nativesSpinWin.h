@@ -10,11 +10,15 @@
 // R: the play's win in credits; -1 when it cannot be evaluated yet (no
 // machine, a bet the model refuses, or fewer records queued than the play
 // takes). The win of each pay line (in credits) goes to the line-win
-// machine variables, which the pay-line natives read.
+// machine variables, which the pay-line natives read. With four arguments,
+// W3 words at W4 (at most 8) are a bonus command the player has not sent:
+// the play is evaluated as if it followed the commands sent, to show what a
+// choice would pay.
 //
 // Native 229 (W1 index among the paying lines, W2 reference to 2 words):
 // writes {line index from 0, line win}. R: the number of paying lines of
-// the last evaluation.
+// the last evaluation, in line order. The line a progressive jackpot was
+// won on is a paying line whose win is 0: the meter is paid in its place.
 //
 // Native 230 (W1 reference to 8 words): writes {free spins won, feature
 // count, feature value, bonus win, top award, progressive hit, free spins
@@ -25,7 +29,7 @@
 // evaluated it, or the number of steps. W1 -2: 1 when the win of the
 // play's first record depends on the player's bonus choices (play commands
 // 130-139: an interactive bonus awaits them), else 0. W1 -3 - i (i below
-// 94): the cells of paying line i that paid, bit r for reel r's cell on the
+// 93): the cells of paying line i that paid, bit r for reel r's cell on the
 // line (0 for no such line). W1 -100 - r: the stop reel r rests on in the
 // play's first record, counted from the record's stop (+1 the stop after
 // it): a model that moves a symbol onto the line reads it from there. W1
@@ -33,6 +37,8 @@
 // last play was sent, in cents; -1 until its message arrives. W1 -98 and
 // -97: the low and high halves of the bankroll the server's plays change
 // (the practice wallet's while the player practises), as last received.
+// W1 -96: the pay line (from 0) the play's first record won the
+// progressive jackpot on, -1 for none.
 
 #include <array>
 #include <cstdint>

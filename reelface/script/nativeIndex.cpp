@@ -101,7 +101,7 @@ constexpr std::array<NativeEntry, kClientNativeCount> kClientNatives = {{
     {"refreshNavigationBankroll", 0},  // 60
     {"nextCoinValue", 2},  // 61
     {"createButtonObject", 12},  // 62
-    {"evaluateSpinWin", 2},  // 63
+    {"evaluateSpinWin", -1},  // 63
     {"showBetIncorrect", 0},  // 64
     {"showLines", 2},  // 65
     {"showLineValues", 2},  // 66

@@ -183,21 +183,29 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
   // A single-line scheme's one line pays the whole win.
   bool single = entry.pays->lineMode == LineMode::single;
   auto paidOn = [single](const Outcome& o, size_t line) { return single ? o.win : o.lineWins[line]; };
+  // The outcome with only the kept reels' cells (bit r for reel r) left.
+  auto keptOnly = [&](uint32_t kept) {
+    Grid emptied = grid;
+    for (int reel = 0; reel < entry.reels; ++reel)
+      if (!(kept & (1u << reel)))
+        for (auto& row : emptied.cells) row[reel] = 0;
+    return evaluateScheme(*entry.pays, emptied, coins, randoms);
+  };
   for (size_t line = 0; line < (single ? 1 : std::size(out.lineWins)); ++line) {
     uint32_t paid = paidOn(out, line);
     if (!single) context.lineWins[line] = paid;
     if (paid == 0) continue;
-    context.linePayingReels[line] = reelsOfSmallestPayingSets(entry.reels, [&](uint32_t kept) {
-      Grid emptied = grid;
-      for (int reel = 0; reel < entry.reels; ++reel)
-        if (!(kept & (1u << reel)))
-          for (auto& row : emptied.cells) row[reel] = 0;
-      return paidOn(evaluateScheme(*entry.pays, emptied, coins, randoms), line) >= paid;
-    });
+    context.linePayingReels[line] = reelsOfSmallestPayingSets(
+        entry.reels, [&](uint32_t kept) { return paidOn(keptOnly(kept), line) >= paid; });
   }
   context.totalWin = out.win;
   context.topAwardHit = out.top ? 1 : 0;
   context.progressiveHit = out.progressive ? 1 : 0;
+  // Only the stop row of a single-line scheme wins the jackpot.
+  context.progressiveLine = out.progressive ? 0 : -1;
+  if (out.progressive)
+    context.linePayingReels[0] =
+        reelsOfSmallestPayingSets(entry.reels, [&](uint32_t kept) { return keptOnly(kept).progressive; });
   context.freeSpinsWon = out.freeSpins ? out.freeSpins : out.step;
   // A wheel prize is the feature value; a model without a wheel keeps its copy.
   if (out.featureValue || entry.copies == Copies::toDraws) context.featureValue = out.featureValue;

@@ -21,7 +21,8 @@ constexpr char kMessages[] =
     "Choose your reel";
 
 // The message line's lines, which the machine scripts write with their
-// numbers: the win, the features, the prompts, and what the credits allow.
+// numbers: the win, the features, the prompts, what the credits allow, and
+// the singulars of the texts whose amount is one.
 constexpr char kWinTexts[] =
     "WINNER!  %i CREDITS\x1A"
     "BIG WIN!  %i CREDITS\x1A"
@@ -36,7 +37,15 @@ constexpr char kWinTexts[] =
     "BET LOWERED TO %i CREDITS\x1A"
     "OUT OF CREDITS  -  SPIN ADDS %i\x1A"
     "%i CREDITS ADDED  -  GOOD LUCK!\x1A"
-    "NO MONEY LEFT  -  SEE MACHINES";
+    "NO MONEY LEFT  -  SEE MACHINES\x1A"
+    "BONUS %i HELD %i CREDITS\x1A"
+    // The singulars of the lines above whose amount is one.
+    "WINNER!  %i CREDIT\x1A"
+    "%i FREE SPIN WON!\x1A"
+    "BONUS PAYS %i CREDIT\x1A"
+    "BET LOWERED TO %i CREDIT\x1A"
+    "%i CREDIT ADDED  -  GOOD LUCK!\x1A"
+    "BONUS %i HELD %i CREDIT";
 
 namespace sg = screenGeometry;
 

@@ -55,6 +55,10 @@ struct Box {
 constexpr int16_t kCabinetId = 100;  // the whole machine behind everything
 constexpr int16_t kFirstReelId = 110;  // reel r is 110 + r (the layout's own rule)
 
+// The pay-line display's label sprite ids and depths count up from these
+// (the layout's pay-line words).
+constexpr int16_t kPayLineLabelBase = 400, kPayLineDepthBase = 500;
+
 enum Button : int { spin, betOne, maxBet, lines, stop, options, machines, leave, kButtonCount };
 constexpr int16_t kButtonIds[kButtonCount] = {120, 121, 122, 123, 124, 125, 126, 127};
 

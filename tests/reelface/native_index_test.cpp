@@ -41,7 +41,7 @@ TEST(NativeIndex, KnownEntriesAndTheEndsOfTheTables) {
                         Case{{NativeTable::Runtime, 16}, "rtFormat", kAnyArgumentCount},
                         Case{{NativeTable::Client, 0}, "bindMachineVariables", 0},
                         Case{{NativeTable::Client, 37}, "spinReel", 5},
-                        Case{{NativeTable::Client, 63}, "evaluateSpinWin", 2},
+                        Case{{NativeTable::Client, 63}, "evaluateSpinWin", kAnyArgumentCount},
                         Case{{NativeTable::Client, 86}, "setObjectsEnabledArgs", kAnyArgumentCount},
                         Case{{NativeTable::Client, 243}, "redrawSpinRecords", 1}}) {
     EXPECT_EQ(nativeName(c.id), c.name);

@@ -150,12 +150,14 @@ TEST_F(MeterNatives, TheCreditCeilingAndTheCoinValueStep) {
 }
 
 TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
-  setLineWins({0, 5, 0, 10});
+  setLineWins({0, 5, 0, 10, 1});
   EXPECT_EQ(value(17, {-1, 60}), 0);  // no pay-line display yet
   makePayLines();
-  EXPECT_EQ(value(17, {-1, 60}), 15);
-  EXPECT_EQ(litLines(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(value(24, {}), 2);
+  EXPECT_EQ(value(17, {-1, 60}), 16);
+  EXPECT_EQ(litLines(), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(value(24, {}), 3);
+  EXPECT_EQ(value(17, {4, 60}), 1);
+  EXPECT_EQ(text()->text(), "Payline 5 wins 1 credit");
   EXPECT_EQ(value(17, {1, 60}), 5);
   EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
   EXPECT_EQ(litLines(), (std::vector<int>{1}));
@@ -165,12 +167,12 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   EXPECT_EQ(value(17, {2, 60}), 1);
   EXPECT_EQ(text()->text(), "Payline 3 wins jackpot!");
   EXPECT_EQ(litLines(), (std::vector<int>{2}));
-  EXPECT_EQ(value(24, {}), 3);
+  EXPECT_EQ(value(24, {}), 4);
   EXPECT_EQ(value(17, {40, 60}), 0);  // above the lines: none
   EXPECT_TRUE(text()->text().empty());
   EXPECT_EQ(value(17, {-2, 60}), 0);
   value(130, {25});  // outside the lines: no jackpot line
-  EXPECT_EQ(value(24, {}), 2);
+  EXPECT_EQ(value(24, {}), 3);
 
   poke(kScratch, {4, 30, -1, 0, 4});
   value(65, {5, int32_t(kScratch)});

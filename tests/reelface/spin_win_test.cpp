@@ -46,10 +46,13 @@ namespace {
 
 // The play's words at g:256 (five words), the win at g:276, the paying
 // lines at g:280 and the feature summary at g:284; for each paying line
-// (at most 15) its index at g:336 and its framed cells at g:396.
+// (at most 15) its index at g:336 and its framed cells at g:396; each
+// reel's resting stop from the record's at g:468; the line the jackpot was
+// won on at g:488. Event 5 evaluates the play as if the
+// bonus command at g:328 followed those sent.
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
-var paidLine[15]; var framed[15]; var jackpot; var wallet[2]; var moved[5];
+var paidLine[15]; var framed[15]; var jackpot; var wallet[2]; var moved[5]; var jackpotLine;
 function readMoney() {
   jackpot = spinFeatureStep(-99);
   wallet[0] = spinFeatureStep(-98);
@@ -61,6 +64,7 @@ function evaluate() {
   lines = spinWinLine(0, line);
   if (lines > 0) firstLineWin = line[1];
   spinScatterWin(features);
+  jackpotLine = spinFeatureStep(-96);
   var i = 0;
   while (i < lines && i < 15) {
     spinWinLine(i, line);
@@ -75,6 +79,8 @@ function evaluate() {
   }
 }
 on (99, 1) evaluate;
+function evaluateChoice() { win = evaluateSpinWin(5, words, 2, choice); }
+on (99, 5) evaluateChoice;
 function choose() { sendPlayerCommand(2, choice); }
 on (99, 2) choose;
 function played() { takeSpinRecord(); }
@@ -82,7 +88,7 @@ on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
                    kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460,
-                   kMovedAt = 468;
+                   kMovedAt = 468, kJackpotLineAt = 488;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -309,7 +315,10 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     count.payingLines += fixture.global(kLinesAt) != 0;
     winning += result->win != 0;
     withLines += fixture.global(kLinesAt) != 0;
-    if (fixture.global(kLinesAt) != 0) { EXPECT_NE(fixture.global(kFirstLineWinAt), 0u); }
+    // The first paying line wins credits, unless the jackpot was won on it.
+    if (fixture.global(kLinesAt) != 0 && fixture.global(kPaidLinesAt) != fixture.global(kJackpotLineAt)) {
+      EXPECT_NE(fixture.global(kFirstLineWinAt), 0u);
+    }
     EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
   }
   if (!player.currentMachine->payLines.empty() && winning > 0 && withLines == 0) count.lineless.insert(model.machineId);
@@ -424,6 +433,55 @@ TEST_F(SpinWin, TheClientFindsTheWinTheServerPays) {
   RecordProperty("late", count.lateRecords);
 }
 
+// A progressive jackpot is won on a line: the client names the line the
+// server's model won it on, counts it among the paying lines with no win
+// of its own (the meter is paid in its place) and frames the cells it
+// stands on. A classic's one line across its three reels, and the ninth
+// line's five cells of the video and jackpot machines.
+TEST_F(SpinWin, AJackpotIsShownOnTheLineAndCellsItWasWonOn) {
+  struct JackpotCase {
+    uint32_t machine;
+    uint32_t symbol;  // the jackpot's symbol, on every cell of its line
+    uint32_t line;    // from 0
+    uint32_t cells;
+  };
+  reelhostNS::startMachineRandom(20261218);
+  for (JackpotCase c : {JackpotCase{2044, 0x10, 0, 0x7}, JackpotCase{3001, 0x1, 8, 0x1F},
+                        JackpotCase{5002, 0x1, 8, 0x1F}}) {
+    SCOPED_TRACE(c.machine);
+    std::unique_ptr<reelhostNS::SlotsMachine> machine(reelhostNS::newMachine(c.machine));
+    ASSERT_TRUE(machine);
+    ASSERT_GT(machine->payLines.size(), c.line);
+    // The stops that put the symbol on each reel's cell of the line (its
+    // rows: 0 the stop, 1 above it, 2 below it).
+    SpinRecord record{};
+    for (int reel = 0; reel < machine->reelCount; ++reel) {
+      int offset = std::array{0, -1, 1}[size_t(machine->payLines[c.line].rows[reel])];
+      int length = int(machine->reelLengths[reel]);
+      for (int stop = 0; stop < length; ++stop)
+        if (machine->symbolAt(reel, (stop + offset + length) % length) == c.symbol) record.stops[reel] = int16_t(stop);
+    }
+    clientModule().catalogue = {CatalogRow{c.machine, "m", "M", "g", 0}};
+    clientModule().currentMachine = 0;
+    bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(c.machine));
+    std::vector<int32_t> words{110, 0, lineBets ? 1 : int32_t(machine->maxBet),
+                               lineBets ? int32_t(machine->lineCount) : 0, 0};
+    clientWin(words, {record});
+    ASSERT_EQ(fixture.global(kFeaturesAt + 20), 1u) << "the record wins the jackpot";
+    EXPECT_EQ(fixture.global(kJackpotLineAt), c.line);
+    bool listed = false;
+    for (uint32_t i = 0; i < std::min<uint32_t>(fixture.global(kLinesAt), 15); ++i) {
+      if (fixture.global(kPaidLinesAt + 4 * i) != c.line) continue;
+      listed = true;
+      EXPECT_EQ(fixture.global(kFramedAt + 4 * i), c.cells);
+    }
+    EXPECT_TRUE(listed) << "the jackpot's line is not among the paying lines";
+  }
+  // A play without the jackpot names no line.
+  clientWin({110, 0, 1, 9, 0}, {SpinRecord{}});
+  EXPECT_EQ(int32_t(fixture.global(kJackpotLineAt)), -1);
+}
+
 // Every catalogue machine, a family at a time, as its family script plays
 // it: a bet per line on the lines, or coins, as the machine takes its bet.
 class CatalogueFamily : public SpinWin, public ::testing::WithParamInterface<screenGeometry::Family> {};
@@ -478,7 +536,8 @@ INSTANTIATE_TEST_SUITE_P(Families, CatalogueFamily,
 
 // A bonus choice sent before a play (8027: how many picks its scatter
 // bonus takes) reaches the server's model and the client's evaluation
-// alike, for that play only.
+// alike, for that play only; a choice evaluated before it is sent (what it
+// would pay) pays what it pays once sent.
 TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
   reelhostNS::startMachineRandom(20261217);
   reelhostNS::SlotsPlayer player("tester", nullptr);
@@ -491,16 +550,22 @@ TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
   int picked = 0, changed = 0;
   for (int play = 0; play < 600; ++play) {
     player.setCredits(100000);
+    std::vector<int32_t> words{110, 0, 1, int32_t(player.currentMachine->lineCount), 0};
+    std::deque<SpinRecord> queue(player.spinQueue.begin(), player.spinQueue.end());
+    int32_t foreseen = -1;
     if (play % 2 == 0) {
       // Every other play the player chooses; the play after uses none.
       int32_t command[2] = {139, play % 8};
       setGlobal(kChoiceAt, command[0]);
       setGlobal(kChoiceAt + 4, command[1]);
+      clientModule().results = queue;
+      for (size_t i = 0; i < words.size(); ++i) setGlobal(kWordsAt + 4 * uint32_t(i), words[i]);
+      ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 5));
+      foreseen = int32_t(fixture.global(kWinAt));
+      EXPECT_TRUE(clientModule().bonusCommands.empty()) << "a choice foreseen is not sent";
       ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 2));
       player.currentMachine->handleBonusRequest(command, 2);
     }
-    std::vector<int32_t> words{110, 0, 1, int32_t(player.currentMachine->lineCount), 0};
-    std::deque<SpinRecord> queue(player.spinQueue.begin(), player.spinQueue.end());
     // What the play would pay without the choice, to count the plays the choice changed.
     std::vector<std::vector<int32_t>> sent = std::exchange(clientModule().bonusCommands, {});
     int32_t unchosen = clientWin(words, queue);
@@ -509,6 +574,7 @@ TEST_F(SpinWin, BonusChoicesServeTheNextPlayOnBothSides) {
     auto result = player.play(words.data(), int(words.size()));
     ASSERT_TRUE(result);
     ASSERT_EQ(evaluated, int32_t(result->win)) << "play " << play;
+    if (foreseen != -1) { EXPECT_EQ(foreseen, evaluated) << "play " << play; }
     picked += play % 2 == 0 && clientModule().bonusCommands.size() == 1;
     changed += evaluated != unchosen;
     ASSERT_TRUE(fixture.runtime.rtFireEvent(99, 3));

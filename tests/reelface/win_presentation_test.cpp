@@ -64,14 +64,15 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
   std::string const& output = run.output;
   EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
   std::smatch last;
-  std::regex const play("shows the server's win ([0-9]+) on ([0-9]+) lines");
+  std::regex const play("shows the server's win ([0-9]+) on ([0-9]+) lines?");
   int plays = 0;
   for (auto it = std::sregex_iterator(output.begin(), output.end(), play); it != std::sregex_iterator(); ++it, ++plays)
     last = *it;
   ASSERT_EQ(plays, c.plays) << output;
   EXPECT_GT(std::stoi(last[1]), 0) << "the last play must win: " << output;
   if (c.jackpotHit) {
-    EXPECT_NE(output.find("shows the server's win 10000 on 0 lines"), std::string::npos) << output;
+    // The meter is paid in place of the line the jackpot stands on.
+    EXPECT_NE(output.find("shows the server's win 10000 on 1 line,"), std::string::npos) << output;
   }
   // A jackpot won pays the meter to the cent, but the win is counted in
   // whole credits of the coin value (a dollar), which the meter's five
@@ -136,10 +137,12 @@ TEST(WinPresentationMeters, TheMetersWaitForTheReelsToTellTheWin) {
 // whose lines its own rules add up (7002: every won line drawn). Then the cells framed on a
 // line turn of a machine paying both ways (8019: only the right-hand match
 // of line 3 paid), and a classic win whose symbol the model moved onto the
-// line (1001: the reel rests with the moved symbol on it, framed alone).
+// line (1001: the reel rests with the moved symbol on it, framed alone on
+// the machine's one line, drawn; LINES unlit, for the machine bets coins).
 // Last, a progressive jackpot won on the first play (5002: five tops on the
-// ninth line): the win meter and the message line show the meter the
-// server paid, in credits, with the family's jackpot text and banner.
+// ninth line): the ninth line drawn through its five framed cells, and the
+// win meter and the message line show the meter the server paid, in
+// credits, with the family's jackpot text and banner.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},

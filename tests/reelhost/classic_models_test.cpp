@@ -385,6 +385,9 @@ TEST_F(ProgressiveModelTest, AJackpotPaysTheMeterAndWritesTheRestartedClockAtOnc
   m->evaluate(&record);
   ASSERT_EQ(evaluationContext.progressiveHit, 1u);
   EXPECT_EQ(evaluationContext.topAwardHit, 1u);
+  // Won on the one line, the stop row, by its three cells.
+  EXPECT_EQ(evaluationContext.progressiveLine, 0);
+  EXPECT_EQ(evaluationContext.linePayingReels[0], 0x7);
   EXPECT_GE(evaluationContext.progressiveAmount, 505'000u);
   EXPECT_LE(evaluationContext.progressiveAmount, 505'010u);
   // The file holds the new clock before the object is gone.

@@ -58,6 +58,11 @@ TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
     int meters = layout->layoutLineCount > 1 ? sg::kMeterCount : sg::kMeterCount - 1;
     ASSERT_GE(layout->countD, meters);
     for (int m = 0; m < meters; ++m) EXPECT_EQ(layout->listD[m].head.elementId, sg::kMeterIds[m]);
+    // Every machine paying on lines has them drawn and labelled, a
+    // classic's one line too.
+    if (!machine->payLines.empty()) {
+      EXPECT_NE(layout->layoutWord9, 0);
+    }
 
     for (int v = 0; v < 3; ++v) {
       int scale100 = v == 0 ? 80 : v == 2 ? 128 : 100;

@@ -47,5 +47,11 @@ inline uint32_t bonus(const EvaluationContext& c) { return c.bonusWin; }
 inline uint32_t progressive(const EvaluationContext& c) { return c.progressiveHit; }
 inline uint32_t top(const EvaluationContext& c) { return c.topAwardHit; }
 inline uint32_t ninthLine(const EvaluationContext& c) { return c.lineWins[8]; }
+// The line (1 up, 0 for none) the jackpot was won on.
+inline uint32_t jackpotLine(const EvaluationContext& c) { return uint32_t(c.progressiveLine + 1); }
+// The cells of the jackpot's line that won it, 0 for none.
+inline uint32_t jackpotCells(const EvaluationContext& c) {
+  return c.progressiveLine < 0 ? 0 : c.linePayingReels[c.progressiveLine];
+}
 
 }  // namespace videoWindows

@@ -210,6 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                     9, 0, kOnes, progressive, 1},
         FeatureCase{"3006 progressive line", 3006, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
                     9, 0, kOnes, progressive, 1},
+        // The jackpot names its line and the five cells on it.
+        FeatureCase{"3001 jackpot line", 3001, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, jackpotLine, 9},
+        FeatureCase{"3004 jackpot cells", 3004, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, jackpotCells, 0x1F},
+        FeatureCase{"3006 jackpot cells", 3006, windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}),
+                    9, 0, kOnes, jackpotCells, 0x1F},
+        FeatureCase{"3004 no jackpot line on eight lines", 3004,
+                    windowOfRows({{N, N, 1, N, N}, {N, N, N, 1, 1}, {1, 1, N, N, N}}), 8, 0, kOnes, jackpotLine, 0},
         // 3001: the line bonus (n = 1, multiplier 1) and the 0x4000 reels: only the line bonus.
         FeatureCase{"3001 line bonus of one pick", 3001, windowOfRows({{0x8000, 0x8000, 0x8000, N, N}}), 9, 0,
                     randomsWith({{1, 10000}, {3, 4}}), count, 1},

@@ -17,20 +17,34 @@ namespace {
 constexpr int kProgressiveLine = 8;
 
 // Takes the ninth line's win back when it shows the progressive
-// combination; topAwardHit stays as the line set it.
-void progressiveLine(const Window& w, EvaluationContext& c, bool (*hits)(const LineSymbols&)) {
+// combination; topAwardHit stays as the line set it. `hits` answers the
+// reels whose cells make the combination, 0 when the line has none.
+void progressiveLine(const Window& w, EvaluationContext& c, uint8_t (*hits)(const LineSymbols&)) {
   c.progressiveHit = 0;
+  c.progressiveLine = -1;
   if (c.linesPlayed <= kProgressiveLine) return;
-  if (!hits(lineSymbols(w, lineSet(LineSetId::standardNine)[kProgressiveLine]))) return;
+  uint8_t reels = hits(lineSymbols(w, lineSet(LineSetId::standardNine)[kProgressiveLine]));
+  if (reels == 0) return;
   c.progressiveHit = 1;
+  c.progressiveLine = kProgressiveLine;
+  c.linePayingReels[kProgressiveLine] = reels;
   c.totalWin -= c.lineWins[kProgressiveLine];
   c.lineWins[kProgressiveLine] = 0;
 }
 
+constexpr uint8_t kAllReels = (1u << kReels) - 1;
+
+// The reels of a top row's cells, when the line pays it.
+uint8_t topReels(LinePay const& pay, uint32_t top) {
+  if (pay.pay != top) return 0;
+  return pay.reels != 0 ? pay.reels : kAllReels;
+}
+
 // --- Model 3001 ---------------------------------------------------------------
 
-bool fiveOnes(const LineSymbols& s) {
-  return std::all_of(std::begin(s.onReel), std::end(s.onReel), [](uint32_t v) { return (v & 0x1) != 0; });
+uint8_t fiveOnes(const LineSymbols& s) {
+  bool all = std::all_of(std::begin(s.onReel), std::end(s.onReel), [](uint32_t v) { return (v & 0x1) != 0; });
+  return all ? kAllReels : 0;
 }
 
 constexpr int16_t kPickCount3001[] = {2000, 1, 3684, 2,  5088, 3,  6244, 4,  7183, 5,  7934, 6,
@@ -91,9 +105,9 @@ uint32_t linePayOf3001(const LineSymbols& line, int n) {
 
 namespace {
 
-bool topOf3004(const LineSymbols& s) {
+uint8_t topOf3004(const LineSymbols& s) {
   static const LineRules rules = tableRules(3004, LineSetId::standardNine);
-  return payLine(rules, s).pay == 5000;
+  return topReels(payLine(rules, s), 5000);
 }
 
 constexpr int16_t kEndPrize3004[] = {10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60, 7, 70, 8, 80, 9,
@@ -149,9 +163,9 @@ uint32_t linePayOf3004(const LineSymbols& line, int n) {
 
 namespace {
 
-bool topOf3006(const LineSymbols& s) {
+uint8_t topOf3006(const LineSymbols& s) {
   static const LineRules rules = tableRules(3006, LineSetId::standardNine);
-  return payLine(rules, s).pay == 10000;
+  return topReels(payLine(rules, s), 10000);
 }
 
 constexpr int16_t kStagePrize[3][20] = {

@@ -115,7 +115,9 @@ void evaluate5002(const Window& w, const video::Randoms& r, EvaluationContext& c
   // place of the line's pay; the top flag stays as the line set it.
   c.progressiveHit = c.linesPlayed > kNinthLine && c.betPerLine != 0 &&
                      c.lineWins[kNinthLine] == kTopPay5002 * c.betPerLine;
+  c.progressiveLine = c.progressiveHit ? int8_t(kNinthLine) : int8_t(-1);
   if (c.progressiveHit) {
+    // The line's cells stay named: the jackpot stands on them.
     c.totalWin -= c.lineWins[kNinthLine];
     c.lineWins[kNinthLine] = 0;
   }
