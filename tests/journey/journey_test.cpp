@@ -76,7 +76,7 @@ struct Play {
 };
 
 std::vector<Play> playsIn(std::string const& log) {
-  static std::regex const line(R"(play of (\d+) (shows the server's|differs from the server:) win (\d+)(?: on \d+ lines)?, credits (\d+))");
+  static std::regex const line(R"(play of (\d+) (shows the server's|differs from the server:) win (\d+)(?: on \d+ lines?)?, credits (\d+))");
   std::vector<Play> plays;
   for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
     plays.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]), std::stoi((*it)[4]), (*it)[2].str()[0] == 's'});
