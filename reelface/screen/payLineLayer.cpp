@@ -1,14 +1,18 @@
 // The pay-line layer's drawing. The lines and frames are drawn once, into a
-// picture of the layer's size, whenever what the layer shows changes; every
-// update of the display lays that picture over the update rectangle. Over
-// spinning reels the display is updated every tick, and drawing 25
-// anti-aliased lines again each time cost far more than the reels.
+// picture of the layer's size, whenever what the layer shows changes to a
+// look the state has not kept; every update of the display lays that
+// picture over the update rectangle. Over spinning reels the display is
+// updated every tick, and drawing 25 anti-aliased lines again each time
+// cost far more than the reels; the picture is kept as runs of painted
+// pixels, so the clear ones between the lines cost nothing.
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "payLines.h"
 #include "qBitmap.h"
+#include "qSparsePicture.h"
 
 namespace reelfaceNS {
 
@@ -24,7 +28,6 @@ void payLinesLayer::setVisible(bool visible) {
 
 payLinesLayer::~payLinesLayer() {
   if (getParent()) setParent(nullptr);
-  if (picture_) picture_->release();
 }
 
 qSh::qColorSpec payLinesLayer::lineColour(int line) const {
@@ -101,27 +104,8 @@ class payLinesLayer::Canvas {
       for (int x = x0; x < x1; ++x) paint(x, y, colour, 255);
   }
 
-  // The picture, 32-bit with its alpha, and the box of its painted pixels;
-  // null when nothing was painted.
-  qSh::qBitmap* picture(qSh::qRect<short>& inked) const {
-    int left = width_, top = height_, right = 0, bottom = 0;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (pixels_[size_t(y) * size_t(width_) + size_t(x)] >> 24) {
-          left = std::min(left, x), right = std::max(right, x + 1);
-          top = std::min(top, y), bottom = std::max(bottom, y + 1);
-        }
-    if (left >= right) return nullptr;
-    inked = {short(left), short(top), short(right - left), short(bottom - top)};
-    qSh::qBitmap* picture = qSh::qBitmap::create({short(width_), short(height_)}, qSh::qBitmap::pf32Bit, nullptr, nullptr, nullptr);
-    if (!picture) return nullptr;
-    picture->setAlphaValid(true);
-    uint8_t* data = picture->lockData();
-    for (int y = 0; y < height_; ++y)
-      std::copy_n(pixels_.begin() + std::ptrdiff_t(y) * width_, width_,
-                  reinterpret_cast<uint32_t*>(data + std::ptrdiff_t(y) * picture->getPitch()));
-    picture->unlockData();
-    return picture;
+  std::shared_ptr<qSh::qSparsePicture const> picture() const {
+    return std::make_shared<qSh::qSparsePicture const>(pixels_.data(), width_, height_, width_);
   }
 
  private:
@@ -248,12 +232,19 @@ payLinesLayer::Look payLinesLayer::look() const {
   return look;
 }
 
-void payLinesLayer::drawPicture() {
-  if (picture_) picture_->release();
-  picture_ = nullptr;
-  drawn_ = look();
-  if (drawn_->width <= 0 || drawn_->height <= 0) return;
-  Canvas canvas(drawn_->width, drawn_->height);
+std::shared_ptr<qSh::qSparsePicture const> payLinesLayer::pictureOf(Look const& look) {
+  auto& kept = state_.keptLooks_;
+  auto found = std::find_if(kept.begin(), kept.end(), [&](auto const& entry) { return entry.first == look; });
+  if (found == kept.end()) {
+    if (kept.size() == PayLineState::kKeptLooks) kept.pop_back();
+    found = kept.emplace(kept.begin(), look, drawPicture());
+  }
+  std::rotate(kept.begin(), found, found + 1);
+  return kept.front().second;
+}
+
+std::shared_ptr<qSh::qSparsePicture const> payLinesLayer::drawPicture() const {
+  Canvas canvas(getSize().width(), getSize().height());
   if (!cellMode) {
     for (int i = 0; i < kMaxPayLines; ++i) {
       if (!lineFlags[i] || lines[i].count < 2) continue;
@@ -275,23 +266,20 @@ void payLinesLayer::drawPicture() {
     }
     for (qSh::qRect<short> const& cell : frames) drawFrame(canvas, cell, colour);
   }
-  picture_ = canvas.picture(inked_);
+  return canvas.picture();
 }
 
 void payLinesLayer::internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& parentOrigin,
                                    qSh::qRect<short> const& clip) {
   if (!visible_) return;
-  if (drawn_ != look()) drawPicture();
+  if (Look now = look(); drawn_ != now) {
+    drawn_ = now;
+    picture_ = now.width > 0 && now.height > 0 ? pictureOf(now) : nullptr;
+  }
   if (!picture_) return;
   qSh::qPoint<short> origin(static_cast<short>(parentOrigin.x() + position_.x()),
                             static_cast<short>(parentOrigin.y() + position_.y()));
-  qSh::qRect<short> area(static_cast<short>(origin.x() + inked_.left()), static_cast<short>(origin.y() + inked_.top()),
-                         inked_.width(), inked_.height());
-  area &= clip;
-  if (area.isEmpty()) return;
-  bitmap.copyFrom(*picture_,
-                  {static_cast<short>(area.left() - origin.x()), static_cast<short>(area.top() - origin.y())},
-                  area.getPos(), area.getSize());
+  picture_->drawOnto(bitmap, origin, clip);
 }
 
 }  // namespace reelfaceNS

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace qSh {
 class qBitmap;
+class qSparsePicture;
 class qSprite;
 }  // namespace qSh
 
@@ -119,9 +121,6 @@ class payLinesLayer : public qSh::qLayer {
   bool highlight[5][3] = {};
   qSh::qPoint<short> cellOrigin;  // the layer's place in grid coordinates
 
- private:
-  using Segment = std::pair<qSh::qPoint<short>, qSh::qPoint<short>>;
-  class Canvas;
   // What the layer's picture shows: when it changes, the picture is drawn again.
   struct Look {
     uint8_t lineFlags[kMaxPayLines] = {};
@@ -132,8 +131,14 @@ class payLinesLayer : public qSh::qLayer {
     int width = 0, height = 0;
     bool operator==(Look const&) const = default;
   };
+
+ private:
+  using Segment = std::pair<qSh::qPoint<short>, qSh::qPoint<short>>;
+  class Canvas;
   Look look() const;
-  void drawPicture();
+  // The picture of the layer's look, drawn unless the state keeps it.
+  std::shared_ptr<qSh::qSparsePicture const> pictureOf(Look const& look);
+  std::shared_ptr<qSh::qSparsePicture const> drawPicture() const;
   qSh::qColorSpec lineColour(int line) const;
   // The segments as one band (joints drawn once), within the layer.
   void drawStroke(Canvas& canvas, std::vector<Segment> const& path, qSh::qColorSpec colour) const;
@@ -143,9 +148,8 @@ class payLinesLayer : public qSh::qLayer {
   qSh::qRect<short> cellRect(int reel, int row) const;
 
   PayLineState& state_;
-  qSh::qBitmap* picture_ = nullptr;  // the lines and frames, in layer coordinates
-  qSh::qRect<short> inked_;          // the part of the picture that holds any of them
-  std::optional<Look> drawn_;        // what the picture shows
+  std::shared_ptr<qSh::qSparsePicture const> picture_;  // the lines and frames, in layer coordinates
+  std::optional<Look> drawn_;                           // what the picture shows
 };
 
 class PayLineState {
@@ -223,6 +227,10 @@ class PayLineState {
   qSh::qPoint<short> origin_;
   uint8_t flags_[kMaxPayLines] = {};
   int32_t values_[kMaxPayLines] = {};
+  // The layer's pictures of its last looks, the newest first: lines hidden
+  // for a spin and shown again, or won lines shown in turn, are drawn once.
+  static constexpr std::size_t kKeptLooks = 8;
+  std::vector<std::pair<payLinesLayer::Look, std::shared_ptr<qSh::qSparsePicture const>>> keptLooks_;
 };
 
 // The client's one pay-line display (null while the machine has none).

@@ -1,0 +1,57 @@
+#pragma once
+// A 32-bit picture with straight alpha laid over a scene (lines and
+// frames), kept as the runs of its painted pixels row by row: runs of
+// opaque pixels, which a 16-bit target takes as they are, kept ready in
+// its format, and runs of the others, which blend. Drawn onto a bitmap it
+// skips the clear pixels and copies the opaque ones, where a bitmap of the
+// same picture blends every pixel of the area; what it draws is exactly
+// what copyFrom draws from that bitmap.
+
+#include <cstdint>
+#include <vector>
+
+#include "qGeometry.h"
+
+namespace qSh {
+
+class qBitmap;
+
+class qSparsePicture {
+ public:
+  // From width x height 0xAARRGGBB words, row after row, pitch words apart;
+  // a pixel whose alpha is 0 counts as clear.
+  qSparsePicture(uint32_t const* pixels, int width, int height, int pitch);
+
+  qSize<short> getSize() const { return size_; }
+  // The box of the painted pixels; empty when there are none.
+  qRect<short> getInked() const { return inked_; }
+
+  // Composites the picture with its top-left at `at` onto the target, inside
+  // the clip and the target's drawing area.
+  void drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const;
+
+ private:
+  static constexpr uint32_t kBlends = ~uint32_t(0);
+  struct Run {
+    int16_t x;
+    int16_t length;
+    uint32_t first;    // index of its first pixel in pixels_
+    uint32_t first16;  // of an opaque run, in pixels16_; kBlends for the others
+  };
+  // The painted pixels from x to end of a row, split at its long runs of opaque ones.
+  void addRuns(uint32_t const* row, int x, int end);
+  // The runs of a row, in x order: rows_[y] to rows_[y + 1].
+  Run const* rowBegin(int y) const { return runs_.data() + rows_[std::size_t(y)]; }
+  Run const* rowEnd(int y) const { return runs_.data() + rows_[std::size_t(y) + 1]; }
+  // Targets without a row blend of their own take the area as a bitmap.
+  void drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const;
+
+  qSize<short> size_;
+  qRect<short> inked_;
+  std::vector<Run> runs_;
+  std::vector<uint32_t> rows_;
+  std::vector<uint32_t> pixels_;
+  std::vector<uint16_t> pixels16_;
+};
+
+}  // namespace qSh

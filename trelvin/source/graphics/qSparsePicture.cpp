@@ -1,0 +1,132 @@
+#include "qSparsePicture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "qBitmap.h"
+#include "qBlendSimd.h"
+
+namespace qSh {
+
+namespace {
+
+// Clear pixels between two runs closer than this join them into one: a
+// clear pixel blends to what was there, and one call for the pair costs
+// less than two. Opaque pixels fewer than kCopyRun in a row blend with the
+// pixels around them for the same reason.
+constexpr int kJoinGap = 32;
+constexpr int kCopyRun = 32;
+
+bool opaque(uint32_t pixel) { return pixel >> 24 == 255; }
+
+// An opaque pixel as the 16-bit row blend stores it: RGB555, bit 15 clear.
+uint16_t to555(uint32_t pixel) {
+  return static_cast<uint16_t>((pixel >> 9 & 0x7C00u) | (pixel >> 6 & 0x03E0u) | (pixel >> 3 & 0x001Fu));
+}
+
+}  // namespace
+
+qSparsePicture::qSparsePicture(uint32_t const* pixels, int width, int height, int pitch)
+    : size_(static_cast<short>(std::max(width, 0)), static_cast<short>(std::max(height, 0))),
+      rows_(std::size_t(size_.height()) + 1) {
+  int left = size_.width(), right = 0, top = size_.height(), bottom = 0;
+  for (int y = 0; y < size_.height(); ++y) {
+    uint32_t const* row = pixels + std::ptrdiff_t(y) * pitch;
+    auto painted = [row](int x) { return (row[x] >> 24) != 0; };
+    for (int x = 0; x < size_.width();) {
+      if (!painted(x)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1, gap = 0;
+      for (int probe = end; probe < size_.width() && gap < kJoinGap; ++probe) {
+        if (painted(probe)) end = probe + 1, gap = 0;
+        else ++gap;
+      }
+      addRuns(row, x, end);
+      left = std::min(left, x), right = std::max(right, end);
+      top = std::min(top, y), bottom = y + 1;
+      x = end;
+    }
+    rows_[std::size_t(y) + 1] = static_cast<uint32_t>(runs_.size());
+  }
+  if (left < right)
+    inked_ = {static_cast<short>(left), static_cast<short>(top), static_cast<short>(right - left),
+              static_cast<short>(bottom - top)};
+}
+
+void qSparsePicture::addRuns(uint32_t const* row, int x, int end) {
+  auto add = [&](int from, int to, bool copy) {
+    if (from >= to) return;
+    runs_.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to - from), static_cast<uint32_t>(pixels_.size()),
+                     copy ? static_cast<uint32_t>(pixels16_.size()) : kBlends});
+    pixels_.insert(pixels_.end(), row + from, row + to);
+    if (copy) std::transform(row + from, row + to, std::back_inserter(pixels16_), to555);
+  };
+  int blendFrom = x;
+  for (int at = x; at < end;) {
+    int opaqueEnd = at;
+    while (opaqueEnd < end && opaque(row[opaqueEnd])) ++opaqueEnd;
+    if (opaqueEnd - at >= kCopyRun) {
+      add(blendFrom, at, false);
+      add(at, opaqueEnd, true);
+      blendFrom = opaqueEnd;
+    }
+    at = std::max(opaqueEnd, at + 1);
+  }
+  add(blendFrom, end, false);
+}
+
+void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const {
+  qRect<short> area = inked_;
+  area += at;
+  area &= clip;
+  area &= target.drawingArea();
+  if (area.isEmpty()) return;
+  bool const to16 = target.getFormat() == qBitmap::pf16Bit && !target.getAlphaMap();
+  bool const to32 = target.getFormat() == qBitmap::pf32Bit && !target.isAlphaValid();
+  if (!to16 && !to32) return drawThroughBitmap(target, at, area);
+  uint8_t* data = target.lockData();
+  for (int y = area.top(); y < area.bottom(); ++y) {
+    uint8_t* row = data + std::ptrdiff_t(y) * target.getPitch();
+    for (Run const* run = rowBegin(y - at.y()); run != rowEnd(y - at.y()); ++run) {
+      int from = std::max<int>(at.x() + run->x, area.left());
+      int to = std::min<int>(at.x() + run->x + run->length, area.right());
+      if (to <= area.left()) continue;
+      if (from >= area.right()) break;
+      if (from >= to) continue;
+      int const skip = from - at.x() - run->x;
+      uint32_t const* source = pixels_.data() + run->first + skip;
+      if (!to16)
+        blendRowLerpA(reinterpret_cast<uint32_t*>(row) + from, source, to - from);
+      else if (run->first16 != kBlends)
+        std::memcpy(reinterpret_cast<uint16_t*>(row) + from, pixels16_.data() + run->first16 + skip,
+                    std::size_t(to - from) * 2);
+      else
+        blendRow16LerpA(reinterpret_cast<uint16_t*>(row) + from, source, to - from);
+    }
+  }
+  target.unlockData();
+}
+
+void qSparsePicture::drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const {
+  qBitmap* part = qBitmap::create(area.getSize(), qBitmap::pf32Bit, nullptr, nullptr, nullptr);
+  if (!part) return;
+  part->setAlphaValid(true);
+  uint8_t* data = part->lockData();
+  for (int y = area.top(); y < area.bottom(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + std::ptrdiff_t(y - area.top()) * part->getPitch());
+    for (Run const* run = rowBegin(y - at.y()); run != rowEnd(y - at.y()); ++run) {
+      int from = std::max<int>(at.x() + run->x, area.left());
+      int to = std::min<int>(at.x() + run->x + run->length, area.right());
+      if (from < to)
+        std::copy_n(pixels_.data() + run->first + (from - at.x() - run->x), to - from, row + (from - area.left()));
+    }
+  }
+  part->unlockData();
+  target.copyFrom(*part, {0, 0}, area.getPos(), area.getSize());
+  part->release();
+}
+
+}  // namespace qSh
