@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "flatMap.h"
+#include "qFlatMap.h"
 
 namespace VurozirIvo {
 
@@ -83,7 +83,7 @@ class orderedPointerSet {
   static constexpr std::size_t prefetchDistance = 8;
 
   std::vector<T*> order_;  // null where an entry left
-  flatMap<T const*, std::size_t> placeOf_;
+  qSh::flatMap<T const*, std::size_t> placeOf_;
   mutable std::size_t front_ = 0;  // no entry before it
   int walks_ = 0;                  // forEach calls under way
 };

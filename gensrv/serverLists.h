@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "flatMap.h"
+#include "qFlatMap.h"
 #include "orderedPointerSet.h"
 #include "recordPool.h"
 
@@ -244,7 +244,7 @@ class userList {
   };
   using links = userQueue::indexLinks userQueue::*;
   template <typename Key, typename Hash = std::hash<Key>>
-  using index = flatMap<Key, sharers, Hash>;
+  using index = qSh::flatMap<Key, sharers, Hash>;
 
   template <typename Key, typename Hash>
   static void enter(index<Key, Hash>& map, Key const& key, userQueue* user, links hook);

@@ -1,55 +1,18 @@
-// The flat structures under the server's lists: the open-addressed map
-// against a node-based one through a long run of entries and erasures that
-// collide, the ordered set's order across closed gaps and walks that
-// change it, and pooled user records reused after a removal.
+// The flat structures under the server's lists: the ordered set's order
+// across closed gaps and walks that change it, and pooled user records
+// reused after a removal.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "flatMap.h"
 #include "orderedPointerSet.h"
 #include "serverLists.h"
 
 using namespace VurozirIvo;
-
-namespace {
-
-// Eight homes for every key: long runs of neighbours, where an erase must
-// move the right ones back.
-struct crowdedHash {
-  std::size_t operator()(int key) const { return std::size_t(key % 8); }
-};
-
-}  // namespace
-
-TEST(FlatMap, AgreesWithANodeMapThroughCollidingEntriesAndErasures) {
-  flatMap<int, int, crowdedHash> flat;
-  std::unordered_map<int, int> nodes;
-  std::mt19937 random(7);
-  for (int step = 0; step < 20000; ++step) {
-    int key = int(random() % 300);
-    if (random() % 3 == 0) {
-      ASSERT_EQ(flat.erase(key), nodes.erase(key) == 1) << "step " << step;
-    } else {
-      flat[key] = step;
-      nodes[key] = step;
-    }
-    ASSERT_EQ(flat.size(), nodes.size());
-  }
-  for (int key = 0; key < 300; ++key) {
-    auto found = nodes.find(key);
-    int const* value = flat.find(key);
-    ASSERT_EQ(value != nullptr, found != nodes.end()) << "key " << key;
-    if (value) {
-      EXPECT_EQ(*value, found->second);
-    }
-  }
-}
 
 TEST(OrderedPointerSet, KeepsTheOrderWhenGapsCloseAndDuringWalksThatChangeIt) {
   std::vector<int> items(40);

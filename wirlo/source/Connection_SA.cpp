@@ -309,7 +309,7 @@ extern "C" void Cleanup() {
   }
   // Connections that outlive this keep nothing that points into the
   // library's state: no timer, no peer, no place in any list.
-  for (Connection_SA* conn : state.liveConnections.members()) {
+  for (Connection_SA* conn : state.liveConnections.keys()) {
     conn->cancelTimers();
     conn->peer_ = nullptr;
     conn->listener_ = conn->previousAccepted_ = conn->nextAccepted_ = nullptr;

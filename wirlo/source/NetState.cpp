@@ -15,7 +15,7 @@ NetState& net() {
 }
 
 bool isLive(Connection_SA const* conn) {
-  return net().liveConnections.contains(conn);
+  return net().liveConnections.contains(const_cast<Connection_SA*>(conn));
 }
 
 Connection_SA* findListener(std::string const& name) {
@@ -62,74 +62,6 @@ void unloadRequestedModules() {
     qSh::qModule* module = marked->module;
     modules.erase(marked);
     endServerModule(module);
-  }
-}
-
-// Fibonacci hashing of the address: the low bits of a heap address say
-// little, its middle bits spread over the whole table.
-std::size_t ConnectionSet::home(Connection_SA const* conn) const {
-  const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(conn));
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-}
-
-// At most half full, so that a search meets an empty slot soon.
-void ConnectionSet::insert(Connection_SA* conn) {
-  if (contains(conn)) return;
-  if (2 * (count_ + 1) > slots_.size()) grow();
-  std::size_t at = home(conn);
-  while (slots_[at]) at = (at + 1) & (slots_.size() - 1);
-  slots_[at] = conn;
-  ++count_;
-}
-
-bool ConnectionSet::contains(Connection_SA const* conn) const {
-  if (slots_.empty() || !conn) return false;
-  for (std::size_t at = home(conn);; at = (at + 1) & (slots_.size() - 1)) {
-    if (slots_[at] == conn) return true;
-    if (!slots_[at]) return false;
-  }
-}
-
-// Linear probing without markers: the entries after the freed slot that
-// could live in it move back, so that every search still stops at the
-// first empty slot.
-void ConnectionSet::erase(Connection_SA* conn) {
-  if (!contains(conn)) return;
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = home(conn);
-  while (slots_[hole] != conn) hole = (hole + 1) & mask;
-  for (std::size_t at = (hole + 1) & mask; slots_[at]; at = (at + 1) & mask) {
-    // Moves when its home is not strictly between the hole and its slot.
-    const std::size_t fromHome = (at - home(slots_[at])) & mask;
-    if (fromHome >= ((at - hole) & mask)) {
-      slots_[hole] = slots_[at];
-      hole = at;
-    }
-  }
-  slots_[hole] = nullptr;
-  --count_;
-}
-
-void ConnectionSet::clear() {
-  slots_.clear();
-  count_ = 0;
-}
-
-std::vector<Connection_SA*> ConnectionSet::members() const {
-  std::vector<Connection_SA*> live;
-  live.reserve(count_);
-  for (Connection_SA* conn : slots_) {
-    if (conn) live.push_back(conn);
-  }
-  return live;
-}
-
-void ConnectionSet::grow() {
-  std::vector<Connection_SA*> old = std::move(slots_);
-  slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
-  count_ = 0;
-  for (Connection_SA* conn : old) {
-    if (conn) insert(conn);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Connection_SA.h"
+#include "qFlatMap.h"
 
 namespace qSh {
 class qModule;
@@ -22,28 +23,11 @@ struct ListenerEntry {
   std::string name;
 };
 
-// The live connections, as one open-addressed table of pointers: finding,
-// adding or removing a connection reads one or two neighbouring slots
-// whatever the count, and allocates only when the table doubles. A
-// connection that is gone is found nowhere, so a pointer kept after its
-// connection was destroyed can be checked safely.
-class ConnectionSet {
- public:
-  void insert(Connection_SA* conn);
-  void erase(Connection_SA* conn);
-  bool contains(Connection_SA const* conn) const;
-  std::size_t size() const { return count_; }
-  void clear();
-  // The live connections, in no particular order.
-  std::vector<Connection_SA*> members() const;
-
- private:
-  std::size_t home(Connection_SA const* conn) const;
-  void grow();
-
-  std::vector<Connection_SA*> slots_;  // null for an empty slot; a power of two long
-  std::size_t count_ = 0;
-};
+// The live connections: finding, adding or removing a connection reads
+// one or two neighbouring slots whatever the count. A connection that is
+// gone is found nowhere, so a pointer kept after its connection was
+// destroyed can be checked safely.
+using ConnectionSet = qSh::flatSet<Connection_SA*>;
 
 // A server module that connect loaded; each entry holds one reference.
 struct ServerModule {

@@ -5,7 +5,7 @@
 // has grown. Linear probing, at most half full; an erase moves the entries
 // after it back instead of leaving a marker, so a search always stops at
 // the first empty slot. A pointer to a value stays valid until the next
-// insertion or erase. The array never shrinks.
+// insertion or erase. The array never shrinks (clear frees it).
 
 #include <bit>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace VurozirIvo {
+namespace qSh {
 
 template <typename Key, typename Value, typename Hash = std::hash<Key>>
 class flatMap {
@@ -52,13 +52,25 @@ class flatMap {
     --count_;
     return true;
   }
+  bool contains(Key const& key) const { return locate(key) != npos; }
   std::size_t size() const { return count_; }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+  // Calls visit(key, value) for every entry, in no particular order; the
+  // visit must not change the map.
+  template <typename Visit>
+  void forEach(Visit&& visit) const {
+    for (slot const& entry : slots_)
+      if (entry.used) visit(entry.key, entry.value);
+  }
 
  private:
   static constexpr std::size_t npos = ~std::size_t(0);
   struct slot {
     Key key{};
-    Value value{};
+    [[no_unique_address]] Value value{};
     bool used = false;
   };
 
@@ -91,4 +103,32 @@ class flatMap {
   int shift_ = 64;
 };
 
-}  // namespace VurozirIvo
+// The same table holding keys alone.
+template <typename Key, typename Hash = std::hash<Key>>
+class flatSet {
+ public:
+  // False when the key was there already.
+  bool insert(Key const& key) {
+    std::size_t before = map_.size();
+    map_[key];
+    return map_.size() != before;
+  }
+  // False when the key is not in the set.
+  bool erase(Key const& key) { return map_.erase(key); }
+  bool contains(Key const& key) const { return map_.contains(key); }
+  std::size_t size() const { return map_.size(); }
+  void clear() { map_.clear(); }
+  // The keys, in no particular order.
+  std::vector<Key> keys() const {
+    std::vector<Key> all;
+    all.reserve(map_.size());
+    map_.forEach([&](Key const& key, nothing) { all.push_back(key); });
+    return all;
+  }
+
+ private:
+  struct nothing {};
+  flatMap<Key, nothing, Hash> map_;
+};
+
+}  // namespace qSh
