@@ -61,7 +61,7 @@ int16_t artCentringOffset(char letter, int sizeCode) {
   // the display: only what the layout adds beyond that is the art's own.
   // Counted in full, an art switch would carry that middle into the other
   // art as a scroll of the player's.
-  int display = sizeCode == 2 ? 600 : displaySizeForCode(sizeCode).height();
+  int display = nominalDisplaySize(sizeCode).value_or(qSh::qSize<short>(640, 480)).height();
   return int16_t(offset - (display - artSizeOf(letter).height()) / 2);
 }
 

@@ -15,6 +15,7 @@
 #include "qError.h"
 #include "qFile.h"
 #include "qModule.h"
+#include "screenClient.h"
 #include "slotClient.h"
 
 namespace reelfaceNS {
@@ -225,33 +226,10 @@ std::vector<std::string> machineArtFiles(std::string const& group, std::string c
   return files;
 }
 
-namespace {
-
-struct DisplaySize {
-  int width, height;
-};
-
-// The display a size code names; any other code is the 800 x 600 one.
-DisplaySize nominalDisplay(int sizeCode) {
-  switch (sizeCode) {
-    case 1: return {640, 480};
-    case 4: return {1024, 768};
-    case 8: return {1152, 864};
-    case 16: return {1280, 1024};
-    case 32: return {1600, 1200};
-    case 0x40: return {1280, 800};
-    case 0x80: return {1440, 900};
-    case 0x100: return {1680, 1050};
-    default: return {800, 600};
-  }
-}
-
-}  // namespace
-
 std::string_view variantOrder(int sizeCode, int reservedWidth) {
-  DisplaySize room = nominalDisplay(sizeCode);
-  room.width -= reservedWidth;
-  auto fits = [&](int width, int height) { return width <= room.width && height <= room.height; };
+  // A code that names no display counts as 800 x 600.
+  qSh::qSize<short> room = nominalDisplaySize(sizeCode).value_or(qSh::qSize<short>(800, 600));
+  auto fits = [&](int width, int height) { return width <= room.width() - reservedWidth && height <= room.height(); };
   // The largest art that fits first, then the others from the smallest up.
   if (fits(1024, 768)) return "186";
   if (fits(800, 600)) return "861";

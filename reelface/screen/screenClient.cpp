@@ -50,15 +50,25 @@ qSh::qSize<short> currentDisplaySize() {
 
 }  // namespace
 
-qSh::qSize<short> displaySizeForCode(int sizeCode) {
+std::optional<qSh::qSize<short>> nominalDisplaySize(int sizeCode) {
   switch (sizeCode) {
-    case 2: return currentDisplaySize();
-    case 4: return {1024, 768};
-    case 8: return {1152, 864};
-    case 16: return {1280, 1024};
-    case 32: return {1600, 1200};
-    default: return {640, 480};
+    case 1: return qSh::qSize<short>(640, 480);
+    case 0:
+    case 2: return qSh::qSize<short>(800, 600);
+    case 4: return qSh::qSize<short>(1024, 768);
+    case 8: return qSh::qSize<short>(1152, 864);
+    case 16: return qSh::qSize<short>(1280, 1024);
+    case 32: return qSh::qSize<short>(1600, 1200);
+    case 0x40: return qSh::qSize<short>(1280, 800);
+    case 0x80: return qSh::qSize<short>(1440, 900);
+    case 0x100: return qSh::qSize<short>(1680, 1050);
+    default: return std::nullopt;
   }
+}
+
+qSh::qSize<short> displaySizeForCode(int sizeCode) {
+  if (sizeCode == 0 || sizeCode == 2) return currentDisplaySize();
+  return nominalDisplaySize(sizeCode).value_or(qSh::qSize<short>(640, 480));
 }
 
 char placementLetter() {

@@ -9,6 +9,7 @@
 // screen offset added to every sprite position and the four limit sprite ids.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "qGeometry.h"
@@ -71,8 +72,14 @@ void setScreenClient(ScreenClient* client);
 char effectiveLetter(char letter);
 // The column of a letter in per-variant tables: 0 for '6', 1 for '8', 2 for '1'.
 int variantColumn(char letter);
-// The art size of a letter and the display size of a size code.
+// The art size of a letter.
 qSh::qSize<short> artSize(char letter);
+// The display a size code names, the wide displays' codes included (0
+// counts as 2); none for any other code.
+std::optional<qSh::qSize<short>> nominalDisplaySize(int sizeCode);
+// The display a machine screen is placed on by size code: for code 2 the
+// display the game has, at least 800 x 600; 640 x 480 for a code that names
+// none.
 qSh::qSize<short> displaySizeForCode(int sizeCode);
 // The letter and size code a sprite places itself for: those of a relayout
 // under way, else the current letter and size code 2.
