@@ -1,6 +1,6 @@
 // The lobby's downloads against a real HTTP server on a loopback port
 // (tests/lobby/http_test_server.py), driven step by step as the 5 ms timer
-// drives them.
+// drives them, on a clock of the test's own.
 
 #include "httpDownload.h"
 
@@ -24,11 +24,6 @@ namespace {
 
 // Any file of up to a gigabyte, with no listing.
 constexpr downloadKind kAnyFile{uint64_t(1) << 30, 30000, false};
-
-uint32_t nowMs() {
-  using namespace std::chrono;
-  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::string pattern(size_t count) {
   std::string bytes;
@@ -72,15 +67,20 @@ class HttpDownloadTest : public LobbyAppTest {
   std::string address(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // Steps the queue until it is idle, for at most `limitMs`, with a pause
-  // of `pauseMs` between steps (a busy window steps it seldom, and the
-  // network fills the socket meanwhile).
-  static void runUntilIdle(hdlQueue& queue, uint32_t limitMs = 20000, uint32_t pauseMs = 2) {
-    uint32_t start = nowMs();
-    while (queue.busy() && nowMs() - start < limitMs) {
-      queue.poll(nowMs());
-      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    }
+  // One step of the queue after the test's clock moved on by `stepMs`,
+  // then a pause of `pauseMs` (a busy window steps it seldom, and the
+  // network fills the socket meanwhile). The clock moves only as the
+  // steps move it: the queue's deadlines pass where a case means them to,
+  // however long the server takes on a busy machine.
+  void step(hdlQueue& queue, uint32_t stepMs = 0, uint32_t pauseMs = 2) {
+    now_ += stepMs;
+    queue.poll(now_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  }
+  // Steps the queue until it is idle: until the download ends, or the
+  // clock, moved on by `stepMs` each step, reaches one of its deadlines.
+  void runUntilIdle(hdlQueue& queue, uint32_t stepMs = 0, uint32_t pauseMs = 2) {
+    while (queue.busy()) step(queue, stepMs, pauseMs);
   }
 
   std::string contents(fs::path const& path) const {
@@ -101,6 +101,7 @@ class HttpDownloadTest : public LobbyAppTest {
   httpTestServer server_;
   int port_ = 0;
   fs::path folder_;
+  uint32_t now_ = 1000;
 };
 
 }  // namespace
@@ -116,6 +117,9 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
     std::string body;  // what the file holds
     std::string failure;
   };
+  // The clock moves on only for the silent servers, once they answered:
+  // their deadline is the end. The others end however slowly the server
+  // answers.
   Case const cases[] = {
       {"/len/5000", "5000", pattern(5000), ""},
       {"/lower/300", "300", pattern(300), ""},
@@ -137,8 +141,12 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
     recorder listener;
     std::string where = address(c.path);
     queue.startDownload("file.bin", &where, &listener, kAnyFile);
-    runUntilIdle(queue);
-    ASSERT_FALSE(queue.busy());
+    uint32_t stepMs = 0;
+    if (c.failure == silence) {
+      while (queue.busy() && listener.events.size() < 2) step(queue);
+      stepMs = 5;
+    }
+    runUntilIdle(queue, stepMs);
     std::vector<std::string> expected = {"started file.bin"};
     if (c.size) expected.push_back(std::string("size file.bin ") + c.size);
     expected.push_back(c.failure.empty() ? "complete " + (folder_ / "file.bin").string() : "failed file.bin: " + c.failure);
@@ -208,7 +216,7 @@ TEST_F(HttpDownloadTest, EveryDownloadIsCappedBySizeAndTime) {
     recorder listener;
     std::string where = address(c.path);
     queue.startDownload("file.bin", &where, &listener, c.kind);
-    runUntilIdle(queue);
+    runUntilIdle(queue, 50);
     ASSERT_FALSE(listener.events.empty());
     EXPECT_EQ(listener.events.back(), "failed file.bin: " + c.failure);
     EXPECT_TRUE(folderHoldsOnly({}));
@@ -288,7 +296,7 @@ TEST_F(HttpDownloadTest, ALargeDownloadArrivesInBoundedStepsToTheEnd) {
   recorder listener;
   std::string where = address("/len/" + std::to_string(kSize));
   queue.startDownload("big.bin", &where, &listener, kAnyFile);
-  runUntilIdle(queue, 60000, 50);
+  runUntilIdle(queue, 0, 50);
   ASSERT_EQ(listener.events.size(), 3u) << listener.all();
   EXPECT_EQ(listener.events[1], "size big.bin " + std::to_string(kSize));
   EXPECT_EQ(listener.lastProgress, kSize);
@@ -305,17 +313,14 @@ TEST_F(HttpDownloadTest, ADroppedDownloadLeavesNoFile) {
   std::string slow = address("/slow/200000"), quick = address("/len/10");
   queue.startDownload("slow.bin", &slow, &listener, kAnyFile);
   queue.startDownload("next.bin", &quick, &listener, kAnyFile);
-  for (uint32_t start = nowMs(); listener.lastProgress == 0 && nowMs() - start < 10000;) {
-    queue.poll(nowMs());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_GT(listener.lastProgress, 0u);
+  while (listener.lastProgress == 0 && queue.busy()) step(queue);
+  ASSERT_GT(listener.lastProgress, 0u) << listener.all();
   queue.finishDownload();
   runUntilIdle(queue);
   EXPECT_TRUE(folderHoldsOnly({"next.bin"}));
 
   queue.startDownload("slow.bin", &slow, &listener, kAnyFile);
-  queue.poll(nowMs());
+  step(queue);
   queue.cancelDownloads();
   EXPECT_FALSE(queue.busy());
   EXPECT_TRUE(folderHoldsOnly({"next.bin"}));
