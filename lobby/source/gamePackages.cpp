@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -103,6 +104,11 @@ std::optional<std::string> fullPackageOf(std::string const& name) {
   for (size_t i = stem - 8; i < stem; ++i)
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
   return name.substr(0, stem - 8) + name.substr(stem);
+}
+
+bool isPendingUpdateName(std::string const& name) {
+  return name.size() > 4 && strncasecmp(name.c_str(), "ren", 3) == 0 &&
+         strcasecmp(name.c_str() + name.size() - 4, ".ren") == 0;
 }
 
 std::string markerPathOf(std::string const& packagePath) {

@@ -52,6 +52,10 @@ std::string markerPathOf(std::string const& packagePath);
 // Whether `name` is a relative path of plain names (no "..", not absolute).
 bool isPlainRelativePath(std::string const& name);
 
+// Whether a file name (without its folder) is a pending update's: "ren" at
+// the front and ".ren" at the end, in any case.
+bool isPendingUpdateName(std::string const& name);
+
 // Finishes the pending update "<lobby folder>/<name>": backs the target up
 // under ".bak" and renames the new file onto it, never replacing a file by a
 // rename. Paths in the file are relative to `dataFolder` (the folder that

@@ -128,13 +128,6 @@ void parseCommandLine() {
   }
 }
 
-// A pending-update file: "ren" at the front and ".ren" at the end, in any
-// case.
-bool isPendingUpdateName(std::string const& name) {
-  return name.size() > 4 && strncasecmp(name.c_str(), "ren", 3) == 0 &&
-         strcasecmp(name.c_str() + name.size() - 4, ".ren") == 0;
-}
-
 // Lists a splash animation once, whatever the case of its name.
 void noteSplashFile(std::filesystem::path const& path) {
   std::vector<std::string>& listed = shell().splashFiles;

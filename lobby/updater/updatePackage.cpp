@@ -1,11 +1,13 @@
 #include "updatePackage.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "dataFolderFiles.h"
@@ -44,6 +46,59 @@ void writeDurably(fs::path const& dataFolder, std::string const& relative, void 
     ::unlinkat(folder.fd(), temporary.c_str(), 0);
     fail("cannot write " + relative);
   }
+}
+
+// Removes the file `relative` below the data folder, not following a link.
+void removeBelow(fs::path const& dataFolder, std::string const& relative) {
+  fs::path path(relative);
+  lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), false);
+  if (folder.open()) ::unlinkat(folder.fd(), path.filename().c_str(), 0);
+}
+
+// The player's database, which the game server keeps below the data folder.
+constexpr char kPlayerDatabase[] = "reeldata/vantrelslots.db";
+
+// Why a package may not write `name`, or nothing. Besides the player's
+// database, the updater's own files are out of a package's reach: a pending
+// update it wrote would be carried out, by this run or the lobby's next
+// start, whatever it names, and a marker it wrote would tell the lobby the
+// update is done. Names match in any case, as the framework finds them.
+std::optional<std::string> whyNotInstallable(std::string const& name, std::string const& marker,
+                                             std::vector<packageFile> const& files) {
+  std::string normal = fs::path(name).lexically_normal().generic_string();
+  if (lobbyClientNS::isPendingUpdateName(fs::path(normal).filename().string())) return "a pending update";
+  if (strcasecmp(normal.c_str(), marker.c_str()) == 0) return "the updater's marker";
+  if (strcasecmp(normal.c_str(), kPlayerDatabase) == 0) return "the player's database";
+  // Installed before the other, it would be replaced by that one's new copy.
+  for (packageFile const& other : files)
+    if (normal == fs::path(other.name + ".new").lexically_normal().generic_string())
+      return "the new copy of " + other.name;
+  return std::nullopt;
+}
+
+// Writes every file beside its target as "<name>.new" and a pending update
+// for each; returns the pending updates' names. When a write fails, what
+// was written is removed again, pending updates first, so that the lobby's
+// next start finds no half a package to install.
+std::vector<std::string> writePending(fs::path const& dataFolder, std::vector<packageFile> const& files) {
+  std::vector<std::string> pending, written;
+  try {
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::string fresh = files[i].name + ".new";
+      writeDurably(dataFolder, fresh, files[i].bytes.data(), files[i].bytes.size());
+      written.push_back(fresh);
+      char name[32];
+      std::snprintf(name, sizeof name, "ren%04zu.ren", i);
+      std::string line = fresh + "=" + files[i].name + "\n";
+      writeDurably(dataFolder, std::string("Lobby/") + name, line.data(), line.size());
+      written.push_back(std::string("Lobby/") + name);
+      pending.push_back(name);
+    }
+  } catch (...) {
+    for (auto name = written.rbegin(); name != written.rend(); ++name) removeBelow(dataFolder, *name);
+    throw;
+  }
+  return pending;
 }
 
 }  // namespace
@@ -102,28 +157,25 @@ void installPackage(fs::path const& dataFolder, fs::path const& package) {
   if (fs::symlink_status(listing, error).type() != fs::file_type::not_found)
     if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
   std::vector<packageFile> files = readPackage(package);
+  std::string marker = lobbyClientNS::markerPathOf(package.filename().string());
+  if (marker == package.filename().string()) marker.clear();
+  else marker = "Lobby/" + marker;
   // Every name is checked before anything is written: a package that
-  // names a folder, or a place behind a link, installs nothing.
-  for (packageFile const& file : files)
+  // names a folder, a place behind a link or a file that is not a
+  // package's to write installs nothing.
+  for (packageFile const& file : files) {
+    if (std::optional<std::string> why = whyNotInstallable(file.name, marker, files))
+      fail("the package names \"" + file.name + "\", " + *why + ", which no package installs");
     for (std::string const& name : {file.name, file.name + ".new"})
       if (std::optional<std::string> why = lobbyClientNS::whyNotPlainFile(dataFolder, name))
         fail("the package names " + *why + "; a package installs plain files only");
-  std::vector<std::string> pending;
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::string fresh = files[i].name + ".new";
-    writeDurably(dataFolder, fresh, files[i].bytes.data(), files[i].bytes.size());
-    char name[32];
-    std::snprintf(name, sizeof name, "ren%04zu.ren", i);
-    std::string line = fresh + "=" + files[i].name + "\n";
-    writeDurably(dataFolder, std::string("Lobby/") + name, line.data(), line.size());
-    pending.push_back(name);
   }
+  std::vector<std::string> pending = writePending(dataFolder, files);
   for (std::string const& name : pending) {
     std::string message;
     if (!lobbyClientNS::installPendingFiles(dataFolder, name, message)) fail(message);
   }
-  std::string marker = lobbyClientNS::markerPathOf(package.filename().string());
-  if (marker != package.filename().string()) writeDurably(dataFolder, "Lobby/" + marker, "", 0);
+  if (!marker.empty()) writeDurably(dataFolder, marker, "", 0);
 }
 
 }  // namespace lobbyUpdater

@@ -26,7 +26,10 @@ void writePackage(std::filesystem::path const& path, std::vector<packageFile> co
 
 // Installs a package into `dataFolder`: the package must match the listing
 // beside it ("<package>.sha256", packageListing.h) when there is one, and
-// name plain files only (no folder, nothing behind a link); every file is written beside its
+// name plain files only (no folder, nothing behind a link) that are a
+// package's to write (not a pending update, the marker or the player's
+// database); a package that fails these checks, or whose files cannot all
+// be written, leaves nothing behind. Every file is written beside its
 // target as "<name>.new", a pending update ("Lobby/renNNNN.ren") is written
 // for each, then each is installed by the pending-update installer, and
 // last the marker is written. A run stopped at any point leaves each old

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "lobby_fixture.h"
@@ -379,6 +380,62 @@ TEST_F(UpdaterTest, RefusesDamagedMislistedAndLinkedPackages) {
     EXPECT_EQ(read(outside / "a.bin"), "outside");
     EXPECT_FALSE(fs::exists(outside / "made.bin"));
     EXPECT_FALSE(fs::exists(markerPathOf(package.string())));
+  }
+}
+
+// Everything below a folder: each file's bytes, each link's target, each
+// folder.
+std::map<std::string, std::string> treeOf(fs::path const& folder) {
+  std::map<std::string, std::string> tree;
+  for (auto const& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory()) tree[name] = "folder";
+    else tree[name] = read(entry.path());
+  }
+  return tree;
+}
+
+// A package may not write the updater's own files or the player's
+// database. A package that names one, or whose files cannot all be written,
+// leaves the data folder as it found it: no pending update, no new copy,
+// no backup, no marker.
+TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
+  fs::path package = lobby() / "slots.SUI";
+  auto file = [](char const* name, std::string const& text = "x") {
+    return lobbyUpdater::packageFile{name, std::vector<uint8_t>(text.begin(), text.end())};
+  };
+  std::vector<std::vector<lobbyUpdater::packageFile>> const cases = {
+      // A pending update that moves the database away, installed by the
+      // updater's own pending step before b.bin's.
+      {file("Lobby/ren0001.ren", "reeldata/vantrelslots.db=gone.db\n"), file("b.bin")},
+      {file("b.bin"), file("Lobby/ren0001.ren", "../outside.bin=b.bin\n")},
+      {file("b.bin"), file("Lobby/REN0000.REN")},
+      {file("b.bin"), file("Lobby/renew.ren")},
+      {file("b.bin"), file("games/ren7.Ren")},
+      {file("b.bin"), file("Lobby/slots.txt")},
+      {file("b.bin"), file("Lobby/SLOTS.TXT")},
+      {file("b.bin"), file("reeldata/vantrelslots.db")},
+      {file("b.bin"), file("ReelData/VantrelSlots.DB")},
+      {file("b.bin"), file("reeldata//vantrelslots.db")},
+      // Installed first, b.bin.new would be replaced by b.bin's new copy.
+      {file("b.bin.new"), file("b.bin")},
+      // Passes the checks, but a link at the second file's temporary name
+      // stops the writing half-way.
+      {file("b.bin"), file("games/a.bin")},
+  };
+  for (auto const& files : cases) {
+    SCOPED_TRACE(files[0].name + " " + files[1].name);
+    fs::remove_all(data());
+    installOldFiles();
+    write(data() / "reeldata" / "vantrelslots.db", "players");
+    fs::create_directories(userRoot_ / "outside");
+    fs::create_symlink(userRoot_ / "outside" / "a.bin", data() / "games" / "a.bin.new.tmp");
+    lobbyUpdater::writePackage(package, files);
+    std::map<std::string, std::string> const before = treeOf(data());
+    EXPECT_EQ(finish(start(package)), 1);
+    EXPECT_EQ(treeOf(data()), before);
+    EXPECT_FALSE(fs::exists(userRoot_ / "outside" / "a.bin"));
   }
 }
 
