@@ -265,6 +265,14 @@ void VantrelHoverPushButton::dropHover() {
   hovering = false;
 }
 
+bool VantrelHoverPushButton::takeRestingPointer(qSh::qPoint<short> pointer) {
+  qSh::qMouseEvent move(qSh::qMouseEvent::mouseMove, qSh::qEvent::mbNone, qSh::qEvent::kqNone, pointer.x(),
+                        pointer.y(), false, nullptr);
+  if (!isVisible() || !pointerInside(move)) return false;
+  handleMouse(move);
+  return true;
+}
+
 void VantrelHoverPushButton::showPreview(bool shown) {
   if (preview_) preview_->setVisible(shown);
 }

@@ -108,6 +108,10 @@ class VantrelHoverPushButton : public qSh::qPushButton {
   bool handleMouse(qSh::qMouseEvent const& event) override;
   // The keyboard moved on: no button lights any more.
   static void dropHover();
+  // The button came up under a pointer at rest there (display coordinates):
+  // it lights and plays its preview as a move onto it would. False when the
+  // pointer is elsewhere.
+  bool takeRestingPointer(qSh::qPoint<short> pointer);
 
   static inline int liveCount = 0;
   static inline bool hovering = false;

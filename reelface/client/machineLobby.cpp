@@ -67,7 +67,31 @@ int VantrelLobbyQSAHandler::walkSegment(int from, int to) {
 
 void VantrelLobbyQSAHandler::clearStop() {
   delete std::exchange(stopPicture_, nullptr);
-  for (VantrelHoverPushButton*& button : buttons_) delete std::exchange(button, nullptr);
+  clearCabinets();
+}
+
+// The cabinets go, and with them a lit one's hover and the preview: a
+// preview left running would go on showing a machine no longer there.
+void VantrelLobbyQSAHandler::clearCabinets() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  for (VantrelHoverPushButton*& button : buttons_) {
+    if (button && display && display->getCapture() == button) VantrelHoverPushButton::dropHover();
+    delete std::exchange(button, nullptr);
+  }
+  if (preview_) {
+    preview_->stop();
+    preview_->setVisible(false);
+  }
+}
+
+// A pointer resting where a new cabinet comes up lights it and plays its
+// preview, as moving onto it would.
+void VantrelLobbyQSAHandler::followRestingPointer() {
+  qSh::qDisplay* display = qSh::qApp::display;
+  if (!display) return;
+  qSh::qPoint<short> pointer = display->getMousePos();
+  for (VantrelHoverPushButton* button : buttons_)
+    if (button && button->takeRestingPointer(pointer)) return;
 }
 
 void VantrelLobbyQSAHandler::goToStop(int stop) {
@@ -103,7 +127,7 @@ void VantrelLobbyQSAHandler::buildStop(int stop) {
     stopPicture_->setPosition({kGameAreaX, kGameAreaY});
     stopPicture_->setVisible(true);
   }
-  for (VantrelHoverPushButton*& button : buttons_) delete std::exchange(button, nullptr);
+  clearCabinets();
   int first = firstCabinetOf(stop);
   for (int i = 0; i < kMachinesPerStop[size_t(stop)]; ++i) {
     int g = first + i;
@@ -126,6 +150,7 @@ void VantrelLobbyQSAHandler::buildStop(int stop) {
     for (qSh::qBitmap* picture : {normal, pressed, hover})
       if (picture) picture->release();
   }
+  followRestingPointer();
 }
 
 // ---------------------------------------------------------------- music

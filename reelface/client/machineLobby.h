@@ -46,7 +46,9 @@ class VantrelLobbyQSAHandler : public qSh::qEvHandler {
 
  private:
   void clearStop();
+  void clearCabinets();
   void buildStop(int stop);
+  void followRestingPointer();
 
   VantrelLobbyDlg* dialog_;
   int stop_;

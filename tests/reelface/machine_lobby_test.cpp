@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "clientFiles.h"
 #include "dialogTestSupport.h"
 #include "machineLobby.h"
@@ -22,6 +26,24 @@ class MachineLobby : public DialogSession {
     ASSERT_NE(lobbyDialog(), nullptr);
     clickControl(lobbyDialog()->getCtl(button));
     settle(600);
+  }
+  // The preview of the hovered cabinet's machine, below the stop.
+  qSh::qLayer* preview() const {
+    for (qSh::qLayer* layer = lobbyDialog()->getFirst(); layer; layer = layer->getNext())
+      if (layer->getId() == fourCharTag("STRP")) return layer;
+    return nullptr;
+  }
+  // The cabinets of the stop shown, in display coordinates.
+  std::vector<std::pair<VantrelHoverPushButton*, qSh::qRect<short>>> cabinets() const {
+    std::vector<std::pair<VantrelHoverPushButton*, qSh::qRect<short>>> shown;
+    for (int slot = 0; slot < 4; ++slot)
+      if (VantrelHoverPushButton* cabinet = lobbyDialog()->walker()->cabinet(slot)) {
+        qSh::qRect<short> bounds = cabinet->getBounds();
+        qSh::qPoint<short> corner = bounds.getPos();
+        cabinet->parentToDisplay(corner);
+        shown.emplace_back(cabinet, qSh::qRect<short>(corner, bounds.getSize()));
+      }
+    return shown;
   }
 };
 
@@ -84,6 +106,48 @@ TEST_F(MachineLobby, HoveringACabinetPlaysItsPreview) {
   display().moveMouse({400, 20});
   settle(50);
   EXPECT_FALSE(VantrelHoverPushButton::hovering);
+}
+
+// The pointer rests on a cabinet while the keys walk on: the cabinet that
+// comes up under it at the next stop lights and plays its own preview, and
+// none plays while the walk shows no cabinets.
+TEST_F(MachineLobby, ThePreviewFollowsTheCabinetUnderARestingPointer) {
+  start(0, 0);
+  key(qSh::qKbdEvent::vkRight);
+  settle(600);
+  auto next = cabinets();
+  key(qSh::qKbdEvent::vkLeft);
+  settle(600);
+  // A point on a cabinet of stop 0 that a cabinet of stop 1 covers too.
+  std::optional<qSh::qPoint<short>> resting;
+  int nextSlot = -1;
+  for (auto const& [here, area] : cabinets())
+    for (std::size_t slot = 0; slot < next.size() && !resting; ++slot) {
+      qSh::qRect<short> both = area;
+      both &= next[slot].second;
+      if (both.width() > 8 && both.height() > 8) {
+        resting = qSh::qPoint<short>(short(both.left() + both.width() / 2), short(both.top() + both.height() / 2));
+        nextSlot = int(slot);
+      }
+    }
+  ASSERT_TRUE(resting.has_value()) << "no cabinet of stop 1 stands where one of stop 0 does";
+  display().moveMouse(*resting);
+  settle(400);
+  ASSERT_TRUE(VantrelHoverPushButton::hovering);
+  ASSERT_TRUE(preview()->isVisible());
+
+  display().typeKey(true, qSh::qKbdEvent::vkRight, {});
+  settle(5);
+  display().typeKey(false, qSh::qKbdEvent::vkRight, {});
+  settle(50);
+  EXPECT_FALSE(preview()->isVisible()) << "a preview plays while the walk shows no cabinets";
+  settle(600);
+  ASSERT_EQ(lobbyDialog()->currentStop(), 1);
+  EXPECT_TRUE(VantrelHoverPushButton::hovering);
+  EXPECT_EQ(display().getCapture(), cabinets()[size_t(nextSlot)].first) << "the cabinet under the pointer is not lit";
+  EXPECT_TRUE(preview()->isVisible());
+  settle(400);
+  expectScreen("lobby_hover_after_walk");
 }
 
 TEST_F(MachineLobby, ClickingACabinetChoosesItsMachine) {
