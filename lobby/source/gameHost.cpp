@@ -229,7 +229,8 @@ void Client::gameStarted() {
   stopTimer(gameStartTimer_);
   if (window_) {
     auto linesOf = [](cChatQueue const* queue) { return queue ? queue->keptLines() : std::vector<chatLine>{}; };
-    shell().chatKept = chatAcrossGame{userName_, linesOf(window_->lobbyChat()), linesOf(window_->groupChat())};
+    shell().chatKept = chatAcrossGame{userName_, linesOf(window_->lobbyChat()), linesOf(window_->groupChat()),
+                                      window_->lobbyRecall(), window_->groupRecall()};
   }
   unloadNet(false);
 }
@@ -239,9 +240,12 @@ void Client::gameStarted() {
 void Client::restoreKeptChat() {
   std::optional<chatAcrossGame> kept = std::move(shell().chatKept);
   shell().chatKept.reset();
+  welcomeKept_ = false;
   if (!kept || !window_ || strcasecmp(kept->user.c_str(), userName_.c_str()) != 0) return;
   if (cChatQueue* lobby = window_->lobbyChat()) lobby->restoreLines(kept->lobby);
   if (cChatQueue* group = window_->groupChat()) group->restoreLines(kept->group);
+  window_->restoreRecall(kept->lobbyRecall, kept->groupRecall);
+  welcomeKept_ = true;
 }
 
 void Client::onGameClosed(gameClient* closed) {

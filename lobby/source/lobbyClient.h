@@ -279,6 +279,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   bool connectFailed_ = false;
   bool loggedIn_ = false;
   bool beingDestroyed_ = false;
+  // The window's lobby chat came back from a game with its welcome.
+  bool welcomeKept_ = false;
   std::unique_ptr<MessageFactory> factory_;
   Connection3* connection_ = nullptr;
   unsigned long routingId_ = 0;

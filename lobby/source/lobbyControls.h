@@ -122,6 +122,14 @@ class lobbyControls : public qSh::qEvHandler {
   cChatQueue* lobbyChat() const { return lobbyQueue_.get(); }
   cChatQueue* groupChat() const { return groupQueue_.get(); }
   std::vector<std::pair<std::string, std::string>> const& helpTopics() const { return helpTopics_; }
+  // The input lines' recall, which the same player's next window takes
+  // over after a game.
+  inputHistory const& lobbyRecall() const { return lobbyHistory_; }
+  inputHistory const& groupRecall() const { return groupHistory_; }
+  void restoreRecall(inputHistory const& lobby, inputHistory const& group) {
+    lobbyHistory_ = lobby;
+    groupHistory_ = group;
+  }
   qSh::qPopup* openMenu() const { return menu_; }
 
  private:

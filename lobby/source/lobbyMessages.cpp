@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <utility>
 
 #include "gamePackages.h"
 #include "lobbyClient.h"
@@ -296,9 +297,11 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
 }
 
 // The lobby server lists the others; the player sees their own name among
-// them and a word of welcome at the top of the lobby chat.
+// them and a word of welcome at the top of the lobby chat, once: a player
+// back from a game has it among the lines kept.
 void Client::greetPlayer() {
   window_->addPlayer(userName_, nextListItem_++);
+  if (std::exchange(welcomeKept_, false)) return;
   addLobbyLine("", "Welcome to Kestovar, " + userName_ + "! Pick a game on the right to play, or say hello here.",
                false, true);
 }

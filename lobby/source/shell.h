@@ -11,6 +11,7 @@
 
 #include "chatText.h"
 #include "commandLine.h"
+#include "lobbyControls.h"
 #include "panelFrames.h"
 #include "qDisplay.h"
 #include "qEvent.h"
@@ -58,11 +59,12 @@ struct serverLocation {
   std::string host, port, migrationText;
 };
 
-// The chat panes' lines of the lobby window a game replaced: the same
-// player's next lobby window shows them again.
+// The chat panes' lines and the input lines' recall of the lobby window a
+// game replaced: the same player's next lobby window has them again.
 struct chatAcrossGame {
   std::string user;
   std::vector<chatLine> lobby, group;
+  inputHistory lobbyRecall, groupRecall;
 };
 
 struct shellState {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "chatPane.h"
@@ -16,6 +18,7 @@
 #include "testPaths.h"
 #include "windowDialogs.h"
 #include "qDisplay.h"
+#include "qEditCtl.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(ChatPrefsServiceTest);
@@ -47,6 +50,17 @@ class HostingTest : public LobbyProgramTest {
     ASSERT_TRUE(runUntil(loggedIn));
   }
   static bool gameRuns() { return client() && client()->game(); }
+  // A key pressed and released on the lobby window, with the characters it types.
+  static void key(qSh::qKbdEvent::qVirtkey code, char const* typed = "") {
+    int count = int(std::strlen(typed));
+    qSh::qApp::display->handleKbd(qSh::qKbdEvent(true, false, code, qSh::qEvent::kqNone, count, typed));
+    qSh::qApp::display->handleKbd(qSh::qKbdEvent(false, false, code, qSh::qEvent::kqNone, 0, ""));
+  }
+  static std::string lobbyInput() {
+    auto* input = dynamic_cast<qSh::qEditCtl*>(client()->window()->control(lobbyControls::kLobbyInput));
+    char const* text = input ? input->getText() : nullptr;
+    return text ? text : "";
+  }
   static bool backInTheLobby() { return loggedIn() && client()->window() && !client()->game(); }
 };
 
@@ -69,11 +83,19 @@ TEST_F(HostingTest, TheGameRunsAndTheLobbyComesBack) {
 }
 
 // The player comes back from a game to the chat as it was before it: each
-// pane keeps its lines, and the lobby's new lines follow them.
+// pane keeps its lines once, with the welcome the first login gave, the
+// lobby's new lines follow them, and Up recalls what was sent before.
 TEST_F(HostingTest, TheChatIsKeptAcrossAGame) {
   start("/u=ann /s");
   ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
   lobbyControls& before = *client()->window();
+  for (char c : std::string("sent before the game")) {
+    char typed[2] = {c, 0};
+    key(qSh::qKbdEvent::vkA, typed);
+  }
+  key(qSh::qKbdEvent::vkReturn);
+  ASSERT_EQ(lobbyInput(), "");
+  ASSERT_TRUE(runUntil([&] { return before.lobbyChat()->lineCount() >= 2; }));
   before.addLobbyChatLine("bob", "said before the game <b>:-)", false, false);
   before.addLobbyChatLine("", "a system note", true, false);
   before.addGroupChatLine("cat", "group talk");
@@ -98,6 +120,12 @@ TEST_F(HostingTest, TheChatIsKeptAcrossAGame) {
   EXPECT_NE(shown.find("said before the game <b>"), std::string::npos) << shown;
   EXPECT_NE(shown.find("a system note"), std::string::npos);
   EXPECT_EQ(client()->window()->groupChat()->keptLines().size(), groupLines.size());
+  auto welcomes = std::count_if(now.begin(), now.end(), [](chatLine const& line) {
+    return line.text.starts_with("Welcome to Kestovar, ann!");
+  });
+  EXPECT_EQ(welcomes, 1) << "the welcome is printed again after the game";
+  key(qSh::qKbdEvent::vkUp);
+  EXPECT_EQ(lobbyInput(), "sent before the game");
 }
 
 // The settings, help and statistics a game opened go with it; other lobby
