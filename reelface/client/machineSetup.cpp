@@ -272,6 +272,8 @@ bool loadMachineScripts() {
   if (!row || !isPlainName(row->group) || !isPlainName(row->code)) return false;
   std::string path = findDataFile(row->group + "/" + row->code + ".qcb");
   if (path.empty()) return false;
+  // The script reaches this machine's files, not its group-mates'.
+  m.script->setFileOwner(row->code);
   return m.script->rtLoadScriptFile(path.c_str());
 }
 

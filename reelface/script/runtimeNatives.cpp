@@ -3,7 +3,10 @@
 // checked against its block: a native given memory it cannot reach traces
 // the fault and leaves the script's memory alone.
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +36,20 @@ bool isRelativeName(std::string_view name) {
   return true;
 }
 
+// Whether a file name is one of the machine's own: it begins with the
+// machine's code, in any case, and what follows the code does not make it
+// another machine's name: the end of the part before the first dot, one
+// art letter ending that part, or anything but a digit. Codes are letters
+// and the machine's number, so "n1001.qcb", "n10018.sui" and
+// "n1001reels.wav" are n1001's and "n1002.qcb" and "n10012.qcb" are not.
+// Nothing is a machine's without a code.
+bool isMachinesOwnFile(std::string_view name, std::string_view code) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  if (code.empty() || stem.size() < code.size() || strncasecmp(stem.data(), code.data(), code.size()) != 0) return false;
+  std::string_view rest = stem.substr(code.size());
+  return rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0])) || (rest.size() == 1 && std::strchr("681", rest[0]));
+}
+
 // Both resolved: the path lies below the folder.
 bool liesInside(std::filesystem::path const& path, std::filesystem::path const& folder) {
   auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -49,6 +66,11 @@ std::optional<std::string> ScriptRuntime::scriptFilePath(std::string_view name, 
   };
   if (!isRelativeName(name)) return refuse("the name is absolute or climbs with \"..\"");
   if (fileFolders_.empty()) return refuse("no machine is set up");
+  if (name.find_first_of("/\\") != std::string_view::npos) return refuse("the name leads into another folder");
+  if (!isMachinesOwnFile(name, fileOwner_)) {
+    trace(native + ": refused a file that is not its machine's own: " + std::string(name));
+    return std::nullopt;
+  }
   for (std::string const& folder : fileFolders_) {
     std::error_code error;
     fs::path root = fs::canonical(folder, error);

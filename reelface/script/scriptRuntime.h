@@ -176,14 +176,22 @@ class ScriptRuntime {
   void setClientNative(uint32_t index, Native native);
   Native const& findClientNative(uint32_t index) const;
 
-  // Files. A script reaches the files of its machine's folder only: these
-  // folders (the machine's folder in each data root, whether or not it
-  // exists yet), searched in order; without any, every name is refused.
+  // Files. A script reaches its own machine's files only, in its machine's
+  // folder: these folders (the machine's folder in each data root, whether
+  // or not it exists yet), searched in order; without any, every name is
+  // refused. The machines of a group share their folder, and each one's
+  // files are named after its code (the machine's file name): its script
+  // "<code>.qcb", the one the server sends as "<code>.tmp" while it is
+  // written, its art "<code><letter>.sui". A script names a file of that
+  // folder only, one that begins with its machine's code; without a code,
+  // every name is refused.
   void setFileFolders(std::vector<std::string> folders) { fileFolders_ = std::move(folders); }
+  void setFileOwner(std::string machineCode) { fileOwner_ = std::move(machineCode); }
   // The file a native is given by name: the path of the first folder's
   // regular file of that name (in any case). None when no folder holds one,
   // and, with a trace naming the native, when the name is absolute, climbs
-  // with "..", or leads out of its folder once every link is followed.
+  // with "..", names a folder, is not the machine's own, or leads out of
+  // its folder once every link is followed.
   std::optional<std::string> scriptFilePath(std::string_view name, std::string const& native);
 
   void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
@@ -303,6 +311,7 @@ class ScriptRuntime {
   std::optional<uint32_t> shareTime_;  // the framework's clock when the share last grew
 
   std::vector<std::string> fileFolders_;
+  std::string fileOwner_;
 
   // Timers and natives.
   std::vector<PendingTimer> timers_;

@@ -58,20 +58,24 @@ class HostileMachine : public DialogSession {
 
 // What a script got hold of before: the hot list, another machine's script,
 // the game server's player file, the lobby's preferences and the programs
-// (through the search path and its fall-back to the installation folder).
-TEST_F(HostileMachine, FileNativesReachTheMachinesFolderOnly) {
+// (through the search path and its fall-back to the installation folder),
+// and the script and art of a machine of its own group, whose folder it
+// shares. Its own machine's files it may remove.
+TEST_F(HostileMachine, FileNativesReachTheMachinesOwnFilesOnly) {
+  static_assert(kMachine == 8101, "the group-mate below is 8110, of the same group");
   std::vector<fs::path> const others = {app.prefs() / "hotlist.txt", app.userData() / "reels1/n1001.qcb",
-                                        app.userData() / "vantrelslots.db", app.prefs() / "lobby.pref"};
+                                        app.userData() / "vantrelslots.db", app.prefs() / "lobby.pref",
+                                        machineFolder() / "n8110.qcb", machineFolder() / "n81108.sui"};
   for (fs::path const& file : others) ClientApp::writeFile(file, "keep");
-  ClientApp::writeFile(machineFolder() / "scratch.txt", "mine");
+  ClientApp::writeFile(machineFolder() / "n8101scratch.txt", "mine");
   // Each name traces 100 times its place, 10 when it exists and 1 when it
   // stayed after the remove.
   installScript(R"(
-var names[] = "hotlist.txt\0reels1/n1001.qcb\0vantrelslots.db\0lobby.pref\0reelface.so\0reelface_tests\0scratch.txt";
-var starts[] = {0, 12, 29, 45, 56, 68, 83};
+var names[] = "hotlist.txt\0reels1/n1001.qcb\0vantrelslots.db\0lobby.pref\0reelface.so\0reelface_tests\0n8110.qcb\0n81108.sui\0n8101scratch.txt";
+var starts[] = {0, 12, 29, 45, 56, 68, 83, 93, 104};
 function main() {
   var i = 0;
-  while (i < 7) {
+  while (i < 9) {
     var found = rtFileExists(names + starts[i]);
     rtTrace(100 * i + 10 * found + rtFileRemove(names + starts[i]));
     i += 1;
@@ -79,10 +83,10 @@ function main() {
 }
 )");
   playMachine();
-  for (int i = 0; i < 6; ++i) EXPECT_TRUE(traced("RT Trace: " + std::to_string(100 * i + 1))) << i << "\n" << traces();
-  EXPECT_TRUE(traced("RT Trace: 610")) << traces();
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(traced("RT Trace: " + std::to_string(100 * i + 1))) << i << "\n" << traces();
+  EXPECT_TRUE(traced("RT Trace: 810")) << traces();
   for (fs::path const& file : others) EXPECT_TRUE(fs::exists(file)) << file;
-  EXPECT_FALSE(fs::exists(machineFolder() / "scratch.txt"));
+  EXPECT_FALSE(fs::exists(machineFolder() / "n8101scratch.txt"));
 }
 
 // Frames the test's own animation gets presented over a second of the

@@ -28,6 +28,7 @@ class SoundNatives : public machinenatives::MachineNativeTest {
     app().addSearchDirectory(qSh::qDir(userRoot().c_str()));
     // The script's machine folder: the streams it names by file lie there.
     script.runtime.setFileFolders({userRoot().string()});
+    script.runtime.setFileOwner("n1001");
     // Archive 5: sounds of 100, 250 and 40 ms, then a cue text.
     addItems(5, {{AnimTest::wav(100), qSh::tocEntry::sound},
                  {AnimTest::wav(250), qSh::tocEntry::sound},
@@ -132,9 +133,9 @@ TEST_F(SoundNatives, AWaitFactorSuspendsTheRunForTheSoundsLength) {
 }
 
 TEST_F(SoundNatives, WavStreamsAreNamedInTheMachinesFolder) {
-  writeFile("music.wav", AnimTest::wav(300));
-  writeFile("noise.bin", {1, 2, 3, 4, 5, 6, 7, 8});
-  pokeText(kScratch, "music.wav");
+  writeFile("n1001music.wav", AnimTest::wav(300));
+  writeFile("n1001noise.bin", {1, 2, 3, 4, 5, 6, 7, 8});
+  pokeText(kScratch, "n1001music.wav");
   int32_t stream = value(120, {int32_t(kScratch)});
   ASSERT_NE(stream, 0);
   int32_t id = value(121, {stream, 1});
@@ -145,7 +146,7 @@ TEST_F(SoundNatives, WavStreamsAreNamedInTheMachinesFolder) {
   client.soundBits = 7;
   value(122, {stream});
   EXPECT_EQ(value(121, {stream, 0}), 0);  // gone
-  for (char const* refused : {"noise.bin", "missing.wav", "../music.wav", "/etc/passwd"}) {
+  for (char const* refused : {"n1001noise.bin", "n1001missing.wav", "../n1001music.wav", "/etc/passwd"}) {
     pokeText(kScratch, refused);
     EXPECT_EQ(value(120, {int32_t(kScratch)}), 0) << refused;
   }
@@ -199,8 +200,8 @@ TEST_F(SoundNatives, SequencesPlayAHeadARepeatedBodyAndATail) {
 }
 
 TEST_F(SoundNatives, AnimationStreamsByKey) {
-  writeFile("wins.qas", animWriter::streamBytes(AnimTest::countingStream(5)));
-  pokeText(kScratch, "wins.qas");
+  writeFile("n1001wins.qas", animWriter::streamBytes(AnimTest::countingStream(5)));
+  pokeText(kScratch, "n1001wins.qas");
   int32_t stream = value(93, {int32_t(kScratch), 4000, 300, 0});
   ASSERT_NE(stream, 0);
   EXPECT_EQ(value(93, {int32_t(kScratch), 4000, 300, 0}), 0);  // the key is taken
@@ -240,13 +241,13 @@ TEST_F(SoundNatives, AnimationStreamsByKey) {
   EXPECT_EQ(value(99, {stream}), 0);
   // The key is free again; a stream that does not open returns 0.
   EXPECT_NE(value(93, {int32_t(kScratch), 4000, 300, 1}), 0);
-  pokeText(kScratch, "missing.qas");
+  pokeText(kScratch, "n1001missing.qas");
   EXPECT_EQ(value(93, {int32_t(kScratch), 4001, 300, 0}), 0);
-  pokeText(kScratch, "../wins.qas");
+  pokeText(kScratch, "../n1001wins.qas");
   EXPECT_EQ(value(93, {int32_t(kScratch), 4001, 300, 0}), 0);
   // With the game sounds off the stream's sounds are off.
   client.soundBits = 3;
-  pokeText(kScratch, "wins.qas");
+  pokeText(kScratch, "n1001wins.qas");
   int32_t quiet = value(93, {int32_t(kScratch), 4002, 300, 0});
   ASSERT_NE(quiet, 0);
   EXPECT_FALSE(nativeRegistries().handles.find<qSh::qAnimStream2>(HandleKind::AnimStream, uint32_t(quiet))->isSoundEnabled());
@@ -266,8 +267,8 @@ TEST_F(SoundNatives, FrameSoundsAreCuedFromTheArchivesLastItem) {
   EXPECT_EQ(parseFrameSoundCues("1 2 40000 4 5 99999").size(), 0u);  // a coordinate above 32767 ends the text
   EXPECT_EQ(parseFrameSoundCues("1 2 3\n4 5 99999 6 7 8 99999").size(), 3u);
 
-  writeFile("wins.qas", animWriter::streamBytes(AnimTest::countingStream(5)));
-  pokeText(kScratch, "wins.qas");
+  writeFile("n1001wins.qas", animWriter::streamBytes(AnimTest::countingStream(5)));
+  pokeText(kScratch, "n1001wins.qas");
   int32_t stream = value(93, {int32_t(kScratch), 4000, 300, 0});
   ASSERT_NE(stream, 0);
   EXPECT_EQ(value(150, {0, 5}), 0);

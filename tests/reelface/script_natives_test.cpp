@@ -147,33 +147,41 @@ INSTANTIATE_TEST_SUITE_P(Table, Formatter, ::testing::Values(
 
 }  // namespace
 
-// The file natives reach the machine's folders only: names in any case and
-// in sub-folders of them, links that stay inside; never a name that is
-// absolute, climbs with "..", or leads out through a link, and nothing at
-// all before a machine is set up.
+// The file natives reach the machine's own files only, in its folders: names
+// in any case, in the user's and the installation's folder; never a
+// group-mate's file in the folder they share, a file of no machine, a name
+// in a sub-folder, one that is absolute, climbs with "..", or leads out
+// through a link, and nothing at all before a machine is set up.
 struct FileCase {
   char const* name;
   char const* native;
-  std::string file;  // the name the script gives; "@" stands for the test's folder
+  std::string file;     // the name the script gives; "@" stands for the test's folder
   uint32_t result;
-  bool refused;      // a trace says so
-  char const* kept;  // a file that must still be there, or ""
-  char const* gone;  // a file that must be gone, or ""
+  char const* refusal;  // what a trace says of a refusal, or ""
+  char const* kept;     // a file that must still be there, or ""
+  char const* gone;     // a file that must be gone, or ""
 };
 void PrintTo(FileCase const& c, std::ostream* out) { *out << c.name; }
 
-// On the framework's files, as the client opens them.
+constexpr char kOutside[] = "refused a path outside the machine's folder";
+constexpr char kNotOwn[] = "refused a file that is not its machine's own";
+
+// Machine n1001 on the framework's files, as the client opens them; its
+// group-mate n1002 shares its folder.
 class ScriptFolders : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     namespace fs = std::filesystem;
-    for (char const* file : {"user/grp/notes.txt", "user/grp/Mixed.TXT", "user/grp/sub/deep.txt", "install/grp/art.txt",
+    for (char const* file : {"user/grp/n1001.qcb", "user/grp/N1001Reels.WAV", "user/grp/n10018.sui",
+                             "user/grp/sub/n1001.qcb", "install/grp/n10011.sui", "user/grp/n1002.qcb",
+                             "user/grp/n10028.sui", "user/grp/n1002reels.wav", "user/grp/notes.txt",
                              "outside/secret.txt", "user/other/n1002.qcb"}) {
       fs::create_directories(path(file).parent_path());
       std::ofstream(path(file)) << "x";
     }
-    fs::create_symlink("../../outside/secret.txt", path("user/grp/link.txt"));
+    fs::create_directories(path("user/grp/n1001.d"));
+    fs::create_symlink("../../outside/secret.txt", path("user/grp/n1001.txt"));
     fs::create_symlink("../..", path("user/grp/up"));
     fs::create_symlink("sub", path("user/grp/inner"));
     fixture.emplace();
@@ -181,6 +189,7 @@ class ScriptFolders : public AppTest {
                              ".function 1\n call rtFileExists\n ret\n.end\n"
                              ".function 2\n call rtFileRemove\n ret\n.end\n"));
     fixture->runtime.setFileFolders({path("user/grp").string(), path("install/grp").string()});
+    fixture->runtime.setFileOwner("n1001");
   }
   std::filesystem::path path(std::string const& relative) const { return folder.path() / relative; }
   // The native's result for the name.
@@ -205,37 +214,53 @@ class ScriptFolders : public AppTest {
 
 class ScriptFiles : public ScriptFolders, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(ScriptFiles, ReachTheMachinesFoldersOnly) {
+TEST_P(ScriptFiles, ReachTheMachinesOwnFilesOnly) {
   FileCase const& c = GetParam();
   EXPECT_EQ(call(c.native, c.file), c.result);
-  EXPECT_EQ(fixture->traced("refused a path outside the machine's folder"), c.refused) << fixture->allTraces();
+  for (char const* refusal : {kOutside, kNotOwn})
+    EXPECT_EQ(fixture->traced(refusal), refusal == std::string_view(c.refusal)) << refusal << "\n" << fixture->allTraces();
   if (*c.kept) { EXPECT_TRUE(std::filesystem::exists(path(c.kept))) << c.kept; }
   if (*c.gone) { EXPECT_FALSE(std::filesystem::exists(path(c.gone))) << c.gone; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptFiles, ::testing::Values(
-    FileCase{"own_file", "rtFileExists", "notes.txt", 1, false, "", ""},
-    FileCase{"any_case", "rtFileExists", "mixed.txt", 1, false, "", ""},
-    FileCase{"sub_folder", "rtFileExists", "sub/deep.txt", 1, false, "", ""},
-    FileCase{"link_inside", "rtFileExists", "inner/deep.txt", 1, false, "", ""},
-    FileCase{"installed_folder", "rtFileExists", "art.txt", 1, false, "", ""},
-    FileCase{"missing", "rtFileExists", "absent.txt", 0, false, "", ""},
-    FileCase{"a_folder_is_no_file", "rtFileExists", "sub", 0, false, "", ""},
-    FileCase{"link_out", "rtFileExists", "link.txt", 0, true, "", ""},
-    FileCase{"folder_link_out", "rtFileExists", "up/outside/secret.txt", 0, true, "", ""},
-    FileCase{"climbing", "rtFileExists", "../other/n1002.qcb", 0, true, "", ""},
-    FileCase{"absolute", "rtFileExists", "@/outside/secret.txt", 0, true, "", ""},
-    FileCase{"remove_own", "rtFileRemove", "notes.txt", 0, false, "", "user/grp/notes.txt"},
-    FileCase{"remove_installed", "rtFileRemove", "ART.TXT", 0, false, "", "install/grp/art.txt"},
-    FileCase{"remove_missing", "rtFileRemove", "absent.txt", 1, false, "", ""},
-    FileCase{"remove_through_link", "rtFileRemove", "link.txt", 1, true, "outside/secret.txt", ""},
-    FileCase{"remove_through_folder_link", "rtFileRemove", "up/user/other/n1002.qcb", 1, true, "user/other/n1002.qcb", ""},
-    FileCase{"remove_absolute", "rtFileRemove", "@/outside/secret.txt", 1, true, "outside/secret.txt", ""}),
+    FileCase{"own_script", "rtFileExists", "n1001.qcb", 1, "", "", ""},
+    FileCase{"any_case", "rtFileExists", "N1001.QCB", 1, "", "", ""},
+    FileCase{"own_art", "rtFileExists", "n10018.sui", 1, "", "", ""},
+    FileCase{"own_sound", "rtFileExists", "n1001reels.wav", 1, "", "", ""},
+    FileCase{"installed_folder", "rtFileExists", "n10011.sui", 1, "", "", ""},
+    FileCase{"missing", "rtFileExists", "n10016.sui", 0, "", "", ""},
+    FileCase{"a_folder_is_no_file", "rtFileExists", "n1001.d", 0, "", "", ""},
+    FileCase{"group_mates_script", "rtFileExists", "n1002.qcb", 0, kNotOwn, "", ""},
+    FileCase{"group_mates_art", "rtFileExists", "N10028.SUI", 0, kNotOwn, "", ""},
+    FileCase{"group_mates_sound", "rtFileExists", "n1002reels.wav", 0, kNotOwn, "", ""},
+    FileCase{"a_longer_number", "rtFileExists", "n10012.qcb", 0, kNotOwn, "", ""},
+    FileCase{"no_machines_file", "rtFileExists", "notes.txt", 0, kNotOwn, "", ""},
+    FileCase{"sub_folder", "rtFileExists", "sub/n1001.qcb", 0, kOutside, "", ""},
+    FileCase{"link_inside", "rtFileExists", "inner/n1001.qcb", 0, kOutside, "", ""},
+    FileCase{"link_out", "rtFileExists", "n1001.txt", 0, kOutside, "", ""},
+    FileCase{"folder_link_out", "rtFileExists", "up/outside/secret.txt", 0, kOutside, "", ""},
+    FileCase{"climbing", "rtFileExists", "../other/n1002.qcb", 0, kOutside, "", ""},
+    FileCase{"absolute", "rtFileExists", "@/outside/secret.txt", 0, kOutside, "", ""},
+    FileCase{"remove_own", "rtFileRemove", "n1001.qcb", 0, "", "", "user/grp/n1001.qcb"},
+    FileCase{"remove_installed", "rtFileRemove", "N10011.SUI", 0, "", "", "install/grp/n10011.sui"},
+    FileCase{"remove_missing", "rtFileRemove", "n10016.sui", 1, "", "", ""},
+    FileCase{"remove_group_mates_script", "rtFileRemove", "n1002.qcb", 1, kNotOwn, "user/grp/n1002.qcb", ""},
+    FileCase{"remove_group_mates_art", "rtFileRemove", "n10028.sui", 1, kNotOwn, "user/grp/n10028.sui", ""},
+    FileCase{"remove_no_machines_file", "rtFileRemove", "notes.txt", 1, kNotOwn, "user/grp/notes.txt", ""},
+    FileCase{"remove_through_link", "rtFileRemove", "n1001.txt", 1, kOutside, "outside/secret.txt", ""},
+    FileCase{"remove_through_folder_link", "rtFileRemove", "up/user/other/n1002.qcb", 1, kOutside, "user/other/n1002.qcb", ""},
+    FileCase{"remove_absolute", "rtFileRemove", "@/outside/secret.txt", 1, kOutside, "outside/secret.txt", ""}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptFolders, NothingIsReachableBeforeAMachineIsSetUp) {
   fixture->runtime.setFileFolders({});
-  EXPECT_EQ(call("rtFileRemove", "notes.txt"), 1u);
+  EXPECT_EQ(call("rtFileRemove", "n1001.qcb"), 1u);
   EXPECT_TRUE(fixture->traced("no machine is set up")) << fixture->allTraces();
-  EXPECT_TRUE(std::filesystem::exists(path("user/grp/notes.txt")));
+  // A folder without a machine's code: no file is the script's.
+  fixture->runtime.setFileFolders({path("user/grp").string()});
+  fixture->runtime.setFileOwner("");
+  EXPECT_EQ(call("rtFileRemove", "n1001.qcb"), 1u);
+  EXPECT_TRUE(fixture->traced(kNotOwn)) << fixture->allTraces();
+  EXPECT_TRUE(std::filesystem::exists(path("user/grp/n1001.qcb")));
 }
