@@ -3,28 +3,21 @@
 // instead of running where no one can see it.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "programRun.h"
 #include "testPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;  // -1: the program did not end by itself within the time
-  std::string output;  // standard output and standard error together
-};
+using Outcome = kestovarTests::ProgramOutcome;
 
 class LobbyCommandLine : public ::testing::Test {
  protected:
@@ -42,48 +35,8 @@ class LobbyCommandLine : public ::testing::Test {
   Outcome run(std::vector<std::string> args, std::vector<std::string> environment) const {
     environment.push_back("HOME=" + home_.string());
     environment.push_back("PATH=/usr/bin:/bin");
-    for (char const* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-      if (char const* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
     args.insert(args.begin(), KESTOVAR_LOBBY_PROGRAM);
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    Outcome outcome;
-    int ends[2];
-    if (::pipe(ends) != 0) return outcome;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    pid_t pid = -1;
-    bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    // A program that keeps running is stopped; its status stays -1.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pollfd output{ends[0], POLLIN, 0};
-    char buffer[4096];
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        if (started) ::kill(pid, SIGKILL);
-        break;
-      }
-      if (::poll(&output, 1, int(left.count())) <= 0) continue;
-      ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      outcome.output.append(buffer, std::size_t(got));
-    }
-    ::close(ends[0]);
-    int status = 0;
-    if (started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-        std::chrono::steady_clock::now() < deadline)
-      outcome.status = WEXITSTATUS(status);
-    return outcome;
+    return kestovarTests::runProgram({std::move(args), std::move(environment), {}, std::chrono::seconds(60)});
   }
 
   fs::path home_;

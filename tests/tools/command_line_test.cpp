@@ -2,12 +2,7 @@
 // no test settings in the environment, a working folder to run in.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "programRun.h"
 #include "testPaths.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +23,7 @@ std::string readAll(fs::path const& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Outcome {
-  int status = -1;  // the exit status; -1 when the program did not exit by itself
-  std::string output;  // standard output and standard error together
-};
+using Outcome = kestovarTests::ProgramOutcome;
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -49,50 +42,11 @@ class CommandLine : public ::testing::Test {
 
   // Runs the program in the working folder with HOME as the only user
   // setting and the headless backend.
-  Outcome run(std::vector<std::string> const& args) const {
-    std::vector<std::string> environment = {"HOME=" + home().string(), "KESTOVAR_BACKEND=headless",
-                                            "PATH=/usr/bin:/bin"};
-    for (char const* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (char const* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
-    std::vector<char*> argv, envp;
-    for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    for (std::string const& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    Outcome outcome;
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return outcome;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, work().c_str());
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t pid = -1;
-    bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    // A program that does not end within the time is stopped: its status
-    // stays -1.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    pollfd output{pipeEnds[0], POLLIN, 0};
-    char buffer[4096];
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        if (started) ::kill(pid, SIGKILL);
-        break;
-      }
-      if (::poll(&output, 1, int(left.count())) <= 0) continue;
-      ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      outcome.output.append(buffer, size_t(n));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    return outcome;
+  Outcome run(std::vector<std::string> args) const {
+    return kestovarTests::runProgram({std::move(args),
+                                      {"HOME=" + home().string(), "KESTOVAR_BACKEND=headless", "PATH=/usr/bin:/bin"},
+                                      work(),
+                                      std::chrono::seconds(120)});
   }
 
   // Everything below the home folder, for messages.
