@@ -12,6 +12,7 @@
 #include "qTimer.h"
 #include "reservations.h"
 #include "shell.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
@@ -318,7 +319,10 @@ void Client::noLostText() { flags().noLostText = true; }
 // window's own handlers.
 void Client::quit() { qSh::qEvent::postEvent(new qSh::qSysEvent(qSh::qSysEvent::sysEventType(evQuit), nullptr)); }
 
+// The player list and the download progress hold the lobby: no request
+// goes out while either is open.
 void Client::requestGameName(int index) {
+  if (openDialog<dlProgress>() || openDialog<listPlayersDlg>()) return;
   LobbyGameNameRequest request{uint32_t(index)};
   sendToLobby(msgid::LobbyGameNameRequest, &request);
 }

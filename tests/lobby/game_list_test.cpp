@@ -17,6 +17,7 @@
 #include "ownProcesses.h"
 #include "qDisplay.h"
 #include "qSprite.h"
+#include "windowDialogs.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(GameListTest);
@@ -261,7 +262,8 @@ TEST_F(GameListTest, AGoneGroupGivesWayToTheFirstHeaderWithALabel) {
 }
 
 // A click on a group's divider asks the lobby server for the name of the
-// game at the header's position (request 1025 with that position).
+// game at the header's position (request 1025 with that position), but
+// not while the download progress or the player list is open.
 TEST_F(GameListTest, ADividerClickAsksForTheGamesName) {
   logIn();
   Table table = makeTable("TTTHMMHMMT");
@@ -273,23 +275,53 @@ TEST_F(GameListTest, ADividerClickAsksForTheGamesName) {
   qSh::qApp::app->enableLogging(true);
   client()->connection()->setLogBits(Connection3::logSentLines | Connection3::logSentBytes, "lobby ");
   // A real press and release of the left button over the divider.
-  qSh::qRect<short> at = divider->getBounds();
-  int x = at.left() + at.width() / 2, y = at.top() + at.height() / 2;
-  qSh::qLayer* under = qSh::qApp::display->findLayer({short(x), short(y)});
-  ASSERT_EQ(under, divider);
-  using qSh::qMouseEvent;
-  qSh::qApp::display->handleMouse(
-      qMouseEvent(qMouseEvent::leftDown, qSh::qEvent::mbLeft, qSh::qEvent::kqNone, x, y, false, under));
-  qSh::qApp::display->handleMouse(
-      qMouseEvent(qMouseEvent::leftUp, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
-  run(20);
-  std::string log = loggedText();
-  std::size_t sent = log.find("lobby SND: packet 1025");
-  ASSERT_NE(sent, std::string::npos) << log;
-  EXPECT_EQ(log.find("lobby SND: packet 1025", sent + 1), std::string::npos) << "one request per click";
-  std::size_t dump = log.find('\n', sent) + 1;
-  EXPECT_NE(log.substr(dump, log.find('\n', dump) - dump).find("00000003"), std::string::npos)
-      << "the header's position: " << log;
+  auto clickDivider = [divider] {
+    qSh::qRect<short> at = divider->getBounds();
+    int x = at.left() + at.width() / 2, y = at.top() + at.height() / 2;
+    qSh::qLayer* under = qSh::qApp::display->findLayer({short(x), short(y)});
+    ASSERT_EQ(under, divider);
+    using qSh::qMouseEvent;
+    qSh::qApp::display->handleMouse(
+        qMouseEvent(qMouseEvent::leftDown, qSh::qEvent::mbLeft, qSh::qEvent::kqNone, x, y, false, under));
+    qSh::qApp::display->handleMouse(
+        qMouseEvent(qMouseEvent::leftUp, qSh::qEvent::mbNone, qSh::qEvent::kqNone, x, y, false, under));
+  };
+  struct Case {
+    char const* open;
+    void (*openDialog)();
+    void (*closeDialog)();
+    bool asks;
+  };
+  Case const cases[] = {
+      {"nothing", [] {}, [] {}, true},
+      {"the download progress", [] { client()->downloadStarted("game.SUI"); },
+       [] { client()->closeDialog<dlProgress>(); }, false},
+      {"the player list",
+       [] {
+         LobbyListPlayers list{"Vantrel Slots:\n    bob\n", false};
+         client()->onMessage(msgid::LobbyListPlayers, &list, nullptr, 0);
+       },
+       [] { client()->closeDialog<listPlayersDlg>(); }, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::string("open: ") + c.open);
+    c.openDialog();
+    std::size_t before = loggedText().size();
+    clickDivider();
+    run(20);
+    std::string log = loggedText().substr(before);
+    c.closeDialog();
+    std::size_t sent = log.find("lobby SND: packet 1025");
+    if (!c.asks) {
+      EXPECT_EQ(sent, std::string::npos) << log;
+      continue;
+    }
+    ASSERT_NE(sent, std::string::npos) << log;
+    EXPECT_EQ(log.find("lobby SND: packet 1025", sent + 1), std::string::npos) << "one request per click";
+    std::size_t dump = log.find('\n', sent) + 1;
+    EXPECT_NE(log.substr(dump, log.find('\n', dump) - dump).find("00000003"), std::string::npos)
+        << "the header's position: " << log;
+  }
 }
 
 // Scrolling to an entry brings the page that shows it; 0 goes back to the
