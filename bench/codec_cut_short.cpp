@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "MessageFactory.h"
+#include "codecShapeFiller.h"
 #include "codecShapes.h"
 #include "qMemory.h"
 
@@ -43,89 +43,9 @@ const Family kFamilies[] = {
 
 constexpr std::size_t kSizes[] = {27, 100};
 
-// Wire bytes for a shape (codecShapes.h). Valid: counts of 0 to 3 with as
-// many elements, texts of up to 7 letters, random values. Hostile: counts
-// claim the most a positive count can, with one element written; strings
-// empty or claiming 65,535 characters (none written); other fields all ones.
-class ShapeFiller {
- public:
-  enum class Kind { valid, hostileEmptyStrings, hostileLongStrings };
-  ShapeFiller(Kind kind, unsigned seed) : kind_(kind), random_(seed) {}
-
-  std::string fill(const char* shape) {
-    out_.clear();
-    walk(shape);
-    return out_;
-  }
-
- private:
-  Kind kind_;
-  std::mt19937 random_;
-  std::string out_;
-
-  void put(uint64_t value, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out_ += static_cast<char>(value >> shift);
-  }
-  static int width(char kind) { return kind == 'h' || kind == 'H' ? 2 : kind == 'w' || kind == 'W' ? 4 : kind == 'q' ? 8 : 1; }
-  static uint64_t largestCount(char kind) { return kind == 'h' ? 0xFFFF : kind == 'H' ? 0x7FFF : 0x7FFFFFFF; }
-  bool hostile() const { return kind_ != Kind::valid; }
-
-  const char* element(const char* at) {
-    if (*at == '{') return walk(at + 1) + 1;
-    if (*at >= '0' && *at <= '9') {
-      char* open;
-      long n = std::strtol(at, &open, 10);
-      const char* close = open + 1;
-      for (long i = 0; i < n; ++i) close = walk(open + 1);
-      return close + 1;
-    }
-    if (*at == 's') {
-      if (kind_ == Kind::hostileLongStrings) {
-        put(0xFFFF, 2);
-      } else {
-        std::size_t length = hostile() ? 0 : random_() % 8;
-        put(length, 2);
-        for (std::size_t i = 0; i < length; ++i) out_ += static_cast<char>('a' + random_() % 26);
-        out_ += '\0';
-      }
-    } else if (*at == 'b') {
-      out_ += static_cast<char>(hostile() ? 1 : random_() % 2);
-    } else {
-      put(hostile() ? ~uint64_t{0} : (uint64_t{random_()} << 32) | random_(), width(*at));
-    }
-    return at + 1;
-  }
-
-  static const char* skip(const char* at) {
-    int depth = 0;
-    do {
-      if (*at == '{' || *at == '(' || *at == '[') ++depth;
-      if (*at == '}' || *at == ')' || *at == ']') --depth;
-      ++at;
-    } while (depth > 0 || (at[-1] >= '0' && at[-1] <= '9'));
-    return at;
-  }
-
-  const char* walk(const char* at) {
-    while (*at && *at != '}' && *at != ')' && *at != ']') {
-      if (at[1] != '[') {
-        at = element(at);
-        continue;
-      }
-      int written = hostile() ? 1 : static_cast<int>(random_() % 4);
-      put(hostile() ? largestCount(*at) : static_cast<uint64_t>(written), width(*at));
-      const char* after = written == 0 ? skip(at + 2) : at + 2;
-      for (int i = 0; i < written; ++i) after = element(at + 2);
-      at = after + 1;
-    }
-    return at;
-  }
-};
-
-std::string head(uint32_t id) {
-  std::string bytes = "tKvR";
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(id >> shift);
-  return bytes;
+// A message of the shape's id, filled as `kind` fills it.
+std::string filled(CodecShape const& shape, CodecShapeFiller::Kind kind, unsigned seed) {
+  return codecMessageHead(shape.id) + CodecShapeFiller(kind, seed).fill(shape.shape);
 }
 
 struct Candidate {
@@ -158,9 +78,10 @@ std::vector<Candidate> hostileCandidates(Family const& family, std::size_t size)
     CodecShape const& shape = kCodecShapes[s];
     if (shape.id < family.first || shape.id > family.last) continue;
     std::vector<std::string> fillings = {
-        head(shape.id) + ShapeFiller(ShapeFiller::Kind::hostileEmptyStrings, 0).fill(shape.shape),
-        head(shape.id) + ShapeFiller(ShapeFiller::Kind::hostileLongStrings, 0).fill(shape.shape),
-        head(shape.id) + std::string(size, '\xFF'), head(shape.id) + std::string(size, '\x7F')};
+        filled(shape, CodecShapeFiller::Kind::hostileEmptyStrings, 0),
+        filled(shape, CodecShapeFiller::Kind::hostileLongStrings, 0),
+        codecMessageHead(shape.id) + std::string(size, '\xFF'),
+        codecMessageHead(shape.id) + std::string(size, '\x7F')};
     for (std::string& filling : fillings) {
       filling.resize(std::max(filling.size(), size), '\xFF');
       for (std::size_t length = std::max<std::size_t>(9, size / 2); length <= size; ++length)
@@ -176,7 +97,7 @@ std::vector<Candidate> validCandidates(Family const& family, std::size_t size) {
     CodecShape const& shape = kCodecShapes[s];
     if (shape.id < family.first || shape.id > family.last) continue;
     for (unsigned seed = 0; seed < 200; ++seed) {
-      std::string bytes = head(shape.id) + ShapeFiller(ShapeFiller::Kind::valid, seed).fill(shape.shape);
+      std::string bytes = filled(shape, CodecShapeFiller::Kind::varied, seed);
       if (bytes.size() <= size) found.push_back({bytes, shape.id});
     }
   }

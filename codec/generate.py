@@ -554,8 +554,10 @@ def measurer(layout):
             count_at = f"s{index - 1} + {wire_width(segs[index - 1][1]) - WIDTH[counter.kind]}"
             kind = element_kind(f)
             out.append("  {")
-            out.append(f"    const int64_t count = countInReach({COUNT_WIRE[counter.kind].format(s=count_at)}, "
+            out.append(f"    const int64_t count = sizeCount(z, {COUNT_WIRE[counter.kind].format(s=count_at)}, "
                        f"sizeof({etype}), size, pos, {element_least_wire(f)});")
+            # A refused message is not read further.
+            out.append("    if (z.refused) return size;")
             out.append(f"    sizerTake(z, arrayRequest(count, sizeof({etype})), alignof({etype}));")
             if kind in ("bytes", "fixed"):
                 out.append(f"    if (count > 0) pos = skipWire(size, pos, static_cast<uint64_t>(count) * {element_wire(f)});")

@@ -68,8 +68,9 @@ bool encodeMessageInto(const CodecIdTable& ids, const void* msg, int id, std::st
 // The decode dispatcher: the decoded block (free it with
 // qSh::qMemory::freeA), or null. The block is allocated once, at exactly the
 // size the record, its strings and its arrays take. *id receives the id as soon as it is read,
-// so it is set for a refused id too, and left alone for a wrong magic.
-// Throws tag_codecFailure for an oversized or negative request.
+// so it is set for a refused id too, and left alone for a wrong magic. A
+// message with an array the arena would refuse (an oversized or negative
+// count) gives null. Throws tag_codecFailure when no memory is left.
 void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id);
 
 class MessageFactory {

@@ -336,6 +336,11 @@ inline unsigned char* arenaAlloc(DecodeArena& a, uint64_t size, std::size_t alig
 // has no block or handed out nothing.
 void* arenaDetach(DecodeArena& a);
 
+// The position `count` bytes further on, or the end.
+inline std::size_t skipWire(std::size_t size, std::size_t position, uint64_t count) {
+  return size - position > count ? position + static_cast<std::size_t>(count) : size;
+}
+
 // The characters of a string whose length field says `length`: no more
 // than the bytes left hold. A string cut off by the message's end reads as
 // the characters that arrived, which is all a NUL-terminated copy shows of
@@ -344,14 +349,28 @@ inline std::size_t stringInReach(std::size_t length, std::size_t size, std::size
   return length < size - position ? length : size - position;
 }
 
+// The characters of the next string that the bytes reach (stringInReach);
+// the position moves past its length field. With fewer than two bytes left
+// no character is in reach, whatever the length says.
+inline std::size_t takeStringLength(const unsigned char* data, std::size_t size, std::size_t& position) {
+  if (size - position < 2) {
+    position = size;
+    return 0;
+  }
+  const std::size_t length = loadWire<uint16_t>(data + position);
+  position += 2;
+  return stringInReach(length, size, position);
+}
+
 // Takes a NUL-terminated copy of the next string from the arena. The copy
 // always ends with a NUL, whatever the sender put in the last byte.
 inline const char* takeString(const unsigned char* data, std::size_t size, std::size_t& position,
                               DecodeArena& a) {
-  const std::size_t length = stringInReach(takeField<uint16_t>(data, size, position), size, position);
+  const std::size_t length = takeStringLength(data, size, position);
   unsigned char* copy = arenaAlloc(a, length + 1, 1, 0);
-  takeBytes(data, size, position, copy, length + 1);
+  if (length) std::memcpy(copy, data + position, length);
   copy[length] = 0;
+  position = skipWire(size, position, length + 1);
   return reinterpret_cast<const char*>(copy);
 }
 
@@ -394,18 +413,29 @@ inline uint64_t arrayRequest(int64_t count, std::size_t elementSize) {
   return static_cast<uint64_t>(count * static_cast<int64_t>(elementSize));
 }
 
+// Whether the arena refuses the array of a count field: one whose elements
+// would take more than a single request may (a negative count is one).
+inline bool arrayRefused(int64_t count, std::size_t elementSize) {
+  return arrayRequest(count, elementSize) > kArenaRequestLimit;
+}
+
 // The elements of an array, each at least `leastWire` bytes on the wire,
-// that the bytes left can reach: a count that claims more is cut to them
-// (the last one read as far as the bytes go), so that decoding costs in
-// proportion to the bytes received. The decoder stores the cut count in the
-// record. A count of no element (zero or negative) stays as it is. A count
-// whose array the arena would refuse (a negative one among them) fails the
-// decode, however few bytes follow it.
-inline int64_t countInReach(int64_t count, std::size_t elementSize, std::size_t size, std::size_t position,
-                            std::size_t leastWire) {
-  if (arrayRequest(count, elementSize) > kArenaRequestLimit) throw tag_codecFailure{};
+// that the bytes left can reach: a count of elements the arena serves that
+// claims more is cut to them (the last one read as far as the bytes go), so
+// that decoding costs in proportion to the bytes received.
+inline int64_t countReached(int64_t count, std::size_t size, std::size_t position, std::size_t leastWire) {
   const uint64_t reach = (size - position + leastWire - 1) / leastWire;
   return static_cast<uint64_t>(count) > reach ? static_cast<int64_t>(reach) : count;
+}
+
+// The decoder's count of an array: countReached, stored in the record in
+// place of the count field. The sizing pass refuses a message with a count
+// the arena would refuse before its decode starts; a decode run without that
+// pass fails here, however few bytes follow the count.
+inline int64_t countInReach(int64_t count, std::size_t elementSize, std::size_t size, std::size_t position,
+                            std::size_t leastWire) {
+  if (arrayRefused(count, elementSize)) throw tag_codecFailure{};
+  return countReached(count, size, position, leastWire);
 }
 
 // An array of `count` elements from the arena.
@@ -439,25 +469,36 @@ inline void takeElements(const unsigned char* data, std::size_t size, std::size_
 // arena requests the decode will make, with the same alignment and limit, so
 // that the block is allocated once at exactly the size it needs.
 
+// A message whose arrays the arena would refuse is refused by the sizing
+// pass itself, with a flag rather than an exception: a hostile peer can send
+// such a message in a loop, and unwinding costs a hundred times the walk.
 struct DecodeSizer {
   uint64_t used = 0;
+  bool refused = false;
 };
 
-// Counts one request; throws tag_codecFailure as arenaAlloc would.
+// Counts one request. Every request the sizing pass makes is within the
+// limit: strings are at most 65,536 bytes, and sizeCount refuses the arrays
+// that are not.
 inline void sizerTake(DecodeSizer& s, uint64_t size, std::size_t align) {
-  if (size > kArenaRequestLimit) throw tag_codecFailure{};
   s.used = ((s.used + align - 1) & ~static_cast<uint64_t>(align - 1)) + size;
 }
 
-// The position `count` bytes further on, or the end.
-inline std::size_t skipWire(std::size_t size, std::size_t position, uint64_t count) {
-  return size - position > count ? position + static_cast<std::size_t>(count) : size;
+// The sizing step of countInReach: a count the arena would refuse marks the
+// message refused and counts no element.
+inline int64_t sizeCount(DecodeSizer& s, int64_t count, std::size_t elementSize, std::size_t size,
+                         std::size_t position, std::size_t leastWire) {
+  if (arrayRefused(count, elementSize)) {
+    s.refused = true;
+    return 0;
+  }
+  return countReached(count, size, position, leastWire);
 }
 
 // The sizing step of takeString.
 inline std::size_t sizeString(const unsigned char* data, std::size_t size, std::size_t position,
                               DecodeSizer& s) {
-  const std::size_t length = stringInReach(takeField<uint16_t>(data, size, position), size, position);
+  const std::size_t length = takeStringLength(data, size, position);
   sizerTake(s, length + 1, 1);
   return skipWire(size, position, length + 1);
 }

@@ -82,7 +82,8 @@ void* decodeMessage(const CodecIdTable& ids, const std::string* raw, int* id) {
 
   DecodeSizer sizer;
   sizerTake(sizer, layout.recordSize, layout.recordAlign);
-  if (layout.measure) layout.measure(data, size, position, sizer);
+  layout.measure(data, size, position, sizer);
+  if (sizer.refused) return nullptr;
 
   DecodeArena arena;
   unsigned char* record = arenaAlloc(arena, layout.recordSize, layout.recordAlign,

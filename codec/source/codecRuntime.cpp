@@ -66,8 +66,17 @@ std::string* writerToString(const CodecWriter& w) {
   return nullptr;
 }
 
+namespace {
+
+// What a run of fields reads once the bytes have run out: zeros, without
+// clearing the run's pad each time.
+constexpr unsigned char kZeroRun[128] = {};
+
+}  // namespace
+
 const unsigned char* takeShortRun(const unsigned char* data, std::size_t size,
                                   std::size_t& position, std::size_t count, unsigned char* pad) {
+  if (position == size && count <= sizeof kZeroRun) return kZeroRun;
   takeBytes(data, size, position, pad, count);
   return pad;
 }

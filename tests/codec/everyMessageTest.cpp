@@ -7,110 +7,17 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "MessageFactory.h"
+#include "codecShapeFiller.h"
 #include "codecShapes.h"
 #include "qMemory.h"
 
 namespace {
-
-// Wire bytes for a shape (see codecShapes.h), with counts of 0 to 3 and
-// texts of up to 7 letters, or with every value zero, every text empty and
-// every count 0.
-class Filler {
- public:
-  explicit Filler(unsigned seed, bool zeros = false) : random(seed), zeros(zeros) {}
-
-  std::string fill(const char* shape) {
-    out.clear();
-    const char* end = walk(shape);
-    EXPECT_EQ(*end, '\0') << shape;
-    return out;
-  }
-
- private:
-  std::mt19937 random;
-  bool zeros;
-  std::string out;
-
-  void put(uint64_t value, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
-  }
-
-  static int width(char kind) {
-    switch (kind) {
-      case 'b': case 'B': return 1;
-      case 'h': case 'H': return 2;
-      case 'w': case 'W': return 4;
-      case 'q': return 8;
-    }
-    ADD_FAILURE() << "unknown kind " << kind;
-    return 0;
-  }
-
-  // Emits one element and returns the position after it.
-  const char* element(const char* at) {
-    if (*at == '{') {
-      at = walk(at + 1);
-      return at + 1;  // past '}'
-    }
-    if (*at >= '0' && *at <= '9') {
-      char* open;
-      long n = std::strtol(at, &open, 10);
-      const char* close = nullptr;
-      for (long i = 0; i < n; ++i) close = walk(open + 1);
-      return close + 1;  // past ')'
-    }
-    if (*at == 's') {
-      std::size_t length = zeros ? 0 : random() % 8;
-      put(length, 2);
-      for (std::size_t i = 0; i < length; ++i) out += static_cast<char>('a' + random() % 26);
-      out += '\0';
-    } else if (*at == 'b') {
-      out += static_cast<char>(zeros ? 0 : random() % 2);
-    } else {
-      put(zeros ? 0 : (uint64_t{random()} << 32) | random(), width(*at));
-    }
-    return at + 1;
-  }
-
-  // Skips one element without emitting it.
-  static const char* skip(const char* at) {
-    int depth = 0;
-    do {
-      if (*at == '{' || *at == '(' || *at == '[') ++depth;
-      if (*at == '}' || *at == ')' || *at == ']') --depth;
-      ++at;
-    } while (depth > 0 || (at[-1] >= '0' && at[-1] <= '9'));
-    return at;
-  }
-
-  // Emits fields until the end of the record; returns where it stopped.
-  const char* walk(const char* at) {
-    while (*at && *at != '}' && *at != ')' && *at != ']') {
-      if (at[1] == '[') {
-        int count = zeros ? 0 : static_cast<int>(random() % 4);
-        put(count, width(*at));
-        const char* inner = at + 2;
-        const char* after = inner;
-        if (count == 0) {
-          after = skip(inner);
-        } else {
-          for (int i = 0; i < count; ++i) after = element(inner);
-        }
-        at = after + 1;  // past ']'
-      } else {
-        at = element(at);
-      }
-    }
-    return at;
-  }
-};
 
 // A shape cut at the first variable array of the record itself: the fields
 // before its count, the count's kind, the element and the fields after.
@@ -141,11 +48,9 @@ std::optional<FirstArray> firstArray(const std::string& shape) {
   return std::nullopt;
 }
 
-std::string head(uint32_t id) {
-  std::string bytes = "tKvR";
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(id >> shift);
-  return bytes;
-}
+// A message filled with varied values: counts of 0 to 3, texts of up to 7
+// letters.
+CodecShapeFiller varied(unsigned seed) { return CodecShapeFiller(CodecShapeFiller::Kind::varied, seed); }
 
 bool carries(const CodecShape& shape, const char* deliverable) {
   std::string list = std::string(" ") + shape.carriers + " ";
@@ -165,7 +70,7 @@ TEST(EveryMessage, RoundTripsByteForByteWhereCarriedAndIsRefusedElsewhere) {
       const bool expected = carries(shape, table->deliverable);
       carried += expected;
       for (unsigned seed = 0; seed < 4; ++seed) {
-        std::string raw = head(shape.id) + Filler(seed * 1000 + shape.id).fill(shape.shape);
+        std::string raw = codecMessageHead(shape.id) + varied(seed * 1000 + shape.id).fill(shape.shape);
         int id = -1;
         void* block = factory.decode(&raw, &id);
         EXPECT_EQ(id, static_cast<int>(shape.id));
@@ -197,7 +102,7 @@ TEST(EveryMessage, DecodesEveryCutShortCopy) {
     }
     ASSERT_NE(table, nullptr) << shape.name;
     MessageFactory factory(*table);
-    const std::string raw = head(shape.id) + Filler(shape.id).fill(shape.shape);
+    const std::string raw = codecMessageHead(shape.id) + varied(shape.id).fill(shape.shape);
     // Every cut in the first bytes, then a sample: the two largest ids start
     // with a megabyte block each.
     for (std::size_t length = 8; length < raw.size(); length += length < 160 ? 1 : 13) {
@@ -243,7 +148,7 @@ void checkDecodeInto(std::set<uint32_t>& reached) {
   for (const CodecCarriedId& carried : CodecFixedRecord<Record>::kIds) {
     const CodecShape& shape = shapeOf(carried.id);
     const int id = static_cast<int>(carried.id);
-    const std::string raw = head(carried.id) + Filler(carried.id + 7).fill(shape.shape);
+    const std::string raw = codecMessageHead(carried.id) + varied(carried.id + 7).fill(shape.shape);
     for (const CodecIdTable* table : kTables) {
       MessageFactory factory(*table);
       if (!(carried.carriers & table->carrier)) {
@@ -260,7 +165,7 @@ void checkDecodeInto(std::set<uint32_t>& reached) {
       CallersRecord<Record> refused;
       EXPECT_FALSE(factory.decodeInto(wrongMagic, id, refused.record())) << shape.name;
       EXPECT_FALSE(factory.decodeInto(raw, id + 1, refused.record())) << shape.name;
-      EXPECT_FALSE(factory.decodeInto(head(other->id) + raw.substr(8), static_cast<int>(other->id),
+      EXPECT_FALSE(factory.decodeInto(codecMessageHead(other->id) + raw.substr(8), static_cast<int>(other->id),
                                       refused.record()))
           << shape.name << " as " << other->id;
       EXPECT_FALSE(factory.decodeInto(raw.substr(0, 7), id, refused.record())) << shape.name;
@@ -322,10 +227,10 @@ TEST(EveryMessage, ElementsClaimedPastTheEndAreCutToTheBytes) {
       if (!table && carries(shape, candidate->deliverable)) table = candidate;
     }
     MessageFactory factory(*table);
-    Filler zeros(0, true);
+    CodecShapeFiller zeros(CodecShapeFiller::Kind::zeros, 0);
     const int countWidth = array->countKind == 'h' || array->countKind == 'H' ? 2 : 4;
     auto withCount = [&](uint32_t count) {
-      std::string bytes = head(shape.id) + zeros.fill(array->before.c_str());
+      std::string bytes = codecMessageHead(shape.id) + zeros.fill(array->before.c_str());
       for (int shift = 8 * (countWidth - 1); shift >= 0; shift -= 8) bytes += static_cast<char>(count >> shift);
       return bytes;
     };

@@ -178,6 +178,11 @@ TEST(MessageFactory, RefusesNegativeAndHugeCounts) {
       {"u32 count 2^31", f.hallhost3, head(518) + bytes({0x80, 0, 0, 0})},
       {"u32 count above the limit", f.lobby, head(1051) + std::string(8, '\0') + bytes({0, 0, 0}) +
                                                   bytes({0, 0x50, 0, 1})},
+      // LobbyPlayerUpdate: i32 count, then per player two strings, a bool, an
+      // i32 and the i32 count of the player's own array.
+      {"i32 count -1 inside an element", f.lobby,
+       head(1056) + bytes({0, 0, 0, 1}) + bytes({0, 0, 0, 0, 0, 0, 0}) + bytes({0, 0, 0, 0}) +
+           bytes({0xFF, 0xFF, 0xFF, 0xFF})},
   };
   for (const Case& c : cases) {
     int id = 0;
