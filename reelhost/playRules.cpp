@@ -35,8 +35,6 @@ constexpr RuleRange kRuleRanges[] = {
     {8111, 8120, BetRule::lines},
 };
 
-constexpr uint32_t kBankrollWinThreshold = 2500;  // credits
-
 }  // namespace
 
 BetRule betRuleOf(uint32_t machineId) {

@@ -66,5 +66,7 @@ void debitBet(SlotsPlayer& player, Bet const& bet);
 // bankroll with the win. A win valued at another coin value than the one in
 // force (an earned free spin's) goes to the bankroll in its own cents.
 void payWin(SlotsPlayer& player, PlayResult const& result);
+// The least win, in credits, that goes to the bankroll alone.
+inline constexpr uint32_t kBankrollWinThreshold = 2500;
 
 }  // namespace reelhostNS
