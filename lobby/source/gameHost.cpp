@@ -252,7 +252,7 @@ void Client::onGameClosed(gameClient* closed) {
   forgetReservation(userName_, false);
   if (!closed || closed != game_) return;
   // The settings, help and statistics the game opened belong to it.
-  for (lobbyDlg* open : std::vector<lobbyDlg*>(dialogs_))
+  for (lobbyDlg* open : std::vector<lobbyDlg*>(dialogs_.all()))
     if (dynamic_cast<chatPref*>(open) || dynamic_cast<setDisplay*>(open) || dynamic_cast<helpDialog*>(open) ||
         dynamic_cast<statsDialog*>(open))
       delete open;

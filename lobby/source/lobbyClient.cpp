@@ -5,6 +5,7 @@
 #include "lobbyDialogs.h"
 #include "lobbyControls.h"
 #include "login.h"
+#include "memberTimer.h"
 #include "messageRecords.h"
 #include "qApp.h"
 #include "qModule.h"
@@ -52,23 +53,6 @@ std::string connectionPassword() {
   return value ? value : kDefaultConnectionPassword;
 }
 
-// A timer that runs one of the object's steps; a cyclic one stays until
-// cancelled, a one-shot one forgets itself before its step runs.
-class Client::timer : public qSh::qTimer {
- public:
-  timer(Client& client, qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)())
-      : qTimer(period, cyclic, &client), client_(client), slot_(slot), action_(action) {}
-  void timerPopped(uint32_t) override {
-    if (!isCyclic()) slot_ = nullptr;
-    (client_.*action_)();  // may delete the client: nothing is touched after it
-  }
-
- private:
-  Client& client_;
-  qSh::qTimer*& slot_;
-  void (Client::*action_)();
-};
-
 Client::Client(std::string const& userName, std::string const& password, bool online,
                std::optional<std::string> gameName)
     : userName_(userName.substr(0, kLongestCredential)),
@@ -89,9 +73,8 @@ Client::~Client() {
   shell().pendingServer.reset();
   forgetReservation(userName_, true);
   beingDestroyed_ = true;
-  downloads_.reset();  // no listener call reaches this object from here on
-  for (qSh::qTimer** slot :
-       {&gameStartTimer_, &gameUpdateTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
+  downloads_.stop();  // no listener call reaches this object from here on
+  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
     stopTimer(*slot);
   if (systemMessage* open = systemMessage_) {
     systemMessage_ = nullptr;
@@ -105,7 +88,7 @@ Client::~Client() {
     releaseGameModule(module);
   }
   closeWindow();
-  closeDialogs();
+  dialogs_.closeAll();
 
   shellState& s = shell();
   if (s.client == this) s.client = nullptr;
@@ -117,14 +100,10 @@ Client::~Client() {
 }
 
 void Client::startTimer(qSh::qTimer*& slot, uint32_t period, bool cyclic, void (Client::*action)()) {
-  if (!slot) slot = new timer(*this, slot, period, cyclic, action);
+  memberTimer<Client>::start(*this, slot, period, cyclic, action);
 }
 
-void Client::stopTimer(qSh::qTimer*& slot) {
-  if (!slot) return;
-  slot->cancel();
-  slot = nullptr;
-}
+void Client::stopTimer(qSh::qTimer*& slot) { memberTimer<Client>::stop(slot); }
 
 void Client::closeWindow() {
   if (lobbyControls* window = window_) {
@@ -298,6 +277,10 @@ void Client::showSystemMessage(bool registering, systemMessage* message) {
     older->forgetOwner();
     delete older;
   }
+}
+
+void Client::lockWindow(bool locked) {
+  if (window_) window_->setLocked(locked);
 }
 
 void Client::changePlayer() {

@@ -17,7 +17,9 @@
 #include "MessageFactory.h"
 #include "blowfish.h"
 #include "gameInfo.h"
-#include "httpDownload.h"
+#include "lobbyDownloads.h"
+#include "lobbyGame.h"
+#include "openDialogs.h"
 #include "qGeometry.h"
 
 namespace qSh {
@@ -56,16 +58,6 @@ inline std::string cannotSwitch(std::string const& host) {
 }
 }  // namespace onlineTexts
 
-// One game of the lobby server's game table.
-struct lobbyGame {
-  uint32_t index;
-  std::string serverName, moduleName;
-  uint32_t minVersion, version;  // the package versions the game accepts
-  std::string packageName, title, buttonSuitcase, label;
-  int32_t buttonIndex;
-  bool hidden;
-};
-
 // Where the game table's n-th button is made (the window's layout then
 // places it in the game list).
 qSh::qRect<short> gameButtonRect(int n);
@@ -74,24 +66,16 @@ std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int ind
 // The caption of a labelled game's button, drawn on each of its three
 // pictures (state 0 normal, 1 pressed, 2 disabled).
 std::string gameButtonCaption(std::string const& title);
-// The folder of the lobby's own files ("Lobby" in the installation).
-std::filesystem::path lobbyDataFolder();
-// The "Lobby" folder that holds a package's ini file: the user data's
-// (where the updater installs), the settings' or else the installation's.
-std::filesystem::path packageFolder(std::string const& package);
 
 class dlProgress;
 struct serverLocation;
 
-class Client : public MessageListener3, public ConnectionListener3, public downloadListener, public gameClientListener {
+class Client : public MessageListener3, public ConnectionListener3, public downloadOwner, public gameClientListener {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
-                            kOnlineReconnectMs = 1500, kGroupFixupMs = 10000, kGameUpdatePollMs = 100;
-  // How long a game waits for the updater's marker before the player gets
-  // the lobby back: an updater that failed writes none.
-  static constexpr uint32_t kGameUpdateWaitMs = 120000;
-  static constexpr char kUpdateTimedOut[] =
-      "The game's update did not finish. Please select another game or try again.";
+                            kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
+  static constexpr uint32_t kGameUpdateWaitMs = lobbyDownloads::kGameUpdateWaitMs;
+  static constexpr char const* kUpdateTimedOut = lobbyDownloads::kUpdateTimedOut;
 
   Client(std::string const& userName, std::string const& password, bool online,
          std::optional<std::string> gameName);
@@ -114,45 +98,47 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) override;
   void onConnectFailed(int code) override;
   void onDisconnect(int reason, Connection3* conn, unsigned long routingId) override;
-  // downloadListener: the lobby's own update package, shown in the
-  // download dialog and reported to the server in percent.
-  void downloadComplete(std::string const& path) override;
-  void downloadFailed(std::string const& name, std::string const& text) override;
-  void downloadSize(std::string const& name, uint64_t total) override;
-  void downloadProgress(std::string const& name, uint64_t received) override;
-  std::string downloadServer() override { return downloadServer_; }
-  void downloadStarted(std::string const& name) override;
+  // downloadListener: what the downloads hear of the queue.
+  void downloadComplete(std::string const& path) override { downloads_.downloadComplete(path); }
+  void downloadFailed(std::string const& name, std::string const& text) override {
+    downloads_.downloadFailed(name, text);
+  }
+  void downloadSize(std::string const& name, uint64_t total) override { downloads_.downloadSize(name, total); }
+  void downloadProgress(std::string const& name, uint64_t received) override {
+    downloads_.downloadProgress(name, received);
+  }
+  std::string downloadServer() override { return downloads_.downloadServer(); }
+  void downloadStarted(std::string const& name) override { downloads_.downloadStarted(name); }
   // Fetches a package the server named (a plain name only).
-  void downloadPackage(std::string const& name);
-  // The statistics site ("http://host[:port]"): the online lobby's by
-  // default, none for the stand-alone lobby unless [Lobby] statsSite names
-  // one.
-  std::string statisticsSite() const;
+  void downloadPackage(std::string const& name) { downloads_.downloadPackage(name); }
+  std::string statisticsSite() const { return lobbyClientNS::statisticsSite(online_); }
   // Fetches the player's statistics page for the game ("Overall" when
   // none) from the statistics site into the statistics dialog.
-  void downloadStatistics(std::string const& game, std::string const& player);
+  void downloadStatistics(std::string const& game, std::string const& player) {
+    downloads_.downloadStatistics(statisticsSite(), game, player);
+  }
   // The player cancelled the running download.
-  void cancelDownload();
+  void cancelDownload() { downloads_.cancelDownload(); }
   dlProgress* downloadDialog() const;
   // gameClientListener
   void onGameClosed(gameClient* client) override;
   void onReconnect() override;
 
   // A text from the server or the lobby: a dialog for the player.
-  void showText(std::string const& text);
+  void showText(std::string const& text) override;
   // Asks the lobby server for the game at that position of its table;
   // false for a hidden entry (a group header), which is not asked for.
   bool goToGame(uint32_t index, std::string const& label);
   // Sends a record to the lobby server; nothing without a connection.
-  void sendToLobby(int id, void const* record);
-  bool connected() const { return connection_ != nullptr; }
+  void sendToLobby(int id, void const* record) override;
+  bool connected() const override { return connection_ != nullptr; }
   Connection3* connection() const { return connection_; }
   // The find-player and player-list requests (1025) for a game, -1 for all.
   void requestGameName(int index);
   // Connects again shortly (after a game, or when the player asks to).
   void reconnectSoon();
   // Quits the program (the object deletes itself).
-  void quit();
+  void quit() override;
   // Group state: 0 in no group, 1 member, 2 join requested.
   int groupState() const { return groupState_; }
   bool leader() const { return leader_; }
@@ -162,7 +148,7 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void setGroupState(int state);
   bool hasGameTable() const { return hasGameTable_; }
   // A game is waiting for its package: being fetched, or being installed.
-  bool gameUpdatePending() const { return pendingRequest_ || pendingStart_; }
+  bool gameUpdatePending() const { return downloads_.gameUpdatePending(); }
   // What the window's commands open.
   void showCreateGroup();
   // The help file (the lobby's own when empty) at its entry `topic`.
@@ -173,8 +159,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void showFindPlayer(bool join);
   void showStats(std::string const& game, std::string const& player);
   // The open lobby dialogs, closed with this object.
-  void registerDialog(lobbyDlg* dialog);
-  void unregisterDialog(lobbyDlg* dialog);
+  void registerDialog(lobbyDlg* dialog) { dialogs_.add(dialog); }
+  void unregisterDialog(lobbyDlg* dialog) { dialogs_.remove(dialog); }
   // Answers of the dialogs.
   void createGroup(std::string const& name, bool isPrivate, int capacity);
   void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
@@ -186,21 +172,19 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   int chatMode() const { return chatMode_; }
   // A text of the lobby's own, shown as the server's texts are.
   void showRawText(std::string const& text) { showText(text); }
-  std::vector<lobbyDlg*> const& dialogs() const { return dialogs_; }
+  std::vector<lobbyDlg*> const& dialogs() const { return dialogs_.all(); }
   // The open dialog of that class, or null.
   template <typename Dialog>
   Dialog* openDialog() const {
-    for (lobbyDlg* d : dialogs_)
-      if (auto* found = dynamic_cast<Dialog*>(d)) return found;
-    return nullptr;
+    return dialogs_.find<Dialog>();
   }
   // Closes the open dialog of that class, if any.
   template <typename Dialog>
   void closeDialog() {
-    delete openDialog<Dialog>();
+    dialogs_.close<Dialog>();
   }
   // Loads the game module and hands it the game entry record.
-  void startGame(std::string const& moduleName, std::string const& serverName);
+  void startGame(std::string const& moduleName, std::string const& serverName) override;
   // The game module's services reach the object through here.
   gameInfo& info() { return info_; }
   void setStartError(char const* text);
@@ -217,8 +201,8 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void showSystemMessage(bool registering, systemMessage* message);
   bool systemMessageOpen() const { return systemMessage_ != nullptr; }
   // The window's controls go dead and the login starts over shortly.
-  void changePlayer();
-  void noteUserActivity();
+  void changePlayer() override;
+  void noteUserActivity() override;
   // The restart timer's step: waits while a system message is open,
   // otherwise replaces this object by a new login. True once it acted.
   bool restartStep();
@@ -231,7 +215,10 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   lobbyControls* window() const { return window_; }
 
  private:
-  class timer;
+  // downloadOwner
+  void lockWindow(bool locked) override;
+  void sendGameRequest(gameRequest const& request) override;
+  void openDownloadDialog(std::string const* text) override;
 
   void fillGameInfo();
   void sendLogin();
@@ -296,55 +283,13 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   unsigned long nextListItem_ = 1;
   int requestedGame_ = -1;
   std::string chosenTitle_;
-  std::vector<lobbyDlg*> dialogs_;
-  void closeDialogs();
+  openDialogs dialogs_;
   uint32_t keepAliveCounter_ = 0;
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build
   confirmationCode confirmation_;
 
-  // Downloads.
-  std::unique_ptr<hdlQueue> downloads_;
-  std::string downloadServer_;
-  // 1027 while the lobby's own package is fetched, 1035 a statistics page;
-  // 1031 (a game start) or 1058 (a game request) while a game waits for
-  // its package's update.
-  int pendingId_ = 0;
-  hdlQueue& downloadQueue();
-  // A game's button archive ("Lobby/NAME") the lobby lacks is fetched into
-  // the Lobby folder of the user's data, once; the next game table draws
-  // the button from it. The names asked for, as saved.
-  void downloadButtonArchive(std::string const& archive);
-  bool isButtonArchive(std::string const& name) const;
-  std::set<std::string> buttonArchives_;
-  void statisticsArrived(std::string const& path);
-  uint64_t downloadTotal_ = 0;
-  void closeDownloadDialog();
-
-  // A game waiting for its package: the request to send, or the start to
-  // make, once the updater has written its marker.
-  struct gameRequest {
-    uint32_t index;
-    std::string options;
-    uint32_t version;
-  };
-  struct gameStart {
-    std::string messageServer, moduleName, gameServer;
-  };
-  std::optional<gameRequest> pendingRequest_;
-  std::optional<gameStart> pendingStart_;
-  uint32_t requiredVersion_ = 0;
-  std::string updatePackage_;  // the package file the last check asked for
-  std::string markerPath_;
-  qSh::qTimer* gameUpdateTimer_ = nullptr;
-  uint32_t updateWaitStart_ = 0;
-  // Checks the game's package; true (and the update asked for) when the
-  // installed version does not fit. `installed` is what the lobby has.
-  bool packageNeedsUpdate(lobbyGame const& game, uint32_t& installed);
-  void sendGameRequest(gameRequest const& request);
-  void launchGameUpdater(std::string const& path, uint32_t required);
-  void gameUpdateTick();
-  void dropPendingGame();
+  lobbyDownloads downloads_{*this, dialogs_};
 
   // The game.
   gameInfo info_;

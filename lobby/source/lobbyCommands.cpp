@@ -13,17 +13,10 @@
 
 namespace lobbyClientNS {
 
-void Client::registerDialog(lobbyDlg* dialog) { dialogs_.push_back(dialog); }
+dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
 
-void Client::unregisterDialog(lobbyDlg* dialog) { std::erase(dialogs_, dialog); }
-
-void Client::closeDialogs() {
-  std::vector<lobbyDlg*> open;
-  open.swap(dialogs_);
-  for (lobbyDlg* dialog : open) {
-    dialog->forgetClient();
-    delete dialog;
-  }
+void Client::openDownloadDialog(std::string const* text) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new dlProgress(0, this, *archive, text);
 }
 
 void Client::showCreateGroup() {

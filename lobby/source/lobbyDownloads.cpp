@@ -1,22 +1,18 @@
-// The lobby connection object's downloads: the lobby's own update package
-// that the server asks for, the update a game's package needs before the
-// game is asked for or started, their progress dialog, the percent the
-// server is told, and the updater that installs a package once it is
-// complete (the game then waits for the updater's marker).
+#include "lobbyDownloads.h"
+
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
 #include "gamePackages.h"
-#include "lobbyClient.h"
-#include "lobbyControls.h"
+#include "memberTimer.h"
 #include "messageRecords.h"
+#include "openDialogs.h"
 #include "qApp.h"
 #include "qFileSystem.h"
-#include "qSuitCase.h"
-#include "qTimer.h"
 #include "shell.h"
 #include "windowDialogs.h"
 
@@ -59,7 +55,30 @@ constexpr char kLastPackage[] = "LastPkg";
 
 }  // namespace
 
-bool Client::packageNeedsUpdate(lobbyGame const& game, uint32_t& installed) {
+std::filesystem::path lobbyDataFolder() {
+  qSh::qApp& app = *qSh::qApp::app;
+  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Lobby";
+}
+
+std::filesystem::path packageFolder(std::string const& package) {
+  qSh::qApp& app = *qSh::qApp::app;
+  for (qSh::qDir const* dir : {&app.getAppSupportDir(), &app.getPrefsDir()}) {
+    std::filesystem::path folder = std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
+    std::error_code error;
+    if (isPlainRelativePath(package + ".ini") && std::filesystem::is_regular_file(folder / (package + ".ini"), error))
+      return folder;
+  }
+  return lobbyDataFolder();
+}
+
+lobbyDownloads::~lobbyDownloads() { stop(); }
+
+void lobbyDownloads::stop() {
+  downloads_.reset();
+  memberTimer<lobbyDownloads>::stop(gameUpdateTimer_);
+}
+
+bool lobbyDownloads::packageNeedsUpdate(lobbyGame const& game, uint32_t& installed) {
   uint32_t found = readPackageVersion(packageFolder(game.packageName), game.packageName);
   qSh::qApp::app->setProfileString(kLastPackage, kLastPackage, game.packageName.c_str());
   packageCheck check = checkPackage(game.packageName, found, game.minVersion, game.version);
@@ -69,51 +88,65 @@ bool Client::packageNeedsUpdate(lobbyGame const& game, uint32_t& installed) {
   return check.updateNeeded;
 }
 
-void Client::launchGameUpdater(std::string const& path, uint32_t required) {
+void lobbyDownloads::updateThenRequest(uint32_t index, std::string const& options) {
+  pendingId_ = msgid::LobbyGoToGameRequest;
+  pendingStart_.reset();
+  pendingRequest_ = gameRequest{index, options, requiredVersion_};
+  downloadPackage(updatePackage_);
+}
+
+void lobbyDownloads::updateThenStart(std::string const& messageServer, lobbyGame const& game) {
+  pendingId_ = msgid::LobbyGameServer;
+  pendingRequest_.reset();
+  pendingStart_ = gameStart{messageServer, game.moduleName, game.serverName};
+  downloadPackage(updatePackage_);
+}
+
+void lobbyDownloads::launchGameUpdater(std::string const& path, uint32_t required) {
   markerPath_ = markerPathOf(path);
   std::error_code ignored;
   std::filesystem::remove(markerPath_, ignored);
   if (!launchUpdater(path)) {
-    showText("Failed to launch updater!");
+    owner_.showText("Failed to launch updater!");
     dropPendingGame();
     return;
   }
   requiredVersion_ = required;
   updateWaitStart_ = qSh::qTimer::getCurTime();
-  startTimer(gameUpdateTimer_, kGameUpdatePollMs, true, &Client::gameUpdateTick);
+  memberTimer<lobbyDownloads>::start(*this, gameUpdateTimer_, kGameUpdatePollMs, true, &lobbyDownloads::gameUpdateTick);
 }
 
 // Waits for the updater's marker, then sends the stored request or makes
 // the stored start. An updater that never writes it (it failed, or was
 // stopped) gives the lobby back after kGameUpdateWaitMs.
-void Client::gameUpdateTick() {
+void lobbyDownloads::gameUpdateTick() {
   std::error_code ignored;
   if (!std::filesystem::exists(markerPath_, ignored)) {
     if (qSh::qTimer::getCurTime() - updateWaitStart_ < kGameUpdateWaitMs) return;
-    stopTimer(gameUpdateTimer_);
+    memberTimer<lobbyDownloads>::stop(gameUpdateTimer_);
     dropPendingGame();
-    showText(kUpdateTimedOut);
+    owner_.showText(kUpdateTimedOut);
     return;
   }
-  stopTimer(gameUpdateTimer_);
+  memberTimer<lobbyDownloads>::stop(gameUpdateTimer_);
   qSh::qApp::app->setProfileString(kLastPackage, kLastPackage, "");
   if (std::optional<gameRequest> request = std::exchange(pendingRequest_, std::nullopt)) {
-    if (window_) window_->setLocked(true);
-    sendGameRequest(*request);
+    owner_.lockWindow(true);
+    owner_.sendGameRequest(*request);
   } else if (std::optional<gameStart> start = std::exchange(pendingStart_, std::nullopt)) {
     pendingId_ = 0;
-    startGame(start->moduleName, start->messageServer);
+    owner_.startGame(start->moduleName, start->messageServer);
   }
 }
 
-void Client::dropPendingGame() {
+void lobbyDownloads::dropPendingGame() {
   pendingId_ = 0;
   pendingRequest_.reset();
   pendingStart_.reset();
-  if (window_) window_->setLocked(false);
+  owner_.lockWindow(false);
 }
 
-hdlQueue& Client::downloadQueue() {
+hdlQueue& lobbyDownloads::downloadQueue() {
   if (!downloads_) {
     std::error_code ignored;
     std::filesystem::create_directories(downloadFolder(), ignored);
@@ -122,43 +155,44 @@ hdlQueue& Client::downloadQueue() {
   return *downloads_;
 }
 
-void Client::downloadPackage(std::string const& name) {
+void lobbyDownloads::downloadPackage(std::string const& name) {
   if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
-  downloadQueue().startDownload(name, nullptr, this,
+  downloadQueue().startDownload(name, nullptr, &owner_,
                                 isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
 
-void Client::downloadButtonArchive(std::string const& archive) {
+void lobbyDownloads::downloadButtonArchive(std::string const& archive) {
   constexpr std::size_t kFolder = 6;  // "Lobby/"
   if (archive.size() <= kFolder || strncasecmp(archive.c_str(), "Lobby/", kFolder) != 0) return;
   std::string name = archive.substr(kFolder);
   if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
   if (!buttonArchives_.insert(name).second) return;
   std::string path = "/" + archive;
-  downloadQueue().startDownload(name, &path, this, downloadKinds::kButtonArchive);
+  downloadQueue().startDownload(name, &path, &owner_, downloadKinds::kButtonArchive);
 }
 
-bool Client::isButtonArchive(std::string const& name) const {
+bool lobbyDownloads::isButtonArchive(std::string const& name) const {
   return buttonArchives_.contains(std::filesystem::path(name).filename().string());
 }
 
-std::string Client::statisticsSite() const {
+std::string statisticsSite(bool online) {
   char const* site =
-      qSh::qApp::app->getProfileString(settings::kSection, "statsSite", online_ ? kDefaultStatisticsSite : "");
+      qSh::qApp::app->getProfileString(settings::kSection, "statsSite", online ? kDefaultStatisticsSite : "");
   return site ? site : "";
 }
 
-void Client::downloadStatistics(std::string const& game, std::string const& player) {
+void lobbyDownloads::downloadStatistics(std::string const& site, std::string const& game,
+                                        std::string const& player) {
   std::string encodedGame, encodedPlayer;
   urlEncode(game.empty() ? "Overall" : game, encodedGame);
   urlEncode(player, encodedPlayer);
-  std::string address = statisticsSite() + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
+  std::string address = site + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
   pendingId_ = msgid::LobbyMsg1035;
-  downloadQueue().startDownload(kStatisticsFile, &address, this, downloadKinds::kStatisticsPage);
+  downloadQueue().startDownload(kStatisticsFile, &address, &owner_, downloadKinds::kStatisticsPage);
 }
 
-void Client::statisticsArrived(std::string const& path) {
-  statsDialog* dialog = openDialog<statsDialog>();
+void lobbyDownloads::statisticsArrived(std::string const& path) {
+  statsDialog* dialog = dialogs_.find<statsDialog>();
   if (!dialog) return;
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -172,24 +206,23 @@ void Client::statisticsArrived(std::string const& path) {
   dialog->showStatsPage(&page);
 }
 
-dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
+dlProgress* lobbyDownloads::downloadDialog() const { return dialogs_.find<dlProgress>(); }
 
-void Client::closeDownloadDialog() {
+void lobbyDownloads::closeDownloadDialog() {
   if (dlProgress* open = downloadDialog()) delete open;
 }
 
-void Client::downloadStarted(std::string const& name) {
+void lobbyDownloads::downloadStarted(std::string const& name) {
   if (pendingId_ == msgid::LobbyMsg1035) return;  // the statistics dialog shows its waiting page
-  if (!downloadDialog())
-    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) {
-      std::string text = kLobbyUpdateText;
-      new dlProgress(0, this, *archive, isLobbyPackage(name) ? &text : nullptr);
-    }
+  if (!downloadDialog()) {
+    std::string text = kLobbyUpdateText;
+    owner_.openDownloadDialog(isLobbyPackage(name) ? &text : nullptr);
+  }
   if (dlProgress* open = downloadDialog()) open->showConnecting();
 }
 
-void Client::downloadSize(std::string const& name, uint64_t total) {
-  noteUserActivity();
+void lobbyDownloads::downloadSize(std::string const& name, uint64_t total) {
+  owner_.noteUserActivity();
   if (isLobbyPackage(name)) pendingId_ = msgid::LobbyUpdatePackage;
   downloadTotal_ = total;
   if (pendingId_ == msgid::LobbyMsg1035) return closeDownloadDialog();
@@ -197,9 +230,9 @@ void Client::downloadSize(std::string const& name, uint64_t total) {
   if (dlProgress* open = downloadDialog()) open->setTotal(uint32_t(std::min<uint64_t>(total, UINT32_MAX)));
 }
 
-void Client::downloadProgress(std::string const& name, uint64_t received) {
-  noteUserActivity();
-  if (!connection_) {
+void lobbyDownloads::downloadProgress(std::string const& name, uint64_t received) {
+  owner_.noteUserActivity();
+  if (!owner_.connected()) {
     if (downloads_) downloads_->cancelDownloads();
     closeDownloadDialog();
     return;
@@ -211,13 +244,13 @@ void Client::downloadProgress(std::string const& name, uint64_t received) {
     int32_t percent = downloadTotal_ ? int32_t(std::min<uint64_t>((received * 100 + downloadTotal_ / 3) / downloadTotal_, 100)) : 0;
     std::string game = pendingId_ == msgid::LobbyGameServer && pendingStart_ ? pendingStart_->gameServer : "~";
     LobbyDownloadProgress progress{game.c_str(), percent};
-    sendToLobby(msgid::LobbyDownloadProgress, &progress);
+    owner_.sendToLobby(msgid::LobbyDownloadProgress, &progress);
   }
   if (dlProgress* open = downloadDialog()) open->showReceived(uint32_t(std::min<uint64_t>(received, UINT32_MAX)));
 }
 
-void Client::downloadComplete(std::string const& path) {
-  noteUserActivity();
+void lobbyDownloads::downloadComplete(std::string const& path) {
+  owner_.noteUserActivity();
   closeDownloadDialog();
   // A button archive is only kept; a game waiting for its update goes on waiting.
   if (isButtonArchive(path)) return;
@@ -225,7 +258,7 @@ void Client::downloadComplete(std::string const& path) {
   if (path.empty()) {
     // Cancelled: the lobby's own update starts the login over, anything
     // else gives the window back.
-    if (pending == msgid::LobbyUpdatePackage) changePlayer();
+    if (pending == msgid::LobbyUpdatePackage) owner_.changePlayer();
     else dropPendingGame();
     return;
   }
@@ -233,28 +266,28 @@ void Client::downloadComplete(std::string const& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (isLobbyPackage(name)) {
     std::string arguments = "/L " + path;
-    if (launchUpdater(arguments)) return quit();
-    showText("Failed to launch updater!");
+    if (launchUpdater(arguments)) return owner_.quit();
+    owner_.showText("Failed to launch updater!");
     return;
   }
   if (pending == msgid::LobbyGameServer && pendingStart_) return launchGameUpdater(path, requiredVersion_);
   if (pending == msgid::LobbyGoToGameRequest && pendingRequest_) return launchGameUpdater(path, pendingRequest_->version);
 }
 
-void Client::downloadFailed(std::string const& name, std::string const& text) {
-  noteUserActivity();
+void lobbyDownloads::downloadFailed(std::string const& name, std::string const& text) {
+  owner_.noteUserActivity();
   closeDownloadDialog();
   if (isButtonArchive(name)) return;  // the game keeps its text button
   if (pendingId_ == msgid::LobbyMsg1035) {
     pendingId_ = 0;
-    if (statsDialog* open = openDialog<statsDialog>()) delete open;
-    return showText(text);
+    if (statsDialog* open = dialogs_.find<statsDialog>()) delete open;
+    return owner_.showText(text);
   }
   if (isLobbyPackage(name) && strcasecmp(name.c_str(), kFullLobbyPackage) != 0) return downloadPackage(kFullLobbyPackage);
   if (isLobbyPackage(name)) {
     pendingId_ = 0;
-    changePlayer();
-    showText("You need an updated lobby program, but the automatic update failed with error:\n" + text +
+    owner_.changePlayer();
+    owner_.showText("You need an updated lobby program, but the automatic update failed with error:\n" + text +
              "\nPlease check " + kDownloadSite +
              " for a newer version.\nThis application will restart after you close this message box.\n" +
              " File that was to be downloaded was: \"" + name + "\".");
@@ -264,12 +297,12 @@ void Client::downloadFailed(std::string const& name, std::string const& text) {
   if (pendingId_ == msgid::LobbyGameServer || pendingId_ == msgid::LobbyGoToGameRequest)
     if (std::optional<std::string> full = fullPackageOf(name)) return downloadPackage(*full);
   dropPendingGame();
-  showText(text + " File that was to be downloaded was: \"" + name + "\"." +
+  owner_.showText(text + " File that was to be downloaded was: \"" + name + "\"." +
            "\nPlease select another game or try again. You can also visit " + kDownloadSite +
            " to download the most current version of this game.");
 }
 
-void Client::cancelDownload() {
+void lobbyDownloads::cancelDownload() {
   if (downloads_) downloads_->finishDownload();
   downloadComplete("");
 }

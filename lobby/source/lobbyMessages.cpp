@@ -91,22 +91,6 @@ std::string gameButtonCaption(std::string const& title) {
   return caption;
 }
 
-std::filesystem::path lobbyDataFolder() {
-  qSh::qApp& app = *qSh::qApp::app;
-  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Lobby";
-}
-
-std::filesystem::path packageFolder(std::string const& package) {
-  qSh::qApp& app = *qSh::qApp::app;
-  for (qSh::qDir const* dir : {&app.getAppSupportDir(), &app.getPrefsDir()}) {
-    std::filesystem::path folder = std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
-    std::error_code error;
-    if (isPlainRelativePath(package + ".ini") && std::filesystem::is_regular_file(folder / (package + ".ini"), error))
-      return folder;
-  }
-  return lobbyDataFolder();
-}
-
 void Client::sendToLobby(int id, void const* record) {
   if (connection_) connection_->sendMessage(id, const_cast<void*>(record), routingId_);
 }
@@ -231,7 +215,7 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       break;
     case msgid::LobbyDownloadServer: {
       std::string server = text(static_cast<LobbyDownloadServer*>(record)->server);
-      if (!server.empty()) downloadServer_ = server;
+      if (!server.empty()) downloads_.setDownloadServer(server);
       break;
     }
     case msgid::LobbyRejoinSeat: {
@@ -394,7 +378,7 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
       labelled ? std::pair<std::string, int>{kLabelledButtons, kLabelledButtonPicture}
                : mapGameButtonArt(game.buttonSuitcase, game.buttonIndex);
   std::unique_ptr<qSh::qSuitCase> archive = openLobbyArchive(archiveName.c_str());
-  if (!archive) downloadButtonArchive(archiveName);  // the game has a text button meanwhile
+  if (!archive) downloads_.downloadButtonArchive(archiveName);  // the game has a text button meanwhile
   qSh::qBitmap* pictures[3] = {};
   for (int state = 0; state < 3; ++state) {
     qSh::qBitmap* loaded = loadPicture(archive.get(), labelled ? first : first + state);
@@ -487,7 +471,7 @@ bool Client::goToGame(uint32_t index, std::string const& label) {
   lobbyGame const& game = games_[index];
   std::string options = label.empty() ? game.packageName : label;
   uint32_t installed = 0;
-  bool update = packageNeedsUpdate(game, installed);
+  bool update = downloads_.packageNeedsUpdate(game, installed);
   if (window_) window_->setLocked(true);
   if (!update) {
     sendGameRequest({index, options, installed});
@@ -495,10 +479,7 @@ bool Client::goToGame(uint32_t index, std::string const& label) {
   }
   // The request goes out once the update is installed, naming the version
   // the update brings.
-  pendingId_ = msgid::LobbyGoToGameRequest;
-  pendingStart_.reset();
-  pendingRequest_ = gameRequest{index, options, requiredVersion_};
-  downloadPackage(updatePackage_);
+  downloads_.updateThenRequest(index, options);
   return true;
 }
 
@@ -520,12 +501,9 @@ void Client::onGameServer(int id, void const* record) {
   chosenTitle_ = game.title;
   if (gameLabel_.empty()) gameLabel_ = game.label;
   uint32_t installed = 0;
-  if (!packageNeedsUpdate(game, installed)) return startGame(game.moduleName, text(go.gameServerName));
+  if (!downloads_.packageNeedsUpdate(game, installed)) return startGame(game.moduleName, text(go.gameServerName));
   // The game starts once the update is installed.
-  pendingId_ = msgid::LobbyGameServer;
-  pendingRequest_.reset();
-  pendingStart_ = gameStart{text(go.gameServerName), game.moduleName, game.serverName};
-  downloadPackage(updatePackage_);
+  downloads_.updateThenStart(text(go.gameServerName), game);
 }
 
 }  // namespace lobbyClientNS
