@@ -4,11 +4,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# The content tools write the content in an optimised build of their own,
+# configured as scripts/run.sh configures its build so that the two share
+# their compiled objects through ccache; under the sanitizers the tools
+# would take many times as long to write the same content.
+tools=build-tools
+cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$tools" -j "$(nproc)" --target content_tools
+
 build=build-test
 # Line tables (-g1) are all the sanitizers' stack traces need, and cost a
 # fifth less to compile and link than full debugging information.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTOVAR_SANITIZE=ON \
-      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" >/dev/null
+      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" \
+      -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
