@@ -1,7 +1,9 @@
 #include "scriptRuntime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "qApp.h"
 #include "qFile.h"
@@ -16,6 +18,13 @@ namespace {
 // Decoding reads at most this far past an instruction's first byte; the
 // zeroed tail of every code copy keeps those reads inside it.
 constexpr uint32_t kCodeTailBytes = 16;
+
+// The processor time the calling thread has run, in nanoseconds.
+uint64_t threadRunNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return uint64_t(now.tv_sec) * 1'000'000'000u + uint64_t(now.tv_nsec);
+}
 
 }  // namespace
 
@@ -281,7 +290,7 @@ void ScriptRuntime::rtResumeRun(uint32_t runId) {
 void ScriptRuntime::enterSlice() {
   if (activeRuns_++ > 0) return;
   sliceRefused_ = false;
-  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+  deadlineNs_ = threadRunNanoseconds() + uint64_t(timeLimitMs_) * 1'000'000u;
   refillShare();
   budget_ = 0;
   instructionsLeft_ = instructionLimit_;
@@ -310,8 +319,8 @@ void ScriptRuntime::refillShare() {
 
 std::optional<std::string> ScriptRuntime::renewBudget(uint64_t& budget) {
   if (instructionsLeft_ == 0) return "ran too many instructions without sleeping or returning";
-  if (std::chrono::steady_clock::now() >= deadline_)
-    return "ran longer than " + std::to_string(timeLimitMs_) + " ms without sleeping or returning";
+  if (threadRunNanoseconds() >= deadlineNs_)
+    return "ran longer than " + std::to_string(timeLimitMs_) + " ms of processor time without sleeping or returning";
   if (shareLeft_ == 0)
     return "the scripts used up their share of the client's time (" + std::to_string(shareBurst_) +
            " instructions at once, " + std::to_string(sharePerSecond_) + " a second)";

@@ -8,14 +8,14 @@
 // inside runs at most kMaxNestedRuns deep, at most kMaxLiveRuns runs (each
 // with its stack) and as many sleep timers exist at once, and a slice of
 // execution (a start or a wake-up and every run started inside it) that runs
-// longer than the time limit without sleeping or returning is stopped, and
+// for longer than the time limit of processor time without sleeping or
+// returning is stopped, and
 // all runs together take no more than their share of the user-interface
 // thread (see kShareBurst). A run that breaks one of these rules fails
 // (result 4) and is traced; a start refused by a limit ends every run of the
 // slice that led to it.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -106,7 +106,9 @@ class ScriptRuntime {
   static constexpr uint32_t kMaxLiveRuns = 256;
   static constexpr uint32_t kMaxPendingTimers = kMaxLiveRuns;
   // Far above what a machine's script does between two sleeps, and short
-  // enough to give the client back within about a second.
+  // enough to give the client back within about a second. Counted in the
+  // processor time the thread runs, so that a legitimate script paused by
+  // a busy machine is not stopped for the time other work took.
   static constexpr uint32_t kDefaultTimeLimitMs = 1000;
   // The share of the user-interface thread that all runs together may take,
   // counted in instructions so that it is the same in every build: at most
@@ -302,7 +304,7 @@ class ScriptRuntime {
   uint32_t timeLimitMs_ = kDefaultTimeLimitMs;
   uint64_t budget_ = 0;             // instructions before the next look at the clock
   uint64_t instructionsLeft_ = 0;   // of the instruction limit, beyond the budget
-  std::chrono::steady_clock::time_point deadline_;
+  uint64_t deadlineNs_ = 0;         // of the thread's processor time
   uint32_t activeRuns_ = 0;
   bool sliceRefused_ = false;       // a limit refused a start or a sleep: the slice's runs end
   uint64_t shareBurst_ = kShareBurst;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "../trelvin/app_fixture.h"
 #include "scriptTestSupport.h"
@@ -20,6 +22,13 @@ using namespace reelfaceNS;
 namespace {
 
 std::string withGlobals(std::string const& functions) { return std::string(kZeroedGlobals) + functions; }
+
+// The processor time the calling thread has run.
+std::chrono::nanoseconds threadRunTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 TEST(ScriptRuns, CallsReturnIntoTheCaller) {
   ScriptFixture fixture;
@@ -443,23 +452,52 @@ TEST(ScriptLimitsNested, TheClockStopsEndlessWork) {
       fixture.runtime.setTimeLimit(50);
       fixture.runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
       ASSERT_TRUE(fixture.load(withGlobals(std::string(".function 1\n") + code + "\n.end\n")));
-      auto start = std::chrono::steady_clock::now();
+      auto start = threadRunTime();
       EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecFailed);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-      EXPECT_TRUE(fixture.traced("ran longer than 50 ms")) << fixture.allTraces();
+      EXPECT_LT(threadRunTime() - start, std::chrono::seconds(2));
+      EXPECT_TRUE(fixture.traced("ran longer than 50 ms of processor time")) << fixture.allTraces();
       EXPECT_EQ(fixture.runtime.runCount(), 0u);
     }
   }
 }
 
+// The clock counts the processor time the script runs, not the time the
+// thread waits: a script held off the processor (a native that sleeps
+// here, as a busy machine would hold it) for longer than its limit still
+// runs to its end.
+TEST(ScriptLimitsNested, TimeTheThreadWaitsIsNotCountedAgainstTheScript) {
+  for (bool decoded : {true, false}) {
+    SCOPED_TRACE(decoded ? "decoded" : "in place");
+    ScriptFixture fixture;
+    fixture.runtime.setDecodedPath(decoded);
+    fixture.runtime.setTimeLimit(50);
+    fixture.runtime.setTimeShare(UINT64_MAX, UINT64_MAX);
+    fixture.runtime.setClientNative(7, [](ScriptRuntime&) { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+    // Past the sleep, enough instructions that the clock is looked at
+    // again several times before the end.
+    ASSERT_TRUE(fixture.load(withGlobals(R"(
+.function 1
+    call client.7
+top:
+    add u32 [g:256], u8 1
+    cmp u32 [g:256], u32 100000
+    jlt top
+    ret
+.end
+)")));
+    EXPECT_EQ(fixture.runtime.rtStartFunction(1), kExecCompleted) << fixture.allTraces();
+    EXPECT_EQ(fixture.global(256), 100000u);
+  }
+}
+
 // The README promises the client back within about a second of an endless
-// global initialiser, whatever the build: the clock or the scripts' share
-// of the time stops it, whichever comes first.
+// global initialiser's processor time, whatever the build: the clock or
+// the scripts' share of the time stops it, whichever comes first.
 TEST(ScriptLimitsNested, AnEndlessInitialiserGivesTheClientBack) {
   ScriptFixture fixture;
-  auto start = std::chrono::steady_clock::now();
+  auto start = threadRunTime();
   EXPECT_TRUE(fixture.load(".function 0\ntop:\n jmp top\n.end\n"));
-  auto took = std::chrono::steady_clock::now() - start;
+  auto took = threadRunTime() - start;
   EXPECT_LT(took, std::chrono::milliseconds(2500));
   EXPECT_TRUE(fixture.traced("stopped in function 0")) << fixture.allTraces();
 }
