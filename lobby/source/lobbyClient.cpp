@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "chatPane.h"
+#include "gameServices.h"
 #include "lobbyDialogs.h"
 #include "lobbyControls.h"
 #include "login.h"
@@ -72,21 +74,11 @@ Client::Client(std::string const& userName, std::string const& password, bool on
 Client::~Client() {
   shell().pendingServer.reset();
   forgetReservation(userName_, true);
-  beingDestroyed_ = true;
   downloads_.stop();  // no listener call reaches this object from here on
-  for (qSh::qTimer** slot : {&gameStartTimer_, &restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_})
-    stopTimer(*slot);
-  if (systemMessage* open = systemMessage_) {
-    systemMessage_ = nullptr;
-    open->forgetOwner();
-    delete open;
-  }
-  if (gameClient* running = game_) delete running;  // tells onGameClosed, which only forgets it now
-  game_ = nullptr;
-  if (qSh::qModule* module = gameModule_) {
-    gameModule_ = nullptr;
-    releaseGameModule(module);
-  }
+  host_.stopStartTimer();
+  for (qSh::qTimer** slot : {&restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_}) stopTimer(*slot);
+  dialogs_.closeSystemMessage();
+  host_.end();
   closeWindow();
   dialogs_.closeAll();
 
@@ -160,7 +152,7 @@ void Client::switchServer(serverLocation const& location) {
 }
 
 void Client::unloadNet(bool release) {
-  stopTimer(gameStartTimer_);
+  host_.stopStartTimer();
   closeWindow();
   if (Connection3* conn = connection_) {
     connection_ = nullptr;
@@ -266,19 +258,6 @@ void Client::showText(std::string const& message) {
     new systemMessage(*archive, message, this);
 }
 
-void Client::showSystemMessage(bool registering, systemMessage* message) {
-  if (!registering) {
-    if (systemMessage_ == message) systemMessage_ = nullptr;
-    return;
-  }
-  systemMessage* older = systemMessage_;
-  systemMessage_ = message;
-  if (older && older != message) {
-    older->forgetOwner();
-    delete older;
-  }
-}
-
 void Client::lockWindow(bool locked) {
   if (window_) window_->setLocked(locked);
 }
@@ -322,7 +301,7 @@ void Client::noteUserActivity() { lastUserAction_ = qSh::qTimer::getCurTime(); }
 void Client::restartTick() { restartStep(); }
 
 bool Client::restartStep() {
-  if (systemMessage_) return false;
+  if (dialogs_.systemMessageOpen()) return false;
   stopTimer(restartTimer_);
   shell().restartPending = true;
   delete this;
@@ -340,6 +319,64 @@ int Client::visibleGames() const {
   int count = 0;
   for (lobbyGame const& game : games_) count += !game.hidden;
   return count;
+}
+
+// ------------------------------------------------------------ the game
+
+void Client::startGame(std::string const& moduleName, std::string const& serverName) {
+  host_.start(moduleName,
+              gameSeat{netModule(), userName_, connectionPassword_, serverName, gameLabel_, online_, visibleGames() == 1},
+              lobbyGameServices());
+}
+
+// The game runs: the lobby's own connection closes and its window goes,
+// the networking library stays loaded for the game.
+void Client::gameRunning() {
+  if (window_) {
+    auto linesOf = [](cChatQueue const* queue) { return queue ? queue->keptLines() : std::vector<chatLine>{}; };
+    shell().chatKept = chatAcrossGame{userName_, linesOf(window_->lobbyChat()), linesOf(window_->groupChat()),
+                                      window_->lobbyRecall(), window_->groupRecall()};
+  }
+  unloadNet(false);
+}
+
+// The player comes back from a game to what was said before it; another
+// player logging in after the game starts with empty panes.
+void Client::restoreKeptChat() {
+  std::optional<chatAcrossGame> kept = std::move(shell().chatKept);
+  shell().chatKept.reset();
+  welcomeKept_ = false;
+  if (!kept || !window_ || strcasecmp(kept->user.c_str(), userName_.c_str()) != 0) return;
+  if (cChatQueue* lobby = window_->lobbyChat()) lobby->restoreLines(kept->lobby);
+  if (cChatQueue* group = window_->groupChat()) group->restoreLines(kept->group);
+  window_->restoreRecall(kept->lobbyRecall, kept->groupRecall);
+  welcomeKept_ = true;
+}
+
+void Client::onGameClosed(gameClient* closed) {
+  forgetReservation(userName_, false);
+  host_.onGameClosed(closed);
+}
+
+// A kept seat lets the player choose; a server move the game announced is
+// told first.
+void Client::gameEnded() {
+  bool moving = online_ && shell().pendingServer.has_value();
+  bool seatKept = !keptReservation().empty() && !shell().pendingServer;
+  std::unique_ptr<qSh::qSuitCase> archive = seatKept || moving ? lobbyDialogSuitcase() : nullptr;
+  if (archive && seatKept) new askReconnectDlg(*archive, this);
+  else if (archive) new tellMigrateDlg(true, *archive, this);
+  else reconnectSoon();
+}
+
+void Client::onReconnect() {
+  if (qSh::qApp::app) qSh::qApp::app->writeLog("Client::onReconnect() not implemented.");
+}
+
+void Client::reconnectNow() { connect(online_); }
+
+void Client::reconnectSoon() {
+  startTimer(reconnectTimer_, online_ ? kOnlineReconnectMs : kStandAloneReconnectMs, false, &Client::reconnectNow);
 }
 
 }  // namespace lobbyClientNS

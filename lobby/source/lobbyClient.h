@@ -16,6 +16,7 @@
 #include "Connection3.h"
 #include "MessageFactory.h"
 #include "blowfish.h"
+#include "gameHost.h"
 #include "gameInfo.h"
 #include "lobbyDownloads.h"
 #include "lobbyGame.h"
@@ -70,7 +71,7 @@ std::string gameButtonCaption(std::string const& title);
 class dlProgress;
 struct serverLocation;
 
-class Client : public MessageListener3, public ConnectionListener3, public downloadOwner, public gameClientListener {
+class Client : public MessageListener3, public ConnectionListener3, public downloadOwner, public gameHostOwner {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
                             kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
@@ -186,20 +187,20 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // Loads the game module and hands it the game entry record.
   void startGame(std::string const& moduleName, std::string const& serverName) override;
   // The game module's services reach the object through here.
-  gameInfo& info() { return info_; }
-  void setStartError(char const* text);
+  gameInfo& info() { return host_.info(); }
+  void setStartError(char const* text) { host_.setStartError(text); }
   bool setGameStatus(int value) {
-    gameStatus_ = value;
+    host_.setGameStatus(value);
     return true;
   }
-  int gameStatus() const { return gameStatus_; }
-  gameClient* game() const { return game_; }
+  int gameStatus() const { return host_.gameStatus(); }
+  gameClient* game() const { return host_.game(); }
   // The title of the game last started from the table.
   std::string const& chosenTitle() const { return chosenTitle_; }
 
   // The one open system message (registering replaces an older one).
-  void showSystemMessage(bool registering, systemMessage* message);
-  bool systemMessageOpen() const { return systemMessage_ != nullptr; }
+  void showSystemMessage(bool registering, systemMessage* message) { dialogs_.showSystemMessage(registering, message); }
+  bool systemMessageOpen() const { return dialogs_.systemMessageOpen(); }
   // The window's controls go dead and the login starts over shortly.
   void changePlayer() override;
   void noteUserActivity() override;
@@ -219,8 +220,10 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void lockWindow(bool locked) override;
   void sendGameRequest(gameRequest const& request) override;
   void openDownloadDialog(std::string const* text) override;
+  // gameHostOwner
+  void gameRunning() override;
+  void gameEnded() override;
 
-  void fillGameInfo();
   void sendLogin();
   bool onGameList(void const* record);
   void makeGameButton(lobbyGame const& game, int n, captionFont const& captions);
@@ -250,7 +253,6 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void switchServer(serverLocation const& location);
   void restartTick();
   void reconnectNow();
-  void gameStarted();
   void restoreKeptChat();
   void closeWindow();
 
@@ -265,14 +267,12 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   bool seatTaken_ = false, reconnectedByName_ = false;
   bool connectFailed_ = false;
   bool loggedIn_ = false;
-  bool beingDestroyed_ = false;
   // The window's lobby chat came back from a game with its welcome.
   bool welcomeKept_ = false;
   std::unique_ptr<MessageFactory> factory_;
   Connection3* connection_ = nullptr;
   unsigned long routingId_ = 0;
   lobbyControls* window_ = nullptr;
-  systemMessage* systemMessage_ = nullptr;
   std::vector<lobbyGame> games_;
   bool hasGameTable_ = false;
   bool directStart_ = false;
@@ -291,19 +291,13 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
 
   lobbyDownloads downloads_{*this, dialogs_};
 
-  // The game.
-  gameInfo info_;
-  std::string serverName_;
+  // The game: the label of the one being asked for, and its host.
   std::string gameLabel_;
-  std::optional<std::string> startError_;
-  gameClient* game_ = nullptr;
-  qSh::qModule* gameModule_ = nullptr;
-  int gameStatus_ = 0;
+  gameHost host_{*this, dialogs_};
 
   qSh::qTimer* keepAliveTimer_ = nullptr;
   qSh::qTimer* restartTimer_ = nullptr;
   qSh::qTimer* reconnectTimer_ = nullptr;
-  qSh::qTimer* gameStartTimer_ = nullptr;
   qSh::qTimer* groupFixupTimer_ = nullptr;
   void groupFixup() { setGroupState(0); }
 };
@@ -311,7 +305,5 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
 // The networking library the lobby connection object loaded, kept while a
 // game runs; null when none is loaded.
 qSh::qModule*& netModule();
-// Runs a game module's clean-up entry and releases the module.
-void releaseGameModule(qSh::qModule* module);
 
 }  // namespace lobbyClientNS

@@ -1,0 +1,87 @@
+#pragma once
+// Hosting the game module: the start of a game with its entry record, the
+// running game, and the way back to the lobby once the game's client
+// object is gone. The host reaches the lobby connection only through
+// gameHostOwner.
+
+#include <optional>
+#include <string>
+
+#include "gameInfo.h"
+
+namespace qSh {
+class qModule;
+class qTimer;
+}  // namespace qSh
+
+namespace lobbyClientNS {
+
+class openDialogs;
+
+// Who plays the game, as its entry record tells it.
+struct gameSeat {
+  qSh::qModule* netModule;
+  std::string userName, password, serverName, label;
+  bool online, singleGame;
+};
+
+// What the host needs of the lobby connection that owns it. The game tells
+// its end to the owner, which hands it to gameHost::onGameClosed.
+class gameHostOwner : public gameClientListener {
+ public:
+  virtual void showText(std::string const& text) = 0;
+  virtual void lockWindow(bool locked) = 0;
+  // The game runs: the lobby's own connection and window may go.
+  virtual void gameRunning() = 0;
+  // The game is gone: the player gets the lobby back.
+  virtual void gameEnded() = 0;
+
+ protected:
+  ~gameHostOwner() = default;
+};
+
+class gameHost {
+ public:
+  gameHost(gameHostOwner& owner, openDialogs& dialogs) : owner_(owner), dialogs_(dialogs) {}
+  // Ends a running game (its end reaches the owner no more) and releases
+  // the module.
+  ~gameHost();
+  gameHost(gameHost const&) = delete;
+  gameHost& operator=(gameHost const&) = delete;
+
+  // Loads the game module and hands it the entry record: the lobby's
+  // services with the seat's and the module's fields filled in.
+  void start(std::string const& moduleName, gameSeat const& seat, gameInfo const& services);
+  // The game's client object is going; true when it was the running game.
+  void onGameClosed(gameClient* closed);
+  // Ends a running game and releases the module; no end is told.
+  void end();
+
+  gameInfo& info() { return info_; }
+  gameClient* game() const { return game_; }
+  void setStartError(char const* text) { startError_ = text ? text : ""; }
+  void setGameStatus(int value) { gameStatus_ = value; }
+  int gameStatus() const { return gameStatus_; }
+  // Forgets the step that closes the lobby for a game just started.
+  void stopStartTimer();
+
+ private:
+  void fillGameInfo(gameSeat const& seat, gameInfo const& services);
+  void gameStarted();
+
+  gameHostOwner& owner_;
+  openDialogs& dialogs_;
+  gameInfo info_;
+  gameSeat seat_{};
+  std::optional<std::string> startError_;
+  gameClient* game_ = nullptr;
+  qSh::qModule* gameModule_ = nullptr;
+  int gameStatus_ = 0;
+  bool ending_ = false;
+  qSh::qTimer* gameStartTimer_ = nullptr;
+};
+
+// Runs a game module's clean-up entry and releases the module.
+void releaseGameModule(qSh::qModule* module);
+
+}  // namespace lobbyClientNS
