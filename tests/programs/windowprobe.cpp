@@ -3,7 +3,8 @@
 // software cursor and writes what reaches its event handlers to stdout,
 // one line each, flushed at once:
 //   ready X Y                    the window's client area is at X,Y
-//   mouse KIND X Y LAYER         LAYER: panel, plate, glass, ring or display
+//   mouse KIND X Y LAYER         LAYER: panel, plate, glass, ring or display;
+//                                " double" follows on a double click
 //   key down|up KEY "TEXT"       KEY: the framework's key number
 //   close                        the window's close button
 // It ends on Escape, when the window is closed, or after --seconds (60).
@@ -42,7 +43,8 @@ class Probe : public qEvHandler {
 
   bool onMouseEvent(qMouseEvent const& e) override {
     qPoint<short> at = e.getPosition();
-    std::printf("mouse %s %d %d %s\n", mouseKind(e.getType()), at.x(), at.y(), layerName(e.getLayer()));
+    std::printf("mouse %s %d %d %s%s\n", mouseKind(e.getType()), at.x(), at.y(), layerName(e.getLayer()),
+                e.isDClick() ? " double" : "");
     std::fflush(stdout);
     return true;
   }

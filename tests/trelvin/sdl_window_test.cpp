@@ -5,6 +5,7 @@
 // xdotool must reach the program's handlers naming the layer under them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
@@ -70,7 +71,7 @@ class SdlWindowTest : public WindowTest {
   template <typename Good>
   difference settle(std::vector<uint32_t> const& wanted, Good good) {
     difference d;
-    auto end = clock_type::now() + std::chrono::seconds(10);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     do {
       d = compare(screen(), wanted);
       if (good(d)) break;
@@ -145,5 +146,29 @@ TEST_F(SdlWindowTest, ThePointerAndKeysReachTheLayersUnderThem) {
   ASSERT_TRUE(run({"setxkbmap", "fr"}));
   ASSERT_TRUE(xdotool({"key", "eacute"}));
   EXPECT_TRUE(program_->waitFor("key down 54 \"\xE9\"")) << program_->transcript();
+  endProgram();
+}
+
+// Whether two presses make a double click goes by when the X server took
+// them, not by when the program reads them: the program is stopped, as a
+// busy machine holds it, while the clicks are made, and reads them all at
+// once when it goes on.
+TEST_F(SdlWindowTest, ADoubleClickGoesByWhenTheClicksWereMadeNotWhenTheyWereRead) {
+  ASSERT_TRUE(pointAt(20, 400));
+  ASSERT_TRUE(program_->waitFor("mouse mouseMove 20 400 display")) << program_->transcript();
+  ASSERT_TRUE(program_->signal(SIGSTOP));
+  // Three clicks the better part of a second apart, the last one followed
+  // at once by a fourth.
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "40", "1"}));
+  ASSERT_TRUE(program_->signal(SIGCONT));
+  for (char const* press : {"", "", "", " double"}) {
+    EXPECT_EQ(program_->waitFor("mouse leftDown "), std::string("mouse leftDown 20 400 display") + press)
+        << program_->transcript();
+    EXPECT_EQ(program_->waitFor("mouse leftUp "), "mouse leftUp 20 400 display") << program_->transcript();
+  }
   endProgram();
 }

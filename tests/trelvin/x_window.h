@@ -18,6 +18,11 @@
 
 namespace window_test {
 
+// How long a wait for what a program shows, writes or does may last before
+// the test gives up on it: a guard against a hang, far beyond what the
+// busiest machine needs, never what decides whether a test passes.
+constexpr int kHangGuardMs = 120000;
+
 inline bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 // Starts the test's own X server into `server` and says why a test that
@@ -43,7 +48,7 @@ inline std::string firstLineOf(std::string const& command) {
 
 // The X window whose title matches the regular expression, waiting for it;
 // empty when none came.
-inline std::string waitForWindow(std::string const& title, int milliseconds = 20000) {
+inline std::string waitForWindow(std::string const& title, int milliseconds = kHangGuardMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end) {
     std::string found = firstLineOf("xdotool search --name '" + title + "' 2>/dev/null");

@@ -1,5 +1,7 @@
 #include "sdlDisplay.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -202,21 +204,13 @@ void sdlDisplay::handleEvent(SDL_Event const& event) {
       onMouseMove({static_cast<short>(event.motion.x), static_cast<short>(event.motion.y)}, true,
                   buttonsOf(event.motion.state), mouseKeys());
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      qMouseEvent::mouseEvType kind;
-      switch (event.button.button) {
-        case SDL_BUTTON_LEFT: kind = down ? qMouseEvent::leftDown : qMouseEvent::leftUp; break;
-        case SDL_BUTTON_RIGHT: kind = down ? qMouseEvent::rightDown : qMouseEvent::rightUp; break;
-        case SDL_BUTTON_MIDDLE: kind = down ? qMouseEvent::middleDown : qMouseEvent::middleUp; break;
-        default: return;
-      }
-      onMouseButton(kind, {static_cast<short>(event.button.x), static_cast<short>(event.button.y)},
-                    buttonsOf(SDL_GetMouseState(nullptr, nullptr)), mouseKeys(),
-                    down && event.button.clicks == 2);
+    case SDL_SYSWMEVENT:
+      notePressTime(event.syswm.msg);
       break;
-    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      handleButton(event.button);
+      break;
     case SDL_MOUSEWHEEL: {
       int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       onMouseWheel(mouseInWindow(), notches, kLinesPerNotch);
@@ -229,6 +223,30 @@ void sdlDisplay::handleEvent(SDL_Event const& event) {
     default:
       break;
   }
+}
+
+// A press is a double click by the times the presses were made: the X
+// server's, which SDL passes on in the window system's event just ahead of
+// its own; SDL's time of queueing it where there is none.
+void sdlDisplay::notePressTime(SDL_SysWMmsg const* message) {
+  if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == ButtonPress)
+    pressTime_ = uint32_t(message->msg.x11.event.xbutton.time);
+}
+
+void sdlDisplay::handleButton(SDL_MouseButtonEvent const& event) {
+  bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  uint32_t time = pressTime_.value_or(event.timestamp);
+  pressTime_.reset();
+  qMouseEvent::mouseEvType kind;
+  switch (event.button) {
+    case SDL_BUTTON_LEFT: kind = down ? qMouseEvent::leftDown : qMouseEvent::leftUp; break;
+    case SDL_BUTTON_RIGHT: kind = down ? qMouseEvent::rightDown : qMouseEvent::rightUp; break;
+    case SDL_BUTTON_MIDDLE: kind = down ? qMouseEvent::middleDown : qMouseEvent::middleUp; break;
+    default: return;
+  }
+  bool doubleClick = down && clicks_.press(event.button, event.x, event.y, time);
+  onMouseButton(kind, {static_cast<short>(event.x), static_cast<short>(event.y)},
+                buttonsOf(SDL_GetMouseState(nullptr, nullptr)), mouseKeys(), doubleClick);
 }
 
 void sdlDisplay::handleWindowEvent(SDL_WindowEvent const& event) {

@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "bufferDisplay.h"
+#include "doubleClicks.h"
+#include "sdlIFace.h"
 
 namespace qSh {
 
@@ -35,11 +39,17 @@ class sdlDisplay : public bufferDisplay {
   bool ensureTexture();
   void handleWindowEvent(SDL_WindowEvent const& event);
   void handleKey(SDL_KeyboardEvent const& event);
+  void handleButton(SDL_MouseButtonEvent const& event);
+  void notePressTime(SDL_SysWMmsg const* message);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  // SDL's own count of clicks goes by when it reads the presses; as SDL
+  // does, the second press may land 32 pixels from the first either way.
+  doubleClicks clicks_{sdlIFace::kDoubleClickTime, 32};
+  std::optional<uint32_t> pressTime_;  // the X server's time of the press SDL reports next
 };
 
 // The framework's key number of an SDL scancode; vkNone when it has none.

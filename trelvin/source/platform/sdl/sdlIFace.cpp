@@ -94,6 +94,9 @@ sdlIFace::sdlIFace() {
                       __LINE__, false);
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  // The window system's own events come too, ahead of what SDL makes of
+  // them: the display takes the time the X server stamped on each press.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 sdlIFace::~sdlIFace() {

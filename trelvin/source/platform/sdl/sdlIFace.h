@@ -38,14 +38,14 @@ class sdlIFace : public sysIFace {
   // activate changes nothing.
   bool findPriorInstance(bool activate) override;
 
+  static constexpr uint32_t kDoubleClickTime = 500;
+
  protected:
   bool handleOneMessage() override;
   void waitForMessage() override;
   bool readsConsole() const override { return true; }
 
  private:
-  static constexpr uint32_t kDoubleClickTime = 500;
-
   uint32_t wakeEvent_ = 0;
   int instanceLock_ = -1;
   std::string soundProblem_;
