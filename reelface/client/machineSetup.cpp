@@ -62,11 +62,8 @@ void chooseArtVariant() {
   // either. Art the player left to the game is chosen afresh for every
   // machine: a jackpot machine's 800 x 600 art would otherwise stay for the
   // machines after it, too wide to stand beside the drawer.
-  if (m.vars.get(mvArtLetter) == 0 || m.player.displayLetter == 0) {
-    char chosen = char(m.player.displayLetter);
-    char best = chosen && machineArtExists(nullptr, chosen, false) ? chosen : variantForSize(displaySizeCode());
-    if (best) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
-  }
+  if (m.vars.get(mvArtLetter) == 0 || m.player.displayLetter == 0)
+    if (char best = setupArtLetter()) m.vars.set(mvArtLetter, uint32_t(uint8_t(best)));
   if (!machineArtExists(nullptr, '6', false) && !machineArtExists(nullptr, '8', false))
     underSetupFlag([] { applyDisplayMode(displayScreenMode(), kLargeDisplay); });
   if (!machineArtExists(nullptr, currentArtLetter(), false)) underSetupFlag([] { switchArtVariant(0, true, false); });
@@ -211,6 +208,9 @@ bool setupMachine(MachineLayout* record) {
                                 std::pair{record->layoutWord7, record->layoutWord8}})
     if (archive != 0) preloadArchiveSound(uint16_t(archive), uint16_t(sound));
   if (m.script) m.script->rtUnloadAll();
+  // The player's view is kept beyond the base of the art the screen was
+  // built in; the view taken with the player state counted from another.
+  placeForStoredView();
   keepScreenAnchor(anchor);
   refreshArtSwitchButtons();
   sendMachineField(uint16_t(record->machineId));

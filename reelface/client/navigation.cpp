@@ -42,7 +42,7 @@ MenuHeader& menuHeader() {
 
 void buildNavigation(MachineLayout const& layout) {
   navigationPanel().build(pinnedOption(), soundsOn());
-  navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn());
+  syncDrawerWithMachine();
   navigationPanel().setSoundOutput(soundOutput());
   navigationMap().build();
   menuHeader().build(layout);
@@ -86,6 +86,8 @@ void syncNavigationPreferences() {
   navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn());
   fitMachineBesideDrawer();
 }
+
+void syncDrawerWithMachine() { navigationPanel().syncPreferences(drawerStaysOpen(), soundsOn()); }
 
 void applyNavigationButton(int index) {
   switch (index) {

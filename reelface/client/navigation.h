@@ -41,6 +41,9 @@ void navPanelCommand(bool enabled);
 // The panel follows the player's options: pinned (not auto-hide) and sound;
 // the machine moves beside a drawer pinned open, or back to the middle.
 void syncNavigationPreferences();
+// The drawer open beside the machine when the player keeps it pinned and
+// the machine's art leaves it room on the display, closed otherwise.
+void syncDrawerWithMachine();
 // The panel's own pin and sound buttons change the player's options (the
 // machine follows the pin as above).
 void applyNavigationButton(int index);

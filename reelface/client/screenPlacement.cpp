@@ -2,6 +2,7 @@
 
 #include "clientState.h"
 #include "machineScreen.h"
+#include "navigation.h"
 #include "payLines.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -94,6 +95,8 @@ int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bo
   return clamp ? clamp : placed.y();
 }
 
+void placeForStoredView() { placeForViewOffset(storedScroll()); }
+
 void placeForViewOffset(int16_t value) {
   placeMachineScreen(qSh::qPoint<short>(machineScreenOffset().x(), short(value + artCentringOffset(currentArtLetter(), 2))),
                      0, 2, false);
@@ -150,6 +153,28 @@ void switchArtVariant(char letter, bool send, bool relayout) {
   m.player.displayLetter = letter;
   sendPlayerState(psHasValues | psDisplaySize);
   if (relayout && changed) showArtVariant(taken);
+}
+
+char setupArtLetter() {
+  ClientModule const& m = clientModule();
+  char chosen = char(m.player.displayLetter);
+  if (chosen && machineArtExists(nullptr, chosen, false)) return chosen;
+  return variantForSize(displaySizeCode());
+}
+
+void fitMachineToDisplay() {
+  ClientModule& m = clientModule();
+  if (!m.layout) return;
+  char letter = setupArtLetter();
+  if (!letter) letter = currentArtLetter();
+  takeArtVariant(letter);
+  syncDrawerWithMachine();
+  // Every design place counts from the display's middle, so the screen is
+  // laid out again even in the same art.
+  showArtVariant(letter);
+  // The view a set-up gives a screen with nothing before it: the scroll
+  // kept from the old display would be measured from another middle.
+  keepScreenAnchor(ScreenAnchor{});
 }
 
 void fitMachineBesideDrawer() {

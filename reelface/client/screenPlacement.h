@@ -23,10 +23,19 @@ void fitMachineBesideDrawer();
 // has '6' art; disables them otherwise. Leaves them alone without a machine
 // and on machines 5000 to 5999.
 void refreshArtSwitchButtons();
+// The art a machine set-up takes on this display: the player's own choice
+// when the machine has it, else the largest that fits; 0 when none exists.
+char setupArtLetter();
+// After the display changed while a machine is shown: the machine in the
+// art a set-up on this display takes, laid out and placed as that set-up
+// lays it out.
+void fitMachineToDisplay();
 bool applyDisplayMode(int screenMode, int sizeCode);
 // The player's stored view offset taken from the server: the layout's base
 // offset plus the value places the screen, without sending it back.
 void placeForViewOffset(int16_t value);
+// The same for the player's stored view offset of the machine shown.
+void placeForStoredView();
 // The layout's base vertical offset for a letter and display size code,
 // beyond the middle of the display where the design places stand the art.
 int16_t artCentringOffset(char letter, int sizeCode);

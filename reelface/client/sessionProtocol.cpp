@@ -69,8 +69,14 @@ void takeFields(SlotsPlayerState const& state) {
   if (mask & psOptionBits) p.optionBits = uint16_t(state.optionBits);
   if (mask & psOptionChoice) p.optionChoice = uint16_t(state.optionChoice);
   if (mask & psOptionFlagA) p.optionFlagA = uint16_t(state.optionFlagA);
-  if (mask & psLinesBet) m.vars.set(mvLinesBet, uint32_t(state.linesBet));
-  if (mask & psBetPerLine) m.vars.set(mvBetPerLine, uint32_t(state.betPerLineSetting));
+  // The bet a machine's script holds is the player's, set on that machine;
+  // the server's figures are the last play's, perhaps on another machine,
+  // and would change the bet under the player (as an answer that opens a
+  // dialog does).
+  if (!m.vars.bound()) {
+    if (mask & psLinesBet) m.vars.set(mvLinesBet, uint32_t(state.linesBet));
+    if (mask & psBetPerLine) m.vars.set(mvBetPerLine, uint32_t(state.betPerLineSetting));
+  }
   if (mask & psOptionFlagC) p.optionFlagC = uint16_t(state.optionFlagC);
   CatalogRow const* row = currentMachineRow();
   bool usesA = !row || (row->flags & cgViewOffsetA);

@@ -223,6 +223,10 @@ bool CSlotEvHandler::system(qSh::qSysEvent const& event) {
         layoutState_ = 2;
         if (!(m.clientFlags & cfSetupDisplayChange)) relayoutAllSprites(currentArtLetter());
         refreshArtSwitchButtons();
+      } else if (!(m.clientFlags & cfSetupDisplayChange)) {
+        // The display changed under a machine: it stands as a set-up on
+        // this display would stand it, not in the old display's places.
+        fitMachineToDisplay();
       }
       if (!(m.clientFlags & cfSetupDisplayChange)) placeMachineScreen(machineScreenOffset(), 0, 0, true);
       placeNavigation();
