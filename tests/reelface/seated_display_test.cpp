@@ -118,18 +118,24 @@ constexpr WalkStep kWalk[] = {{qSh::qDisplay::rez800x600, '6'},
                               {qSh::qDisplay::rez1280x1024, '1'},
                               {qSh::qDisplay::rez800x600, '6'}};
 
-std::vector<std::string> catalogueGroups() {
-  std::vector<std::string> groups;
-  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog())
-    if (std::find(groups.begin(), groups.end(), row.groupName) == groups.end()) groups.emplace_back(row.groupName);
-  return groups;
+// The catalogue in parts of a few machines, each part a case of its own,
+// so that no case runs long in the sanitizer build.
+constexpr std::size_t kMachinesPerPart = 12;
+
+std::vector<std::size_t> catalogueParts() {
+  std::vector<std::size_t> parts;
+  for (std::size_t first = 0; first < reelhostNS::machineCatalog().size(); first += kMachinesPerPart)
+    parts.push_back(first / kMachinesPerPart);
+  return parts;
 }
 
-class SeatedDisplayWalk : public SeatedDisplayChange, public ::testing::WithParamInterface<std::string> {};
+class SeatedDisplayWalk : public SeatedDisplayChange, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(SeatedDisplayWalk, EveryMachineStandsAsAFreshSetUpOnEveryDisplay) {
-  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
-    if (row.groupName != GetParam()) continue;
+  auto const& catalogue = reelhostNS::machineCatalog();
+  std::size_t first = GetParam() * kMachinesPerPart, end = std::min(first + kMachinesPerPart, catalogue.size());
+  for (std::size_t index = first; index < end; ++index) {
+    reelhostNS::CatalogRow const& row = catalogue[index];
     std::string id = std::to_string(row.machineId);
     ServerLayout shown(row.machineId);
     ASSERT_NE(shown.layout, nullptr) << id;
@@ -170,8 +176,10 @@ TEST_P(SeatedDisplayWalk, EveryMachineStandsAsAFreshSetUpOnEveryDisplay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SeatedDisplayWalk, ::testing::ValuesIn(catalogueGroups()),
-                         [](::testing::TestParamInfo<std::string> const& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Catalogue, SeatedDisplayWalk, ::testing::ValuesIn(catalogueParts()),
+                         [](::testing::TestParamInfo<std::size_t> const& info) {
+                           return "part" + std::to_string(info.param + 1);
+                         });
 
 }  // namespace
 
