@@ -7,7 +7,9 @@
 // state set, the script must find them to be what the win it showed
 // leaves, and the credit meter on the screen must have changed. A player
 // who brings few credits finds the bet lowered to what they pay, and with
-// none left SPIN offers and then adds credits from the bankroll.
+// none left SPIN offers and then adds credits from the bankroll. A
+// display size chosen in the options while seated lays the machine out as
+// its set-up on that display does, and the bet and the next play go on.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include "../reelhost/testFolder.h"
 #include "testPaths.h"
+#include "window_golden.h"
 #include "window_program.h"
 #include "x_window.h"
 
@@ -234,6 +237,115 @@ TEST_F(GameHostWindowTest, TheBetComesDownToTheCreditsAndSpinAddsCreditsWhenNone
   EXPECT_NE(creditMeter(), empty) << "the second press adds the credits";
   ASSERT_TRUE(playOnce()) << log();
   EXPECT_EQ(countInLog("script: play of 5 shows the server's win"), 2u) << log();
+  EXPECT_EQ(countInLog("differs from the server"), 0u) << log();
+#endif
+}
+
+// Where the machine's own buttons and the options dialog stand on either
+// display: the 8027 machine in its 640 x 480 art on the 800 x 600 window
+// and in its 800 x 600 art on the 1024 x 768 one, beside the drawer pinned
+// open; the options dialog and the machine list in the window's middle.
+struct DisplayPlaces {
+  int width, height;
+  Point machineOptions;
+  Point sizeRows[2];  // the options dialog's rows "800 x 600" and "1024 x 768"
+  Point optionsOk;
+  // What stays put on the machine whatever is played: the marquee, the
+  // line labels at the left and the outer ones at the right (where no line
+  // is drawn over them), the button panel.
+  Area fixed[4];
+};
+constexpr DisplayPlaces kAt800{800, 600, {177, 502}, {{462, 188}, {462, 206}}, {604, 484},
+                               {{40, 68, 570, 56}, {86, 140, 20, 248}, {556, 150, 22, 200}, {8, 472, 626, 64}}};
+constexpr DisplayPlaces kAt1024{1024, 768, {253, 636}, {{574, 272}, {574, 290}}, {716, 568},
+                                {{64, 92, 736, 66}, {68, 162, 26, 364}, {798, 180, 30, 290}, {40, 598, 786, 82}}};
+
+constexpr double kStray = 0.002;
+
+class SeatedDisplayWindowTest : public GameHostWindowTest {
+ protected:
+  // The window once it has the display's size and has stopped changing (two
+  // looks a moment apart the same); the last look when it never settles.
+  Picture settled(DisplayPlaces const& at) {
+    xdotool({"mousemove", "--window", window_, std::to_string(at.width - 10), std::to_string(at.height - 10)});
+    Picture last;
+    auto end = clock_type::now() + std::chrono::seconds(20);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      Picture now = windowPicture(xserver_->display(), window_);
+      if (now.width == at.width && now.height == at.height && now.rgb == last.rgb) return now;
+      last = std::move(now);
+    } while (clock_type::now() < end);
+    return last;
+  }
+  // The machine's OPTIONS, the display's row, OK.
+  void chooseDisplay(DisplayPlaces const& from, DisplayPlaces const& to) {
+    std::size_t opened = countInLog("the options dialog is open");
+    ASSERT_TRUE(click(from.machineOptions));
+    ASSERT_TRUE(waitForLog("the options dialog is open", opened + 1, 10000)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(click(from.sizeRows[to.width == 1024 ? 1 : 0]));
+    ASSERT_TRUE(click(from.optionsOk));
+  }
+  // The total bet of the last play the script logged; 0 before any.
+  uint32_t lastPlay() const {
+    std::string text = log();
+    std::regex play("script: play of ([0-9]+)");
+    uint32_t bet = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), play), last; it != last; ++it) bet = uint32_t(std::stoul((*it)[1]));
+    return bet;
+  }
+  // The largest share of a fixed part of the machine that the two pictures
+  // show differently; the window's picture is kept for a look when the
+  // share is more than a stray pixel's.
+  static double fixedPartsDiffer(DisplayPlaces const& at, Picture const& shown, Picture const& setUp, std::string const& name) {
+    double worst = 0;
+    for (Area const& area : at.fixed) worst = std::max(worst, differingShare(shown, setUp, area));
+    if (worst >= kStray) writePNG(shown, fs::temp_directory_path() / ("kestovar-seated-window-" + name + ".png"));
+    return worst;
+  }
+};
+
+// Seated at the interactive machine on the 800 x 600 window with the bet
+// raised, the player chooses 1024 x 768 in the machine's options: the
+// machine stands in its 800 x 600 art as a set-up at that size stands it,
+// the lines and bet stay, and SPIN plays at once at that bet with the win
+// drawn on the reels. Back on 800 x 600 the same holds.
+TEST_F(SeatedDisplayWindowTest, TheDisplayChangedWhileSeatedStandsTheMachineAsAFreshSetUp) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host and the machine scripts are not built";
+#else
+  ::setenv("KESTOVAR_REELHOST_SEED", "3", 1);
+  startHost({"--machine", "8027", "--installed"});
+  if (HasFatalFailure()) return;
+  sitDown("8027");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(key("b"));
+  ASSERT_TRUE(playOnce()) << log();
+  uint32_t bet = lastPlay();
+  Picture setUp800 = settled(kAt800);
+
+  chooseDisplay(kAt800, kAt1024);
+  if (HasFatalFailure()) return;
+  // The machine's set-up on the 1024 x 768 display beside the drawer, as
+  // the headless display draws it.
+  Picture setUp1024 = readPNG(fs::path(KESTOVAR_GOLDEN_DIR) / "beside_drawer_1024_8027.png");
+  ASSERT_EQ(setUp1024.width, 1024);
+  Picture seated = settled(kAt1024);
+  ASSERT_EQ(seated.width, 1024) << log();
+  EXPECT_LT(fixedPartsDiffer(kAt1024, seated, setUp1024, "1024-seated"), kStray);
+  std::size_t plays = countInLog("script: play of");
+  ASSERT_TRUE(key("space"));
+  ASSERT_TRUE(waitForLog("script: play of", plays + 1, 20000)) << log();
+  EXPECT_EQ(lastPlay(), bet) << log();
+  EXPECT_LT(fixedPartsDiffer(kAt1024, settled(kAt1024), setUp1024, "1024-played"), kStray);
+
+  chooseDisplay(kAt1024, kAt800);
+  if (HasFatalFailure()) return;
+  EXPECT_LT(fixedPartsDiffer(kAt800, settled(kAt800), setUp800, "800-back"), kStray);
+  ASSERT_TRUE(playOnce()) << log();
+  EXPECT_EQ(lastPlay(), bet) << log();
+  EXPECT_LT(fixedPartsDiffer(kAt800, settled(kAt800), setUp800, "800-played"), kStray);
   EXPECT_EQ(countInLog("differs from the server"), 0u) << log();
 #endif
 }
