@@ -16,6 +16,12 @@ foreach(target lobby Updater trelvin trelvinsdl trelvinmedia wirlo reelhost reel
     message(WARNING "the installation lacks ${target}, which this configuration does not build")
   endif()
 endforeach()
+# Everything a player's program or module loads lies beside it in the build
+# tree too, so it is linked with the installed run path: installing rewrites
+# nothing, and the build tree's copy does not carry the run path CMake would
+# pad for that rewrite with an empty entry, which the loader takes for the
+# working folder.
+set_target_properties(${KESTOVAR_PLAYER_TARGETS} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 # A player's programs and modules go without their debugging information
 # (a tenth of their size); the build tree keeps it for whoever debugs.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
