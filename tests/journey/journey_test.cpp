@@ -125,7 +125,7 @@ class JourneyTest : public ::testing::Test {
     return text.str();
   }
   // Waits until the log holds the pattern count times.
-  bool waitForLog(std::string const& pattern, std::size_t count = 1, int milliseconds = 20000) {
+  bool waitForLog(std::string const& pattern, std::size_t count = 1, int milliseconds = kHangGuardMs) {
     std::regex wanted(pattern);
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
@@ -137,7 +137,7 @@ class JourneyTest : public ::testing::Test {
     return false;
   }
   std::optional<StoredPlayer> waitForPlayerFile(std::function<bool(StoredPlayer const&)> const& done,
-                                                int milliseconds = 10000) {
+                                                int milliseconds = kHangGuardMs) {
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     std::optional<StoredPlayer> stored;
     do {
@@ -151,7 +151,7 @@ class JourneyTest : public ::testing::Test {
   void startProgram() {
     running_ = std::make_unique<WindowProgram>(std::vector<std::string>{program_.string()});
     ASSERT_TRUE(running_->started());
-    window_ = waitForWindow("^Kestovar -$", 30000);
+    window_ = waitForWindow("^Kestovar -$");
     ASSERT_FALSE(window_.empty()) << "no login window:\n" << running_->transcript();
   }
 
@@ -165,7 +165,7 @@ class JourneyTest : public ::testing::Test {
   bool clickUntilLogged(Point at, std::string const& pattern, std::size_t count) {
     for (int tries = 0; tries < 4; ++tries)
       if (!click(at) || waitForLog(pattern, count, 3000)) return true;
-    return waitForLog(pattern, count, 0);
+    return waitForLog(pattern, count);
   }
   // One play: a click on the button or the space bar starts it, the same
   // again soon after stops the reels; done when the play's line is logged.
@@ -175,7 +175,7 @@ class JourneyTest : public ::testing::Test {
       if (!(button ? click(*button) : key("space"))) return false;
       pause(300);
     }
-    auto end = clock_type::now() + std::chrono::seconds(15);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     while (playsIn(log()).size() == before && clock_type::now() < end) pause(100);
     return playsIn(log()).size() > before;
   }
@@ -191,7 +191,7 @@ class JourneyTest : public ::testing::Test {
   // The window compared with its golden picture: retried for a while, as
   // the program draws at its own pace; on a difference the window's picture
   // is left beside the program's screenshots for review.
-  Picture expectLooksLike(std::string const& name, double tolerance = 0.03, int milliseconds = 6000) {
+  Picture expectLooksLike(std::string const& name, double tolerance = 0.03, int milliseconds = kHangGuardMs) {
     xdotool({"mousemove", "--window", window_, std::to_string(kRestingPointer.x), std::to_string(kRestingPointer.y)});
     Picture golden = readPNG(fs::path(KESTOVAR_GOLDEN_DIR) / (name + ".png"));
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
@@ -224,7 +224,7 @@ class JourneyTest : public ::testing::Test {
 
 // The program ends by itself with status 0 and no sanitizer report.
 void expectCleanEnd(WindowProgram& program) {
-  EXPECT_EQ(program.waitExit(30000), 0) << program.transcript();
+  EXPECT_EQ(program.waitExit(), 0) << program.transcript();
   std::string said = program.transcript();
   for (char const* report : {"Sanitizer", "runtime error:"}) EXPECT_EQ(said.find(report), std::string::npos) << said;
 }
@@ -254,14 +254,14 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("04-machine-lobby", 0.05);
 
   // 5. Two stops further on, a cabinet: its machine comes on screen.
-  for (int stop = 0; stop < 2; ++stop) {
+  for (int stop = 2; stop <= 3; ++stop) {
     ASSERT_TRUE(click(kWalkForward));
-    pause(2500);
+    ASSERT_TRUE(waitForLog("the machine lobby shows stop " + std::to_string(stop) + " of")) << log();
   }
   expectLooksLike("05-third-stop", 0.05);
   ASSERT_TRUE(click(kCabinet));
   ASSERT_TRUE(waitForLog("reelface: machine 8115 on screen")) << log();
-  EXPECT_NE(waitForWindow("\\[ Cosmic Spin \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Cosmic Spin \\]"), "");
   expectLooksLike("05-machine", 0.05);
   std::optional<StoredPlayer> before = waitForPlayerFile([](StoredPlayer const&) { return true; });
   ASSERT_TRUE(before) << "no record of " << kPlayer << " in " << playerFile();
@@ -278,7 +278,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
     if (plays.back().win > 0 && std::count_if(plays.begin(), plays.end(), [](Play const& p) { return p.win > 0; }) == 1) {
       // Tight, as the won lines are thin: the whole win shows first, then
       // the lines take turns, and the whole win comes back within the wait.
-      Picture win = expectLooksLike("06-win", 0.008, 9000);
+      Picture win = expectLooksLike("06-win", 0.008);
       EXPECT_GT(brightShare(win, kWinMeter), 0.02) << "no win on the meter";
       writePNG(win, outFolder_ / "machine-win.png");
     }
@@ -305,7 +305,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_TRUE(click(kClassicRow));
   ASSERT_TRUE(click(kPlayButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen")) << log();
-  EXPECT_NE(waitForWindow("\\[ Vegas Fruits \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Vegas Fruits \\]"), "");
   ASSERT_TRUE(play(std::nullopt)) << log();
   expectLooksLike("08-classic", 0.05);
 

@@ -113,7 +113,7 @@ class GameDialogsWindowTest : public ::testing::Test {
   }
   // The first match of the pattern in the log after the count earlier ones;
   // empty when none comes in time.
-  std::string waitForLog(std::string const& pattern, std::size_t earlier = 0, int milliseconds = 20000) {
+  std::string waitForLog(std::string const& pattern, std::size_t earlier = 0, int milliseconds = kHangGuardMs) {
     std::regex wanted(pattern);
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
@@ -140,7 +140,7 @@ class GameDialogsWindowTest : public ::testing::Test {
   // (the server writes at its own pace); the last one read when it never is.
   std::optional<StoredPlayer> waitForPlayer(std::string const& name, std::function<bool(StoredPlayer const&)> const& done) {
     std::optional<StoredPlayer> stored;
-    auto end = clock_type::now() + std::chrono::seconds(10);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       stored = readPlayerFile(playerFile(), name);
@@ -176,7 +176,7 @@ class GameDialogsWindowTest : public ::testing::Test {
 
   // The share of the area that is light, waited for until it passes (or
   // stays under) the bound; the window is saved when it does not.
-  bool areaTurns(Area area, bool light, std::string const& name, int milliseconds = 6000) {
+  bool areaTurns(Area area, bool light, std::string const& name, int milliseconds = kHangGuardMs) {
     pointAt(kRestingPointer);
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
@@ -194,7 +194,7 @@ class GameDialogsWindowTest : public ::testing::Test {
   Picture expectLooksLike(std::string const& name, double tolerance = 0.03, bool pointerAway = true) {
     if (pointerAway) pointAt(kRestingPointer);
     Picture golden = readPNG(fs::path(KESTOVAR_GOLDEN_DIR) / (name + ".png"));
-    auto end = clock_type::now() + std::chrono::seconds(6);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     Picture shown;
     double share = 1;
     do {
@@ -246,7 +246,7 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   // screen, dark before, shows the machine.
   Picture before = screen();
   pointAt(kSecondCabinet);
-  auto end = clock_type::now() + std::chrono::seconds(5);
+  auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
   double changed = 0;
   while (changed < 0.1 && clock_type::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -258,7 +258,7 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   // A click on it: its machine comes on screen.
   ASSERT_TRUE(click(kSecondCabinet));
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
-  EXPECT_NE(waitForWindow("\\[ Turbo Fever \\]", 5000), "");
+  EXPECT_NE(waitForWindow("\\[ Turbo Fever \\]"), "");
   expectLooksLike("walk-machine", 0.05);
 }
 
@@ -322,7 +322,7 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
   // with the letter, and the same letter again to the one after it.
   for (auto [earlier, title] : {std::pair<std::size_t, char const*>{1, "Fruit Stand"}, {2, "Firecracker Sevens"}}) {
     ASSERT_TRUE(key("f"));
-    std::string typed = waitForLog("the machine dialog selects machine \\d+, .*", earlier, 5000);
+    std::string typed = waitForLog("the machine dialog selects machine \\d+, .*", earlier);
     EXPECT_EQ(typed.substr(typed.find(", ") + 2), title) << log();
   }
   expectLooksLike("machine-dialog-typed", 0.03);

@@ -51,7 +51,7 @@ class LobbyKillTest : public LobbyWindowTest {
 
   // The player's record once the file holds one that passes the check.
   template <typename Check>
-  std::optional<Record> waitForRecord(std::string const& name, Check check, int milliseconds = 10000) {
+  std::optional<Record> waitForRecord(std::string const& name, Check check, int milliseconds = kHangGuardMs) {
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
       if (auto players = readPlayerFile(playerFile()))
@@ -87,10 +87,13 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   // Space spins, wherever the machine's art puts its SPIN button.
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", machine}));
   ASSERT_TRUE(xdotool({"key", "space"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<uint32_t> before = windowPixels(xserver_->display(), machine);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_NE(before, windowPixels(xserver_->display(), machine)) << "the reels do not move";
+  bool moving = false;
+  for (auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); !moving && clock_type::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    moving = before != windowPixels(xserver_->display(), machine);
+  }
+  ASSERT_TRUE(moving) << "the reels do not move";
   ASSERT_TRUE(program_->signal(SIGKILL));
   EXPECT_EQ(program_->waitExit(), -1);
 
@@ -119,7 +122,7 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
   // The first cabinet's machine, 8119, by its title in the window's.
   ASSERT_EQ(recorded[kMachine], 8119u);
-  machine = waitForWindow("\\[ Neon Nights \\]", 30000);
+  machine = waitForWindow("\\[ Neon Nights \\]");
   ASSERT_FALSE(machine.empty()) << "the game did not resume the machine:\n" << program_->transcript();
   EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";
 

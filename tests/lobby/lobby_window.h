@@ -142,7 +142,7 @@ class LobbyWindowTest : public ::testing::Test {
   // Waits until the area passes the check (the program draws at its own
   // pace); false when it did not within the time.
   bool areaTurns(std::string const& window, Area a, std::function<bool(std::vector<uint32_t> const&)> const& check,
-                 int milliseconds = 6000) {
+                 int milliseconds = kHangGuardMs) {
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -152,10 +152,11 @@ class LobbyWindowTest : public ::testing::Test {
   }
 
   bool machineLit(std::string const& machine) {
-    for (int tries = 0; tries < 40; ++tries) {
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    do {
       if (litShare(xserver_->display(), machine) > 0.5) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    } while (clock_type::now() < end);
     return false;
   }
 

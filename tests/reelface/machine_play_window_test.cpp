@@ -99,7 +99,7 @@ class GameHostWindowTest : public WindowTest {
   // check of the server's credits at the play's end).
   bool playOnce() {
     std::size_t before = countInLog("script: play of");
-    return click(kSpin) && waitForLog("script: play of", before + 1, 20000);
+    return click(kSpin) && waitForLog("script: play of", before + 1, kHangGuardMs);
   }
   bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
   // The host started in its window on the machine lobby, with the arguments given.
@@ -108,15 +108,15 @@ class GameHostWindowTest : public WindowTest {
     command.insert(command.end(), args.begin(), args.end());
     program_ = std::make_unique<WindowProgram>(command);
     ASSERT_TRUE(program_->started());
-    window_ = waitForWindow("^gamehost$|Kestovar", 30000);
+    window_ = waitForWindow("^gamehost$|Kestovar");
     ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
-    ASSERT_TRUE(waitForLog("the machine lobby is open", 1, 20000)) << log();
+    ASSERT_TRUE(waitForLog("the machine lobby is open", 1, kHangGuardMs)) << log();
   }
   // The machine list, its favourites, and Return plays the one there (with
   // the coins in typed first, when given).
   void chooseTheFavourite(std::string const& coinsIn = "") {
     ASSERT_TRUE(click(kMachinesButton));
-    ASSERT_TRUE(waitForLog("the machine dialog is open", 1, 10000)) << log();
+    ASSERT_TRUE(waitForLog("the machine dialog is open", 1, kHangGuardMs)) << log();
     ASSERT_TRUE(click(kFavourites));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (!coinsIn.empty()) {
@@ -131,9 +131,9 @@ class GameHostWindowTest : public WindowTest {
   void sitDown(char const* machine, std::string const& coinsIn = "") {
     chooseTheFavourite(coinsIn);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForLog("machine " + std::string(machine) + " on screen", 1, 20000)) << log();
+    ASSERT_TRUE(waitForLog("machine " + std::string(machine) + " on screen", 1, kHangGuardMs)) << log();
     // The records follow the layout; the first play waits for them.
-    ASSERT_TRUE(waitForLog("credits [0-9]+", 1, 10000)) << log();
+    ASSERT_TRUE(waitForLog("credits [0-9]+", 1, kHangGuardMs)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
 
@@ -163,7 +163,7 @@ TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
     for (int spin = 0; spin < 12 && countInLog("bonus board") == 0; ++spin) {
       std::size_t before = countInLog("script: play of");
       ASSERT_TRUE(click(kSpin));
-      auto end = clock_type::now() + std::chrono::seconds(20);
+      auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
       while (countInLog("script: play of") == before && countInLog("bonus board") == 0 && clock_type::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -172,8 +172,8 @@ TEST_P(MachinePlayWindowTest, AClickPlaysAsTheServerPays) {
     // The bet was charged with the spin; the bonus pays on top of it.
     std::vector<uint32_t> before = creditMeter();
     ASSERT_TRUE(click(kBoardCentre));
-    EXPECT_TRUE(waitForLog("bonus pick 1", 1, 5000)) << log();
-    EXPECT_TRUE(waitForLog("script: play of", plays + 1, 20000)) << log();
+    EXPECT_TRUE(waitForLog("bonus pick 1", 1, kHangGuardMs)) << log();
+    EXPECT_TRUE(waitForLog("script: play of", plays + 1, kHangGuardMs)) << log();
     EXPECT_NE(creditMeter(), before) << "the credit meter did not change after the bonus";
   }
   // Every play showed the win the server paid: at each play's end the
@@ -202,12 +202,12 @@ TEST_F(GameHostWindowTest, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineList) 
   std::ofstream(bad) << "garbage";
   startHost({"--machine", "1001", "--script", bad.string()});
   chooseTheFavourite();
-  ASSERT_TRUE(waitForLog("machine 1001 on screen.*did not load", 1, 20000)) << log();
-  ASSERT_TRUE(waitForLog("message: Fatal Error: Failed to load the scripts needed for the machine.", 1, 5000)) << log();
+  ASSERT_TRUE(waitForLog("machine 1001 on screen.*did not load", 1, kHangGuardMs)) << log();
+  ASSERT_TRUE(waitForLog("message: Fatal Error: Failed to load the scripts needed for the machine.", 1, kHangGuardMs)) << log();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::size_t dialogs = countInLog("the machine dialog is open");
   ASSERT_TRUE(click(kMessageOk));
-  EXPECT_TRUE(waitForLog("the machine dialog is open", dialogs + 1, 10000)) << log();
+  EXPECT_TRUE(waitForLog("the machine dialog is open", dialogs + 1, kHangGuardMs)) << log();
   EXPECT_EQ(countInLog("session ended"), 0u) << log();
   EXPECT_EQ(program_->waitExit(200), -1) << "the host ended:\n" << program_->transcript();
 #endif
@@ -227,7 +227,7 @@ TEST_F(GameHostWindowTest, TheBetComesDownToTheCreditsAndSpinAddsCreditsWhenNone
   sitDown("3001", "5");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(key("m"));
-  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, 20000)) << log();
+  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, kHangGuardMs)) << log();
   std::vector<uint32_t> empty = creditMeter();
   ASSERT_TRUE(key("space"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -97,7 +97,7 @@ class UiWindowTest : public WindowTest {
     std::vector<uint32_t> wanted = headlessFrame(themeArgs());
     ASSERT_EQ(wanted.size(), std::size_t(kWidth) * kHeight) << "the demo wrote no headless frame";
     std::size_t count = wanted.size();
-    for (auto end = clock_type::now() + std::chrono::seconds(10); count && clock_type::now() < end;) {
+    for (auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); count && clock_type::now() < end;) {
       count = differing(screen(kWidth, kHeight), wanted);
       if (count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -313,7 +313,7 @@ TEST_F(UiHelpWindowTest, ARealDragOverTheHelpPageSelectsItsText) {
     return count;
   };
   int count = 0;
-  for (auto end = clock_type::now() + std::chrono::seconds(10); count < 40 && clock_type::now() < end;) {
+  for (auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); count < 40 && clock_type::now() < end;) {
     count = highlighted();
     if (count < 40) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

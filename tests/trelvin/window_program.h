@@ -101,7 +101,7 @@ class WindowProgram {
 
   // The next line that starts with the prefix, skipping others; none when
   // the program ends or the time runs out first.
-  std::optional<std::string> waitFor(std::string const& prefix, int milliseconds = 10000) {
+  std::optional<std::string> waitFor(std::string const& prefix, int milliseconds = kHangGuardMs) {
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
       while (std::optional<std::string> line = takeLine()) {
@@ -115,7 +115,7 @@ class WindowProgram {
 
   // Waits for the program's own end: its exit code, or -1 when it was
   // killed (a sanitizer abort) or did not end in time.
-  int waitExit(int milliseconds = 10000) {
+  int waitExit(int milliseconds = kHangGuardMs) {
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     while (clock_type::now() < end) {
       int status = 0;
@@ -188,7 +188,7 @@ class WindowTest : public ::testing::Test {
   void start(std::vector<std::string> args) {
     program_ = std::make_unique<WindowProgram>(std::move(args));
     ASSERT_TRUE(program_->started());
-    std::optional<std::string> ready = program_->waitFor("ready ", 20000);
+    std::optional<std::string> ready = program_->waitFor("ready ");
     ASSERT_TRUE(ready) << "the window program did not open its window:\n" << program_->transcript();
     std::istringstream(ready->substr(6)) >> origin_[0] >> origin_[1];
   }

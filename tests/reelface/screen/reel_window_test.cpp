@@ -63,20 +63,20 @@ TEST_F(ReelWindowTest, AClickOnTheSpinButtonSpinsTheReelsAndTheStoppedPictureEqu
 
   window_->start({KESTOVAR_REEL_WINDOW, "--seconds", "60"});
   ASSERT_FALSE(window_->HasFatalFailure());
-  std::optional<std::string> button = window_->program_->waitFor("button ", 10000);
+  std::optional<std::string> button = window_->program_->waitFor("button ");
   ASSERT_TRUE(button) << window_->program_->transcript();
   int bx = 0, by = 0;
   std::istringstream(button->substr(7)) >> bx >> by;
   ASSERT_TRUE(window_->pointAt(bx, by));
   ASSERT_TRUE(xdotool({"click", "1"}));
-  ASSERT_TRUE(window_->program_->waitFor("spinning", 10000)) << window_->program_->transcript();
+  ASSERT_TRUE(window_->program_->waitFor("spinning")) << window_->program_->transcript();
   ASSERT_TRUE(xdotool({"click", "1"}));  // while spinning the button is disabled
-  ASSERT_TRUE(window_->program_->waitFor("refused", 10000)) << window_->program_->transcript();
-  ASSERT_TRUE(window_->program_->waitFor("stopped", 20000)) << window_->program_->transcript();
+  ASSERT_TRUE(window_->program_->waitFor("refused")) << window_->program_->transcript();
+  ASSERT_TRUE(window_->program_->waitFor("stopped")) << window_->program_->transcript();
   // The pointer leaves the window, taking the framework's cursor with it.
   ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));
   size_t differing = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); clock_type::now() < end;) {
     std::vector<uint32_t> shown = window_->screen(kWidth, kHeight);
     differing = 0;
     for (size_t i = 0; i < shown.size() && i < wanted.size(); ++i) differing += shown[i] != wanted[i];
