@@ -56,6 +56,7 @@ var presentation;     // counts the plays: a play's win presentation ends when t
 var wonLine[2];       // a paying line: its index and its win
 var counting;         // the play whose win the meter counts up, 0 for none
 var creditsOffered;   // the credits the next SPIN adds from the bankroll, 0 for none
+var chosenBet[2];     // the bet a line and the lines the player chose, which a bet lowered to the credits returns to
 
 function most(value, limit) { if (value > limit) return limit; return value; }
 
@@ -70,6 +71,11 @@ function maxBetPerLine() {
 }
 
 function totalBet() { return betPerLine * linesBet; }
+
+function keepChosenBet() {
+  chosenBet[0] = betPerLine;
+  chosenBet[1] = linesBet;
+}
 
 function showMeters() {
   setMeterNumber(CREDITS_METER, credits);
@@ -95,6 +101,7 @@ function betOne() {
   buttonSound();
   betPerLine += 1;
   if (betPerLine > maxBetPerLine()) betPerLine = 1;
+  keepChosenBet();
   showMeters();
 }
 
@@ -103,6 +110,7 @@ function moreLines() {
   buttonSound();
   linesBet += 1;
   if (linesBet > maxLines()) linesBet = 1;
+  keepChosenBet();
   showMeters();
 }
 
@@ -110,6 +118,7 @@ function maxBet() {
   if (state != IDLE) return;
   betPerLine = maxBetPerLine();
   linesBet = maxLines();
+  keepChosenBet();
   showMeters();
   spin();
 }
@@ -137,10 +146,20 @@ function offerCredits() {
   var words[2] = {SET_CREDITS_COMMAND, credits + creditsOffered};
   sendPlayerCommand(2, words);
   credits += creditsOffered;
+  betAsChosen();
   writeMessage(CREDITS_ADDED_TEXT, creditsOffered, 0);
   creditsOffered = 0;
   playSound(0, SOUND_ARCHIVE, COIN_SOUND);
   showMeters();
+}
+
+// The player's own bet, as far as the credits pay for it: a bet lowered for
+// the last credits goes back up once the credits allow. Answers 1 when it
+// came down.
+function betAsChosen() {
+  betPerLine = chosenBet[0];
+  linesBet = chosenBet[1];
+  return lowerBetToCredits();
 }
 
 // A bet the credits cannot pay comes down to what they pay, as a machine's
@@ -164,7 +183,7 @@ function spin() {
     return;
   }
   creditsOffered = 0;
-  var lowered = lowerBetToCredits();
+  var lowered = betAsChosen();
   playWords[0] = PLAY_COMMAND;
   playWords[1] = 0;
   playWords[2] = betPerLine;
@@ -587,6 +606,7 @@ function main() {
   if (betPerLine < 1 || betPerLine > maxBetPerLine()) betPerLine = 1;
   // A machine opens with every line played.
   linesBet = maxLines();
+  keepChosenBet();
   // The credits come from the bankroll: the machine dialog's part, until it
   // opens here.
   if (credits == 0) {

@@ -8,8 +8,11 @@ namespace reelfaceNS {
 namespace {
 
 // The values whose client copy the script's value replaces when it unbinds.
-constexpr uint32_t kCopiedBack[] = {mvArtLetter, mvCoinValue, mvLinesBet, mvBetPerLine,
-                                    mvBankrollLow, mvBankrollHigh, mvCredits};
+// The coins in are among them: the machine dialog sets them for the next
+// machine while the last one is still bound, and they are that machine's
+// refill.
+constexpr uint32_t kCopiedBack[] = {mvArtLetter,  mvCoinValue,    mvCoinsIn, mvLinesBet,
+                                    mvBetPerLine, mvBankrollLow, mvBankrollHigh, mvCredits};
 // Bound with their client value copied in; the others are only pointed at.
 constexpr uint32_t kCopiedIn[] = {mvArtLetter,   mvCoinValue,    mvLinesBet,       mvBetPerLine,
                                   mvBankrollLow, mvBankrollHigh, mvCredits,        mvCoinsIn,

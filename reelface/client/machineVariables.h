@@ -50,8 +50,8 @@ class MachineVariables {
   // Native 0: every variable moves into the script's globals. False (and
   // nothing bound) when the script's globals end before the credits.
   bool bind(ScriptRuntime& runtime);
-  // At a machine change: the player's values come back into client
-  // storage; the input ids, the coins-in amount and the layout counts
+  // At a machine change: the player's values (the coins in among them)
+  // come back into client storage; the input ids and the layout counts
   // return to it without the script's values.
   void unbind();
   bool bound() const { return runtime_ != nullptr; }

@@ -61,11 +61,15 @@ TEST_F(ClientNatives, Native0BindsTheMachineVariables) {
   EXPECT_EQ(vars().get(mvCoinValue), 25u);  // the script changed the coin value the client sends
 
   // A new machine: the player's values come back, the layout counts and input ids do not.
+  // The coins in the machine dialog set for the new machine while this one
+  // was bound are the new machine's refill.
   vars().set(mvPointerId, 9);
+  vars().set(mvCoinsIn, 30);
   vars().unbind();
   EXPECT_FALSE(vars().bound());
   EXPECT_EQ(vars().get(mvCoinValue), 25u);
   EXPECT_EQ(vars().get(mvCredits), 77u);
+  EXPECT_EQ(vars().get(mvCoinsIn), 30u);
   EXPECT_EQ(vars().get(mvPointerId), 0u);
   vars().set(mvCredits, 3);
   vars().set(mvReelCount, 3);

@@ -7,9 +7,10 @@
 // state set, the script must find them to be what the win it showed
 // leaves, and the credit meter on the screen must have changed. A player
 // who brings few credits finds the bet lowered to what they pay, and with
-// none left SPIN offers and then adds credits from the bankroll. A
-// display size chosen in the options while seated lays the machine out as
-// its set-up on that display does, and the bet and the next play go on.
+// none left SPIN offers and then adds credits from the bankroll, after
+// which the bet the player chose plays again. A display size chosen in the
+// options while seated lays the machine out as its set-up on that display
+// does, and the bet and the next play go on.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ constexpr Point kMessageOk{400, 352};
 constexpr Point kCoinsIn{600, 347};
 // The credit meter's window.
 constexpr int kCreditMeter[4] = {32, 430, 160, 26};
-// A seed whose first play of one coin on five lines of 3001 loses.
+// A seed whose first plays of 3001 lose: one coin on five lines, and also
+// 45 on nine lines followed by 5 on five.
 constexpr char kLosingSeed[] = "7";
 
 struct MachinePlay {
@@ -346,6 +348,32 @@ TEST_F(SeatedDisplayWindowTest, TheDisplayChangedWhileSeatedStandsTheMachineAsAF
   ASSERT_TRUE(playOnce()) << log();
   EXPECT_EQ(lastPlay(), bet) << log();
   EXPECT_LT(fixedPartsDiffer(kAt800, settled(kAt800), setUp800, "800-played"), kStray);
+#endif
+}
+
+// Fifty credits on a machine whose most is 45: MAX BET plays 45, then the
+// five left play lowered to five; SPIN adds the fifty coins in again, and
+// the next play is the player's 45 once more, not the lowered bet.
+TEST_F(GameHostWindowTest, TheBetLoweredForTheLastCreditsComesBackAfterTheRefill) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host and the machine scripts are not built";
+#else
+  ::setenv("KESTOVAR_REELHOST_SEED", kLosingSeed, 1);
+  startHost({"--machine", "3001", "--installed"});
+  if (HasFatalFailure()) return;
+  sitDown("3001", "50");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(key("m"));
+  ASSERT_TRUE(waitForLog("script: play of 45 shows the server's win 0 on 0 lines, credits 5", 1, 20000)) << log();
+  ASSERT_TRUE(key("space"));
+  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, 20000)) << log();
+  ASSERT_TRUE(key("space"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(key("space"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(playOnce()) << log();
+  EXPECT_EQ(countInLog("script: play of 45 shows the server's win [0-9]+ on [0-9]+ lines, credits [0-9]+"), 2u)
+      << "the refill's play is not the player's bet:\n" << log();
   EXPECT_EQ(countInLog("differs from the server"), 0u) << log();
 #endif
 }
