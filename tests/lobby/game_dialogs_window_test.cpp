@@ -43,6 +43,8 @@ constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
     kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
     kCoinsInField{560, 341}, kRestingPointer{790, 300};
+// The LOBBY of the navigation drawer, pinned open at the window's top right.
+constexpr Point kDrawerLobby{725, 64};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
 // The options dialog's face (its light panel between the groups) and the
@@ -222,7 +224,8 @@ class GameDialogsWindowTest : public ::testing::Test {
 
 // FORWARD walks the machine lobby through its seven stops, each showing its
 // own cabinets, and BACK walks it home the same way; a hovered cabinet plays
-// its preview in the control bar's screen, and a click brings its machine.
+// its preview in the control bar's screen, and a click brings its machine,
+// from which the drawer's LOBBY walks back to the machine lobby.
 TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTheirMachines) {
   openMachineLobby("walker");
   if (HasFatalFailure()) return;
@@ -260,6 +263,15 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
   EXPECT_NE(waitForWindow("\\[ Turbo Fever \\]"), "");
   expectLooksLike("walk-machine", 0.05);
+
+  // The drawer's LOBBY between plays: the machine lobby again, at the stop
+  // of the machine left, and the game goes on (the machine's own LOBBY is
+  // the one that ends it for the lobby window).
+  ASSERT_FALSE(clickUntil(kDrawerLobby, "the machine lobby is open", 1).empty()) << log();
+  EXPECT_FALSE(waitForLog("the machine lobby shows stop 1 of 7", 2).empty()) << log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(log().find("session ended"), std::string::npos) << log();
+  expectLooksLike("walk-stop-1", 0.05);
 }
 
 TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
