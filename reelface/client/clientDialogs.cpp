@@ -12,6 +12,7 @@
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "messageDialogs.h"
+#include "navPanel.h"
 #include "optionsDialog.h"
 #include "qAnimStream2.h"
 #include "qApp.h"
@@ -72,6 +73,25 @@ qSh::qBitmap* backgroundPicture(int stop) {
   return picture;
 }
 
+// The casino picture is made for 800 x 600; on a larger display the
+// backdrop that lies beside a machine fills the rest, so that nothing of
+// the machine's screen shows round the dialogs.
+qSh::qBitmap* coverPort(qSh::qBitmap* picture, qSh::qSize<short> port) {
+  qSh::qSize<short> size = picture->getSize();
+  qSh::qSize<short> cover(std::max(size.width(), port.width()), std::max(size.height(), port.height()));
+  if (cover == size) return picture;
+  qSh::qBitmap* covering = qSh::qBitmap::create(cover, qSh::qColorSpec(0xff000000), qSh::qBitmap::pf16Bit, nullptr);
+  if (!covering) return picture;
+  if (qSh::qBitmap* tile = NavPanel::backdropTile()) {
+    covering->tileCopy(*tile, qSh::qRect<short>(cover), {0, 0});
+    tile->release();
+  }
+  qSh::qPoint<short> centre(short((cover.width() - size.width()) / 2), short((cover.height() - size.height()) / 2));
+  covering->copyFrom(*picture, {0, 0}, centre, size);
+  picture->release();
+  return covering;
+}
+
 void centreBackground() {
   qSh::qSprite* background = slots().background;
   qSh::qDisplay* display = qSh::qApp::display;
@@ -111,6 +131,7 @@ void relayoutClientDialogs() {
   if (s.lobby) s.lobby->anchorToDisplay(0, true);
   if (s.machine) s.machine->anchorToDisplay(0, true);
   if (s.options) s.options->anchorToDisplay(0, true);
+  if (s.background) showLobbyBackground();
   centreBackground();
 }
 
@@ -133,9 +154,11 @@ void showLobbyBackground() {
   DialogSlots& s = slots();
   if (!qSh::qApp::display) return;
   int stop = walkStopShown();
-  if (s.background && s.backgroundStop == stop) return;
+  qSh::qSize<short> port = qSh::qApp::display->getPortRect().getSize();
+  if (s.background && s.backgroundStop == stop && s.backgroundPort == port) return;
   qSh::qBitmap* picture = backgroundPicture(stop);
   if (!picture) return;
+  picture = coverPort(picture, port);
   if (s.background) {
     s.background->setBitmap(picture);
   } else {
@@ -145,6 +168,7 @@ void showLobbyBackground() {
   }
   picture->release();
   s.backgroundStop = stop;
+  s.backgroundPort = port;
   centreBackground();
   s.background->setVisible(true);
 }
@@ -152,6 +176,7 @@ void showLobbyBackground() {
 void deleteLobbyBackground() {
   delete std::exchange(slots().background, nullptr);
   slots().backgroundStop = -1;
+  slots().backgroundPort = {};
 }
 
 int getPrefInt(char const* key, int defaultValue) {

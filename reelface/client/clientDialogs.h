@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "qButton.h"
+#include "qGeometry.h"
 
 namespace qSh {
 class qAnimStream2;
@@ -50,6 +51,7 @@ struct DialogSlots {
   qSh::qPopup* popupMenu = nullptr;  // the script's pop-up menu
   qSh::qSprite* background = nullptr;
   int backgroundStop = -1;  // the walk's stop the background shows
+  qSh::qSize<short> backgroundPort;  // the display size it covers
   int walkStop = -1;        // where the player last stood in the walk (-1: not yet)
   int openCount = 0;
   int lobbyOccurrence = -1;  // -1 until read from the preferences
@@ -69,7 +71,8 @@ void machineScreenShown();
 // goes, it counts as open, and the lobby's help and the about box close.
 void noteDialogOpened();
 void noteDialogClosed();
-// The lobby background: shown once, centred on the display.
+// The lobby background: shown once, centred on the display and covering
+// all of it.
 void showLobbyBackground();
 void deleteLobbyBackground();
 

@@ -708,6 +708,51 @@ TEST_P(BesideThePinnedDrawer, OnTheLargerDisplayTheMachineTakesTheArtThatFitsThe
 
 INSTANTIATE_TEST_SUITE_P(Machines, BesideThePinnedDrawer, ::testing::Values(1001u, 8027u));
 
+// Seated on the 1024 x 768 display, the player goes to the machine lobby or
+// opens the options (the drawer's buttons, which ask the server for the
+// state first): the casino's picture behind them covers the whole display,
+// with the backdrop round it, and nothing of the machine's screen (line
+// labels, buttons, the drawer) shows. The machine lobby opened on the
+// 800 x 600 display and then taken to 1024 x 768 (as its OPTIONS do) looks
+// the same.
+struct OverTheMachineCase {
+  char const* name;
+  uint32_t native;  // the script's call that asks for the dialog
+  bool sizeChangedWhileOpen;
+  char const* golden;
+};
+
+class DialogOverTheMachine : public MachineSetup, public ::testing::WithParamInterface<OverTheMachineCase> {};
+
+TEST_P(DialogOverTheMachine, CoversTheWholeDisplay) {
+  OverTheMachineCase const& c = GetParam();
+  qSh::qDisplay& display = *qSh::qApp::display;
+  display.setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);
+  if (!c.sizeChangedWhileOpen) display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
+  ServerLayout shown(8027);
+  ASSERT_NE(shown.layout, nullptr);
+  playMachine(8027, *shown.layout, "681", {}, 0);
+  callNative(c.native, {});
+  SlotsPlayerState answer = fullState(0, 2500, 25, 100000);  // all but the machine, as asked
+  answer.fieldMask = 0x4000FFEF;
+  answer.optionBits = 7;
+  server->send(msgid::SlotsPlayerState, answer);
+  settle();
+  ASSERT_TRUE(dialogSlots().lobby || dialogSlots().options) << "no dialog opened";
+  if (c.sizeChangedWhileOpen) {
+    display.setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, true);
+    settle();
+  }
+  expectScreen(c.golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DialogOverTheMachine,
+    ::testing::Values(OverTheMachineCase{"MachineLobby", 239, false, "machine_lobby_1024_over_8027"},
+                      OverTheMachineCase{"Options", 54, false, "options_1024_over_8027"},
+                      OverTheMachineCase{"MachineLobbyThenLarger", 239, true, "machine_lobby_1024_over_8027"}),
+    [](::testing::TestParamInfo<OverTheMachineCase> const& info) { return std::string(info.param.name); });
+
 // On the 800 x 600 display with the drawer pinned open the 640 x 480 art
 // stands at the display's left, in the middle of its height; the player's
 // switch to the 800 x 600 art fills the display (the drawer then covers
