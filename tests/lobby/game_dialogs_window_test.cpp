@@ -43,8 +43,13 @@ constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
     kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
     kCoinsInField{560, 341}, kRestingPointer{790, 300};
-// The LOBBY of the navigation drawer, pinned open at the window's top right.
-constexpr Point kDrawerLobby{725, 64};
+// The LOBBY and OPTIONS of the navigation drawer, pinned open at the
+// window's top right; the options' "1024 x 768" row.
+constexpr Point kDrawerLobby{725, 64}, kDrawerOptions{725, 160}, kLargerDisplayRow{460, 206};
+// In the 1024 x 768 window: the drawer's LOBBY and OPTIONS, the options'
+// CANCEL, and a pointer on the backdrop, away from every cabinet.
+constexpr Point kLargeDrawerLobby{949, 64}, kLargeDrawerOptions{949, 160}, kLargeOptionsCancel{587, 567},
+    kLargeRestingPointer{1015, 760};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
 // The options dialog's face (its light panel between the groups) and the
@@ -272,6 +277,37 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(log().find("session ended"), std::string::npos) << log();
   expectLooksLike("walk-stop-1", 0.05);
+}
+
+// Seated at a machine, the player takes the window to 1024 x 768 through
+// the drawer's OPTIONS; the options opened again over the machine, and the
+// machine lobby the drawer's LOBBY brings, stand on the casino's picture
+// with the backdrop round it: nothing of the machine's screen shows.
+TEST_F(GameDialogsWindowTest, OnTheLargerWindowTheOptionsAndTheMachineLobbyHideTheMachine) {
+  openMachineLobby("grower");
+  if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(click(kSecondCabinet));
+  ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_FALSE(clickUntil(kDrawerOptions, "the options dialog is open").empty()) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(click(kLargerDisplayRow));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(click(kOptionsOk));
+  auto end = clock_type::now() + std::chrono::seconds(10);
+  while (screen().width != 1024 && clock_type::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  ASSERT_EQ(screen().width, 1024) << log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  ASSERT_FALSE(clickUntil(kLargeDrawerOptions, "the options dialog is open", 1).empty()) << log();
+  pointAt(kLargeRestingPointer);
+  expectLooksLike("large-window-options", 0.03, false);
+  ASSERT_TRUE(click(kLargeOptionsCancel));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_FALSE(clickUntil(kLargeDrawerLobby, "the machine lobby is open", 1).empty()) << log();
+  pointAt(kLargeRestingPointer);
+  expectLooksLike("large-window-machine-lobby", 0.05, false);
 }
 
 TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
