@@ -4,6 +4,10 @@
 // receives the lobby's messages, keeps the lobby window in step, hosts the
 // game module while a game runs and restarts the login after a failed or
 // lost link. The shell keeps the one object in shell().client.
+// Calls go one way: this object drives the window, the downloads and the
+// game host it owns, and each of them calls back only through its small
+// owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
+// this object implements.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include "blowfish.h"
 #include "gameHost.h"
 #include "gameInfo.h"
+#include "lobbyControls.h"
 #include "lobbyDownloads.h"
 #include "lobbyGame.h"
 #include "openDialogs.h"
@@ -30,7 +35,6 @@ class qTimer;
 
 namespace lobbyClientNS {
 
-class lobbyControls;
 class captionFont;
 class lobbyDlg;
 class systemMessage;
@@ -71,7 +75,11 @@ std::string gameButtonCaption(std::string const& title);
 class dlProgress;
 struct serverLocation;
 
-class Client : public MessageListener3, public ConnectionListener3, public downloadOwner, public gameHostOwner {
+class Client : public MessageListener3,
+               public ConnectionListener3,
+               public downloadOwner,
+               public gameHostOwner,
+               public lobbyWindowOwner {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
                             kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
@@ -129,36 +137,36 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   void showText(std::string const& text) override;
   // Asks the lobby server for the game at that position of its table;
   // false for a hidden entry (a group header), which is not asked for.
-  bool goToGame(uint32_t index, std::string const& label);
+  bool goToGame(uint32_t index, std::string const& label) override;
   // Sends a record to the lobby server; nothing without a connection.
   void sendToLobby(int id, void const* record) override;
   bool connected() const override { return connection_ != nullptr; }
   Connection3* connection() const { return connection_; }
   // The find-player and player-list requests (1025) for a game, -1 for all.
-  void requestGameName(int index);
+  void requestGameName(int index) override;
   // Connects again shortly (after a game, or when the player asks to).
   void reconnectSoon();
   // Quits the program (the object deletes itself).
   void quit() override;
   // Group state: 0 in no group, 1 member, 2 join requested.
-  int groupState() const { return groupState_; }
-  bool leader() const { return leader_; }
-  std::string const& groupName() const { return groupName_; }
+  int groupState() const override { return groupState_; }
+  bool leader() const override { return leader_; }
+  std::string const& groupName() const override { return groupName_; }
   // State 2 (a join asked for) falls back to 0 when no answer came within
   // kGroupFixupMs; the window shows the state.
-  void setGroupState(int state);
-  bool hasGameTable() const { return hasGameTable_; }
+  void setGroupState(int state) override;
+  bool hasGameTable() const override { return hasGameTable_; }
   // A game is waiting for its package: being fetched, or being installed.
   bool gameUpdatePending() const { return downloads_.gameUpdatePending(); }
   // What the window's commands open.
-  void showCreateGroup();
+  void showCreateGroup() override;
   // The help file (the lobby's own when empty) at its entry `topic`.
-  void showLobbyHelp(std::string const& file, int topic = 0);
-  void showAboutBox();
-  void showDisplaySettings();
-  void showChatPrefs();
-  void showFindPlayer(bool join);
-  void showStats(std::string const& game, std::string const& player);
+  void showLobbyHelp(std::string const& file, int topic = 0) override;
+  void showAboutBox() override;
+  void showDisplaySettings() override;
+  void showChatPrefs() override;
+  void showFindPlayer(bool join) override;
+  void showStats(std::string const& game, std::string const& player) override;
   // The open lobby dialogs, closed with this object.
   void registerDialog(lobbyDlg* dialog) { dialogs_.add(dialog); }
   void unregisterDialog(lobbyDlg* dialog) { dialogs_.remove(dialog); }
@@ -208,10 +216,10 @@ class Client : public MessageListener3, public ConnectionListener3, public downl
   // otherwise replaces this object by a new login. True once it acted.
   bool restartStep();
 
-  std::string const& userName() const { return userName_; }
+  std::string const& userName() const override { return userName_; }
   bool online() const { return online_; }
   bool loggedIn() const { return loggedIn_; }
-  std::vector<lobbyGame> const& games() const { return games_; }
+  std::vector<lobbyGame> const& games() const override { return games_; }
   int visibleGames() const;
   lobbyControls* window() const { return window_; }
 

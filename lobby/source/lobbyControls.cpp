@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "chatPane.h"
-#include "lobbyClient.h"
 #include "messageLine.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
@@ -115,8 +114,8 @@ std::optional<std::string> inputHistory::recall(bool forward) {
 
 // ------------------------------------------------------------ construction
 
-lobbyControls::lobbyControls(std::string const& userName, bool online, Client& client, bool directStart)
-    : client_(client), userName_(userName), online_(online), directStart_(directStart),
+lobbyControls::lobbyControls(std::string const& userName, bool online, lobbyWindowOwner& owner, bool directStart)
+    : owner_(owner), userName_(userName), online_(online), directStart_(directStart),
       chat_(!directStart) {
   if (!directStart_) background_ = std::make_unique<windowBackground>();
   std::unique_ptr<qSh::qSuitCase> buttons = openLobbyArchive(kButtonsArchive);
@@ -317,7 +316,7 @@ void lobbyControls::layout() {
   int x = players ? W - 187 : 12, y1 = players ? 12 : 45, width = players ? 175 : W - 24;
   placeLabel(label(kGameAreaLabel), x, y1 + 1);
   placeFrame(frame(kGameAreaFrame), x, y1 + 21, width, (H - 49) - y1 - 9);
-  if (client_.hasGameTable() && !hiddenForGame_) {
+  if (owner_.hasGameTable() && !hiddenForGame_) {
     if (!entries_.empty())
       for (unsigned long id : {kGameAreaLabel, kGameAreaFrame, kGameMenu, kPlayerMenu, kOptionsMenu, kHelpMenu})
         if (qSh::qLayer* shown = layer(id)) shown->setVisible(true);
@@ -399,17 +398,17 @@ void lobbyControls::layoutMenuRow(short H) {
 // ------------------------------------------------------------ game list
 
 bool lobbyControls::isMember(int n) const {
-  std::vector<lobbyGame> const& games = client_.games();
+  std::vector<lobbyGame> const& games = owner_.games();
   return n < int(games.size()) && !games[n].hidden && !games[n].label.empty();
 }
 
 bool lobbyControls::isHeader(int n) const {
-  std::vector<lobbyGame> const& games = client_.games();
+  std::vector<lobbyGame> const& games = owner_.games();
   return n < int(games.size()) && games[n].hidden;
 }
 
 bool lobbyControls::isPoppedHeader(int n) const {
-  return isHeader(n) && firstChars(client_.games()[n].title) == poppedGroup_;
+  return isHeader(n) && firstChars(owner_.games()[n].title) == poppedGroup_;
 }
 
 void lobbyControls::showEntry(int n, bool shown) {
@@ -595,7 +594,7 @@ void lobbyControls::addGameButton(qSh::qPushButton* button, int gameIndex, std::
     else delete button;
     return;
   }
-  std::vector<lobbyGame> const& games = client_.games();
+  std::vector<lobbyGame> const& games = owner_.games();
   int target = -1;
   for (int n = 0; n < entryCount() && target < 0; ++n)
     if (isPoppedHeader(n)) target = n;
@@ -611,14 +610,14 @@ void lobbyControls::addGameButton(qSh::qPushButton* button, int gameIndex, std::
 }
 
 void lobbyControls::clickGameButton(int n) {
-  if (n >= entryCount() || n >= int(client_.games().size())) return;
+  if (n >= entryCount() || n >= int(owner_.games().size())) return;
   gameEntry const& entry = entries_[n];
-  if (client_.goToGame(uint32_t(entry.gameIndex), entry.label)) {
-    forgetReservation(client_.userName(), true);
+  if (owner_.goToGame(uint32_t(entry.gameIndex), entry.label)) {
+    forgetReservation(owner_.userName(), true);
     return;
   }
   if (!isHeader(n)) return;
-  poppedGroup_ = firstChars(client_.games()[n].title);
+  poppedGroup_ = firstChars(owner_.games()[n].title);
   // A page that began inside the group just closed begins at its header.
   while (first_ > 0 && !canStartPage(first_)) --first_;
   layout();
@@ -678,7 +677,7 @@ void lobbyControls::setGroupState(int groupState, bool leader) {
 
 void lobbyControls::setLocked(bool locked) {
   locked_ = locked;
-  setGroupState(client_.groupState(), client_.leader());
+  setGroupState(owner_.groupState(), owner_.leader());
   for (unsigned long id : {kPlayers, kGroups})
     if (qSh::qCtl* list = control(id)) list->setEnabled(!locked);
 }
@@ -753,7 +752,7 @@ void lobbyControls::addPlayer(std::string const& name, unsigned long itemId) {
 }
 
 void lobbyControls::removePlayer(std::string const& name) {
-  if (removeItem(control(kPlayers), name)) setGroupState(client_.groupState(), client_.leader());
+  if (removeItem(control(kPlayers), name)) setGroupState(owner_.groupState(), owner_.leader());
   update();
 }
 
@@ -771,20 +770,20 @@ void lobbyControls::removeGroup(std::string const& name) {
 
 void lobbyControls::sendLobbyChat(std::string const& text) {
   if (text.empty()) return;
-  LobbyChat chat{0, client_.userName().c_str(), text.c_str()};
-  client_.sendToLobby(msgid::LobbyChat, &chat);
+  LobbyChat chat{0, owner_.userName().c_str(), text.c_str()};
+  owner_.sendToLobby(msgid::LobbyChat, &chat);
 }
 
 void lobbyControls::sendGroupChat(std::string const& text) {
   if (text.empty()) return;
-  LobbyGroupChat chat{0, client_.userName().c_str(), text.c_str()};
-  client_.sendToLobby(msgid::LobbyGroupChat, &chat);
+  LobbyGroupChat chat{0, owner_.userName().c_str(), text.c_str()};
+  owner_.sendToLobby(msgid::LobbyGroupChat, &chat);
 }
 
 void lobbyControls::sendGroupMessage(int id, std::string const& groupName) {
   // 1007, 1008 and 1009 carry the one text.
   LobbyJoinGroup group{groupName.c_str()};
-  client_.sendToLobby(id, &group);
+  owner_.sendToLobby(id, &group);
 }
 
 std::string lobbyControls::selectedGroup() const {
@@ -813,8 +812,8 @@ bool lobbyControls::onMouseEvent(qSh::qMouseEvent const& event) {
   if (event.getType() != qSh::qMouseEvent::leftUp || !event.getLayer()) return false;
   for (int n = 0; n < entryCount(); ++n)
     if (entries_[n].divider && entries_[n].divider == event.getLayer()) {
-      client_.noteUserActivity();
-      client_.requestGameName(n);
+      owner_.noteUserActivity();
+      owner_.requestGameName(n);
       return true;
     }
   return false;
@@ -825,13 +824,13 @@ bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
   int kind = event.getEvent();
   if (id == 32001) return false;
   if (id >= kGameButtonBase && id < kGameButtonBase + kMaxGameEntries) {
-    client_.noteUserActivity();
+    owner_.noteUserActivity();
     if (kind == 2) clickGameButton(int(id - kGameButtonBase));
     return true;
   }
   bool ours = control(id) != nullptr || (menu_ && menu_->getId() == id);
   if (!ours) return false;
-  client_.noteUserActivity();
+  owner_.noteUserActivity();
   switch (id) {
     case kLobbyInput:
       if (kind == 3) groupLineActive_ = false;
@@ -840,38 +839,38 @@ bool lobbyControls::onCtlEvent(qSh::qCtlEvent const& event) {
       if (kind == 3) groupLineActive_ = true;
       break;
     case kLobbySend:
-      if (kind == 2 && client_.connected())
+      if (kind == 2 && owner_.connected())
         sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kLobbyInput)), false, false);
       break;
     case kGroupSend:
-      if (kind == 2 && client_.connected())
+      if (kind == 2 && owner_.connected())
         sendFromInput(dynamic_cast<qSh::qEditCtl*>(control(kGroupInput)), true, false);
       break;
     case kPlayers:
       if (kind == 5) copyPlayerName();
       [[fallthrough]];
     case kGroups:
-      if (kind == 2 || kind == 3) setGroupState(client_.groupState(), client_.leader());
+      if (kind == 2 || kind == 3) setGroupState(owner_.groupState(), owner_.leader());
       break;
     case kCreateGroup:
-      if (kind == 2) client_.showCreateGroup();
+      if (kind == 2) owner_.showCreateGroup();
       break;
     case kJoinGroup:
-      if (kind == 2 && client_.groupState() == 0) {
+      if (kind == 2 && owner_.groupState() == 0) {
         std::string group = selectedGroup();
         if (!group.empty()) {
-          client_.setGroupState(2);
+          owner_.setGroupState(2);
           sendGroupMessage(msgid::LobbyJoinGroup, group);
         }
       }
       break;
     case kLeaveGroup:
-      if (kind == 2 && client_.groupState() != 0) sendGroupMessage(msgid::LobbyLeaveGroup, "");
+      if (kind == 2 && owner_.groupState() != 0) sendGroupMessage(msgid::LobbyLeaveGroup, "");
       break;
     case kGroupMembers:
       if (kind == 2) {
         std::string group = selectedGroup();
-        if (group.empty() && client_.groupState() != 0) group = client_.groupName();
+        if (group.empty() && owner_.groupState() != 0) group = owner_.groupName();
         if (!group.empty()) sendGroupMessage(msgid::LobbyListGroup, group);
       }
       break;
@@ -903,7 +902,7 @@ void lobbyControls::copyPlayerName() {
 }
 
 bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
-  client_.noteUserActivity();
+  owner_.noteUserActivity();
   qSh::qEditCtl* input = activeInput();
   bool group = groupView_ && groupLineActive_;
   if (input && event.getCharCount() > 0) {
@@ -931,7 +930,7 @@ bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
   }
   if (key == kQ && (quitArmed_ || (qualifiers & qSh::qEvent::kqControl))) {
     quitArmed_ = false;
-    client_.quit();
+    owner_.quit();
     return true;
   }
   if (qualifiers == 0) {
@@ -951,7 +950,7 @@ bool lobbyControls::onKbdEvent(qSh::qKbdEvent const& event) {
         }
         return true;
       case kF4:
-        client_.requestGameName(-1);
+        owner_.requestGameName(-1);
         return true;
       case kF9:
         cipherTimingTest();
@@ -1027,22 +1026,22 @@ void lobbyControls::openMenuFor(unsigned long buttonId) {
 
 void lobbyControls::menuCommand(int item) {
   if (item >= kHelpTopicItems && item < kHelpTopicItems + int(helpTopics_.size())) {
-    client_.showLobbyHelp(helpTopics_[item - kHelpTopicItems].second);
+    owner_.showLobbyHelp(helpTopics_[item - kHelpTopicItems].second, 0);
     return;
   }
   switch (item) {
-    case kChangePlayer: client_.changePlayer(); break;
-    case kQuit: client_.quit(); break;
-    case kLobbyHelp: client_.showLobbyHelp(""); break;
-    case kAbout: client_.showAboutBox(); break;
-    case kDisplaySize: client_.showDisplaySettings(); break;
-    case kChatPrefs: client_.showChatPrefs(); break;
-    case kPlayerList: client_.requestGameName(-1); break;
-    case kGoToUser: client_.showFindPlayer(true); break;
-    case kFindUser: client_.showFindPlayer(false); break;
-    case kMyStats: client_.showStats(poppedGroup_, client_.userName()); break;
-    case kAllStats: client_.showStats("Overall", client_.userName()); break;
-    case kPlayerStats: client_.showStats(poppedGroup_, ""); break;
+    case kChangePlayer: owner_.changePlayer(); break;
+    case kQuit: owner_.quit(); break;
+    case kLobbyHelp: owner_.showLobbyHelp("", 0); break;
+    case kAbout: owner_.showAboutBox(); break;
+    case kDisplaySize: owner_.showDisplaySettings(); break;
+    case kChatPrefs: owner_.showChatPrefs(); break;
+    case kPlayerList: owner_.requestGameName(-1); break;
+    case kGoToUser: owner_.showFindPlayer(true); break;
+    case kFindUser: owner_.showFindPlayer(false); break;
+    case kMyStats: owner_.showStats(poppedGroup_, owner_.userName()); break;
+    case kAllStats: owner_.showStats("Overall", owner_.userName()); break;
+    case kPlayerStats: owner_.showStats(poppedGroup_, ""); break;
     default: break;
   }
 }
