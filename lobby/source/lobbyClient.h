@@ -7,7 +7,8 @@
 // Calls go one way: this object drives the window, the downloads and the
 // game host it owns, and each of them calls back only through its small
 // owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
-// this object implements.
+// this object implements; so does a system message (systemMessageOwner).
+// The lobby's other dialogs (windowDialogs.h) call the object itself.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "gameHost.h"
 #include "gameInfo.h"
 #include "lobbyControls.h"
+#include "lobbyDialogs.h"
 #include "lobbyDownloads.h"
 #include "lobbyGame.h"
 #include "openDialogs.h"
@@ -37,7 +39,6 @@ namespace lobbyClientNS {
 
 class captionFont;
 class lobbyDlg;
-class systemMessage;
 
 // The connection password every connection of this system carries (the
 // player's own password never travels): a setting with this default.
@@ -79,7 +80,8 @@ class Client : public MessageListener3,
                public ConnectionListener3,
                public downloadOwner,
                public gameHostOwner,
-               public lobbyWindowOwner {
+               public lobbyWindowOwner,
+               public systemMessageOwner {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
                             kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
@@ -207,7 +209,9 @@ class Client : public MessageListener3,
   std::string const& chosenTitle() const { return chosenTitle_; }
 
   // The one open system message (registering replaces an older one).
-  void showSystemMessage(bool registering, systemMessage* message) { dialogs_.showSystemMessage(registering, message); }
+  void showSystemMessage(bool registering, systemMessage* message) override {
+    dialogs_.showSystemMessage(registering, message);
+  }
   bool systemMessageOpen() const { return dialogs_.systemMessageOpen(); }
   // The window's controls go dead and the login starts over shortly.
   void changePlayer() override;

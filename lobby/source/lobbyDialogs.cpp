@@ -1,6 +1,5 @@
 #include "lobbyDialogs.h"
 
-#include "lobbyClient.h"
 #include "qApp.h"
 #include "qButton.h"
 #include "qDisplay.h"
@@ -11,7 +10,7 @@ namespace lobbyClientNS {
 
 // ------------------------------------------------------------ system message
 
-systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner)
+systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, systemMessageOwner* owner)
     : qDialog2(archive, dialogIds::kSystemMessage, false), owner_(owner) {
   anchorToDisplay(0, true);
   if (qSh::qCtl* shown = getCtl(kTextId)) shown->setText(text.c_str());

@@ -14,12 +14,23 @@ class qSuitCase;
 
 namespace lobbyClientNS {
 
-class Client;
+class systemMessage;
 
 // Entries and control ids of the lobby's dialog archive.
 namespace dialogIds {
 inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSystemMessage = 50;
 }
+
+// What a system message needs of the lobby connection it was made for.
+class systemMessageOwner {
+ public:
+  // The message registers when it opens and unregisters when it closes.
+  virtual void showSystemMessage(bool registering, systemMessage* message) = 0;
+  virtual void noteUserActivity() = 0;
+
+ protected:
+  ~systemMessageOwner() = default;
+};
 
 // A text for the player. Made for a lobby connection object it registers
 // with it (one at a time), which waits for it before a restart.
@@ -27,14 +38,14 @@ class systemMessage : public qSh::qDialog2 {
  public:
   static constexpr unsigned long kDialogId = 137, kTextId = 76, kOkId = 92;
 
-  systemMessage(qSh::qSuitCase& archive, std::string const& text, Client* owner);
+  systemMessage(qSh::qSuitCase& archive, std::string const& text, systemMessageOwner* owner);
   ~systemMessage() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The owner went away before the message was closed.
   void forgetOwner() { owner_ = nullptr; }
 
  private:
-  Client* owner_;
+  systemMessageOwner* owner_;
 };
 
 // Shows the seconds left while the new display mode waits for the
