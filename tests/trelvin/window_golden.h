@@ -79,6 +79,19 @@ inline double differingShare(Picture const& a, Picture const& b, Area area = {})
   return double(differing) / double(area.width * area.height);
 }
 
+// The share of a rectangle's pixels that are light, every channel above 200:
+// the cream and white of panes, pages and fields.
+inline double lightShare(Picture const& picture, Area area) {
+  if (picture.rgb.size() < std::size_t(picture.width) * std::size_t(area.y + area.height)) return 0;
+  std::size_t light = 0;
+  for (int row = area.y; row < area.y + area.height; ++row)
+    for (int column = area.x; column < area.x + area.width; ++column) {
+      uint32_t p = picture.rgb[std::size_t(row) * std::size_t(picture.width) + std::size_t(column)];
+      if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200) ++light;
+    }
+  return double(light) / double(area.width * area.height);
+}
+
 // The share of a rectangle's pixels brighter than the threshold in some channel.
 inline double brightShare(Picture const& picture, Area area, int threshold = 160) {
   std::size_t bright = 0;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,11 @@ class WindowProgram {
   WindowProgram& operator=(WindowProgram const&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // The program has not ended by now; one that has is reaped.
+  bool running() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+  }
   pid_t pid() const { return pid_; }
   // Sends the signal to the running program; waitExit then reaps it.
   bool signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
@@ -167,6 +173,13 @@ class WindowProgram {
 // framework's PNG writer by repeating the top bits (so 4 shows as 0x20 in
 // the window and 0x21 in a golden picture): both keep the 5-bit value.
 inline uint32_t rgb555(uint32_t rgb) { return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x03E0) | (rgb >> 3 & 0x001F); }
+
+// A machine's meter shows a number: its digits (cyan or red, by the
+// machine's family) are bright on the meter's dark face.
+inline bool showsNumber(std::vector<uint32_t> const& meter) {
+  auto digit = [](uint32_t p) { return (p >> 16 & 0xFF) > 0xA0 || (p >> 8 & 0xFF) > 0xA0 || (p & 0xFF) > 0xA0; };
+  return std::count_if(meter.begin(), meter.end(), digit) > 20;
+}
 
 // A test of a program in its window on the test's own X server. The
 // program prints "ready X Y" once its window's client area is at X,Y on
