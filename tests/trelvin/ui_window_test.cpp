@@ -75,14 +75,13 @@ class UiWindowTest : public WindowTest {
     }
   }
 
-  // Moves the pointer to a point of a control (its middle unless told) and
-  // waits until the window has had time to see it arrive before a button
-  // goes down there.
+  // Moves the pointer to a point of a control (its middle unless told). A
+  // button pressed next needs no pause: the X server hands the window the
+  // move and the press in the order they were made, and the press carries
+  // its own place.
   bool pointAtControl(int id, std::optional<int> dx = {}) {
     place const& p = controls_[id];
-    bool moved = pointAt(p.x + dx.value_or(p.width / 2), p.y + p.height / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return moved;
+    return pointAt(p.x + dx.value_or(p.width / 2), p.y + p.height / 2);
   }
   // The events that must follow, in order, each within the wait.
   void expectEvents(std::vector<std::string> const& events) {
@@ -131,10 +130,8 @@ TEST_F(UiCompositeWindowTest, TheComposedDialogShowsInTheWindowAndTakesRealClick
   // dialog moves and says so.
   place const& button = controls_[1];
   ASSERT_TRUE(pointAt(button.x + button.width / 2, button.y - 30));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"mousedown", "1"}));
   ASSERT_TRUE(pointAt(button.x + button.width / 2 + 40, button.y - 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"mouseup", "1"}));
   expectEvents({"event 100 3"});
   ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -199,7 +196,6 @@ TEST_F(UiListWindowTest, TheWheelScrollsAList) {
   // toward the user then moves the selection three rows down, and the list
   // scrolls to keep it in view.
   ASSERT_TRUE(pointAt(control_.x + 20, control_.y + 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "1"}));
   for (char const* e : {"event 7 1", "event 7 1", "event 7 2"})
     EXPECT_EQ(program_->waitFor("event "), e) << program_->transcript();
@@ -224,9 +220,7 @@ using UiEditWindowTest = DemoDialogWindowTest<2, 9>;
 TEST_F(UiEditWindowTest, RealTypingFillsAnEditField) {
   // A click puts the focus into the field; each typed key changes its text.
   ASSERT_TRUE(pointAt(control_.x + control_.width / 2, control_.y + control_.height / 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "1"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(xdotool({"type", "--delay", "60", "Hello 7"}));
   std::optional<std::string> text;
   for (std::optional<std::string> line; (line = program_->waitFor("text 9 "));) {
@@ -248,7 +242,6 @@ class UiComboWindowTest : public DemoDialogWindowTest<2, 11> {
     // A click on the drop button, at the combo box's right end, opens the
     // list; the program says where its first row lies.
     ASSERT_TRUE(pointAt(control_.x + control_.width - control_.height / 2, control_.y + control_.height / 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool({"click", "1"}));
     for (char const* e : {"event 11 3", "event 11 4"})
       EXPECT_EQ(program_->waitFor("event 11 "), e) << program_->transcript();
@@ -260,7 +253,6 @@ class UiComboWindowTest : public DemoDialogWindowTest<2, 11> {
     // A click on the third row picks Orange; the list closes and the combo
     // box shows it.
     ASSERT_TRUE(pointAt(x + 20, y + 2 * rowHeight + rowHeight / 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool({"click", "1"}));
     EXPECT_EQ(program_->waitFor("choice 11 "), "choice 11 Orange") << program_->transcript();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -295,13 +287,8 @@ TEST_F(UiHelpWindowTest, ARealDragOverTheHelpPageSelectsItsText) {
   // highlighted and Control+C copies them.
   int y = control_.y + 10, from = control_.x + 4, to = control_.x + 120;
   ASSERT_TRUE(pointAt(from, y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"mousedown", "1"}));
-  for (int x : {from + 40, to}) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_TRUE(pointAt(x, y));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int x : {from + 40, to}) ASSERT_TRUE(pointAt(x, y));
   ASSERT_TRUE(xdotool({"mouseup", "1"}));
   auto highlighted = [&] {
     std::vector<uint32_t> shown = screen(kWidth, kHeight);
