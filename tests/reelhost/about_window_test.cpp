@@ -37,11 +37,10 @@ class AboutWindowTest : public WindowTest {
     EXPECT_EQ(got, id) << *line;
     return p;
   }
-  // A real click in the middle of the place, once the window has seen the
-  // pointer arrive.
+  // A real click in the middle of the place: the X server hands the window
+  // the pointer's arrival before the press.
   void clickOn(place const& p) {
     ASSERT_TRUE(pointAt(p.x + p.width / 2, p.y + p.height / 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool({"click", "1"}));
   }
 };
@@ -56,7 +55,8 @@ TEST_F(AboutWindowTest, TheCreditsBoxOpensAndBothBoxesCloseByRealClicks) {
   // The box is drawn in the middle of the window, over the background.
   uint32_t background = rgb555(0x203040);
   uint32_t middle = background;
-  for (auto end = clock_type::now() + std::chrono::seconds(10); middle == background && clock_type::now() < end;) {
+  for (auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+       middle == background && clock_type::now() < end;) {
     std::vector<uint32_t> shown = screen(kWidth, kHeight);
     middle = shown.size() == std::size_t(kWidth) * kHeight ? shown[std::size_t(kHeight / 2) * kWidth + kWidth / 2]
                                                            : background;
