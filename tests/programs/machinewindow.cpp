@@ -3,7 +3,7 @@
 // speaks for, which lays out one machine with one button, and writes what
 // happens to stdout, one line each, flushed at once:
 //   ready X Y                 the window's client area is at X,Y
-//   button ID X Y W H         the machine's button stands there on the display
+//   button ID X Y W H         the machine's button stands there on the display, enabled
 //   script event 3 ID         the machine's script ran its function for the button
 // It ends after the script's event, when the window is closed, or after
 // --seconds (60). The user folder is --user-root.
@@ -114,7 +114,8 @@ class Server : public qTimer {
       layout.listB = &button;
       server.send(msgid::SlotsMachineLayout, layout);
     }
-    if (CSlotSprite* sprite = findSlotSprite(kButton); sprite && !shown_) {
+    // Said once the script has enabled it, so a click on it from then on counts.
+    if (CSlotSprite* sprite = findSlotSprite(kButton); sprite && sprite->isEnabled() && !shown_) {
       shown_ = true;
       qRect<short> bounds = sprite->getBounds();
       std::printf("button %d %d %d %d %d\n", kButton, bounds.left(), bounds.top(), bounds.width(), bounds.height());

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "../reelhost/testFolder.h"
 #include "testPaths.h"
@@ -28,7 +26,6 @@ TEST_F(MachineWindowTest, AClickOnAButtonIsTheScriptsEvent) {
   std::istringstream(line->substr(7)) >> id >> x >> y >> width >> height;
   ASSERT_GT(width, 0) << *line;
   ASSERT_TRUE(pointAt(x + width / 2, y + height / 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "1"}));
   EXPECT_EQ(program_->waitFor("script event "), "script event 3 " + std::to_string(id)) << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
