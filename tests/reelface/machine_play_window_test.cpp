@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -51,8 +52,9 @@ constexpr Point kResting{790, 300};
 constexpr Point kMessageOk{400, 352};
 // The machine dialog's coins-in field.
 constexpr Point kCoinsIn{600, 347};
-// The credit meter's window.
+// The credit meter's window; the message line above the meters.
 constexpr int kCreditMeter[4] = {32, 430, 160, 26};
+constexpr Area kMessageLine{40, 384, 560, 28};
 // A seed whose first plays of 3001 lose: one coin on five lines, and also
 // 45 on nine lines followed by 5 on five.
 constexpr char kLosingSeed[] = "7";
@@ -92,7 +94,6 @@ class GameHostWindowTest : public WindowTest {
   }
   std::vector<uint32_t> creditMeter() {
     xdotool({"mousemove", "--window", window_, std::to_string(kResting.x), std::to_string(kResting.y)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     WindowBox box = windowBox(window_);
     return readXScreen(xserver_->display().c_str(), box.x + kCreditMeter[0], box.y + kCreditMeter[1],
                        kCreditMeter[2], kCreditMeter[3]);
@@ -102,6 +103,15 @@ class GameHostWindowTest : public WindowTest {
   bool playOnce() {
     std::size_t before = countInLog("script: play of");
     return click(kSpin) && waitForLog("script: play of", before + 1, kHangGuardMs);
+  }
+  // Waits until the credit meter passes the check.
+  bool creditMeterTurns(std::function<bool(std::vector<uint32_t> const&)> const& check) {
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    do {
+      if (check(creditMeter())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (clock_type::now() < end);
+    return false;
   }
   bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
   // The host started in its window on the machine lobby, with the arguments given.
@@ -114,13 +124,26 @@ class GameHostWindowTest : public WindowTest {
     ASSERT_FALSE(window_.empty()) << "no window:\n" << program_->transcript();
     ASSERT_TRUE(waitForLog("the machine lobby is open", 1, kHangGuardMs)) << log();
   }
+  // The machine's message line shows what SPIN offers to add: it is no
+  // longer what it was before the press.
+  bool offerShown(Picture const& before) {
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    do {
+      xdotool({"mousemove", "--window", window_, std::to_string(kResting.x), std::to_string(kResting.y)});
+      Picture now = windowPicture(xserver_->display(), window_);
+      if (differingShare(now, before, kMessageLine) > 0.01) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (clock_type::now() < end);
+    return false;
+  }
   // The machine list, its favourites, and Return plays the one there (with
   // the coins in typed first, when given).
   void chooseTheFavourite(std::string const& coinsIn = "") {
     ASSERT_TRUE(click(kMachinesButton));
     ASSERT_TRUE(waitForLog("the machine dialog is open", 1, kHangGuardMs)) << log();
+    std::size_t selected = countInLog("the machine dialog selects machine");
     ASSERT_TRUE(click(kFavourites));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForLog("the machine dialog selects machine", selected + 1, kHangGuardMs)) << log();
     if (!coinsIn.empty()) {
       ASSERT_TRUE(click(kCoinsIn));
       ASSERT_TRUE(key("End"));
@@ -134,9 +157,10 @@ class GameHostWindowTest : public WindowTest {
     chooseTheFavourite(coinsIn);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitForLog("machine " + std::string(machine) + " on screen", 1, kHangGuardMs)) << log();
-    // The records follow the layout; the first play waits for them.
+    // The records follow the layout; the first play waits for them, and for
+    // the script, which shows the credits once it has started.
     ASSERT_TRUE(waitForLog("credits [0-9]+", 1, kHangGuardMs)) << log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(creditMeterTurns(showsNumber)) << "the machine shows no credits";
   }
 
   TestFolder home_;
@@ -206,12 +230,11 @@ TEST_F(GameHostWindowTest, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineList) 
   chooseTheFavourite();
   ASSERT_TRUE(waitForLog("machine 1001 on screen.*did not load", 1, kHangGuardMs)) << log();
   ASSERT_TRUE(waitForLog("message: Fatal Error: Failed to load the scripts needed for the machine.", 1, kHangGuardMs)) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::size_t dialogs = countInLog("the machine dialog is open");
   ASSERT_TRUE(click(kMessageOk));
   EXPECT_TRUE(waitForLog("the machine dialog is open", dialogs + 1, kHangGuardMs)) << log();
   EXPECT_EQ(countInLog("session ended"), 0u) << log();
-  EXPECT_EQ(program_->waitExit(200), -1) << "the host ended:\n" << program_->transcript();
+  EXPECT_TRUE(program_->running()) << "the host ended:\n" << program_->transcript();
 #endif
 }
 
@@ -231,12 +254,12 @@ TEST_F(GameHostWindowTest, TheBetComesDownToTheCreditsAndSpinAddsCreditsWhenNone
   ASSERT_TRUE(key("m"));
   ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, kHangGuardMs)) << log();
   std::vector<uint32_t> empty = creditMeter();
+  Picture quiet = windowPicture(xserver_->display(), window_);
   ASSERT_TRUE(key("space"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(offerShown(quiet)) << "the first press does not say what SPIN adds";
   EXPECT_EQ(creditMeter(), empty) << "the first press only says what SPIN adds";
   ASSERT_TRUE(key("space"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_NE(creditMeter(), empty) << "the second press adds the credits";
+  EXPECT_TRUE(creditMeterTurns([&](auto const& meter) { return meter != empty; })) << "the second press adds the credits";
   ASSERT_TRUE(playOnce()) << log();
   EXPECT_EQ(countInLog("script: play of 5 shows the server's win"), 2u) << log();
   EXPECT_EQ(countInLog("differs from the server"), 0u) << log();
@@ -284,8 +307,7 @@ class SeatedDisplayWindowTest : public GameHostWindowTest {
   void chooseDisplay(DisplayPlaces const& from, DisplayPlaces const& to) {
     std::size_t opened = countInLog("the options dialog is open");
     ASSERT_TRUE(click(from.machineOptions));
-    ASSERT_TRUE(waitForLog("the options dialog is open", opened + 1, 10000)) << log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForLog("the options dialog is open", opened + 1, kHangGuardMs)) << log();
     ASSERT_TRUE(click(from.sizeRows[to.width == 1024 ? 1 : 0]));
     ASSERT_TRUE(click(from.optionsOk));
   }
@@ -338,7 +360,7 @@ TEST_F(SeatedDisplayWindowTest, TheDisplayChangedWhileSeatedStandsTheMachineAsAF
   EXPECT_LT(fixedPartsDiffer(kAt1024, seated, setUp1024, "1024-seated"), kStray);
   std::size_t plays = countInLog("script: play of");
   ASSERT_TRUE(key("space"));
-  ASSERT_TRUE(waitForLog("script: play of", plays + 1, 20000)) << log();
+  ASSERT_TRUE(waitForLog("script: play of", plays + 1, kHangGuardMs)) << log();
   EXPECT_EQ(lastPlay(), bet) << log();
   EXPECT_LT(fixedPartsDiffer(kAt1024, settled(kAt1024), setUp1024, "1024-played"), kStray);
 
@@ -364,13 +386,15 @@ TEST_F(GameHostWindowTest, TheBetLoweredForTheLastCreditsComesBackAfterTheRefill
   sitDown("3001", "50");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(key("m"));
-  ASSERT_TRUE(waitForLog("script: play of 45 shows the server's win 0 on 0 lines, credits 5", 1, 20000)) << log();
+  ASSERT_TRUE(waitForLog("script: play of 45 shows the server's win 0 on 0 lines, credits 5", 1, kHangGuardMs)) << log();
   ASSERT_TRUE(key("space"));
-  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, 20000)) << log();
+  ASSERT_TRUE(waitForLog("script: play of 5 shows the server's win 0 on 0 lines, credits 0", 1, kHangGuardMs)) << log();
+  std::vector<uint32_t> empty = creditMeter();
+  Picture quiet = windowPicture(xserver_->display(), window_);
   ASSERT_TRUE(key("space"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(offerShown(quiet)) << "the first press does not say what SPIN adds";
   ASSERT_TRUE(key("space"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(creditMeterTurns([&](auto const& meter) { return meter != empty; })) << "the refill adds no credits";
   ASSERT_TRUE(playOnce()) << log();
   EXPECT_EQ(countInLog("script: play of 45 shows the server's win [0-9]+ on [0-9]+ lines, credits [0-9]+"), 2u)
       << "the refill's play is not the player's bet:\n" << log();
