@@ -130,14 +130,14 @@ TEST_F(Installation, PlaysFromAnInstalledTreeOutsideTheBuild) {
   ::unsetenv("KESTOVAR_LOG");
   ASSERT_TRUE(program_->started());
   fs::path log = userRoot_ / ".config/Kestovar/lobby.log";
-  auto end = clock_type::now() + std::chrono::seconds(60);
+  auto end = clock_type::now() + std::chrono::milliseconds(window_test::kHangGuardMs);
   while (readFile(log).find("the machine lobby is open") == std::string::npos && clock_type::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::string maps = readFile("/proc/" + std::to_string(program_->pid()) + "/maps");
   ASSERT_NE(readFile(log).find("the machine lobby is open"), std::string::npos)
       << readFile(log) << program_->transcript();
   ASSERT_TRUE(program_->signal(SIGTERM));
-  EXPECT_EQ(program_->waitExit(30000), 0) << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 
   EXPECT_NE(maps.find((fs::canonical(folder) / "libtrelvin.so").string()), std::string::npos) << maps;
   EXPECT_NE(maps.find((fs::canonical(folder) / "reelface.so").string()), std::string::npos) << maps;

@@ -118,8 +118,7 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   // to click.
   lobby = startAndLogIn(player);
   ASSERT_FALSE(lobby.empty());
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  ASSERT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
+  clickSlotGame(lobby);
   // The first cabinet's machine, 8119, by its title in the window's.
   ASSERT_EQ(recorded[kMachine], 8119u);
   machine = waitForWindow("\\[ Neon Nights \\]");
@@ -129,7 +128,7 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   // A polite stop ends the program with status 0; the player's money and
   // plays are what they were at the kill, and nothing half made is left.
   ASSERT_TRUE(program_->signal(SIGTERM));
-  EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
   std::optional<Record> after = waitForRecord(player, [](Record const&) { return true; }, 0);
   ASSERT_TRUE(after) << "the player file does not read cleanly after the stop";
   EXPECT_EQ(money(*after), money(recorded));

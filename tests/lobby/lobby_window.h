@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 
 #include "testPaths.h"
 #include "window_program.h"
@@ -14,15 +15,20 @@
 
 namespace window_test {
 
-// The share of the window's pixels that are not black.
-inline double litShare(std::string const& display, std::string const& window) {
-  std::vector<uint32_t> pixels = windowPixels(display, window);
+// The share of the pixels that are not black.
+inline double litShare(std::vector<uint32_t> const& pixels) {
   if (pixels.empty()) return 0;
   auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xF0F0F0) != 0; });
   return double(lit) / double(pixels.size());
 }
+inline double litShare(std::string const& display, std::string const& window) {
+  return litShare(windowPixels(display, window));
+}
 
-// A rectangle of the 800 x 600 lobby window.
+// A point and a rectangle of the 800 x 600 lobby window.
+struct Point {
+  int x, y;
+};
 struct Area {
   int x, y, width, height;
 };
@@ -46,6 +52,23 @@ inline double lightShare(std::vector<uint32_t> const& pixels) {
   return double(light) / double(pixels.size());
 }
 
+// The share of the pixels that two looks at the same area show differently.
+inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_t> const& before) {
+  if (now.empty() || now.size() != before.size()) return 1;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+  return double(changed) / double(now.size());
+}
+
+// Where the lobby window shows what the steps wait for: its whole 800 x
+// 600; the first game button (black until the games are listed); the
+// chat's input line (light once the lobby takes typing); the pane's row
+// under the welcome line (two lines high), where the first chat line
+// comes; the machine's credit meter, beside the drawer pinned open; the
+// login dialog's name field.
+constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{630, 76, 140, 20}, kInputLine{178, 540, 360, 16},
+    kFirstChatRow{176, 106, 420, 14}, kCreditMeter{32, 430, 160, 26}, kLoginName{348, 257, 120, 12};
+
 class LobbyWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +76,13 @@ class LobbyWindowTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "lobby-window-XXXXXX").string();
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
+    // The slot game's log says when its machine lobby is there to click.
+    ::setenv("KESTOVAR_LOG", "1", 1);
   }
   void TearDown() override {
     program_.reset();
     xserver_.reset();
+    ::unsetenv("KESTOVAR_LOG");
     std::error_code ignored;
     if (!userRoot_.empty()) std::filesystem::remove_all(userRoot_, ignored);
   }
@@ -89,10 +115,19 @@ class LobbyWindowTest : public ::testing::Test {
     EXPECT_TRUE(areaTurns(login, Area{0, 585, 800, 15}, drawn)) << "no bottom bar behind the login";
     EXPECT_TRUE(xdotool({"windowfocus", "--sync", login}));
     if (!refused.empty()) {
+      // The refusal stands over the dialog; the name is mended once it has
+      // gone again.
       EXPECT_TRUE(xdotool({"type", "--delay", "40", refused}));
+      EXPECT_TRUE(areaTurns(login, kLoginName, [](auto const& a) { return lightShare(a) < 0.9; }))
+          << "the name typed does not show";
+      std::vector<uint32_t> typed = area(login, kWholeWindow);
       EXPECT_TRUE(xdotool({"key", "Return"}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      std::vector<std::string> mend{"key", "--delay", "40", "Return"};
+      EXPECT_TRUE(areaTurns(login, kWholeWindow, [&](auto const& a) { return changedShare(a, typed) > 0.02; }))
+          << "no refusal of the name";
+      EXPECT_TRUE(xdotool({"key", "Return"}));
+      EXPECT_TRUE(areaTurns(login, kWholeWindow, [&](auto const& a) { return changedShare(a, typed) < 0.01; }))
+          << "the refusal does not go";
+      std::vector<std::string> mend{"key", "--delay", "40"};
       mend.insert(mend.end(), refused.size(), "BackSpace");
       EXPECT_TRUE(xdotool(mend));
     }
@@ -103,29 +138,59 @@ class LobbyWindowTest : public ::testing::Test {
     return lobby;
   }
 
+  // The lobby once it takes typing: the input line light (and empty).
+  bool lobbyTakesTyping(std::string const& lobby) {
+    return areaTurns(lobby, kInputLine, [](auto const& a) { return lightShare(a) > 0.99; });
+  }
+  // Clicks the slot game's button (the window is 800 x 600: the first game
+  // button stands at the top right) once the games are listed.
+  void clickSlotGame(std::string const& lobby) {
+    EXPECT_TRUE(areaTurns(lobby, kFirstGameButton, [](auto const& a) { return litShare(a) > 0.5; }))
+        << "no games listed";
+    EXPECT_TRUE(click(lobby, 701, 86));
+  }
   // Clicks the slot game's button, then the machine lobby's first cabinet
-  // until a machine is chosen; the machine window's id once its screen is
-  // lit, empty when none came.
+  // (at its left) once the lobby shows its cabinets; the machine window's id
+  // once its screen is lit, empty when none came.
   std::string openFirstMachine(std::string const& lobby) {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // The window is 800 x 600: the first game button stands at the top right,
-    // the machine lobby's first cabinet at the left.
-    EXPECT_TRUE(xdotool({"mousemove", "--window", lobby, "701", "86", "click", "1"}));
-    // The game starts and walks into its lobby at its own pace, or resumes
-    // the machine the player left: point at the cabinet and click until a
-    // machine is chosen.
-    std::string machine;
-    for (int tries = 0; tries < 30 && machine.empty(); ++tries) {
-      machine = waitForWindow("^Vantrel Slots \\[ ", 1500);
-      if (!machine.empty()) break;
-      EXPECT_TRUE(xdotool({"mousemove", "--window", lobby, "168", "246"}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      EXPECT_TRUE(xdotool({"click", "1"}));
-    }
+    clickSlotGame(lobby);
+    EXPECT_TRUE(waitForLog("the machine lobby shows stop 1 of")) << log();
+    EXPECT_TRUE(click(lobby, 168, 246));
+    std::string machine = waitForWindow("^Vantrel Slots \\[ ");
     EXPECT_FALSE(machine.empty()) << "no machine came on screen:\n" << program_->transcript();
     if (machine.empty()) return {};
     EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";
     return machine;
+  }
+  // A menu of the window's menu bar clicked, then its item once the menu
+  // has popped up over the item's row.
+  void clickMenuItem(std::string const& window, Point menu, Area itemRow, Point item) {
+    std::vector<uint32_t> before = area(window, itemRow);
+    EXPECT_TRUE(click(window, menu.x, menu.y));
+    EXPECT_TRUE(areaTurns(window, itemRow, [&](auto const& a) { return changedShare(a, before) > 0.2; }))
+        << "the menu does not pop up";
+    EXPECT_TRUE(click(window, item.x, item.y));
+  }
+  // The machine's script has started and takes play: it shows the credits.
+  bool machineTakesPlay(std::string const& machine) { return areaTurns(machine, kCreditMeter, showsNumber); }
+
+  std::string log() const {
+    std::ifstream in(userRoot_ / ".config" / "Kestovar" / "lobby.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Waits until the log holds the pattern count times.
+  bool waitForLog(std::string const& pattern, std::size_t count = 1) {
+    std::regex wanted(pattern);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    do {
+      std::string text = log();
+      if (std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator())) >= count)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (clock_type::now() < end);
+    return false;
   }
 
   // A point of the window clicked with the mouse.

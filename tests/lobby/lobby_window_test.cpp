@@ -15,30 +15,31 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
   std::string lobby = startAndLogIn("guest42", std::string(21, 'g'));
   ASSERT_FALSE(lobby.empty());
   // A chat line sent with Enter and recalled with Up, then Control+Q quits.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(lobbyTakesTyping(lobby)) << "the input line is not empty and light";
   ASSERT_TRUE(xdotool({"type", "--delay", "40", "hello :-)"}));
   ASSERT_TRUE(xdotool({"key", "--delay", "80", "Return", "Up", "ctrl+q"}));
-  EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
   std::string saved = savedSettings();
   for (char const* line : {"username=guest42", "user1=guest42", "resolution=2", "soundenabled=1"})
     EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
 }
 
 // Where things stand in the 800 x 600 window.
-struct Point {
-  int x, y;
-};
 constexpr Point kCreateGroup{95, 207}, kCreateInDialog{384, 364}, kHelpMenu{219, 589}, kLobbyHelpItem{250, 540},
     kGroupsAndChatLink{226, 274}, kHelpDone{619, 114}, kOptionsMenu{159, 589}, kChatPrefsItem{208, 561},
     kBlockAllChat{238, 222}, kChatPrefsOk{409, 386};
-// The lobby's input line; the pane's row under the welcome line (two lines
-// high), where the first chat line comes; the row where the group chat's
-// input label stands once the group chat shows (the lobby chat's white
-// pane before); the help dialog's page; the chat preferences' radios.
-constexpr Area kInputLine{178, 540, 360, 16}, kFirstChatRow{176, 106, 420, 14}, kGroupInputLabel{180, 186, 120, 14},
-    kHelpPage{140, 145, 515, 175}, kChatModeRadios{229, 214, 18, 68};
+// The row where the group chat's input label stands once the group chat
+// shows (the lobby chat's white pane before); the create group dialog's
+// dark face left of its buttons and the start of its name field; the
+// places of the two menus' items (over the input line and the frame
+// before a menu pops up); the help dialog's page; the chat preferences'
+// radios and their dialog's dark face under them.
+constexpr Area kGroupInputLabel{180, 186, 120, 14}, kCreateGroupFace{230, 330, 90, 50}, kGroupNameField{258, 236, 120, 14},
+    kLobbyHelpItemRow{200, 534, 100, 12}, kChatPrefsItemRow{150, 555, 110, 12}, kHelpPage{140, 145, 515, 175},
+    kChatModeRadios{229, 214, 18, 68}, kChatPrefsFace{300, 300, 250, 50};
 
 bool inked(std::vector<uint32_t> const& pixels) { return lightShare(pixels) < 0.97; }
+bool dark(std::vector<uint32_t> const& pixels) { return lightShare(pixels) < 0.2; }
 
 // A player's first minutes in the lobby, in one run of the program: a chat
 // line typed and sent with Enter shows in the lobby chat and Up brings it
@@ -69,17 +70,15 @@ TEST_F(LobbyWindowTest, ChatGroupHelpAndChatPreferences) {
   // Create group, a name, Create: the group chat opens above the lobby chat.
   ASSERT_GT(lightShare(area(lobby, kGroupInputLabel)), 0.97);
   ASSERT_TRUE(click(lobby, kCreateGroup.x, kCreateGroup.y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(areaTurns(lobby, kCreateGroupFace, dark)) << "the create group dialog does not show";
   ASSERT_TRUE(xdotool({"type", "--delay", "40", "Night Owls"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(areaTurns(lobby, kGroupNameField, inked)) << "the group's name does not show in its field";
   ASSERT_TRUE(click(lobby, kCreateInDialog.x, kCreateInDialog.y));
   EXPECT_TRUE(areaTurns(lobby, kGroupInputLabel, [](auto const& a) { return lightShare(a) < 0.5; }))
       << "the group chat did not open";
 
   // Help > Lobby Help..., then the contents' "Groups and chat" link.
-  ASSERT_TRUE(click(lobby, kHelpMenu.x, kHelpMenu.y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  ASSERT_TRUE(click(lobby, kLobbyHelpItem.x, kLobbyHelpItem.y));
+  clickMenuItem(lobby, kHelpMenu, kLobbyHelpItemRow, kLobbyHelpItem);
   ASSERT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) > 0.8; }))
       << "the help page did not open";
   std::vector<uint32_t> contents = area(lobby, kHelpPage);
@@ -92,11 +91,10 @@ TEST_F(LobbyWindowTest, ChatGroupHelpAndChatPreferences) {
   // Options > Set chat preferences...: Block all chat, OK; opened again the
   // dialog shows the mode chosen.
   auto openChatPrefs = [&] {
-    EXPECT_TRUE(click(lobby, kOptionsMenu.x, kOptionsMenu.y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_TRUE(click(lobby, kChatPrefsItem.x, kChatPrefsItem.y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    clickMenuItem(lobby, kOptionsMenu, kChatPrefsItemRow, kChatPrefsItem);
+    EXPECT_TRUE(areaTurns(lobby, kChatPrefsFace, dark)) << "the chat preferences do not show";
   };
+  auto chatPrefsGone = [](auto const& a) { return lightShare(a) > 0.6; };
   openChatPrefs();
   std::vector<uint32_t> filterChosen = area(lobby, kChatModeRadios);
   ASSERT_TRUE(click(lobby, kBlockAllChat.x, kBlockAllChat.y));
@@ -104,15 +102,15 @@ TEST_F(LobbyWindowTest, ChatGroupHelpAndChatPreferences) {
       << "the radio clicked is not chosen";
   std::vector<uint32_t> blockChosen = area(lobby, kChatModeRadios);
   ASSERT_TRUE(click(lobby, kChatPrefsOk.x, kChatPrefsOk.y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(areaTurns(lobby, kChatPrefsFace, chatPrefsGone)) << "OK left the chat preferences open";
   openChatPrefs();
   EXPECT_TRUE(areaTurns(lobby, kChatModeRadios, [&](auto const& a) { return a == blockChosen; }))
       << "the chat preferences do not show the mode chosen before";
   ASSERT_TRUE(click(lobby, kChatPrefsOk.x, kChatPrefsOk.y));
+  ASSERT_TRUE(areaTurns(lobby, kChatPrefsFace, chatPrefsGone)) << "OK left the chat preferences open";
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-  EXPECT_EQ(program_->waitExit(20000), 0) << program_->transcript();
+  EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
 
 // The game button, a cabinet of the machine lobby, then MAX BET and SPIN on
@@ -121,17 +119,19 @@ TEST_F(LobbyWindowTest, ChatGroupHelpAndChatPreferences) {
 TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
   std::string lobby = startAndLogIn("spinner");
   ASSERT_FALSE(lobby.empty());
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   // A chat line typed and sent first leaves the game buttons working.
+  ASSERT_TRUE(lobbyTakesTyping(lobby)) << "the input line is not empty and light";
   ASSERT_TRUE(xdotool({"type", "--delay", "40", "good luck :-)"}));
   ASSERT_TRUE(xdotool({"key", "--window", lobby, "Return"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(areaTurns(lobby, kFirstChatRow, inked)) << "the line sent does not show in the lobby chat";
   std::string machine = openFirstMachine(lobby);
   ASSERT_FALSE(machine.empty());
-  ASSERT_TRUE(xdotool({"mousemove", "--window", machine, "494", "501", "click", "1"}));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(xdotool({"mousemove", "--window", machine, "631", "501", "click", "1"}));
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // MAX BET plays at once; SPIN, once that play has ended, plays again.
+  ASSERT_TRUE(machineTakesPlay(machine)) << "the machine shows no credits";
+  ASSERT_TRUE(click(machine, 494, 501));
+  ASSERT_TRUE(waitForLog("script: play of", 1)) << log();
+  ASSERT_TRUE(click(machine, 631, 501));
+  ASSERT_TRUE(waitForLog("script: play of", 2)) << log();
   EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark after a spin";
 }
 
