@@ -52,20 +52,17 @@ constexpr Point kLargeDrawerLobby{949, 64}, kLargeDrawerOptions{949, 160}, kLarg
     kLargeRestingPointer{1015, 760};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
+// The lobby window's first game button, black until the games are listed;
+// the credit meter of the machine in its 640 x 480 art beside the drawer,
+// dark until the machine's script shows the credits.
+constexpr Area kFirstGameButton{630, 76, 140, 20}, kCreditMeter{32, 430, 160, 26};
 // The options dialog's face (its light panel between the groups) and the
 // machine dialog's list: both light where the machine screen is dark.
 constexpr Area kOptionsFace{120, 110, 540, 30}, kMachineList{100, 136, 250, 260};
 
-// The share of an area's pixels that are light (all channels above 200).
-double lightShare(Picture const& picture, Area a) {
-  if (picture.rgb.empty()) return 0;
-  std::size_t light = 0;
-  for (int row = a.y; row < a.y + a.height; ++row)
-    for (int column = a.x; column < a.x + a.width; ++column) {
-      uint32_t p = picture.rgb[std::size_t(row) * std::size_t(picture.width) + std::size_t(column)];
-      if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200) ++light;
-    }
-  return double(light) / double(a.width * a.height);
+// The area shows something bright, on the 800 x 600 window.
+bool brightIn(Picture const& picture, Area a, double share) {
+  return picture.width == 800 && picture.height == 600 && brightShare(picture, a) > share;
 }
 
 class GameDialogsWindowTest : public ::testing::Test {
@@ -107,9 +104,19 @@ class GameDialogsWindowTest : public ::testing::Test {
     ASSERT_TRUE(xdotool({"type", "--delay", "40", name}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_FALSE(waitForWindow("^Kestovar - " + name + "$").empty()) << program_->transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(screenTurns([](Picture const& p) { return brightIn(p, kFirstGameButton, 0.3); }, "no-games"))
+        << "no games listed";
     ASSERT_TRUE(click(kSlotGameButton));
     ASSERT_FALSE(waitForLog("the machine lobby is open").empty()) << log();
+  }
+  // The machine lobby's cabinets and buttons there to click.
+  void waitForMachineLobby(std::size_t earlier = 0) {
+    ASSERT_FALSE(waitForLog("the machine lobby shows stop \\d+ of", earlier).empty()) << log();
+  }
+  // The machine's script started and taking play: it shows the credits.
+  void waitForMachineToPlay() {
+    ASSERT_TRUE(screenTurns([](Picture const& p) { return brightIn(p, kCreditMeter, 0.005); }, "no-credits"))
+        << "the machine shows no credits";
   }
 
   std::string log() const {
@@ -142,6 +149,11 @@ class GameDialogsWindowTest : public ::testing::Test {
       number = std::stoi((*it)[1]);
     return number;
   }
+  std::size_t countInLog(std::string const& pattern) const {
+    std::string text = log();
+    std::regex wanted(pattern);
+    return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator()));
+  }
   fs::path playerFile() const { return userRoot_ / ".local" / "share" / "Kestovar" / "reeldata" / "vantrelslots.db"; }
   // The player's record in the game server's file once it is as wanted
   // (the server writes at its own pace); the last one read when it never is.
@@ -162,18 +174,16 @@ class GameDialogsWindowTest : public ::testing::Test {
     return xdotool({"mousemove", "--window", window_, std::to_string(at.x), std::to_string(at.y), "click", "1"});
   }
   bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
-  // A button of a screen that has just come up: pointed at, then clicked
-  // until the log shows what it opens (a click while the screen still
-  // settles is lost).
-  std::string clickUntil(Point at, std::string const& pattern, std::size_t earlier = 0) {
-    std::string found;
-    for (int tries = 0; tries < 5 && found.empty(); ++tries) {
-      pointAt(at);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      xdotool({"click", "1"});
-      found = waitForLog(pattern, earlier, 3000);
-    }
-    return found;
+  // A row of the machine dialog's list clicked, and its selection logged.
+  void selectRow(Point row) {
+    std::size_t selected = countInLog("the machine dialog selects machine");
+    ASSERT_TRUE(click(row));
+    ASSERT_FALSE(waitForLog("the machine dialog selects machine", selected).empty()) << log();
+  }
+  // A button clicked, and what the log then shows it opened.
+  std::string clickFor(Point at, std::string const& pattern, std::size_t earlier = 0) {
+    if (!click(at)) return {};
+    return waitForLog(pattern, earlier);
   }
   Picture screen() const { return windowPicture(xserver_->display(), window_); }
   fs::path outFolder() const { return fs::path(KESTOVAR_LOBBY_PROGRAM).parent_path().parent_path() / "game-dialogs"; }
@@ -181,18 +191,24 @@ class GameDialogsWindowTest : public ::testing::Test {
   // (for review when a check fails).
   void saveWindow(std::string const& name) { writePNG(screen(), outFolder() / (name + ".png")); }
 
-  // The share of the area that is light, waited for until it passes (or
-  // stays under) the bound; the window is saved when it does not.
-  bool areaTurns(Area area, bool light, std::string const& name, int milliseconds = kHangGuardMs) {
+  // Waits until the window, the pointer at rest, passes the check; the
+  // window is saved under the name when it does not.
+  bool screenTurns(std::function<bool(Picture const&)> const& check, std::string const& name) {
     pointAt(kRestingPointer);
-    auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      Picture shown = screen();
-      if (shown.width == 800 && shown.height == 600 && (lightShare(shown, area) > 0.6) == light) return true;
+      if (check(screen())) return true;
     } while (clock_type::now() < end);
     saveWindow(name);
     return false;
+  }
+  // The share of the 800 x 600 window's area that is light, waited for
+  // until it passes (or stays under) the bound.
+  bool areaTurns(Area area, bool isLight, std::string const& name) {
+    return screenTurns([&](Picture const& shown) {
+      return shown.width == 800 && shown.height == 600 && (lightShare(shown, area) > 0.6) == isLight;
+    }, name);
   }
   // The window compared with its golden picture, retried for a while as the
   // program draws at its own pace; on a difference the window's picture is
@@ -236,7 +252,6 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
   if (HasFatalFailure()) return;
   ASSERT_FALSE(waitForLog("the machine lobby shows stop 1 of 7").empty()) << log();
   expectLooksLike("walk-stop-1", 0.05);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   for (int stop = 2; stop <= kStops; ++stop) {
     ASSERT_TRUE(click(kWalkForward));
     ASSERT_FALSE(waitForLog("the machine lobby shows stop " + std::to_string(stop) + " of").empty())
@@ -271,12 +286,14 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
 
   // The drawer's LOBBY between plays: the machine lobby again, at the stop
   // of the machine left, and the game goes on (the machine's own LOBBY is
-  // the one that ends it for the lobby window).
-  ASSERT_FALSE(clickUntil(kDrawerLobby, "the machine lobby is open", 1).empty()) << log();
+  // the one that ends it for the lobby window): FORWARD walks on, and the
+  // log, written in the order the clicks were taken, holds no end before it.
+  waitForMachineToPlay();
+  ASSERT_FALSE(clickFor(kDrawerLobby, "the machine lobby is open", 1).empty()) << log();
   EXPECT_FALSE(waitForLog("the machine lobby shows stop 1 of 7", 2).empty()) << log();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(log().find("session ended"), std::string::npos) << log();
   expectLooksLike("walk-stop-1", 0.05);
+  ASSERT_FALSE(clickFor(kWalkForward, "the machine lobby shows stop 2 of 7", 2).empty()) << log();
+  EXPECT_EQ(log().find("session ended"), std::string::npos) << log();
 }
 
 // Seated at a machine, the player takes the window to 1024 x 768 through
@@ -286,26 +303,24 @@ TEST_F(GameDialogsWindowTest, TheMachineLobbyWalksItsStopsAndItsCabinetsLeadToTh
 TEST_F(GameDialogsWindowTest, OnTheLargerWindowTheOptionsAndTheMachineLobbyHideTheMachine) {
   openMachineLobby("grower");
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  waitForMachineLobby();
   ASSERT_TRUE(click(kSecondCabinet));
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  ASSERT_FALSE(clickUntil(kDrawerOptions, "the options dialog is open").empty()) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  waitForMachineToPlay();
+  ASSERT_FALSE(clickFor(kDrawerOptions, "the options dialog is open").empty()) << log();
   ASSERT_TRUE(click(kLargerDisplayRow));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(click(kOptionsOk));
-  auto end = clock_type::now() + std::chrono::seconds(10);
-  while (screen().width != 1024 && clock_type::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  ASSERT_EQ(screen().width, 1024) << log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The machine stands again on the larger display.
+  ASSERT_FALSE(waitForLog("machine 8118 on screen", 1).empty()) << log();
+  ASSERT_TRUE(screenTurns([](Picture const& p) { return p.width == 1024; }, "not-larger")) << log();
 
-  ASSERT_FALSE(clickUntil(kLargeDrawerOptions, "the options dialog is open", 1).empty()) << log();
+  ASSERT_FALSE(clickFor(kLargeDrawerOptions, "the options dialog is open", 1).empty()) << log();
   pointAt(kLargeRestingPointer);
-  expectLooksLike("large-window-options", 0.03, false);
+  Picture options = expectLooksLike("large-window-options", 0.03, false);
   ASSERT_TRUE(click(kLargeOptionsCancel));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_FALSE(clickUntil(kLargeDrawerLobby, "the machine lobby is open", 1).empty()) << log();
+  ASSERT_TRUE(screenTurns([&](Picture const& p) { return differingShare(p, options) > 0.05; }, "options-left"))
+      << "CANCEL left the options open";
+  ASSERT_FALSE(clickFor(kLargeDrawerLobby, "the machine lobby is open", 1).empty()) << log();
   pointAt(kLargeRestingPointer);
   expectLooksLike("large-window-machine-lobby", 0.05, false);
 }
@@ -314,11 +329,11 @@ TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextS
   playSoundsToDisk();
   openMachineLobby("chooser");
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  waitForMachineLobby();
 
   // OPTIONS: the dialog shows; the reel stop sound goes off, the reels go
   // fast, OK; the dialog is gone and the log names the choice.
-  ASSERT_FALSE(clickUntil(kLobbyOptions, "the options dialog is open").empty()) << log();
+  ASSERT_FALSE(clickFor(kLobbyOptions, "the options dialog is open").empty()) << log();
   EXPECT_TRUE(areaTurns(kOptionsFace, true, "options-open")) << "the options dialog does not show";
   ASSERT_TRUE(click(kStopSoundSwitch));
   ASSERT_TRUE(click(kFastReels));
@@ -339,17 +354,16 @@ TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextS
 
   // MACHINES: the machine dialog shows its list; the third machine and
   // PLAY bring that machine on screen.
-  ASSERT_FALSE(clickUntil(kLobbyMachines, "the machine dialog is open").empty()) << log();
+  ASSERT_FALSE(clickFor(kLobbyMachines, "the machine dialog is open").empty()) << log();
   EXPECT_TRUE(areaTurns(kMachineList, true, "machine-dialog-open")) << "the machine dialog's list does not show";
-  ASSERT_TRUE(click(kThirdMachineRow));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  selectRow(kThirdMachineRow);
   ASSERT_TRUE(click(kPlayButton));
   ASSERT_FALSE(waitForLog("machine \\d+ on screen").empty()) << log();
   EXPECT_TRUE(areaTurns(kMachineList, false, "machine-dialog-closed")) << "the machine dialog stays on screen";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  waitForMachineToPlay();
 
   // The next spin plays with the options chosen.
-  std::string spin = clickUntil(kSpinButton, "spin record \\d+ taken by the script; reel speed \\d+, sound options \\d+");
+  std::string spin = clickFor(kSpinButton, "spin record \\d+ taken by the script; reel speed \\d+, sound options \\d+");
   ASSERT_FALSE(spin.empty()) << log();
   EXPECT_NE(spin.find(options), std::string::npos) << spin << " after " << chosen;
 }
@@ -361,8 +375,8 @@ TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextS
 TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesChooseThePlay) {
   openMachineLobby("picker");
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_FALSE(clickUntil(kLobbyMachines, "the machine dialog is open").empty()) << log();
+  waitForMachineLobby();
+  ASSERT_FALSE(clickFor(kLobbyMachines, "the machine dialog is open").empty()) << log();
   ASSERT_FALSE(waitForLog("the machine dialog selects machine \\d+").empty()) << log();
   expectLooksLike("machine-dialog", 0.03);
 
@@ -377,19 +391,17 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
 
   // A double click on the fifth row plays its machine.
   pointAt(kFifthMachineRow);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "120", "1"}));
   std::string played = waitForLog("machine \\d+ on screen");
   ASSERT_FALSE(played.empty()) << log();
   int doubleClicked = lastNumberAfter("the machine dialog selects machine");
   EXPECT_EQ(played, "machine " + std::to_string(doubleClicked) + " on screen");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  waitForMachineToPlay();
 
   // Again from the machine screen: another machine, a coin value from the
   // box's list, coins in typed over, PLAY.
-  ASSERT_FALSE(clickUntil(kMachinesButton, "the machine dialog is open", 1).empty()) << log();
-  ASSERT_TRUE(click(kThirdMachineRow));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(clickFor(kMachinesButton, "the machine dialog is open", 1).empty()) << log();
+  selectRow(kThirdMachineRow);
   ASSERT_TRUE(click(kCoinValueBox));
   expectLooksLike("machine-dialog-coin-values", 0.03);
   ASSERT_TRUE(click(kDollarCoinValue));
