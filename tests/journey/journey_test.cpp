@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -56,8 +57,12 @@ constexpr Point kSpinButton{550, 501}, kMaxBetButton{414, 501}, kOptionsButton{1
 // The options dialog and the machine dialog.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
     kCloseButton{499, 495}, kLeaveButton{268, 495};
-// The video machine's win meter.
-constexpr Area kWinMeter{452, 434, 152, 19};
+// The video machine's win meter; the credit meter of both machines, dark
+// until the machine's script shows the credits; the machine dialog's list.
+constexpr Area kWinMeter{452, 434, 152, 19}, kCreditMeter{32, 430, 160, 26}, kMachineList{100, 136, 250, 260};
+// The lobby window's first game button, black until the games are listed,
+// and its chat's input line, light once the lobby takes typing.
+constexpr Area kFirstGameButton{630, 76, 140, 20}, kInputLine{178, 540, 360, 16};
 
 // A bankroll as the game shows it: "$25,000.00".
 std::string money(int64_t cents) {
@@ -124,6 +129,11 @@ class JourneyTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  std::size_t countInLog(std::string const& pattern) const {
+    std::string text = log();
+    std::regex wanted(pattern);
+    return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator()));
+  }
   // Waits until the log holds the pattern count times.
   bool waitForLog(std::string const& pattern, std::size_t count = 1, int milliseconds = kHangGuardMs) {
     std::regex wanted(pattern);
@@ -160,24 +170,37 @@ class JourneyTest : public ::testing::Test {
   bool type(std::string const& text) { return xdotool({"type", "--delay", "40", text}); }
   void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-  // Clicks until the log holds the pattern count times (a screen that has
-  // just come up may not take the first click yet).
+  // A click, and the log then holding the pattern count times.
   bool clickUntilLogged(Point at, std::string const& pattern, std::size_t count) {
-    for (int tries = 0; tries < 4; ++tries)
-      if (!click(at) || waitForLog(pattern, count, 3000)) return true;
-    return waitForLog(pattern, count);
+    return click(at) && waitForLog(pattern, count);
   }
   // One play: a click on the button or the space bar starts it, the same
-  // again soon after stops the reels; done when the play's line is logged.
+  // again once the reels have their stops stops them (unless they have
+  // stopped already); done when the play's line is logged.
   bool play(std::optional<Point> button) {
     std::size_t before = playsIn(log()).size();
-    for (int press = 0; press < 2; ++press) {
-      if (!(button ? click(*button) : key("space"))) return false;
-      pause(300);
-    }
+    std::size_t taken = countInLog("spin record \\d+ taken by the script");
+    auto press = [&] { return button ? click(*button) : key("space"); };
+    if (!press() || !waitForLog("spin record \\d+ taken by the script", taken + 1)) return false;
+    if (playsIn(log()).size() == before && !press()) return false;
     auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     while (playsIn(log()).size() == before && clock_type::now() < end) pause(100);
     return playsIn(log()).size() > before;
+  }
+  // Waits until the window passes the check.
+  bool windowTurns(std::function<bool(Picture const&)> const& check) {
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    do {
+      if (check(screen())) return true;
+      pause(100);
+    } while (clock_type::now() < end);
+    return false;
+  }
+  // The lobby window once it takes typing and lists the games.
+  bool lobbyReady() {
+    return windowTurns([](Picture const& p) {
+      return p.width == kWidth && lightShare(p, kInputLine) > 0.99 && brightShare(p, kFirstGameButton) > 0.3;
+    });
   }
   // The bankroll the machine dialog showed the last time it opened.
   std::string bankrollShown() const {
@@ -242,7 +265,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
 
   // 3. The game buttons show; a chat line typed and sent shows in the chat.
-  pause(1500);
+  ASSERT_TRUE(lobbyReady()) << "the lobby does not take typing or list the games";
   ASSERT_TRUE(type("good luck all"));
   ASSERT_TRUE(key("Return"));
   Picture lobby = expectLooksLike("03-lobby-chat");
@@ -293,7 +316,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("07-options", 0.03);
   ASSERT_TRUE(click(kFastReels));
   ASSERT_TRUE(click(kOptionsOk));
-  pause(500);
+  ASSERT_TRUE(waitForLog("options chosen: reel speed 2")) << log();
   ASSERT_TRUE(play(std::nullopt)) << log();
   std::optional<StoredPlayer> fast = waitForPlayerFile([](StoredPlayer const& p) { return p.optionChoice == 2; });
   ASSERT_TRUE(fast);
@@ -306,6 +329,8 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_TRUE(click(kPlayButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen")) << log();
   EXPECT_NE(waitForWindow("\\[ Vegas Fruits \\]"), "");
+  ASSERT_TRUE(windowTurns([](Picture const& p) { return p.width == kWidth && brightShare(p, kCreditMeter) > 0.005; }))
+      << "the machine shows no credits";
   ASSERT_TRUE(play(std::nullopt)) << log();
   expectLooksLike("08-classic", 0.05);
 
@@ -313,8 +338,10 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   // ends, the lobby window is back. Quit: the program ends well.
   ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 2)) << log();
   std::string atQuit = bankrollShown();
+  auto listShown = [](Picture const& p) { return p.width == kWidth && lightShare(p, kMachineList) > 0.6; };
+  ASSERT_TRUE(windowTurns(listShown)) << "the machine dialog's list does not show";
   ASSERT_TRUE(click(kCloseButton));
-  pause(500);
+  ASSERT_TRUE(windowTurns([&](Picture const& p) { return !listShown(p); })) << "CLOSE left the machine dialog open";
   ASSERT_TRUE(clickUntilLogged(kLobbyButton, "reelface: session ended", 1)) << log();
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty());
   expectLooksLike("09-lobby-again", 0.03);
@@ -344,7 +371,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("10-login-again");
   ASSERT_TRUE(key("Return"));
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
-  pause(1500);
+  ASSERT_TRUE(lobbyReady()) << "the lobby does not list the games";
   ASSERT_TRUE(click(kSlotGameButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen", 2)) << log();
   // The game resumes the last machine.
