@@ -28,6 +28,9 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
 constexpr Point kCreateGroup{95, 207}, kCreateInDialog{384, 364}, kHelpMenu{219, 589}, kLobbyHelpItem{250, 540},
     kGroupsAndChatLink{226, 274}, kHelpDone{619, 114}, kOptionsMenu{159, 589}, kChatPrefsItem{208, 561},
     kBlockAllChat{238, 222}, kChatPrefsOk{409, 386};
+// The machine's MAX BET and SPIN, in its 640 x 480 art beside the drawer
+// pinned open.
+constexpr Point kMaxBet{414, 501}, kSpin{550, 501};
 // The row where the group chat's input label stands once the group chat
 // shows (the lobby chat's white pane before); the create group dialog's
 // dark face left of its buttons and the start of its name field; the
@@ -128,9 +131,9 @@ TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
   ASSERT_FALSE(machine.empty());
   // MAX BET plays at once; SPIN, once that play has ended, plays again.
   ASSERT_TRUE(machineTakesPlay(machine)) << "the machine shows no credits";
-  ASSERT_TRUE(click(machine, 494, 501));
+  ASSERT_TRUE(click(machine, kMaxBet.x, kMaxBet.y));
   ASSERT_TRUE(waitForLog("script: play of", 1)) << log();
-  ASSERT_TRUE(click(machine, 631, 501));
+  ASSERT_TRUE(click(machine, kSpin.x, kSpin.y));
   ASSERT_TRUE(waitForLog("script: play of", 2)) << log();
   EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark after a spin";
 }
