@@ -50,6 +50,8 @@ constexpr Point kDrawerLobby{725, 64}, kDrawerOptions{725, 160}, kLargerDisplayR
 // CANCEL, and a pointer on the backdrop, away from every cabinet.
 constexpr Point kLargeDrawerLobby{949, 64}, kLargeDrawerOptions{949, 160}, kLargeOptionsCancel{587, 567},
     kLargeRestingPointer{1015, 760};
+// The drawer's OPTIONS button in either window.
+constexpr Area kDrawerButton{650, 148, 140, 24}, kLargeDrawerButton{874, 148, 140, 24};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
 // The lobby window's first game button, black until the games are listed;
@@ -60,6 +62,18 @@ constexpr Area kFirstGameButton{630, 76, 140, 20}, kCreditMeter{32, 430, 160, 26
 // machine dialog's list: both light where the machine screen is dark.
 constexpr Area kOptionsFace{120, 110, 540, 30}, kMachineList{100, 136, 250, 260};
 
+// The area of one picture shows what another area of another showed.
+bool sameArea(Picture const& a, Area in, Picture const& b, Area at) {
+  if (a.rgb.size() < std::size_t(a.width) * std::size_t(in.y + in.height) ||
+      b.rgb.size() < std::size_t(b.width) * std::size_t(at.y + at.height))
+    return false;
+  for (int row = 0; row < in.height; ++row)
+    for (int column = 0; column < in.width; ++column)
+      if (a.rgb[std::size_t(in.y + row) * std::size_t(a.width) + std::size_t(in.x + column)] !=
+          b.rgb[std::size_t(at.y + row) * std::size_t(b.width) + std::size_t(at.x + column)])
+        return false;
+  return true;
+}
 // The area shows something bright, on the 800 x 600 window.
 bool brightIn(Picture const& picture, Area a, double share) {
   return picture.width == 800 && picture.height == 600 && brightShare(picture, a) > share;
@@ -307,12 +321,17 @@ TEST_F(GameDialogsWindowTest, OnTheLargerWindowTheOptionsAndTheMachineLobbyHideT
   ASSERT_TRUE(click(kSecondCabinet));
   ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
   waitForMachineToPlay();
+  // The drawer's OPTIONS as it stands pinned open, to be found again at
+  // the right of the larger window once the machine stands there.
+  pointAt(kRestingPointer);
+  Picture small = screen();
   ASSERT_FALSE(clickFor(kDrawerOptions, "the options dialog is open").empty()) << log();
   ASSERT_TRUE(click(kLargerDisplayRow));
   ASSERT_TRUE(click(kOptionsOk));
-  // The machine stands again on the larger display.
-  ASSERT_FALSE(waitForLog("machine 8118 on screen", 1).empty()) << log();
-  ASSERT_TRUE(screenTurns([](Picture const& p) { return p.width == 1024; }, "not-larger")) << log();
+  ASSERT_FALSE(waitForLog("options chosen").empty()) << log();
+  ASSERT_TRUE(screenTurns([&](Picture const& p) { return p.width == 1024 && sameArea(p, kLargeDrawerButton, small, kDrawerButton); },
+                          "not-larger"))
+      << "the drawer does not stand at the larger window's right";
 
   ASSERT_FALSE(clickFor(kLargeDrawerOptions, "the options dialog is open", 1).empty()) << log();
   pointAt(kLargeRestingPointer);
