@@ -129,11 +129,6 @@ class JourneyTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  std::size_t countInLog(std::string const& pattern) const {
-    std::string text = log();
-    std::regex wanted(pattern);
-    return std::size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator()));
-  }
   // Waits until the log holds the pattern count times.
   bool waitForLog(std::string const& pattern, std::size_t count = 1, int milliseconds = kHangGuardMs) {
     std::regex wanted(pattern);
@@ -175,14 +170,13 @@ class JourneyTest : public ::testing::Test {
     return click(at) && waitForLog(pattern, count);
   }
   // One play: a click on the button or the space bar starts it, the same
-  // again once the reels have their stops stops them (unless they have
-  // stopped already); done when the play's line is logged.
+  // again straight after stops the reels (the program takes the presses in
+  // order: the first has set the reels spinning when the second comes);
+  // done when the play's line is logged.
   bool play(std::optional<Point> button) {
     std::size_t before = playsIn(log()).size();
-    std::size_t taken = countInLog("spin record \\d+ taken by the script");
-    auto press = [&] { return button ? click(*button) : key("space"); };
-    if (!press() || !waitForLog("spin record \\d+ taken by the script", taken + 1)) return false;
-    if (playsIn(log()).size() == before && !press()) return false;
+    for (int press = 0; press < 2; ++press)
+      if (!(button ? click(*button) : key("space"))) return false;
     auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     while (playsIn(log()).size() == before && clock_type::now() < end) pause(100);
     return playsIn(log()).size() > before;
