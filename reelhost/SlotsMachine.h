@@ -31,6 +31,14 @@ struct Payline {
 // The most pay lines a model pays, each with its own line win.
 constexpr int kMaxLineWins = 25;
 
+// The records of one play whose strips and held reels an evaluation
+// reports: more than the longest run takes (7002's 1500 free spins and the
+// record that starts them); records beyond it are not reported.
+constexpr int kMostReportedRecords = 1600;
+
+// The reel set a record was drawn on.
+enum class RecordStrips : uint8_t { main = 0, second = 1 };
+
 // The evaluation state shared by the play handler and the models. Only one
 // evaluation runs at a time.
 struct EvaluationContext {
@@ -76,7 +84,21 @@ struct EvaluationContext {
   // none: the jackpot is paid in place of that line's pay, whose cells
   // linePayingReels names.
   int8_t progressiveLine;
+  // Of each record the play took, from its first: the strips it was drawn
+  // on (RecordStrips) and the reels held through it (bit r for reel r). The
+  // reels rest on those strips, and a held reel does not spin: it keeps
+  // the stop it showed for the record before. recordsReported counts the
+  // records taken, those past kMostReportedRecords unreported.
+  uint8_t recordStrips[kMostReportedRecords];
+  uint8_t recordHeldReels[kMostReportedRecords];
+  uint32_t recordsReported;
 };
+
+// The next record of the play has been taken: it is reported as drawn on
+// the main strips with no reel held until its model says otherwise.
+void reportNextRecord(EvaluationContext& context);
+// What the model says of the record it evaluates, the last one taken.
+void reportRecord(EvaluationContext& context, RecordStrips strips, uint32_t heldReels);
 
 extern EvaluationContext evaluationContext;
 
@@ -141,8 +163,14 @@ class SlotsMachine {
   virtual CarriedValue carriedValue() const { return {}; }
   virtual void setCarriedValue(CarriedValue /*value*/) {}
 
+  // The picture the layout gives a stop showing the symbol, 0xFFFF for
+  // none: what the second strips' symbols show on the reels.
+  virtual uint16_t symbolPicture(uint32_t /*symbolBits*/) const { return 0xFFFF; }
+
   // The symbol bits at a stop, wrapped into the reel (-1 is the last stop).
   uint32_t symbolAt(int reel, int stop) const;
+  // The same on the strips of the set named.
+  uint32_t symbolAt(RecordStrips set, int reel, int stop) const;
   int pickWeightedStop(int reel);
   int pickStopShowing(int reel, const uint32_t* masks, uint32_t* shown);
   int findWinCombo(const uint32_t* masks) const;
@@ -154,6 +182,9 @@ class SlotsMachine {
 
   uint32_t machineId = 0;
   const ReelStop* strips = nullptr;
+  // The strips the model draws some free spins on, shaped as `strips`
+  // (their lengths and stride); null for a model with one reel set.
+  const ReelStop* secondStrips = nullptr;
   uint16_t reelCount = 0;
   const uint32_t* reelLengths = nullptr;
   uint32_t stripStride = 0;

@@ -52,11 +52,22 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
   std::fill(std::begin(context.movedStops), std::end(context.movedStops), int8_t(0));
   context.practicePlay = practicePlay;
+  // The first record, which the model evaluates next.
+  context.recordsReported = 0;
+  reportNextRecord(context);
 }
 
-FollowingSpins playFollowingSpins(SlotsMachine& machine, SpinRecord& record, uint32_t win, NextSpinRecord const& next) {
+FollowingSpins playFollowingSpins(SlotsMachine& machine, SpinRecord& record, uint32_t win,
+                                  NextSpinRecord const& nextRecord) {
   EvaluationContext& context = evaluationContext;
   FollowingSpins result{win, false};
+  // Each record taken is reported, on the main strips with no reel held
+  // unless the model that evaluates it says otherwise.
+  NextSpinRecord const next = [&](SpinRecord& taken) {
+    if (!nextRecord(taken)) return false;
+    reportNextRecord(context);
+    return true;
+  };
   if (machine.machineId == kFreeSpinModel && context.freeSpinsWon == kFreeSpinsOfRun) {
     // The server's own run: its spins follow the queue and debit nothing,
     // and their summed wins replace the triggering spin's.

@@ -33,7 +33,9 @@ struct FollowingSpins {
 // The spins that the evaluation of `record` (already in the context, with
 // `win` its win) starts: model 2014's run of ten, a model's own free-spin
 // run, the drawn free spins of group 7 and the video models' extra spins.
-// `record` ends as the last record taken.
-FollowingSpins playFollowingSpins(SlotsMachine& machine, SpinRecord& record, uint32_t win, NextSpinRecord const& next);
+// `record` ends as the last record taken. The context reports the strips
+// and held reels of every record the play took (recordStrips).
+FollowingSpins playFollowingSpins(SlotsMachine& machine, SpinRecord& record, uint32_t win,
+                                  NextSpinRecord const& nextRecord);
 
 }  // namespace reelhostNS

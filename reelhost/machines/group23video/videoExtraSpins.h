@@ -27,6 +27,7 @@ uint32_t playExtraSpins(const VideoModelEntry& m, const Window& triggering, Eval
     uint32_t left = run.spins;
     for (uint32_t played = 0; left > 0 && played < kMostFreeSpins; ++played, --left) {
       if (!nextWindow(window, randoms)) break;
+      reportRecord(context, RecordStrips::second, 0);
       context.totalWin = 0;
       m.freeSpin(window, randoms, context);
       keepTop.top |= context.topAwardHit;
@@ -51,6 +52,9 @@ uint32_t playExtraSpins(const VideoModelEntry& m, const Window& triggering, Eval
   uint32_t previous = 0;
   while (count > 0) {
     if (!nextWindow(window, randoms)) break;
+    uint32_t heldReels = 0;
+    for (int reel = 0; reel < kReels; ++reel) heldReels |= context.heldReels[reel] ? 1u << reel : 0u;
+    reportRecord(context, RecordStrips::main, heldReels);
     context.totalWin = 0;
     respinUnheldReels(held, window, randoms, context);
     keepTop.top |= context.topAwardHit;

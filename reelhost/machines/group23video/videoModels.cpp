@@ -144,6 +144,7 @@ void setUpVideoModel(SlotsMachine& machine, const VideoModelEntry& entry) {
   machine.payLineReels = entry.reels;
   machine.stripStride = stripStrideOf(entry);
   machine.strips = data->strips;
+  machine.secondStrips = entry.extra == ExtraSpins::onFreeStrips ? data->freeStrips : nullptr;
   machine.reelCount = entry.reels;
   machine.reelLengths = data->lengths;
   machine.presetTable = data->presets;
@@ -182,6 +183,8 @@ class VideoModel final : public SlotsMachine {
     }
     return video::buildVideoLayout(*this, entry(), meter);
   }
+
+  uint16_t symbolPicture(uint32_t symbolBits) const override { return pictureOf(symbolBits); }
 
   void evaluate(const SpinRecord* record) override {
     EvaluationContext& context = evaluationContext;
@@ -231,8 +234,7 @@ ExtraSpinsPlayed playVideoExtraSpins(const SlotsMachine& machine, const SpinReco
   if (!entry || video::extraSpinRun(*entry, evaluationContext).spins == 0) return {};
   video::Window window = video::windowOf(machine, triggering, entry->reels);
   // Free spins on second strips read the record's stops there.
-  const video::VideoData* data = video::findVideoData(machine.machineId);
-  const ReelStop* strips = entry->extra == video::ExtraSpins::onFreeStrips ? data->freeStrips : machine.strips;
+  const ReelStop* strips = entry->extra == video::ExtraSpins::onFreeStrips ? machine.secondStrips : machine.strips;
   uint32_t win = video::playExtraSpins(*entry, window, evaluationContext, [&](video::Window& w, video::Randoms& r) {
     SpinRecord record{};
     if (!nextRecord(record)) return false;

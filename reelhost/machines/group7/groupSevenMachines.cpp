@@ -31,10 +31,12 @@ const groupSeven::LayoutValues kPrizeLineLayout = {
     .pictures = kPrizeLinePictures,
 };
 
-// Symbols 0x1 to 0x800 show pictures 81 to 92 in bit order.
+// Symbols 0x1 to 0x800 show pictures 81 to 92 in bit order; the free-spin
+// strips' 0x8000 shows the crown.
 constexpr SymbolPicture kFreeSpinsAheadPictures[] = {
     {0x1, 81},   {0x2, 82},   {0x4, 83},   {0x8, 84},     {0x10, 85},    {0x20, 86},    {0x40, 87}, {0x80, 88},
     {0x100, 89}, {0x200, 90}, {0x400, 91}, {0x800, 92},   {0x1000, 93},  {0x2000, 122}, {0x4000, 123},
+    {0x8000, 124},
 };
 
 const groupSeven::LayoutValues kFreeSpinsAheadLayout = {
@@ -193,6 +195,7 @@ mchN7002::mchN7002() {
   machineId = freeSpinsAhead::kMachineId;
   reelCount = freeSpinsAhead::kReels;
   strips = freeSpinsAhead::kBaseStrips;
+  secondStrips = freeSpinsAhead::kFreeSpinStrips;
   reelLengths = freeSpinsAhead::kReelLengths;
   stripStride = freeSpinsAhead::kStride;
   maxBet = freeSpinsAhead::kMaxBet;
@@ -261,6 +264,10 @@ void mchN7002::evaluateDrawnFreeSpin(const SpinRecord& record) {
   multiplier_ = spin.multiplier;
 }
 
+uint16_t mchN7002::symbolPicture(uint32_t symbolBits) const {
+  return pictureForSymbol(symbolBits, kFreeSpinsAheadPictures, static_cast<int>(std::size(kFreeSpinsAheadPictures)));
+}
+
 MachineLayout* mchN7002::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   return groupSeven::buildLayout(kFreeSpinsAheadLayout, {strips, reelLengths, stripStride, freeSpinsAhead::kReels});
 }
@@ -275,6 +282,7 @@ DrawnFreeSpins playDrawnFreeSpins(SlotsMachine& machine, const std::function<boo
   uint32_t remaining = context.featureCount;
   SpinRecord record{};
   while (remaining > 0 && run.spins < freeSpinsAhead::kMostFreeSpins && nextRecord(record)) {
+    reportRecord(context, RecordStrips::second, 0);
     context.totalWin = 0;
     model->evaluateDrawnFreeSpin(record);
     run.win = freeSpinsAhead::compoundRunWin(run.win, context.totalWin, model->freeSpinMultiplier());

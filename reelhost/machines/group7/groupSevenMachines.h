@@ -58,6 +58,7 @@ class mchN7002 final : public SlotsMachine {
  public:
   mchN7002();
   MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
+  uint16_t symbolPicture(uint32_t symbolBits) const override;
   SpinRecord* spin(bool forcedOutcomes, int32_t* spinCount) override;
   // The base game on the base strips: featureValue the pick win,
   // featureCount the free spins awarded (15 or 0).

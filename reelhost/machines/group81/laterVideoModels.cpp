@@ -121,6 +121,7 @@ void LaterVideoModel::evaluateFreeSpin(const SpinRecord& record, const FreeSpinH
   EvaluationContext& context = evaluationContext;
   Reels reels{strips, stripStride, spec_.lengths, spec_.reels};
   unsigned held = heldReels(spec_, hold.featureCount);
+  reportRecord(context, RecordStrips::main, held);
   SpinResult spin =
       laterVideo::evaluateFreeSpin(spec_, reels, record.stops, hold.stops, held, betOf(context), randomsOf(record));
   int16_t shown[video::kReels];

@@ -1,0 +1,74 @@
+// A play reports, of every record it takes, the strips the record was
+// drawn on and the reels held through it, for the client to rest its reels
+// on the same window: free spins on second strips (4002, 4003, 7002), free
+// spins that hold reels of the record that started them (8115, 8119) and
+// respins that hold the scatters' reels (3017). Seeded plays through the
+// server's player until runs have been played.
+
+#include <gtest/gtest.h>
+
+#include "SlotsMachine.h"
+#include "slotsPlayer.h"
+
+using namespace reelhostNS;
+
+namespace {
+
+// How a run's records hold reels: none, always the same reels, or the
+// leading reels, two at least and never fewer than on the respin before.
+enum class Held { none, fixed, leading };
+
+struct ReportCase {
+  uint32_t machine;
+  RecordStrips runStrips;  // the strips of every record after the first
+  Held held;
+  uint32_t fixedReels = 0;
+};
+
+bool isLeading(uint32_t reels) { return reels >= 0b11 && (reels & (reels + 1)) == 0; }
+
+TEST(RecordReport, EveryRecordOfARunIsReportedWithItsStripsAndHeldReels) {
+  constexpr int kMostPlays = 3000, kRuns = 3;
+  startMachineRandom(20261220);
+  for (ReportCase c : {ReportCase{4002, RecordStrips::second, Held::none},
+                       ReportCase{4003, RecordStrips::second, Held::none},
+                       ReportCase{7002, RecordStrips::second, Held::none},
+                       ReportCase{8115, RecordStrips::main, Held::fixed, 0b01110},
+                       ReportCase{8119, RecordStrips::main, Held::leading},
+                       ReportCase{3017, RecordStrips::main, Held::leading}}) {
+    SCOPED_TRACE(c.machine);
+    SlotsPlayer player("reporter", nullptr);
+    player.setCoinValue(1);
+    player.createMachine(c.machine);
+    ASSERT_TRUE(player.currentMachine);
+    player.refillSpinQueue(10);
+    int runs = 0;
+    for (int play = 0; play < kMostPlays && runs < kRuns; ++play) {
+      player.setCredits(100000);
+      int32_t words[] = {110, 0, 1, int32_t(player.currentMachine->lineCount)};
+      ASSERT_TRUE(player.play(words, 4));
+      EvaluationContext const& report = evaluationContext;
+      ASSERT_GE(report.recordsReported, 1u);
+      EXPECT_EQ(report.recordStrips[0], uint8_t(RecordStrips::main));
+      EXPECT_EQ(report.recordHeldReels[0], 0u);
+      if (report.recordsReported == 1) continue;
+      ++runs;
+      for (uint32_t k = 1; k < report.recordsReported && k < uint32_t(kMostReportedRecords); ++k) {
+        EXPECT_EQ(report.recordStrips[k], uint8_t(c.runStrips)) << "record " << k;
+        uint32_t held = report.recordHeldReels[k];
+        switch (c.held) {
+          case Held::none: EXPECT_EQ(held, 0u) << "record " << k; break;
+          case Held::fixed: EXPECT_EQ(held, c.fixedReels) << "record " << k; break;
+          case Held::leading:
+            EXPECT_TRUE(isLeading(held)) << "record " << k << " holds " << held;
+            if (k > 1) EXPECT_GE(held, report.recordHeldReels[k - 1]) << "record " << k;
+            break;
+        }
+      }
+    }
+    EXPECT_EQ(runs, kRuns);
+  }
+  stopMachineRandom();
+}
+
+}  // namespace
