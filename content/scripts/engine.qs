@@ -40,6 +40,16 @@ const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
 const FREE_SPIN_LONGEST_MS = 10000;
 const JACKPOT_WAIT_MS = 10000;  // the longest wait for the jackpot the server paid
 const LAST_REEL_AFTER_MS = 1200;  // the last reel stops this long after the first, however many reels
+// The evaluation's steps about the play's records (record k: step - k) and
+// the model's second strips (reel r's stop s: step - r * STOP_RANGE - s).
+const MOVED_STOP_STEP = -100;
+const RECORD_STRIPS_STEP = -10000;
+const HELD_REELS_STEP = -20000;
+const SECOND_LENGTH_STEP = -30000;
+const SECOND_SYMBOL_STEP = -1000000;
+const SECOND_PICTURE_STEP = -2000000;
+const STOP_RANGE = 1000;
+const MOST_SECOND_STOPS = 255;  // a strip the reels take holds at most this many stops
 
 var state;
 var stopped;
@@ -57,6 +67,10 @@ var wonLine[2];       // a paying line: its index and its win
 var counting;         // the play whose win the meter counts up, 0 for none
 var creditsOffered;   // the credits the next SPIN adds from the bankroll, 0 for none
 var chosenBet[2];     // the bet a line and the lines the player chose, which a bet lowered to the credits returns to
+var reelSetShown;     // the strips the reels show: 0 the machine's own, 1 its second strips
+var secondStrips[5 * (1 + 3 * MOST_SECOND_STOPS)];  // each reel's stop count, then symbol, extra, unused a stop
+var secondPictures[2 * 5 * MOST_SECOND_STOPS];     // symbol and picture pairs of the second strips
+var secondPictureCount;
 
 function most(value, limit) { if (value > limit) return limit; return value; }
 
@@ -210,7 +224,7 @@ function spin() {
     sendPlayerCommand(5, playWords);
     state = SPINNING;
   }
-  spinAllReels(700, 1);
+  spinAllReels(700, 0);
 }
 
 // The records the play takes are queued already; a free-spin run may need
@@ -260,18 +274,65 @@ function hurry() {
   if (state == SPINNING || state == FREE_SPINNING) stopAllReels();
 }
 
-// Each reel to its stop in the oldest record. On the play's first record a
-// reel whose symbol the model moved onto the line rests where it shows it.
-// Every family keeps one pace: three reels stop as far apart as they take
-// five to stop.
-function spinAllReels(firstStopMs, firstRecord) {
+// Each reel to its stop in the oldest record, the play's record `record`
+// (0 its first), on the strips the model drew that record on. On the
+// play's first record a reel whose symbol the model moved onto the line
+// rests where it shows it. A reel the record holds does not spin: it
+// keeps what it shows, and counts as stopped. Every family keeps one pace:
+// three reels stop as far apart as they take five to stop.
+function spinAllReels(firstStopMs, record) {
+  showReelSet(spinFeatureStep(RECORD_STRIPS_STEP - record));
+  var held = spinFeatureStep(HELD_REELS_STEP - record);
   var gap = LAST_REEL_AFTER_MS;
   if (reelCount > 1) gap = LAST_REEL_AFTER_MS / (reelCount - 1);
   var reel = 0;
   while (reel < reelCount) {
     var stop = spinRecordStop(reel);
-    if (firstRecord) stop += spinFeatureStep(-100 - reel);
-    spinReel(reel, firstStopMs + gap * reel, 30, stop, 0);
+    if (record == 0) stop += spinFeatureStep(MOVED_STOP_STEP - reel);
+    if ((held >> reel) & 1) stopped += 1;
+    else spinReel(reel, firstStopMs + gap * reel, 30, stop, 0);
+    reel += 1;
+  }
+}
+
+// The reels on the strips of `set` while they stand: the second strips in
+// place of the machine's own, or its own back.
+function showReelSet(set) {
+  if (set == reelSetShown) return;
+  if (set == 1) {
+    readSecondStrips();
+    swapReelStripsWithValues(secondStrips, reelCount, secondPictures, secondPictureCount);
+  } else {
+    swapReelStrips(0, reelCount);
+  }
+  reelSetShown = set;
+}
+
+// The model's second strips in the form the reels take, with the picture
+// each of their symbols shows; read once.
+function readSecondStrips() {
+  if (secondPictureCount > 0) return;
+  var at = 0;
+  var reel = 0;
+  while (reel < reelCount && reel < 5) {
+    var count = most(spinFeatureStep(SECOND_LENGTH_STEP - reel), MOST_SECOND_STOPS);
+    secondStrips[at] = count;
+    at += 1;
+    var stop = 0;
+    while (stop < count) {
+      var symbol = spinFeatureStep(SECOND_SYMBOL_STEP - reel * STOP_RANGE - stop);
+      var picture = spinFeatureStep(SECOND_PICTURE_STEP - reel * STOP_RANGE - stop);
+      secondStrips[at] = symbol;
+      secondStrips[at + 1] = 0;
+      secondStrips[at + 2] = 0;
+      at += 3;
+      if (picture >= 0) {
+        secondPictures[2 * secondPictureCount] = symbol;
+        secondPictures[2 * secondPictureCount + 1] = picture;
+        secondPictureCount += 1;
+      }
+      stop += 1;
+    }
     reel += 1;
   }
 }
@@ -339,7 +400,7 @@ function playFreeSpins(count) {
     writeMessage(FREE_SPIN_TEXT, spin, count);
     state = FREE_SPINNING;
     stopped = 0;
-    spinAllReels(400, 0);
+    spinAllReels(400, spin);
     waitForReels();
     takeSpinRecord();
     setMeterNumber(WIN_METER, spinFeatureStep(spin - 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "SlotsMachine.h"
@@ -24,6 +25,12 @@ struct SpinEvaluation {
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
   int8_t movedStops[5] = {};  // of each reel in the first record: the stop it rests on, from the record's
   int32_t jackpotLine = -1;   // the pay line the first record won the progressive jackpot on, -1 for none
+  // Of each record the play takes, from its first: the strips it rests on
+  // and the reels held through it (bit r for reel r), as the model reports.
+  std::vector<uint8_t> recordStrips, recordHeldReels;
+  // The model's second strips, when a record rests on them: each reel's
+  // stops, their symbols and the pictures the layout gives them.
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStrips;
 };
 
 SpinEvaluation& lastEvaluation() {
@@ -38,6 +45,17 @@ constexpr int32_t kPlayedBankrollLowStep = -98, kPlayedBankrollHighStep = -97;
 constexpr int32_t kJackpotLineStep = -96;
 constexpr int32_t kFirstPayingCellsStep = -3;  // -3 - i: the cells of paying line i
 constexpr int32_t kFirstMovedStopStep = -100;  // -100 - r: reel r's resting stop from the record's
+// Per record k of the play (0 its first), k below kStepRange: the strips it
+// rests on (0 the main ones, 1 the second) and the reels held through it.
+constexpr int32_t kFirstRecordStripsStep = -10000;  // -10000 - k
+constexpr int32_t kFirstHeldReelsStep = -20000;     // -20000 - k
+constexpr int32_t kStepRange = 10000;
+// The second strips: reel r's stop count (0 for a model without them), and
+// the symbol and the picture (-1 for none) of its stop s, s below kStopRange.
+constexpr int32_t kFirstSecondStripLengthStep = -30000;   // -30000 - r
+constexpr int32_t kFirstSecondStripSymbolStep = -1000000;   // -1000000 - r * kStopRange - s
+constexpr int32_t kFirstSecondStripPictureStep = -2000000;  // -2000000 - r * kStopRange - s
+constexpr int32_t kStopRange = 1000;
 constexpr uint32_t kMaxCommandWords = 256;
 constexpr uint32_t kMaxBonusCommandWords = 8;
 
@@ -51,6 +69,47 @@ uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t li
 
 // A command's words from script memory (their count in argument word
 // `countWord`, their reference in the next); none when they lie outside it.
+// The model's second strips as the reels show them.
+std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStripsOf(reelhostNS::SlotsMachine const& machine) {
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> reels;
+  if (!machine.secondStrips) return reels;
+  for (int reel = 0; reel < machine.reelCount; ++reel) {
+    auto& stops = reels.emplace_back();
+    for (uint32_t stop = 0; stop < machine.reelLengths[reel]; ++stop) {
+      uint32_t symbol = machine.secondStrips[uint32_t(reel) * machine.stripStride + stop].symbolBits;
+      uint16_t picture = machine.symbolPicture(symbol);
+      stops.emplace_back(int32_t(symbol), picture == 0xFFFF ? -1 : int32_t(picture));
+    }
+  }
+  return reels;
+}
+
+// A step of a range: its index from the range's first step, none outside
+// the range's `size` steps.
+std::optional<size_t> stepIndex(int32_t step, int32_t first, int32_t size) {
+  int64_t index = int64_t(first) - step;
+  return index >= 0 && index < size ? std::optional<size_t>(size_t(index)) : std::nullopt;
+}
+
+// Steps about the reels' strips; none for another step.
+std::optional<uint32_t> stripStep(SpinEvaluation const& evaluation, int32_t step) {
+  auto at = [](std::vector<uint8_t> const& values, size_t k) { return k < values.size() ? uint32_t(values[k]) : 0u; };
+  if (auto k = stepIndex(step, kFirstRecordStripsStep, kStepRange)) return at(evaluation.recordStrips, *k);
+  if (auto k = stepIndex(step, kFirstHeldReelsStep, kStepRange)) return at(evaluation.recordHeldReels, *k);
+  auto const& reels = evaluation.secondStrips;
+  if (auto reel = stepIndex(step, kFirstSecondStripLengthStep, kStepRange))
+    return *reel < reels.size() ? uint32_t(reels[*reel].size()) : 0u;
+  for (int32_t first : {kFirstSecondStripSymbolStep, kFirstSecondStripPictureStep}) {
+    auto index = stepIndex(step, first, 5 * kStopRange);
+    if (!index) continue;
+    size_t reel = *index / kStopRange, stop = *index % kStopRange;
+    if (reel >= reels.size() || stop >= reels[reel].size()) return first == kFirstSecondStripSymbolStep ? 0u : uint32_t(-1);
+    auto [symbol, picture] = reels[reel][stop];
+    return uint32_t(first == kFirstSecondStripSymbolStep ? symbol : picture);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_t countWord, uint32_t most) {
   uint32_t count = std::min(runtime.arg(countWord), most);
   std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(countWord + 1));
@@ -152,6 +211,12 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   if (missing) return;
   m.evaluatedCarriedValue = machine->carriedValue();
   if (taken >= 2) evaluation.steps.push_back(context.totalWin);
+  size_t reported = std::min<size_t>(context.recordsReported, kMostReportedRecords);
+  evaluation.recordStrips.assign(context.recordStrips, context.recordStrips + reported);
+  evaluation.recordHeldReels.assign(context.recordHeldReels, context.recordHeldReels + reported);
+  if (std::any_of(evaluation.recordStrips.begin(), evaluation.recordStrips.end(),
+                  [](uint8_t strips) { return strips == uint8_t(RecordStrips::second); }))
+    evaluation.secondStrips = secondStripsOf(*machine);
   evaluation.win = following.win;
   evaluation.features[0] = freeSpinsWon;
   evaluation.features[1] = featureCount;
@@ -205,6 +270,7 @@ void spinFeatureStep(ScriptRuntime& runtime) {
     std::optional<uint32_t> const& paid = clientModule().jackpotPaidCents;
     return runtime.setResult(paid ? std::min<uint32_t>(*paid, INT32_MAX) : uint32_t(-1));
   }
+  if (std::optional<uint32_t> strips = stripStep(evaluation, step)) return runtime.setResult(*strips);
   if (step <= kFirstMovedStopStep) {
     size_t reel = size_t(kFirstMovedStopStep - int64_t(step));
     return runtime.setResult(reel < std::size(evaluation.movedStops) ? uint32_t(int32_t(evaluation.movedStops[reel])) : 0);

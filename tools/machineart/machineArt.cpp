@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "SlotsMachine.h"
 #include "machineCatalog.h"
@@ -65,6 +67,9 @@ struct Scene {
   std::string title;
   MachineLayout const* layout;
   int meters;  // meters shown (the lines meter only with more than one line)
+  // The symbols of the model's second strips, each with the picture it
+  // shows: the reels show them during its free spins.
+  std::vector<std::pair<int16_t, uint32_t>> secondSymbols;
 };
 
 struct ReelWindow {
@@ -527,23 +532,26 @@ void writeVariant(Scene const& s, int v, std::string const& path, SharedPictures
   PictureList pictures;
   pictures.put(sg::kMachinePictureCount - 1, nullptr);  // room for every picture
 
-  // Reel symbols at the indexes and sizes the stops give.
+  // Reel symbols at the indexes and sizes the stops give; those only the
+  // second strips show at the size of the first reel's stops.
+  auto putSymbol = [&](int16_t picture, uint32_t bits, ReelStopLayout const& stop, ReelWindow const& win) {
+    int16_t const heights[3] = {stop.heightSmall, stop.heightMiddle, stop.heightLarge};
+    if (picture < 0 || picture >= sg::kFirstButtonPicture || heights[v] <= 0 || pictures.has(picture)) return;
+    int w = int(win.w) - 2, h = heights[v];
+    std::string key = "symbol " + std::to_string(bits) + " " + std::to_string(w) + "x" + std::to_string(h);
+    pictures.put(picture, shared.get(key, [&] {
+      return drawBitmap(w, h, [&](cairo_t* cr) { drawSymbol(cr, bits, w, h); });
+    }));
+  };
   for (int r = 0; r < l.reelCount; ++r) {
     ReelLayout const& reel = l.reels[r];
-    ReelWindow win = reelWindow(reel, v);
-    for (int i = 0; i < reel.stopCount; ++i) {
-      ReelStopLayout const& stop = reel.stopEntries[i];
-      int16_t const heights[3] = {stop.heightSmall, stop.heightMiddle, stop.heightLarge};
-      if (stop.picture < 0 || stop.picture >= sg::kFirstButtonPicture || heights[v] <= 0 || pictures.has(stop.picture))
-        continue;
-      uint32_t bits = uint32_t(stop.symbolBits);
-      int w = int(win.w) - 2, h = heights[v];
-      std::string key = "symbol " + std::to_string(bits) + " " + std::to_string(w) + "x" + std::to_string(h);
-      pictures.put(stop.picture, shared.get(key, [&] {
-        return drawBitmap(w, h, [&](cairo_t* cr) { drawSymbol(cr, bits, w, h); });
-      }));
-    }
+    for (int i = 0; i < reel.stopCount; ++i)
+      putSymbol(reel.stopEntries[i].picture, uint32_t(reel.stopEntries[i].symbolBits), reel.stopEntries[i],
+             reelWindow(reel, v));
   }
+  if (l.reelCount > 0 && l.reels[0].stopCount > 0)
+    for (auto [picture, bits] : s.secondSymbols)
+      putSymbol(picture, bits, l.reels[0].stopEntries[0], reelWindow(l.reels[0], v));
   for (int b = 0; b < sg::kButtonCount; ++b) {
     sg::Box box = sg::kButtonBoxes[b];
     int w = sg::scaled(box.w, v), h = sg::scaled(box.h, v);
@@ -681,15 +689,31 @@ void makeFolder(std::filesystem::path const& folder) {
 
 namespace {
 
+// The pictures of the symbols on the model's second strips, each once.
+std::vector<std::pair<int16_t, uint32_t>> secondSymbolsOf(reelhostNS::SlotsMachine const& model) {
+  std::vector<std::pair<int16_t, uint32_t>> symbols;
+  if (!model.secondStrips) return symbols;
+  for (int reel = 0; reel < model.reelCount; ++reel)
+    for (uint32_t stop = 0; stop < model.reelLengths[reel]; ++stop) {
+      uint32_t bits = model.secondStrips[uint32_t(reel) * model.stripStride + stop].symbolBits;
+      uint16_t picture = model.symbolPicture(bits);
+      std::pair<int16_t, uint32_t> entry{int16_t(picture), bits};
+      if (picture != 0xFFFF && std::find(symbols.begin(), symbols.end(), entry) == symbols.end())
+        symbols.push_back(entry);
+    }
+  return symbols;
+}
+
 void writeArchives(MachineArt const& machine, MachineLayout const& layout, std::string const& dataFolder,
-                   SharedPictures& shared) {
+                   SharedPictures& shared, std::vector<std::pair<int16_t, uint32_t>> secondSymbols = {}) {
   Family family = sg::familyOf(machine.machineId, layout.reelCount);
   Scene scene{family,
               machine.machineId,
               paletteOf(family, machine.machineId),
               std::string(reelhostNS::machineTitle(machine.machineId)),
               &layout,
-              layout.layoutLineCount > 1 ? sg::kMeterCount : sg::kMeterCount - 1};
+              layout.layoutLineCount > 1 ? sg::kMeterCount : sg::kMeterCount - 1,
+              std::move(secondSymbols)};
   std::filesystem::path folder = std::filesystem::path(dataFolder) / machine.group;
   makeFolder(folder);
   for (int v = 0; v < 3; ++v)
@@ -737,7 +761,7 @@ int writeCatalogueArt(std::string const& dataFolder, std::vector<uint32_t> const
     MachineLayout* layout = model ? model->screenLayout(0) : nullptr;
     if (!layout) throw std::runtime_error("the game server has no layout for machine " + std::to_string(row.machineId));
     try {
-      writeArchives({row.machineId, row.code, row.groupName}, *layout, dataFolder, shared);
+      writeArchives({row.machineId, row.code, row.groupName}, *layout, dataFolder, shared, secondSymbolsOf(*model));
     } catch (...) {
       reelhostNS::freeMachineLayout(layout);
       throw;
