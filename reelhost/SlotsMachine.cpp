@@ -71,19 +71,6 @@ uint32_t SlotsMachine::symbolAt(RecordStrips set, int reel, int stop) const {
   return shown[reel * stripStride + wrapStop(stop, length)].symbolBits;
 }
 
-void reportNextRecord(EvaluationContext& context) {
-  uint32_t index = context.recordsReported++;
-  if (index >= kMostReportedRecords) return;
-  context.recordStrips[index] = uint8_t(RecordStrips::main);
-  context.recordHeldReels[index] = 0;
-}
-
-void reportRecord(EvaluationContext& context, RecordStrips strips, uint32_t heldReels) {
-  if (context.recordsReported == 0 || context.recordsReported > kMostReportedRecords) return;
-  context.recordStrips[context.recordsReported - 1] = uint8_t(strips);
-  context.recordHeldReels[context.recordsReported - 1] = uint8_t(heldReels & 0x1F);
-}
-
 int SlotsMachine::pickWeightedStop(int reel) {
   const ReelStop* stops = strips + reel * stripStride;
   int length = static_cast<int>(reelLengths[reel]);

@@ -96,9 +96,18 @@ struct EvaluationContext {
 
 // The next record of the play has been taken: it is reported as drawn on
 // the main strips with no reel held until its model says otherwise.
-void reportNextRecord(EvaluationContext& context);
+inline void reportNextRecord(EvaluationContext& context) {
+  uint32_t index = context.recordsReported++;
+  if (index >= kMostReportedRecords) return;
+  context.recordStrips[index] = uint8_t(RecordStrips::main);
+  context.recordHeldReels[index] = 0;
+}
 // What the model says of the record it evaluates, the last one taken.
-void reportRecord(EvaluationContext& context, RecordStrips strips, uint32_t heldReels);
+inline void reportRecord(EvaluationContext& context, RecordStrips strips, uint32_t heldReels) {
+  if (context.recordsReported == 0 || context.recordsReported > kMostReportedRecords) return;
+  context.recordStrips[context.recordsReported - 1] = uint8_t(strips);
+  context.recordHeldReels[context.recordsReported - 1] = uint8_t(heldReels & 0x1F);
+}
 
 extern EvaluationContext evaluationContext;
 
