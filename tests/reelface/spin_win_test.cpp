@@ -48,11 +48,17 @@ namespace {
 // lines at g:280 and the feature summary at g:284; for each paying line
 // (at most 15) its index at g:336 and its framed cells at g:396; each
 // reel's resting stop from the record's at g:468; the line the jackpot was
-// won on at g:488. Event 5 evaluates the play as if the
-// bonus command at g:328 followed those sent.
+// won on at g:488; of each record the play takes (at most 512), the strips
+// it rests on at g:492 and the reels it holds at g:2540. Event 5 evaluates
+// the play as if the bonus command at g:328 followed those sent. Event 6
+// reads the second strip of the reel at g:4588 as the family script does:
+// its stop count at g:4592, each stop's symbol from g:4596 and picture
+// from g:5616.
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
 var paidLine[15]; var framed[15]; var jackpot; var wallet[2]; var moved[5]; var jackpotLine;
+var recordStrips[512]; var recordHeld[512];
+var secondReel; var secondCount; var secondSymbol[255]; var secondPicture[255];
 function readMoney() {
   jackpot = spinFeatureStep(-99);
   wallet[0] = spinFeatureStep(-98);
@@ -77,8 +83,24 @@ function evaluate() {
     moved[i] = spinFeatureStep(-100 - i);
     i += 1;
   }
+  i = 0;
+  while (i < features[7] && i < 512) {
+    recordStrips[i] = spinFeatureStep(-10000 - i);
+    recordHeld[i] = spinFeatureStep(-20000 - i);
+    i += 1;
+  }
 }
 on (99, 1) evaluate;
+function readSecondStrip() {
+  secondCount = spinFeatureStep(-30000 - secondReel);
+  var stop = 0;
+  while (stop < secondCount && stop < 255) {
+    secondSymbol[stop] = spinFeatureStep(-1000000 - secondReel * 1000 - stop);
+    secondPicture[stop] = spinFeatureStep(-2000000 - secondReel * 1000 - stop);
+    stop += 1;
+  }
+}
+on (99, 6) readSecondStrip;
 function evaluateChoice() { win = evaluateSpinWin(5, words, 2, choice); }
 on (99, 5) evaluateChoice;
 function choose() { sendPlayerCommand(2, choice); }
@@ -88,7 +110,10 @@ on (99, 3) played;
 )";
 constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 284, kFirstLineWinAt = 324,
                    kChoiceAt = 328, kPaidLinesAt = 336, kFramedAt = 396, kJackpotAt = 456, kWalletAt = 460,
-                   kMovedAt = 468, kJackpotLineAt = 488;
+                   kMovedAt = 468, kJackpotLineAt = 488, kRecordStripsAt = 492, kRecordHeldAt = 2540;
+constexpr int kMostShownRecords = 512;
+constexpr uint32_t kSecondReelAt = 4588, kSecondCountAt = 4592, kSecondSymbolsAt = 4596, kSecondPicturesAt = 5616;
+constexpr uint32_t kMostSecondStops = 255;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -140,14 +165,26 @@ struct PlayCount {
   }
 };
 
+// The strips a record rests on and the reels it holds (bit r for reel r).
+struct RecordShown {
+  reelhostNS::RecordStrips strips = reelhostNS::RecordStrips::main;
+  uint32_t heldReels = 0;
+};
+
 // A record as the reels rest on it: the stop of each reel (moved where the
-// model moved a symbol onto the line) and the server's strip around it,
-// from two stops above to two below: row 0 of the window (the stop) is
-// strip[2], row 1 (above) strip[1], row 2 (below) strip[3].
+// model moved a symbol onto the line, the stop it rested on for the record
+// before where the server held it) and the server's strip around it, from
+// two stops above to two below, on the strips the server drew the record
+// on: row 0 of the window (the stop) is strip[2], row 1 (above) strip[1],
+// row 2 (below) strip[3]. `shown` is what the client's evaluation tells
+// the reels: the strips to rest on and the reels to leave still; the
+// others spin to the record's stop, `spinTo`.
 struct Rest {
   int play, record;
   int stops[5];
   uint32_t strip[5][5];
+  RecordShown shown;
+  int spinTo[5];
 };
 
 // The window's rows: the stop, the stop above, the stop below.
@@ -202,7 +239,33 @@ class SpinWin : public ::testing::Test {
   void playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int plays, PlayCount& count,
                    std::vector<Rest>* rests = nullptr);
   void showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const& rests, PlayCount& count);
+  // The second strips the client's evaluations told, once a play rested on them.
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStrips;
   void restReels(CReel* const* reels, int reelCount, Rest const& rest, bool animated);
+  // The second strips of the play the client evaluated last, as its
+  // evaluation tells them: each reel's stops, their symbols and pictures
+  // (-1 for none).
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> clientSecondStrips(int reelCount) {
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> reels;
+    for (int reel = 0; reel < reelCount; ++reel) {
+      setGlobal(kSecondReelAt, reel);
+      EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 6));
+      auto& stops = reels.emplace_back();
+      for (uint32_t stop = 0; stop < std::min(fixture.global(kSecondCountAt), kMostSecondStops); ++stop)
+        stops.emplace_back(int32_t(fixture.global(kSecondSymbolsAt + 4 * stop)),
+                           int32_t(fixture.global(kSecondPicturesAt + 4 * stop)));
+    }
+    return reels;
+  }
+  // The strips and held reels of each record of the play the client evaluated last.
+  std::vector<RecordShown> clientShown() {
+    std::vector<RecordShown> shown;
+    int records = std::min<int>(int(fixture.global(kFeaturesAt + 28)), kMostShownRecords);
+    for (uint32_t k = 0; k < uint32_t(records); ++k)
+      shown.push_back({reelhostNS::RecordStrips(fixture.global(kRecordStripsAt + 4 * k)),
+                       fixture.global(kRecordHeldAt + 4 * k)});
+    return shown;
+  }
   void compareCells(CReel* const* reels, int reelCount, Rest const& rest, uint32_t machineId, PlayCount& count);
 
   // The cells the client framed on each paying line of a play of one
@@ -225,17 +288,58 @@ class SpinWin : public ::testing::Test {
   screentest::FakeClient screen;
 };
 
+// The server's report of each record of the play it evaluated last.
+std::vector<RecordShown> serverShown() {
+  reelhostNS::EvaluationContext const& server = reelhostNS::evaluationContext;
+  std::vector<RecordShown> shown;
+  for (uint32_t k = 0; k < std::min<uint32_t>(server.recordsReported, reelhostNS::kMostReportedRecords); ++k)
+    shown.push_back({reelhostNS::RecordStrips(server.recordStrips[k]), server.recordHeldReels[k]});
+  return shown;
+}
+
 // The records a play took, as the reels rest on them: the first with the
-// stops the model moved, the rest (free spins) on their own stops.
+// stops the model moved, the rest (free spins, respins) on their own stops
+// of the strips the server drew them on, a reel the server held where it
+// rested for the record before.
 void keepRests(reelhostNS::SlotsMachine const& model, int play, std::deque<SpinRecord> const& records, int taken,
-               int32_t const* moved, std::vector<Rest>& rests) {
+               int32_t const* moved, std::vector<RecordShown> const& server, std::vector<RecordShown> const& client,
+               std::vector<Rest>& rests) {
   for (int r = 0; r < taken && size_t(r) < records.size(); ++r) {
-    Rest rest{play, r, {}, {}};
+    RecordShown drawn = size_t(r) < server.size() ? server[size_t(r)] : RecordShown{};
+    Rest rest{play, r, {}, {}, size_t(r) < client.size() ? client[size_t(r)] : RecordShown{}, {}};
     for (int reel = 0; reel < model.reelCount && reel < 5; ++reel) {
-      rest.stops[reel] = records[size_t(r)].stops[reel] + (r == 0 ? moved[reel] : 0);
-      for (int step = -2; step <= 2; ++step) rest.strip[reel][step + 2] = model.symbolAt(reel, rest.stops[reel] + step);
+      rest.spinTo[reel] = records[size_t(r)].stops[reel] + (r == 0 ? moved[reel] : 0);
+      if (r > 0 && (drawn.heldReels >> reel) & 1) {
+        rest.stops[reel] = rests.back().stops[reel];
+        std::copy(std::begin(rests.back().strip[reel]), std::end(rests.back().strip[reel]), rest.strip[reel]);
+        continue;
+      }
+      rest.stops[reel] = rest.spinTo[reel];
+      for (int step = -2; step <= 2; ++step)
+        rest.strip[reel][step + 2] = model.symbolAt(drawn.strips, reel, rest.stops[reel] + step);
     }
     rests.push_back(rest);
+  }
+}
+
+// The reels on the second strips the client was told, each stop showing
+// the picture it was told for its symbol, as the family script installs
+// them; or on their own strips again.
+void showStrips(CReel* const* reels, int reelCount,
+                std::vector<std::vector<std::pair<int32_t, int32_t>>> const& secondStrips,
+                reelhostNS::RecordStrips strips) {
+  for (int reel = 0; reel < reelCount; ++reel) {
+    if (strips == reelhostNS::RecordStrips::main || size_t(reel) >= secondStrips.size()) {
+      reels[reel]->restoreStrip();
+      continue;
+    }
+    std::vector<ScriptStop> stops;
+    std::map<int32_t, int16_t> pictures;
+    for (auto [symbol, picture] : secondStrips[size_t(reel)]) {
+      stops.push_back({symbol, 0, true});
+      if (picture >= 0) pictures[symbol] = int16_t(picture);
+    }
+    reels[reel]->installStrip(stops, pictures);
   }
 }
 
@@ -250,6 +354,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
                           std::vector<Rest>* rests) {
   player.createMachine(model.machineId);
   ASSERT_TRUE(player.currentMachine) << model.machineId;
+  secondStrips.clear();
   ASSERT_EQ(player.currentMachine->machineId, model.machineId);
   clientModule().catalogue = {CatalogRow{model.machineId, "m", "M", "g", 0}};
   clientModule().currentMachine = 0;
@@ -269,6 +374,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     size_t sentBefore = client.sent.size();
     auto result = player.play(words.data(), int(words.size()));
     ASSERT_TRUE(result) << model.machineId << " play " << play;
+    std::vector<RecordShown> drawn = serverShown();
     if (evaluated == -1) {
       // The run took records drawn during the play: with them sent, the
       // client evaluates the same play again.
@@ -286,7 +392,13 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
       int32_t moved[5];
       for (int reel = 0; reel < 5; ++reel) moved[reel] = int32_t(fixture.global(kMovedAt + 4 * uint32_t(reel)));
       size_t first = rests->size();
-      keepRests(*player.currentMachine, play, taken, int(fixture.global(kFeaturesAt + 28)), moved, *rests);
+      std::vector<RecordShown> shown = clientShown();
+      keepRests(*player.currentMachine, play, taken, int(fixture.global(kFeaturesAt + 28)), moved, drawn, shown,
+                *rests);
+      if (secondStrips.empty() && std::any_of(shown.begin(), shown.end(), [](RecordShown const& record) {
+            return record.strips == reelhostNS::RecordStrips::second;
+          }))
+        secondStrips = clientSecondStrips(player.currentMachine->reelCount);
       // The window the server scored, where its model keeps it, is the
       // window at the record's stops: a play of one record whose model
       // moved no symbol onto the line.
@@ -333,10 +445,12 @@ bool isGap(CReel const& reel, int stop) {
 
 // Every reel of the layout to its stop of the record, then all at rest: by
 // stopAll, or moved by the reels' own ticks on the driven clock to the end
-// of their bounce.
+// of their bounce. A reel the client holds does not spin.
 void SpinWin::restReels(CReel* const* reels, int reelCount, Rest const& rest, bool animated) {
-  for (int reel = 0; reel < reelCount; ++reel)
-    ASSERT_TRUE(reels[reel]->startSpin(animated ? 300 + 100 * reel : 1000, 30, rest.stops[reel], false));
+  for (int reel = 0; reel < reelCount; ++reel) {
+    if ((rest.shown.heldReels >> reel) & 1) continue;
+    ASSERT_TRUE(reels[reel]->startSpin(animated ? 300 + 100 * reel : 1000, 30, rest.spinTo[reel], false));
+  }
   if (!animated) {
     CReel::stopAll();
     return;
@@ -375,8 +489,10 @@ void SpinWin::compareCells(CReel* const* reels, int reelCount, Rest const& rest,
 }
 
 // The machine's layout in each art variant, its reels resting on the
-// rests by turns (every tenth moved there tick by tick), each cell read
-// from the sprites and compared with the server's window.
+// rests of the plays by turns (a play's records in one variant, in order,
+// on the strips the client shows each on; every tenth moved there tick by
+// tick), each cell read from the sprites and compared with the server's
+// window.
 void SpinWin::showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const& rests, PlayCount& count) {
   static std::filesystem::path const art = MACHINE_ART_DATA;
   reelhostNS::CatalogRow const* row = nullptr;
@@ -399,8 +515,11 @@ void SpinWin::showRests(reelhostNS::SlotsMachine& model, std::vector<Rest> const
     screen.archives[1] = new qSh::qSuitCase(archive.string().c_str());
     CReel* reels[5] = {};
     for (int reel = 0; reel < reelCount; ++reel) reels[reel] = makeReel(layout->reels[reel], reel);
-    for (size_t i = variant; i < rests.size(); i += letters.size()) {
+    reelhostNS::RecordStrips shownStrips = reelhostNS::RecordStrips::main;
+    for (size_t i = 0; i < rests.size(); ++i) {
       Rest const& rest = rests[i];
+      if (size_t(rest.play) % letters.size() != variant) continue;
+      if (rest.shown.strips != shownStrips) showStrips(reels, reelCount, secondStrips, shownStrips = rest.shown.strips);
       restReels(reels, reelCount, rest, i % 30 < 3);
       if (HasFatalFailure()) break;
       ++count.restsShown;
@@ -533,6 +652,35 @@ INSTANTIATE_TEST_SUITE_P(Families, CatalogueFamily,
                                            screenGeometry::Family::jackpot, screenGeometry::Family::special,
                                            screenGeometry::Family::interactive, screenGeometry::Family::later),
                          familyName);
+
+// The records after a play's first, start to end of each run: free spins
+// on the second strips (4002, 7002), free spins that hold reels (8115) and
+// respins that hold them (3017). Each rests on the server's window: the
+// reels show the strips the server drew the record on, and a held reel
+// stays where it stood.
+TEST_F(SpinWin, EveryRecordOfAFeatureRunShowsTheServersWindow) {
+  reelhostNS::startMachineRandom(20261219);
+  reelhostNS::SlotsPlayer player("tester", "tester", nullptr, &client);
+  player.setCoinValue(1);
+  constexpr int kPlays = 2000;
+  for (uint32_t machine : {3017u, 4002u, 7002u, 8115u}) {
+    SCOPED_TRACE(machine);
+    PlayCount count;
+    std::vector<Rest> rests;
+    bool lineBets = reelhostNS::isLineRule(reelhostNS::betRuleOf(machine));
+    playMachine(player, ModelCase{machine, lineBets}, kPlays, count, &rests);
+    if (HasFatalFailure()) return;
+    std::set<int> runs;
+    for (Rest const& rest : rests)
+      if (rest.record > 0) runs.insert(rest.play);
+    std::erase_if(rests, [&](Rest const& rest) { return !runs.contains(rest.play); });
+    ASSERT_FALSE(rests.empty()) << "no play ran a feature";
+    showRests(*player.currentMachine, rests, count);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(count.misshown.empty()) << count.misshownCells();
+    RecordProperty("runRecords" + std::to_string(machine), int(rests.size()));
+  }
+}
 
 // A bonus choice sent before a play (8027: how many picks its scatter
 // bonus takes) reaches the server's model and the client's evaluation
