@@ -130,6 +130,24 @@ TEST(WinPresentationMeters, TheMetersWaitForTheReelsToTellTheWin) {
 #endif
 }
 
+// Free spins that hold reels: the 25th play of 8115 (seeded) wins three
+// free spins that hold its middle reels. The picture taken as the first
+// of them has landed shows those three reels still on the symbols of the
+// play that won them, the outer reels on the free spin's own.
+TEST(WinPresentationHeldReels, TheHeldReelsKeepTheirSymbolsThroughAFreeSpin) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
+#else
+  gamehost::Run run = gamehost::play({.folder = "kestovar-respin-held", .machine = 8115, .seed = 7, .spins = 25,
+                                      .pauseMs = 2800, .timeLimitMs = 600000, .options = "--shot-after 3700",
+                                      .shot = true});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("differs from the server"), std::string::npos) << run.output;
+  std::string differs = gamehost::compareWithGolden(run, "respin_held_8115");
+  EXPECT_TRUE(differs.empty()) << differs;
+#endif
+}
+
 // One machine of each family whose last play wins: a video machine on
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive
