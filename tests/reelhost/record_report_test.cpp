@@ -61,7 +61,9 @@ TEST(RecordReport, EveryRecordOfARunIsReportedWithItsStripsAndHeldReels) {
           case Held::fixed: EXPECT_EQ(held, c.fixedReels) << "record " << k; break;
           case Held::leading:
             EXPECT_TRUE(isLeading(held)) << "record " << k << " holds " << held;
-            if (k > 1) EXPECT_GE(held, report.recordHeldReels[k - 1]) << "record " << k;
+            if (k > 1) {
+              EXPECT_GE(held, report.recordHeldReels[k - 1]) << "record " << k;
+            }
             break;
         }
       }
