@@ -67,8 +67,6 @@ uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t li
   return line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
 }
 
-// A command's words from script memory (their count in argument word
-// `countWord`, their reference in the next); none when they lie outside it.
 // The model's second strips as the reels show them.
 std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStripsOf(reelhostNS::SlotsMachine const& machine) {
   std::vector<std::vector<std::pair<int32_t, int32_t>>> reels;
@@ -110,6 +108,8 @@ std::optional<uint32_t> stripStep(SpinEvaluation const& evaluation, int32_t step
   return std::nullopt;
 }
 
+// A command's words from script memory (their count in argument word
+// `countWord`, their reference in the next); none when they lie outside it.
 std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_t countWord, uint32_t most) {
   uint32_t count = std::min(runtime.arg(countWord), most);
   std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(countWord + 1));
