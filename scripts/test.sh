@@ -14,10 +14,12 @@ cmake --build "$tools" -j "$(nproc)" --target content_tools
 
 build=build-test
 # Line tables (-g1) are all the sanitizers' stack traces need, and cost a
-# fifth less to compile and link than full debugging information.
+# fifth less to compile and link than full debugging information. The
+# benchmarks measure the optimised build; under the sanitizers they would
+# measure nothing.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTOVAR_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" \
-      -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" >/dev/null
+      -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" -DKESTOVAR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "fileBytes.h"
 #include "lobby_window.h"
 #include "testPaths.h"
 
@@ -29,13 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using window_test::clock_type;
-
-std::string readFile(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Starts a program in a working folder, its output into a file; the
 // process id or 0.

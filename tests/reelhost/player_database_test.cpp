@@ -7,6 +7,7 @@
 
 #include "appScope.h"
 #include "bankroll.h"
+#include "fileBytes.h"
 #include "playerDatabase.h"
 #include "qFile.h"
 #include "slotsPlayer.h"
@@ -15,11 +16,6 @@
 using namespace reelhostNS;
 
 namespace {
-
-std::string readFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void writeFile(std::string const& path, std::string const& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "appScope.h"
+#include "fileBytes.h"
 #include "progressiveClocks.h"
 #include "testFolder.h"
 
@@ -18,11 +19,6 @@ std::string pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> list) {
     for (uint32_t value : {id, clock})
       for (int i = 0; i < 4; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
   return out;
-}
-
-std::string readFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 constexpr uint32_t kNow = 1'700'000'000;

@@ -9,6 +9,7 @@
 
 #include "attack_fixture.h"
 #include "bankroll.h"
+#include "fileBytes.h"
 #include "groupSevenMachines.h"
 #include "miniGameMeters.h"
 #include "miniGamesRules.h"
@@ -17,11 +18,6 @@
 using namespace reelhostNS;
 
 namespace {
-
-std::string readFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string meterBytes(std::vector<uint32_t> const& values) {
   std::string bytes;
