@@ -21,6 +21,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTOVAR_SANITIZE=ON 
       -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" \
       -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" -DKESTOVAR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+# A freed block stays unusable until 32 MB more have been freed (256 MB by
+# default): use after free is still caught, and the many pictures the tests
+# draw and drop no longer keep a quarter of a gigabyte of fresh pages moving
+# through every process, which cost the suite a sixth of its time.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:quarantine_size_mb=32
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300
