@@ -7,8 +7,8 @@
 // Calls go one way: this object drives the window, the downloads and the
 // game host it owns, and each of them calls back only through its small
 // owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
-// this object implements; so does a system message (systemMessageOwner).
-// The lobby's other dialogs (windowDialogs.h) call the object itself.
+// this object implements; so do a system message (systemMessageOwner) and
+// the lobby's other dialogs (lobbyDialogOwner).
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +29,7 @@
 #include "lobbyGame.h"
 #include "openDialogs.h"
 #include "qGeometry.h"
+#include "windowDialogs.h"
 
 namespace qSh {
 class qModule;
@@ -38,7 +39,6 @@ class qTimer;
 namespace lobbyClientNS {
 
 class captionFont;
-class lobbyDlg;
 
 // The connection password every connection of this system carries (the
 // player's own password never travels): a setting with this default.
@@ -73,13 +73,13 @@ std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int ind
 // pictures (state 0 normal, 1 pressed, 2 disabled).
 std::string gameButtonCaption(std::string const& title);
 
-class dlProgress;
 struct serverLocation;
 
 class Client : public MessageListener3,
                public ConnectionListener3,
                public downloadOwner,
                public gameHostOwner,
+               public lobbyDialogOwner,
                public lobbyWindowOwner,
                public systemMessageOwner {
  public:
@@ -129,7 +129,7 @@ class Client : public MessageListener3,
     downloads_.downloadStatistics(statisticsSite(), game, player);
   }
   // The player cancelled the running download.
-  void cancelDownload() { downloads_.cancelDownload(); }
+  void cancelDownload() override { downloads_.cancelDownload(); }
   dlProgress* downloadDialog() const;
   // gameClientListener
   void onGameClosed(gameClient* client) override;
@@ -147,7 +147,7 @@ class Client : public MessageListener3,
   // The find-player and player-list requests (1025) for a game, -1 for all.
   void requestGameName(int index) override;
   // Connects again shortly (after a game, or when the player asks to).
-  void reconnectSoon();
+  void reconnectSoon() override;
   // Quits the program (the object deletes itself).
   void quit() override;
   // Group state: 0 in no group, 1 member, 2 join requested.
@@ -170,19 +170,17 @@ class Client : public MessageListener3,
   void showFindPlayer(bool join) override;
   void showStats(std::string const& game, std::string const& player) override;
   // The open lobby dialogs, closed with this object.
-  void registerDialog(lobbyDlg* dialog) { dialogs_.add(dialog); }
-  void unregisterDialog(lobbyDlg* dialog) { dialogs_.remove(dialog); }
+  void registerDialog(lobbyDlg* dialog) override { dialogs_.add(dialog); }
+  void unregisterDialog(lobbyDlg* dialog) override { dialogs_.remove(dialog); }
   // Answers of the dialogs.
-  void createGroup(std::string const& name, bool isPrivate, int capacity);
-  void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
-  void joinPlayer(std::string const& name, bool join, bool observe);
-  void sendChatMode(int mode);
+  void createGroup(std::string const& name, bool isPrivate, int capacity) override;
+  void answerJoinRequest(std::string const& group, std::string const& user, bool yes) override;
+  void joinPlayer(std::string const& name, bool join, bool observe) override;
+  void sendChatMode(int mode) override;
   // Answers the server's confirmation question with the text and the code
   // it sent (which is then dropped).
-  void sendConfirmation(std::string const& text);
-  int chatMode() const { return chatMode_; }
-  // A text of the lobby's own, shown as the server's texts are.
-  void showRawText(std::string const& text) { showText(text); }
+  void sendConfirmation(std::string const& text) override;
+  int chatMode() const override { return chatMode_; }
   std::vector<lobbyDlg*> const& dialogs() const { return dialogs_.all(); }
   // The open dialog of that class, or null.
   template <typename Dialog>
