@@ -7,8 +7,9 @@
 // Calls go one way: this object drives the window, the downloads and the
 // game host it owns, and each of them calls back only through its small
 // owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
-// this object implements; so do a system message (systemMessageOwner) and
-// the lobby's other dialogs (lobbyDialogOwner).
+// this object implements; so do a system message (systemMessageOwner), the
+// lobby's other dialogs (lobbyDialogOwner) and the game's services
+// (gameServicesOwner, which they find through gameServicesTarget).
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "blowfish.h"
 #include "gameHost.h"
 #include "gameInfo.h"
+#include "gameServices.h"
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
 #include "lobbyDownloads.h"
@@ -79,6 +81,7 @@ class Client : public MessageListener3,
                public ConnectionListener3,
                public downloadOwner,
                public gameHostOwner,
+               public gameServicesOwner,
                public lobbyDialogOwner,
                public lobbyWindowOwner,
                public systemMessageOwner {
@@ -167,6 +170,8 @@ class Client : public MessageListener3,
   void showAboutBox() override;
   void showDisplaySettings() override;
   void showChatPrefs() override;
+  // The game's chat preferences: its options, and its callback told the choice.
+  void showChatPrefs(chatPrefOptions const& options) override;
   void showFindPlayer(bool join) override;
   void showStats(std::string const& game, std::string const& player) override;
   // The open lobby dialogs, closed with this object.
@@ -182,6 +187,7 @@ class Client : public MessageListener3,
   void sendConfirmation(std::string const& text) override;
   int chatMode() const override { return chatMode_; }
   std::vector<lobbyDlg*> const& dialogs() const { return dialogs_.all(); }
+  openDialogs& dialogList() override { return dialogs_; }
   // The open dialog of that class, or null.
   template <typename Dialog>
   Dialog* openDialog() const {
@@ -196,15 +202,15 @@ class Client : public MessageListener3,
   void startGame(std::string const& moduleName, std::string const& serverName) override;
   // The game module's services reach the object through here.
   gameInfo& info() { return host_.info(); }
-  void setStartError(char const* text) { host_.setStartError(text); }
-  bool setGameStatus(int value) {
+  void setStartError(char const* text) override { host_.setStartError(text); }
+  bool setGameStatus(int value) override {
     host_.setGameStatus(value);
     return true;
   }
   int gameStatus() const { return host_.gameStatus(); }
   gameClient* game() const { return host_.game(); }
   // The title of the game last started from the table.
-  std::string const& chosenTitle() const { return chosenTitle_; }
+  std::string const& chosenTitle() const override { return chosenTitle_; }
 
   // The one open system message (registering replaces an older one).
   void showSystemMessage(bool registering, systemMessage* message) override {
