@@ -1,9 +1,8 @@
 #include "gameServices.h"
 
-#include "lobbyClient.h"
+#include "openDialogs.h"
 #include "qApp.h"
 #include "qDisplay.h"
-#include "qSuitCase.h"
 #include "reservations.h"
 #include "shell.h"
 #include "windowDialogs.h"
@@ -13,8 +12,6 @@ namespace lobbyClientNS {
 namespace {
 
 constexpr int kLargestSizeCode = 32;
-
-Client* client() { return shell().client; }
 
 // A size code out of range is brought into it; one in range that is not a
 // single size (3, say) changes nothing.
@@ -29,22 +26,21 @@ void setDisplayModeService(int screenMode, int sizeCode) {
 // connection object and opens at most one dialog of its kind; "hide"
 // closes it. The result tells whether one is open afterwards.
 int showDisplayDialogService(bool show) {
-  Client* c = client();
+  gameServicesOwner* c = gameServicesTarget();
   if (!c) return 0;
   if (show) c->showDisplaySettings();
-  else c->closeDialog<setDisplay>();
-  return c->openDialog<setDisplay>() != nullptr;
+  else c->dialogList().close<setDisplay>();
+  return c->dialogList().find<setDisplay>() != nullptr;
 }
 
 // The game's own display dialog is the same one.
 bool showGameDisplayDialogService(bool show) { return showDisplayDialogService(show) != 0; }
 
 void showChatPrefsDialog(bool show, chatPrefOptions const& options) {
-  Client* c = client();
+  gameServicesOwner* c = gameServicesTarget();
   if (!c) return;
-  if (!show) return c->closeDialog<chatPref>();
-  if (c->openDialog<chatPref>()) return;
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, c, options);
+  if (show) c->showChatPrefs(options);
+  else c->dialogList().close<chatPref>();
 }
 
 void showChatPrefsService(bool show, bool showObserver, bool observer, gameInfo::chatPrefsCallback callback) {
@@ -57,17 +53,17 @@ void showChatPrefsExService(bool show, bool showObserver, bool observer, bool sh
 }
 
 int showHelpService(bool show, char const* file, int topic) {
-  Client* c = client();
+  gameServicesOwner* c = gameServicesTarget();
   if (!c) return 0;
   if (show) c->showLobbyHelp(file ? file : "", topic);
-  else c->closeDialog<helpDialog>();
-  return c->openDialog<helpDialog>() != nullptr;
+  else c->dialogList().close<helpDialog>();
+  return c->dialogList().find<helpDialog>() != nullptr;
 }
 
 void showStatsService(bool show, char const* player, char const* game) {
-  Client* c = client();
+  gameServicesOwner* c = gameServicesTarget();
   if (!c) return;
-  if (!show) return c->closeDialog<statsDialog>();
+  if (!show) return c->dialogList().close<statsDialog>();
   c->showStats(game && *game ? game : c->chosenTitle(), player && *player ? player : c->userName());
 }
 
@@ -76,7 +72,7 @@ void requestQuitService() {
 }
 
 void setStartErrorService(char const* text) {
-  if (Client* c = client()) c->setStartError(text);
+  if (gameServicesOwner* c = gameServicesTarget()) c->setStartError(text);
 }
 
 bool getDisplayBoundsService(qSh::qRect<short>* out) {
@@ -85,23 +81,24 @@ bool getDisplayBoundsService(qSh::qRect<short>* out) {
 }
 
 bool setGameStatusService(int value) {
-  Client* c = client();
+  gameServicesOwner* c = gameServicesTarget();
   return c && c->setGameStatus(value);
 }
 
 // Releases a game module one millisecond after its game ended: the game's
 // own code was still running when it said so.
 void saveReservationService(char const* text) {
-  if (Client* c = client()) saveReservation(text ? text : "", c->userName());
+  if (gameServicesOwner* c = gameServicesTarget()) saveReservation(text ? text : "", c->userName());
 }
 
 void clearReservationService() {
-  if (Client* c = client()) forgetReservation(c->userName(), true);
+  if (gameServicesOwner* c = gameServicesTarget()) forgetReservation(c->userName(), true);
 }
 
 // The game names the server the lobby moves to once the game ends.
 void setNextServerService(char const* host, char const* port, char const* text) {
-  if (client()) shell().pendingServer = serverLocation{host ? host : "", port ? port : "", text ? text : ""};
+  if (gameServicesTarget())
+    shell().pendingServer = serverLocation{host ? host : "", port ? port : "", text ? text : ""};
 }
 
 bool returnsFalse() { return false; }

@@ -7,8 +7,9 @@
 // Calls go one way: this object drives the window, the downloads and the
 // game host it owns, and each of them calls back only through its small
 // owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
-// this object implements; so does a system message (systemMessageOwner).
-// The lobby's other dialogs (windowDialogs.h) call the object itself.
+// this object implements; so do a system message (systemMessageOwner), the
+// lobby's other dialogs (lobbyDialogOwner) and the game's services
+// (gameServicesOwner, which they find through gameServicesTarget).
 
 #include <cstdint>
 #include <filesystem>
@@ -23,12 +24,14 @@
 #include "blowfish.h"
 #include "gameHost.h"
 #include "gameInfo.h"
+#include "gameServices.h"
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
 #include "lobbyDownloads.h"
 #include "lobbyGame.h"
 #include "openDialogs.h"
 #include "qGeometry.h"
+#include "windowDialogs.h"
 
 namespace qSh {
 class qModule;
@@ -38,7 +41,6 @@ class qTimer;
 namespace lobbyClientNS {
 
 class captionFont;
-class lobbyDlg;
 
 // The connection password every connection of this system carries (the
 // player's own password never travels): a setting with this default.
@@ -73,13 +75,14 @@ std::pair<std::string, int> mapGameButtonArt(std::string const& archive, int ind
 // pictures (state 0 normal, 1 pressed, 2 disabled).
 std::string gameButtonCaption(std::string const& title);
 
-class dlProgress;
 struct serverLocation;
 
 class Client : public MessageListener3,
                public ConnectionListener3,
                public downloadOwner,
                public gameHostOwner,
+               public gameServicesOwner,
+               public lobbyDialogOwner,
                public lobbyWindowOwner,
                public systemMessageOwner {
  public:
@@ -129,7 +132,7 @@ class Client : public MessageListener3,
     downloads_.downloadStatistics(statisticsSite(), game, player);
   }
   // The player cancelled the running download.
-  void cancelDownload() { downloads_.cancelDownload(); }
+  void cancelDownload() override { downloads_.cancelDownload(); }
   dlProgress* downloadDialog() const;
   // gameClientListener
   void onGameClosed(gameClient* client) override;
@@ -147,7 +150,7 @@ class Client : public MessageListener3,
   // The find-player and player-list requests (1025) for a game, -1 for all.
   void requestGameName(int index) override;
   // Connects again shortly (after a game, or when the player asks to).
-  void reconnectSoon();
+  void reconnectSoon() override;
   // Quits the program (the object deletes itself).
   void quit() override;
   // Group state: 0 in no group, 1 member, 2 join requested.
@@ -167,23 +170,24 @@ class Client : public MessageListener3,
   void showAboutBox() override;
   void showDisplaySettings() override;
   void showChatPrefs() override;
+  // The game's chat preferences: its options, and its callback told the choice.
+  void showChatPrefs(chatPrefOptions const& options) override;
   void showFindPlayer(bool join) override;
   void showStats(std::string const& game, std::string const& player) override;
   // The open lobby dialogs, closed with this object.
-  void registerDialog(lobbyDlg* dialog) { dialogs_.add(dialog); }
-  void unregisterDialog(lobbyDlg* dialog) { dialogs_.remove(dialog); }
+  void registerDialog(lobbyDlg* dialog) override { dialogs_.add(dialog); }
+  void unregisterDialog(lobbyDlg* dialog) override { dialogs_.remove(dialog); }
   // Answers of the dialogs.
-  void createGroup(std::string const& name, bool isPrivate, int capacity);
-  void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
-  void joinPlayer(std::string const& name, bool join, bool observe);
-  void sendChatMode(int mode);
+  void createGroup(std::string const& name, bool isPrivate, int capacity) override;
+  void answerJoinRequest(std::string const& group, std::string const& user, bool yes) override;
+  void joinPlayer(std::string const& name, bool join, bool observe) override;
+  void sendChatMode(int mode) override;
   // Answers the server's confirmation question with the text and the code
   // it sent (which is then dropped).
-  void sendConfirmation(std::string const& text);
-  int chatMode() const { return chatMode_; }
-  // A text of the lobby's own, shown as the server's texts are.
-  void showRawText(std::string const& text) { showText(text); }
+  void sendConfirmation(std::string const& text) override;
+  int chatMode() const override { return chatMode_; }
   std::vector<lobbyDlg*> const& dialogs() const { return dialogs_.all(); }
+  openDialogs& dialogList() override { return dialogs_; }
   // The open dialog of that class, or null.
   template <typename Dialog>
   Dialog* openDialog() const {
@@ -198,15 +202,15 @@ class Client : public MessageListener3,
   void startGame(std::string const& moduleName, std::string const& serverName) override;
   // The game module's services reach the object through here.
   gameInfo& info() { return host_.info(); }
-  void setStartError(char const* text) { host_.setStartError(text); }
-  bool setGameStatus(int value) {
+  void setStartError(char const* text) override { host_.setStartError(text); }
+  bool setGameStatus(int value) override {
     host_.setGameStatus(value);
     return true;
   }
   int gameStatus() const { return host_.gameStatus(); }
   gameClient* game() const { return host_.game(); }
   // The title of the game last started from the table.
-  std::string const& chosenTitle() const { return chosenTitle_; }
+  std::string const& chosenTitle() const override { return chosenTitle_; }
 
   // The one open system message (registering replaces an older one).
   void showSystemMessage(bool registering, systemMessage* message) override {

@@ -16,7 +16,7 @@ void openDialogs::closeAll() {
   std::vector<lobbyDlg*> open;
   open.swap(dialogs_);
   for (lobbyDlg* dialog : open) {
-    dialog->forgetClient();
+    dialog->forgetOwner();
     delete dialog;
   }
 }

@@ -4,11 +4,9 @@
 #include <ctime>
 #include <memory>
 
-#include "lobbyClient.h"
 #include "qError.h"
 #include "qIniFile.h"
 #include "qTimer.h"
-#include "shell.h"
 
 namespace lobbyClientNS {
 
@@ -20,6 +18,7 @@ constexpr char kTab = '\t', kStoredTab = '\xEA';
 
 struct reservationState {
   std::string kept;
+  std::string user;  // whom the minute's saving writes for
   bool keep = false;
   qSh::qTimer* resave = nullptr;
 };
@@ -42,13 +41,12 @@ void write(std::string const& user, std::string const& text, uint32_t time) {
   }
 }
 
-// Saves the kept text under the current user once a minute.
+// Saves the kept text once a minute under the user it was saved for: the
+// lobby connection object of that user stops the saving when it goes.
 class reservationStringTimer : public qSh::qTimer {
  public:
   reservationStringTimer() : qTimer(kResaveMs, true, nullptr) {}
-  void timerPopped(uint32_t) override {
-    if (Client* client = shell().client) write(client->userName(), state().kept, secondsNow());
-  }
+  void timerPopped(uint32_t) override { write(state().user, state().kept, secondsNow()); }
 };
 
 }  // namespace
@@ -59,6 +57,7 @@ void keepReservation(bool keep) { state().keep = keep; }
 
 void saveReservation(std::string const& text, std::string const& user) {
   state().kept = text;
+  state().user = user;
   write(user, text, secondsNow());
   if (!state().resave) state().resave = new reservationStringTimer();
 }

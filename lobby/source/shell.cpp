@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gamePackages.h"
+#include "gameServices.h"
 #include "lobbyClient.h"
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
@@ -177,6 +178,8 @@ shellState& shell() {
   static shellState state;
   return state;
 }
+
+gameServicesOwner* gameServicesTarget() { return shell().client; }
 
 bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
   shellState& s = shell();

@@ -23,6 +23,7 @@ class qSuitCase;
 namespace lobbyClientNS {
 
 class Client;
+class gameServicesOwner;
 class myDownloadListener;
 class splashScreen;
 
@@ -94,6 +95,9 @@ struct shellState {
   std::unique_ptr<loginBackdrop> loginBackground;
 };
 shellState& shell();
+// The lobby connection object as the game's services reach it; null while
+// there is none.
+gameServicesOwner* gameServicesTarget();
 
 // The installation check: stand-alone play needs the modules "hallhost3"
 // and "wirlo", online play "wirloOL". Shows the fatal text (or quits) when

@@ -5,7 +5,6 @@
 
 #include "blowfish.h"
 #include "chatText.h"
-#include "lobbyClient.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
 #include "qApp.h"
@@ -54,9 +53,9 @@ std::string formatted(std::string text, std::initializer_list<std::string> value
 
 // ------------------------------------------------------------ base
 
-lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, Client* client)
-    : qDialog2(archive, entry, flag), client_(client) {
-  if (client_) client_->registerDialog(this);
+lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner* owner)
+    : qDialog2(archive, entry, flag), owner_(owner) {
+  if (owner_) owner_->registerDialog(this);
 }
 
 // Called at the end of each dialog's construction: showing the dialog may
@@ -67,12 +66,12 @@ void lobbyDlg::show() {
 }
 
 lobbyDlg::~lobbyDlg() {
-  if (client_) client_->unregisterDialog(this);
+  if (owner_) owner_->unregisterDialog(this);
   if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
 }
 
 void lobbyDlg::noteActivity() {
-  if (client_) client_->noteUserActivity();
+  if (owner_) owner_->noteUserActivity();
 }
 
 void lobbyDlg::close() { delete this; }
@@ -101,7 +100,7 @@ bool selected(qSh::qDialog& dialog, unsigned long id) {
 
 // ------------------------------------------------------------ groups
 
-createGroup::createGroup(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 27, true, client) {
+createGroup::createGroup(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 27, true, owner) {
   limitField(*this, kName);
   enable(kCreate, false);
   if (auto* members = dynamic_cast<qSh::qNumEdit*>(getCtl(kMaxMembers))) {
@@ -125,8 +124,8 @@ bool createGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
     std::string name = trimmed(fieldText(kName)).substr(0, kLongestGroupName);
     auto* members = dynamic_cast<qSh::qNumEdit*>(getCtl(kMaxMembers));
     int capacity = members ? members->getValue() : 9;
-    if (client_ && !name.empty()) client_->createGroup(name, selected(*this, kPrivate), capacity);
-    else if (client_) client_->showRawText("Error: group names may not consist solely of spaces.");
+    if (owner_ && !name.empty()) owner_->createGroup(name, selected(*this, kPrivate), capacity);
+    else if (owner_) owner_->showText("Error: group names may not consist solely of spaces.");
     close();
     return true;
   }
@@ -134,9 +133,9 @@ bool createGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-askJoinGroup::askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, Client* client,
+askJoinGroup::askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner* owner,
                            std::string const& user, std::string const& group)
-    : lobbyDlg(archive, 33, true, client), user_(user), group_(group) {
+    : lobbyDlg(archive, 33, true, owner), user_(user), group_(group) {
   if (qSh::qCtl* text = getCtl(kText)) text->setText(formatted(text->getText(), {shownName}).c_str());
   show();
 }
@@ -147,16 +146,16 @@ bool askJoinGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool yes = (sender == this && code == kDefault) || (id == kYes && code == kClicked);
   bool no = (sender == this && code == kClicked) || (id == kNo && code == kClicked);
   if (!yes && !no) return true;
-  if (client_) client_->answerJoinRequest(group_, user_, yes);
+  if (owner_) owner_->answerJoinRequest(group_, user_, yes);
   close();
   return true;
 }
 
 // ------------------------------------------------------------ seats
 
-askRejoinDlg::askRejoinDlg(qSh::qSuitCase& archive, Client* client, std::string const& reservation,
+askRejoinDlg::askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& reservation,
                            std::string const& game, std::string const& place)
-    : lobbyDlg(archive, 21, true, client), reservation_(reservation) {
+    : lobbyDlg(archive, 21, true, owner), reservation_(reservation) {
   if (qSh::qCtl* text = getCtl(kText)) {
     std::string format = text->getText() ? text->getText() : "";
     text->setText(formatted(format, {place, game}).c_str());
@@ -170,20 +169,21 @@ bool askRejoinDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool yes = (sender == this && code == kDefault) || (id == kYes && code == kClicked);
   bool no = (sender == this && code == kClicked) || (id == kNo && code == kClicked);
   if (!yes && !no) return true;
-  if (client_ && client_->connected()) {
+  if (owner_ && owner_->connected()) {
     if (yes) {
       LobbyTakeSeat take{reservation_.c_str(), false};
-      client_->sendToLobby(msgid::LobbyTakeSeat, &take);
+      owner_->sendToLobby(msgid::LobbyTakeSeat, &take);
     } else {
       LobbyLeaveSeat leave{reservation_.c_str()};
-      client_->sendToLobby(msgid::LobbyLeaveSeat, &leave);
+      owner_->sendToLobby(msgid::LobbyLeaveSeat, &leave);
     }
   }
   close();
   return true;
 }
 
-askReconnectDlg::askReconnectDlg(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 20, true, client) {
+askReconnectDlg::askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+    : lobbyDlg(archive, 20, true, owner) {
   show();
 }
 
@@ -193,20 +193,20 @@ bool askReconnectDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool game = (sender == this && code == kDefault) || (id == kGame && code == kClicked);
   bool lobby = id == kLobby && code == kClicked;
   bool exit = (sender == this && code == kClicked) || (id == kExit && code == kClicked);
-  Client* client = client_;
-  if (!client || (!game && !lobby && !exit)) return true;
+  lobbyDialogOwner* owner = owner_;
+  if (!owner || (!game && !lobby && !exit)) return true;
   if (exit) {
-    client->quit();
+    owner->quit();
     return true;
   }
-  if (lobby) forgetReservation(client->userName(), true);
-  client->reconnectSoon();
+  if (lobby) forgetReservation(owner->userName(), true);
+  owner->reconnectSoon();
   close();
   return true;
 }
 
-tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, Client* client)
-    : lobbyDlg(archive, scheduled ? 38 : 19, true, client) {
+tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+    : lobbyDlg(archive, scheduled ? 38 : 19, true, owner) {
   show();
 }
 
@@ -215,7 +215,7 @@ bool tellMigrateDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   unsigned long id = sender ? sender->getId() : 0;
   // The move happens either way: the close box takes note of it as OK does.
   if ((sender == this && (code == kDefault || code == kClicked)) || (id == kOk && code == kClicked)) {
-    if (client_) client_->reconnectSoon();
+    if (owner_) owner_->reconnectSoon();
     close();
   }
   return true;
@@ -223,8 +223,8 @@ bool tellMigrateDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ confirmation
 
-getConfirmation::getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt)
-    : lobbyDlg(archive, 26, false, client) {
+getConfirmation::getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& prompt)
+    : lobbyDlg(archive, 26, false, owner) {
   if (qSh::qCtl* text = getCtl(kPrompt)) text->setText(prompt.c_str());
   if (auto* field = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kText))) {
     field->setTextLimit(int(confirmationCode::kMaxTextLength));
@@ -239,12 +239,12 @@ bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool confirm = (sender == this && code == kDefault) || (id == kOk && code == kClicked);
   bool quit = (sender == this && code == kClicked) || (id == kQuit && code == kClicked);
   if (!confirm && !quit) return true;
-  Client* client = client_;
+  lobbyDialogOwner* owner = owner_;
   std::string typed = fieldText(kText).substr(0, confirmationCode::kMaxTextLength);
   close();
-  if (!client) return true;
-  if (confirm) client->sendConfirmation(typed);
-  else client->quit();
+  if (!owner) return true;
+  if (confirm) owner->sendConfirmation(typed);
+  else owner->quit();
   return true;
 }
 
@@ -287,7 +287,7 @@ void saveToProfile(qSh::qDialog2 const& dialog, char const* prefix) {
 
 }  // namespace
 
-statsDialog::statsDialog(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 49, false, client) {
+statsDialog::statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 49, false, owner) {
   showStatsPage(nullptr);
   show();
   // Placed once shown: showing anchors the dialog in the display's middle.
@@ -343,7 +343,7 @@ constexpr displayChoice kDisplayChoices[] = {
 
 }  // namespace
 
-setDisplay::setDisplay(Client* client, qSh::qSuitCase& archive) : lobbyDlg(archive, 29, false, client) {
+setDisplay::setDisplay(lobbyDialogOwner* owner, qSh::qSuitCase& archive) : lobbyDlg(archive, 29, false, owner) {
   qSh::qDisplay& display = *qSh::qApp::display;
   uint32_t full = display.getAvailRezBits(qSh::qDisplay::fullScreen);
   uint32_t window = display.getAvailRezBits(qSh::qDisplay::windowed);
@@ -444,8 +444,8 @@ bool progBar::render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh
   return true;
 }
 
-dlProgress::dlProgress(uint32_t total, Client* client, qSh::qSuitCase& archive, std::string const* text)
-    : lobbyDlg(archive, 30, false, client), bar_(new progBar(total, this)), total_(total) {
+dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, qSh::qSuitCase& archive, std::string const* text)
+    : lobbyDlg(archive, 30, false, owner), bar_(new progBar(total, this)), total_(total) {
   if (text)
     if (qSh::qCtl* message = getCtl(kText)) message->setText(text->c_str());
   show();
@@ -454,9 +454,9 @@ dlProgress::dlProgress(uint32_t total, Client* client, qSh::qSuitCase& archive, 
 bool dlProgress::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   if (!sender || sender->getId() != kCancel || code != kClicked) return true;
-  Client* client = client_;
+  lobbyDialogOwner* owner = owner_;
   close();
-  if (client) client->cancelDownload();
+  if (owner) owner->cancelDownload();
   return true;
 }
 
@@ -477,8 +477,8 @@ void dlProgress::setTotal(uint32_t bytes) {
 
 // ------------------------------------------------------------ players
 
-findUserDlg::findUserDlg(bool join, qSh::qSuitCase& archive, Client* client)
-    : lobbyDlg(archive, 32, false, client), join_(join) {
+findUserDlg::findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+    : lobbyDlg(archive, 32, false, owner), join_(join) {
   if (join_) {
     setText("Name of Player to Join");
     if (qSh::qCtl* find = getCtl(kFind)) find->setText("Join");
@@ -491,7 +491,7 @@ bool findUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   unsigned long id = sender ? sender->getId() : 0;
   if ((sender == this && code == kDefault) || (id == kFind && code == kClicked)) {
-    if (client_) client_->joinPlayer(fieldText(kName), join_, false);
+    if (owner_) owner_->joinPlayer(fieldText(kName), join_, false);
     close();
   } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
     close();
@@ -499,9 +499,9 @@ bool findUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-foundUserDlg::foundUserDlg(qSh::qSuitCase& archive, Client* client, std::string const* message,
+foundUserDlg::foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const* message,
                            std::string const* player)
-    : lobbyDlg(archive, 31, false, client), player_(player ? *player : ""), havePlayer_(player != nullptr) {
+    : lobbyDlg(archive, 31, false, owner), player_(player ? *player : ""), havePlayer_(player != nullptr) {
   if (message)
     if (qSh::qCtl* text = getCtl(kMessage)) text->setText(message->c_str());
   if (!havePlayer_) enable(kJoin, false);
@@ -512,7 +512,7 @@ bool foundUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   unsigned long id = sender ? sender->getId() : 0;
   if (id == kJoin && code == kClicked) {
-    if (havePlayer_ && client_) client_->joinPlayer(player_, true, false);
+    if (havePlayer_ && owner_) owner_->joinPlayer(player_, true, false);
     close();
   } else if ((sender == this && (code == kDefault || code == kClicked)) || (id == kDone && code == kClicked)) {
     close();
@@ -520,8 +520,8 @@ bool foundUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-statsGetNameDlg::statsGetNameDlg(qSh::qSuitCase& archive, Client* client, std::string const& game)
-    : lobbyDlg(archive, 48, false, client), game_(game) {
+statsGetNameDlg::statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& game)
+    : lobbyDlg(archive, 48, false, owner), game_(game) {
   limitField(*this, kName);
   enable(kGetStats, false);
   show();
@@ -534,7 +534,7 @@ bool statsGetNameDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
     enable(kGetStats, !fieldText(kName).empty());
   } else if ((sender == this && code == kDefault) || (id == kGetStats && code == kClicked)) {
     std::string player = fieldText(kName);
-    if (client_) client_->showStats(game_, player);
+    if (owner_) owner_->showStats(game_, player);
     close();
   } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
     close();
@@ -542,7 +542,7 @@ bool statsGetNameDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-listPlayersDlg::listPlayersDlg(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 34, false, client) {
+listPlayersDlg::listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 34, false, owner) {
   enable(kJoin, false);
   enable(kObserve, false);
   show();
@@ -592,7 +592,7 @@ bool listPlayersDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   } else if ((id == kJoin && code == kClicked) || (id == kList && code == kDoubleClick) ||
              (id == kObserve && code == kClicked)) {
     if (!player) return true;
-    if (client_) client_->joinPlayer(line.substr(4), true, id == kObserve);
+    if (owner_) owner_->joinPlayer(line.substr(4), true, id == kObserve);
     close();
   } else if ((id == kDone && code == kClicked) || (sender == this && (code == kDefault || code == kClicked))) {
     close();
@@ -600,7 +600,7 @@ bool listPlayersDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-aboutBox::aboutBox(qSh::qSuitCase& archive, Client* client) : lobbyDlg(archive, 18, true, client) {
+aboutBox::aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 18, true, owner) {
   qSh::qModule::qVersion v = qSh::qApp::app->getAppModule()->getVersion();
   if (qSh::qCtl* text = getCtl(kText)) {
     std::string shown = text->getText() ? text->getText() : "";
@@ -622,15 +622,15 @@ bool aboutBox::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ settings and help
 
-chatPref::chatPref(qSh::qSuitCase& archive, Client* client, chatPrefOptions const& options)
-    : lobbyDlg(archive, 23, false, client), options_(options) {
+chatPref::chatPref(qSh::qSuitCase& archive, lobbyDialogOwner* owner, chatPrefOptions const& options)
+    : lobbyDlg(archive, 23, false, owner), options_(options) {
   for (auto [id, shown, value] : {std::tuple{kObserver, options.showObserver, options.observer},
                                   std::tuple{kTable, options.showTable, options.table}})
     if (auto* box = dynamic_cast<qSh::qButCtl*>(getCtl(id))) {
       box->setVisible(shown);
       box->setSelected(shown && value);
     }
-  int mode = client_ ? client_->chatMode() : 1;
+  int mode = owner_ ? owner_->chatMode() : 1;
   unsigned long const radios[] = {kBlock, kFilter, kRaw};
   unsigned long radio = mode >= 0 && mode <= 2 ? radios[mode] : 0;
   if (auto* shown = dynamic_cast<qSh::qButCtl*>(getCtl(radio))) shown->setSelected(true);
@@ -656,7 +656,7 @@ bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
     bool observer = boxChecked(kObserver), table = boxChecked(kTable);
     if (options_.callback) options_.callback(mode, observer);
     else if (options_.callbackEx) options_.callbackEx(mode, observer, table);
-    if (client_) client_->sendChatMode(mode);
+    if (owner_) owner_->sendChatMode(mode);
     close();
   } else if ((sender == this && code == kClicked) || (id == kCancel && code == kClicked)) {
     close();
@@ -664,8 +664,8 @@ bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client, int topic)
-    : lobbyDlg(archive, 36, false, client) {
+helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner* owner, int topic)
+    : lobbyDlg(archive, 36, false, owner) {
   arrange();
   open(path, topic);
   enable(kBack, false);

@@ -5,6 +5,8 @@
 // transfers) and the settings, help and statistics dialogs. Each is built
 // from the lobby's dialog archive, anchored to the display and shown; the
 // lobby connection object keeps a list of them and closes them when it goes.
+// The dialogs call back only through lobbyDialogOwner, which that object
+// implements.
 
 #include <string>
 #include <utility>
@@ -19,14 +21,49 @@ class qSuitCase;
 
 namespace lobbyClientNS {
 
-class Client;
+class lobbyDlg;
+
+// What the dialogs need of the lobby connection that owns them: the list
+// of open dialogs, the state they show, and where the player's answers go.
+class lobbyDialogOwner {
+ public:
+  // A dialog registers when made and unregisters when deleted.
+  virtual void registerDialog(lobbyDlg* dialog) = 0;
+  virtual void unregisterDialog(lobbyDlg* dialog) = 0;
+  // Every handler starts by noting the player's activity.
+  virtual void noteUserActivity() = 0;
+
+  // The state the dialogs read.
+  virtual bool connected() const = 0;
+  virtual std::string const& userName() const = 0;
+  virtual int chatMode() const = 0;
+
+  // The answers. sendToLobby sends nothing without a connection.
+  virtual void sendToLobby(int id, void const* record) = 0;
+  virtual void createGroup(std::string const& name, bool isPrivate, int capacity) = 0;
+  virtual void answerJoinRequest(std::string const& group, std::string const& user, bool yes) = 0;
+  virtual void joinPlayer(std::string const& name, bool join, bool observe) = 0;
+  // The player's statistics for the game (a name asked for when empty).
+  virtual void showStats(std::string const& game, std::string const& player) = 0;
+  virtual void sendChatMode(int mode) = 0;
+  virtual void sendConfirmation(std::string const& text) = 0;
+  virtual void cancelDownload() = 0;
+  // A text for the player, shown as the server's texts are.
+  virtual void showText(std::string const& text) = 0;
+  // The lobby connects again shortly, or the program ends.
+  virtual void reconnectSoon() = 0;
+  virtual void quit() = 0;
+
+ protected:
+  ~lobbyDialogOwner() = default;
+};
 
 class lobbyDlg : public qSh::qDialog2 {
  public:
-  lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, Client* client);
+  lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner* owner);
   ~lobbyDlg() override;
   // The owner went first: the dialog forgets it.
-  void forgetClient() { client_ = nullptr; }
+  void forgetOwner() { owner_ = nullptr; }
 
  protected:
   void show();
@@ -36,20 +73,20 @@ class lobbyDlg : public qSh::qDialog2 {
   void close();
   std::string fieldText(unsigned long id);
   void enable(unsigned long id, bool on);
-  Client* client_;
+  lobbyDialogOwner* owner_;
 };
 
 class createGroup : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 42, kName = 58, kMaxMembers = 75, kPrivate = 106, kCreate = 41, kCancel = 32 };
-  createGroup(qSh::qSuitCase& archive, Client* client);
+  createGroup(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
 class askJoinGroup : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 59, kText = 138, kYes = 143, kNo = 84 };
-  askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, Client* client, std::string const& user,
+  askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& user,
                std::string const& group);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
@@ -60,7 +97,7 @@ class askJoinGroup : public lobbyDlg {
 class findUserDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 52, kName = 81, kFind = 50, kCancel = 32 };
-  findUserDlg(bool join, qSh::qSuitCase& archive, Client* client);
+  findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -70,7 +107,7 @@ class findUserDlg : public lobbyDlg {
 class foundUserDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 51, kMessage = 9, kJoin = 7, kDone = 3 };
-  foundUserDlg(qSh::qSuitCase& archive, Client* client, std::string const* message, std::string const* player);
+  foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const* message, std::string const* player);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -81,7 +118,7 @@ class foundUserDlg : public lobbyDlg {
 class statsGetNameDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 134, kName = 81, kGetStats = 4, kCancel = 32 };
-  statsGetNameDlg(qSh::qSuitCase& archive, Client* client, std::string const& game);
+  statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& game);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -91,7 +128,7 @@ class statsGetNameDlg : public lobbyDlg {
 class listPlayersDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 60, kList = 73, kObserve = 85, kJoin = 67, kDone = 47 };
-  listPlayersDlg(qSh::qSuitCase& archive, Client* client);
+  listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The server's text, cut into list lines.
   void fillPlayerList(std::string const& text);
@@ -105,7 +142,7 @@ class listPlayersDlg : public lobbyDlg {
 class aboutBox : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 23, kText = 1, kOk = 92 };
-  aboutBox(qSh::qSuitCase& archive, Client* client);
+  aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -113,8 +150,8 @@ class aboutBox : public lobbyDlg {
 class askRejoinDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 26, kText = 2, kYes = 8, kNo = 6 };
-  askRejoinDlg(qSh::qSuitCase& archive, Client* client, std::string const& reservation, std::string const& game,
-               std::string const& place);
+  askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& reservation,
+               std::string const& game, std::string const& place);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -126,7 +163,7 @@ class askRejoinDlg : public lobbyDlg {
 class askReconnectDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 25, kGame = 8, kLobby = 5, kExit = 6 };
-  askReconnectDlg(qSh::qSuitCase& archive, Client* client);
+  askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -136,7 +173,7 @@ class askReconnectDlg : public lobbyDlg {
 class tellMigrateDlg : public lobbyDlg {
  public:
   enum : unsigned long { kAskMigrate = 24, kMigrate = 78, kText = 80, kOk = 79 };
-  tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, Client* client);
+  tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -145,7 +182,7 @@ class tellMigrateDlg : public lobbyDlg {
 class getConfirmation : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
-  getConfirmation(qSh::qSuitCase& archive, Client* client, std::string const& prompt);
+  getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& prompt);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -155,7 +192,7 @@ class statsDialog : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 135, kPage = 10, kDone = 47 };
   static constexpr char kWaiting[] = "<html>\n<body>\n<p>Loading statistics, please wait.</p>\n</body>\n</html>";
-  statsDialog(qSh::qSuitCase& archive, Client* client);
+  statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
   ~statsDialog() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   bool validateResize(qSh::qSize<short> const& size) override;
@@ -172,7 +209,7 @@ class setDisplay : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 44, kWindow640 = 141, kWindow800 = 142, kWindow1024 = 140, kFull640 = 55,
                          kFull800 = 56, kFull1024 = 54, kOk = 92, kCancel = 32 };
-  setDisplay(Client* client, qSh::qSuitCase& archive);
+  setDisplay(lobbyDialogOwner* owner, qSh::qSuitCase& archive);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The screen mode and size code of the chosen radio; the current ones
   // when none is chosen.
@@ -202,7 +239,7 @@ class progBar : public qSh::qUserCtl {
 class dlProgress : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 46, kBar = 107, kText = 124, kCancel = 32, kMessage = 45 };
-  dlProgress(uint32_t total, Client* client, qSh::qSuitCase& archive, std::string const* text);
+  dlProgress(uint32_t total, lobbyDialogOwner* owner, qSh::qSuitCase& archive, std::string const* text);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   void showReceived(uint32_t bytes);
   void showConnecting();
@@ -227,7 +264,7 @@ class chatPref : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 35, kBlock = 28, kFilter = 49, kRaw = 110, kObserver = 86, kTable = 33, kOk = 92,
                          kCancel = 32 };
-  chatPref(qSh::qSuitCase& archive, Client* client, chatPrefOptions const& options = {});
+  chatPref(qSh::qSuitCase& archive, lobbyDialogOwner* owner, chatPrefOptions const& options = {});
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // 0 block, 2 raw, 1 filter (also with nothing selected).
   int chosenMode();
@@ -243,7 +280,7 @@ class helpDialog : public lobbyDlg {
   enum : unsigned long { kDialog = 63, kBack = 27, kForward = 53, kSearch = 117, kDone = 47, kPage = 64 };
   static constexpr char kLobbyHelp[] = "Lobby/LobbyHelp.SUI";
   // The help file opens at its entry `topic` (0: its first page).
-  helpDialog(std::string const& path, qSh::qSuitCase& archive, Client* client, int topic = 0);
+  helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner* owner, int topic = 0);
   ~helpDialog() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // Opens another help file in the open dialog.
