@@ -2,15 +2,21 @@
 
 #include <strings.h>
 
+#include <utility>
+
 #include "chatPane.h"
 #include "gameServices.h"
 #include "lobbyDialogs.h"
 #include "lobbyControls.h"
 #include "login.h"
 #include "memberTimer.h"
+#include "panelFrames.h"
 #include "messageRecords.h"
 #include "qApp.h"
+#include "qBitmap.h"
+#include "qDisplay.h"
 #include "qModule.h"
+#include "qSprite.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
 #include "reservations.h"
@@ -27,6 +33,8 @@ constexpr uint32_t kBuild = 9;
 constexpr uint16_t kLinuxPlatform = 3;
 constexpr std::size_t kLongestCredential = 255;
 constexpr char kAuthenticationFailure[] = "Authentication Failure:";
+constexpr char kLinkPictures[] = "Lobby/BgTiles.sui";
+constexpr int kConnectingEntry = 1, kLoggingInEntry = 4;
 
 // Program-wide: one automatic download of fresh server locations per run
 // (the login fetches them, shell().downloadLocations), and whether the
@@ -78,6 +86,8 @@ Client::~Client() {
   host_.stopStartTimer();
   for (qSh::qTimer** slot : {&restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_}) stopTimer(*slot);
   dialogs_.closeSystemMessage();
+  hideConnectingPicture();
+  hideLoggingInPicture();
   host_.end();
   closeWindow();
   dialogs_.closeAll();
@@ -85,6 +95,7 @@ Client::~Client() {
   shellState& s = shell();
   if (s.client == this) s.client = nullptr;
   unloadNet(true);
+  if (!s.restartPending) releaseFallbackModule();
   if (!s.restartPending && !s.quitting) {
     quitLobby();
     qSh::qApp::app->shutdown(0);
@@ -182,6 +193,7 @@ void Client::onConnect(Connection3* conn, unsigned long routingId, std::string*)
   }
   games_.clear();
   sendLogin();
+  showLoggingInPicture();
 }
 
 void Client::sendLogin() {
@@ -289,12 +301,52 @@ void Client::requestGameName(int index) {
   sendToLobby(msgid::LobbyGameNameRequest, &request);
 }
 
-// The connecting and logging-in pictures show for online play only, which
-// needs the online networking library; the stand-alone lobby shows the
-// black background alone.
-void Client::showConnectingPicture() { qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u)); }
+namespace {
 
-void Client::hideConnectingPictures() {}
+// A picture of the lobby's tiles centred on the display; null when the
+// archive or its entry is missing.
+qSh::qSprite* showCentredPicture(int entry, unsigned long id, short priority) {
+  qSh::qDisplay* display = qSh::qApp::display;
+  display->setBgColor(qSh::qColorSpec(0xFF000000u));
+  std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kLinkPictures);
+  qSh::qBitmap* picture = loadPicture(tiles.get(), entry);
+  if (!picture) return nullptr;
+  auto* sprite = new qSh::qSprite(id, picture);
+  picture->release();
+  qSh::qRect<short> port = display->getPortRect();
+  qSh::qSize<short> size = sprite->getSize();
+  sprite->setPosition({short(port.left() + (port.width() - size.width()) / 2),
+                       short(port.top() + (port.height() - size.height()) / 2)});
+  sprite->setPriority(priority);
+  sprite->setParent(display);
+  sprite->setVisible(true);
+  display->scheduleUpdate(true);
+  return sprite;
+}
+
+void dropPicture(qSh::qSprite*& picture) {
+  delete std::exchange(picture, nullptr);
+  if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
+}
+
+}  // namespace
+
+// The pictures show while an online link is being made and the player
+// logged in; the stand-alone lobby connects at once and shows the black
+// background alone.
+void Client::showConnectingPicture() {
+  if (!online_) return qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
+  if (!connectingPicture_) connectingPicture_ = showCentredPicture(kConnectingEntry, kConnectingId, 1000);
+}
+
+void Client::showLoggingInPicture() {
+  if (!online_) return qSh::qApp::display->setBgColor(qSh::qColorSpec(0xFF000000u));
+  if (!loggingInPicture_) loggingInPicture_ = showCentredPicture(kLoggingInEntry, kLoggingInId, 4001);
+}
+
+void Client::hideConnectingPicture() { dropPicture(connectingPicture_); }
+
+void Client::hideLoggingInPicture() { dropPicture(loggingInPicture_); }
 
 void Client::noteUserActivity() { lastUserAction_ = qSh::qTimer::getCurTime(); }
 

@@ -35,6 +35,7 @@
 
 namespace qSh {
 class qModule;
+class qSprite;
 class qTimer;
 }  // namespace qSh
 
@@ -247,8 +248,13 @@ class Client : public MessageListener3,
   void showPlayerList(std::string const& text);
   void showFoundPlayer(std::string const& message, std::string const& name);
   void showStatsPage(std::string const& page);
+  // Online only: the pictures shown while the link is made (until it is
+  // reported up or the game table comes) and while logging in (until the
+  // game table comes).
   void showConnectingPicture();
-  void hideConnectingPictures();
+  void showLoggingInPicture();
+  void hideConnectingPicture();
+  void hideLoggingInPicture();
   void noLostText();
   bool directStart() const { return directStart_; }
   void onGameServer(int id, void const* record);
@@ -310,6 +316,10 @@ class Client : public MessageListener3,
   // The game: the label of the one being asked for, and its host.
   std::string gameLabel_;
   gameHost host_{*this, dialogs_};
+
+  static constexpr unsigned long kConnectingId = 1234, kLoggingInId = 1235;
+  qSh::qSprite* connectingPicture_ = nullptr;
+  qSh::qSprite* loggingInPicture_ = nullptr;
 
   qSh::qTimer* keepAliveTimer_ = nullptr;
   qSh::qTimer* restartTimer_ = nullptr;

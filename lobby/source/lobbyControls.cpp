@@ -116,7 +116,7 @@ std::optional<std::string> inputHistory::recall(bool forward) {
 
 lobbyControls::lobbyControls(std::string const& userName, bool online, lobbyWindowOwner& owner, bool directStart)
     : owner_(owner), userName_(userName), online_(online), directStart_(directStart),
-      chat_(!directStart) {
+      chat_(online && !directStart) {
   if (!directStart_) background_ = std::make_unique<windowBackground>();
   std::unique_ptr<qSh::qSuitCase> buttons = openLobbyArchive(kButtonsArchive);
   dividerPicture_ = loadPicture(buttons.get(), kDividerEntry);
@@ -214,7 +214,7 @@ void lobbyControls::buildControls() {
       if (qSh::qLayer* shown = layer(hidden)) shown->setVisible(false);
   }
   textButton(kGameMenu, 13, "Game");
-  if (chat_) textButton(kPlayerMenu, 13, "Player");
+  if (online_) textButton(kPlayerMenu, 13, "Player");
   textButton(kOptionsMenu, 13, "Options");
   textButton(kHelpMenu, 13, "Help");
   if (!directStart_) {
@@ -397,18 +397,25 @@ void lobbyControls::layoutMenuRow(short H) {
 
 // ------------------------------------------------------------ game list
 
-bool lobbyControls::isMember(int n) const {
+lobbyGame const* lobbyControls::recordOf(int n) const {
+  if (n < 0 || n >= entryCount()) return nullptr;
   std::vector<lobbyGame> const& games = owner_.games();
-  return n < int(games.size()) && !games[n].hidden && !games[n].label.empty();
+  int record = entries_[n].record;
+  return record < int(games.size()) ? &games[record] : nullptr;
+}
+
+bool lobbyControls::isMember(int n) const {
+  lobbyGame const* game = recordOf(n);
+  return game && !game->hidden && !game->label.empty();
 }
 
 bool lobbyControls::isHeader(int n) const {
-  std::vector<lobbyGame> const& games = owner_.games();
-  return n < int(games.size()) && games[n].hidden;
+  lobbyGame const* game = recordOf(n);
+  return game && game->hidden;
 }
 
 bool lobbyControls::isPoppedHeader(int n) const {
-  return isHeader(n) && firstChars(owner_.games()[n].title) == poppedGroup_;
+  return isHeader(n) && firstChars(recordOf(n)->title) == poppedGroup_;
 }
 
 void lobbyControls::showEntry(int n, bool shown) {
@@ -590,34 +597,41 @@ void lobbyControls::scrollToEntry(int a) {
 
 void lobbyControls::addGameButton(qSh::qPushButton* button, int gameIndex, std::string const& label) {
   if (button) {
-    if (entries_.size() < kMaxGameEntries) entries_.push_back({button, nullptr, gameIndex, label});
+    // A game whose button could not be made has no entry: the button's id
+    // names the record the entry belongs to.
+    unsigned long record = button->getId() - kGameButtonBase;
+    if (entries_.size() < kMaxGameEntries && record < kMaxGameEntries)
+      entries_.push_back({button, nullptr, gameIndex, int(record), label});
     else delete button;
     return;
   }
-  std::vector<lobbyGame> const& games = owner_.games();
   int target = -1;
   for (int n = 0; n < entryCount() && target < 0; ++n)
     if (isPoppedHeader(n)) target = n;
   for (int n = 0; n < entryCount() && target < 0; ++n) {
-    auto first = static_cast<unsigned char>(games[n].label.empty() ? 0 : games[n].label[0]);
-    if (isHeader(n) && first >= 1 && first <= 127) {
+    if (!isHeader(n)) continue;
+    std::string const& headerLabel = recordOf(n)->label;
+    auto first = static_cast<unsigned char>(headerLabel.empty() ? 0 : headerLabel[0]);
+    if (first >= 1 && first <= 127) {
       target = n;
-      poppedGroup_ = firstChars(games[n].title);
+      poppedGroup_ = firstChars(recordOf(n)->title);
     }
   }
   layout();
   if (target >= 0) scrollToEntry(target);
 }
 
-void lobbyControls::clickGameButton(int n) {
-  if (n >= entryCount() || n >= int(owner_.games().size())) return;
-  gameEntry const& entry = entries_[n];
-  if (owner_.goToGame(uint32_t(entry.gameIndex), entry.label)) {
+void lobbyControls::clickGameButton(int record) {
+  auto clicked = std::find_if(entries_.begin(), entries_.end(),
+                              [record](gameEntry const& entry) { return entry.record == record; });
+  int n = int(clicked - entries_.begin());
+  if (!recordOf(n)) return;
+  if (owner_.goToGame(uint32_t(clicked->gameIndex), clicked->label)) {
     forgetReservation(owner_.userName(), true);
     return;
   }
   if (!isHeader(n)) return;
-  poppedGroup_ = firstChars(owner_.games()[n].title);
+  poppedGroup_ = firstChars(recordOf(n)->title);
   // A page that began inside the group just closed begins at its header.
   while (first_ > 0 && !canStartPage(first_)) --first_;
   layout();
@@ -813,7 +827,7 @@ bool lobbyControls::onMouseEvent(qSh::qMouseEvent const& event) {
   for (int n = 0; n < entryCount(); ++n)
     if (entries_[n].divider && entries_[n].divider == event.getLayer()) {
       owner_.noteUserActivity();
-      owner_.requestGameName(n);
+      owner_.requestGameName(entries_[n].record);
       return true;
     }
   return false;

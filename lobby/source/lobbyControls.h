@@ -183,8 +183,10 @@ class lobbyControls : public qSh::qEvHandler {
     qSh::qPushButton* button;
     qSh::qSprite* divider;
     int gameIndex;
+    int record;  // the entry's position in the game table
     std::string label;
   };
+  lobbyGame const* recordOf(int n) const;
   qSh::qLayer* layer(unsigned long id) const;
   myTabCtl* label(unsigned long id) const;
   myGameContainerCtl* frame(unsigned long id) const;
@@ -207,7 +209,7 @@ class lobbyControls : public qSh::qEvHandler {
   bool canStartPage(int n) const;
   void showEntry(int n, bool shown);
   qSh::qRect<short> gameListArea() const;
-  void clickGameButton(int n);
+  void clickGameButton(int record);
   void openMenuFor(unsigned long buttonId);
   void menuCommand(int item);
   void sendGroupMessage(int id, std::string const& groupName);
@@ -222,9 +224,9 @@ class lobbyControls : public qSh::qEvHandler {
   lobbyWindowOwner& owner_;
   std::string userName_;
   bool online_, directStart_;
-  // The chat panes, lists, group buttons and the Player menu exist: the
-  // in-process lobby server has players, groups and chat as an online one
-  // does, so only a direct start goes without them.
+  // The chat panes, input lines, lists, group buttons and their labels and
+  // frames exist: only online, and not when a game was named to start at
+  // once. A stand-alone player has the game list across the window.
   bool chat_;
   std::vector<qSh::qCtl*> controls_;
   std::vector<myTabCtl*> labels_;

@@ -337,14 +337,17 @@ void Client::switchToOnline(std::string const& host, std::string const& port) {
 }
 
 void Client::onLinkStatus(bool up) {
-  if (!window_) return;
   if (up) {
+    hideConnectingPicture();
+    if (!window_) return;
     window_->setControlsEnabled(true, groupState_, leader_);
     window_->enableMenuButtons(true);
     window_->setLocked(false);
     return;
   }
+  showConnectingPicture();
   showText("We've lost connection to the Lobby Server. Attempting reconnect...");
+  if (!window_) return;
   window_->setControlsEnabled(false, 0, false);
   window_->enableMenuButtons(false);
   window_->setLocked(true);
@@ -378,7 +381,11 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
       labelled ? std::pair<std::string, int>{kLabelledButtons, kLabelledButtonPicture}
                : mapGameButtonArt(game.buttonSuitcase, game.buttonIndex);
   std::unique_ptr<qSh::qSuitCase> archive = openLobbyArchive(archiveName.c_str());
-  if (!archive) downloads_.downloadButtonArchive(archiveName);  // the game has a text button meanwhile
+  if (!archive) {
+    // The game is listed from the next table on, once its archive is in.
+    downloads_.downloadButtonArchive(archiveName);
+    return;
+  }
   qSh::qBitmap* pictures[3] = {};
   for (int state = 0; state < 3; ++state) {
     qSh::qBitmap* loaded = loadPicture(archive.get(), labelled ? first : first + state);
@@ -392,14 +399,15 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
     pictures[state] = loaded;
   }
   unsigned long id = lobbyControls::kGameButtonBase + n;
+  short priority = short(1000 + std::min(n, 20000));
   qSh::qRect<short> rect = gameButtonRect(n);
   qSh::qPushButton* button;
   if (pictures[0] && pictures[1] && pictures[2]) {
     rect = qSh::qRect<short>(rect.getPos(), pictures[0]->getSize());
-    button = new qSh::qPushButton(id, qSh::qApp::display, short(2000 + std::min(n, 20000)), rect, 0, *pictures[0],
+    button = new qSh::qPushButton(id, qSh::qApp::display, priority, rect, 0, *pictures[0],
                                   *pictures[1], *pictures[2], *pictures[2]);
   } else {
-    button = new qSh::qPushButton(id, qSh::qApp::display, short(2000 + std::min(n, 20000)), rect,
+    button = new qSh::qPushButton(id, qSh::qApp::display, priority, rect,
                                   game.title.c_str(), 0, qSh::qColorSpec(0xFFFFFFFFu), nullptr);
   }
   for (qSh::qBitmap* picture : pictures)
@@ -413,7 +421,7 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
 
 bool Client::onGameList(void const* record) {
   auto const& list = *static_cast<LobbyGameList const*>(record);
-  hideConnectingPictures();
+  hideConnectingPicture();
   if (window_) {
     window_->clearLobbyContents();
     window_->setControlsEnabled(true, groupState_, leader_);
@@ -434,6 +442,7 @@ bool Client::onGameList(void const* record) {
     window_->addGameButton(nullptr, 0, "");
     greetPlayer();
   }
+  hideLoggingInPicture();
   for (std::size_t n = 0; n < games_.size(); ++n)
     if (!games_[n].hidden) {
       ++visible;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <strings.h>
 
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
 #include "panelFrames.h"
 #include "qApp.h"
+#include "qModule.h"
 #include "qButton.h"
 #include "qComboCtl.h"
 #include "qDisplay.h"
@@ -128,6 +130,31 @@ void writeConfigFile(std::string const& host, std::string const& port) {
   }
 }
 
+namespace {
+
+// The fallback module is no part of this system: where it is not
+// installed the lobby goes on without it.
+constexpr char kFallbackModule[] = "qDefault";
+
+void callExport(qSh::qModule* module, char const* name) {
+  if (auto entry = reinterpret_cast<void (*)()>(module->getEntryPoint(name))) entry();
+}
+
+void startFallbackModule() {
+  shellState& s = shell();
+  if (!s.fallback) s.fallback = qSh::qModule::load(kFallbackModule);
+  if (s.fallback) callExport(s.fallback, "go");
+}
+
+}  // namespace
+
+void releaseFallbackModule() {
+  qSh::qModule* module = std::exchange(shell().fallback, nullptr);
+  if (!module) return;
+  callExport(module, "release");
+  module->release();
+}
+
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger) {
   shellState& s = shell();
   if (s.client) return false;
@@ -159,6 +186,7 @@ bool startSession(std::string const& userName, std::string const& password, bool
     app().shutdown(0);
     return false;
   }
+  startFallbackModule();
   return true;
 }
 

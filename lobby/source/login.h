@@ -36,6 +36,9 @@ bool mainStart();
 // The login proper: creates the lobby connection object. False when one
 // exists already or its first connect failed (which ends the program).
 bool startSession(std::string const& userName, std::string const& password, bool online, bool instantMessenger);
+// When the lobby ends for good: the fallback module's "release" is called
+// and the module let go.
+void releaseFallbackModule();
 
 // The server-location file, fetched after a failed online connect
 // ("serverLocs.pref" in the settings folder, from the path

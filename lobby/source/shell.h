@@ -17,6 +17,7 @@
 #include "qEvent.h"
 
 namespace qSh {
+class qModule;
 class qSuitCase;
 }
 
@@ -93,6 +94,9 @@ struct shellState {
   splashScreen* splash = nullptr;
   // The background of the login, from the main start until the login.
   std::unique_ptr<loginBackdrop> loginBackground;
+  // The fallback module "qDefault", loaded after a login's first connect
+  // when it is installed; null when it is not.
+  qSh::qModule* fallback = nullptr;
 };
 shellState& shell();
 // The lobby connection object as the game's services reach it; null while

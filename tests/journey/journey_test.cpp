@@ -1,6 +1,6 @@
 // A player's whole journey through the program, in its real window on a
 // private X server, with the mouse and the keyboard as a player uses them:
-// log in stand-alone, chat in the lobby window, walk the machine lobby to a
+// log in stand-alone, pick the slot game in the lobby window, walk the machine lobby to a
 // cabinet, play twenty spins to a win, set fast reels in the options, change
 // to a machine of another family in the machine dialog, leave, quit, and
 // start again to find the same bankroll. At each step the window must look
@@ -46,7 +46,7 @@ struct Point {
   int x, y;
 };
 // Where things are in the 800 x 600 window.
-constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{701, 86}, kWalkForward{720, 515},
+constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{100, 119}, kWalkForward{720, 515},
     kCabinet{427, 250}, kRestingPointer{790, 300};
 // The machine screen in the 640 x 480 art that an 800 x 600 window shows
 // beside the drawer pinned open, at the window's left and 60 pixels down
@@ -60,9 +60,9 @@ constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221
 // The video machine's win meter; the credit meter of both machines, dark
 // until the machine's script shows the credits; the machine dialog's list.
 constexpr Area kWinMeter{452, 434, 152, 19}, kCreditMeter{32, 430, 160, 26}, kMachineList{100, 136, 250, 260};
-// The lobby window's first game button, black until the games are listed,
-// and its chat's input line, light once the lobby takes typing.
-constexpr Area kFirstGameButton{630, 76, 140, 20}, kInputLine{178, 540, 360, 16};
+// The lobby window's first game button (the stand-alone window lists the
+// games from its top left), black until the games are listed.
+constexpr Area kFirstGameButton{29, 109, 140, 20};
 
 // A bankroll as the game shows it: "$25,000.00".
 std::string money(int64_t cents) {
@@ -190,10 +190,10 @@ class JourneyTest : public ::testing::Test {
     } while (clock_type::now() < end);
     return false;
   }
-  // The lobby window once it takes typing and lists the games.
+  // The lobby window once it lists the games.
   bool lobbyReady() {
     return windowTurns([](Picture const& p) {
-      return p.width == kWidth && lightShare(p, kInputLine) > 0.99 && brightShare(p, kFirstGameButton) > 0.3;
+      return p.width == kWidth && brightShare(p, kFirstGameButton) > 0.3;
     });
   }
   // The bankroll the machine dialog showed the last time it opened.
@@ -258,11 +258,10 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_TRUE(click(kStandAloneButton));
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
 
-  // 3. The game buttons show; a chat line typed and sent shows in the chat.
-  ASSERT_TRUE(lobbyReady()) << "the lobby does not take typing or list the games";
-  ASSERT_TRUE(type("good luck all"));
-  ASSERT_TRUE(key("Return"));
-  Picture lobby = expectLooksLike("03-lobby-chat");
+  // 3. The game buttons show across the window: stand-alone there is
+  // nobody to chat with.
+  ASSERT_TRUE(lobbyReady()) << "the lobby does not list the games";
+  Picture lobby = expectLooksLike("03-lobby");
   writePNG(lobby, outFolder_ / "lobby-window.png");
 
   // 4. The slot game's button starts the game at its machine lobby.

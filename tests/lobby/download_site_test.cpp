@@ -109,7 +109,7 @@ TEST_F(DownloadSiteTest, TheLobbysOwnUpdateFromTheSiteInstallsAndTheLobbyEnds) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the new lobby\n");
 }
 
-// A game whose button archive the lobby lacks gets a text button, and the
+// A game whose button archive the lobby lacks gets no button, and the
 // archive is fetched from the site's Lobby folder (once for the games that
 // share it); the next game table draws the buttons from it.
 TEST_F(DownloadSiteTest, AMissingButtonArchiveIsFetchedForTheNextTable) {
@@ -129,8 +129,7 @@ TEST_F(DownloadSiteTest, AMissingButtonArchiveIsFetchedForTheNextTable) {
     return std::string(text ? text : "");
   };
   sendTable();
-  EXPECT_EQ(caption(0), "Seven One");
-  EXPECT_EQ(caption(1), "Seven Two");
+  EXPECT_EQ(client()->window()->entryCount(), 0) << "a button without its archive";
   fs::path fetched = dataFolder() / "Lobby" / "GameButtons7.SUI";
   ASSERT_TRUE(runWhileServing([&] { return fs::exists(fetched) && !client()->downloadDialog(); }));
   std::ifstream a(fetched, std::ios::binary), b(site_ / "Lobby" / "GameButtons7.SUI", std::ios::binary);

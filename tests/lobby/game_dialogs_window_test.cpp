@@ -38,7 +38,7 @@ struct Point {
 // options dialog and the machine dialog (both stand in the window's
 // middle), with the coin value box, its list's "$1" when it drops down
 // under a machine that offers 50c to $20, and the coins in field.
-constexpr Point kSlotGameButton{701, 86}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
+constexpr Point kSlotGameButton{100, 119}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
     kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{550, 501}, kMachinesButton{110, 501},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
     kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
@@ -57,7 +57,7 @@ constexpr Area kPreviewScreen{293, 497, 214, 94};
 // The lobby window's first game button, black until the games are listed;
 // the credit meter of the machine in its 640 x 480 art beside the drawer,
 // dark until the machine's script shows the credits.
-constexpr Area kFirstGameButton{630, 76, 140, 20}, kCreditMeter{32, 430, 160, 26};
+constexpr Area kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26};
 // The options dialog's face (its light panel between the groups) and the
 // machine dialog's list: both light where the machine screen is dark.
 constexpr Area kOptionsFace{120, 110, 540, 30}, kMachineList{100, 136, 250, 260};

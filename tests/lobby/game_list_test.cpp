@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
+#include "headlessDisplay.h"
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "ownProcesses.h"
@@ -26,6 +28,10 @@ CASES_IN_OWN_PROCESSES(GameListPages);
 namespace {
 
 using namespace lobbyClientNS;
+
+// The button art of headers and top-level games; labelled games have
+// their own.
+constexpr char kHeaderArt[] = "Lobby/GameButtonsN.SUI";
 
 struct Table {
   std::string letters;
@@ -43,7 +49,8 @@ Table makeTable(std::string const& letters) {
   }
   for (std::size_t n = 0; n < letters.size(); ++n)
     table.games.push_back(gameDefinition{uint32_t(n), "reelhost", "lobbytestgame", 0x03020009, 0x03020009, "testpkg",
-                                         table.titles[n].c_str(), "", 0, table.labels[n].c_str(), letters[n] == 'H'});
+                                         table.titles[n].c_str(), kHeaderArt, 0, table.labels[n].c_str(),
+                                         letters[n] == 'H'});
   return table;
 }
 
@@ -52,7 +59,7 @@ std::string repeat(char letter, int count) { return std::string(std::size_t(coun
 class GameListTest : public LobbyProgramTest {
  protected:
   void logIn() {
-    start("/u=ann /s");
+    startOnline("ann");
     ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
     run(20);
   }
@@ -82,8 +89,8 @@ class GameListTest : public LobbyProgramTest {
   }
   // A game definition of the lobby server, in a group of games or heading one.
   static std::string definition(std::string const& title, std::string const& label, bool header) {
-    return "reelhost\nlobbytestgame\n" + title + "\n0x03020009\n0x03020009\ntestpkg\n\n0\n" + label + "\n" +
-           (header ? "1" : "0") + "\n";
+    return "reelhost\nlobbytestgame\n" + title + "\n0x03020009\n0x03020009\ntestpkg\n" + kHeaderArt + "\n0\n" +
+           label + "\n" + (header ? "1" : "0") + "\n";
   }
   // The entry of the game table with that title, or -1.
   static int entryTitled(std::string const& title) {
@@ -339,6 +346,39 @@ TEST_F(GameListTest, ScrollToEntryShowsTheEntry) {
     checkPage(show);
   }
   EXPECT_EQ(window().firstVisible(), 0);
+}
+
+// A game whose button archive is missing has no button until a later table
+// (an archive outside the Lobby folder is not even fetched): the others
+// keep their records, their ids and priorities 1000 and up by position in
+// the table, and the column's buttons stand inside the game column.
+TEST_F(GameListTest, AGameWithoutItsButtonArchiveIsLeftOut) {
+  logIn();
+  Table table = makeTable("TTHMMMT");
+  table.games[0].buttonSuitcase = "Extra/GameButtons7.SUI";
+  send(table);
+  lobbyControls& w = window();
+  ASSERT_EQ(w.entryCount(), 6);
+  // The game column: 175 pixels wide, 12 from the window's right edge.
+  int right = qSh::qApp::display->getPortSize().width() - 12, left = right - lobbyControls::kColumnWidth;
+  for (int n = 0; n < w.entryCount(); ++n) {
+    SCOPED_TRACE("entry " + std::to_string(n));
+    qSh::qPushButton* button = w.gameButton(n);
+    unsigned long record = button->getId() - lobbyControls::kGameButtonBase;
+    EXPECT_EQ(record, unsigned(n + 1));
+    EXPECT_EQ(button->getPriority(), 1000 + int(record));
+    qSh::qRect<short> at = button->getBounds();
+    if (!button->isVisible()) continue;
+    EXPECT_GE(at.left(), left);
+    EXPECT_LE(at.right(), right);
+  }
+  EXPECT_EQ(w.poppedGroup(), "H2");
+  EXPECT_TRUE(shown(2)) << "the popped group's first game";
+  run(20);
+  qSh::qApp::display->update();
+  auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
+  ASSERT_NE(display.frame(), nullptr);
+  golden::expectMatches(*display.frame(), "lobby_game_list_archive_missing");
 }
 
 }  // namespace

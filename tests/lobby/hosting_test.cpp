@@ -86,7 +86,7 @@ TEST_F(HostingTest, TheGameRunsAndTheLobbyComesBack) {
 // pane keeps its lines once, with the welcome the first login gave, the
 // lobby's new lines follow them, and Up recalls what was sent before.
 TEST_F(HostingTest, TheChatIsKeptAcrossAGame) {
-  start("/u=ann /s");
+  startOnline("ann");
   ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
   lobbyControls& before = *client()->window();
   for (char c : std::string("sent before the game")) {

@@ -32,8 +32,9 @@ using namespace lobbyClientNS;
 
 class LobbyDialogsTest : public LobbyProgramTest {
  protected:
-  void logIn(std::string const& user = "ann") {
-    start("/u=" + user + " /s");
+  void logIn(std::string const& user = "ann", bool online = true) {
+    if (online) startOnline(user);
+    else start("/u=" + user + " /s");
     ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
     run(20);
   }
@@ -312,7 +313,7 @@ TEST_F(LobbyDialogsTest, TheStatisticsPageComesFromTheStatisticsSite) {
 // whose location is written for the online networking library (which this
 // installation lacks, so the connection then fails quietly).
 TEST_F(LobbyDialogsTest, AServerMoveIsToldOnlineAndLeadsToTheNewServer) {
-  logIn();
+  logIn("ann", false);
   LobbyMoveServer move{"", "lobby2.kestovar.example", "9101"};
   client()->onMessage(msgid::LobbyMoveServer, &move, nullptr, 0);
   EXPECT_EQ(client()->openDialog<tellMigrateDlg>(), nullptr);

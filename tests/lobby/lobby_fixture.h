@@ -54,6 +54,7 @@ class LobbyAppTest : public ::testing::Test {
 #include "lobbyControls.h"
 #include "qButton.h"
 #include "login.h"
+#include "online_transport.h"
 #include "qComboCtl.h"
 #include "qDialog.h"
 #include "qTimer.h"
@@ -68,6 +69,7 @@ class LobbyProgramTest : public ::testing::Test {
     presetSettings("");
   }
   void TearDown() override {
+    if (onlineLibrary_) onlineLibrary_->release();
     if (running_) finish();
     std::error_code ignored;
     std::filesystem::remove_all(userRoot_, ignored);
@@ -101,6 +103,12 @@ class LobbyProgramTest : public ::testing::Test {
     lobbyClientNS::startLobby(commandLine);
     qSh::qApp::app->addIdleProc(&busy_);
     running_ = true;
+  }
+  // The player logs in online, to the in-process lobby server: the lobby
+  // window with its chat, lists and groups. More switches may follow.
+  void startOnline(std::string const& user, std::string const& more = {}) {
+    start("/u=" + user + " /p=secret /o" + (more.empty() ? "" : " " + more));
+    onlineLibrary_ = online_test::registerOnlineLibrary();
   }
   // Runs the main loop over ms of driven time, a millisecond a pass;
   // false once the program has asked to end.
@@ -155,6 +163,7 @@ class LobbyProgramTest : public ::testing::Test {
 
   std::filesystem::path userRoot_;
   bool running_ = false, ended_ = false;
+  qSh::qModule* onlineLibrary_ = nullptr;
 
  private:
   static lobbyClientNS::systemMessage* findMessage(qSh::qLayer* layer) {

@@ -37,7 +37,7 @@ std::string repeated(std::string const& piece, int times) {
 class LobbyInputTest : public LobbyProgramTest {
  protected:
   void logIn(std::string const& user) {
-    start("/u=" + user + " /s");
+    startOnline(user);
     ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
     run(20);
   }

@@ -1,5 +1,5 @@
 // The lobby's answers to the server's messages, delivered as a server (or
-// a hostile one) would send them to a lobby logged in stand-alone: where
+// a hostile one) would send them to a lobby logged in online: where
 // a found player is, who enters and leaves the players list, and where
 // the game table's buttons are made.
 
@@ -23,8 +23,9 @@ using namespace lobbyClientNS;
 
 class LobbyMessagesTest : public LobbyProgramTest {
  protected:
-  void logIn() {
-    start("/u=ann /s");
+  void logIn(bool online = true) {
+    if (online) startOnline("ann");
+    else start("/u=ann /s");
     ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
     run(20);
   }
@@ -155,7 +156,7 @@ TEST_F(LobbyMessagesTest, TheServerMovesThePlayerByName) {
 // Moving to the online games needs the online networking library: without
 // it the player is told so and stays in this lobby.
 TEST_F(LobbyMessagesTest, AMoveOnlineWithoutTheOnlineLibraryIsExplained) {
-  logIn();
+  logIn(false);
   LobbySwitchServer move{"", "games.example", "9100"};
   client()->onMessage(msgid::LobbySwitchServer, &move, client()->connection(), 0);
   run(5);

@@ -1,6 +1,7 @@
-// The lobby window as the player sees it: logged in stand-alone to the
-// in-process lobby server, with players, groups and chat lines coming in
-// as the server's messages, against golden pictures at both window sizes.
+// The lobby window as the player sees it: logged in online (to the
+// in-process lobby server), with players, groups and chat lines coming in
+// as the server's messages, against golden pictures at both window sizes;
+// and stand-alone, with the games alone.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "ownProcesses.h"
+#include "qPopup.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyScreenTest);
@@ -22,7 +24,7 @@ class LobbyScreenTest : public LobbyProgramTest {
  protected:
   void logIn(std::string const& user, char const* resolution) {
     presetSettings(std::string("resolution=") + resolution + "\n");
-    start("/u=" + user + " /s");
+    startOnline(user);
     ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
     run(20);
   }
@@ -92,6 +94,46 @@ TEST_F(LobbyScreenTest, LobbyWithGroupChatAt800x600) {
   run(20);
   EXPECT_TRUE(client()->window()->groupView());
   expectScreen("lobby_window_800_group");
+}
+
+// Stand-alone there is nobody to chat with: no input lines, chat panes,
+// lists, group buttons, their labels and frames, and no Player menu; the
+// chat preferences are greyed out and the game list spans the window.
+TEST_F(LobbyScreenTest, StandAloneTheWindowHoldsTheGamesAlone) {
+  presetSettings("resolution=2\n");
+  start("/u=ann /s");
+  ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+  run(20);
+  auto layer = [](unsigned long id) {
+    for (qSh::qLayer* shown = qSh::qApp::display->getFirst(); shown; shown = shown->getNext())
+      if (shown->getId() == id) return shown;
+    return static_cast<qSh::qLayer*>(nullptr);
+  };
+  for (unsigned long absent :
+       {lobbyControls::kLobbyInput, lobbyControls::kGroupInput, lobbyControls::kLobbyPane, lobbyControls::kGroupPane,
+        lobbyControls::kPlayers, lobbyControls::kGroups, lobbyControls::kLobbySend, lobbyControls::kGroupSend,
+        lobbyControls::kCreateGroup, lobbyControls::kJoinGroup, lobbyControls::kLeaveGroup,
+        lobbyControls::kGroupMembers, lobbyControls::kLobbyLabel, lobbyControls::kGroupInputLabel,
+        lobbyControls::kLobbyPaneLabel, lobbyControls::kGroupPaneLabel, lobbyControls::kPlayersLabel,
+        lobbyControls::kGroupsLabel, lobbyControls::kPlayersFrame, lobbyControls::kGroupPaneFrame,
+        lobbyControls::kGroupInputFrame, lobbyControls::kLobbyPaneFrame, lobbyControls::kLobbyInputFrame,
+        lobbyControls::kGroupsFrame, lobbyControls::kPlayerMenu})
+    EXPECT_EQ(layer(absent), nullptr) << absent;
+  EXPECT_EQ(client()->window()->lobbyChat(), nullptr);
+  EXPECT_EQ(client()->window()->groupChat(), nullptr);
+  qSh::qLayer* area = layer(lobbyControls::kGameAreaFrame);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->getBounds().left(), 12);
+  EXPECT_EQ(area->getBounds().width(), 800 - 24);
+  // The Options menu follows Game at once.
+  EXPECT_EQ(client()->window()->control(lobbyControls::kOptionsMenu)->getPosition().x(), 61);
+  qSh::qApp::display->handleCtlEvent(client()->window()->control(lobbyControls::kOptionsMenu), 2);
+  qSh::qPopup* options = client()->window()->openMenu();
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->isItemEnabled(22)) << "the chat preferences";
+  options->setVisible(false);  // out of the picture
+  run(20);
+  expectScreen("lobby_window_800_standalone");
 }
 
 }  // namespace

@@ -61,13 +61,13 @@ inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_
 }
 
 // Where the lobby window shows what the steps wait for: its whole 800 x
-// 600; the first game button (black until the games are listed); the
-// chat's input line (light once the lobby takes typing); the pane's row
-// under the welcome line (two lines high), where the first chat line
-// comes; the machine's credit meter, beside the drawer pinned open; the
-// login dialog's name field.
-constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{630, 76, 140, 20}, kInputLine{178, 540, 360, 16},
-    kFirstChatRow{176, 106, 420, 14}, kCreditMeter{32, 430, 160, 26}, kLoginName{348, 257, 120, 12};
+// 600; the slot game's button at the top left of the stand-alone window's
+// game list (black until the games are listed) and a point on it; the
+// machine's credit meter, beside the drawer pinned open; the login
+// dialog's name field.
+constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26},
+    kLoginName{348, 257, 120, 12};
+constexpr Point kSlotGameButton{100, 119};
 
 class LobbyWindowTest : public ::testing::Test {
  protected:
@@ -138,16 +138,14 @@ class LobbyWindowTest : public ::testing::Test {
     return lobby;
   }
 
-  // The lobby once it takes typing: the input line light (and empty).
-  bool lobbyTakesTyping(std::string const& lobby) {
-    return areaTurns(lobby, kInputLine, [](auto const& a) { return lightShare(a) > 0.99; });
+  // The games listed: the slot game's button lit.
+  bool gamesListed(std::string const& lobby) {
+    return areaTurns(lobby, kFirstGameButton, [](auto const& a) { return litShare(a) > 0.5; });
   }
-  // Clicks the slot game's button (the window is 800 x 600: the first game
-  // button stands at the top right) once the games are listed.
+  // Clicks the slot game's button once the games are listed.
   void clickSlotGame(std::string const& lobby) {
-    EXPECT_TRUE(areaTurns(lobby, kFirstGameButton, [](auto const& a) { return litShare(a) > 0.5; }))
-        << "no games listed";
-    EXPECT_TRUE(click(lobby, 701, 86));
+    EXPECT_TRUE(gamesListed(lobby)) << "no games listed";
+    EXPECT_TRUE(click(lobby, kSlotGameButton.x, kSlotGameButton.y));
   }
   // Clicks the slot game's button, then the machine lobby's first cabinet
   // (at its left) once the lobby shows its cabinets; the machine window's id
