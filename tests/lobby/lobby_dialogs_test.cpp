@@ -391,12 +391,14 @@ Client* client() { return shell().client; }
 struct dialogCase {
   char const* golden;
   void (*open)();
+  // Stand-alone, where a page needs no statistics site.
+  bool online = true;
 };
 void PrintTo(dialogCase const& c, std::ostream* out) { *out << c.golden; }
 class LobbyDialogGoldenTest : public LobbyDialogsTest, public ::testing::WithParamInterface<dialogCase> {};
 
 TEST_P(LobbyDialogGoldenTest, LooksRight) {
-  logIn();
+  logIn("ann", GetParam().online);
   GetParam().open();
   run(30);
   expectScreen(GetParam().golden);
@@ -441,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
         dialogCase{"dialog_reconnect", [] { new askReconnectDlg(*lobbyDialogSuitcase(), client()); }},
         dialogCase{"dialog_migrate", [] { new tellMigrateDlg(false, *lobbyDialogSuitcase(), client()); }},
         dialogCase{"dialog_migrate_scheduled", [] { new tellMigrateDlg(true, *lobbyDialogSuitcase(), client()); }},
-        dialogCase{"dialog_statistics", [] { client()->showStats("Vantrel Slots", "ann"); }},
+        dialogCase{"dialog_statistics", [] { client()->showStats("Vantrel Slots", "ann"); }, false},
         dialogCase{"dialog_confirmation",
                    [] {
                      LobbyConfirmResult challenge{"Please type the word shown on your welcome card.", 0, nullptr, true};
