@@ -3,7 +3,8 @@
 // half limit of lines the pane drops the lines it no longer keeps), at pane
 // limits of 50, 500 and 5000 lines, beside the same full page set and laid
 // out from scratch; a flood of hostile chat lines after few and after many
-// lines; and a game list of 50 and of 500 entries laid out whole and paged
+// lines; a long line of ordinary words, of one word and of nested tags;
+// and a game list of 50 and of 500 entries laid out whole and paged
 // one page down. A chat line should cost the same at every limit, far below
 // the page from scratch, and fault in no fresh memory (the "faults" counter:
 // page faults per line); a hostile line should not cost more after more
@@ -122,6 +123,21 @@ void BM_HostileChatFlood(benchmark::State& state) {
   state.counters["lines_before"] = double(state.range(0));
 }
 
+// One line of 60,000 bytes on a full pane of 50, by its shape: ordinary
+// words (0), one word without a break (1), "<i><b>" 10,000 times (2). The
+// pane shows the line's first 512 bytes; the hostile line must cost no
+// more than the ordinary ones, within a small factor.
+void BM_LongChatLine(benchmark::State& state) {
+  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
+  std::string const lines[] = {repeated("what a spin ", 5000), repeated("a", 60000), repeated("<i><b>", 10000)};
+  std::string const& line = lines[state.range(0)];
+  fullPane full(50);
+  for (auto _ : state) {
+    full.queue.postLine("mallory", line, 0);
+    qSh::qApp::display->update();
+  }
+}
+
 // A game table of top-level games, each with a text button of its own.
 void deliverGames(int count) {
   std::vector<std::string> titles;
@@ -162,6 +178,7 @@ void BM_GameListPageDown(benchmark::State& state) {
 BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_ChatPageFromScratch)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongChatLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
 

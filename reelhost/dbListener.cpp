@@ -29,14 +29,24 @@ void DbListener::requestUser(std::string const& userName, uint16_t value) {
     return;
   }
   std::string* bytes = factory_->encode(&request, msgid::DbUserRequest);
+  if (bytes && bytes->size() > kMaxQueuedBytes) {
+    codecFreeString(bytes);
+    bytes = nullptr;
+  }
   if (bytes) {
-    if (requests_.size() == kMaxQueuedRequests) {
-      codecFreeString(requests_.front());
-      requests_.pop_front();
-    }
+    while (!requests_.empty() &&
+           (requests_.size() == kMaxQueuedRequests || queuedBytes_ + bytes->size() > kMaxQueuedBytes))
+      dropOldestRequest();
     requests_.push_back(bytes);
+    queuedBytes_ += bytes->size();
   }
   makeConnection();
+}
+
+void DbListener::dropOldestRequest() {
+  queuedBytes_ -= requests_.front()->size();
+  codecFreeString(requests_.front());
+  requests_.pop_front();
 }
 
 bool DbListener::onMessage(int, void*, Connection3*, unsigned long) { return true; }

@@ -23,9 +23,13 @@ class DbListener : public MessageListener3, public ConnectionListener3 {
   // Queues (or, when connected, sends) a request for a user's record.
   void requestUser(std::string const& userName, uint16_t value);
   std::size_t queuedRequests() const { return requests_.size(); }
+  std::size_t queuedBytes() const { return queuedBytes_; }
 
-  // A flood of requests keeps only the newest ones.
+  // A flood of requests keeps only the newest ones, in a bounded number of
+  // bytes: the user name is the player's own choice, and as long as the
+  // message that carried it.
   static constexpr std::size_t kMaxQueuedRequests = 1024;
+  static constexpr std::size_t kMaxQueuedBytes = 256 * 1024;
 
   bool onMessage(int id, void* record, Connection3* conn, unsigned long routingId) override;
   void onStringMessage(std::string* bytes, Connection3* conn, unsigned long routingId) override;
@@ -35,6 +39,7 @@ class DbListener : public MessageListener3, public ConnectionListener3 {
 
  private:
   void makeConnection();
+  void dropOldestRequest();
 
   Connection3* connection_ = nullptr;
   bool connected_ = false;
@@ -42,6 +47,7 @@ class DbListener : public MessageListener3, public ConnectionListener3 {
   MessageFactory* factory_ = nullptr;
   unsigned long routingId_ = 0;
   std::deque<std::string*> requests_;
+  std::size_t queuedBytes_ = 0;
 };
 
 }  // namespace reelhostNS

@@ -13,6 +13,14 @@ namespace lobbyClientNS {
 
 namespace {
 
+// The end of the character entity at `at` ("&", letters, digits or "#",
+// ";"), or just past the "&" when none begins there.
+std::size_t entityEnd(std::string_view markup, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < markup.size() && (std::isalnum(static_cast<unsigned char>(markup[end])) || markup[end] == '#')) ++end;
+  return end < markup.size() && markup[end] == ';' && end > at + 1 ? end + 1 : at + 1;
+}
+
 // Whether the text at `at` begins with the prefix, ignoring letter case.
 bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
   return text.size() - at >= prefix.size() && strncasecmp(text.data() + at, prefix.data(), prefix.size()) == 0;
@@ -204,12 +212,10 @@ std::string withEmoticonPictures(std::string_view markup) {
       continue;
     }
     if (c == '&') {
-      std::size_t end = at + 1;
-      while (end < markup.size() && (std::isalnum(static_cast<unsigned char>(markup[end])) || markup[end] == '#'))
-        ++end;
-      if (end < markup.size() && markup[end] == ';' && end > at + 1) {
-        out += markup.substr(at, end + 1 - at);
-        at = end + 1;
+      std::size_t end = entityEnd(markup, at);
+      if (end > at + 1) {
+        out += markup.substr(at, end - at);
+        at = end;
         continue;
       }
     }
@@ -243,6 +249,38 @@ std::string escapeHtml(std::string_view text) {
 
 namespace {
 
+// The most characters a line shows without a blank. The pane never splits
+// a word, so one longer than the pane is wide would widen the whole page,
+// and every line after it would cost as much to draw as the widened page.
+constexpr std::size_t kLongestRun = 32;
+
+// The markup with a blank put into every run of more than kLongestRun
+// visible characters, so that the pane can break it. Tags are passed whole
+// (a picture counts as one character), an entity counts as one character,
+// and so does a whole UTF-8 sequence.
+std::string withBreakableRuns(std::string_view markup) {
+  std::string out;
+  out.reserve(markup.size() + markup.size() / kLongestRun);
+  std::size_t run = 0;  // visible characters since the last blank
+  for (std::size_t at = 0; at < markup.size();) {
+    char c = markup[at];
+    std::size_t end = at + 1;
+    if (c == '<') end = std::min(markup.find('>', at), markup.size() - 1) + 1;
+    if (c == '&') end = entityEnd(markup, at);
+    while (end < markup.size() && (static_cast<unsigned char>(markup[end]) & 0xC0) == 0x80) ++end;
+    std::string_view piece = markup.substr(at, end - at);
+    bool counts = !isBlank(c) && (c != '<' || startsWithNoCase(piece, 1, "img"));
+    if (counts && run == kLongestRun) {
+      out += ' ';
+      run = 0;
+    }
+    out += piece;
+    run = isBlank(c) ? 0 : run + (counts ? 1 : 0);
+    at = end;
+  }
+  return out;
+}
+
 std::string colourTag(uint32_t colour) {
   char tag[32];
   std::snprintf(tag, sizeof tag, "<FONT COLOR=\"#%06X\">", colour & 0xFFFFFFu);
@@ -257,7 +295,7 @@ std::string chatLineMarkup(std::string_view sender, std::string_view text, uint3
   if (!sender.empty()) line = colourTag(colour ? colour : 0x0000FF) + escapeHtml(sender) + ": </FONT>";
   std::string message = colour ? colourTag(colour) + std::string(text) + "</FONT>" : std::string(text);
   message += "<resetText>";
-  return line + withEmoticonPictures(message) + "<br>";
+  return withBreakableRuns(line + withEmoticonPictures(message)) + "<br>";
 }
 
 }  // namespace lobbyClientNS

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
 #include "scriptRuntime.h"
+#include "scriptVerifier.h"
 #include "slotClient.h"
 
 namespace reelfaceNS {
@@ -31,7 +33,11 @@ constexpr int32_t kPlayCommand = 110;
 
 // Native 0: the machine variables move into the script's globals.
 void bindMachineVariables(ScriptRuntime& runtime) {
-  if (!clientModule().vars.bind(runtime)) runtime.trace("The script's globals are too small for the machine variables");
+  if (clientModule().vars.bind(runtime)) return;
+  DataBlock const* globals = runtime.globalBlock();
+  uint32_t held = globals ? globals->size - kArgumentAreaBytes : 0;
+  runtime.rtFailRun("The script's globals are too small for the machine variables: " + std::to_string(held) +
+                    " bytes, not " + std::to_string(kMachineVariableBytes));
 }
 
 // Native 36 (W1 word count, W2 reference to the words): a player command

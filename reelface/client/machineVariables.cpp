@@ -18,11 +18,6 @@ constexpr uint32_t kCopiedIn[] = {mvArtLetter,   mvCoinValue,    mvLinesBet,    
                                   mvBankrollLow, mvBankrollHigh, mvCredits,        mvCoinsIn,
                                   mvLayoutValueA, mvPayLineCount, mvReelCount};
 
-// The globals must hold at least the player's values; the spin record and
-// the line wins beyond them stay in client storage when the script's
-// globals end before them.
-constexpr uint32_t kMinBoundBytes = mvCredits + 4;
-
 }  // namespace
 
 uint32_t const* MachineVariables::home(uint32_t offset) const {
@@ -50,7 +45,7 @@ void MachineVariables::set(uint32_t offset, uint32_t value) {
 
 bool MachineVariables::bind(ScriptRuntime& runtime) {
   DataBlock const* globals = runtime.globalBlock();
-  if (!globals || globals->size < kArgumentAreaBytes + kMinBoundBytes) return false;
+  if (!globals || globals->size < kArgumentAreaBytes + kMachineVariableBytes) return false;
   std::array<uint32_t, kMachineVariableBytes / 4> before = local_;
   runtime_ = &runtime;
   for (uint32_t offset : kCopiedIn) set(offset, before[offset / 4]);

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "nativeIndex.h"
+
 namespace reelfaceNS {
 
 class ScriptRuntime;
@@ -39,7 +41,7 @@ enum MachineVar : uint32_t {
 };
 
 inline constexpr uint32_t kMaxLineWins = 25;  // one per pay line
-inline constexpr uint32_t kMachineVariableBytes = mvLineWins + 4 * kMaxLineWins;
+static_assert(kMachineVariableBytes == mvLineWins + 4 * kMaxLineWins);
 
 class MachineVariables {
  public:
@@ -48,7 +50,8 @@ class MachineVariables {
   int32_t getSigned(uint32_t offset) const { return int32_t(get(offset)); }
 
   // Native 0: every variable moves into the script's globals. False (and
-  // nothing bound) when the script's globals end before the credits.
+  // nothing bound) when the script's globals are smaller than the whole
+  // table, so that no value lands in memory the script keeps for itself.
   bool bind(ScriptRuntime& runtime);
   // At a machine change: the player's values (the coins in among them)
   // come back into client storage; the input ids and the layout counts

@@ -68,7 +68,8 @@ void playSuitcaseSound(ScriptRuntime& runtime, int suitcaseId, int index, bool l
 // The path of a file a script names: a file of its machine's folder only.
 std::optional<std::string> scriptFileName(ScriptRuntime& runtime, uint32_t ref, char const* native) {
   std::optional<std::string> name = readScriptString(runtime, ref, native);
-  return name ? runtime.scriptFilePath(*name, std::string("Client native ") + native) : std::nullopt;
+  if (!name) return std::nullopt;
+  return runtime.scriptFilePath(*name, std::string("Client native ") + native, ScriptRuntime::FileAccess::Read);
 }
 
 // The sound sequence record of natives 151-154: head, body and tail (each

@@ -41,6 +41,10 @@ enum class ClientNative : uint32_t {
   SpinFeatureStep = 233,
 };
 
+// The globals client native 0 binds: the machine variables take the first
+// 288 bytes after the argument area, which a binding script declares.
+inline constexpr uint32_t kMachineVariableBytes = 288;
+
 // A native that reads as many words as word 63 says.
 inline constexpr int kAnyArgumentCount = -1;
 

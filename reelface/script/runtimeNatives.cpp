@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "qApp.h"
 #include "qError.h"
@@ -50,6 +51,15 @@ bool isMachinesOwnFile(std::string_view name, std::string_view code) {
   return rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0])) || (rest.size() == 1 && std::strchr("681", rest[0]));
 }
 
+// A name of letters, digits, '.', '_' and '-' only: no blank, line break,
+// control character, '=' or separator can make it mean more than one file
+// of the folder, or surprise whatever reads the name back.
+bool isPlainFileName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+  });
+}
+
 // Both resolved: the path lies below the folder.
 bool liesInside(std::filesystem::path const& path, std::filesystem::path const& folder) {
   auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -58,7 +68,8 @@ bool liesInside(std::filesystem::path const& path, std::filesystem::path const& 
 
 }  // namespace
 
-std::optional<std::string> ScriptRuntime::scriptFilePath(std::string_view name, std::string const& native) {
+std::optional<std::string> ScriptRuntime::scriptFilePath(std::string_view name, std::string const& native,
+                                                         FileAccess access) {
   namespace fs = std::filesystem;
   auto refuse = [&](char const* why) -> std::optional<std::string> {
     trace(native + ": refused a path outside the machine's folder: " + why);
@@ -67,11 +78,18 @@ std::optional<std::string> ScriptRuntime::scriptFilePath(std::string_view name, 
   if (!isRelativeName(name)) return refuse("the name is absolute or climbs with \"..\"");
   if (fileFolders_.empty()) return refuse("no machine is set up");
   if (name.find_first_of("/\\") != std::string_view::npos) return refuse("the name leads into another folder");
+  if (!isPlainFileName(name)) {
+    trace(native + ": refused a file name with a character other than letters, digits, '.', '_' and '-'");
+    return std::nullopt;
+  }
   if (!isMachinesOwnFile(name, fileOwner_)) {
     trace(native + ": refused a file that is not its machine's own: " + std::string(name));
     return std::nullopt;
   }
-  for (std::string const& folder : fileFolders_) {
+  // The player's own folder comes first and is the only one a script may
+  // change: the installation's files serve every player.
+  size_t searched = access == FileAccess::Change ? 1 : fileFolders_.size();
+  for (std::string const& folder : std::span(fileFolders_).first(searched)) {
     std::error_code error;
     fs::path root = fs::canonical(folder, error);
     if (error) continue;
@@ -209,7 +227,7 @@ void ScriptRuntime::callRuntimeNative(uint32_t index) {
       std::string const native = remove ? "rtFileRemove" : "rtFileExists";
       auto name = stringAt(arg(1));
       if (!name) refused(native.c_str());
-      auto path = name ? scriptFilePath(*name, native) : std::nullopt;
+      auto path = name ? scriptFilePath(*name, native, remove ? FileAccess::Change : FileAccess::Read) : std::nullopt;
       bool done = false;
       if (path) {
         try {

@@ -181,7 +181,8 @@ class ScriptRuntime {
   // Files. A script reaches its own machine's files only, in its machine's
   // folder: these folders (the machine's folder in each data root, whether
   // or not it exists yet), searched in order; without any, every name is
-  // refused. The machines of a group share their folder, and each one's
+  // refused. The first is the player's own, the only one whose files a
+  // script may change; the others (the installation's) it may only read. The machines of a group share their folder, and each one's
   // files are named after its code (the machine's file name): its script
   // "<code>.qcb", the one the server sends as "<code>.tmp" while it is
   // written, its art "<code><letter>.sui". A script names a file of that
@@ -192,9 +193,12 @@ class ScriptRuntime {
   // The file a native is given by name: the path of the first folder's
   // regular file of that name (in any case). None when no folder holds one,
   // and, with a trace naming the native, when the name is absolute, climbs
-  // with "..", names a folder, is not the machine's own, or leads out of
-  // its folder once every link is followed.
-  std::optional<std::string> scriptFilePath(std::string_view name, std::string const& native);
+  // with "..", names a folder, holds a character other than letters,
+  // digits, '.', '_' and '-', is not the machine's own, or leads out of
+  // its folder once every link is followed. A file to change is looked
+  // for in the player's own folder only.
+  enum class FileAccess { Read, Change };
+  std::optional<std::string> scriptFilePath(std::string_view name, std::string const& native, FileAccess access);
 
   void setTraceSink(std::function<void(std::string const&)> sink) { traceSink_ = std::move(sink); }
   // A slice stops after this many instructions as well (none by default),

@@ -132,4 +132,31 @@ TEST(ChatText, LinesCarryTheSenderInTheirColour) {
   EXPECT_EQ(chatLineMarkup("<b>bob", "x", 0), "<FONT COLOR=\"#0000FF\">&lt;b&gt;bob: </FONT>x<resetText><br>");
 }
 
+// The pane never splits a word: a line gets a blank after every 32 visible
+// characters without one (an entity, a picture and a UTF-8 character count
+// one each, tags none), so no line widens the page past a short word.
+TEST(ChatText, LongWordsGetABlankEvery32Characters) {
+  std::string const a32(32, 'a'), euro = "\xE2\x82\xAC";
+  auto shown = [](std::string const& text) {
+    std::string line = chatLineMarkup("", sanitiseChatText(text), 0);
+    return line.substr(0, line.size() - std::string("<resetText><br>").size());
+  };
+  sanitiseCase const cases[] = {
+      {"", ""},
+      {"short words stay as they are", "short words stay as they are"},
+  };
+  for (sanitiseCase const& c : cases) EXPECT_EQ(shown(c.typed), c.markup) << c.typed;
+  EXPECT_EQ(shown(a32), a32);
+  EXPECT_EQ(shown(a32 + "b"), a32 + " b");
+  EXPECT_EQ(shown(a32 + " " + a32 + "b"), a32 + " " + a32 + " b");
+  EXPECT_EQ(shown(repeated(euro, 33)), repeated(euro, 32) + " " + euro);
+  EXPECT_EQ(shown(repeated("<", 33)), repeated("&lt;", 32) + " &lt;");
+  EXPECT_EQ(shown(repeated(":)", 33)), repeated("<img src=\"smiley0\">", 32) + " <img src=\"smiley0\">");
+  EXPECT_EQ(shown("<b>" + a32 + "</b>b"), "<b>" + a32 + "</b> b");
+  // The hostile line: 8 tags pass, the rest show as text, broken up.
+  std::string hostile = shown(repeated("<i><b>", 10000));
+  std::string const firstRun = repeated("<i><b>", 4) + repeated("&lt;i&gt;&lt;b&gt;", 5) + "&lt;i";
+  EXPECT_EQ(hostile.substr(0, firstRun.size() + 1), firstRun + " ");
+}
+
 }  // namespace

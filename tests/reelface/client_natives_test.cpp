@@ -80,11 +80,22 @@ TEST_F(ClientNatives, Native0BindsTheMachineVariables) {
   EXPECT_EQ(vars().get(mvCoinValue), 30u);
 }
 
-TEST_F(ClientNatives, SmallGlobalsKeepTheValuesInTheClient) {
+// A script with no room of its own for the machine variables, only its
+// three strings: binding would write the client's values over them.
+TEST_F(ClientNatives, GlobalsSmallerThanTheMachineVariablesAreRefused) {
   vars().set(mvCredits, 40);
-  ASSERT_TRUE(fixture.load(".function 0\n    pushfill 16 4 0\n    call client.0\n    ret\n.end\n"));
+  vars().set(mvArtLetter, '6');
+  std::string const strings[] = {std::string(40, 'a'), std::string(40, 'b'), std::string(40, 'c')};
+  std::string script = ".function 0\n";
+  for (std::string const& text : strings) script += "    pushdata 1 \"" + text + "\\0\"\n";
+  ASSERT_TRUE(fixture.load(script + "    call client.0\n    ret\n.end\n")) << fixture.runtime.lastError();
   EXPECT_FALSE(vars().bound());
-  EXPECT_TRUE(fixture.traced("too small")) << fixture.allTraces();
+  EXPECT_TRUE(fixture.traced("too small for the machine variables: 123 bytes, not 288")) << fixture.allTraces();
+  char const* globals = reinterpret_cast<char const*>(fixture.runtime.globalBlock()->bytes.get()) + 256;
+  for (std::string const& text : strings) {
+    EXPECT_EQ(std::string(globals), text);
+    globals += text.size() + 1;
+  }
   EXPECT_EQ(vars().get(mvCredits), 40u);
 }
 

@@ -148,9 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Formatter, ::testing::Values(
 }  // namespace
 
 // The file natives reach the machine's own files only, in its folders: names
-// in any case, in the user's and the installation's folder; never a
-// group-mate's file in the folder they share, a file of no machine, a name
-// in a sub-folder, one that is absolute, climbs with "..", or leads out
+// in any case, in the user's and the installation's folder, though only the
+// user's files may be removed; never a group-mate's file in the folder they
+// share, a file of no machine, a name in a sub-folder, one that is absolute,
+// climbs with "..", holds a character that is no plain name's, or leads out
 // through a link, and nothing at all before a machine is set up.
 struct FileCase {
   char const* name;
@@ -165,6 +166,7 @@ void PrintTo(FileCase const& c, std::ostream* out) { *out << c.name; }
 
 constexpr char kOutside[] = "refused a path outside the machine's folder";
 constexpr char kNotOwn[] = "refused a file that is not its machine's own";
+constexpr char kNotPlain[] = "refused a file name with a character other than";
 
 // Machine n1001 on the framework's files, as the client opens them; its
 // group-mate n1002 shares its folder.
@@ -176,7 +178,9 @@ class ScriptFolders : public AppTest {
     for (char const* file : {"user/grp/n1001.qcb", "user/grp/N1001Reels.WAV", "user/grp/n10018.sui",
                              "user/grp/sub/n1001.qcb", "install/grp/n10011.sui", "user/grp/n1002.qcb",
                              "user/grp/n10028.sui", "user/grp/n1002reels.wav", "user/grp/notes.txt",
-                             "outside/secret.txt", "user/other/n1002.qcb"}) {
+                             "outside/secret.txt", "user/other/n1002.qcb", "install/grp/n1001.qcb",
+                             "user/grp/n1001\n.qcb", "user/grp/n1001=1.qcb", "user/grp/n1001\x01.qcb",
+                             "user/grp/n1001 1.qcb"}) {
       fs::create_directories(path(file).parent_path());
       std::ofstream(path(file)) << "x";
     }
@@ -217,7 +221,7 @@ class ScriptFiles : public ScriptFolders, public ::testing::WithParamInterface<F
 TEST_P(ScriptFiles, ReachTheMachinesOwnFilesOnly) {
   FileCase const& c = GetParam();
   EXPECT_EQ(call(c.native, c.file), c.result);
-  for (char const* refusal : {kOutside, kNotOwn})
+  for (char const* refusal : {kOutside, kNotOwn, kNotPlain})
     EXPECT_EQ(fixture->traced(refusal), refusal == std::string_view(c.refusal)) << refusal << "\n" << fixture->allTraces();
   if (*c.kept) { EXPECT_TRUE(std::filesystem::exists(path(c.kept))) << c.kept; }
   if (*c.gone) { EXPECT_FALSE(std::filesystem::exists(path(c.gone))) << c.gone; }
@@ -243,15 +247,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptFiles, ::testing::Values(
     FileCase{"climbing", "rtFileExists", "../other/n1002.qcb", 0, kOutside, "", ""},
     FileCase{"absolute", "rtFileExists", "@/outside/secret.txt", 0, kOutside, "", ""},
     FileCase{"remove_own", "rtFileRemove", "n1001.qcb", 0, "", "", "user/grp/n1001.qcb"},
-    FileCase{"remove_installed", "rtFileRemove", "N10011.SUI", 0, "", "", "install/grp/n10011.sui"},
+    FileCase{"remove_installed", "rtFileRemove", "N10011.SUI", 1, "", "install/grp/n10011.sui", ""},
     FileCase{"remove_missing", "rtFileRemove", "n10016.sui", 1, "", "", ""},
     FileCase{"remove_group_mates_script", "rtFileRemove", "n1002.qcb", 1, kNotOwn, "user/grp/n1002.qcb", ""},
     FileCase{"remove_group_mates_art", "rtFileRemove", "n10028.sui", 1, kNotOwn, "user/grp/n10028.sui", ""},
     FileCase{"remove_no_machines_file", "rtFileRemove", "notes.txt", 1, kNotOwn, "user/grp/notes.txt", ""},
     FileCase{"remove_through_link", "rtFileRemove", "n1001.txt", 1, kOutside, "outside/secret.txt", ""},
     FileCase{"remove_through_folder_link", "rtFileRemove", "up/user/other/n1002.qcb", 1, kOutside, "user/other/n1002.qcb", ""},
-    FileCase{"remove_absolute", "rtFileRemove", "@/outside/secret.txt", 1, kOutside, "outside/secret.txt", ""}),
+    FileCase{"remove_absolute", "rtFileRemove", "@/outside/secret.txt", 1, kOutside, "outside/secret.txt", ""},
+    FileCase{"line_break", "rtFileExists", "n1001\n.qcb", 0, kNotPlain, "", ""},
+    FileCase{"equals_sign", "rtFileExists", "n1001=1.qcb", 0, kNotPlain, "", ""},
+    FileCase{"control_character", "rtFileExists", "n1001\x01.qcb", 0, kNotPlain, "", ""},
+    FileCase{"blank", "rtFileExists", "n1001 1.qcb", 0, kNotPlain, "", ""},
+    FileCase{"remove_blank", "rtFileRemove", "n1001 1.qcb", 1, kNotPlain, "user/grp/n1001 1.qcb", ""},
+    FileCase{"slash", "rtFileRemove", "n1001.d/../n1001.qcb", 1, kOutside, "user/grp/n1001.qcb", ""},
+    FileCase{"dot_dot", "rtFileRemove", "..", 1, kOutside, "", ""}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The second remove of the machine's script finds only the installation's
+// copy, which every player of the installation shares: it stays.
+TEST_F(ScriptFolders, ARemoveNeverReachesTheInstallationsFolder) {
+  EXPECT_EQ(call("rtFileRemove", "n1001.qcb"), 0u);
+  EXPECT_EQ(call("rtFileRemove", "n1001.qcb"), 1u);
+  EXPECT_EQ(call("rtFileExists", "n1001.qcb"), 1u);
+  EXPECT_FALSE(std::filesystem::exists(path("user/grp/n1001.qcb")));
+  EXPECT_TRUE(std::filesystem::exists(path("install/grp/n1001.qcb")));
+}
 
 TEST_F(ScriptFolders, NothingIsReachableBeforeAMachineIsSetUp) {
   fixture->runtime.setFileFolders({});

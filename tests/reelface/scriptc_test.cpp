@@ -256,7 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
                    "((((((((((((((((((((((1; }",
                    "test.qs:1:126: the expression or statement is nested too deeply"},
-        BadProgram{"while", "test.qs:1:1: expected a declaration (include, const, var, function or on) but found 'while'"}));
+        BadProgram{"while", "test.qs:1:1: expected a declaration (include, const, var, function or on) but found 'while'"},
+        // The client's values would land on the script's strings.
+        BadProgram{"function main() {\n  bindMachineVariables();\n"
+                   "  rtTrace(rtStrLength(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"));\n"
+                   "  rtTrace(rtStrLength(\"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\"));\n"
+                   "  rtTrace(rtStrLength(\"cccccccccccccccccccccccccccccccccccccccc\"));\n}",
+                   "test.qs:2:3: bindMachineVariables binds the first 288 bytes of globals, but the script declares 0"},
+        BadProgram{"var short[71];\nfunction main() { bindMachineVariables(); }",
+                   "test.qs:2:19: bindMachineVariables binds the first 288 bytes of globals, but the script declares 284"}));
 
 // What the compiler writes, seen through the disassembler: the calls by
 // their native names, the arguments going into the argument area, the
@@ -266,7 +274,7 @@ TEST(ScriptCompiler, TheDisassemblerShowsCompiledCode) {
   std::string error;
   ASSERT_TRUE(compileText("var title[] = \"HI\";\n"
                           "function show(id) { setMeterNumber(id, 5); }\n"
-                          "function main() { bindMachineVariables(); show(130); rtTrace(rtStrLength(title)); }",
+                          "function main() { show(130); rtTrace(rtStrLength(title)); }",
                           image, error))
       << error;
   std::string listing = disassembleScript(image);
@@ -274,7 +282,7 @@ TEST(ScriptCompiler, TheDisassemblerShowsCompiledCode) {
                                "    push s32 [arg:1]\n    pushfill 1 4 0\n",
                                "    mov s32 [arg:1], s32 [f1:4]\n    mov s32 [arg:2], s8 5\n    mov s32 [arg:63], s8 2\n"
                                "    call setMeterNumber\n",
-                               "call bindMachineVariables", "mov s32 [arg:1], s32 256", "call rtStrLength", "call rtTrace",
+                               "mov s32 [arg:1], s32 256", "call rtStrLength", "call rtTrace",
                                "    pop 8\n    ret"})
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
   // The listing assembles back to the same file.

@@ -1,4 +1,5 @@
 #include "SlotsMachine.h"
+#include "dbListener.h"
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
@@ -153,6 +154,22 @@ TEST_F(GroupTest, DatabaseRequestsQueueAndSeatRequestsWithoutPlayersStayUnanswer
   lobby.send(msgid::LobbyUserInfo, empty);
   advance(5);
   EXPECT_EQ(lobby.count(msgid::HostRequestDone), 0);
+}
+
+// A flood of requests leaves a bounded queue, whatever the length of the
+// user name every request carries.
+TEST_F(GroupTest, AFloodOfDatabaseRequestsKeepsBoundedMemory) {
+  using reelhostNS::DbListener;
+  struct Flood { std::size_t nameBytes; int requests; std::size_t kept; };
+  startServer();
+  for (Flood flood : {Flood{3, 1100, DbListener::kMaxQueuedRequests}, Flood{60'000, 300, 4}}) {
+    std::string name(flood.nameBytes, 'f');
+    TestClient& client = loggedIn(name.c_str());
+    for (int i = 0; i < flood.requests; ++i) client.send(msgid::SlotsMsg8004, SlotsMsg8004{name.c_str(), 7});
+    advance(5);
+    EXPECT_EQ(server().databaseLink().queuedRequests(), flood.kept) << flood.nameBytes;
+    EXPECT_LE(server().databaseLink().queuedBytes(), DbListener::kMaxQueuedBytes) << flood.nameBytes;
+  }
 }
 
 TEST_F(GroupTest, UnansweredPingsDropThePlayer) {

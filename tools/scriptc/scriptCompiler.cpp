@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -844,6 +845,8 @@ class Compiler {
         fail(place, "the native " + name + " reads " + std::to_string(reads) + " argument" + (reads == 1 ? "" : "s") +
                         ", not " + std::to_string(count));
       callWord = (native->table == NativeTable::Runtime ? kRuntimeNativeCall : kClientNativeCall) | native->index;
+      if (native->table == NativeTable::Client && native->index == uint32_t(ClientNative::BindMachineVariables) && !bindsAt_)
+        bindsAt_ = place;
     } else {
       FunctionInfo& info = functionNamed(name, place);
       info.calls.emplace_back(place, arguments(place));
@@ -859,6 +862,11 @@ class Compiler {
   // ---- the file -------------------------------------------------------------------
 
   ScriptImage finish() {
+    // The client binds its values over the first globals: a script whose
+    // own globals end earlier would have its strings written over.
+    if (bindsAt_ && globalBytes_ < kMachineVariableBytes)
+      fail(*bindsAt_, "bindMachineVariables binds the first " + std::to_string(kMachineVariableBytes) +
+                          " bytes of globals, but the script declares " + std::to_string(globalBytes_));
     for (auto const& [name, info] : functions_) {
       if (!info.defined) fail(info.firstUse, "no function named " + name + " is defined");
       for (auto const& [place, count] : info.calls)
@@ -906,6 +914,7 @@ class Compiler {
   std::map<std::string, Symbol, std::less<>> globalNames_;
   std::vector<GlobalItem> globals_;
   uint32_t globalBytes_ = 0;
+  std::optional<SourcePlace> bindsAt_;  // the first call of bindMachineVariables
   std::vector<std::string> strings_;
   std::map<std::string, int> stringIndex_;
   std::map<std::string, FunctionInfo> functions_;
