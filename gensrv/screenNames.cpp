@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <strings.h>
-#include <unordered_set>
 
 #include "qApp.h"
 #include "qIniFile.h"
@@ -58,41 +57,8 @@ bool readScreenNameOption() {
   }
 }
 
-std::string readingOf(std::string_view name) { return normalizeScreenName(name, true); }
-
-bool readsAsGuestName(std::string_view reading) { return reading.starts_with("guest"); }
-
-bool guestNameReadsAsPresent(userList& users, std::string const& name, bool (*counts)(userQueue const&)) {
-  std::string reading = readingOf(name);
-  if (!readsAsGuestName(reading)) return false;
-  if (users.spacesIgnored()) {
-    userQueue* found = users.findUser(name, nullptr);
-    return found && (!counts || counts(*found));
-  }
-  bool present = false;
-  users.forEachUser([&](userQueue* user) {
-    present = present || ((!counts || counts(*user)) && readingOf(user->userName()) == reading);
-  });
-  return present;
-}
-
-// A guest name must be free under every key, and read like no present
-// user's name: a user who registered a name of the guest form, or an
-// earlier guest, keeps it ("guest 7" is not given while "Guest7" is
-// present), and the guest gets an invented name instead of being refused
-// as a duplicate.
 bool makeGuestName(userList& users, std::string const& requested, std::string& name) {
-  // While spaces count in the look-ups, the readings of the present guest
-  // names, taken in one walk for every candidate.
-  std::unordered_set<std::string> readings;
-  if (!users.spacesIgnored())
-    users.forEachUser([&](userQueue* user) {
-      if (std::string reading = readingOf(user->userName()); readsAsGuestName(reading)) readings.insert(reading);
-    });
-  auto taken = [&](std::string const& candidate) {
-    return users.findUser(candidate, nullptr) != nullptr || readings.contains(readingOf(candidate));
-  };
-  if (isKeepableGuestName(requested) && !taken(requested)) {
+  if (isKeepableGuestName(requested) && !users.findUserByName(requested)) {
     name = requested;
     return true;
   }
@@ -106,7 +72,9 @@ bool makeGuestName(userList& users, std::string const& requested, std::string& n
       serverLog("ERROR: Guest add failed.");
       return false;
     }
-    if (!taken(candidate)) {
+    // An invented name is one nobody has under any key: a guest who asked
+    // for no name in particular is not refused as a duplicate.
+    if (!users.findUser(candidate, nullptr)) {
       name = candidate;
       return true;
     }

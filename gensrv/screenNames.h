@@ -21,22 +21,11 @@ std::string normalizeScreenName(std::string_view text, bool spacesIgnored);
 // "screennames"); false when the file cannot be read.
 bool readScreenNameOption();
 
-// A name as a person reads it: lower case, spaces left out. Guest names
-// ("guest" and digits, or "Guest~" and a number) that read alike are one
-// name to the players, whether or not spaces count in the look-ups.
-std::string readingOf(std::string_view name);
-bool readsAsGuestName(std::string_view reading);
-
-// Whether the list holds a user whose name reads as the guest name `name`
-// does (readingOf), among those `counts` accepts (every user when null).
-// False for a name that does not read as a guest name. While spaces count
-// in the look-ups this walks the list, which only logins do.
-bool guestNameReadsAsPresent(userList& users, std::string const& name, bool (*counts)(userQueue const&));
-
-// Keeps a free requested name of the form "guest" followed by digits and
-// spaces, or invents "Guest~N" with the list's guest counter. A name is
-// free when no user has it, nor a name that reads the same. False (and a
-// log line) when ten invented names are all taken.
+// Keeps a requested name of the form "guest" followed by digits and spaces
+// that findUserByName does not find, or invents "Guest~N" with the list's
+// guest counter, skipping names any user has. False (and a log line) when
+// ten invented names are all taken. Whether the name is free for a login
+// is the login's duplicate check.
 bool makeGuestName(userList& users, std::string const& requested, std::string& name);
 
 }  // namespace VurozirIvo

@@ -140,14 +140,7 @@ void Server::handleLogin(loginInfo const& login, Connection3* conn, unsigned lon
     }
   }
 
-  // A guest's name reads like no other user's; a login under a name that
-  // reads as a present guest's (in any case, without spaces) is one under
-  // that guest's name.
-  auto isGuest = [](userQueue const& user) {
-    return !user.userName().empty() && static_cast<userDataQueue const&>(user).flags & userFlag::loggedIn &&
-           user.secondName().size() <= 1;
-  };
-  if (users_.findUser(name, "") || VurozirIvo::guestNameReadsAsPresent(users_, name, isGuest)) {
+  if (users_.findUser(name, "")) {
     sendText(conn, routingId,
              "You appear to be already logged into the lobby. If this is incorrect, please try back in a couple of "
              "minutes. This connection will be dropped in five seconds.");

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "commandLine.h"
 #include "shell.h"
@@ -45,13 +47,19 @@ constexpr char kUsage[] =
     "  /aim /aol /mce   instant-messenger, AOL and media-centre modes\n"
     "  --help       prints this and exits\n"
     "A value holding blanks goes in double quotes: /g=\"Vantrel Slots\".\n"
-    "The lobby needs a display (DISPLAY or WAYLAND_DISPLAY); without one it says so and exits with status 1.\n";
+    "The lobby needs a display (DISPLAY or WAYLAND_DISPLAY); without one, or when it cannot be opened, it says\n"
+    "so and exits with status 1.\n";
 
-// Why the lobby cannot open its window, or null when it can: without a
-// display the framework would fall back to its headless backend, where no
-// one can see or work the lobby.
-char const* whyNoWindow() {
-  if (!qSh::sysIFace::headlessChosen()) return nullptr;
+// Why the lobby cannot open its window, or nothing when it can: without a
+// display, or with one that cannot be reached, the framework would fall
+// back to its headless backend, where no one can see or work the lobby.
+std::optional<std::string> whyNoWindow() {
+  if (!qSh::sysIFace::headlessChosen()) {
+    if (qSh::sysIFace::windowBackendStarts()) return std::nullopt;
+    char const* named = std::getenv("DISPLAY");
+    return std::string("cannot open the display ") + (named && *named ? "\"" + std::string(named) + "\"" : "named") +
+           " for the lobby's window";
+  }
   char const* backend = std::getenv("KESTOVAR_BACKEND");
   return backend && std::strcmp(backend, "headless") == 0
              ? "KESTOVAR_BACKEND=headless leaves the lobby without a window"
@@ -62,8 +70,8 @@ char const* whyNoWindow() {
 
 int main(int argc, char** argv) {
   if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
-  if (char const* why = whyNoWindow()) {
-    std::fprintf(stderr, "lobby: %s\n", why);
+  if (std::optional<std::string> why = whyNoWindow()) {
+    std::fprintf(stderr, "lobby: %s\n", why->c_str());
     return 1;
   }
   return lobbyClientNS::runLobby(lobbyClientNS::joinArguments(argc, argv));

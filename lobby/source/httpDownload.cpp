@@ -43,6 +43,32 @@ bool startsWithNoCase(std::string_view text, std::string_view word) {
 
 bool sameNameNoCase(std::string const& a, std::string const& b) { return a.size() == b.size() && startsWithNoCase(a, b); }
 
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// The text as it may stand in a request's path: every byte that `keep`
+// refuses becomes '%' and two hexadecimal digits.
+template <typename Keep>
+std::string escapePath(std::string const& text, Keep&& keep) {
+  static char const kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (keep(c)) out += char(c);
+    else out += {'%', kHex[c >> 4], kHex[c & 15]};
+  }
+  return out;
+}
+
+// A file name is sent as a path of names: only '/' keeps its meaning.
+std::string escapeFileName(std::string const& name) {
+  return escapePath(name, [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~'; });
+}
+
+// An address from the server keeps its own escapes and query; only the
+// bytes no request line may carry are escaped.
+std::string escapeAddressPath(std::string const& path) {
+  return escapePath(path, [](unsigned char c) { return c > ' ' && c < 0x7f; });
+}
+
 }  // namespace
 
 bool urlEncode(std::string const& text, std::string& out) {
@@ -133,11 +159,13 @@ class hdlClient {
   std::optional<std::string> begin(fs::path const& folder, std::string const& defaultHost, void* multi) {
     if (!hasAddress_) {
       host_ = listener_ && !listener_->downloadServer().empty() ? listener_->downloadServer() : defaultHost;
-      url_ = "http://" + host_ + (path_.empty() ? "/" + fileName_ : path_);
+      url_ = "http://" + host_ + (path_.empty() ? "/" + escapeFileName(fileName_) : escapeAddressPath(path_));
     }
     // A name from the server is saved only as a relative path of plain
-    // names, so that no download lands outside the lobby's folder.
-    if (fileName_.size() > kLongestAddress || !isPlainRelativePath(fileName_))
+    // names, so that no download lands outside the lobby's folder, and
+    // none holds a line break or another control character.
+    if (fileName_.size() > kLongestAddress || !isPlainRelativePath(fileName_) ||
+        std::any_of(fileName_.begin(), fileName_.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
       return "Unrecoverable error - the download's file name " + inQuotes(fileName_) + " is not a plain name.\n";
     target_ = folder / fileName_;
     partial_ = target_;
@@ -238,7 +266,7 @@ class hdlClient {
     size_t slash = address.find('/');
     host_ = address.substr(0, slash);
     path_ = slash == std::string::npos ? "/" : address.substr(slash);
-    url_ = scheme + host_ + path_;
+    url_ = scheme + host_ + escapeAddressPath(path_);
   }
 
   bool open() {
@@ -299,8 +327,10 @@ class hdlClient {
 
   bool judgeAnswer() {
     if (status_ < 200 || (status_ >= 300 && status_ < 400)) return true;  // interim answer or redirect
-    // A site that lists nothing serves the file alone, as any download.
-    if ((status_ == 404 || status_ == 410) && listing_ == phase::listing) return unlisted_ = true, true;
+    // Only a listing counts as one: any other answer (an error, a page of
+    // the site's own) means the site lists nothing, and the file is taken
+    // alone, as any download is.
+    if (listing_ == phase::listing && (status_ >= 300 || length_ > kLongestListing)) return noListing();
     if (status_ == 404 || status_ == 410) return fail(notFound(host_));
     if (status_ >= 300)
       return fail("Unrecoverable error - the download server " + inQuotes(host_) + " answered with status " +
@@ -314,7 +344,6 @@ class hdlClient {
   }
 
   bool body(char const* data, size_t size) {
-    if (unlisted_) return true;  // the site's page saying there is no listing
     if (!answered_) return fail(kReceiveError);
     if (ended_) return false;  // whatever follows the last chunk is not wanted
     if (!chunked_) return write(data, size);
@@ -331,6 +360,8 @@ class hdlClient {
   }
 
   bool write(char const* data, size_t size) {
+    // A body too long for a listing is some other page.
+    if (listing_ == phase::listing && listingText_.size() + size > kLongestListing) return noListing();
     received_ += size;
     if (received_ > largest_) return fail(tooLarge());
     if (total_ > 0 && received_ > total_) return fail("Unrecoverable error - the download server sent corrupt data.\n");
@@ -351,15 +382,11 @@ class hdlClient {
   // Returns a failure text or nothing.
   std::optional<std::string> startBody(uint32_t now) {
     if (!unlisted_) {
+      // Text that is not a listing of this very file is no listing.
       listed_ = parsePackageListing(listingText_);
       std::string name = fs::path(fileName_).filename().string();
-      if (!listed_)
-        return "Unrecoverable error - the download server lists no valid digest and size for the file " +
-               inQuotes(fileName_) + ".\n";
-      if (strcasecmp(listed_->name.c_str(), name.c_str()) != 0)
-        return "Unrecoverable error - the download server's listing for the file " + inQuotes(fileName_) +
-               " is for another file, " + inQuotes(listed_->name) + ".\n";
-      if (listed_->size > kind_.largest)
+      if (listed_ && strcasecmp(listed_->name.c_str(), name.c_str()) != 0) listed_.reset();
+      if (listed_ && listed_->size > kind_.largest)
         return "Unrecoverable error - the download server lists " + std::to_string(listed_->size) +
                " bytes for the file " + inQuotes(fileName_) + ", more than the " + std::to_string(kind_.largest) +
                " it may have.\n";
@@ -394,7 +421,15 @@ class hdlClient {
     return std::nullopt;
   }
 
+  // Whatever goes wrong with the answer to a listing only means the site
+  // has none; the transfer stops there.
+  bool noListing() {
+    unlisted_ = true;
+    return false;
+  }
+
   bool fail(std::string text) {
+    if (listing_ == phase::listing) return noListing();
     if (failure_.empty()) failure_ = std::move(text);
     return false;
   }
@@ -455,6 +490,12 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
     if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (ended_ || (curlDone && curlResult == CURLE_OK && answered_ && (total_ == 0 || received_ == total_))) {
     if (listing_ != phase::listing) return result.finished = true, result;
+    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
+  } else if (curlDone && listing_ == phase::listing && curlResult != CURLE_COULDNT_RESOLVE_HOST &&
+             curlResult != CURLE_COULDNT_CONNECT) {
+    // An answer that ended without a listing (a redirect that led nowhere,
+    // a cut page) is no listing either.
+    unlisted_ = true;
     if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (curlDone) {
     if (curlResult == CURLE_COULDNT_RESOLVE_HOST)

@@ -175,9 +175,17 @@ uint32_t scriptVersionOfFile(std::string const& path) {
   return uint32_t(tail[4]) | uint32_t(tail[5]) << 8 | uint32_t(tail[6]) << 16 | uint32_t(tail[7]) << 24;
 }
 
+std::string findMachineScript(CatalogRow const& row) {
+  if (!isPlainName(row.group) || !isPlainName(row.code)) return {};
+  for (std::string const& root : dataRoots()) {
+    std::vector<std::string> found = filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
+    if (!found.empty()) return found.front();
+  }
+  return {};
+}
+
 uint32_t readScriptVersion(CatalogRow const& row) {
-  if (!isPlainName(row.group) || !isPlainName(row.code)) return 0;
-  std::string path = findDataFile(row.group + "/" + row.code + ".qcb");
+  std::string path = findMachineScript(row);
   return path.empty() ? 0 : scriptVersionOfFile(path);
 }
 

@@ -59,6 +59,11 @@ bool writeHotList(std::vector<CatalogRow> const& catalogue, bool favouritesOnly)
 void applyHotListLines(std::vector<std::string> const& lines, std::vector<CatalogRow>& catalogue,
                        bool& favouritesOnly);
 
+// The machine's script, <root>/<group>/<code>.qcb, in the first data root
+// that has it under that name in any case (a script shipped as "AB12.qcb"
+// serves the code "ab12"); empty when none does.
+std::string findMachineScript(CatalogRow const& row);
+
 // The version trailer of a machine's script: 0 without a file, 1 without
 // a trailer.
 uint32_t readScriptVersion(CatalogRow const& row);

@@ -269,8 +269,8 @@ bool loadMachineScripts() {
   m.vars.unbind();
   m.script->rtUnloadAll();
   CatalogRow const* row = currentMachineRow();
-  if (!row || !isPlainName(row->group) || !isPlainName(row->code)) return false;
-  std::string path = findDataFile(row->group + "/" + row->code + ".qcb");
+  if (!row) return false;
+  std::string path = findMachineScript(*row);
   if (path.empty()) return false;
   // The script reaches this machine's files, not its group-mates'.
   m.script->setFileOwner(row->code);

@@ -98,7 +98,7 @@ bool machineInstalled(CatalogRow const& row) {
   // found the way the loader finds it, by code and letter in any case.
   for (std::string const& root : dataRoots()) {
     std::string folder = root + "/" + row.group + "/";
-    if (findDataFile(row.group + "/" + row.code + ".qcb").rfind(folder, 0) != 0) continue;
+    if (findMachineScript(row).rfind(folder, 0) != 0) continue;
     for (char letter : std::string_view(kArtLettersInstalled))
       if (machineArtInRoot(root, row.group, row.code, letter, false)) return true;
   }
@@ -200,12 +200,15 @@ bool handleCatalogue(SlotsCatalog* catalogue) {
     CatalogRow row;
     row.machineId = entry.machineId;
     row.code = entry.code;
-    std::transform(row.code.begin(), row.code.end(), row.code.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
     row.title = entry.title ? entry.title : "";
     row.group = entry.groups[0].groupName;
     row.flags = uint16_t(entry.flags & ~cgHotListed);
-    if (machineInstalled(row)) rows.push_back(std::move(row));
+    // The machine's files are looked for under the code as it came; the
+    // catalogue then keeps the code in lower case.
+    if (!machineInstalled(row)) continue;
+    std::transform(row.code.begin(), row.code.end(), row.code.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    rows.push_back(std::move(row));
   }
   clientLog(safeFormat("catalogue of %d machines, %d installed here", {uint32_t(catalogue->count), uint32_t(rows.size())}));
   m.catalogue = std::move(rows);

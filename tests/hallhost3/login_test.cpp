@@ -71,7 +71,7 @@ TEST_F(LobbyTest, ALoginIsAnsweredInOrderAndThePasswordIsNotKept) {
   EXPECT_EQ(bob->secondName(), "Bob");
 }
 
-TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAFreeGuestName) {
+TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAGuestName) {
   startServer();
   LobbyClient& bob = login("Bob", "x");
   ASSERT_FALSE(bob.got.empty());
@@ -83,70 +83,74 @@ TEST_F(LobbyTest, GuestsGetInventedNamesUnlessTheyAskForAFreeGuestName) {
   EXPECT_EQ(kept.count(msgid::LobbyNameChanged), 0);
   EXPECT_EQ(kept.count(msgid::LobbyLoginDone), 1);
 
-  // A taken guest name, by a guest or by a user who registered a name of
-  // the guest form, makes the next guest an invented name, not a duplicate.
+  // An invented name skips a present user's; a guest asking for a present
+  // guest's name keeps it and is a duplicate.
   login("Guest~3", "registered");
-  for (const char* asked : {"guest12", "Guest~3"}) {
-    LobbyClient& again = login(asked, "");
-    SCOPED_TRACE(asked);
-    EXPECT_EQ(again.count(msgid::LobbyLoginDone), 1);
-    ASSERT_NE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged), nullptr);
-    EXPECT_STRNE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, asked);
-    EXPECT_NE(again.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, std::string("Guest~3"));
-  }
-  EXPECT_EQ(server().userCount(), 5);
+  LobbyClient& invented = login("Carol", "");
+  EXPECT_STREQ(invented.last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, "Guest~4");
+  LobbyClient& again = login("GUEST12", "");
+  EXPECT_EQ(again.count(msgid::LobbyNameChanged), 0);
+  EXPECT_EQ(again.count(msgid::LobbyLoginDone), 0);
+  EXPECT_EQ(server().userCount(), 5);  // four users and the duplicate's placeholder
 }
 
-// No two users in the lobby share a name, whatever the order of logins:
-// each row logs its users in wave by wave, the logins of one wave arriving
-// together, a guest asking for a name with a one-letter account text; then
-// no two logged-in users have names the server's look-ups by name confuse,
-// nor names that read alike but for letter case and spaces.
+// Each row logs its users in wave by wave, the logins of one wave arriving
+// together, a guest asking for a name with a one-letter account text. The
+// row's logins that end as duplicates are refused; whatever the order, no
+// two logged-in users have names the server's look-ups by name confuse.
+// With the screen-name option off, names that differ in spaces differ.
 TEST_F(LobbyTest, NoTwoUsersInTheLobbyShareAName) {
   struct Login {
     const char* name;
     bool guest;
+    bool refused = false;
   };
   struct Case {
     const char* what;
     std::vector<std::vector<Login>> waves;
   };
   const std::vector<Case> cases = {
-      {"a guest asks for a present user's guest-form name", {{{"Guest7", false}}, {{"Guest7", true}}}},
+      {"a guest asks for a present user's guest-form name", {{{"Guest7", false}}, {{"Guest7", true, true}}}},
       {"the same, with a space", {{{"Guest7", false}}, {{"guest 7", true}}}},
-      {"the same, in another case", {{{"GUEST7", false}}, {{"guest7", true}}}},
-      {"a user registers a present guest's name", {{{"guest7", true}}, {{"Guest7", false}}}},
+      {"the same, in another case", {{{"GUEST7", false}}, {{"guest7", true, true}}}},
+      {"a user registers a present guest's name", {{{"guest7", true}}, {{"Guest7", false, true}}}},
       {"the same, with spaces", {{{"guest 7", true}}, {{"Guest7", false}}, {{"guest7 ", true}}}},
       {"a user registers an invented name", {{{"Guest~2", false}}, {{"Bob", true}}, {{"Carol", true}}}},
-      {"invented names when a guest comes first", {{{"Bob", true}}, {{"Guest~2", false}}}},
+      {"invented names when a guest comes first", {{{"Bob", true}}, {{"Guest~2", false, true}}}},
       {"two guests at once", {{{"Bob", true}, {"Carol", true}}}},
-      {"three guests at once asking one name", {{{"guest7", true}, {"guest7", true}, {"guest 7", true}}}},
-      {"guests and users at once", {{{"Guest~2", false}, {"Bob", true}, {"Guest~3", false}, {"guest2", true}}}},
+      {"three guests at once asking one name", {{{"guest7", true}, {"GUEST7", true, true}, {"guest 7", true}}}},
+      // Bob is invented the name Guest~3 before its owner comes.
+      {"guests and users at once", {{{"Guest~2", false}, {"Bob", true}, {"Guest~3", false, true}, {"guest2", true}}}},
+      {"names with a line break, '=', a control character and a blank",
+       {{{"Ann\nLee", false}, {"Ann=Lee", false}, {"Ann\x01Lee", false}, {"Ann Lee", false}, {"guest\n7", true},
+         {"guest=7", true}, {"guest\x01" "7", true}},
+        {{"ANN\nLEE", false, true}, {"ann lee", false, true}, {"AnnLee", false}}}},
   };
   startServer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     server().users().guestCounter() = 1;
     std::vector<LobbyClient*> clients;
+    std::vector<bool> refused;
     for (const std::vector<Login>& wave : c.waves) {
       for (const Login& login : wave) {
         LobbyClient& client = newClient();
         clients.push_back(&client);
+        refused.push_back(login.refused);
         client.send(msgid::LobbyLogin5, LobbyLogin5{0, login.name, false, packedVersion(3, 2, 0, 9), 1, "secret", "",
                                                     "", "", login.guest ? "x" : login.name});
       }
       advance(5);
     }
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      EXPECT_EQ(clients[i]->count(msgid::LobbyLoginDone), refused[i] ? 0 : 1) << "login " << i;
     std::vector<std::string> present;
     for (userQueue* user : server().users().users())
       if (static_cast<userDataQueue*>(user)->flags & userFlag::loggedIn) present.push_back(user->userName());
     for (std::size_t i = 0; i < present.size(); ++i)
-      for (std::size_t j = i + 1; j < present.size(); ++j) {
-        EXPECT_EQ(server().users().normalize(present[i]) == server().users().normalize(present[j]), false)
+      for (std::size_t j = i + 1; j < present.size(); ++j)
+        EXPECT_NE(server().users().normalize(present[i]), server().users().normalize(present[j]))
             << present[i] << " and " << present[j];
-        EXPECT_NE(VurozirIvo::normalizeScreenName(present[i], true), VurozirIvo::normalizeScreenName(present[j], true))
-            << present[i] << " and " << present[j];
-      }
     for (LobbyClient* client : clients) drop(*client);
     ASSERT_EQ(server().userCount(), 0);
   }

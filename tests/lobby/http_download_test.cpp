@@ -224,22 +224,28 @@ TEST_F(HttpDownloadTest, EveryDownloadIsCappedBySizeAndTime) {
 }
 
 // A package's listing, where the server has one beside it, is kept for
-// the updater and must match the package; a server without one (404)
-// serves the package alone, which is taken whole as any download is.
+// the updater and must match the package. Any answer that is not a
+// well-formed listing of that very file means the site lists nothing: the
+// package is then taken whole as any download is.
 TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
   std::string const mismatch = " does not match the digest and size the download server lists for it.\n";
   struct Case {
     char const* name;
-    bool listed;          // the server has a listing for it
+    bool listed;          // the server has a listing of it
     std::string failure;  // empty: the package is kept (with its listing when listed)
   };
   Case const cases[] = {
       {"slots.SUI", true, ""},
-      {"unlisted.SUI", false, ""},
+      {"unlisted.SUI", false, ""},        // 404
+      {"forbidden.SUI", false, ""},       // 403
+      {"broken.SUI", false, ""},          // 500
+      {"page.SUI", false, ""},            // a 200 HTML page
+      {"moved.SUI", false, ""},           // a redirect to that page
+      {"empty.SUI", false, ""},           // an empty 200 body
+      {"elsewhere.SUI", false, ""},       // another file's listing
+      {"with blank.SUI", false, ""},      // no listing line can name it
+      {"sub/a=b.SUI", true, ""},
       {"damaged.SUI", true, "Unrecoverable error - the file \"damaged.SUI\"" + mismatch},
-      {"elsewhere.SUI", true,
-       "Unrecoverable error - the download server's listing for the file \"elsewhere.SUI\" is for another file, "
-       "\"other.SUI\".\n"},
       {"oversized.SUI", true, "Unrecoverable error - the download server lists 1099511627776 bytes for the file "
                               "\"oversized.SUI\", more than the 1073741824 it may have.\n"},
       {"huge.SUI", true, "Unrecoverable error - the download server sent more than the 1000 bytes the file "
@@ -250,7 +256,7 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
     fs::path saved = folder_ / c.name, listing = fs::path(saved) += ".sha256";
     // A listing left from an earlier download of the name does not stay
     // beside a package the server lists no more.
-    fs::create_directories(folder_);
+    fs::create_directories(saved.parent_path());
     std::ofstream(listing) << "left from before\n";
     hdlQueue queue(folder_, host());
     recorder listener;
@@ -271,20 +277,34 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
       EXPECT_EQ(contents(listing), "left from before\n") << "a refused package changes nothing";
       fs::remove(listing);
     }
+    if (saved.parent_path() != folder_) fs::remove(saved.parent_path());
     EXPECT_TRUE(folderHoldsOnly({}));
   }
 }
 
 // An address that is a path asks the default host for that path, and the
-// file is saved under its own name.
+// file is saved under its own name. Bytes no request line may carry (a
+// blank, a line break, another control character) are sent escaped, so
+// they stay part of the path.
 TEST_F(HttpDownloadTest, APathAddressAsksTheDefaultHost) {
-  hdlQueue queue(folder_, host());
-  recorder listener;
-  std::string path = "/len/300";
-  queue.startDownload("three.bin", &path, &listener, kAnyFile);
-  runUntilIdle(queue);
-  EXPECT_EQ(listener.all(), "started three.bin|size three.bin 300|complete " + (folder_ / "three.bin").string() + "|");
-  EXPECT_EQ(contents(folder_ / "three.bin"), pattern(300));
+  struct Case {
+    std::string path, body;
+  };
+  Case const cases[] = {
+      {"/len/300", pattern(300)},
+      {"/with blank.SUI", pattern(1000)},
+      {"/a=b\r\nHost: elsewhere\x01.SUI", pattern(1000)},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    hdlQueue queue(folder_, host());
+    recorder listener;
+    queue.startDownload("three.bin", &c.path, &listener, kAnyFile);
+    runUntilIdle(queue);
+    EXPECT_EQ(listener.all(), "started three.bin|size three.bin " + std::to_string(c.body.size()) + "|complete " +
+                                  (folder_ / "three.bin").string() + "|");
+    EXPECT_EQ(contents(folder_ / "three.bin"), c.body);
+  }
 }
 
 // However much the server has sent since the last step, one step of the
@@ -327,9 +347,10 @@ TEST_F(HttpDownloadTest, ADroppedDownloadLeavesNoFile) {
 }
 
 // A name from the server becomes a file only as a relative path of plain
-// names; nothing is fetched for any other.
+// names without control characters; nothing is fetched for any other.
 TEST_F(HttpDownloadTest, FileNamesThatLeaveTheFolderAreRefused) {
-  for (char const* name : {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin", ""}) {
+  for (char const* name :
+       {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin", "", "line\nbreak.bin", "bell\a.bin", "del\x7f.bin"}) {
     SCOPED_TRACE(name);
     hdlQueue queue(folder_, host());
     recorder listener;

@@ -27,7 +27,10 @@ answers by path:
   starts with "damaged" has one byte flipped against its listing, with
   "unlisted" it has no listing, with "oversized" its listing names 2^40
   bytes, with "elsewhere" its listing is for another file, with "huge" it
-  is sent as /huge
+  is sent as /huge; a listing asked for a name that starts with
+  "forbidden" is answered 403, with "broken" 500, with "page" a 200 HTML
+  page (also at /page), with "moved" a redirect to that page, with "empty"
+  an empty 200 body. Names in paths are unescaped.
 Bodies are the bytes i % 251.
 
 Given a folder (the first argument), it is a plain download site instead:
@@ -41,7 +44,7 @@ import sys
 import time
 from html import escape
 from http.server import BaseHTTPRequestHandler
-from urllib.parse import unquote_plus
+from urllib.parse import unquote, unquote_plus
 
 
 STATS_PAGE = """<html><body><!-- asked for UserName={query} game={game} -->
@@ -87,11 +90,24 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def page(self):
+        body = b"<html><body>" + b"<p>Welcome to the download site.</p>" * 40 + b"</body></html>"
+        self.head(200, [("Content-Length", len(body)), ("Content-Type", "text/html")])
+        self.wfile.write(body)
+
     def package(self, name, listing):
         body = pattern(1000)
         if listing:
-            if name.startswith("unlisted"):
-                return self.head(404, [("Content-Length", 0)])
+            for prefix, status in (("unlisted", 404), ("forbidden", 403), ("broken", 500)):
+                if name.startswith(prefix):
+                    self.head(status, [("Content-Length", 5), ("Content-Type", "text/html")])
+                    return self.wfile.write(b"error")
+            if name.startswith("page"):
+                return self.page()
+            if name.startswith("moved"):
+                return self.head(302, [("Location", "/page"), ("Content-Length", 0)])
+            if name.startswith("empty"):
+                return self.head(200, [("Content-Length", 0), ("Content-Type", "text/plain")])
             size = 1 << 40 if name.startswith("oversized") else len(body)
             listed = "other.SUI" if name.startswith("elsewhere") else name
             text = ("%s %d %s\n" % (hashlib.sha256(body).hexdigest(), size, listed)).encode()
@@ -122,7 +138,9 @@ class Handler(BaseHTTPRequestHandler):
         kind = parts[0]
         number = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
         self.close_connection = True
-        name = parts[-1]
+        name = unquote(parts[-1])
+        if kind == "page":
+            return self.page()
         if name.upper().endswith(".SUI") or name.upper().endswith(".SUI.SHA256"):
             self.package(name.rsplit(".", 1)[0] if name.endswith(".sha256") else name, name.endswith(".sha256"))
         elif kind == "len":

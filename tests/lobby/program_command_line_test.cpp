@@ -55,24 +55,34 @@ TEST_F(LobbyCommandLine, HelpListsTheSwitches) {
   EXPECT_FALSE(fs::exists(home_ / ".config")) << "asking for help starts nothing";
 }
 
-// Without a display (none named, or the headless backend asked for) the
-// program names the reason and fails at once, with any switches.
+// A display number no X server serves: nothing listens on its socket.
+std::string unservedDisplay() {
+  for (int number = 4099;; ++number)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) return ":" + std::to_string(number);
+}
+
+// Without a display (none named, one no server answers on, or the headless
+// backend asked for) the program names the reason and fails at once, with
+// any switches.
 TEST_F(LobbyCommandLine, WithoutADisplayItSaysSoAndFails) {
   struct Case {
     std::vector<std::string> environment, args;
-    char const* reason;
+    std::string reason;
   };
   Case const cases[] = {
       {{}, {}, "no display to open the lobby's window on (DISPLAY and WAYLAND_DISPLAY are not set)"},
       {{}, {"/u=ann", "/s", "/q"}, "no display"},
       {{"DISPLAY="}, {}, "no display"},
       {{"DISPLAY=:0", "KESTOVAR_BACKEND=headless"}, {}, "KESTOVAR_BACKEND=headless leaves the lobby without a window"},
+      {{"DISPLAY=" + unservedDisplay()}, {}, "cannot open the display \"" + unservedDisplay() + "\""},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.reason);
     Outcome outcome = run(c.args, c.environment);
     EXPECT_EQ(outcome.status, 1) << outcome.output;
-    EXPECT_EQ(outcome.output.rfind(std::string("lobby: ") + c.reason, 0), 0u) << outcome.output;
+    // The window system's libraries may warn first, on lines of their own.
+    std::size_t said = outcome.output.find(std::string("lobby: ") + c.reason);
+    EXPECT_TRUE(said == 0 || (said != std::string::npos && outcome.output[said - 1] == '\n')) << outcome.output;
   }
   EXPECT_FALSE(fs::exists(home_ / ".config")) << "nothing of the player's is made";
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "clientFiles.h"
 #include "dialogTestSupport.h"
 #include "machineCatalog.h"
 #include "machineDialog.h"
@@ -67,8 +68,12 @@ class MachineSetup : public DialogSession {
       std::filesystem::copy_file(kArt / row.groupName / art, folder / art);
     }
     std::vector<uint8_t> script = assembleForTest(machinenatives::nativeCallerScript());
-    ClientApp::writeFile(folder / (lowerCase(row.code) + ".qcb"), std::string(script.begin(), script.end()));
+    std::string scriptName = scriptNamedAsShipped ? row.code : lowerCase(row.code);
+    ClientApp::writeFile(folder / (scriptName + ".qcb"), std::string(script.begin(), script.end()));
   }
+  // The script keeps the letter case of the machine's code (as "N1001.qcb")
+  // instead of the lower case the catalogue gives the code.
+  bool scriptNamedAsShipped = false;
 
   // The client resumes the machine and the server answers with its layout.
   // A group of the test's own has only the art installed here: the build's
@@ -409,6 +414,48 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
 // A machine whose script the loader refuses: the screen that was built
 // stays with the box "Fatal Error" over it; its OK asks for the player
 // state, with which the machine dialog opens, and the session goes on.
+// A script shipped under the code's own capitals is the machine's script
+// on a file system that tells letter cases apart: the machine is offered
+// and its script runs.
+TEST_F(MachineSetup, AScriptShippedWithCapitalsIsFound) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  scriptNamedAsShipped = true;
+  ASSERT_NE(rowOf(1001)->code, lowerCase(rowOf(1001)->code));
+  playMachine(1001, *server1001.layout);
+  EXPECT_EQ(dialogSlots().message, nullptr) << "the script did not load";
+  EXPECT_NE(readScriptVersion(clientModule().catalogue.front()), 0u);
+  EXPECT_EQ(callNative(17, {-1, 0}), 0) << "the script does not run";
+}
+
+// A jackpot machine (5000 to 5999) sends the display-mode event itself
+// after its set-up, and after the session's first set-up that event stands
+// the machine on the display again. Set up again, the machine keeps the
+// view the player scrolled to and shows the screen it showed: standing it
+// again on the same display changes nothing the player sees.
+TEST_F(MachineSetup, AJackpotMachineSetUpAgainKeepsThePlayersView) {
+  ServerLayout server5001(5001);
+  ASSERT_NE(server5001.layout, nullptr);
+  playMachine(5001, *server5001.layout);
+  clientModule().client->inputHandler()->scrollView(-30);
+  settle();
+  qSh::qPoint<short> scrolled = machineScreenOffset();
+  auto screen = [&] {
+    qSh::qBitmap const& frame = *display().frame();
+    std::vector<uint32_t> pixels;
+    for (short y = 0; y < frame.getSize().height(); ++y)
+      for (short x = 0; x < frame.getSize().width(); ++x) pixels.push_back(frame.getPixel({x, y}).getRGB555());
+    return pixels;
+  };
+  std::vector<uint32_t> before = screen();
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server5001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_EQ(machineScreenOffset(), scrolled);
+  EXPECT_TRUE(screen() == before) << "the screen changed";
+}
+
 TEST_F(MachineSetup, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineDialog) {
   ServerLayout server1001(1001);
   ASSERT_NE(server1001.layout, nullptr);

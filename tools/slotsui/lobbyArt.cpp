@@ -275,12 +275,11 @@ void drawCabinet(cairo_t* cr, int w, int h, MachineLook const& look, CabinetLook
   cairo_fill(cr);
 
   // The reel window in its bezel.
-  int reels = look.reels >= 5 && fw >= 100 ? 5 : 3;
   double rx = fx + fw * 0.1, ry = bh * 0.215, rw = fw * 0.8, rh = bh * 0.27;
   roundRect(cr, rx - fw * 0.035, ry - fw * 0.035, rw + fw * 0.07, rh + fw * 0.07, fw * 0.04);
   linear(cr, 0, ry - 4, 0, ry + rh + 4, {{0, mix(c.trim, 0xFFFFFF, 0.35)}, {1, c.trimDark}});
   cairo_fill(cr);
-  drawReels(cr, rx, ry, rw, rh, look, reels, 0);
+  drawReels(cr, rx, ry, rw, rh, look, look.reels, 0);
 
   // The button deck, slanting out towards the player.
   double dy = bh * 0.535, dh = bh * 0.065;
@@ -546,7 +545,7 @@ void drawPreview(cairo_t* cr, int w, int h, MachineLook const& look, int frame, 
   roundRect(cr, rx - 3, ry - 3, rw + 6, rh + 6, 5);
   linear(cr, 0, ry, 0, ry + rh, {{0, mix(c.trim, 0xFFFFFF, 0.35)}, {1, c.trimDark}});
   cairo_fill(cr);
-  drawReels(cr, rx, ry, rw, rh, look, look.reels >= 5 ? 5 : 3, frame);
+  drawReels(cr, rx, ry, rw, rh, look, look.reels, frame);
   if (frame == 0) {
     glow(cr, w / 2.0, ry + rh / 2, w * 0.35, 0xFFFFFF, 0.35);
     outlinedText(cr, "WIN!", w * 0.86, h * 0.9, h * 0.12, 0xFFF070, 0x6A1000, 3);

@@ -36,6 +36,11 @@ class sysIFace : public qCycleKiller {
   // or when it is unset and there is no display.
   static sysIFace* create();
   static bool headlessChosen();
+  // Whether the window backend starts on the display named in the
+  // environment (create() falls back to the headless backend when not):
+  // for a program that is useless without a window. Call it before the
+  // application exists.
+  static bool windowBackendStarts();
 
   // Services the loop-timer queue; registered as an idle procedure while
   // that queue holds timers.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/headless/headlessIFace.h"
 #include "platform/platformModule.h"
@@ -47,6 +48,11 @@ bool sysIFace::headlessChosen() {
   if (environmentSet("KESTOVAR_BACKEND"))
     return std::strcmp(std::getenv("KESTOVAR_BACKEND"), "headless") == 0;
   return !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY");
+}
+
+bool sysIFace::windowBackendStarts() {
+  std::unique_ptr<sysIFace> probe(createSdlPlatform());
+  return probe != nullptr;
 }
 
 sysIFace* sysIFace::create() {
