@@ -20,6 +20,8 @@
 #include "qFileSystem.h"
 #include "qIniFile.h"
 #include "serverDataFiles.h"
+#include "sysIFace.h"
+#include "testFolder.h"
 #include "updatePackage.h"
 
 using namespace reelhostNS;
@@ -66,20 +68,23 @@ void playASession(fs::path const& dataFolder) {
   stopMachineRandom();
   setMiniGameMeterFolder("");
   qSh::qApp& app = *qSh::qApp::app;
-  // The application's preference file, saved as it is when the program ends.
-  qSh::qIniFile((app.getAppName() + qSh::qIniFile::preferenceExtension).c_str()).setStr("session", "played", "yes");
+  std::string preferences = app.getAppName() + qSh::qIniFile::preferenceExtension;
+  qSh::qIniFile((dataFolder / preferences).c_str()).setStr("session", "played", "yes");
   qSh::qIniFile((dataFolder / lobbyClientNS::kLoginConfigFile).c_str()).setStr("Server", "nameServerPort", "1");
+  // The framework writes its log into the preference folder.
   qSh::qApp::sys->setLogging(true);
   app.writeLog("a session was played");
+  qSh::qApp::sys->setLogging(false);
+  std::string log = app.getAppName() + qSh::sysIFace::logExtension;
+  fs::copy_file(fs::path(app.getFileSystem().toNativePath(app.getPrefsDir().getFullPath())) / log, dataFolder / log);
 }
 
 }  // namespace
 
 TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
   AppScope app;
-  // The preference folder is a data folder too: the lobby installs pending
-  // updates there, and the framework writes its preferences and log there.
-  fs::path data = qSh::qApp::app->getFileSystem().toNativePath(qSh::qApp::app->getPrefsDir().getFullPath());
+  TestFolder folder;
+  fs::path const& data = folder.path();
   playASession(data);
   fs::path package = data / "Lobby" / "slots.SUI";
   fs::create_directories(package.parent_path());
