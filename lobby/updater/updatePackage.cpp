@@ -1,9 +1,11 @@
 #include "updatePackage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -104,6 +106,12 @@ void writeAllDurably(fs::path const& dataFolder, std::vector<fileToWrite> const&
     for (size_t i = 0; i < written; ++i) removeBelow(dataFolder, files[i].relative + ".tmp");
     throw;
   }
+}
+
+// A package's version file, "Lobby/<package>.ini" (gamePackages.h).
+bool isVersionFile(std::string const& name) {
+  fs::path path = fs::path(name).lexically_normal();
+  return strcasecmp(path.parent_path().c_str(), "Lobby") == 0 && strcasecmp(path.extension().c_str(), ".ini") == 0;
 }
 
 std::string normalName(std::string const& name) { return fs::path(name).lexically_normal().generic_string(); }
@@ -209,6 +217,10 @@ void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
 }
 
 void installPackage(fs::path const& dataFolder, fs::path const& package) {
+  // One run at a time: a lobby that gave up waiting for this run may start
+  // another for the same package, which waits here for this one to end.
+  lobbyClientNS::folderBelow lobbyFolder(dataFolder, "Lobby", false);
+  if (!lobbyFolder.open() || ::flock(lobbyFolder.fd(), LOCK_EX) != 0) fail("cannot lock the lobby's Lobby folder");
   // The lobby keeps a listing beside a package only when the download site
   // listed it; a package from a site that lists nothing arrived whole as
   // the site announced it.
@@ -218,6 +230,10 @@ void installPackage(fs::path const& dataFolder, fs::path const& package) {
   if (fs::symlink_status(listing, error).type() != fs::file_type::not_found)
     if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
   std::vector<packageFile> files = readPackage(package);
+  // The package's version file goes in last: until every other file is in
+  // place the lobby reads the old version, also a lobby that stopped
+  // waiting for this run.
+  std::stable_partition(files.begin(), files.end(), [](packageFile const& file) { return !isVersionFile(file.name); });
   std::string marker = lobbyClientNS::markerPathOf(package.filename().string());
   if (marker == package.filename().string()) marker.clear();
   else marker = "Lobby/" + marker;

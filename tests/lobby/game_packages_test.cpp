@@ -304,7 +304,7 @@ class UpdaterTest : public PackageFilesTest {
  protected:
   std::vector<lobbyUpdater::packageFile> const& newFiles() {
     if (files_.empty())
-      for (char const* name : {"games/a.bin", "b.bin", "Lobby/slots.ini"})
+      for (char const* name : {"Lobby/slots.ini", "games/a.bin", "b.bin"})
         files_.push_back({name, std::vector<uint8_t>(300000, uint8_t(name[0]))});
     return files_;
   }
@@ -515,6 +515,10 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
     ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, fullRun.count())(random)));
     ::kill(pid, SIGKILL);
     completed += finish(pid) == 0;
+    // The version the lobby reads never runs ahead of the files.
+    if (read(lobby() / "slots.ini") == std::string(newFiles()[0].bytes.begin(), newFiles()[0].bytes.end())) {
+      for (auto const& file : newFiles()) EXPECT_EQ(read(data() / file.name).size(), file.bytes.size()) << file.name;
+    }
 
     for (auto const& file : newFiles()) {
       std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
