@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dataFolderFiles.h"
+#include "programFiles.h"
 #include "qIniFile.h"
 
 namespace lobbyClientNS {
@@ -50,10 +51,23 @@ std::string installerError(std::string const& what) {
 }  // namespace
 
 bool isPlainRelativePath(std::string const& name) {
-  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  if (name.empty() || name.front() == '/') return false;
+  for (char c : name)
+    if (std::iscntrl(static_cast<unsigned char>(c))) return false;
   for (fs::path const& part : fs::path(name)) {
     std::string text = part.string();
     if (text.empty() || text == "." || text == "..") return false;
+  }
+  return true;
+}
+
+bool isPackageFileName(std::string const& name) {
+  if (!isPlainRelativePath(name)) return false;
+  for (char c : name)
+    if (c == '=' || !std::isprint(static_cast<unsigned char>(c))) return false;
+  for (fs::path const& part : fs::path(name)) {
+    std::string text = part.string();
+    if (text.front() == ' ' || text.back() == ' ') return false;
   }
   return true;
 }
@@ -153,13 +167,13 @@ bool backUp(pendingName const& target) {
 
 }  // namespace
 
-bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
+std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std::string const& name, std::string& message) {
   std::string line;
   {
     std::ifstream in(dataFolder / "Lobby" / name);
     if (!in) {
       message = installerError(name + " could not be opened. Please restart your system and run the updater again.");
-      return false;
+      return std::nullopt;
     }
     std::getline(in, line);
   }
@@ -167,23 +181,32 @@ bool installPendingFiles(fs::path const& dataFolder, std::string const& name, st
   size_t equals = line.find('=');
   std::string a = equals == std::string::npos ? "" : line.substr(0, equals);
   std::string b = equals == std::string::npos ? "" : line.substr(equals + 1);
-  // Names that leave the lobby's data folder are refused like damaged ones.
+  // Names that leave the lobby's data folder, or reach a file a program
+  // keeps for itself, are refused like damaged ones.
   if (equals == std::string::npos || equals < 1 || b.empty() || a.size() > kLongestNewName ||
-      b.size() > kLongestTargetName || !isPlainRelativePath(a) || !isPlainRelativePath(b)) {
+      b.size() > kLongestTargetName || !isPackageFileName(a) || !isPackageFileName(b) || programFileOwner(a) ||
+      programFileOwner(b)) {
     message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
-    return false;
+    return std::nullopt;
   }
-  std::error_code ignored;
-  pendingName from(dataFolder, a), to(dataFolder, b);
   // Only plain files are installed: a link could lead the renames out of
   // the data folder, and a folder is not what a package replaces.
-  for (pendingName const* side : {&from, &to})
-    if (side->refused()) {
-      message = installerError(side->relative +
+  for (std::string const& side : {a, b})
+    if (pendingName(dataFolder, side).refused()) {
+      message = installerError(side +
                                " is, or lies behind, a link or a folder, which the installer does not replace. Please "
                                "restart your system and run the updater again.");
-      return false;
+      return std::nullopt;
     }
+  return pendingUpdate{a, b};
+}
+
+bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
+  std::optional<pendingUpdate> step = checkPendingUpdate(dataFolder, name, message);
+  if (!step) return false;
+  std::string const &a = step->from, &b = step->to;
+  std::error_code ignored;
+  pendingName from(dataFolder, a), to(dataFolder, b);
   if (from.kind() == folderBelow::entry::none) {
     // A run stopped after its last rename: the target is already in place.
     if (to.kind() == folderBelow::entry::file) {

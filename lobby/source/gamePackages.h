@@ -49,17 +49,36 @@ std::optional<std::string> fullPackageOf(std::string const& name);
 // The updater's marker: the package path with its first ".SUI" as ".txt".
 std::string markerPathOf(std::string const& packagePath);
 
-// Whether `name` is a relative path of plain names (no "..", not absolute).
+// Whether `name` is a relative path of plain names (no "..", not absolute,
+// no control characters).
 bool isPlainRelativePath(std::string const& name);
+
+// Whether `name` may be a file a package installs, and so a side of a
+// pending update: a plain relative path of printable characters without
+// "=" (which parts a pending update's line) and without a blank at either
+// end of a part, where it would not be seen.
+bool isPackageFileName(std::string const& name);
 
 // Whether a file name (without its folder) is a pending update's: "ren" at
 // the front and ".ren" at the end, in any case.
 bool isPendingUpdateName(std::string const& name);
 
-// Finishes the pending update "<lobby folder>/<name>": backs the target up
-// under ".bak" and renames the new file onto it, never replacing a file by a
-// rename. Paths in the file are relative to `dataFolder` (the folder that
-// holds the Lobby folder). Returns false with the installer's message.
+struct pendingUpdate {
+  std::string from, to;  // relative to the data folder
+};
+
+// The step the pending update "<lobby folder>/<name>" records, when it is
+// one the installer carries out: both names package file names, neither a
+// file a program writes for itself (programFiles.h), neither a link, a
+// folder or behind one. Nothing with the installer's message otherwise.
+std::optional<pendingUpdate> checkPendingUpdate(std::filesystem::path const& dataFolder, std::string const& name,
+                                                std::string& message);
+
+// Finishes the pending update "<lobby folder>/<name>" once checked: backs
+// the target up under ".bak" and renames the new file onto it, never
+// replacing a file by a rename. Paths in the file are relative to
+// `dataFolder` (the folder that holds the Lobby folder). Returns false with
+// the installer's message.
 bool installPendingFiles(std::filesystem::path const& dataFolder, std::string const& name, std::string& message);
 
 // What an update leaves in the installation folder under a waiting name,

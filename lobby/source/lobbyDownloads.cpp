@@ -11,6 +11,7 @@
 #include "memberTimer.h"
 #include "messageRecords.h"
 #include "openDialogs.h"
+#include "programFiles.h"
 #include "qApp.h"
 #include "qFileSystem.h"
 #include "shell.h"
@@ -24,7 +25,6 @@ constexpr char kDefaultDownloadHost[] = "downloads.kestovar.example";
 constexpr char kDownloadSite[] = "http://www.kestovar.example";
 constexpr char kLobbyUpdateText[] = "The Lobby program requires a software update. Please wait while we get it.";
 constexpr char kDefaultStatisticsSite[] = "http://stats.kestovar.example";
-constexpr char kStatisticsFile[] = "LastStats.htm";
 constexpr char kStatisticsError[] =
     "<html>\n<body>\n<p><b>Sorry, but we had an error</b></p>\n<p>The temporary stats file couldn't be opened.</p>\n"
     "</body>\n</html>";

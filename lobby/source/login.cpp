@@ -8,6 +8,7 @@
 #include "lobbyClient.h"
 #include "lobbyDialogs.h"
 #include "panelFrames.h"
+#include "programFiles.h"
 #include "qApp.h"
 #include "qModule.h"
 #include "qButton.h"
@@ -122,7 +123,7 @@ bool mainStart() {
 
 void writeConfigFile(std::string const& host, std::string const& port) {
   try {
-    qSh::qIniFile config("config.txt");  // saved when it closes
+    qSh::qIniFile config(kLoginConfigFile);  // saved when it closes
     config.setStr("Server", "nameServerURL", host.c_str());
     config.setStr("Server", "nameServerPort", port.c_str());
   } catch (qSh::qError const&) {

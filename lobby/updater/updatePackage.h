@@ -16,8 +16,8 @@ struct packageFile {
 };
 
 // The files of the package at `path`; throws std::runtime_error when the
-// archive does not open or an item is damaged or names a path outside the
-// data folder. Needs the framework started.
+// archive does not open or an item is damaged or its name is not a
+// package file name (gamePackages.h). Needs the framework started.
 std::vector<packageFile> readPackage(std::filesystem::path const& path);
 
 // Writes a package and its listing beside it (for the lobby's tools and
@@ -27,12 +27,14 @@ void writePackage(std::filesystem::path const& path, std::vector<packageFile> co
 // Installs a package into `dataFolder`: the package must match the listing
 // beside it ("<package>.sha256", packageListing.h) when there is one, and
 // name plain files only (no folder, nothing behind a link) that are a
-// package's to write (not a pending update, the marker or the player's
-// database); a package that fails these checks, or whose files cannot all
-// be written, leaves nothing behind. Every file is written beside its
-// target as "<name>.new", a pending update ("Lobby/renNNNN.ren") is written
-// for each, then each is installed by the pending-update installer, and
-// last the marker is written. A run stopped at any point leaves each old
+// package's to write (not a pending update, the marker or a file a program
+// writes for itself, programFiles.h); a package that fails these checks, or
+// whose files cannot all be written, leaves nothing behind. Every file is
+// written beside its target as "<name>.new", then a pending update
+// ("Lobby/renNNNN.ren") for each; every pending update is read back and
+// checked before the pending-update installer carries out the first (the
+// package's version file "Lobby/*.ini" last), and last the marker is
+// written. One run at a time: a second waits for the first. A run stopped at any point leaves each old
 // file at its name or at its backup, and the pending updates finish the
 // work at the next start. Throws std::runtime_error with the reason.
 void installPackage(std::filesystem::path const& dataFolder, std::filesystem::path const& package);

@@ -71,6 +71,40 @@ TEST(GamePackages, NamesOfPackagesAndMarkers) {
   EXPECT_EQ(markerPathOf("/data/Lobby/slots.SUI"), "/data/Lobby/slots.txt");
 }
 
+// A package's file names become pending updates' "new=target" lines and
+// paths below the data folder: nothing in them may break a line, part it at
+// a second "=", hide at the end of a part or leave the folder.
+TEST(GamePackages, PackageFileNamesArePrintableRelativePaths) {
+  struct Case {
+    std::string name;
+    bool valid;
+  };
+  Case const cases[] = {
+      {"games/a.bin", true},
+      {"Decks/Kestovar Deck.Deck", true},
+      {"reeldata/vantrelslots.db=gone.db\n", false},
+      {"a\nb.bin", false},
+      {"a.bin\r", false},
+      {"a=b.bin", false},
+      {"games/a=b", false},
+      {"a\tb.bin", false},
+      {"a\x1b.bin", false},
+      {"a\x7f.bin", false},
+      {"a\xc3\xa9.bin", false},
+      {std::string("a\0b", 3), false},
+      {" ", false},
+      {"games/ a.bin", false},
+      {"games /a.bin", false},
+      {"a.bin ", false},
+      {"", false},
+      {"..", false},
+      {"games/../../a.bin", false},
+      {"./a.bin", false},
+      {"/etc/passwd", false},
+  };
+  for (Case const& c : cases) EXPECT_EQ(isPackageFileName(c.name), c.valid) << testing::PrintToString(c.name);
+}
+
 class PackageFilesTest : public LobbyAppTest {
  protected:
   fs::path data() const { return userRoot_ / "data"; }
@@ -153,6 +187,15 @@ TEST_F(PackageFilesTest, APendingUpdateThatCannotBeDoneSaysWhy) {
       {"../a.bin=b.bin", invalid},
       {"a.bin=/etc/passwd", invalid},
       {"a.bin=games/../../b.bin", invalid},
+      // A second "=" or a control character: the line cannot be read one
+      // way only.
+      {"a.bin=b=c.bin", invalid},
+      {"a.bin=b\x01.bin", invalid},
+      // Files the programs write for themselves are no update's.
+      {"reeldata/vantrelslots.db=gone.db", invalid},
+      {"a.bin=ReelData/csljp.dat", invalid},
+      {"a.bin=Lobby/REN0001.REN", invalid},
+      {"a.bin=config.txt", invalid},
       {"missing.bin=b.bin", "Installer Error: the file missing.bin could not be found."},
   };
   for (Case const& c : cases) {
@@ -261,7 +304,7 @@ class UpdaterTest : public PackageFilesTest {
  protected:
   std::vector<lobbyUpdater::packageFile> const& newFiles() {
     if (files_.empty())
-      for (char const* name : {"games/a.bin", "b.bin", "Lobby/slots.ini"})
+      for (char const* name : {"Lobby/slots.ini", "games/a.bin", "b.bin"})
         files_.push_back({name, std::vector<uint8_t>(300000, uint8_t(name[0]))});
     return files_;
   }
@@ -402,10 +445,21 @@ std::map<std::string, std::string> treeOf(fs::path const& folder) {
 // no backup, no marker.
 TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
   fs::path package = lobby() / "slots.SUI";
-  auto file = [](char const* name, std::string const& text = "x") {
+  auto file = [](std::string const& name, std::string const& text = "x") {
     return lobbyUpdater::packageFile{name, std::vector<uint8_t>(text.begin(), text.end())};
   };
   std::vector<std::vector<lobbyUpdater::packageFile>> const cases = {
+      // Names that would make a pending update's line say something else:
+      // move the database away, alone or with a second file whose
+      // installing fails.
+      {file("reeldata/vantrelslots.db=gone.db\n")},
+      {file("reeldata/vantrelslots.db=gone.db\r"), file("b.bin")},
+      {file("reeldata/vantrelslots.db=games"), file("games/a.bin")},
+      // The server's own files besides the database.
+      {file("reeldata/csljp.dat"), file("reeldata/N7001.dat"), file("reeldata/vantrelslots.db.bak")},
+      // A name too long for its pending update: refused when read back,
+      // before b.bin is installed.
+      {file("b.bin"), file("games/" + std::string(245, 'n'))},
       // A pending update that moves the database away, installed by the
       // updater's own pending step before b.bin's.
       {file("Lobby/ren0001.ren", "reeldata/vantrelslots.db=gone.db\n"), file("b.bin")},
@@ -425,7 +479,7 @@ TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
       {file("b.bin"), file("games/a.bin")},
   };
   for (auto const& files : cases) {
-    SCOPED_TRACE(files[0].name + " " + files[1].name);
+    SCOPED_TRACE(testing::PrintToString(files.back().name));
     fs::remove_all(data());
     installOldFiles();
     write(data() / "reeldata" / "vantrelslots.db", "players");
@@ -461,6 +515,10 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
     ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, fullRun.count())(random)));
     ::kill(pid, SIGKILL);
     completed += finish(pid) == 0;
+    // The version the lobby reads never runs ahead of the files.
+    if (read(lobby() / "slots.ini") == std::string(newFiles()[0].bytes.begin(), newFiles()[0].bytes.end())) {
+      for (auto const& file : newFiles()) EXPECT_EQ(read(data() / file.name).size(), file.bytes.size()) << file.name;
+    }
 
     for (auto const& file : newFiles()) {
       std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());

@@ -22,6 +22,10 @@ class qIniFile : public qThing {
   explicit qIniFile(char const* name);
   ~qIniFile() override;
 
+  // The extension of the preference files the programs keep for
+  // themselves, the application's own ("<app>.pref") among them.
+  static constexpr char preferenceExtension[] = ".pref";
+
   // Drops the data and reads the file again; a missing file gives no data.
   void reload();
 

@@ -106,6 +106,7 @@ class sysIFace : public qCycleKiller {
   // Lines are dropped while logging is off, as it is at first.
   virtual void logLine(char const* text);
   void setLogging(bool on);
+  static constexpr char logExtension[] = ".log";
 
   // Between little-endian and host order.
   static void intelSwapWords(uint16_t* words, int count);

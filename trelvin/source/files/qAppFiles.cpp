@@ -107,7 +107,7 @@ void qApp::removeSearchDirectory(qDir const& dir) {
 }
 
 qIniFile& qApp::getAppPrefsX() {
-  if (!prefs_) prefs_ = std::make_unique<qIniFile>((appName_ + ".pref").c_str());
+  if (!prefs_) prefs_ = std::make_unique<qIniFile>((appName_ + qIniFile::preferenceExtension).c_str());
   return *prefs_;
 }
 

@@ -135,7 +135,7 @@ void sysIFace::setLogging(bool on) { loggingOff_ = !on; }
 void sysIFace::openLog() {
   std::string app = qApp::app ? qApp::app->getAppName() : std::string();
   for (int n = 0; n < kLogNames && !logFile_; ++n) {
-    std::string name = app + (n ? std::to_string(n) : std::string()) + ".log";
+    std::string name = app + (n ? std::to_string(n) : std::string()) + logExtension;
     try {
       logFile_ = std::make_unique<qOutputFile>(name.c_str(), false, qFile::outAppend);
     } catch (qError const&) {

@@ -1,0 +1,110 @@
+// The files the game server and the framework write for themselves lie out
+// of an update package's reach: a session makes each of them, and a package
+// that names one, in any case, installs nothing.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <map>
+
+#include "appScope.h"
+#include "groupSevenMachines.h"
+#include "playerDatabase.h"
+#include "progressiveClocks.h"
+#include "programFiles.h"
+#include "qFile.h"
+#include "qFileSystem.h"
+#include "qIniFile.h"
+#include "serverDataFiles.h"
+#include "sysIFace.h"
+#include "testFolder.h"
+#include "updatePackage.h"
+
+using namespace reelhostNS;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Everything below a folder: each file's bytes, each folder.
+std::map<std::string, std::string> dataTreeOf(fs::path const& folder) {
+  std::map<std::string, std::string> tree;
+  for (auto const& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).generic_string();
+    std::ifstream in(entry.path(), std::ios::binary);
+    tree[name] = entry.is_directory() ? "folder" : std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return tree;
+}
+
+std::string upperCaseOf(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A session's own files in the data folder: the game server's (player
+// database with its backup, the progressive clocks, model 7001's meters,
+// a save a crash cut short) and the framework's (preferences, the log).
+void playASession(fs::path const& dataFolder) {
+  fs::path server = dataFolder / kServerDataFolder;
+  std::string database = (server / kPlayerDatabaseFile).string();
+  {
+    PlayerDatabaseFile file(database);
+    for (uint32_t credits : {100u, 200u}) {
+      StoredPlayer player{"spinner"};
+      player.values[pvCredits] = credits;
+      ASSERT_TRUE(file.store(player));
+    }
+  }
+  std::ofstream(qSh::qFile::temporaryNameFor(database.c_str())) << "cut short";
+  loadProgressiveClocks((server / kProgressiveClocksFile).string(), 1000);
+  closeProgressiveClock(5002, 1001);
+  setMiniGameMeterFolder(server.string());
+  startMachineRandom(7001);
+  { mchN7001 model; }
+  stopMachineRandom();
+  setMiniGameMeterFolder("");
+  qSh::qApp& app = *qSh::qApp::app;
+  std::string preferences = app.getAppName() + qSh::qIniFile::preferenceExtension;
+  qSh::qIniFile((dataFolder / preferences).c_str()).setStr("session", "played", "yes");
+  qSh::qIniFile((dataFolder / lobbyClientNS::kLoginConfigFile).c_str()).setStr("Server", "nameServerPort", "1");
+  // The framework writes its log into the preference folder.
+  qSh::qApp::sys->setLogging(true);
+  app.writeLog("a session was played");
+  qSh::qApp::sys->setLogging(false);
+  std::string log = app.getAppName() + qSh::sysIFace::logExtension;
+  fs::copy_file(fs::path(app.getFileSystem().toNativePath(app.getPrefsDir().getFullPath())) / log, dataFolder / log);
+}
+
+}  // namespace
+
+TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
+  AppScope app;
+  TestFolder folder;
+  fs::path const& data = folder.path();
+  playASession(data);
+  fs::path package = data / "Lobby" / "slots.SUI";
+  fs::create_directories(package.parent_path());
+  std::map<std::string, std::string> const before = dataTreeOf(data);
+  std::vector<std::string> made;
+  for (auto const& [name, bytes] : before)
+    if (bytes != "folder") made.push_back(name);
+  for (std::string expected : {std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile,
+                               std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile + ".bak",
+                               std::string(kServerDataFolder) + "/" + kProgressiveClocksFile,
+                               std::string(kServerDataFolder) + "/" + miniGames::kMeterFileName,
+                               std::string(lobbyClientNS::kLoginConfigFile)})
+    EXPECT_EQ(std::count(made.begin(), made.end(), expected), 1) << expected << " was not made";
+
+  for (std::string const& name : made)
+    for (std::string const& entry : {name, upperCaseOf(name)}) {
+      SCOPED_TRACE(entry);
+      lobbyUpdater::writePackage(package, {{"games/a.bin", {1}}, {entry, {'p', 'l', 'a', 'n', 't'}}});
+      EXPECT_THROW(lobbyUpdater::installPackage(data, package), std::runtime_error);
+      fs::remove(package), fs::remove(fs::path(package) += ".sha256");
+      EXPECT_EQ(dataTreeOf(data), before);
+    }
+}
