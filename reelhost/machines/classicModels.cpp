@@ -270,7 +270,8 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
   if (meter) {
     meter->startValue = meterNow(*machine.sharedMeters, entry.id);
     // Only model 2001's client reads the clock beside the meter.
-    meter->lastValue = entry.id == 2001 ? static_cast<int32_t>(machine.sharedMeters->progressiveClock(entry.id, currentTime())) : 0;
+    uint32_t clock = machine.sharedMeters->progressiveClock(entry.id, currentTime());
+    meter->lastValue = entry.id == 2001 ? static_cast<int32_t>(clock) : 0;
     layout->countE = 1;
     layout->listE = meter;
   }
@@ -341,7 +342,8 @@ void ClassicModel<Id>::resetProgressiveClock() {
 
 template <uint32_t Id>
 uint32_t ClassicModel<Id>::getProgressiveClock() {
-  return progressive() ? sharedMeters->progressiveClock(Id, currentTime()) : currentTime();
+  uint32_t now = currentTime();
+  return progressive() ? sharedMeters->progressiveClock(Id, now) : now;
 }
 
 template <uint32_t Id>

@@ -330,7 +330,8 @@ TEST_F(MiniGamesPlayTest, AModelOnItsOwnLeavesTheServersMetersAlone) {
   {
     mchN7001 alone;
     alone.recordPlay(1000000);
-    std::fill(std::begin(evaluationContext.featureWords), std::end(evaluationContext.featureWords), uint32_t(kNotPaid));
+    uint32_t* words = evaluationContext.featureWords;
+    std::fill(words, words + kGames, uint32_t(kNotPaid));
     EXPECT_EQ(alone.payClaimedMeters(0x7FFFFFFF, false), 25000u + 50000 + 100000 + 500000 + 5000000);
   }
   EXPECT_EQ(miniGameMeters(), before);

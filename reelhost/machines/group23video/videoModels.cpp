@@ -199,7 +199,10 @@ class VideoModel final : public SlotsMachine {
   void resetProgressiveClock() override {
     if (progressive()) sharedMeters->restartProgressive(Id);
   }
-  uint32_t getProgressiveClock() override { return progressive() ? sharedMeters->progressiveClock(Id, currentTime()) : currentTime(); }
+  uint32_t getProgressiveClock() override {
+    uint32_t now = currentTime();
+    return progressive() ? sharedMeters->progressiveClock(Id, now) : now;
+  }
   uint32_t getProgressiveBase() override {
     const ProgressiveModel* model = findProgressiveModel(Id);
     return model ? model->base : 0;
