@@ -5,9 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
-#include "miniGameMeters.h"
 
 #include "SlotsMachine.h"
 
