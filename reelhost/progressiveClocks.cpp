@@ -7,18 +7,6 @@
 
 namespace reelhostNS {
 
-const ProgressiveModel kProgressiveModels[kProgressiveModelCount] = {
-    {2044, 500'000, 5'000'000},         {2004, 1'000'000'000, 2'000'000'000},
-    {2001, 50'000'000, 500'000'000},    {2002, 200'000'000, 2'000'000'000},
-    {2003, 50'000'000, 500'000'000},    {2005, 50'000'000, 500'000'000},
-    {3004, 10'000'000, 100'000'000},    {3001, 50'000'000, 100'000'000},
-    {3006, 10'000'000, 100'000'000},    {3028, 4'000'000, 40'000'000},
-    {3026, 200'000'000, 2'000'000'000}, {3039, 100'000'000, 1'000'000'000},
-    {3038, 100'000'000, 1'000'000'000}, {3040, 100'000'000, 1'000'000'000},
-    {3044, 500'000, 5'000'000},         {5002, 1'000'000, 1'000'000},
-    {6006, 1'000'000'000, 2'000'000'000},
-};
-
 namespace {
 
 // The clock file is a few hundred bytes; anything far larger is not ours.
@@ -32,9 +20,8 @@ struct ClockState {
 ClockState clockState;
 
 int indexOf(uint32_t machineId) {
-  for (int i = 0; i < kProgressiveModelCount; ++i)
-    if (kProgressiveModels[i].machineId == machineId) return i;
-  return -1;
+  const ProgressiveModel* model = findProgressiveModel(machineId);
+  return model ? int(model - kProgressiveModels) : -1;
 }
 
 uint32_t readU32(std::string const& bytes, std::size_t at) {
@@ -69,15 +56,6 @@ uint32_t earliestPlausibleClock() {
 }
 
 }  // namespace
-
-const ProgressiveModel* findProgressiveModel(uint32_t machineId) {
-  int index = indexOf(machineId);
-  return index < 0 ? nullptr : &kProgressiveModels[index];
-}
-
-uint32_t progressiveMeter(uint32_t base, uint32_t clock, uint32_t now) {
-  return base + 5u * (now - clock);
-}
 
 uint32_t readProgressiveClock(std::string const& path, uint32_t machineId, uint32_t now) {
   std::string bytes;

@@ -1,30 +1,15 @@
 #pragma once
-// Progressive jackpots. A meter is kept as a clock: the second at which it
-// last stood at its base. Its value at time t is base + 5 x (t - clock)
-// cents. All players of a model share its clock; the clocks persist in the
-// clock file between loads of the module (pairs of little-endian u32:
-// machine id, clock).
+// The clocks of the progressive jackpots, kept by the game server. All
+// players of a model share its clock; the clocks persist in the clock file
+// between loads of the module (pairs of little-endian u32: machine id,
+// clock).
 
 #include <cstdint>
 #include <string>
 
+#include "progressiveJackpots.h"
+
 namespace reelhostNS {
-
-struct ProgressiveModel {
-  uint32_t machineId;
-  uint32_t base;   // cents
-  uint32_t limit;  // cents; a meter above it restarts without a winner
-};
-
-inline constexpr int kProgressiveModelCount = 17;
-// In the order in which the server reads their clocks.
-extern const ProgressiveModel kProgressiveModels[kProgressiveModelCount];
-
-// The model's entry, or null for a model without a progressive jackpot.
-const ProgressiveModel* findProgressiveModel(uint32_t machineId);
-
-// The meter in cents (unsigned 32-bit arithmetic, as the client computes it).
-uint32_t progressiveMeter(uint32_t base, uint32_t clock, uint32_t now);
 
 // The stored clock of the model, or now when the file, the pair or a
 // plausible clock (after noon on 1 September 2001, local standard time, and

@@ -11,9 +11,10 @@
 #include "groupSevenMachines.h"
 #include "machineFactory.h"
 #include "playEvaluation.h"
-#include "playRules.h"
+#include "playPayment.h"
 #include "playerRegistry.h"
 #include "qMemory.h"
+#include "serverMeters.h"
 #include "videoModels.h"
 
 namespace reelhostNS {
@@ -25,6 +26,7 @@ bool SlotsPlayer::send(int id, void* record) {
 void SlotsPlayer::createMachine(uint32_t machineId) {
   currentMachine.reset();
   currentMachine.reset(newMachine(machineId));
+  if (currentMachine) currentMachine->sharedMeters = &serverMeters();
   reelSet = 0;
   carried_.clear();
 }

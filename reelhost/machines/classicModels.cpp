@@ -11,7 +11,7 @@
 #include "groupTwoData.h"
 #include "layoutLists.h"
 #include "payingReels.h"
-#include "progressiveClocks.h"
+#include "progressiveJackpots.h"
 #include "qMemory.h"
 #include "screenGeometry.h"
 
@@ -211,10 +211,11 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
   if (out.featureValue || entry.copies == Copies::toDraws) context.featureValue = out.featureValue;
 }
 
-uint32_t meterNow(uint32_t machineId) {
+uint32_t meterNow(SharedMeters const& meters, uint32_t machineId) {
   const ProgressiveModel* model = findProgressiveModel(machineId);
   if (!model) return 0;
-  return progressiveMeter(model->base, getProgressiveClockOf(machineId), currentTime());
+  uint32_t now = currentTime();
+  return progressiveMeter(model->base, meters.progressiveClock(machineId, now), now);
 }
 
 ProgressiveBarLayout progressiveMeterElement(uint32_t startCents) {
@@ -267,9 +268,10 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
   layout->listD = kNumberFields;
   layout->layoutWord7 = 9;
   if (meter) {
-    meter->startValue = meterNow(entry.id);
+    meter->startValue = meterNow(*machine.sharedMeters, entry.id);
     // Only model 2001's client reads the clock beside the meter.
-    meter->lastValue = entry.id == 2001 ? static_cast<int32_t>(getProgressiveClockOf(entry.id)) : 0;
+    uint32_t clock = machine.sharedMeters->progressiveClock(entry.id, currentTime());
+    meter->lastValue = entry.id == 2001 ? static_cast<int32_t>(clock) : 0;
     layout->countE = 1;
     layout->listE = meter;
   }
@@ -318,15 +320,10 @@ const ModelData* findClassicData(uint32_t id) {
 }  // namespace classic
 
 template <uint32_t Id>
-ClassicModel<Id>::~ClassicModel() {
-  if (progressive()) closeProgressiveClock(Id, currentTime());
-}
-
-template <uint32_t Id>
 void ClassicModel<Id>::evaluate(const SpinRecord* record) {
   classic::evaluateRecord(*this, entry(), *record);
   if (evaluationContext.progressiveHit) {
-    evaluationContext.progressiveAmount = classic::meterNow(Id);
+    evaluationContext.progressiveAmount = classic::meterNow(*sharedMeters, Id);
     if (!evaluationContext.practicePlay) resetProgressiveClock();
   }
 }
@@ -340,12 +337,13 @@ template <uint32_t Id>
 void ClassicModel<Id>::resetProgressiveClock() {
   // The clock reaches the file as the jackpot is paid, so that a crash
   // cannot pay the same jackpot again.
-  if (progressive()) restartProgressiveClock(Id, currentTime());
+  if (progressive()) sharedMeters->restartProgressive(Id);
 }
 
 template <uint32_t Id>
 uint32_t ClassicModel<Id>::getProgressiveClock() {
-  return progressive() ? getProgressiveClockOf(Id) : currentTime();
+  uint32_t now = currentTime();
+  return progressive() ? sharedMeters->progressiveClock(Id, now) : now;
 }
 
 template <uint32_t Id>

@@ -25,8 +25,9 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
 // The element of the jackpot meter on the marquee (screenGeometry's plate),
 // starting at `startCents`.
 ProgressiveBarLayout progressiveMeterElement(uint32_t startCents);
-// The progressive meter of a model now (0 for a model without one).
-uint32_t meterNow(uint32_t machineId);
+// The progressive meter of a model now by the shared clock (0 for a model
+// without one).
+uint32_t meterNow(SharedMeters const& meters, uint32_t machineId);
 
 }  // namespace classic
 
@@ -37,7 +38,6 @@ class ClassicModel final : public SlotsMachine {
     classic::setUpModel(*this, entry());
     countWinCategories();
   }
-  ~ClassicModel() override;
 
   MachineLayout* buildLayout(uint32_t /*cachedLayoutVersion*/) override {
     return classic::buildModelLayout(*this, entry(), progressive() ? &meterElement() : nullptr);

@@ -18,6 +18,7 @@
 #include "playerDatabase.h"
 #include "progressiveClocks.h"
 #include "qMemory.h"
+#include "serverMeters.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
@@ -363,6 +364,12 @@ class ProgressiveModelTest : public ClassicFrameTest {
     loadProgressiveClocks("", currentTime());
     ClassicFrameTest::TearDown();
   }
+  // A model as the server creates it, sharing the server's clocks.
+  static std::unique_ptr<SlotsMachine> served(uint32_t id) {
+    std::unique_ptr<SlotsMachine> m = machine(id);
+    m->sharedMeters = &serverMeters();
+    return m;
+  }
   // A record whose stops show the given symbols on the stop row.
   SpinRecord recordShowing(const SlotsMachine& m, std::array<uint32_t, 3> symbols) {
     SpinRecord record{};
@@ -378,7 +385,7 @@ class ProgressiveModelTest : public ClassicFrameTest {
 
 TEST_F(ProgressiveModelTest, AJackpotPaysTheMeterAndWritesTheRestartedClockAtOnce) {
   setProgressiveClockOf(2044, now - 1000);
-  auto m = machine(2044);
+  auto m = served(2044);
   EXPECT_EQ(m->getProgressiveBase(), 500'000u);
   SpinRecord record = recordShowing(*m, {0x10, 0x10, 0x10});
   evaluationContext.coinsBet = 3;
@@ -441,18 +448,18 @@ TEST_F(ProgressiveModelTest, APracticeJackpotLeavesTheSharedMeterRunning) {
 
 TEST_F(ProgressiveModelTest, LayoutsShowTheMeterAndModel2001ItsClock) {
   setProgressiveClockOf(2001, now - 10);
-  auto m = machine(2001);
+  auto m = served(2001);
   MachineLayout* layout = m->buildLayout(0);
   uint32_t meter = layout->listE[0].startValue;
   EXPECT_GE(meter, 50'000'050u);
   EXPECT_EQ(uint32_t(layout->listE[0].lastValue), now - 10);
   freeMachineLayout(layout);
   setProgressiveClockOf(2003, now);
-  auto other = machine(2003);
+  auto other = served(2003);
   layout = other->buildLayout(0);
   EXPECT_EQ(layout->listE[0].lastValue, 0);
   freeMachineLayout(layout);
-  layout = machine(2006)->buildLayout(0);
+  layout = served(2006)->buildLayout(0);
   EXPECT_EQ(layout->countE, 0);
   freeMachineLayout(layout);
 }
@@ -466,13 +473,35 @@ TEST_F(ProgressiveModelTest, AMeterPastItsLimitRestartsWhenTheObjectGoes) {
     // 2044: base 500,000, limit 5,000,000, 5 per second.
     uint32_t clock = now - 900'000 - c.secondsPastLimit;
     setProgressiveClockOf(2044, clock);
-    machine(2044).reset();
+    served(2044).reset();
     uint32_t written = readProgressiveClock(path, 2044, currentTime() + 1);
     if (c.restarts)
       EXPECT_GE(written, now);
     else
       EXPECT_EQ(written, clock);
   }
+}
+
+// A model outside the server (the game client's, a tool's) reads every
+// jackpot at its base and changes no clock, not even on a real jackpot or
+// when it goes with the meter past its limit.
+TEST_F(ProgressiveModelTest, AModelOnItsOwnLeavesTheServersClocksAlone) {
+  uint32_t clock = now - 900'001;  // 2044's meter one second past its limit
+  setProgressiveClockOf(2044, clock);
+  flushProgressiveClocks();
+  auto m = machine(2044);
+  SpinRecord record = recordShowing(*m, {0x10, 0x10, 0x10});
+  evaluationContext.coinsBet = 3;
+  evaluationContext.practicePlay = 0;
+  m->evaluate(&record);
+  ASSERT_EQ(evaluationContext.progressiveHit, 1u);
+  EXPECT_EQ(evaluationContext.progressiveAmount, 500'000u);
+  MachineLayout* layout = m->buildLayout(0);
+  EXPECT_EQ(layout->listE[0].startValue, 500'000u);
+  freeMachineLayout(layout);
+  m.reset();
+  EXPECT_EQ(getProgressiveClockOf(2044), clock);
+  EXPECT_EQ(readProgressiveClock(path, 2044, currentTime() + 1), clock);
 }
 
 // ---------------------------------------------------------------------------

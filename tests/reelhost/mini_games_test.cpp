@@ -13,7 +13,7 @@
 
 #include "appScope.h"
 #include "groupSevenMachines.h"
-#include "miniGameMeters.h"
+#include "miniGameMeterStore.h"
 #include "miniGamesRules.h"
 #include "playerDatabase.h"
 #include "qMemory.h"
@@ -321,6 +321,21 @@ TEST_F(MiniGamesPlayTest, ReportedMetersAreNotTakenAndPlaysGrowThem) {
   for (int k = 0; k < kMeters; ++k) EXPECT_EQ(miniGameMeters()[k], start[k] + 1) << k;
   flushMiniGameMeters();
   EXPECT_EQ(readMeterFile(folder.file(kMeterFileName)), miniGameMeters());
+}
+
+// A model outside the server (the game client's, a tool's) grows, restarts
+// and writes none of the server's meters.
+TEST_F(MiniGamesPlayTest, AModelOnItsOwnLeavesTheServersMetersAlone) {
+  Meters before = miniGameMeters();
+  {
+    mchN7001 alone;
+    alone.recordPlay(1000000);
+    uint32_t* words = evaluationContext.featureWords;
+    std::fill(words, words + kGames, uint32_t(kNotPaid));
+    EXPECT_EQ(alone.payClaimedMeters(0x7FFFFFFF, false), 25000u + 50000 + 100000 + 500000 + 5000000);
+  }
+  EXPECT_EQ(miniGameMeters(), before);
+  EXPECT_FALSE(std::filesystem::exists(folder.file(kMeterFileName)));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "playRules.h"
+#include "playPayment.h"
 
 using namespace reelhostNS;
 

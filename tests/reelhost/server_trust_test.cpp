@@ -11,7 +11,7 @@
 #include "bankroll.h"
 #include "fileBytes.h"
 #include "groupSevenMachines.h"
-#include "miniGameMeters.h"
+#include "miniGameMeterStore.h"
 #include "miniGamesRules.h"
 #include "playerDatabase.h"
 

@@ -10,7 +10,7 @@
 #include "machineFactory.h"
 #include "messageRecords.h"
 #include "playEvaluation.h"
-#include "playRules.h"
+#include "playPayment.h"
 #include "playerDatabase.h"
 #include "qApp.h"
 #include "server.h"

@@ -10,7 +10,7 @@
 #include "classicModels.h"
 #include "codecRuntime.h"
 #include "layoutLists.h"
-#include "progressiveClocks.h"
+#include "progressiveJackpots.h"
 #include "qMemory.h"
 #include "videoData.h"
 #include "videoModelTable.h"
@@ -171,15 +171,11 @@ class VideoModel final : public SlotsMachine {
     video::setUpVideoModel(*this, entry());
     countWinCategories();
   }
-  ~VideoModel() override {
-    if (progressive()) closeProgressiveClock(Id, currentTime());
-  }
-
   MachineLayout* buildLayout(uint32_t /*cachedLayoutVersion*/) override {
     ProgressiveBarLayout* meter = nullptr;
     if (progressive()) {
       meter = &meterElement();
-      meter->startValue = classic::meterNow(Id);
+      meter->startValue = classic::meterNow(*sharedMeters, Id);
     }
     return video::buildVideoLayout(*this, entry(), meter);
   }
@@ -193,7 +189,7 @@ class VideoModel final : public SlotsMachine {
       for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
     entry().evaluate(window, video::randomsOf(*record), context);
     if (context.progressiveHit) {
-      context.progressiveAmount = classic::meterNow(Id);
+      context.progressiveAmount = classic::meterNow(*sharedMeters, Id);
       if (!context.practicePlay) resetProgressiveClock();
     }
   }
@@ -201,9 +197,12 @@ class VideoModel final : public SlotsMachine {
   // The clock reaches its file as the jackpot is paid, so that a crash
   // cannot pay the same jackpot again.
   void resetProgressiveClock() override {
-    if (progressive()) restartProgressiveClock(Id, currentTime());
+    if (progressive()) sharedMeters->restartProgressive(Id);
   }
-  uint32_t getProgressiveClock() override { return progressive() ? getProgressiveClockOf(Id) : currentTime(); }
+  uint32_t getProgressiveClock() override {
+    uint32_t now = currentTime();
+    return progressive() ? sharedMeters->progressiveClock(Id, now) : now;
+  }
   uint32_t getProgressiveBase() override {
     const ProgressiveModel* model = findProgressiveModel(Id);
     return model ? model->base : 0;

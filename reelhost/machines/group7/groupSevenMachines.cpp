@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "freeSpinsAheadRules.h"
@@ -74,31 +73,7 @@ const groupSeven::LayoutValues kMiniGamesLayout = {
     .pictures = kMiniGamesPictures,
 };
 
-struct MeterStore {
-  std::string path;
-  miniGames::Meters values = miniGames::kDefaultMeters;
-  uint32_t carriedHundredths = 0;
-  bool changed = false;
-  void write() {
-    if (!path.empty() && miniGames::writeMeterFile(path, values)) changed = false;
-  }
-};
-MeterStore meterStore;
-
 }  // namespace
-
-void setMiniGameMeterFolder(const std::string& folder) {
-  meterStore = MeterStore{};
-  if (folder.empty()) return;
-  meterStore.path = (std::filesystem::path(folder) / miniGames::kMeterFileName).string();
-  meterStore.values = miniGames::readMeterFile(meterStore.path);
-}
-
-const miniGames::Meters& miniGameMeters() { return meterStore.values; }
-
-void flushMiniGameMeters() {
-  if (meterStore.changed) meterStore.write();
-}
 
 mchN7001::mchN7001() {
   machineId = miniGames::kMachineId;
@@ -114,15 +89,14 @@ mchN7001::mchN7001() {
   presetRows = kPresetRowsFull;
 }
 
-mchN7001::~mchN7001() { meterStore.write(); }
-
 MachineLayout* mchN7001::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   // One static set of meter elements, as every player of the model sees the same meters.
   static ProgressiveBarLayout meters[miniGames::kMeters];
+  miniGames::Meters values = sharedMeters->miniGameMeters();
   for (int k = 0; k < miniGames::kMeters; ++k) {
     meters[k] = ProgressiveBarLayout{};
     meters[k].head = layoutElement(1, 175, static_cast<int16_t>(3501 + k), 500, 8);
-    meters[k].startValue = meterStore.values[static_cast<size_t>(k)];
+    meters[k].startValue = values[static_cast<size_t>(k)];
     meters[k].lastValue = 0;
   }
   return groupSeven::buildLayout(kMiniGamesLayout, {strips, reelLengths, stripStride, miniGames::kReels}, meters);
@@ -143,25 +117,19 @@ void mchN7001::evaluate(const SpinRecord* record) {
   context.totalWin += spin.totalWin;
 }
 
-void mchN7001::recordPlay(uint32_t totalBet) {
-  miniGames::Meters before = meterStore.values;
-  miniGames::growMeters(meterStore.values, meterStore.carriedHundredths, totalBet);
-  meterStore.changed |= meterStore.values != before;
-}
+void mchN7001::recordPlay(uint32_t totalBet) { sharedMeters->growMiniGameMeters(totalBet); }
 
 uint32_t mchN7001::payClaimedMeters(int32_t claimed, bool practice) {
   if (claimed <= 0) return 0;
+  miniGames::Meters values = sharedMeters->miniGameMeters();
   uint64_t won = 0;
-  bool anyWon = false;
+  std::array<bool, miniGames::kMeters> restarting{};
   for (int game = 0; game < miniGames::kGames; ++game) {
     if (static_cast<int32_t>(evaluationContext.featureWords[game]) != miniGames::kNotPaid) continue;
-    won += meterStore.values[static_cast<size_t>(game)];
-    if (practice) continue;
-    meterStore.values[static_cast<size_t>(game)] = miniGames::kDefaultMeters[static_cast<size_t>(game)];
-    anyWon = true;
+    won += values[static_cast<size_t>(game)];
+    restarting[static_cast<size_t>(game)] = !practice;
   }
-  // A won meter is written at once, so that a crash cannot pay it twice.
-  if (anyWon) meterStore.write();
+  sharedMeters->restartMiniGameMeters(restarting);
   return static_cast<uint32_t>(std::min<uint64_t>(won, static_cast<uint32_t>(claimed)));
 }
 

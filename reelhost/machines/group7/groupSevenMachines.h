@@ -5,23 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
-#include "miniGameMeters.h"
 
 #include "SlotsMachine.h"
 
 namespace reelhostNS {
-
-// The meters of model 7001, shared by every player of the model on this
-// server: loaded from the meter file when the server sets its folder (the
-// meters in memory are the server's own from then on; a damaged file is
-// kept aside), grown by the real-money plays, written within a second of a
-// change (flushMiniGameMeters, from the server's heartbeat), at once when a
-// meter is won, and when a model object goes.
-void setMiniGameMeterFolder(const std::string& folder);
-const miniGames::Meters& miniGameMeters();
-void flushMiniGameMeters();
 
 // Model 7001: the line pays and five mini games, one behind each reel; the
 // game behind a reel is paid when the reel shows its bonus symbol and at
@@ -30,14 +17,13 @@ void flushMiniGameMeters();
 class mchN7001 final : public SlotsMachine {
  public:
   mchN7001();
-  ~mchN7001() override;
-  // Shows the meters as the layout's meter elements.
+  // Shows the shared meters as the layout's meter elements.
   MachineLayout* buildLayout(uint32_t cachedLayoutVersion) override;
   // spinRandoms: the fifteen mini reels' symbols; featureWords: the five
   // games' wins (0xFFFFFFFF for a first row not paid).
   void evaluate(const SpinRecord* record) override;
-  // A real-money play of totalBet credits grows the meters by their rule;
-  // the meters a client reports in its play are not taken.
+  // A real-money play of totalBet credits grows the shared meters by their
+  // rule; the meters a client reports in its play are not taken.
   void recordPlay(uint32_t totalBet);
   // What the server pays of the amount a client claims after the play's
   // evaluation: at most the meters of the games whose first row was not

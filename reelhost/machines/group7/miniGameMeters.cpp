@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "savedFile.h"
-#include "serverLog.h"
-
 namespace reelhostNS::miniGames {
 
 namespace {
@@ -36,23 +33,6 @@ std::string meterFileBytes(const Meters& meters) {
   appendLittleEndian(bytes, kMeterFileId);
   for (uint32_t meter : meters) appendLittleEndian(bytes, meter);
   return bytes;
-}
-
-Meters readMeterFile(const std::string& path) {
-  std::string bytes;
-  // A file far larger than a meter file is not one.
-  ReadResult read = readWholeFile(path, bytes, 4096);
-  if (read == ReadResult::missing) return kDefaultMeters;
-  if (read == ReadResult::ok)
-    if (std::optional<Meters> meters = parseMeterFile(bytes)) return *meters;
-  std::string aside = setAside(path);
-  VurozirIvo::serverLog("ERROR: meter file %s is damaged: kept as %s; the meters start at their defaults",
-                        path.c_str(), aside.empty() ? "it is (it could not be moved)" : aside.c_str());
-  return kDefaultMeters;
-}
-
-bool writeMeterFile(const std::string& path, const Meters& meters) {
-  return writeFileAtomically(path, meterFileBytes(meters));
 }
 
 void growMeters(Meters& meters, uint32_t& carriedHundredths, uint32_t totalBet) {

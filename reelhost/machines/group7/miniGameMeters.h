@@ -3,10 +3,11 @@
 // data folder: little-endian u32 values, the machine id 7001 and then the
 // five meters in order (24 bytes).
 //
-// The meters are shared by every player of the model on this server. They
-// move only by the server's own rule: every real-money play grows them
-// (growMeters) and a won meter restarts at its default. What a client
-// reports in its play never sets them.
+// The meters are shared by every player of the model on this server, and
+// the server keeps them and their file. They move only by the server's own
+// rule: every real-money play grows them (growMeters) and a won meter
+// restarts at its default. What a client reports in its play never sets
+// them.
 
 #include <array>
 #include <cstdint>
@@ -32,13 +33,6 @@ constexpr std::size_t kMeterFileSize = 24;
 // below its default or past its cap.
 std::optional<Meters> parseMeterFile(std::string_view bytes);
 std::string meterFileBytes(const Meters& meters);
-
-// The meters of the file at path; the defaults when it is missing or
-// unreadable. A damaged file is kept aside (savedFile's setAside) with a
-// log line, and the defaults play.
-Meters readMeterFile(const std::string& path);
-// Replaces the file atomically; false (and the file as it was) on failure.
-bool writeMeterFile(const std::string& path, const Meters& meters);
 
 // A real-money play of totalBet credits grows every meter by a hundredth of
 // it; carriedHundredths keeps what is short of a whole credit from one play

@@ -13,6 +13,7 @@
 #include "machineData.h"
 #include "messageRecords.h"
 #include "qRandom.h"
+#include "sharedMeters.h"
 
 namespace reelhostNS {
 
@@ -136,6 +137,7 @@ class SlotsMachine {
   SlotsMachine();
   SlotsMachine(SlotsMachine const&) = delete;
   SlotsMachine& operator=(SlotsMachine const&) = delete;
+  // Tells the shared meters that the model object goes.
   virtual ~SlotsMachine();
 
   // A new layout record owned by the caller (freeMachineLayout).
@@ -190,6 +192,10 @@ class SlotsMachine {
   void forcePresetRow(int row, SpinRecord* record);
 
   uint32_t machineId = 0;
+  // What the model shares with every player of it: the game server's
+  // meters, set by the server when it creates the model; nothing shared
+  // for a model on its own.
+  SharedMeters* sharedMeters = &unsharedMeters();
   const ReelStop* strips = nullptr;
   // The strips the model draws some free spins on, shaped as `strips`
   // (their lengths and stride); null for a model with one reel set.

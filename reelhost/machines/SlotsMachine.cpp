@@ -58,7 +58,7 @@ void stopMachineRandom() {
 uint32_t currentTime() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 SlotsMachine::SlotsMachine() = default;
-SlotsMachine::~SlotsMachine() = default;
+SlotsMachine::~SlotsMachine() { sharedMeters->modelClosed(machineId); }
 
 uint32_t SlotsMachine::symbolAt(int reel, int stop) const {
   int length = static_cast<int>(reelLengths[reel]);

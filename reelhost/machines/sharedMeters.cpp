@@ -1,0 +1,10 @@
+#include "sharedMeters.h"
+
+namespace reelhostNS {
+
+SharedMeters& unsharedMeters() {
+  static SharedMeters nothingShared;
+  return nothingShared;
+}
+
+}  // namespace reelhostNS
