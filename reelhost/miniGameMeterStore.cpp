@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "savedFile.h"
+#include "serverDataFiles.h"
 #include "serverLog.h"
 
 namespace reelhostNS {
@@ -46,7 +47,7 @@ MeterStore meterStore;
 void setMiniGameMeterFolder(const std::string& folder) {
   meterStore = MeterStore{};
   if (folder.empty()) return;
-  meterStore.path = (std::filesystem::path(folder) / miniGames::kMeterFileName).string();
+  meterStore.path = (std::filesystem::path(folder) / kMiniGameMeterFile).string();
   meterStore.values = miniGames::readMeterFile(meterStore.path);
 }
 

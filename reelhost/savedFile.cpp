@@ -67,7 +67,7 @@ std::string setAside(std::string const& path) {
   return {};
 }
 
-void removeStaleTemporaries(std::string const& folder, std::initializer_list<std::string_view> names) {
+void removeStaleTemporaries(std::string const& folder, std::span<std::string_view const> names) {
   std::error_code error;
   for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string();

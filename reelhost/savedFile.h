@@ -3,7 +3,7 @@
 // (player database, progressive clocks).
 
 #include <cstddef>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +30,6 @@ std::string setAside(std::string const& path);
 
 // Removes what crashed saves left in the folder: temporary files of the
 // replacement's pattern for each of the names.
-void removeStaleTemporaries(std::string const& folder, std::initializer_list<std::string_view> names);
+void removeStaleTemporaries(std::string const& folder, std::span<std::string_view const> names);
 
 }  // namespace reelhostNS

@@ -129,7 +129,7 @@ Server::Server(ServerOptions options)
     throw;
   }
   // What saves cut short by a crash left behind.
-  removeStaleTemporaries(options_.dataFolder, {kPlayerDatabaseFile, kProgressiveClocksFile, miniGames::kMeterFileName});
+  removeStaleTemporaries(options_.dataFolder, kServerOwnFiles);
   setMiniGameMeterFolder(options_.dataFolder);
   startMachineRandom(options_.randomSeed);
   loadProgressiveClocks(options_.dataFolder + "/" + kProgressiveClocksFile, currentTime());

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "gamePackages.h"
 #include "qFile.h"
@@ -29,14 +30,27 @@ std::string savedName(std::string const& leaf) {
   return qSh::qFile::isTemporaryNameFor(leaf, saved) ? saved : leaf;
 }
 
+// Whether `path` is one of the game server's own files in its folder, or a
+// backup, temporary or set-aside copy of one: their names begin with it.
+// The game client's machine files in the folder's sub-folders are not.
+bool isServerOwnFile(std::filesystem::path const& path) {
+  auto part = path.begin();
+  if (part == path.end() || !sameName(part->string(), reelhostNS::kServerDataFolder)) return false;
+  if (++part == path.end() || std::next(part) != path.end()) return false;
+  std::string leaf = part->string();
+  for (std::string_view own : reelhostNS::kServerOwnFiles)
+    if (leaf.size() >= own.size() && strncasecmp(leaf.c_str(), own.data(), own.size()) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> programFileOwner(std::string const& relative) {
   std::filesystem::path path = std::filesystem::path(relative).lexically_normal();
   if (path.empty()) return std::nullopt;
-  std::string top = path.begin()->string(), normal = path.generic_string();
+  std::string normal = path.generic_string();
   std::string leaf = savedName(path.filename().string());
-  if (sameName(top, reelhostNS::kServerDataFolder)) return "the game server's own data";
+  if (isServerOwnFile(path)) return "the game server's own data";
   if (endsWith(leaf, qSh::qIniFile::preferenceExtension)) return "a preference file";
   if (endsWith(leaf, qSh::sysIFace::logExtension)) return "a log";
   if (sameName(normal, kLoginConfigFile)) return "the lobby's login settings";

@@ -304,7 +304,10 @@ class UpdaterTest : public PackageFilesTest {
  protected:
   std::vector<lobbyUpdater::packageFile> const& newFiles() {
     if (files_.empty())
-      for (char const* name : {"Lobby/slots.ini", "games/a.bin", "b.bin"})
+      // A slots package brings machine scripts and art into the folder
+      // where the game server keeps its own files, beside them.
+      for (char const* name : {"Lobby/slots.ini", "games/a.bin", "b.bin", "reeldata/reels1/n1001.qcb",
+                               "reeldata/pack25a.sui"})
         files_.push_back({name, std::vector<uint8_t>(300000, uint8_t(name[0]))});
     return files_;
   }

@@ -18,6 +18,7 @@
 #include "playerDatabase.h"
 #include "qMemory.h"
 #include "seededModelRun.h"
+#include "serverDataFiles.h"
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
@@ -165,7 +166,7 @@ std::string bytesOf(std::initializer_list<uint32_t> values) {
 TEST(MiniGameMeterFile, FixturesReadAsTheyShould) {
   AppScope app;  // the file is written through the framework
   TestFolder folder;
-  std::string path = folder.file(kMeterFileName);
+  std::string path = folder.file(kMiniGameMeterFile);
   struct Fixture {
     const char* what;
     std::optional<std::string> bytes;  // nothing: no file
@@ -189,9 +190,9 @@ TEST(MiniGameMeterFile, FixturesReadAsTheyShould) {
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, bytesOf({7001, 30000, 60000, 110000, 600000, 6000000}));
   // A missing folder is made; a folder that cannot be made is a failure.
-  EXPECT_TRUE(writeMeterFile(folder.file("new-folder/") + kMeterFileName, valid));
+  EXPECT_TRUE(writeMeterFile(folder.file("new-folder/") + kMiniGameMeterFile, valid));
   std::ofstream(folder.file("plain-file")) << "not a folder";
-  EXPECT_FALSE(writeMeterFile(folder.file("plain-file/") + kMeterFileName, valid));
+  EXPECT_FALSE(writeMeterFile(folder.file("plain-file/") + kMiniGameMeterFile, valid));
 }
 
 TEST(MiniGameMeterFile, PlaysGrowTheMetersByAHundredthOfTheirBet) {
@@ -310,7 +311,7 @@ TEST_F(MiniGamesPlayTest, AClaimedAmountIsPaidOnlyUpToTheMetersTheSpinWon) {
   EXPECT_NE(player->credits, credits);
   // The meter file holds what the model leaves behind.
   player->createMachine(7003);
-  EXPECT_EQ(readMeterFile(folder.file(kMeterFileName)), miniGameMeters());
+  EXPECT_EQ(readMeterFile(folder.file(kMiniGameMeterFile)), miniGameMeters());
 }
 
 TEST_F(MiniGamesPlayTest, ReportedMetersAreNotTakenAndPlaysGrowThem) {
@@ -320,7 +321,7 @@ TEST_F(MiniGamesPlayTest, ReportedMetersAreNotTakenAndPlaysGrowThem) {
   ASSERT_TRUE(play(1, 5, {}));
   for (int k = 0; k < kMeters; ++k) EXPECT_EQ(miniGameMeters()[k], start[k] + 1) << k;
   flushMiniGameMeters();
-  EXPECT_EQ(readMeterFile(folder.file(kMeterFileName)), miniGameMeters());
+  EXPECT_EQ(readMeterFile(folder.file(kMiniGameMeterFile)), miniGameMeters());
 }
 
 // A model outside the server (the game client's, a tool's) grows, restarts
@@ -335,7 +336,7 @@ TEST_F(MiniGamesPlayTest, AModelOnItsOwnLeavesTheServersMetersAlone) {
     EXPECT_EQ(alone.payClaimedMeters(0x7FFFFFFF, false), 25000u + 50000 + 100000 + 500000 + 5000000);
   }
   EXPECT_EQ(miniGameMeters(), before);
-  EXPECT_FALSE(std::filesystem::exists(folder.file(kMeterFileName)));
+  EXPECT_FALSE(std::filesystem::exists(folder.file(kMiniGameMeterFile)));
 }
 
 }  // namespace

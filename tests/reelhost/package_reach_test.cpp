@@ -63,9 +63,7 @@ void playASession(fs::path const& dataFolder) {
   loadProgressiveClocks((server / kProgressiveClocksFile).string(), 1000);
   closeProgressiveClock(5002, 1001);
   setMiniGameMeterFolder(server.string());
-  startMachineRandom(7001);
-  { mchN7001 model; }
-  stopMachineRandom();
+  writeMiniGameMeters();
   setMiniGameMeterFolder("");
   qSh::qApp& app = *qSh::qApp::app;
   std::string preferences = app.getAppName() + qSh::qIniFile::preferenceExtension;
@@ -95,7 +93,7 @@ TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
   for (std::string expected : {std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile,
                                std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile + ".bak",
                                std::string(kServerDataFolder) + "/" + kProgressiveClocksFile,
-                               std::string(kServerDataFolder) + "/" + miniGames::kMeterFileName,
+                               std::string(kServerDataFolder) + "/" + kMiniGameMeterFile,
                                std::string(lobbyClientNS::kLoginConfigFile)})
     EXPECT_EQ(std::count(made.begin(), made.end(), expected), 1) << expected << " was not made";
 

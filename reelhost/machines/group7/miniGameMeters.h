@@ -24,7 +24,6 @@ constexpr Meters kDefaultMeters = {25000, 50000, 100000, 500000, 5000000};
 // The most each meter may reach: twice its starting value.
 constexpr Meters kMostMeters = {50000, 100000, 200000, 1000000, 10000000};
 
-constexpr const char* kMeterFileName = "N7001.dat";
 constexpr uint32_t kMeterFileId = 7001;
 constexpr std::size_t kMeterFileSize = 24;
 
