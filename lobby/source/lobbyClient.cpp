@@ -93,7 +93,7 @@ Client::~Client() {
   dialogs_.closeAll();
 
   shellState& s = shell();
-  if (s.client == this) s.client = nullptr;
+  if (s.client == this) setClient(nullptr);
   unloadNet(true);
   if (!s.restartPending) releaseFallbackModule();
   if (!s.restartPending && !s.quitting) {

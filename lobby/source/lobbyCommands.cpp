@@ -15,8 +15,9 @@ namespace lobbyClientNS {
 
 dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
 
-void Client::openDownloadDialog(std::string const* text) {
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new dlProgress(0, this, *archive, text);
+void Client::openDownloadDialog(std::string const* text, downloadCanceller& canceller) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new dlProgress(0, this, canceller, *archive, text);
 }
 
 void Client::showCreateGroup() {
