@@ -13,7 +13,6 @@
 namespace lobbyClientNS {
 
 class openDialogs;
-struct chatPrefOptions;
 
 // What the game's services need of the lobby connection object: the
 // dialogs they open, look for and close, the player and game they default
@@ -22,8 +21,6 @@ class gameServicesOwner : public playerName, public statsOpener, public commonDi
  public:
   // The lobby dialogs open for the object.
   virtual openDialogs& dialogList() = 0;
-  // Opens at most one dialog of its kind.
-  virtual void showChatPrefs(chatPrefOptions const& options) = 0;
   // The title of the game last started from the table.
   virtual std::string const& chosenTitle() const = 0;
   virtual void setStartError(char const* text) = 0;

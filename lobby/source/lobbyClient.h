@@ -160,8 +160,6 @@ class Client : public MessageListener3,
   void showLobbyHelp(std::string const& file, int topic = 0) override;
   void showAboutBox() override;
   void showDisplaySettings() override;
-  void showChatPrefs() override;
-  // The game's chat preferences: its options, and its callback told the choice.
   void showChatPrefs(chatPrefOptions const& options) override;
   void showFindPlayer(bool join) override;
   void showStats(std::string const& game, std::string const& player) override;

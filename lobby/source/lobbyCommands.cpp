@@ -55,8 +55,6 @@ void Client::showAboutBox() {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, this);
 }
 
-void Client::showChatPrefs() { showChatPrefs(chatPrefOptions{}); }
-
 void Client::showChatPrefs(chatPrefOptions const& options) {
   if (openDialog<chatPref>()) return;
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, this, options);

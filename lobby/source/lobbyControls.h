@@ -86,7 +86,6 @@ class lobbyWindowOwner : public lobbySender,
   // The dialogs only the window's buttons and menus open.
   virtual void showCreateGroup() = 0;
   virtual void showAboutBox() = 0;
-  virtual void showChatPrefs() = 0;
   virtual void showFindPlayer(bool join) = 0;
 
  protected:

@@ -8,6 +8,8 @@
 
 namespace lobbyClientNS {
 
+struct chatPrefOptions;
+
 // Requests to the lobby server.
 class lobbySender {
  public:
@@ -91,6 +93,9 @@ class commonDialogs {
   // The help file (the lobby's own when empty) at its entry `topic`.
   virtual void showLobbyHelp(std::string const& file, int topic) = 0;
   virtual void showDisplaySettings() = 0;
+  // The chat preferences; a game's options come with its callback, told
+  // the choice.
+  virtual void showChatPrefs(chatPrefOptions const& options) = 0;
 
  protected:
   ~commonDialogs() = default;

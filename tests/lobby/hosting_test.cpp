@@ -134,7 +134,7 @@ TEST_F(HostingTest, LeavingTheGameClosesTheDialogsItOpened) {
   enter("guest22");
   ASSERT_TRUE(runUntil(gameRuns));
   Client* lobby = client();
-  lobby->showChatPrefs();
+  lobby->showChatPrefs({});
   lobby->showDisplaySettings();
   lobby->showLobbyHelp("");
   lobby->showStats("Test Game", "guest22");

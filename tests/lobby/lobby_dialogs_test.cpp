@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                      client()->onMessage(msgid::LobbyListPlayers, &list, nullptr, 0);
                    }},
         dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
-        dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs(); }},
+        dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs({}); }},
         dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }},
         dialogCase{"dialog_download_progress",
                    [] {
