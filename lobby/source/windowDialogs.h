@@ -6,7 +6,8 @@
 // from the lobby's dialog archive, anchored to the display and shown; the
 // lobby connection object keeps a list of them and closes them when it goes.
 // The dialogs call back only through lobbyDialogOwner, which that object
-// implements.
+// implements; the download dialog's cancel goes to the downloads
+// (downloadCanceller).
 
 #include <string>
 #include <utility>
