@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gameInfo.h"
+#include "lobbyLink.h"
 
 namespace qSh {
 class qModule;
@@ -27,10 +28,8 @@ struct gameSeat {
 
 // What the host needs of the lobby connection that owns it. The game tells
 // its end to the owner, which hands it to gameHost::onGameClosed.
-class gameHostOwner : public gameClientListener {
+class gameHostOwner : public gameClientListener, public textShower, public windowLock {
  public:
-  virtual void showText(std::string const& text) = 0;
-  virtual void lockWindow(bool locked) = 0;
   // The game runs: the lobby's own connection and window may go.
   virtual void gameRunning() = 0;
   // The game is gone: the player gets the lobby back.

@@ -1,32 +1,26 @@
 #pragma once
 // The lobby's services in the game entry record: the dialogs a game may
 // open, its display mode, its reservation and next server, its status and
-// its start error. They reach the one lobby connection object the shell
-// keeps only through gameServicesOwner, which that object implements.
+// its start error. The game's callbacks carry no context, so they reach
+// the lobby connection object through the one gameServicesOwner the shell
+// holds while that object lives (gameServicesTarget).
 
 #include <string>
 
 #include "gameInfo.h"
+#include "lobbyLink.h"
 
 namespace lobbyClientNS {
 
 class openDialogs;
-struct chatPrefOptions;
 
 // What the game's services need of the lobby connection object: the
 // dialogs they open, look for and close, the player and game they default
 // to, and where the game's status and start error go.
-class gameServicesOwner {
+class gameServicesOwner : public playerName, public statsOpener, public commonDialogs {
  public:
   // The lobby dialogs open for the object.
   virtual openDialogs& dialogList() = 0;
-  // Each opens at most one dialog of its kind.
-  virtual void showDisplaySettings() = 0;
-  virtual void showChatPrefs(chatPrefOptions const& options) = 0;
-  // The help file (the lobby's own when empty) at its entry `topic`.
-  virtual void showLobbyHelp(std::string const& file, int topic) = 0;
-  virtual void showStats(std::string const& game, std::string const& player) = 0;
-  virtual std::string const& userName() const = 0;
   // The title of the game last started from the table.
   virtual std::string const& chosenTitle() const = 0;
   virtual void setStartError(char const* text) = 0;

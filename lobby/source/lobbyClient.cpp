@@ -82,7 +82,7 @@ Client::Client(std::string const& userName, std::string const& password, bool on
 Client::~Client() {
   shell().pendingServer.reset();
   forgetReservation(userName_, true);
-  downloads_.stop();  // no listener call reaches this object from here on
+  downloads_.stop();  // no download reaches this object from here on
   host_.stopStartTimer();
   for (qSh::qTimer** slot : {&restartTimer_, &reconnectTimer_, &keepAliveTimer_, &groupFixupTimer_}) stopTimer(*slot);
   dialogs_.closeSystemMessage();
@@ -93,7 +93,7 @@ Client::~Client() {
   dialogs_.closeAll();
 
   shellState& s = shell();
-  if (s.client == this) s.client = nullptr;
+  if (s.client == this) setClient(nullptr);
   unloadNet(true);
   if (!s.restartPending) releaseFallbackModule();
   if (!s.restartPending && !s.quitting) {

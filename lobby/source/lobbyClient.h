@@ -5,11 +5,12 @@
 // game module while a game runs and restarts the login after a failed or
 // lost link. The shell keeps the one object in shell().client.
 // Calls go one way: this object drives the window, the downloads and the
-// game host it owns, and each of them calls back only through its small
-// owner interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which
-// this object implements; so do a system message (systemMessageOwner), the
+// game host it owns, and each of them calls back only through its owner
+// interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which this
+// object implements; so do a system message (systemMessageOwner), the
 // lobby's other dialogs (lobbyDialogOwner) and the game's services
-// (gameServicesOwner, which they find through gameServicesTarget).
+// (gameServicesOwner, which they find through gameServicesTarget). The
+// services several of them share are declared once, in lobbyLink.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -113,17 +114,8 @@ class Client : public MessageListener3,
   void onConnect(Connection3* conn, unsigned long routingId, std::string* remoteAddress) override;
   void onConnectFailed(int code) override;
   void onDisconnect(int reason, Connection3* conn, unsigned long routingId) override;
-  // downloadListener: what the downloads hear of the queue.
-  void downloadComplete(std::string const& path) override { downloads_.downloadComplete(path); }
-  void downloadFailed(std::string const& name, std::string const& text) override {
-    downloads_.downloadFailed(name, text);
-  }
-  void downloadSize(std::string const& name, uint64_t total) override { downloads_.downloadSize(name, total); }
-  void downloadProgress(std::string const& name, uint64_t received) override {
-    downloads_.downloadProgress(name, received);
-  }
-  std::string downloadServer() override { return downloads_.downloadServer(); }
-  void downloadStarted(std::string const& name) override { downloads_.downloadStarted(name); }
+  // The downloads, which hear the download queue themselves.
+  lobbyDownloads& downloads() { return downloads_; }
   // Fetches a package the server named (a plain name only).
   void downloadPackage(std::string const& name) { downloads_.downloadPackage(name); }
   std::string statisticsSite() const { return lobbyClientNS::statisticsSite(online_); }
@@ -132,8 +124,6 @@ class Client : public MessageListener3,
   void downloadStatistics(std::string const& game, std::string const& player) {
     downloads_.downloadStatistics(statisticsSite(), game, player);
   }
-  // The player cancelled the running download.
-  void cancelDownload() override { downloads_.cancelDownload(); }
   dlProgress* downloadDialog() const;
   // gameClientListener
   void onGameClosed(gameClient* client) override;
@@ -170,8 +160,6 @@ class Client : public MessageListener3,
   void showLobbyHelp(std::string const& file, int topic = 0) override;
   void showAboutBox() override;
   void showDisplaySettings() override;
-  void showChatPrefs() override;
-  // The game's chat preferences: its options, and its callback told the choice.
   void showChatPrefs(chatPrefOptions const& options) override;
   void showFindPlayer(bool join) override;
   void showStats(std::string const& game, std::string const& player) override;
@@ -236,7 +224,7 @@ class Client : public MessageListener3,
   // downloadOwner
   void lockWindow(bool locked) override;
   void sendGameRequest(gameRequest const& request) override;
-  void openDownloadDialog(std::string const* text) override;
+  void openDownloadDialog(std::string const* text, downloadCanceller& canceller) override;
   // gameHostOwner
   void gameRunning() override;
   void gameEnded() override;

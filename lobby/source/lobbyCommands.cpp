@@ -15,8 +15,9 @@ namespace lobbyClientNS {
 
 dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
 
-void Client::openDownloadDialog(std::string const* text) {
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new dlProgress(0, this, *archive, text);
+void Client::openDownloadDialog(std::string const* text, downloadCanceller& canceller) {
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new dlProgress(0, this, canceller, *archive, text);
 }
 
 void Client::showCreateGroup() {
@@ -53,8 +54,6 @@ void Client::showAboutBox() {
   if (openDialog<aboutBox>()) return;
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, this);
 }
-
-void Client::showChatPrefs() { showChatPrefs(chatPrefOptions{}); }
 
 void Client::showChatPrefs(chatPrefOptions const& options) {
   if (openDialog<chatPref>()) return;

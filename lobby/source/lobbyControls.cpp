@@ -24,6 +24,7 @@
 #include "sysIFace.h"
 #include "qPopup.h"
 #include "shell.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
@@ -1049,7 +1050,7 @@ void lobbyControls::menuCommand(int item) {
     case kLobbyHelp: owner_.showLobbyHelp("", 0); break;
     case kAbout: owner_.showAboutBox(); break;
     case kDisplaySize: owner_.showDisplaySettings(); break;
-    case kChatPrefs: owner_.showChatPrefs(); break;
+    case kChatPrefs: owner_.showChatPrefs({}); break;
     case kPlayerList: owner_.requestGameName(-1); break;
     case kGoToUser: owner_.showFindPlayer(true); break;
     case kFindUser: owner_.showFindPlayer(false); break;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lobbyGame.h"
+#include "lobbyLink.h"
 #include "qEvent.h"
 #include "qGeometry.h"
 
@@ -58,43 +59,34 @@ class inputHistory {
 
 // What the window needs of the lobby connection that owns it: what it
 // shows and decides by, and what the player's clicks and keys ask for.
-class lobbyWindowOwner {
+// Every click and key the window gets counts as the player's activity.
+class lobbyWindowOwner : public lobbySender,
+                         public activityTracker,
+                         public playerName,
+                         public statsOpener,
+                         public commonDialogs,
+                         public playerChange,
+                         public programExit {
  public:
   // The state the window reads.
   virtual std::vector<lobbyGame> const& games() const = 0;
   virtual bool hasGameTable() const = 0;
-  virtual std::string const& userName() const = 0;
-  virtual bool connected() const = 0;
   // Group state: 0 in no group, 1 member, 2 join requested.
   virtual int groupState() const = 0;
   virtual bool leader() const = 0;
   virtual std::string const& groupName() const = 0;
 
-  // Every click and key the window gets counts as the player's activity.
-  virtual void noteUserActivity() = 0;
   // Requests to the lobby server. goToGame is false for a group header,
   // which is not asked for; requestGameName takes -1 for all games.
-  virtual void sendToLobby(int id, void const* record) = 0;
   virtual bool goToGame(uint32_t index, std::string const& label) = 0;
   virtual void requestGameName(int index) = 0;
   // The window sets state 2 when it sends a join request.
   virtual void setGroupState(int state) = 0;
 
-  // The dialogs the window's buttons and menus open.
+  // The dialogs only the window's buttons and menus open.
   virtual void showCreateGroup() = 0;
-  // The help file (the lobby's own when empty) at its entry `topic`.
-  virtual void showLobbyHelp(std::string const& file, int topic) = 0;
   virtual void showAboutBox() = 0;
-  virtual void showDisplaySettings() = 0;
-  virtual void showChatPrefs() = 0;
   virtual void showFindPlayer(bool join) = 0;
-  // The player's statistics for the game; with no player named, a dialog
-  // asks for one.
-  virtual void showStats(std::string const& game, std::string const& player) = 0;
-
-  // The login starts over, or the program ends.
-  virtual void changePlayer() = 0;
-  virtual void quit() = 0;
 
  protected:
   ~lobbyWindowOwner() = default;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lobbyLink.h"
 #include "qDialog.h"
 #include "qTimer.h"
 
@@ -22,11 +23,10 @@ inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSyste
 }
 
 // What a system message needs of the lobby connection it was made for.
-class systemMessageOwner {
+class systemMessageOwner : public activityTracker {
  public:
   // The message registers when it opens and unregisters when it closes.
   virtual void showSystemMessage(bool registering, systemMessage* message) = 0;
-  virtual void noteUserActivity() = 0;
 
  protected:
   ~systemMessageOwner() = default;

@@ -157,7 +157,7 @@ hdlQueue& lobbyDownloads::downloadQueue() {
 
 void lobbyDownloads::downloadPackage(std::string const& name) {
   if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
-  downloadQueue().startDownload(name, nullptr, &owner_,
+  downloadQueue().startDownload(name, nullptr, this,
                                 isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
 
@@ -168,7 +168,7 @@ void lobbyDownloads::downloadButtonArchive(std::string const& archive) {
   if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
   if (!buttonArchives_.insert(name).second) return;
   std::string path = "/" + archive;
-  downloadQueue().startDownload(name, &path, &owner_, downloadKinds::kButtonArchive);
+  downloadQueue().startDownload(name, &path, this, downloadKinds::kButtonArchive);
 }
 
 bool lobbyDownloads::isButtonArchive(std::string const& name) const {
@@ -188,7 +188,7 @@ void lobbyDownloads::downloadStatistics(std::string const& site, std::string con
   urlEncode(player, encodedPlayer);
   std::string address = site + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
   pendingId_ = msgid::LobbyMsg1035;
-  downloadQueue().startDownload(kStatisticsFile, &address, &owner_, downloadKinds::kStatisticsPage);
+  downloadQueue().startDownload(kStatisticsFile, &address, this, downloadKinds::kStatisticsPage);
 }
 
 void lobbyDownloads::statisticsArrived(std::string const& path) {
@@ -216,7 +216,7 @@ void lobbyDownloads::downloadStarted(std::string const& name) {
   if (pendingId_ == msgid::LobbyMsg1035) return;  // the statistics dialog shows its waiting page
   if (!downloadDialog()) {
     std::string text = kLobbyUpdateText;
-    owner_.openDownloadDialog(isLobbyPackage(name) ? &text : nullptr);
+    owner_.openDownloadDialog(isLobbyPackage(name) ? &text : nullptr, *this);
   }
   if (dlProgress* open = downloadDialog()) open->showConnecting();
 }

@@ -15,6 +15,8 @@
 
 #include "httpDownload.h"
 #include "lobbyGame.h"
+#include "lobbyLink.h"
+#include "windowDialogs.h"
 
 namespace qSh {
 class qTimer;
@@ -33,25 +35,23 @@ struct gameRequest {
   uint32_t version;
 };
 
-// What the downloads need of the lobby connection that owns them; it hears
-// the download queue's calls and hands them on to lobbyDownloads.
-class downloadOwner : public downloadListener {
+// What the downloads need of the lobby connection that owns them. Each
+// download step counts as the player's activity. The lobby's own update
+// that did not come starts the login over; one being installed ends the
+// program. The window is held while a game waits for its package.
+class downloadOwner : public lobbySender,
+                      public activityTracker,
+                      public textShower,
+                      public windowLock,
+                      public playerChange,
+                      public programExit {
  public:
-  virtual bool connected() const = 0;
-  virtual void sendToLobby(int id, void const* record) = 0;
-  virtual void showText(std::string const& text) = 0;
-  virtual void noteUserActivity() = 0;
-  // The lobby's own update did not come: the login starts over.
-  virtual void changePlayer() = 0;
-  // The lobby's own update is being installed: the program ends.
-  virtual void quit() = 0;
-  // The window is held while a game waits for its package.
-  virtual void lockWindow(bool locked) = 0;
   // The package is up to date: the request goes out, or the game starts.
   virtual void sendGameRequest(gameRequest const& request) = 0;
   virtual void startGame(std::string const& moduleName, std::string const& serverName) = 0;
-  // Opens the download dialog with the text (null: the game update's).
-  virtual void openDownloadDialog(std::string const* text) = 0;
+  // Opens the download dialog with the text (null: the game update's); its
+  // cancel goes to `canceller`.
+  virtual void openDownloadDialog(std::string const* text, downloadCanceller& canceller) = 0;
 
  protected:
   ~downloadOwner() = default;
@@ -68,7 +68,8 @@ std::filesystem::path packageFolder(std::string const& package);
 // one.
 std::string statisticsSite(bool online);
 
-class lobbyDownloads {
+// The downloads hear the download queue's calls themselves.
+class lobbyDownloads : public downloadListener, public downloadCanceller {
  public:
   // How long a game waits for the updater's marker before the player gets
   // the lobby back: an updater that failed writes none.
@@ -77,7 +78,7 @@ class lobbyDownloads {
       "The game's update did not finish. Please select another game or try again.";
 
   lobbyDownloads(downloadOwner& owner, openDialogs& dialogs) : owner_(owner), dialogs_(dialogs) {}
-  ~lobbyDownloads();
+  ~lobbyDownloads() override;
   lobbyDownloads(lobbyDownloads const&) = delete;
   lobbyDownloads& operator=(lobbyDownloads const&) = delete;
 
@@ -95,10 +96,10 @@ class lobbyDownloads {
   // none) from the site into the statistics dialog.
   void downloadStatistics(std::string const& site, std::string const& game, std::string const& player);
   // The player cancelled the running download.
-  void cancelDownload();
+  void cancelDownload() override;
   // Where the server says the packages are (message 1030).
   void setDownloadServer(std::string const& server) { downloadServer_ = server; }
-  std::string const& downloadServer() const { return downloadServer_; }
+  std::string downloadServer() override { return downloadServer_; }
 
   // Checks the game's package; true (and the update noted) when the
   // installed version does not fit. `installed` is what the lobby has.
@@ -110,12 +111,12 @@ class lobbyDownloads {
   // A game is waiting for its package: being fetched, or being installed.
   bool gameUpdatePending() const { return pendingRequest_ || pendingStart_; }
 
-  // The download queue's calls, as the owner hears them.
-  void downloadComplete(std::string const& path);
-  void downloadFailed(std::string const& name, std::string const& text);
-  void downloadSize(std::string const& name, uint64_t total);
-  void downloadProgress(std::string const& name, uint64_t received);
-  void downloadStarted(std::string const& name);
+  // downloadListener: the download queue's calls.
+  void downloadComplete(std::string const& path) override;
+  void downloadFailed(std::string const& name, std::string const& text) override;
+  void downloadSize(std::string const& name, uint64_t total) override;
+  void downloadProgress(std::string const& name, uint64_t received) override;
+  void downloadStarted(std::string const& name) override;
 
  private:
   struct gameStart {

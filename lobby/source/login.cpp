@@ -178,10 +178,10 @@ bool startSession(std::string const& userName, std::string const& password, bool
   std::optional<std::string> gameName = std::move(s.args.gameName);
   s.args.gameName.reset();
   s.args.login.reset();
-  s.client = new Client(name, password, online, std::move(gameName));
+  setClient(new Client(name, password, online, std::move(gameName)));
   if (s.client->connectFailed()) {
     Client* failed = s.client;
-    s.client = nullptr;
+    setClient(nullptr);
     delete failed;  // without a restart pending this ends the program
     quitLobby();
     app().shutdown(0);

@@ -179,7 +179,12 @@ shellState& shell() {
   return state;
 }
 
-gameServicesOwner* gameServicesTarget() { return shell().client; }
+void setClient(Client* client) {
+  shell().client = client;
+  shell().gameServices = client;
+}
+
+gameServicesOwner* gameServicesTarget() { return shell().gameServices; }
 
 bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
   shellState& s = shell();
@@ -281,7 +286,7 @@ void quitLobby() {
     app().setProfileInt(settings::kSection, "Bounds_Height", size.height());
   }
   Client* client = s.client;
-  s.client = nullptr;
+  setClient(nullptr);
   delete client;
   s.handler.reset();
 }
@@ -326,7 +331,7 @@ int endWithError(std::string const& text) {
     if (qSh::qApp::sys) qSh::qApp::sys->showFatal(text.c_str());
     try {
       delete shell().client;
-      shell().client = nullptr;
+      setClient(nullptr);
       shell().handler.reset();
       shell().locationDownload.reset();
       app().internalTerminate();

@@ -72,6 +72,9 @@ struct chatAcrossGame {
 struct shellState {
   std::unique_ptr<myEvHandler> handler;
   Client* client = nullptr;  // the one lobby connection object
+  // Where the game's services go: the lobby connection object while there
+  // is one (setClient keeps the two in step).
+  gameServicesOwner* gameServices = nullptr;
   bool quiet = false;
   bool startBlocked = false;
   bool switchesParsed = false;
@@ -99,8 +102,11 @@ struct shellState {
   qSh::qModule* fallback = nullptr;
 };
 shellState& shell();
-// The lobby connection object as the game's services reach it; null while
-// there is none.
+// Keeps the lobby connection object (null: none) and the game's services'
+// target with it.
+void setClient(Client* client);
+// Where the game's services go; null while there is no lobby connection
+// object.
 gameServicesOwner* gameServicesTarget();
 
 // The installation check: stand-alone play needs the modules "hallhost3"

@@ -444,8 +444,9 @@ bool progBar::render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh
   return true;
 }
 
-dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, qSh::qSuitCase& archive, std::string const* text)
-    : lobbyDlg(archive, 30, false, owner), bar_(new progBar(total, this)), total_(total) {
+dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, downloadCanceller& canceller, qSh::qSuitCase& archive,
+                       std::string const* text)
+    : lobbyDlg(archive, 30, false, owner), bar_(new progBar(total, this)), canceller_(canceller), total_(total) {
   if (text)
     if (qSh::qCtl* message = getCtl(kText)) message->setText(text->c_str());
   show();
@@ -454,9 +455,10 @@ dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, qSh::qSuitCase& 
 bool dlProgress::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   if (!sender || sender->getId() != kCancel || code != kClicked) return true;
-  lobbyDialogOwner* owner = owner_;
+  // The canceller lives as long as the owner; the dialog is gone after close.
+  downloadCanceller* canceller = owner_ ? &canceller_ : nullptr;
   close();
-  if (owner) owner->cancelDownload();
+  if (canceller) canceller->cancelDownload();
   return true;
 }
 

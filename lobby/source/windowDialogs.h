@@ -6,12 +6,14 @@
 // from the lobby's dialog archive, anchored to the display and shown; the
 // lobby connection object keeps a list of them and closes them when it goes.
 // The dialogs call back only through lobbyDialogOwner, which that object
-// implements.
+// implements; the download dialog's cancel goes to the downloads
+// (downloadCanceller).
 
 #include <string>
 #include <utility>
 
 #include "gameInfo.h"
+#include "lobbyLink.h"
 #include "qDialog.h"
 #include "qStaticCtl.h"
 
@@ -25,37 +27,42 @@ class lobbyDlg;
 
 // What the dialogs need of the lobby connection that owns them: the list
 // of open dialogs, the state they show, and where the player's answers go.
-class lobbyDialogOwner {
+// Every handler starts by noting the player's activity; sendToLobby sends
+// nothing without a connection.
+class lobbyDialogOwner : public lobbySender,
+                         public activityTracker,
+                         public playerName,
+                         public statsOpener,
+                         public textShower,
+                         public programExit {
  public:
   // A dialog registers when made and unregisters when deleted.
   virtual void registerDialog(lobbyDlg* dialog) = 0;
   virtual void unregisterDialog(lobbyDlg* dialog) = 0;
-  // Every handler starts by noting the player's activity.
-  virtual void noteUserActivity() = 0;
 
   // The state the dialogs read.
-  virtual bool connected() const = 0;
-  virtual std::string const& userName() const = 0;
   virtual int chatMode() const = 0;
 
-  // The answers. sendToLobby sends nothing without a connection.
-  virtual void sendToLobby(int id, void const* record) = 0;
+  // The answers.
   virtual void createGroup(std::string const& name, bool isPrivate, int capacity) = 0;
   virtual void answerJoinRequest(std::string const& group, std::string const& user, bool yes) = 0;
   virtual void joinPlayer(std::string const& name, bool join, bool observe) = 0;
-  // The player's statistics for the game (a name asked for when empty).
-  virtual void showStats(std::string const& game, std::string const& player) = 0;
   virtual void sendChatMode(int mode) = 0;
   virtual void sendConfirmation(std::string const& text) = 0;
-  virtual void cancelDownload() = 0;
-  // A text for the player, shown as the server's texts are.
-  virtual void showText(std::string const& text) = 0;
-  // The lobby connects again shortly, or the program ends.
+  // The lobby connects again shortly.
   virtual void reconnectSoon() = 0;
-  virtual void quit() = 0;
 
  protected:
   ~lobbyDialogOwner() = default;
+};
+
+// Where the download dialog's cancel goes: the downloads themselves.
+class downloadCanceller {
+ public:
+  virtual void cancelDownload() = 0;
+
+ protected:
+  ~downloadCanceller() = default;
 };
 
 class lobbyDlg : public qSh::qDialog2 {
@@ -239,7 +246,9 @@ class progBar : public qSh::qUserCtl {
 class dlProgress : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 46, kBar = 107, kText = 124, kCancel = 32, kMessage = 45 };
-  dlProgress(uint32_t total, lobbyDialogOwner* owner, qSh::qSuitCase& archive, std::string const* text);
+  // Cancel goes to `canceller`, which lives as long as the owner does.
+  dlProgress(uint32_t total, lobbyDialogOwner* owner, downloadCanceller& canceller, qSh::qSuitCase& archive,
+             std::string const* text);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   void showReceived(uint32_t bytes);
   void showConnecting();
@@ -248,6 +257,7 @@ class dlProgress : public lobbyDlg {
 
  private:
   progBar* bar_;
+  downloadCanceller& canceller_;
   uint32_t total_;
 };
 

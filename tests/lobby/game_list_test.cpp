@@ -301,7 +301,7 @@ TEST_F(GameListTest, ADividerClickAsksForTheGamesName) {
   };
   Case const cases[] = {
       {"nothing", [] {}, [] {}, true},
-      {"the download progress", [] { client()->downloadStarted("game.SUI"); },
+      {"the download progress", [] { client()->downloads().downloadStarted("game.SUI"); },
        [] { client()->closeDialog<dlProgress>(); }, false},
       {"the player list",
        [] {

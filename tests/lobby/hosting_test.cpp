@@ -134,7 +134,7 @@ TEST_F(HostingTest, LeavingTheGameClosesTheDialogsItOpened) {
   enter("guest22");
   ASSERT_TRUE(runUntil(gameRuns));
   Client* lobby = client();
-  lobby->showChatPrefs();
+  lobby->showChatPrefs({});
   lobby->showDisplaySettings();
   lobby->showLobbyHelp("");
   lobby->showStats("Test Game", "guest22");
@@ -252,13 +252,13 @@ TEST_F(HostingTest, TheGamesDialogServicesOpenTheLobbysDialogs) {
   info.showStatsAlt(false, nullptr, nullptr);
   EXPECT_EQ(lobby->openDialog<statsDialog>(), nullptr);
 
-  Client* kept = std::exchange(shell().client, nullptr);
+  gameServicesOwner* kept = std::exchange(shell().gameServices, nullptr);
   EXPECT_EQ(info.showDisplayDialog(true), 0);
   EXPECT_EQ(info.showHelp(true, nullptr, 0), 0);
   info.showStats(true, "ann", "Test Game");
   info.showChatPrefs(true, true, true, nullptr);
   EXPECT_TRUE(lobby->dialogs().empty());
-  shell().client = kept;
+  shell().gameServices = kept;
 }
 
 // The chat preferences a game asks for: its options shown with their

@@ -177,14 +177,14 @@ TEST_F(LobbyDialogsTest, TheServersChallengeIsAnsweredAndItsQuestionAsked) {
 // the login starts over.
 TEST_F(LobbyDialogsTest, TheLobbysOwnUpdateShowsItsProgress) {
   logIn();
-  client()->downloadStarted("LobbyClientNew.SUI");
+  client()->downloads().downloadStarted("LobbyClientNew.SUI");
   dlProgress* dialog = client()->downloadDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->getCtl(dlProgress::kText)->getText(),
                "The Lobby program requires a software update. Please wait while we get it.");
   EXPECT_STREQ(dialog->getCtl(dlProgress::kMessage)->getText(), "Connecting to download site...");
-  client()->downloadSize("LobbyClientNew.SUI", 3);
-  client()->downloadProgress("LobbyClientNew.SUI", 2);
+  client()->downloads().downloadSize("LobbyClientNew.SUI", 3);
+  client()->downloads().downloadProgress("LobbyClientNew.SUI", 2);
   EXPECT_STREQ(dialog->getCtl(dlProgress::kMessage)->getText(), "Received 2 of 3 bytes.");
   EXPECT_EQ(dialog->bar().filledWidth(), (2 * dialog->bar().innerWidth() + 1) / 3);
   Client* before = client();
@@ -197,7 +197,7 @@ TEST_F(LobbyDialogsTest, TheLobbysOwnUpdateShowsItsProgress) {
 // and never a division by zero.
 TEST_F(LobbyDialogsTest, TheDownloadBarFillsInProportion) {
   logIn();
-  client()->downloadStarted("game.SUI");
+  client()->downloads().downloadStarted("game.SUI");
   dlProgress* dialog = client()->downloadDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->getCtl(dlProgress::kText)->getText(),
@@ -426,13 +426,13 @@ INSTANTIATE_TEST_SUITE_P(
                      client()->onMessage(msgid::LobbyListPlayers, &list, nullptr, 0);
                    }},
         dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
-        dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs(); }},
+        dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs({}); }},
         dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }},
         dialogCase{"dialog_download_progress",
                    [] {
-                     client()->downloadStarted("LobbyClientNew.SUI");
-                     client()->downloadSize("LobbyClientNew.SUI", 20u << 20);
-                     client()->downloadProgress("LobbyClientNew.SUI", 7u << 20);
+                     client()->downloads().downloadStarted("LobbyClientNew.SUI");
+                     client()->downloads().downloadSize("LobbyClientNew.SUI", 20u << 20);
+                     client()->downloads().downloadProgress("LobbyClientNew.SUI", 7u << 20);
                    }},
         dialogCase{"dialog_display_settings", [] { client()->showDisplaySettings(); }},
         dialogCase{"dialog_rejoin",
