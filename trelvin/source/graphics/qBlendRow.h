@@ -186,12 +186,11 @@ inline void copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) 
 // a further >> 3 gives the RGB555 channel. Under a clear pixel the
 // destination stays as it was, bit 15 included.
 template <typename Ops>
-inline void blendPlanesVector(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane) {
+inline typename Ops::V blendPlanesVector(typename Ops::V d, uint8_t const* planes, std::ptrdiff_t plane) {
   using V = typename Ops::V;
   V const alpha = Ops::load8(planes + 3 * plane);
   V const isClear = Ops::cmpeq16(alpha, Ops::zero());
-  if (Ops::movemask(isClear) == Ops::allOnes) return;
-  V const d = Ops::load(dst);
+  if (Ops::movemask(isClear) == Ops::allOnes) return d;
   // alpha 255 counts as 256: one more where the comparison gives -1.
   V const weight = Ops::sub16(alpha, Ops::cmpeq16(alpha, Ops::set16(255)));
   V const rest = Ops::sub16(Ops::set16(256), weight);
@@ -202,21 +201,28 @@ inline void blendPlanesVector(uint16_t* dst, uint8_t const* planes, std::ptrdiff
     return Ops::sll16(Ops::srl16(sum, 11), shift);
   };
   V const blended = Ops::or_(Ops::or_(channel(10, 0), channel(5, 1)), channel(0, 2));
-  Ops::store(dst, Ops::or_(Ops::and_(isClear, d), Ops::andnot(isClear, blended)));
+  return Ops::or_(Ops::and_(isClear, d), Ops::andnot(isClear, blended));
 }
 
-// The row's last pixels, fewer than a vector, are blended in a copy of
-// their own; the planes are read a vector's width past their end.
+// A row of at least a vector's width ends with a vector blended from the
+// destination as it was and stored last, over pixels the loop has already
+// given the same values. A shorter row is blended in a copy of its own,
+// reading the planes a vector's width past their end.
 template <typename Ops>
 inline void blendRow16PlanesVector(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+  using V = typename Ops::V;
   constexpr int pixels = 2 * Ops::lanes;
-  int x = 0;
-  for (; x + pixels <= count; x += pixels) blendPlanesVector<Ops>(dst + x, planes + x, plane);
-  if (x == count) return;
-  uint16_t tail[pixels] = {};
-  std::memcpy(tail, dst + x, std::size_t(count - x) * 2);
-  blendPlanesVector<Ops>(tail, planes + x, plane);
-  std::memcpy(dst + x, tail, std::size_t(count - x) * 2);
+  if (count < pixels) {
+    uint16_t row[pixels] = {};
+    std::memcpy(row, dst, std::size_t(count) * 2);
+    Ops::store(row, blendPlanesVector<Ops>(Ops::load(row), planes, plane));
+    std::memcpy(dst, row, std::size_t(count) * 2);
+    return;
+  }
+  int const last = count - pixels;
+  V const end = blendPlanesVector<Ops>(Ops::load(dst + last), planes + last, plane);
+  for (int x = 0; x < last; x += pixels) Ops::store(dst + x, blendPlanesVector<Ops>(Ops::load(dst + x), planes + x, plane));
+  Ops::store(dst + last, end);
 }
 
 }  // namespace
