@@ -29,6 +29,8 @@ class gameCleanupTimer : public qSh::qTimer {
   qSh::qModule* module_;
 };
 
+std::string startFailure(std::string const& moduleName) { return "Failed to load game module " + moduleName + "."; }
+
 }  // namespace
 
 void releaseGameModule(qSh::qModule* module) {
@@ -76,7 +78,10 @@ void gameHost::start(std::string const& moduleName, gameSeat const& seat, gameIn
   }
   auto entry = reinterpret_cast<GameEntryPointFn>(module->getEntryPoint(gameEntryPointName));
   if (!entry) {
+    // A module that is no game starts nothing; the player is told so, as
+    // for a game that could not start.
     module->release();
+    owner_.showText(startFailure(moduleName));
     owner_.lockWindow(false);
     return;
   }
@@ -90,7 +95,7 @@ void gameHost::start(std::string const& moduleName, gameSeat const& seat, gameIn
     memberTimer<gameHost>::start(*this, gameStartTimer_, 1, true, &gameHost::gameStarted);
     return;
   }
-  std::string failure = startError_ ? *startError_ : "Failed to load game module " + moduleName + ".";
+  std::string failure = startError_ ? *startError_ : startFailure(moduleName);
   startError_.reset();
   gameModule_ = nullptr;
   releaseGameModule(module);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scriptRuntime.h"
+#include "slotSprite.h"
 
 namespace reelfaceNS {
 
@@ -18,6 +19,11 @@ std::span<uint8_t> reach(ScriptRuntime& runtime, uint32_t ref, uint64_t bytes, c
 }
 
 }  // namespace
+
+uint32_t arg(ScriptRuntime& runtime, uint32_t i) { return runtime.arg(i); }
+int32_t sarg(ScriptRuntime& runtime, uint32_t i) { return int32_t(runtime.arg(i)); }
+int16_t half(ScriptRuntime& runtime, uint32_t i) { return int16_t(runtime.arg(i)); }
+CSlotSprite* slotObject(ScriptRuntime& runtime, uint32_t i) { return findSlotSprite(half(runtime, i)); }
 
 std::optional<std::vector<int32_t>> readScriptWords(ScriptRuntime& runtime, uint32_t ref, uint32_t count,
                                                     char const* native) {

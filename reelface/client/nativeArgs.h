@@ -13,7 +13,16 @@
 
 namespace reelfaceNS {
 
+class CSlotSprite;
 class ScriptRuntime;
+
+// Argument word i of the running native as the script passed it, as a
+// signed word, and cut to 16 bits (sprite ids, coordinates).
+uint32_t arg(ScriptRuntime& runtime, uint32_t i);
+int32_t sarg(ScriptRuntime& runtime, uint32_t i);
+int16_t half(ScriptRuntime& runtime, uint32_t i);
+// The machine-screen object whose id is argument word i; null when none has it.
+CSlotSprite* slotObject(ScriptRuntime& runtime, uint32_t i);
 
 // count 32-bit words at the reference (count at most maxCount, which the
 // native's contract allows); none when they do not lie in script memory.

@@ -23,9 +23,6 @@ namespace {
 using Point = qSh::qPoint<short>;
 
 HandleTable& handles() { return nativeRegistries().handles; }
-int32_t word(ScriptRuntime& rt, uint32_t i) { return int32_t(rt.arg(i)); }
-int16_t half(ScriptRuntime& rt, uint32_t i) { return int16_t(rt.arg(i)); }
-CSlotSprite* object(ScriptRuntime& rt, uint32_t i) { return findSlotSprite(half(rt, i)); }
 qSh::qCompLayer* compositeLayer(uint32_t handle) { return handles().find<qSh::qCompLayer>(HandleKind::CompositeLayer, handle); }
 CTranslucentLayer* translucentLayer(uint32_t handle) {
   return handles().find<CTranslucentLayer>(HandleKind::TranslucentLayer, handle);
@@ -167,7 +164,7 @@ void deleteLayer(ScriptRuntime& rt) {
 }
 
 void moveIntoLayer(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   qSh::qCompLayer* layer = compositeLayer(rt.arg(2));
   if (s && layer) s->setParent(layer);
 }
@@ -198,24 +195,24 @@ void layerPosition(ScriptRuntime& rt) {
 
 void centreLayerOver(ScriptRuntime& rt) {
   qSh::qLayer* layer = scriptLayer(rt.arg(1));
-  CSlotSprite* s = object(rt, 2);
+  CSlotSprite* s = slotObject(rt, 2);
   if (!layer || !s) return;
   int width = s->getBitmap() ? s->getBitmap()->getSize().width() : 0;
   qSh::qRect<short> at = s->getBounds();
-  layer->setPosition(Point(short(at.left() + (width - layer->getSize().width()) / 2), short(at.top() + word(rt, 3))));
+  layer->setPosition(Point(short(at.left() + (width - layer->getSize().width()) / 2), short(at.top() + sarg(rt, 3))));
 }
 
 void placeLayerBetween(ScriptRuntime& rt) {
   qSh::qLayer* layer = scriptLayer(rt.arg(1));
-  CSlotSprite* a = object(rt, 2);
-  CSlotSprite* b = object(rt, 3);
-  if (layer && a && b) layer->setPosition(boxBetween(a, b, word(rt, 4), word(rt, 5)));
+  CSlotSprite* a = slotObject(rt, 2);
+  CSlotSprite* b = slotObject(rt, 3);
+  if (layer && a && b) layer->setPosition(boxBetween(a, b, sarg(rt, 4), sarg(rt, 5)));
 }
 
 void placeObjectBetween(ScriptRuntime& rt) {
-  CSlotSprite* moved = object(rt, 1);
-  CSlotSprite* a = object(rt, 2);
-  CSlotSprite* b = object(rt, 3);
+  CSlotSprite* moved = slotObject(rt, 1);
+  CSlotSprite* a = slotObject(rt, 2);
+  CSlotSprite* b = slotObject(rt, 3);
   if (!moved || !a || !b) return;
   qSh::qSize<short> size = moved->getBitmap() ? moved->getBitmap()->getSize() : qSh::qSize<short>(0, 0);
   Point at = boxBetween(a, b, size.width(), size.height());
@@ -226,7 +223,7 @@ void placeObjectBetween(ScriptRuntime& rt) {
 void findChildLayer(ScriptRuntime& rt) {
   qSh::qCompLayer* layer = compositeLayer(rt.arg(1));
   if (!layer) return rt.setResult(0);
-  MyLayerIterator iterator(rt.arg(2) != 0, word(rt, 3), word(rt, 4));
+  MyLayerIterator iterator(rt.arg(2) != 0, sarg(rt, 3), sarg(rt, 4));
   layer->iterateChildren(iterator, nullptr, false);
   rt.setResult(iterator.found);
 }
@@ -258,7 +255,7 @@ void copyBitmap(ScriptRuntime& rt) {
 }
 
 void createBitmap(ScriptRuntime& rt) {
-  int32_t w = word(rt, 1), h = word(rt, 2);
+  int32_t w = sarg(rt, 1), h = sarg(rt, 2);
   if (!sensibleSide(w) || !sensibleSide(h) || !withinBudget(w, h)) return rt.setResult(0);
   qSh::qColorSpec colour(rt.arg(3) | 0xFF000000u);
   qSh::qBitmap* b = newBitmap(w, h, colour, uint8_t(rt.arg(4)));
@@ -268,7 +265,7 @@ void createBitmap(ScriptRuntime& rt) {
 void releaseBitmap(ScriptRuntime& rt) { handles().destroy(HandleKind::Bitmap, rt.arg(1)); }
 
 void objectBitmap(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   qSh::qBitmap* b = s ? s->getBitmap() : nullptr;
   if (!b) return rt.setResult(0);
   uint32_t handle = handles().handleOf(HandleKind::Bitmap, b);
@@ -280,11 +277,11 @@ void objectBitmap(ScriptRuntime& rt) {
 }
 
 void redrawObject(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->setDirty();
+  if (CSlotSprite* s = slotObject(rt, 1)) s->setDirty();
 }
 
 void giveBitmap(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s) return;
   if (rt.arg(2) == 0) return s->setImage(nullptr, nullptr);
   qSh::qBitmap* b = bitmap(rt.arg(2));
@@ -310,8 +307,8 @@ void fillBitmap(ScriptRuntime& rt) {
 }
 
 void captureUnder(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
-  int32_t w = word(rt, 2), h = word(rt, 3);
+  CSlotSprite* s = slotObject(rt, 1);
+  int32_t w = sarg(rt, 2), h = sarg(rt, 3);
   if (!s || !sensibleSide(w) || !sensibleSide(h) || !withinBudget(w, h) || !qSh::qApp::display)
     return rt.setResult(0);
   qSh::qBitmap* capture = captureLayerImage(qSh::qApp::display);
@@ -328,13 +325,13 @@ void fillAlpha(ScriptRuntime& rt) {
   qSh::qBitmap* b = bitmap(rt.arg(1));
   if (!b) return;
   qSh::qSize<short> size = b->getSize();
-  int x = std::max(0, word(rt, 3)), y = std::max(0, word(rt, 4));
+  int x = std::max(0, sarg(rt, 3)), y = std::max(0, sarg(rt, 4));
   if (x >= size.width() || y >= size.height()) return;
-  int w = word(rt, 5) < 0 ? size.width() : word(rt, 5);
-  int h = word(rt, 6) < 0 ? size.height() : word(rt, 6);
+  int w = sarg(rt, 5) < 0 ? size.width() : sarg(rt, 5);
+  int h = sarg(rt, 6) < 0 ? size.height() : sarg(rt, 6);
   w = std::min(w, size.width() - x);
   h = std::min(h, size.height() - y);
-  uint8_t value = uint8_t(std::clamp(word(rt, 2), 0, 255));
+  uint8_t value = uint8_t(std::clamp(sarg(rt, 2), 0, 255));
   if (!saveAlpha(rt, rt.arg(7), b, "217")) return;
   if (!b->getAlphaData()) {
     std::vector<uint8_t> opaque(pixelCount(b), 255);
@@ -363,16 +360,16 @@ void restoreAlpha(ScriptRuntime& rt) {
 }
 
 void scaleAlpha(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   qSh::qBitmap* b = s ? s->getBitmap() : nullptr;
-  if (!b || word(rt, 2) < 0) return;
+  if (!b || sarg(rt, 2) < 0) return;
   if (!saveAlpha(rt, rt.arg(3), b, "228")) return;
-  b->adjustAlpha(word(rt, 2) / 100.0);
+  b->adjustAlpha(sarg(rt, 2) / 100.0);
   s->setDirty();
 }
 
 void recolour(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   qSh::qBitmap* b = s ? s->getBitmap() : nullptr;
   if (!b || !b->getAlphaMap()) return;
   qSh::qAlphaMap* shape = b->getAlphaMap();
@@ -380,7 +377,7 @@ void recolour(ScriptRuntime& rt) {
   qSh::qBitmap::setAlphaMap(b, nullptr);
   // Opaque pixels: a colour of alpha 0 would mark every pixel as the
   // transparent key, and the shape comes from the alpha plane anyway.
-  b->fill(qSh::qColorSpec::colorFromHLS(word(rt, 2), word(rt, 4), word(rt, 3), 255), qSh::qRect<short>(b->getSize()));
+  b->fill(qSh::qColorSpec::colorFromHLS(sarg(rt, 2), sarg(rt, 4), sarg(rt, 3), 255), qSh::qRect<short>(b->getSize()));
   qSh::qBitmap::setAlphaMap(b, shape);
   shape->release();
   s->bitMapChanged();
@@ -389,24 +386,24 @@ void recolour(ScriptRuntime& rt) {
 // Transforms
 
 void scaleObject(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->scale({word(rt, 2) / 100.0, word(rt, 3) / 100.0});
+  if (CSlotSprite* s = slotObject(rt, 1)) s->scale({sarg(rt, 2) / 100.0, sarg(rt, 3) / 100.0});
 }
 void rotateObject(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->rotate(word(rt, 2));
+  if (CSlotSprite* s = slotObject(rt, 1)) s->rotate(sarg(rt, 2));
 }
 void scaleRotateObject(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->scaleRotate({word(rt, 2) / 100.0, word(rt, 3) / 100.0}, word(rt, 4));
+  if (CSlotSprite* s = slotObject(rt, 1)) s->scaleRotate({sarg(rt, 2) / 100.0, sarg(rt, 3) / 100.0}, sarg(rt, 4));
 }
 
 // Fades
 
 void fadeOut(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (s && !spriteFader::current()) spriteFader::start(s, rt.arg(2), 255, 0, false, true);
 }
 
 void fade(ScriptRuntime& rt) {
-  CSlotSprite* first = object(rt, 6);
+  CSlotSprite* first = slotObject(rt, 6);
   if (!first || spriteFader::current()) return;
   spriteFader* fader = spriteFader::start(first, rt.arg(3), uint8_t(rt.arg(4)), uint8_t(rt.arg(5)), rt.arg(1) == 1,
                                           rt.arg(2) != 0);

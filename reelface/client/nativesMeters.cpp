@@ -48,8 +48,6 @@ MoneyState& money() {
   return state;
 }
 
-uint32_t arg(ScriptRuntime& runtime, uint32_t word) { return runtime.arg(word); }
-int32_t sarg(ScriptRuntime& runtime, uint32_t word) { return int32_t(runtime.arg(word)); }
 MachineVariables& vars() { return clientModule().vars; }
 
 int payLineCount() { return std::clamp(vars().getSigned(mvPayLineCount), 0, kMaxPayLines); }

@@ -28,14 +28,11 @@ constexpr uint32_t kSpinRandomCount = 20;
 constexpr int32_t kRedrawRecordsCode = 140;
 constexpr char kLetters[] = {'6', '8', '1'};
 
-uint32_t arg(ScriptRuntime& runtime, uint32_t word) { return runtime.arg(word); }
-
 // The reel at an index of the machine's reels; null outside them.
 CReel* reelAt(uint32_t index) {
   std::vector<CReel*> const& reels = machineReels();
   return index < reels.size() ? reels[index] : nullptr;
 }
-int32_t sarg(ScriptRuntime& runtime, uint32_t word) { return int32_t(runtime.arg(word)); }
 
 SpinRecord const* oldestRecord() {
   auto const& results = clientModule().results;
@@ -327,7 +324,7 @@ void objectOverCell(ScriptRuntime& runtime) {
   CReel* reel = reelAt(arg(runtime, 1));
   int32_t row = sarg(runtime, 2);
   ReelSymbolSprite* sprite = reel && row >= 0 && row <= 2 ? reel->rowSprite(row) : nullptr;
-  CSlotSprite* object = findSlotSprite(static_cast<int16_t>(arg(runtime, 3)));
+  CSlotSprite* object = slotObject(runtime, 3);
   if (!sprite || !object) return;
   object->setImage(sprite->getBitmap(), nullptr);
   qSh::qPoint<short> at = sprite->getPosition();

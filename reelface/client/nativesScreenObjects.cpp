@@ -31,9 +31,6 @@ namespace {
 
 using Point = qSh::qPoint<short>;
 
-int32_t word(ScriptRuntime& rt, uint32_t i) { return int32_t(rt.arg(i)); }
-int16_t half(ScriptRuntime& rt, uint32_t i) { return int16_t(rt.arg(i)); }
-CSlotSprite* object(ScriptRuntime& rt, uint32_t i) { return findSlotSprite(half(rt, i)); }
 // The list of a list native: W1 words at the reference in W2.
 std::optional<std::vector<int32_t>> listArgument(ScriptRuntime& rt, char const* native) {
   return readScriptWords(rt, rt.arg(2), std::min(rt.arg(1), uint32_t(kMaxListWords)), native);
@@ -169,40 +166,40 @@ void designYOnDisplay(ScriptRuntime& rt) {
   rt.setResult(uint32_t(int32_t(int16_t(half(rt, 1) + artCentring().y()))));
 }
 void isEnabled(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s && s->isEnabled() ? 1 : 0);
 }
 void isVisible(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s && (s->stateFlags() & ssVisible) ? 1 : 0);
 }
 void objectWidth(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s ? uint32_t(sizeOf(s).width()) : 0);
 }
 void objectHeight(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s ? uint32_t(sizeOf(s).height()) : 0);
 }
 void objectX(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s) return rt.setResult(0);
   int x = s->getPosition().x() - ((s->typeFlags() & stWindowPlaced) ? 0 : screenOffset().x());
   rt.setResult(uint32_t(int32_t(x)));
 }
 void objectY(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s) return rt.setResult(0);
   int y = s->getPosition().y() - ((s->typeFlags() & stWindowPlaced) ? 0 : screenOffset().y());
   rt.setResult(uint32_t(int32_t(y)));
 }
-void objectExists(ScriptRuntime& rt) { rt.setResult(object(rt, 1) ? 1 : 0); }
+void objectExists(ScriptRuntime& rt) { rt.setResult(slotObject(rt, 1) ? 1 : 0); }
 void designX(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s ? uint32_t(int32_t(s->designPoint(variantColumn(letter())).x())) : 0);
 }
 void designY(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   rt.setResult(s ? uint32_t(int32_t(s->designPoint(variantColumn(letter())).y())) : 0);
 }
 void screenOffsetX(ScriptRuntime& rt) { rt.setResult(uint32_t(int32_t(screenOffset().x()))); }
@@ -214,7 +211,7 @@ void viewOffset(ScriptRuntime& rt) {
 }
 void verticalPlacement(ScriptRuntime& rt) { rt.setResult(uint32_t(int32_t(artCentringOffset(letter(), 2)))); }
 void pictureSize(ScriptRuntime& rt) {
-  qSh::qBitmap* b = loadScreenPicture(uint16_t(rt.arg(1)), word(rt, 2), 0, false);
+  qSh::qBitmap* b = loadScreenPicture(uint16_t(rt.arg(1)), sarg(rt, 2), 0, false);
   if (!b) return;  // word 63 stays as it was
   qSh::qSize<short> size = b->getSize();
   b->release();
@@ -223,7 +220,7 @@ void pictureSize(ScriptRuntime& rt) {
 void lastShiftX(ScriptRuntime& rt) { rt.setResult(uint32_t(int32_t(lastScreenShift().x()))); }
 void lastShiftY(ScriptRuntime& rt) { rt.setResult(uint32_t(int32_t(lastScreenShift().y()))); }
 void designPositions(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s) return;
   std::array<int32_t, 6> out{};
   for (int c = 0; c < 3; ++c) {
@@ -249,11 +246,11 @@ void showList(ScriptRuntime& rt) {
 void showObjects(ScriptRuntime& rt) { forEachObject(argumentsFrom(rt, 2), 0, showOne, rt.arg(1) & 1); }
 void enableObjects(ScriptRuntime& rt) { forEachObject(argumentsFrom(rt, 2), 0, enableOne, rt.arg(1) & 1); }
 void setObjectPriority(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (s && s->getPriority() != half(rt, 2)) s->setPriority(half(rt, 2));
 }
 void linkObject(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->setLinkId(half(rt, 2));
+  if (CSlotSprite* s = slotObject(rt, 1)) s->setLinkId(half(rt, 2));
 }
 
 // Pictures
@@ -267,7 +264,7 @@ void setPictureFromList(ScriptRuntime& rt) {
   if (auto w = listArgument(rt, "28")) applyPicture(*w, true);
 }
 void setPictureAnchored(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 3);
+  CSlotSprite* s = slotObject(rt, 3);
   if (!s || !(s->typeFlags() & (stPictureFromArchive | stMachineButton))) return;
   uint16_t suitcase = uint16_t(rt.arg(1));
   int16_t picture = half(rt, 2);
@@ -293,20 +290,20 @@ void flushPictures(ScriptRuntime& rt) { flush(half(rt, 1), argumentsFrom(rt, 2),
 void reloadArchive(ScriptRuntime& rt) { reload(rt, false, "133"); }
 void reloadArchiveA(ScriptRuntime& rt) { reload(rt, true, "157"); }
 void setTextBackdrop(ScriptRuntime& rt) {
-  auto* text = dynamic_cast<CTextSprite*>(object(rt, 1));
+  auto* text = dynamic_cast<CTextSprite*>(slotObject(rt, 1));
   if (!text) return;
-  qSh::qBitmap* b = loadScreenPicture(uint16_t(rt.arg(2)), word(rt, 3), 0, false);
+  qSh::qBitmap* b = loadScreenPicture(uint16_t(rt.arg(2)), sarg(rt, 3), 0, false);
   if (!b) return;
   text->setBackdrop(b);
   b->release();
 }
 void setButtonImages(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   auto* button = s && (s->typeFlags() & stMachineButton) ? dynamic_cast<CBtnSprite*>(s) : nullptr;
   if (button) button->setImages(uint16_t(rt.arg(2)), half(rt, 3), half(rt, 4), half(rt, 5));
 }
 void addOverlay(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s) return;
   std::array<int32_t, 18> v{};
   for (size_t c = 0; c < 3; ++c)
@@ -314,7 +311,7 @@ void addOverlay(ScriptRuntime& rt) {
   overlay(s, uint16_t(rt.arg(2)), half(rt, 3), v);
 }
 void addOverlayPerVariant(ScriptRuntime& rt) {
-  CSlotSprite* s = object(rt, 1);
+  CSlotSprite* s = slotObject(rt, 1);
   if (!s || rt.arg(5) != 18) return;
   auto w = readScriptWords(rt, rt.arg(4), 18, "210");
   if (!w) return;
@@ -323,10 +320,10 @@ void addOverlayPerVariant(ScriptRuntime& rt) {
   overlay(s, uint16_t(rt.arg(2)), half(rt, 3), v);
 }
 void clearOverlays(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->clearOverlays();
+  if (CSlotSprite* s = slotObject(rt, 1)) s->clearOverlays();
 }
 void hideOverlays(ScriptRuntime& rt) {
-  if (CSlotSprite* s = object(rt, 1)) s->setOverlaysHidden(rt.arg(2) != 0);
+  if (CSlotSprite* s = slotObject(rt, 1)) s->setOverlaysHidden(rt.arg(2) != 0);
 }
 
 // Position and movement
@@ -355,13 +352,13 @@ void toDesignPositions(ScriptRuntime& rt) {
 }
 void placeRelative(ScriptRuntime& rt) {
   uint32_t mode = rt.arg(1);
-  CSlotSprite* moved = object(rt, 2);
+  CSlotSprite* moved = slotObject(rt, 2);
   if (!moved) return;
   if (mode == 0x200) {
-    moved->anchorToReel(word(rt, 3), word(rt, 4), letter(), 2);
+    moved->anchorToReel(sarg(rt, 3), sarg(rt, 4), letter(), 2);
     return;
   }
-  CSlotSprite* ref = object(rt, 3);
+  CSlotSprite* ref = slotObject(rt, 3);
   if (!ref) return;
   qSh::qSize<short> m = sizeOf(moved), r = sizeOf(ref);
   Point at = machinePosition(ref);
@@ -369,8 +366,8 @@ void placeRelative(ScriptRuntime& rt) {
   int x;
   switch (mode) {
     case 0x100: {
-      CSlotSprite* third = word(rt, 4) == -1 ? nullptr : object(rt, 4);
-      if (word(rt, 4) != -1 && !third) return;
+      CSlotSprite* third = sarg(rt, 4) == -1 ? nullptr : slotObject(rt, 4);
+      if (sarg(rt, 4) != -1 && !third) return;
       int thirdWidth = third ? sizeOf(third).width() : 0;
       int left = (displayW() - r.width() - m.width() - thirdWidth - 4) / 2;
       placeAtMachinePosition(ref, left, at.y());
@@ -414,7 +411,7 @@ void shiftDesignPositions(ScriptRuntime& rt) {
 }
 void scrollScreen(ScriptRuntime& rt) {
   int16_t x = half(rt, 2);
-  int32_t y = word(rt, 3);
+  int32_t y = sarg(rt, 3);
   int clamp;
   if (rt.arg(1) == 0) {
     adjustViewOffset(int16_t(y), true);
@@ -422,10 +419,10 @@ void scrollScreen(ScriptRuntime& rt) {
     clamp = placeMachineScreen(Point(short(x + off.x()), short(y + off.y())), letter(), displaySizeCode(), false);
   } else {
     viewOffset(rt);
-    int32_t before = word(rt, ScriptRuntime::kCountWord);
+    int32_t before = sarg(rt, ScriptRuntime::kCountWord);
     adjustViewOffset(int16_t(y - before), true);
     viewOffset(rt);
-    int32_t now = word(rt, ScriptRuntime::kCountWord);
+    int32_t now = sarg(rt, ScriptRuntime::kCountWord);
     clamp = placeMachineScreen(Point(x, short(artCentringOffset(letter(), 2) + now + y)), letter(), displaySizeCode(),
                                false);
   }
@@ -437,7 +434,7 @@ void switchArt(ScriptRuntime& rt) {
   m.smallerArtButton = half(rt, 3);
   CatalogRow const* row = currentMachineRow();
   if (!m.layout || !row || row->machineId / 1000 == 5) return;
-  if (int32_t direction = word(rt, 1); direction != 0) {
+  if (int32_t direction = sarg(rt, 1); direction != 0) {
     char now = letter();
     switchArtVariant(direction > 0 ? (now == '6' ? '8' : 0) : (now == '1' ? '8' : now == '8' ? '6' : 0), true, true);
   }
@@ -456,7 +453,7 @@ void createPicture(ScriptRuntime& rt) {
   makeElementSprite(e, cache);
 }
 void createButton(ScriptRuntime& rt) {
-  delete object(rt, 3);
+  delete slotObject(rt, 3);
   ButtonElement b{};
   b.head = LayoutElement{half(rt, 1), half(rt, 2), half(rt, 3), half(rt, 4), half(rt, 5), half(rt, 6),
                          half(rt, 7), half(rt, 8), half(rt, 9), half(rt, 10), stMachineButton};

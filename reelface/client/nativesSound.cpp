@@ -32,8 +32,6 @@ constexpr int32_t kMaxCoordinate = 32767;
 // A cue text names few sounds; more than this is no cue text.
 constexpr size_t kMaxCues = 4096;
 
-uint32_t arg(ScriptRuntime& runtime, uint32_t word) { return runtime.arg(word); }
-int32_t sarg(ScriptRuntime& runtime, uint32_t word) { return int32_t(runtime.arg(word)); }
 HandleTable& handles() { return nativeRegistries().handles; }
 
 bool gameSoundsOn() { return screenClient().soundOptionBits() & kGameSoundsBit; }

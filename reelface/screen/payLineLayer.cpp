@@ -7,6 +7,7 @@
 // pixels, so the clear ones between the lines cost nothing.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -121,31 +122,42 @@ void payLinesLayer::drawStroke(Canvas& canvas, std::vector<Segment> const& path,
   // through the middle of the line's label.
   double const down = lineWidth / 2.0;
   int const reach = static_cast<int>(std::ceil(outer)) + 1;
-  // The band ends square at the layer's sides (the labels stand beyond them).
-  size_t const w = size_t(canvas.width()), h = size_t(canvas.height());
-  std::vector<uint8_t> edge(w * h), band(w * h);
-  int top = int(h), bottom = 0;
-  for (auto const& [a, b] : path) {
+  // The band ends square at the layer's sides (the labels stand beyond
+  // them). Coverage is gathered over the stroke's own box only.
+  int const w = canvas.width(), h = canvas.height();
+  auto const box = [&](Segment const& segment) {
+    auto const& [a, b] = segment;
+    return std::array<int, 4>{std::max(0, int(std::floor(std::min<double>(a.x(), b.x()) - reach))),
+                              std::max(0, int(std::floor(std::min<double>(a.y(), b.y()) + down - reach))),
+                              std::min(w, int(std::ceil(std::max<double>(a.x(), b.x()) + reach))),
+                              std::min(h, int(std::ceil(std::max<double>(a.y(), b.y()) + down + reach)))};
+  };
+  std::array<int, 4> whole = box(path.front());
+  for (Segment const& segment : path) {
+    std::array<int, 4> const b = box(segment);
+    whole = {std::min(whole[0], b[0]), std::min(whole[1], b[1]), std::max(whole[2], b[2]), std::max(whole[3], b[3])};
+  }
+  int const left = whole[0], top = whole[1], boxWidth = whole[2] - left, boxHeight = whole[3] - top;
+  if (boxWidth <= 0 || boxHeight <= 0) return;
+  std::vector<uint8_t> edge(size_t(boxWidth) * size_t(boxHeight)), band(edge.size());
+  for (Segment const& segment : path) {
+    auto const& [a, b] = segment;
     double ax = a.x(), ay = a.y() + down, bx = b.x(), by = b.y() + down;
-    int x0 = std::max(0, int(std::floor(std::min(ax, bx) - reach)));
-    int x1 = std::min(int(w), int(std::ceil(std::max(ax, bx) + reach)));
-    int y0 = std::max(0, int(std::floor(std::min(ay, by) - reach)));
-    int y1 = std::min(int(h), int(std::ceil(std::max(ay, by) + reach)));
-    top = std::min(top, y0), bottom = std::max(bottom, y1);
+    auto const [x0, y0, x1, y1] = box(segment);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         double d2 = segmentDistance2(x + 0.5, y + 0.5, ax, ay, bx, by);
         if (d2 >= reach2) continue;
         double d = std::sqrt(d2);
-        size_t i = size_t(y) * w + size_t(x);
+        size_t i = size_t(y - top) * size_t(boxWidth) + size_t(x - left);
         edge[i] = std::max(edge[i], coverage(outer, d));
         band[i] = std::max(band[i], coverage(half, d));
       }
   }
   for (auto [bytes, paint] : {std::pair{&edge, edgeColour(colour)}, std::pair{&band, colour}})
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < int(w); ++x)
-        if (uint8_t cover = (*bytes)[size_t(y) * w + size_t(x)]) canvas.paint(x, y, paint, cover);
+    for (int y = 0; y < boxHeight; ++y)
+      for (int x = 0; x < boxWidth; ++x)
+        if (uint8_t cover = (*bytes)[size_t(y) * size_t(boxWidth) + size_t(x)]) canvas.paint(left + x, top + y, paint, cover);
 }
 
 void payLinesLayer::drawFrame(Canvas& canvas, qSh::qRect<short> cell, qSh::qColorSpec colour) const {

@@ -38,7 +38,8 @@ class HostingTest : public LobbyProgramTest {
     LobbyProgramTest::SetUp();
     std::filesystem::create_directories(prefsFolder() / "Lobby");
     std::ofstream(prefsFolder() / "Lobby" / "addon3hosting.txt")
-        << "2\n50\n" << game("lobbytestgame", "Test Game") << game("nosuchgame", "Missing Game");
+        << "3\n50\n" << game("lobbytestgame", "Test Game") << game("nosuchgame", "Missing Game")
+        << game("testmodule", "No Game");
     installTestPackage();
   }
   static std::string game(std::string const& module, std::string const& title) {
@@ -170,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
     Hosting, StartFailureTest,
     ::testing::Values(failure{"nostart1", "Test Game", "The test game cannot start."},  // the game's own last text
                       failure{"silent1", "Test Game", "Failed to load game module lobbytestgame."},
-                      failure{"guest31", "Missing Game", "Error: Couldn't find the game module nosuchgame."}),
+                      failure{"guest31", "Missing Game", "Error: Couldn't find the game module nosuchgame."},
+                      // a module without a game entry point
+                      failure{"guest32", "No Game", "Failed to load game module testmodule."}),
     [](auto const& info) { return std::string(info.param.user); });
 
 struct modeCase {

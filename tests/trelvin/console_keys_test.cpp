@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -41,8 +44,19 @@ struct pseudoTerminal {
     ::tcgetattr(slave, &t);
     return t;
   }
-  // Waits until the terminal has passed on what was typed.
-  void settle() const { ::usleep(20000); }
+  // Waits until the terminal holds `count` typed bytes for the reader (the
+  // line discipline passes them on in a kernel worker), or ten seconds.
+  bool holds(int count) const {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      int waiting = 0;
+      if (::ioctl(slave, FIONREAD, &waiting) != 0) return false;
+      if (waiting >= count) return true;
+      pollfd readable{slave, POLLIN, 0};
+      ::poll(&readable, 1, 10);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
 
   int master = -1, slave = -1;
 };
@@ -59,7 +73,7 @@ TEST(ConsoleKeys, TheTerminalIsRawWhileReadAndGetsItsSettingsBack) {
   EXPECT_EQ(keys.readWaiting([&](char c) { got += c; }), 0);  // nothing typed: no wait
   EXPECT_FALSE(isCooked(terminal.settings()));
   terminal.type("hi\r\x1b");
-  terminal.settle();
+  ASSERT_TRUE(terminal.holds(4));
   EXPECT_EQ(keys.readWaiting([&](char c) { got += c; }), 4);
   EXPECT_EQ(got, "hi\r\x1b") << "each key as typed, without waiting for a line";
   // Nothing was echoed back to the terminal.
@@ -139,8 +153,9 @@ TEST_F(ConsoleKeysApp, EachKeystrokeIsPostedAsAKeyboardEvent) {
   keyRecorder recorder;
   qSh::qEvent::addHandler(recorder);
   consoleKeys keys(terminal.slave);
+  EXPECT_EQ(keys.postWaiting(), 0);  // the terminal turns raw: what is typed now is there at once
   terminal.type("q ");
-  terminal.settle();
+  ASSERT_TRUE(terminal.holds(2));
   EXPECT_EQ(keys.postWaiting(), 2);
   app().handleEvent();
   EXPECT_EQ(recorder.keys, "q ");

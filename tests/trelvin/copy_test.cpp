@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "qAlphaMap.h"
 #include "qBitmap.h"
@@ -315,6 +316,38 @@ TEST(CopyFrom, AlphaPlaneOntoSixteenBitsMatchesTheGeneralRoutine) {
     fast->release();
     s->release();
   }
+}
+
+// Copies in one format without alpha take whole blocks of pixels at a time
+// (a block with no keyed pixel is stored as it is); every width and every
+// place of a keyed pixel, inside a block or in the row's tail, must give
+// what the per-pixel rule gives.
+TEST(CopyFrom, OpaqueCopiesInOneFormatMatchThePerPixelRule) {
+  std::mt19937 random(17);
+  for (int width : {1, 7, 16, 64, 65, 130, 200})
+    for (int keyedEvery : {0, 1, 3, 97}) {
+      std::vector<uint32_t> src16(width), src32(width), dst16(width), dst32(width);
+      for (int x = 0; x < width; ++x) {
+        bool keyed = keyedEvery && (x * 7 + width) % keyedEvery == 0;
+        src16[x] = (random() & 0x7FFF) | (keyed ? 0x8000 : 0);
+        src32[x] = keyedEvery ? random() : random() | 0xFF000000u;  // any top byte, or opaque
+        dst16[x] = random() & 0xFFFF;
+        dst32[x] = random();
+      }
+      for (auto [format, src, dst] : {std::tuple{qBitmap::pf16Bit, &src16, &dst16},
+                                      std::tuple{qBitmap::pf32Bit, &src32, &dst32}}) {
+        qBitmap* s = rowBitmap(format, *src);
+        qBitmap* d = rowBitmap(format, *dst);
+        copyRow(d, s);
+        for (int x = 0; x < width; ++x) {
+          uint32_t v = (*src)[x];
+          uint32_t expected = format == qBitmap::pf32Bit ? v | 0xFF000000u : (v & 0x8000) ? (*dst)[x] : v;
+          ASSERT_EQ(rawPixel(d, x), expected) << "format " << format << " width " << width << " x " << x;
+        }
+        d->release();
+        s->release();
+      }
+    }
 }
 
 TEST(CopyFrom, EightBitThroughTheLookup) {

@@ -13,7 +13,7 @@ using namespace qSh;
 
 namespace {
 
-constexpr short kWidth = 70, kHeight = 12;
+constexpr short kWidth = 100, kHeight = 12;
 
 // Mostly clear ARGB words: slanted bands with soft edges (opaque middles,
 // partial alpha beside them), a level opaque stretch, single specks, a run
@@ -25,8 +25,9 @@ std::vector<uint32_t> sparsePixels() {
     if (x >= 0 && x < kWidth) pixels[std::size_t(y) * kWidth + x] = alpha << 24 | (random() & 0xFFFFFFu);
   };
   for (int y = 0; y < kHeight; ++y) {
-    // A narrow band blends whole, a wide one's middle is copied.
-    for (auto [band, half] : {std::pair{5, 2}, std::pair{30, 6}}) {
+    // A narrow band blends whole; a wide one's middle, longer than the
+    // shortest run the picture copies, is copied.
+    for (auto [band, half] : {std::pair{5, 2}, std::pair{30, 18}}) {
       int middle = band + 2 * y;
       set(middle - half - 1, y, 1 + random() % 254);
       for (int x = middle - half; x <= middle + half; ++x) set(x, y, 255);

@@ -1,11 +1,11 @@
 #pragma once
 // A 32-bit picture with straight alpha laid over a scene (lines and
 // frames), kept as the runs of its painted pixels row by row: runs of
-// opaque pixels, which a 16-bit target takes as they are, kept ready in
-// its format, and runs of the others, which blend. Drawn onto a bitmap it
-// skips the clear pixels and copies the opaque ones, where a bitmap of the
-// same picture blends every pixel of the area; what it draws is exactly
-// what copyFrom draws from that bitmap.
+// opaque pixels, which a 16-bit target takes as they are, and runs of the
+// others, which blend; both kept ready for 16-bit targets too. Drawn onto a
+// bitmap it skips the clear pixels and copies the opaque ones, where a
+// bitmap of the same picture blends every pixel of the area; what it draws
+// is exactly what copyFrom draws from that bitmap.
 
 #include <cstdint>
 #include <vector>
@@ -31,15 +31,17 @@ class qSparsePicture {
   void drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const;
 
  private:
-  static constexpr uint32_t kBlends = ~uint32_t(0);
   struct Run {
     int16_t x;
     int16_t length;
+    bool copy;         // all opaque
     uint32_t first;    // index of its first pixel in pixels_
-    uint32_t first16;  // of an opaque run, in pixels16_; kBlends for the others
+    uint32_t first16;  // in pixels16_ when copied, else in planes_
   };
   // The painted pixels from x to end of a row, split at its long runs of opaque ones.
   void addRuns(uint32_t const* row, int x, int end);
+  // The four planes of a run that blends, onto the end of planes_.
+  void addPlanes(uint32_t const* pixels, int count);
   // The runs of a row, in x order: rows_[y] to rows_[y + 1].
   Run const* rowBegin(int y) const { return runs_.data() + rows_[std::size_t(y)]; }
   Run const* rowEnd(int y) const { return runs_.data() + rows_[std::size_t(y) + 1]; }
@@ -51,7 +53,10 @@ class qSparsePicture {
   std::vector<Run> runs_;
   std::vector<uint32_t> rows_;
   std::vector<uint32_t> pixels_;
+  // For 16-bit targets: the opaque runs' RGB555 pixels, and the other runs'
+  // pixels as planes of red, green, blue and alpha bytes, each a run long.
   std::vector<uint16_t> pixels16_;
+  std::vector<uint8_t> planes_;
 };
 
 }  // namespace qSh

@@ -1,4 +1,4 @@
-// The AVX2 build of the row blend; this file alone is compiled for AVX2
+// The AVX2 build of the row blends and copies; this file alone is compiled for AVX2
 // and runs only where the processor has it.
 
 #include "qBlendRow.h"
@@ -13,6 +13,8 @@ struct Avx2 {
   static V load(void const* p) { return _mm256_loadu_si256(static_cast<V const*>(p)); }
   static void store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
   // Eight 16-bit values into 32-bit lanes and back (the values fit 16 bits).
+  // Sixteen bytes into 16-bit lanes.
+  static V load8(uint8_t const* p) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p))); }
   static V load16(uint16_t const* p) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
   }
@@ -26,6 +28,9 @@ struct Avx2 {
   static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
   static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V srl16(V a, int n) { return _mm256_srli_epi16(a, n); }
+  static V sra16(V a, int n) { return _mm256_srai_epi16(a, n); }
+  static V sll16(V a, int n) { return _mm256_slli_epi16(a, n); }
+  static V cmpeq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
   static V srl32(V a, int n) { return _mm256_srli_epi32(a, n); }
   static V sll32(V a, int n) { return _mm256_slli_epi32(a, n); }
   static V cmpeq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
@@ -51,6 +56,18 @@ void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count) {
 
 void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count) {
   blendRow16Vector<Avx2>(dst, src, count);
+}
+
+void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count) {
+  copyRowOpaqueVector<Avx2>(dst, src, count);
+}
+
+void copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count) {
+  copyRowKeyed16Vector<Avx2>(dst, src, count);
+}
+
+void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+  blendRow16PlanesVector<Avx2>(dst, planes, plane, count);
 }
 
 }  // namespace qSh

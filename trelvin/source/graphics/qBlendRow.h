@@ -3,7 +3,9 @@
 // written once over a small set of vector operations and compiled for each
 // instruction set (internal linkage, so the builds never mix).
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 namespace qSh {
@@ -128,6 +130,99 @@ inline void blendRow16Vector(uint16_t* dst, uint32_t const* src, int count) {
     Ops::store16(dst + x, result);
   }
   blendRow16Scalar(dst + x, src + x, count - x);
+}
+
+// Opaque copies at the speed of a plain copy: every word made opaque, and
+// every RGB555 pixel without bit 15 stored (the others leave the
+// destination). A vector of pixels none of which is keyed, an opaque
+// picture's every vector, is stored without reading the destination.
+template <typename Ops>
+inline void copyRowOpaqueVector(uint32_t* dst, uint32_t const* src, int count) {
+  typename Ops::V const top = Ops::set32(int(0xFF000000u));
+  int x = 0;
+  for (; x + Ops::lanes <= count; x += Ops::lanes) Ops::store(dst + x, Ops::or_(Ops::load(src + x), top));
+  for (; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
+}
+
+// One vector of RGB555 pixels stored over the destination but where keyed.
+template <typename Ops>
+inline void storeKeyed16(uint16_t* dst, typename Ops::V p) {
+  typename Ops::V keyed = Ops::sra16(p, 15);
+  Ops::store(dst, Ops::or_(Ops::and_(keyed, Ops::load(dst)), Ops::andnot(keyed, p)));
+}
+
+template <typename Ops>
+inline void copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) {
+  using V = typename Ops::V;
+  constexpr int pixels = 2 * Ops::lanes;
+  int x = 0;
+  // Four vectors at a time: one test for the four keeps the loop as short
+  // as a plain copy's.
+  for (; x + 4 * pixels <= count; x += 4 * pixels) {
+    V const a = Ops::load(src + x), b = Ops::load(src + x + pixels);
+    V const c = Ops::load(src + x + 2 * pixels), d = Ops::load(src + x + 3 * pixels);
+    if (Ops::movemask(Ops::sra16(Ops::or_(Ops::or_(a, b), Ops::or_(c, d)), 15)) == 0) {
+      Ops::store(dst + x, a);
+      Ops::store(dst + x + pixels, b);
+      Ops::store(dst + x + 2 * pixels, c);
+      Ops::store(dst + x + 3 * pixels, d);
+    } else {
+      storeKeyed16<Ops>(dst + x, a);
+      storeKeyed16<Ops>(dst + x + pixels, b);
+      storeKeyed16<Ops>(dst + x + 2 * pixels, c);
+      storeKeyed16<Ops>(dst + x + 3 * pixels, d);
+    }
+  }
+  for (; x + pixels <= count; x += pixels) storeKeyed16<Ops>(dst + x, Ops::load(src + x));
+  for (; x < count; ++x)
+    if (!(src[x] & 0x8000)) dst[x] = src[x];
+}
+
+// lerp A onto RGB555 pixels from a picture kept for them as four planes of
+// bytes, `plane` bytes apart: red, green, blue and alpha. The destination's
+// channels are widened to eight bits (top bits repeated) and blended as
+// (colour x w + destination x (256 - w)) >> 8, the 32-bit row blend, with
+// alpha 255 weighing 256 so that an opaque pixel comes out as its colour;
+// a further >> 3 gives the RGB555 channel. Under a clear pixel the
+// destination stays as it was, bit 15 included.
+template <typename Ops>
+inline typename Ops::V blendPlanesVector(typename Ops::V d, uint8_t const* planes, std::ptrdiff_t plane) {
+  using V = typename Ops::V;
+  V const alpha = Ops::load8(planes + 3 * plane);
+  V const isClear = Ops::cmpeq16(alpha, Ops::zero());
+  if (Ops::movemask(isClear) == Ops::allOnes) return d;
+  // alpha 255 counts as 256: one more where the comparison gives -1.
+  V const weight = Ops::sub16(alpha, Ops::cmpeq16(alpha, Ops::set16(255)));
+  V const rest = Ops::sub16(Ops::set16(256), weight);
+  auto channel = [&](int shift, int index) {
+    V c = Ops::and_(Ops::srl16(d, shift), Ops::set16(31));
+    V wide = Ops::or_(Ops::sll16(c, 3), Ops::srl16(c, 2));
+    V sum = Ops::add16(Ops::mul16(Ops::load8(planes + index * plane), weight), Ops::mul16(wide, rest));
+    return Ops::sll16(Ops::srl16(sum, 11), shift);
+  };
+  V const blended = Ops::or_(Ops::or_(channel(10, 0), channel(5, 1)), channel(0, 2));
+  return Ops::or_(Ops::and_(isClear, d), Ops::andnot(isClear, blended));
+}
+
+// A row of at least a vector's width ends with a vector blended from the
+// destination as it was and stored last, over pixels the loop has already
+// given the same values. A shorter row is blended in a copy of its own,
+// reading the planes a vector's width past their end.
+template <typename Ops>
+inline void blendRow16PlanesVector(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+  using V = typename Ops::V;
+  constexpr int pixels = 2 * Ops::lanes;
+  if (count < pixels) {
+    uint16_t row[pixels] = {};
+    std::memcpy(row, dst, std::size_t(count) * 2);
+    Ops::store(row, blendPlanesVector<Ops>(Ops::load(row), planes, plane));
+    std::memcpy(dst, row, std::size_t(count) * 2);
+    return;
+  }
+  int const last = count - pixels;
+  V const end = blendPlanesVector<Ops>(Ops::load(dst + last), planes + last, plane);
+  for (int x = 0; x < last; x += pixels) Ops::store(dst + x, blendPlanesVector<Ops>(Ops::load(dst + x), planes + x, plane));
+  Ops::store(dst + last, end);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ namespace qSh {
 
 void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count);
 void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count);
+void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count);
+void copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count);
+void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
 
 namespace {
 
@@ -15,6 +18,10 @@ struct Sse2 {
   static V load(void const* p) { return _mm_loadu_si128(static_cast<V const*>(p)); }
   static void store(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
   // Four 16-bit values into 32-bit lanes and back (the values fit 16 bits).
+  // Eight bytes into 16-bit lanes.
+  static V load8(uint8_t const* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<V const*>(p)), _mm_setzero_si128());
+  }
   static V load16(uint16_t const* p) {
     return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<V const*>(p)), _mm_setzero_si128());
   }
@@ -28,6 +35,9 @@ struct Sse2 {
   static V add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V srl16(V a, int n) { return _mm_srli_epi16(a, n); }
+  static V sra16(V a, int n) { return _mm_srai_epi16(a, n); }
+  static V sll16(V a, int n) { return _mm_slli_epi16(a, n); }
+  static V cmpeq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
   static V srl32(V a, int n) { return _mm_srli_epi32(a, n); }
   static V sll32(V a, int n) { return _mm_slli_epi32(a, n); }
   static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
@@ -63,6 +73,27 @@ void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count) {
     blendRow16LerpAAvx2(dst, src, count);
   else
     blendRow16Vector<Sse2>(dst, src, count);
+}
+
+void blendRow16Planes(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+  if (haveAvx2())
+    blendRow16PlanesAvx2(dst, planes, plane, count);
+  else
+    blendRow16PlanesVector<Sse2>(dst, planes, plane, count);
+}
+
+void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count) {
+  if (haveAvx2())
+    copyRowOpaqueAvx2(dst, src, count);
+  else
+    copyRowOpaqueVector<Sse2>(dst, src, count);
+}
+
+void copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count) {
+  if (haveAvx2())
+    copyRowKeyed16Avx2(dst, src, count);
+  else
+    copyRowKeyed16Vector<Sse2>(dst, src, count);
 }
 
 }  // namespace qSh

@@ -1,6 +1,7 @@
 #pragma once
-// Vectorised row blends for the hot compositing paths.
+// Vectorised row blends and copies for the hot compositing paths.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qSh {
@@ -13,5 +14,16 @@ void blendRowLerpA(uint32_t* dst, uint32_t const* src, int count);
 // (top bits repeated), blended and cut back to five; alpha 0 leaves the
 // pixel as it was, anything else clears its bit 15.
 void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count);
+// The same blend from a picture kept as four planes of bytes, `plane`
+// bytes apart: red, green, blue and alpha. The planes are read up to
+// kPlanesReadPast bytes past the alpha plane's end.
+constexpr int kPlanesReadPast = 16;
+void blendRow16Planes(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
+
+// Every word of the source made opaque (top byte 255).
+void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count);
+// Every RGB555 pixel of the source without bit 15; the keyed ones leave
+// the destination as it was.
+void copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count);
 
 }  // namespace qSh

@@ -12,9 +12,6 @@
 #include "qBmpConvert.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "qBlendSimd.h"
 #include "qPal8.h"
@@ -221,39 +218,18 @@ void copyTo32(BlitJob const& job) {
 
 // 32 <- 32, source without alpha: every word, made opaque.
 void opaque32to32(BlitJob const& job) {
-  int const width = job.width;
-  for (int y = 0; y < job.height; ++y) {
-    auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
-    auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
-  }
+  for (int y = 0; y < job.height; ++y)
+    copyRowOpaque(reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch),
+                  reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
 // 16 <- 16, neither side with alpha: every pixel without bit 15. Opaque
-// pictures (backgrounds above all) have no such pixel: eight pixels without
-// one are stored as they are, without reading the destination, so such a
-// copy runs at the speed of memcpy.
+// pictures (backgrounds above all) have no such pixel and are copied at the
+// speed of memcpy.
 void keyed16to16(BlitJob const& job) {
-  int const width = job.width;
-  for (int y = 0; y < job.height; ++y) {
-    auto const* src = reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch);
-    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 8 <= width; x += 8) {
-      __m128i const pixels = _mm_loadu_si128(reinterpret_cast<__m128i const*>(src + x));
-      __m128i const keyed = _mm_srai_epi16(pixels, 15);
-      auto* to = reinterpret_cast<__m128i*>(dst + x);
-      if (_mm_movemask_epi8(keyed) == 0) {
-        _mm_storeu_si128(to, pixels);
-      } else {
-        __m128i const kept = _mm_and_si128(keyed, _mm_loadu_si128(to));
-        _mm_storeu_si128(to, _mm_or_si128(kept, _mm_andnot_si128(keyed, pixels)));
-      }
-    }
-#endif
-    for (; x < width; ++x) dst[x] = (src[x] & 0x8000) ? dst[x] : src[x];
-  }
+  for (int y = 0; y < job.height; ++y)
+    copyRowKeyed16(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
+                   reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
 // 32 <- 16, source without alpha: bit-15 pixels skipped, the others widened.

@@ -51,6 +51,8 @@ qSparsePicture::qSparsePicture(uint32_t const* pixels, int width, int height, in
     }
     rows_[std::size_t(y) + 1] = static_cast<uint32_t>(runs_.size());
   }
+  // The row blend reads the planes a little past the last run's.
+  planes_.resize(planes_.size() + kPlanesReadPast);
   if (left < right)
     inked_ = {static_cast<short>(left), static_cast<short>(top), static_cast<short>(right - left),
               static_cast<short>(bottom - top)};
@@ -59,10 +61,14 @@ qSparsePicture::qSparsePicture(uint32_t const* pixels, int width, int height, in
 void qSparsePicture::addRuns(uint32_t const* row, int x, int end) {
   auto add = [&](int from, int to, bool copy) {
     if (from >= to) return;
-    runs_.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to - from), static_cast<uint32_t>(pixels_.size()),
-                     copy ? static_cast<uint32_t>(pixels16_.size()) : kBlends});
+    runs_.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to - from), copy,
+                     static_cast<uint32_t>(pixels_.size()),
+                     static_cast<uint32_t>(copy ? pixels16_.size() : planes_.size())});
     pixels_.insert(pixels_.end(), row + from, row + to);
-    if (copy) std::transform(row + from, row + to, std::back_inserter(pixels16_), to555);
+    if (copy)
+      std::transform(row + from, row + to, std::back_inserter(pixels16_), to555);
+    else
+      addPlanes(row + from, to - from);
   };
   int blendFrom = x;
   for (int at = x; at < end;) {
@@ -76,6 +82,14 @@ void qSparsePicture::addRuns(uint32_t const* row, int x, int end) {
     at = std::max(opaqueEnd, at + 1);
   }
   add(blendFrom, end, false);
+}
+
+void qSparsePicture::addPlanes(uint32_t const* pixels, int count) {
+  std::size_t const at = planes_.size(), plane = std::size_t(count);
+  planes_.resize(at + 4 * plane);
+  constexpr int kShifts[4] = {16, 8, 0, 24};  // red, green, blue, alpha
+  for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t i = 0; i < plane; ++i) planes_[at + k * plane + i] = static_cast<uint8_t>(pixels[i] >> kShifts[k]);
 }
 
 void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const {
@@ -100,11 +114,12 @@ void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> co
       uint32_t const* source = pixels_.data() + run->first + skip;
       if (!to16)
         blendRowLerpA(reinterpret_cast<uint32_t*>(row) + from, source, to - from);
-      else if (run->first16 != kBlends)
+      else if (run->copy)
         std::memcpy(reinterpret_cast<uint16_t*>(row) + from, pixels16_.data() + run->first16 + skip,
                     std::size_t(to - from) * 2);
       else
-        blendRow16LerpA(reinterpret_cast<uint16_t*>(row) + from, source, to - from);
+        blendRow16Planes(reinterpret_cast<uint16_t*>(row) + from, planes_.data() + run->first16 + skip,
+                         run->length, to - from);
     }
   }
   target.unlockData();
