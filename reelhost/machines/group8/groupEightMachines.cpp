@@ -34,7 +34,7 @@ void fillCumulativeWeights(ReelStop* strips, uint32_t stride) {
 }  // namespace
 
 GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
-    : spec_(spec), freeSpinStrips_(data.freeSpinStrips) {
+    : spec_(spec) {
   fillCumulativeWeights(data.strips, spec.stride);
   if (data.freeSpinStrips) fillCumulativeWeights(data.freeSpinStrips, spec.stride);
   std::copy(std::begin(spec.lengths), std::end(spec.lengths), lengths_);
@@ -45,6 +45,8 @@ GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
   payLineReels = video::kReels;
   stripStride = spec.stride;
   strips = data.strips;
+  // A member with a free-spin reel set shows it as its second strips.
+  secondStrips = data.freeSpinStrips;
   reelCount = video::kReels;
   reelLengths = lengths_;
   presetTable = data.presets;
@@ -60,12 +62,13 @@ void GroupEightModel::handleBonusRequest(const int32_t* words, int count) {
 }
 
 void GroupEightModel::evaluate(const SpinRecord* record) {
-  if (evaluationContext.featureFlag != 0 && freeSpinStrips_) return evaluateFeatureSpin(record);
+  if (evaluationContext.featureFlag != 0 && secondStrips) return evaluateFeatureSpin(record);
   evaluateWindow(video::windowOf(*this, *record), *record);
 }
 
 void GroupEightModel::evaluateFeatureSpin(const SpinRecord* record) {
-  evaluateWindow(video::windowOf(freeSpinStrips_, stripStride, reelLengths, record->stops), *record);
+  reportRecord(evaluationContext, RecordStrips::second, 0);
+  evaluateWindow(video::windowOf(secondStrips, stripStride, reelLengths, record->stops), *record);
 }
 
 void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& record) {
