@@ -581,12 +581,12 @@ function endCountUp() {
 function finishPlay() {
   checkWithServer();
   state = IDLE;
+  showMeters();
   if (spinFeatureStep(EARNED_FREE_SPINS_STEP) > 0) {
     startEarnedFreeSpins();
     return;
   }
   enableIdleButtons(1);
-  showMeters();
 }
 
 function startEarnedFreeSpins() {
@@ -620,6 +620,8 @@ function playEarnedFreeSpins() {
     writeMessage(FREE_SPIN_TEXT, spin, spin - 1 + left);
     playEarnedFreeSpin();
     if (win > 0) runWin += win;
+    // The server's credits after the spin came while its reels turned.
+    setMeterNumber(CREDITS_METER, credits);
     setMeterNumber(WIN_METER, runWin);
     rtSleep(FREE_SPIN_PAUSE_MS);
     left = spinFeatureStep(EARNED_FREE_SPINS_STEP);

@@ -137,6 +137,8 @@ namespace spinWinNatives {
 
 void evaluateSpinWin(ScriptRuntime& runtime) {
   using namespace reelhostNS;
+  // The count is read before the result takes its word.
+  uint32_t const argumentCount = runtime.arg(ScriptRuntime::kCountWord);
   runtime.setResult(static_cast<uint32_t>(kNotEvaluated));
   // A play not evaluated shows nothing of the play before it.
   lastEvaluation() = SpinEvaluation{};
@@ -146,7 +148,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   if (!words) return runtime.rtFailRun("Client native 63: the play command's words lie outside the script's memory");
   // A bonus choice the player has not made yet, evaluated as if it followed those made.
   std::optional<std::vector<int32_t>> choice;
-  if (runtime.arg(ScriptRuntime::kCountWord) >= 4) {
+  if (argumentCount >= 4) {
     choice = commandWords(runtime, 3, kMaxBonusCommandWords);
     if (!choice) return runtime.rtFailRun("Client native 63: the bonus choice's words lie outside the script's memory");
   }

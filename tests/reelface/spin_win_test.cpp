@@ -711,6 +711,18 @@ TEST_F(SpinWin, EveryRecordOfAFeatureRunShowsTheServersWindow) {
   }
 }
 
+// A play evaluated with two words reads no bonus choice, whatever an
+// earlier call left in the argument words after them.
+TEST_F(SpinWin, APlayOfTwoWordsReadsNoChoiceFromStaleArguments) {
+  reelhostNS::startMachineRandom(20261222);
+  clientModule().catalogue = {CatalogRow{8027, "m", "M", "g", 0}};
+  clientModule().currentMachine = 0;
+  setGlobal(12, 5);           // word 3: a count
+  setGlobal(16, 0x7FFF0000);  // word 4: no reference of the script's
+  setGlobal(kWinAt, -7);      // not yet evaluated
+  EXPECT_GE(clientWin({110, 0, 1, 25, 0}, {SpinRecord{}}), 0) << fixture.allTraces();
+}
+
 // A bonus choice sent before a play (8027: how many picks its scatter
 // bonus takes) reaches the server's model and the client's evaluation
 // alike, for that play only; a choice evaluated before it is sent (what it
