@@ -74,8 +74,10 @@ TEST(RecordReport, EveryRecordOfARunIsReportedWithItsStripsAndHeldReels) {
 }
 
 // A free spin the player has earned, played with word 4, is reported on
-// the strips its model scored it on: 8004's on its free-spin reel set, the
-// other members' on their own strips; an ordinary play of 8004 on its own.
+// the strips its model scored it on: 8004's on its free-spin reel set,
+// 8010's (word 4 positive) and 8011's on their strips with the symbols its
+// free spins count as others replaced, 8005's and 8010's with word 4
+// negative on their own; an ordinary play of 8004 on its own.
 TEST(RecordReport, AnEarnedFreeSpinIsReportedOnTheStripsItWasScoredOn) {
   struct FreeSpinCase {
     uint32_t machine;
@@ -85,7 +87,7 @@ TEST(RecordReport, AnEarnedFreeSpinIsReportedOnTheStripsItWasScoredOn) {
   startMachineRandom(20261221);
   for (FreeSpinCase c : {FreeSpinCase{8004, 1, RecordStrips::second}, FreeSpinCase{8004, 0, RecordStrips::main},
                          FreeSpinCase{8005, 1, RecordStrips::main}, FreeSpinCase{8010, -1, RecordStrips::main},
-                         FreeSpinCase{8010, 1, RecordStrips::main}}) {
+                         FreeSpinCase{8010, 1, RecordStrips::second}, FreeSpinCase{8011, 1, RecordStrips::second}}) {
     SCOPED_TRACE(::testing::Message() << c.machine << " word 4 " << c.word4);
     SlotsPlayer player("reporter", nullptr);
     player.setCoinValue(1);

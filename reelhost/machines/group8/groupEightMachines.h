@@ -59,6 +59,9 @@ class GroupEightModel final : public SlotsMachine {
   void evaluateWindow(const video::Window& window, const SpinRecord& record);
 
   const groupEight::MemberSpec& spec_;
+  // A member whose free spins count some symbols as others shows them so
+  // on its second strips: its own strips with those symbols replaced.
+  std::vector<ReelStop> freeSpinForm_;
   uint32_t lengths_[video::kReels] = {};
   // The player's choices for the next evaluation; this object is the
   // player's own, so no other player reads or clears them.
