@@ -40,15 +40,6 @@ const FREE_SPIN_PAUSE_MS = 900;  // between the free spins of a run
 const FREE_SPIN_LONGEST_MS = 10000;
 const JACKPOT_WAIT_MS = 10000;  // the longest wait for the jackpot the server paid
 const LAST_REEL_AFTER_MS = 1200;  // the last reel stops this long after the first, however many reels
-// The evaluation's steps about the play's records (record k: step - k) and
-// the model's second strips (reel r's stop s: step - r * STOP_RANGE - s).
-const MOVED_STOP_STEP = -100;
-const RECORD_STRIPS_STEP = -10000;
-const HELD_REELS_STEP = -20000;
-const SECOND_LENGTH_STEP = -30000;
-const SECOND_SYMBOL_STEP = -1000000;
-const SECOND_PICTURE_STEP = -2000000;
-const STOP_RANGE = 1000;
 const MOST_SECOND_STOPS = 255;  // a strip the reels take holds at most this many stops
 
 var state;
@@ -192,6 +183,10 @@ function lowerBetToCredits() {
 
 function spin() {
   if (state != IDLE) return;
+  if (spinFeatureStep(EARNED_FREE_SPINS_STEP) > 0) {
+    startEarnedFreeSpins();
+    return;
+  }
   if (credits < 1) {
     offerCredits();
     return;
@@ -205,8 +200,8 @@ function spin() {
   playWords[4] = 0;
   if (!LINE_BETS) playWords[3] = 0;
   playCredits = credits;
-  playBankroll[0] = spinFeatureStep(-98);
-  playBankroll[1] = spinFeatureStep(-97);
+  playBankroll[0] = spinFeatureStep(PLAYED_BANKROLL_LOW_STEP);
+  playBankroll[1] = spinFeatureStep(PLAYED_BANKROLL_HIGH_STEP);
   evaluatePlay();
   credits -= totalBet();
   stopped = 0;
@@ -372,12 +367,12 @@ function playLanded() {
 // A progressive hit pays the meter in place of its line: the amount comes
 // with the server's answer to the play, and the win shown includes it.
 function presentJackpot() {
-  var cents = spinFeatureStep(-99);
+  var cents = spinFeatureStep(JACKPOT_PAID_STEP);
   var waited = 0;
   while (cents < 0 && waited < JACKPOT_WAIT_MS) {
     rtSleep(20);
     waited += 20;
-    cents = spinFeatureStep(-99);
+    cents = spinFeatureStep(JACKPOT_PAID_STEP);
   }
   if (cents < 0) {
     rtTraceFormat("play of %d: the jackpot the server paid has not arrived", totalBet());
@@ -413,7 +408,7 @@ function playFreeSpins(count) {
 
 function presentWin() {
   // The jackpot's line is drawn and labelled as the jackpot's.
-  setJackpotLine(spinFeatureStep(-96));
+  setJackpotLine(spinFeatureStep(JACKPOT_LINE_STEP));
   if (win > 0) {
     showWholeWin();
     var sound = SMALL_WIN_SOUND;
@@ -484,7 +479,7 @@ function showPayingLines(count) {
 // the frames of the machine's art stand on its cells.
 function showWonLine(index) {
   spinWinLine(index, wonLine);
-  var paid = spinFeatureStep(-3 - index);
+  var paid = spinFeatureStep(PAYING_CELLS_STEP - index);
   if (!showLineWins(wonLine[0], MESSAGE_TEXT)) {
     frameMiddleRow(paid);
     return;
@@ -581,11 +576,96 @@ function endCountUp() {
   finishPlay();
 }
 
+// A play that earned free spins on a machine whose client plays them goes
+// on with them.
 function finishPlay() {
   checkWithServer();
   state = IDLE;
-  enableIdleButtons(1);
   showMeters();
+  if (spinFeatureStep(EARNED_FREE_SPINS_STEP) > 0) {
+    startEarnedFreeSpins();
+    return;
+  }
+  enableIdleButtons(1);
+}
+
+function startEarnedFreeSpins() {
+  state = FREE_SPINNING;
+  enableIdleButtons(0);
+  spawn playEarnedFreeSpins();
+}
+
+// The free spins the player has earned on a machine whose client plays
+// them (the server counts them, this client alike): one after another,
+// each a play of its own sent with the free-spin word, debiting nothing,
+// at the bet that earned it. A spin that wins more lengthens the run. The
+// WIN meter adds their wins; the run is checked against the server at its
+// end, as one play.
+function playEarnedFreeSpins() {
+  var left = spinFeatureStep(EARNED_FREE_SPINS_STEP);
+  var runWin = 0;
+  presentation += 1;
+  hideLines();
+  hideWinFrames();
+  setMeterNumber(WIN_METER, 0);
+  writeMessage(FREE_SPINS_WON_TEXT, left, 0);
+  playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
+  rtSleep(FREE_SPIN_PAUSE_MS);
+  checking = 1;
+  expectedCredits = credits;
+  expectedBankroll[0] = spinFeatureStep(PLAYED_BANKROLL_LOW_STEP);
+  expectedBankroll[1] = spinFeatureStep(PLAYED_BANKROLL_HIGH_STEP);
+  var spin = 1;
+  while (left > 0) {
+    writeMessage(FREE_SPIN_TEXT, spin, spin - 1 + left);
+    playEarnedFreeSpin();
+    if (win > 0) runWin += win;
+    // The server's credits after the spin came while its reels turned.
+    setMeterNumber(CREDITS_METER, credits);
+    setMeterNumber(WIN_METER, runWin);
+    rtSleep(FREE_SPIN_PAUSE_MS);
+    left = spinFeatureStep(EARNED_FREE_SPINS_STEP);
+    spin += 1;
+  }
+  win = runWin;
+  rtTraceFormat("%d free spins played, their win %d", spin - 1, runWin);
+  state = SHOWING;
+  presentWin();
+}
+
+// One earned free spin: sent, its reels to the record on the strips the
+// model scored it on, its win expected on the meters.
+function playEarnedFreeSpin() {
+  playWords[0] = PLAY_COMMAND;
+  playWords[1] = 0;
+  playWords[2] = betPerLine;
+  playWords[3] = linesBet;
+  playWords[4] = 1;
+  if (!LINE_BETS) playWords[3] = 0;
+  win = evaluateSpinWin(5, playWords);
+  sendPlayerCommand(5, playWords);
+  stopped = 0;
+  spinAllReels(400, 0);
+  waitForReels();
+  if (win < 0) win = evaluateSpinWin(5, playWords);
+  spinScatterWin(features);
+  expectFreeSpinWin();
+  playsDone += 1;
+  takeSpinRecord();
+}
+
+// An earned free spin's win on the meters, as the server pays it: worth
+// the coin value it was earned at; small wins to the credits while that is
+// the coin value in force, the others to the bankroll.
+function expectFreeSpinWin() {
+  if (win < 0) {
+    checking = 0;
+    win = 0;
+    return;
+  }
+  var worth = spinFeatureStep(PLAY_COIN_VALUE_STEP);
+  if (worth == coinValue && win > 0 && !features[5] && win < BANKROLL_WIN && !features[4]) expectedCredits += win;
+  addToExpectedBankroll(win * worth);
 }
 
 // The server's player state: the meter takes its credits between plays. The
@@ -619,8 +699,8 @@ function checkWithServer() {
     return;
   }
   checking = 0;
-  var low = spinFeatureStep(-98);
-  var high = spinFeatureStep(-97);
+  var low = spinFeatureStep(PLAYED_BANKROLL_LOW_STEP);
+  var high = spinFeatureStep(PLAYED_BANKROLL_HIGH_STEP);
   if (low != expectedBankroll[0] || high != expectedBankroll[1])
     rtTraceFormat("play of %d differs from the server: win %d, bankroll %d/%d, expected %d/%d", totalBet(), win,
                   high, low, expectedBankroll[1], expectedBankroll[0]);
@@ -679,6 +759,9 @@ function main() {
   enableIdleButtons(1);
   showMeters();
   setMeterNumber(WIN_METER, 0);
+  // Free spins earned here before, and still counted, wait for SPIN.
+  var earned = spinFeatureStep(EARNED_FREE_SPINS_STEP);
+  if (earned > 0) writeMessage(FREE_SPINS_WON_TEXT, earned, 0);
 }
 
 on (RELEASE, SPIN_BUTTON) onRelease;

@@ -70,7 +70,7 @@ function unsignedRemainder(value, divisor) {
 
 function holdsPlayForChoice() {
   member = findMember();
-  if (member < 0 || !spinFeatureStep(-2)) return 0;
+  if (member < 0 || !spinFeatureStep(AWAITS_CHOICES_STEP)) return 0;
   spawn offerBoard(presentation);
   return 1;
 }

@@ -19,6 +19,10 @@ namespace qSh {
 class qRandom;
 }
 
+namespace reelhostNS {
+class EarnedFreeSpins;
+}
+
 namespace reelfaceNS {
 
 class CSlotClient;
@@ -138,6 +142,13 @@ struct ClientModule {
   // An evaluation's value waits for its play's record to be taken.
   std::map<std::pair<bool, uint32_t>, std::array<uint32_t, 2>> carriedValues;
   std::optional<std::array<uint32_t, 2>> evaluatedCarriedValue;
+  // The free spins the player has earned on the machines whose client plays
+  // them, counted as the server counts them: by wallet (forced outcomes or
+  // not) and machine, kept from machine to machine for the session, as the
+  // server keeps them for the player it holds. An evaluation's count waits
+  // for its play's record to be taken.
+  std::unique_ptr<reelhostNS::EarnedFreeSpins> earnedFreeSpins[2];  // [1]: forced outcomes
+  std::unique_ptr<reelhostNS::EarnedFreeSpins> evaluatedEarnedFreeSpins;
   // The progressive jackpot the server paid for the current machine since
   // the last play was sent (cents), none until its message arrives.
   std::optional<uint32_t> jackpotPaidCents;

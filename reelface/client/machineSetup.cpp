@@ -8,6 +8,7 @@
 #include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
+#include "earnedFreeSpins.h"
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "machineScreen.h"
@@ -189,6 +190,7 @@ bool setupMachine(MachineLayout* record) {
   // player builds up on it.
   m.carriedValues.clear();
   m.evaluatedCarriedValue.reset();
+  m.evaluatedEarnedFreeSpins.reset();
   resetMoneyNatives();
   releaseSuitcase(kMachineArchive);
   releaseSuitcase(kStandardSounds);

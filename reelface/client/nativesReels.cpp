@@ -150,6 +150,7 @@ void spinResultSymbol(ScriptRuntime& runtime) {
 void takeSpinRecord(ScriptRuntime&) {
   clientModule().bonusCommands.clear();
   keepEvaluatedCarriedValue();
+  keepEvaluatedEarnedFreeSpins();
   readSpinRecord(true);
 }
 void peekSpinRecord(ScriptRuntime&) { readSpinRecord(false); }

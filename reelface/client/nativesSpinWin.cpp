@@ -9,6 +9,7 @@
 #include "SlotsMachine.h"
 #include "clientState.h"
 #include "machineFactory.h"
+#include "nativeIndex.h"
 #include "playEvaluation.h"
 #include "scriptRuntime.h"
 
@@ -25,6 +26,7 @@ struct SpinEvaluation {
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
   int8_t movedStops[5] = {};  // of each reel in the first record: the stop it rests on, from the record's
   int32_t jackpotLine = -1;   // the pay line the first record won the progressive jackpot on, -1 for none
+  uint32_t coinValue = 0;     // cents a credit of the play's win: an earned free spin's is the coin value it was earned at
   // Of each record the play takes, from its first: the strips it rests on
   // and the reels held through it (bit r for reel r), as the model reports.
   std::vector<uint8_t> recordStrips, recordHeldReels;
@@ -39,23 +41,7 @@ SpinEvaluation& lastEvaluation() {
 }
 
 constexpr int32_t kNotEvaluated = -1;
-constexpr int32_t kAwaitsChoicesStep = -2;
-constexpr int32_t kJackpotPaidStep = -99;
-constexpr int32_t kPlayedBankrollLowStep = -98, kPlayedBankrollHighStep = -97;
-constexpr int32_t kJackpotLineStep = -96;
-constexpr int32_t kFirstPayingCellsStep = -3;  // -3 - i: the cells of paying line i
-constexpr int32_t kFirstMovedStopStep = -100;  // -100 - r: reel r's resting stop from the record's
-// Per record k of the play (0 its first), k below kStepRange: the strips it
-// rests on (0 the main ones, 1 the second) and the reels held through it.
-constexpr int32_t kFirstRecordStripsStep = -10000;  // -10000 - k
-constexpr int32_t kFirstHeldReelsStep = -20000;     // -20000 - k
-constexpr int32_t kStepRange = 10000;
-// The second strips: reel r's stop count (0 for a model without them), and
-// the symbol and the picture (-1 for none) of its stop s, s below kStopRange.
-constexpr int32_t kFirstSecondStripLengthStep = -30000;   // -30000 - r
-constexpr int32_t kFirstSecondStripSymbolStep = -1000000;   // -1000000 - r * kStopRange - s
-constexpr int32_t kFirstSecondStripPictureStep = -2000000;  // -2000000 - r * kStopRange - s
-constexpr int32_t kStopRange = 1000;
+using namespace spinStep;
 constexpr uint32_t kMaxCommandWords = 256;
 constexpr uint32_t kMaxBonusCommandWords = 8;
 
@@ -92,18 +78,18 @@ std::optional<size_t> stepIndex(int32_t step, int32_t first, int32_t size) {
 // Steps about the reels' strips; none for another step.
 std::optional<uint32_t> stripStep(SpinEvaluation const& evaluation, int32_t step) {
   auto at = [](std::vector<uint8_t> const& values, size_t k) { return k < values.size() ? uint32_t(values[k]) : 0u; };
-  if (auto k = stepIndex(step, kFirstRecordStripsStep, kStepRange)) return at(evaluation.recordStrips, *k);
-  if (auto k = stepIndex(step, kFirstHeldReelsStep, kStepRange)) return at(evaluation.recordHeldReels, *k);
+  if (auto k = stepIndex(step, kFirstRecordStrips, kRecordRange)) return at(evaluation.recordStrips, *k);
+  if (auto k = stepIndex(step, kFirstHeldReels, kRecordRange)) return at(evaluation.recordHeldReels, *k);
   auto const& reels = evaluation.secondStrips;
-  if (auto reel = stepIndex(step, kFirstSecondStripLengthStep, kStepRange))
+  if (auto reel = stepIndex(step, kFirstSecondLength, kRecordRange))
     return *reel < reels.size() ? uint32_t(reels[*reel].size()) : 0u;
-  for (int32_t first : {kFirstSecondStripSymbolStep, kFirstSecondStripPictureStep}) {
+  for (int32_t first : {kFirstSecondSymbol, kFirstSecondPicture}) {
     auto index = stepIndex(step, first, 5 * kStopRange);
     if (!index) continue;
     size_t reel = *index / kStopRange, stop = *index % kStopRange;
-    if (reel >= reels.size() || stop >= reels[reel].size()) return first == kFirstSecondStripSymbolStep ? 0u : uint32_t(-1);
+    if (reel >= reels.size() || stop >= reels[reel].size()) return first == kFirstSecondSymbol ? 0u : uint32_t(-1);
     auto [symbol, picture] = reels[reel][stop];
-    return uint32_t(first == kFirstSecondStripSymbolStep ? symbol : picture);
+    return uint32_t(first == kFirstSecondSymbol ? symbol : picture);
   }
   return std::nullopt;
 }
@@ -133,10 +119,26 @@ void keepEvaluatedCarriedValue() {
   m.evaluatedCarriedValue.reset();
 }
 
+reelhostNS::EarnedFreeSpins& earnedFreeSpins() {
+  ClientModule& m = clientModule();
+  auto& earned = m.earnedFreeSpins[m.player.forcedOutcomes != 0 ? 1 : 0];
+  if (!earned) earned = std::make_unique<reelhostNS::EarnedFreeSpins>();
+  return *earned;
+}
+
+void keepEvaluatedEarnedFreeSpins() {
+  ClientModule& m = clientModule();
+  if (!m.evaluatedEarnedFreeSpins) return;
+  earnedFreeSpins() = std::move(*m.evaluatedEarnedFreeSpins);
+  m.evaluatedEarnedFreeSpins.reset();
+}
+
 namespace spinWinNatives {
 
 void evaluateSpinWin(ScriptRuntime& runtime) {
   using namespace reelhostNS;
+  // The count is read before the result takes its word.
+  uint32_t const argumentCount = runtime.arg(ScriptRuntime::kCountWord);
   runtime.setResult(static_cast<uint32_t>(kNotEvaluated));
   // A play not evaluated shows nothing of the play before it.
   lastEvaluation() = SpinEvaluation{};
@@ -146,7 +148,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   if (!words) return runtime.rtFailRun("Client native 63: the play command's words lie outside the script's memory");
   // A bonus choice the player has not made yet, evaluated as if it followed those made.
   std::optional<std::vector<int32_t>> choice;
-  if (runtime.arg(ScriptRuntime::kCountWord) >= 4) {
+  if (argumentCount >= 4) {
     choice = commandWords(runtime, 3, kMaxBonusCommandWords);
     if (!choice) return runtime.rtFailRun("Client native 63: the bonus choice's words lie outside the script's memory");
   }
@@ -166,7 +168,15 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   if (!machineRandom) startMachineRandom(1);
   PlayWords play = PlayWords::from(words->data(), int(words->size()));
   std::optional<Bet> bet = betOfWords(row->machineId, play, machine->maxBet, machine->lineCount);
+  // A play with the free-spin word, while the player has a free spin
+  // earned on the machine, is that free spin, at the bet that earned it.
+  bool clientFreeSpins = betRuleOf(row->machineId) == BetRule::linesFeatureFlag;
+  EarnedFreeSpins earned = earnedFreeSpins();
+  std::optional<EarnedFreeSpins::SpinBet> freeSpin;
+  if (clientFreeSpins && play.w[4] != 0) freeSpin = earned.next(row->machineId);
+  if (freeSpin) bet = Bet{BetRule::linesFeatureFlag, 0, freeSpin->betPerLine, freeSpin->lines, 0};
   if (!bet) return;
+  uint32_t coinValue = freeSpin ? freeSpin->coinValue : m.vars.get(mvCoinValue);
 
   EvaluationContext& context = evaluationContext;
   size_t taken = 0;
@@ -185,10 +195,15 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   SpinRecord record{};
   if (!next(record)) return;
   applyBet(context, *bet, play);
+  if (freeSpin) context.featureFlag = uint32_t(play.w[4]);
   // Evaluated as a practice play: a progressive hit leaves the jackpot's
   // clock alone (the server's hit restarts it, and pays the amount).
   startEvaluation(context, true);
   machine->evaluate(&record);
+  if (clientFreeSpins) {
+    if (freeSpin) earned.take(row->machineId);
+    earned.add(row->machineId, {bet->betPerLine, bet->lines, coinValue}, context.freeSpinsWon);
+  }
   std::copy(std::begin(context.movedStops), std::end(context.movedStops), evaluation.movedStops);
   evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
   if (context.progressiveHit && context.progressiveLine >= 0 && context.progressiveLine < int(kMaxLineWins))
@@ -210,6 +225,8 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   FollowingSpins following = playFollowingSpins(*machine, record, context.totalWin, next);
   if (missing) return;
   m.evaluatedCarriedValue = machine->carriedValue();
+  if (clientFreeSpins) m.evaluatedEarnedFreeSpins = std::make_unique<EarnedFreeSpins>(std::move(earned));
+  evaluation.coinValue = coinValue;
   if (taken >= 2) evaluation.steps.push_back(context.totalWin);
   size_t reported = std::min<size_t>(context.recordsReported, kMostReportedRecords);
   evaluation.recordStrips.assign(context.recordStrips, context.recordStrips + reported);
@@ -256,27 +273,32 @@ void spinScatterWin(ScriptRuntime& runtime) {
 void spinFeatureStep(ScriptRuntime& runtime) {
   SpinEvaluation const& evaluation = lastEvaluation();
   int32_t step = static_cast<int32_t>(runtime.arg(1));
-  if (step == kAwaitsChoicesStep) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
-  if (step == kPlayedBankrollLowStep || step == kPlayedBankrollHighStep) {
+  if (step == kAwaitsChoices) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
+  if (step == kPlayedBankrollLow || step == kPlayedBankrollHigh) {
     // The server changes the practice wallet while the player practises,
     // whichever bankroll the meters show.
     PlayerState const& p = clientModule().player;
     bool practice = p.forcedOutcomes != 0;
-    if (step == kPlayedBankrollLowStep) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
+    if (step == kPlayedBankrollLow) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
     return runtime.setResult(practice ? p.altBankrollHigh : p.receivedBankrollHigh);
   }
-  if (step == kJackpotLineStep) return runtime.setResult(uint32_t(evaluation.jackpotLine));
-  if (step == kJackpotPaidStep) {
+  if (step == kJackpotLine) return runtime.setResult(uint32_t(evaluation.jackpotLine));
+  if (step == kPlayCoinValue) return runtime.setResult(evaluation.coinValue);
+  if (step == kEarnedFreeSpins) {
+    CatalogRow const* row = currentMachineRow();
+    return runtime.setResult(row ? earnedFreeSpins().count(row->machineId) : 0);
+  }
+  if (step == kJackpotPaid) {
     std::optional<uint32_t> const& paid = clientModule().jackpotPaidCents;
     return runtime.setResult(paid ? std::min<uint32_t>(*paid, INT32_MAX) : uint32_t(-1));
   }
   if (std::optional<uint32_t> strips = stripStep(evaluation, step)) return runtime.setResult(*strips);
-  if (step <= kFirstMovedStopStep) {
-    size_t reel = size_t(kFirstMovedStopStep - int64_t(step));
+  if (step <= kFirstMovedStop) {
+    size_t reel = size_t(kFirstMovedStop - int64_t(step));
     return runtime.setResult(reel < std::size(evaluation.movedStops) ? uint32_t(int32_t(evaluation.movedStops[reel])) : 0);
   }
-  if (step <= kFirstPayingCellsStep) {
-    size_t line = size_t(kFirstPayingCellsStep - int64_t(step));
+  if (step <= kFirstPayingCells) {
+    size_t line = size_t(kFirstPayingCells - int64_t(step));
     return runtime.setResult(line < evaluation.payingReels.size() ? evaluation.payingReels[line] : 0);
   }
   if (step < 0) return runtime.setResult(uint32_t(evaluation.steps.size()));

@@ -38,13 +38,19 @@
 // -97: the low and high halves of the bankroll the server's plays change
 // (the practice wallet's while the player practises), as last received.
 // W1 -96: the pay line (from 0) the play's first record won the
-// progressive jackpot on, -1 for none.
+// progressive jackpot on, -1 for none. W1 -40000: the free spins the player
+// has earned on the machine (one whose client plays them: a play with word
+// 4 non-zero plays the next at the bet that earned it, debiting nothing).
+// W1 -40001: the cents a credit of the last evaluated play's win is worth
+// (an earned free spin's win the coin value it was earned at). Scripts
+// know every step below 0 by its name in the native table.
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
 #include "clientNatives.h"
+#include "earnedFreeSpins.h"
 
 namespace reelfaceNS {
 
@@ -53,6 +59,10 @@ std::pair<bool, uint32_t> carriedValueKey();
 // The play whose records are taken keeps what its evaluation built up on
 // the model (8016's bonus meter) for the next.
 void keepEvaluatedCarriedValue();
+// The free spins earned on the player's wallet in play, and the count an
+// evaluation left, kept once its play's record is taken.
+reelhostNS::EarnedFreeSpins& earnedFreeSpins();
+void keepEvaluatedEarnedFreeSpins();
 
 namespace spinWinNatives {
 void evaluateSpinWin(ScriptRuntime& runtime);  // 63

@@ -9,6 +9,7 @@
 #include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
+#include "earnedFreeSpins.h"
 #include "machineScreen.h"
 #include "nativesMeters.h"
 #include "machineSetup.h"
@@ -71,6 +72,8 @@ void resetClientModule() {
   m.layout.reset();
   m.results.clear();
   m.expectedSequence = 0;
+  for (auto& earned : m.earnedFreeSpins) earned.reset();
+  m.evaluatedEarnedFreeSpins.reset();
   m.machineWithoutScript = 0;
   m.scriptTrace.clear();
   m.scriptTracesLogged = 0;

@@ -167,7 +167,9 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
   if (qSh::qBitmap* first = labelPicture(0)) labelW_ = first->getSize().width(), labelH_ = first->getSize().height();
   computeGeometry();
   qSh::qDisplay* display = qSh::qApp::display;
-  // Script labels are the script's sprites: the display makes none.
+  // Script labels are the script's sprites: the display makes none. Nine
+  // slots are laid out at least; a machine shows the labels of the lines it
+  // has (a one-line classic its one).
   int labels = display_.labelBase >= 1 ? 0 : std::max(9, lineCount());
   for (int i = 0; i < labels && i < kMaxPayLines; ++i) {
     qSh::qBitmap* number = i >= kLeftLabels ? labelPicture(kFirstHighLabelPicture + i - kLeftLabels) : nullptr;
@@ -176,7 +178,7 @@ void PayLineState::init(int machineId, int variantIndex, int16_t labelIdBase, in
     valueLabels_[i] = new qSh::qSprite(static_cast<uint16_t>(idBase_ + 25 + i), labelPicture(9));
     valueLabels_[i]->setPriority(static_cast<short>(depthBase_ + 25 + i));
     if (display) numberLabels_[i]->setParent(display), valueLabels_[i]->setParent(display);
-    numberLabels_[i]->setVisible(true);
+    numberLabels_[i]->setVisible(i < lineCount() || lineCount() == 0);
     valueLabels_[i]->setVisible(false);
   }
   placeAt(origin_);

@@ -131,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "function worker(v) { seen = v; }\n"
                     "function main() { spawn worker(9); rtTrace(seen); }",
                     {9}},
-        ProgramCase{"CharacterConstants", "const A = 'A'; function main() { rtTrace(A + 1); }", {66}}),
+        ProgramCase{"CharacterConstants", "const A = 'A'; function main() { rtTrace(A + 1); }", {66}},
+        // The steps of spinFeatureStep come from the native table.
+        ProgramCase{"NativeTableConstants",
+                    "function main() { rtTrace(AWAITS_CHOICES_STEP); rtTrace(RECORD_STRIPS_STEP - 2);\n"
+                    "  rtTrace(EARNED_FREE_SPINS_STEP); rtTrace(SECOND_SYMBOL_STEP - 1 * STOP_RANGE); }",
+                    {-2, -10002, -40000, -1001000}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(ScriptCompiler, EventBindingsStartTheirFunctions) {
@@ -243,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadProgram{"function main() { break; }", "test.qs:1:19: 'break' outside a loop"},
         BadProgram{"function main() {}\nfunction main() {}", "test.qs:2:10: the function main is defined twice"},
         BadProgram{"function rtSleep() {}", "test.qs:1:10: rtSleep is the name of a native"},
+        BadProgram{"const MOVED_STOP_STEP = -100;", "test.qs:1:7: MOVED_STOP_STEP is declared twice"},
         BadProgram{"var s = \"text\";", "test.qs:1:9: a text is kept in an array: var s[] = \"...\";"},
         BadProgram{"function main() { var t = \"open; }", "test.qs:1:27: the string is not closed"},
         BadProgram{"/* never closed", "test.qs:1:1: the comment is not closed"},

@@ -26,6 +26,7 @@
 #include "machineCatalog.h"
 #include "machineFactory.h"
 #include "messageRecords.h"
+#include "nativesSpinWin.h"
 #include "playRules.h"
 #include "screenGeometry.h"
 #include "clientState.h"
@@ -153,6 +154,11 @@ struct PlayCount {
   // Machines whose reels showed a cell the server's window has not: how
   // many such cells, and the first.
   std::map<uint32_t, std::pair<int, std::string>> misshown;
+  // Machines where the free spins the client counts as earned differ from
+  // the server's count, or a play's money moved otherwise than by its win
+  // less its bet; and the free spins the client played.
+  std::set<uint32_t> miscounted, moneyOff;
+  int clientFreeSpins = 0, freeSpinsAfterPlays = 0;
   void misshow(uint32_t machine, std::string const& what) {
     auto& [cells, first] = misshown[machine];
     if (cells++ == 0) first = what;
@@ -362,11 +368,22 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
   player.refillSpinQueue(10);
   uint16_t maxBet = player.currentMachine->maxBet, lineCount = player.currentMachine->lineCount;
   int winning = 0, withLines = 0;
-  for (int play = 0; play < plays; ++play) {
+  // The plays, and then the free spins the client still counts as earned
+  // (each a play with word 4, as the family script sends them, positive and
+  // negative by turns): none may be left over.
+  int const mostPlays = plays + 1000;
+  for (int play = 0; play < mostPlays; ++play) {
+    bool freeSpin = reelfaceNS::earnedFreeSpins().count(model.machineId) > 0;
+    if (play >= plays && !freeSpin) break;
     player.setCredits(int32_t(std::min<int64_t>(player.bankroll, 100000)));
     int32_t first = model.lineBets ? 1 + play % std::max(1, maxBet / std::max<int>(1, lineCount)) : 1 + play % maxBet;
     int32_t second = model.lineBets ? 1 + (play * 7) % std::max<int>(1, lineCount) : 0;
-    std::vector<int32_t> words{110, 0, first, second, 0};
+    std::vector<int32_t> words{110, 0, first, second, freeSpin ? (play % 2 ? -1 : 1) : 0};
+    count.clientFreeSpins += freeSpin;
+    count.freeSpinsAfterPlays += play >= plays;
+    auto bet = reelhostNS::betOfWords(model.machineId, reelhostNS::PlayWords::from(words.data(), int(words.size())),
+                                      maxBet, lineCount);
+    int64_t bankrollBefore = player.realBankroll();
     std::deque<SpinRecord> before(player.spinQueue.begin(), player.spinQueue.end());
     int32_t evaluated = clientWin(words, before);
     // Cells a model leaves alone stay empty: those it fills are its window.
@@ -374,6 +391,11 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     size_t sentBefore = client.sent.size();
     auto result = player.play(words.data(), int(words.size()));
     ASSERT_TRUE(result) << model.machineId << " play " << play;
+    if (result->freeSpin != freeSpin) count.miscounted.insert(model.machineId);
+    int64_t cents = int64_t(result->win) * (result->coinValue ? result->coinValue : player.coinValue) +
+                    (result->progressiveHit ? result->progressiveAmount : 0) -
+                    (result->freeSpin || !bet ? 0 : bet->debit * player.coinValue);
+    if (player.realBankroll() - bankrollBefore != cents) count.moneyOff.insert(model.machineId);
     std::vector<RecordShown> drawn = serverShown();
     if (evaluated == -1) {
       // The run took records drawn during the play: with them sent, the
@@ -421,6 +443,8 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     // bonus meter) serves the next play, as on the server.
     EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 3));
     if (evaluated != int32_t(result->win)) count.differing.insert(model.machineId);
+    if (reelfaceNS::earnedFreeSpins().count(model.machineId) != player.earnedFreeSpins.count(model.machineId))
+      count.miscounted.insert(model.machineId);
     if (fixture.global(kFeaturesAt + 28) == 1) compareFramedCells(model.machineId, count);
     ++count.checked;
     count.winning += result->win != 0;
@@ -434,6 +458,7 @@ void SpinWin::playMachine(reelhostNS::SlotsPlayer& player, ModelCase model, int 
     EXPECT_EQ(fixture.global(kFeaturesAt + 28) >= 1, true);  // records the play takes
   }
   if (!player.currentMachine->payLines.empty() && winning > 0 && withLines == 0) count.lineless.insert(model.machineId);
+  if (player.earnedFreeSpins.count(model.machineId) != 0) count.miscounted.insert(model.machineId);
 }
 
 // A stop without height in the art shown: a blank that is the space
@@ -624,13 +649,16 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(members, 0);
-  EXPECT_EQ(count.checked, members * kCataloguePlays);
+  EXPECT_EQ(count.checked, members * kCataloguePlays + count.freeSpinsAfterPlays);
   EXPECT_TRUE(count.differing.empty()) << ::testing::PrintToString(count.differing);
   // No machine is let off: every line pay is shown on its line, its
   // paying cells framed, and those are the cells the server paid.
   EXPECT_TRUE(count.unframed.empty()) << "frame no cell: " << ::testing::PrintToString(count.unframed);
   EXPECT_TRUE(count.misframed.empty()) << ::testing::PrintToString(count.misframed);
   EXPECT_TRUE(count.lineless.empty()) << "never show a paying line: " << ::testing::PrintToString(count.lineless);
+  // Every free spin the server counts is one the client counts and plays.
+  EXPECT_TRUE(count.miscounted.empty()) << "free spins left unplayed: " << ::testing::PrintToString(count.miscounted);
+  EXPECT_TRUE(count.moneyOff.empty()) << "money not moved by win less bet: " << ::testing::PrintToString(count.moneyOff);
   EXPECT_GT(count.winning, 0);
   // The reels rest on every record of every play, and show the server's
   // window in every cell.
@@ -640,6 +668,7 @@ TEST_P(CatalogueFamily, TheClientFindsTheWinTheServerPaysOnEveryPlayOfEveryMembe
   RecordProperty("members", members);
   RecordProperty("rests", count.restsShown);
   RecordProperty("gapsOnTheLine", count.gapsOnTheLine);
+  RecordProperty("clientFreeSpins", count.clientFreeSpins);
 }
 
 std::string familyName(::testing::TestParamInfo<screenGeometry::Family> const& info) {
@@ -680,6 +709,18 @@ TEST_F(SpinWin, EveryRecordOfAFeatureRunShowsTheServersWindow) {
     EXPECT_TRUE(count.misshown.empty()) << count.misshownCells();
     RecordProperty("runRecords" + std::to_string(machine), int(rests.size()));
   }
+}
+
+// A play evaluated with two words reads no bonus choice, whatever an
+// earlier call left in the argument words after them.
+TEST_F(SpinWin, APlayOfTwoWordsReadsNoChoiceFromStaleArguments) {
+  reelhostNS::startMachineRandom(20261222);
+  clientModule().catalogue = {CatalogRow{8027, "m", "M", "g", 0}};
+  clientModule().currentMachine = 0;
+  setGlobal(12, 5);           // word 3: a count
+  setGlobal(16, 0x7FFF0000);  // word 4: no reference of the script's
+  setGlobal(kWinAt, -7);      // not yet evaluated
+  EXPECT_GE(clientWin({110, 0, 1, 25, 0}, {SpinRecord{}}), 0) << fixture.allTraces();
 }
 
 // A bonus choice sent before a play (8027: how many picks its scatter

@@ -148,6 +148,48 @@ TEST(WinPresentationHeldReels, TheHeldReelsKeepTheirSymbolsThroughAFreeSpin) {
 #endif
 }
 
+// Free spins the client plays (a play with word 4 each): the seeded play
+// that wins them is followed by the run, each spin debiting nothing, its
+// win checked against the server with the run's end. The picture, taken as
+// a spin of the run has landed, shows "FREE SPIN n OF m", the WIN meter
+// the run's win so far, and the reels on the strips the server scored the
+// spin on: 8004's own free-spin reel set; 8010's main strips, where its
+// free spins count some symbols as others.
+struct FreeSpinCase {
+  uint32_t machine;
+  uint32_t seed;
+  int plays;        // the play that wins the free spins, and one press more, made during the run
+  uint32_t pauseMs;
+  int shotAfterMs;  // from the last press
+  char const* name;
+};
+
+void PrintTo(FreeSpinCase const& c, std::ostream* out) { *out << c.name; }
+
+class FreeSpinRun : public ::testing::TestWithParam<FreeSpinCase> {};
+
+TEST_P(FreeSpinRun, TheFreeSpinsWonArePlayedOneAfterAnother) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host or the machine scripts are not part of this build";
+#else
+  FreeSpinCase const& c = GetParam();
+  gamehost::Run run = gamehost::play({.folder = std::string("kestovar-") + c.name, .machine = c.machine,
+                                      .seed = c.seed, .spins = c.plays, .pauseMs = c.pauseMs, .timeLimitMs = 900000,
+                                      .options = "--shot-after " + std::to_string(c.shotAfterMs), .shot = true});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (char const* fault : {"differs from the server", "not checked"})
+    EXPECT_EQ(run.output.find(fault), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" free spins played, their win "), std::string::npos) << run.output;
+  std::string differs = gamehost::compareWithGolden(run, c.name);
+  EXPECT_TRUE(differs.empty()) << differs;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
+                         ::testing::Values(FreeSpinCase{8004, 3, 4, 5000, 300, "free_spin_8004"},
+                                           FreeSpinCase{8010, 5, 42, 5000, 300, "free_spin_8010"}),
+                         [](::testing::TestParamInfo<FreeSpinCase> const& info) { return std::string(info.param.name); });
+
 // One machine of each family whose last play wins: a video machine on
 // several lines (a progressive one: its jackpot meter runs on the marquee),
 // a classic machine on its one line, a jackpot machine and an interactive

@@ -1,9 +1,9 @@
 // A play reports, of every record it takes, the strips the record was
 // drawn on and the reels held through it, for the client to rest its reels
 // on the same window: free spins on second strips (4002, 4003, 7002), free
-// spins that hold reels of the record that started them (8115, 8119) and
-// respins that hold the scatters' reels (3017). Seeded plays through the
-// server's player until runs have been played.
+// spins that hold reels of the record that started them (8115, 8119),
+// respins that hold the scatters' reels (3017) and 8004's free spins on its
+// own reel set. Seeded plays through the server's player.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,39 @@ TEST(RecordReport, EveryRecordOfARunIsReportedWithItsStripsAndHeldReels) {
       }
     }
     EXPECT_EQ(runs, kRuns);
+  }
+  stopMachineRandom();
+}
+
+// A free spin the player has earned, played with word 4, is reported on
+// the strips its model scored it on: 8004's on its free-spin reel set,
+// 8010's (word 4 positive) and 8011's on their strips with the symbols its
+// free spins count as others replaced, 8005's and 8010's with word 4
+// negative on their own; an ordinary play of 8004 on its own.
+TEST(RecordReport, AnEarnedFreeSpinIsReportedOnTheStripsItWasScoredOn) {
+  struct FreeSpinCase {
+    uint32_t machine;
+    int32_t word4;
+    RecordStrips strips;
+  };
+  startMachineRandom(20261221);
+  for (FreeSpinCase c : {FreeSpinCase{8004, 1, RecordStrips::second}, FreeSpinCase{8004, 0, RecordStrips::main},
+                         FreeSpinCase{8005, 1, RecordStrips::main}, FreeSpinCase{8010, -1, RecordStrips::main},
+                         FreeSpinCase{8010, 1, RecordStrips::second}, FreeSpinCase{8011, 1, RecordStrips::second}}) {
+    SCOPED_TRACE(::testing::Message() << c.machine << " word 4 " << c.word4);
+    SlotsPlayer player("reporter", nullptr);
+    player.setCoinValue(1);
+    player.setCredits(1000);
+    player.createMachine(c.machine);
+    ASSERT_TRUE(player.currentMachine);
+    player.refillSpinQueue(10);
+    player.earnedFreeSpins.add(c.machine, {1, 1, 1}, 1);
+    int32_t words[] = {110, 0, 1, 1, c.word4};
+    auto result = player.play(words, 5);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->freeSpin, c.word4 != 0);
+    ASSERT_EQ(evaluationContext.recordsReported, 1u);
+    EXPECT_EQ(evaluationContext.recordStrips[0], uint8_t(c.strips));
   }
   stopMachineRandom();
 }

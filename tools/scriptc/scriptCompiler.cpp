@@ -146,6 +146,9 @@ class Compiler {
     pushSource(path, source, {});
     included_.insert(path);
     static std::string const commandLine = "the command line";
+    static std::string const nativeTable = "the native table";
+    for (reelfaceNS::ScriptConstant const& constant : reelfaceNS::kScriptConstants)
+      define({&nativeTable}, std::string(constant.name), Symbol{SymbolKind::Constant, constant.value, 0, 0});
     for (Definition const& definition : options_.definitions)
       define({&commandLine}, definition.name, Symbol{SymbolKind::Constant, definition.value, 0, 0});
     advance();

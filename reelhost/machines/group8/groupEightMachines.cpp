@@ -31,10 +31,24 @@ void fillCumulativeWeights(ReelStop* strips, uint32_t stride) {
   }
 }
 
+// The member's strips with the symbols its free spins count as others
+// replaced; none when its free spins count every symbol as itself.
+std::vector<ReelStop> freeSpinFormOf(const MemberSpec& spec, const ReelStop* strips) {
+  std::vector<ReelStop> form(strips, strips + video::kReels * spec.stride);
+  bool replaced = false;
+  for (ReelStop& stop : form) {
+    std::optional<uint32_t> counted = freeSpinSymbol(spec.id, stop.symbolBits);
+    if (!counted) return {};
+    replaced = replaced || *counted != stop.symbolBits;
+    stop.symbolBits = *counted;
+  }
+  return replaced ? form : std::vector<ReelStop>{};
+}
+
 }  // namespace
 
 GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
-    : spec_(spec), freeSpinStrips_(data.freeSpinStrips) {
+    : spec_(spec) {
   fillCumulativeWeights(data.strips, spec.stride);
   if (data.freeSpinStrips) fillCumulativeWeights(data.freeSpinStrips, spec.stride);
   std::copy(std::begin(spec.lengths), std::end(spec.lengths), lengths_);
@@ -45,6 +59,11 @@ GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
   payLineReels = video::kReels;
   stripStride = spec.stride;
   strips = data.strips;
+  // A member with a free-spin reel set shows it as its second strips; one
+  // whose free spins count symbols as others, its strips so replaced.
+  secondStrips = data.freeSpinStrips;
+  if (!secondStrips) freeSpinForm_ = freeSpinFormOf(spec, data.strips);
+  if (!freeSpinForm_.empty()) secondStrips = freeSpinForm_.data();
   reelCount = video::kReels;
   reelLengths = lengths_;
   presetTable = data.presets;
@@ -60,12 +79,13 @@ void GroupEightModel::handleBonusRequest(const int32_t* words, int count) {
 }
 
 void GroupEightModel::evaluate(const SpinRecord* record) {
-  if (evaluationContext.featureFlag != 0 && freeSpinStrips_) return evaluateFeatureSpin(record);
+  if (evaluationContext.featureFlag != 0 && secondStrips && freeSpinForm_.empty()) return evaluateFeatureSpin(record);
   evaluateWindow(video::windowOf(*this, *record), *record);
 }
 
 void GroupEightModel::evaluateFeatureSpin(const SpinRecord* record) {
-  evaluateWindow(video::windowOf(freeSpinStrips_, stripStride, reelLengths, record->stops), *record);
+  reportRecord(evaluationContext, RecordStrips::second, 0);
+  evaluateWindow(video::windowOf(secondStrips, stripStride, reelLengths, record->stops), *record);
 }
 
 void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& record) {
@@ -81,6 +101,13 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   // The choices serve this evaluation only.
   choices_ = BonusChoices{};
 
+  if (spin.freeSpinForm && !freeSpinForm_.empty()) {
+    // The reels show the symbols as the free spin counted them.
+    reportRecord(context, RecordStrips::second, 0);
+    video::Window counted = video::windowOf(secondStrips, stripStride, reelLengths, record.stops);
+    for (int row = 0; row < video::kRows; ++row)
+      for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = counted.cells[row][reel];
+  }
   context.topAwardHit = 0;
   context.progressiveHit = 0;
   context.totalWin = spin.totalWin;

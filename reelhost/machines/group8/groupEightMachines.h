@@ -39,8 +39,9 @@ class GroupEightModel final : public SlotsMachine {
   // 8016's meter: the credits not yet counted and the units.
   CarriedValue carriedValue() const override { return {state_.bonusMeterCredits, state_.bonusMeterCount}; }
   void setCarriedValue(CarriedValue value) override { state_ = {value[0], value[1]}; }
-  // A free spin of a member with a reel set of its own: the record's stops
-  // read on that set, evaluated as any spin. evaluate calls it for a spin
+  // A free spin of a member with a reel set of its own (its second
+  // strips): the record's stops read on that set, evaluated as any spin,
+  // and the record reported as resting on it. evaluate calls it for a spin
   // the play handler marks with a non-zero featureFlag.
   void evaluateFeatureSpin(const SpinRecord* record);
 
@@ -58,7 +59,9 @@ class GroupEightModel final : public SlotsMachine {
   void evaluateWindow(const video::Window& window, const SpinRecord& record);
 
   const groupEight::MemberSpec& spec_;
-  const ReelStop* freeSpinStrips_;
+  // A member whose free spins count some symbols as others shows them so
+  // on its second strips: its own strips with those symbols replaced.
+  std::vector<ReelStop> freeSpinForm_;
   uint32_t lengths_[video::kReels] = {};
   // The player's choices for the next evaluation; this object is the
   // player's own, so no other player reads or clears them.

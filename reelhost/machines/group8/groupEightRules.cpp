@@ -1,8 +1,8 @@
 #include "groupEightRules.h"
 
-#include "groupEightLoop.h"
-
 #include <algorithm>
+
+#include "groupEightLoop.h"
 
 namespace reelhostNS::groupEight {
 
@@ -191,6 +191,15 @@ SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet,
   SpinResult& result = loop.result;
   result.totalWin += result.featureValue + result.bonusWin;
   return result;
+}
+
+std::optional<uint32_t> freeSpinSymbol(uint32_t memberId, uint32_t symbol) {
+  const MemberRules* rules = rulesOf(memberId);
+  if (!rules || !rules->freeSpinSymbols) return std::nullopt;
+  Window one{};
+  for (auto& row : one.cells) std::fill(std::begin(row), std::end(row), symbol);
+  rules->freeSpinSymbols(one, 1);
+  return one.cells[0][0];
 }
 
 BonusChoices bestChoices(const MemberSpec& member, const Randoms& randoms) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "groupEightTables.h"
 
@@ -126,6 +127,10 @@ int lineRun(const LineSymbols& line, uint32_t value);
 // none.
 SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet, const Randoms& randoms,
                         const BonusChoices& choices, int32_t freeSpinWord = 0, PlayerState* state = nullptr);
+
+// What a symbol counts as in a positive free spin of a member whose free
+// spins count some symbols as others; none for a member without that form.
+std::optional<uint32_t> freeSpinSymbol(uint32_t memberId, uint32_t symbol);
 
 // The choices that pay the most for this record: what a client that knows
 // every rule and every record makes of the member's bonus commands.

@@ -117,9 +117,11 @@ void checkMachine(reelhostNS::SlotsMachine& model, int variant) {
     state.showPayLines(all.data());
     layer = state.layer();
   }
-  if (server.size() >= 9 && server.size() < 25) {
-    EXPECT_EQ(state.numberLabel(int(server.size())), nullptr) << where << ": a label beyond the machine's lines";
-  }
+  // No label stands for a line the machine has not: a one-line classic shows its one.
+  for (int line = int(server.size()); line < kMaxPayLines; ++line)
+    if (qSh::qSprite* label = state.numberLabel(line)) {
+      EXPECT_FALSE(label->isVisible()) << where << ": label " << line + 1 << " beyond the machine's lines";
+    }
   deleteAllReels();
 }
 
