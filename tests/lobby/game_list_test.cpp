@@ -25,6 +25,8 @@ CASES_IN_OWN_PROCESSES(GameListPages);
 
 namespace {
 
+namespace game_list_test {
+
 using namespace lobbyClientNS;
 
 struct Table {
@@ -342,3 +344,5 @@ TEST_F(GameListTest, ScrollToEntryShowsTheEntry) {
 }
 
 }  // namespace
+
+}  // namespace game_list_test

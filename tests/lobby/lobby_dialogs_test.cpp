@@ -28,6 +28,8 @@ CASES_IN_OWN_PROCESSES(LobbyDialogsTest);
 
 namespace {
 
+namespace lobby_dialogs_test {
+
 using namespace lobbyClientNS;
 
 class LobbyDialogsTest : public LobbyProgramTest {
@@ -450,3 +452,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) { return std::string(info.param.golden); });
 
 }  // namespace
+
+}  // namespace lobby_dialogs_test

@@ -25,6 +25,8 @@ CASES_IN_OWN_PROCESSES(LobbyPaneTest);
 
 namespace {
 
+namespace lobby_input_test {
+
 using namespace lobbyClientNS;
 using qSh::qKbdEvent;
 
@@ -399,3 +401,5 @@ TEST_F(LobbyPaneTest, RightClickingAPlayerCopiesTheName) {
 }
 
 }  // namespace
+
+}  // namespace lobby_input_test

@@ -19,6 +19,8 @@ CASES_IN_OWN_PROCESSES(LobbyMessagesTest);
 
 namespace {
 
+namespace lobby_messages_test {
+
 using namespace lobbyClientNS;
 
 class LobbyMessagesTest : public LobbyProgramTest {
@@ -184,3 +186,5 @@ TEST(LobbyGameButtons, AreMadeNineToARow) {
 }
 
 }  // namespace
+
+}  // namespace lobby_messages_test

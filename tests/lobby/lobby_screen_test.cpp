@@ -16,6 +16,8 @@ CASES_IN_OWN_PROCESSES(LobbyScreenTest);
 
 namespace {
 
+namespace lobby_screen_test {
+
 using namespace lobbyClientNS;
 
 class LobbyScreenTest : public LobbyProgramTest {
@@ -95,3 +97,5 @@ TEST_F(LobbyScreenTest, LobbyWithGroupChatAt800x600) {
 }
 
 }  // namespace
+
+}  // namespace lobby_screen_test

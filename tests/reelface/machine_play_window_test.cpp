@@ -35,6 +35,8 @@
 
 namespace {
 
+namespace machine_play_window_test {
+
 using namespace window_test;
 namespace fs = std::filesystem;
 
@@ -403,3 +405,5 @@ TEST_F(GameHostWindowTest, TheBetLoweredForTheLastCreditsComesBackAfterTheRefill
 }
 
 }  // namespace
+
+}  // namespace machine_play_window_test

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace machine_window_test {
+
 using namespace window_test;
 
 class MachineWindowTest : public WindowTest {};
@@ -32,3 +34,5 @@ TEST_F(MachineWindowTest, AClickOnAButtonIsTheScriptsEvent) {
 }
 
 }  // namespace
+
+}  // namespace machine_window_test

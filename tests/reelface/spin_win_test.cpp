@@ -40,6 +40,8 @@
 #include "slotsPlayer.h"
 #include "testPaths.h"
 
+namespace spin_win_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -766,3 +768,5 @@ TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {
 }
 
 }  // namespace
+
+}  // namespace spin_win_test

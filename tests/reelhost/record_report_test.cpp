@@ -10,6 +10,8 @@
 #include "SlotsMachine.h"
 #include "slotsPlayer.h"
 
+namespace record_report_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(RecordReport, EveryRecordOfARunIsReportedWithItsStripsAndHeldReels) {
 }
 
 }  // namespace
+
+}  // namespace record_report_test

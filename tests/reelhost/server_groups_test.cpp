@@ -2,6 +2,8 @@
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
+namespace server_groups_test {
+
 using namespace reelhostNS;
 
 class GroupTest : public ServerTest {};
@@ -173,3 +175,5 @@ TEST_F(GroupTest, UnansweredPingsDropThePlayer) {
   EXPECT_FALSE(answers.disconnected);
   EXPECT_TRUE(silent.disconnected);
 }
+
+}  // namespace server_groups_test

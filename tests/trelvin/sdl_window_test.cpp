@@ -21,6 +21,8 @@
 
 namespace {
 
+namespace sdl_window_test {
+
 using namespace window_test;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -172,3 +174,5 @@ TEST_F(SdlWindowTest, ADoubleClickGoesByWhenTheClicksWereMadeNotWhenTheyWereRead
   }
   endProgram();
 }
+
+}  // namespace sdl_window_test

@@ -22,6 +22,8 @@
 
 namespace {
 
+namespace ui_window_test {
+
 using namespace window_test;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -315,3 +317,5 @@ TEST_F(UiHelpWindowTest, ARealDragOverTheHelpPageSelectsItsText) {
   EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
+
+}  // namespace ui_window_test

@@ -8,9 +8,7 @@
 
 namespace reelhostNS {
 
-using namespace groupEight;
-
-const MemberData* groupEight::findMemberData(uint32_t id) {
+const groupEight::MemberData* groupEight::findMemberData(uint32_t id) {
   for (const MemberData& data : memberData())
     if (data.id == id) return &data;
   return nullptr;
@@ -33,7 +31,7 @@ void fillCumulativeWeights(ReelStop* strips, uint32_t stride) {
 
 }  // namespace
 
-GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
+GroupEightModel::GroupEightModel(const groupEight::MemberSpec& spec, const groupEight::MemberData& data)
     : spec_(spec), freeSpinStrips_(data.freeSpinStrips) {
   fillCumulativeWeights(data.strips, spec.stride);
   if (data.freeSpinStrips) fillCumulativeWeights(data.freeSpinStrips, spec.stride);
@@ -68,18 +66,18 @@ void GroupEightModel::evaluateFeatureSpin(const SpinRecord* record) {
   evaluateWindow(video::windowOf(freeSpinStrips_, stripStride, reelLengths, record->stops), *record);
 }
 
-void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& record) {
+void GroupEightModel::evaluateWindow(const groupEight::Window& window, const SpinRecord& record) {
   EvaluationContext& context = evaluationContext;
   for (int row = 0; row < video::kRows; ++row)
     for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
-  Randoms randoms{};
-  for (int i = 0; i < kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record.randoms[i]);
-  std::copy_n(randoms.begin(), kSpinRandoms, context.spinRandoms);
+  groupEight::Randoms randoms{};
+  for (int i = 0; i < groupEight::kRandoms; ++i) randoms[i] = static_cast<uint32_t>(record.randoms[i]);
+  std::copy_n(randoms.begin(), groupEight::kSpinRandoms, context.spinRandoms);
 
-  SpinResult spin = evaluateSpin(spec_, window, Bet{context.linesPlayed, context.betPerLine}, randoms, choices_,
-                                 static_cast<int32_t>(context.featureFlag), &state_);
+  groupEight::SpinResult spin = evaluateSpin(spec_, window, groupEight::Bet{context.linesPlayed, context.betPerLine},
+                                             randoms, choices_, static_cast<int32_t>(context.featureFlag), &state_);
   // The choices serve this evaluation only.
-  choices_ = BonusChoices{};
+  choices_ = groupEight::BonusChoices{};
 
   context.topAwardHit = 0;
   context.progressiveHit = 0;
@@ -89,9 +87,9 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   context.bonusWin = spin.bonusWin;
   context.freeSpinsWon = spin.freeSpinsWon;
   context.bonusChoicesUsed = spin.choicesUsed;
-  static_assert(kMaxLines == kMaxLineWins, "every line of a member has its line win");
+  static_assert(groupEight::kMaxLines == kMaxLineWins, "every line of a member has its line win");
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);
-  std::copy_n(spin.lineCodes, kMaxLines, context.lineWinDetails);
+  std::copy_n(spin.lineCodes, groupEight::kMaxLines, context.lineWinDetails);
   std::copy_n(spin.lineReels, std::size(context.linePayingReels), context.linePayingReels);
 }
 
@@ -101,7 +99,7 @@ namespace {
 constexpr int16_t kReelX0[3] = {96, 120, 152};
 constexpr int16_t kReelY[3] = {236, 295, 376};
 
-ReelLayout reelHead(const LayoutValues& v, int reel) {
+ReelLayout reelHead(const groupEight::LayoutValues& v, int reel) {
   auto x = [&](int size) { return static_cast<int16_t>(kReelX0[size] + reel * (v.windowWidth[size] + 10)); };
   ReelLayout r{};
   r.head = LayoutElement{v.reelKind, v.reelIndex, static_cast<int16_t>(110 + reel), v.depth, x(0), kReelY[0], x(1),
@@ -133,7 +131,7 @@ MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   std::optional<LayoutParts> parts = allocateLayoutParts(*this);
   if (!parts) return nullptr;
   auto [layout, reels, stops] = *parts;
-  const LayoutValues& v = spec_.layout;
+  const groupEight::LayoutValues& v = spec_.layout;
   bool first = firstFrame(spec_.id);
   layout->layoutWord1 = 2000;
   layout->layoutWord2 = first ? 63 : 9;
@@ -177,8 +175,8 @@ MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
 }
 
 SlotsMachine* newGroupEightModel(uint32_t id) {
-  const MemberSpec* spec = findMember(id);
-  const MemberData* data = findMemberData(id);
+  const groupEight::MemberSpec* spec = groupEight::findMember(id);
+  const groupEight::MemberData* data = groupEight::findMemberData(id);
   if (!spec || !data) return nullptr;
   return new (std::nothrow) GroupEightModel(*spec, *data);
 }

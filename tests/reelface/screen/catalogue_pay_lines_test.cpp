@@ -18,6 +18,8 @@
 #include "screenTestSupport.h"
 #include "SlotsMachine.h"
 
+namespace catalogue_pay_lines_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(CataloguePayLines, EveryMachineDrawsLabelsAndFramesExactlyItsModelsLines)
 }
 
 }  // namespace
+
+}  // namespace catalogue_pay_lines_test

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace reel_window_test {
+
 using namespace window_test;
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -89,3 +91,5 @@ TEST_F(ReelWindowTest, AClickOnTheSpinButtonSpinsTheReelsAndTheStoppedPictureEqu
 }
 
 }  // namespace
+
+}  // namespace reel_window_test
