@@ -23,9 +23,9 @@
 CASES_IN_OWN_PROCESSES(GameListTest);
 CASES_IN_OWN_PROCESSES(GameListPages);
 
-namespace {
-
 namespace game_list_test {
+
+namespace {
 
 using namespace lobbyClientNS;
 

@@ -26,9 +26,9 @@ CASES_IN_OWN_PROCESSES(LobbyDialogGoldenTest);
 CASES_IN_OWN_PROCESSES(StatsFrameTest);
 CASES_IN_OWN_PROCESSES(LobbyDialogsTest);
 
-namespace {
-
 namespace lobby_dialogs_test {
+
+namespace {
 
 using namespace lobbyClientNS;
 

@@ -23,9 +23,9 @@
 CASES_IN_OWN_PROCESSES(LobbyInputTest);
 CASES_IN_OWN_PROCESSES(LobbyPaneTest);
 
-namespace {
-
 namespace lobby_input_test {
+
+namespace {
 
 using namespace lobbyClientNS;
 using qSh::qKbdEvent;

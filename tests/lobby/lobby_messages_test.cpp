@@ -17,9 +17,9 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyMessagesTest);
 
-namespace {
-
 namespace lobby_messages_test {
+
+namespace {
 
 using namespace lobbyClientNS;
 

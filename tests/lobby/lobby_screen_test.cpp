@@ -14,9 +14,9 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyScreenTest);
 
-namespace {
-
 namespace lobby_screen_test {
+
+namespace {
 
 using namespace lobbyClientNS;
 

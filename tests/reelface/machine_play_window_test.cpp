@@ -33,9 +33,9 @@
 #define KESTOVAR_GAMEHOST_OR_NONE ""
 #endif
 
-namespace {
-
 namespace machine_play_window_test {
+
+namespace {
 
 using namespace window_test;
 namespace fs = std::filesystem;

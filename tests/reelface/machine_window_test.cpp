@@ -10,9 +10,9 @@
 #include "testPaths.h"
 #include "window_program.h"
 
-namespace {
-
 namespace machine_window_test {
+
+namespace {
 
 using namespace window_test;
 

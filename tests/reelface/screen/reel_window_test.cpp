@@ -11,9 +11,9 @@
 #include "testPaths.h"
 #include "window_program.h"
 
-namespace {
-
 namespace reel_window_test {
+
+namespace {
 
 using namespace window_test;
 constexpr int kWidth = 640, kHeight = 480;
