@@ -10,10 +10,12 @@ set(KESTOVAR_STANDALONE_SOURCES
   reelface/client/machineSetup.cpp
   reelface/script/scriptInterpreter.cpp
   reelhost/machines/group1/groupOneModels.cpp
+  reelhost/machines/group2/groupTwoModels.cpp
   reelhost/machines/group3/groupThreeModels.cpp
   reelhost/machines/group4/groupFourMachines.cpp
   reelhost/machines/group6/groupSixModels.cpp
   reelhost/machines/group8/groupEightInteractive.cpp
+  reelhost/machines/group8/groupEightMachines.cpp
   reelhost/machines/group8/groupEightMiddle.cpp
   reelhost/machines/group8/groupEightTwentyFive.cpp
   reelhost/machines/videoPayTables.cpp
@@ -47,8 +49,21 @@ set(KESTOVAR_STANDALONE_SOURCES
   tools/machineart/navigationArt.cpp
   tools/reelgen/classicDesign.cpp
   tools/reelgen/freeSpinsAheadDesign.cpp
+  tools/reelgen/groupEightDesign.cpp
   tools/reelgen/groupFourDesign.cpp
+  tools/reelgen/groupSevenDesign.cpp
+  tools/reelgen/groupSevenPresets.cpp
+  tools/reelgen/laterVideoDesign.cpp
   tools/reelgen/miniGamesDesign.cpp
+  tools/reelgen/prizeLineDesign.cpp
+  tools/reelgen/reelgen.cpp
+  tools/reelgen/videoDesign.cpp
+  tools/scriptc/codeBuilder.cpp
+  tools/scriptc/scriptCompiler.cpp
+  tools/slotsui/boxArt.cpp
+  tools/slotsui/lobbyArt.cpp
+  tools/slotsui/slotsuiArt.cpp
+  tools/suitcase/archiveTool.cpp
   trelvin/source/animation/qAnimStream2.cpp
   trelvin/source/animation/qSeqSoundSteps.cpp
   trelvin/source/animation/qSeqSteps.cpp
@@ -59,6 +74,7 @@ set(KESTOVAR_STANDALONE_SOURCES
   trelvin/source/display/qDisplay.cpp
   trelvin/source/files/qFileSystem.cpp
   trelvin/source/graphics/qBitmap.cpp
+  trelvin/source/graphics/qBmpConvert.cpp
   trelvin/source/graphics/qFont.cpp
   trelvin/source/graphics/qRotate.cpp
   trelvin/source/graphics/qSparsePicture.cpp

@@ -16,8 +16,6 @@
 #include "qSuitCase.h"
 #include "serverLog.h"
 
-using namespace qSh;
-
 namespace reelhostNS {
 
 aboutDialog* theAboutDialog = nullptr;
@@ -36,12 +34,12 @@ constexpr char const* kModuleName = "reelhost";
 // long as the archive reads its resource.
 class moduleArchive {
  public:
-  moduleArchive() : module_(qModule::load(kModuleName)) {
-    qIMemFile* stream = module_ ? module_->loadResource(qModule::resSuitcase, kArchiveResource) : nullptr;
+  moduleArchive() : module_(qSh::qModule::load(kModuleName)) {
+    qSh::qIMemFile* stream = module_ ? module_->loadResource(qSh::qModule::resSuitcase, kArchiveResource) : nullptr;
     if (!stream) return;
     try {
-      archive_ = std::make_unique<qSuitCase>(stream);
-    } catch (qError const&) {
+      archive_ = std::make_unique<qSh::qSuitCase>(stream);
+    } catch (qSh::qError const&) {
       delete stream;
     }
   }
@@ -51,11 +49,11 @@ class moduleArchive {
   }
   moduleArchive(moduleArchive const&) = delete;
   moduleArchive& operator=(moduleArchive const&) = delete;
-  qSuitCase* get() const { return archive_.get(); }
+  qSh::qSuitCase* get() const { return archive_.get(); }
 
  private:
-  qModule* module_;
-  std::unique_ptr<qSuitCase> archive_;
+  qSh::qModule* module_;
+  std::unique_ptr<qSh::qSuitCase> archive_;
 };
 
 // Builds a box, or logs why it cannot be built.
@@ -69,15 +67,15 @@ void open(Box*& slot) {
   }
   try {
     new Box(*archive.get());
-  } catch (qError const& error) {
+  } catch (qSh::qError const& error) {
     VurozirIvo::serverLog("%s", error.errorText("Cannot show the about box - ", true, true).c_str());
   }
 }
 
 // The frame centred on the display.
-void centre(qDialog2& box) {
-  qSize<short> screen = qApp::display->getSize();
-  qRect<short> frame = box.getFrameBounds(true);
+void centre(qSh::qDialog2& box) {
+  qSh::qSize<short> screen = qSh::qApp::display->getSize();
+  qSh::qRect<short> frame = box.getFrameBounds(true);
   box.setFramePos({short((screen.width() - frame.width()) / 2), short((screen.height() - frame.height()) / 2)}, true);
 }
 
@@ -123,7 +121,7 @@ void showAboutBox(bool show) {
 
 // ------------------------------------------------------------ splash
 
-mySplash::mySplash(qRect<short> const& bounds, qBitmap* picture, qColorSpec color)
+mySplash::mySplash(qSh::qRect<short> const& bounds, qSh::qBitmap* picture, qSh::qColorSpec color)
     : qUserCtl(kSplashId, nullptr, 1, bounds, "", 0, color, nullptr), picture_(picture) {
   if (picture_) picture_->use();
 }
@@ -132,9 +130,9 @@ mySplash::~mySplash() {
   if (picture_) picture_->release();
 }
 
-bool mySplash::render(qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+bool mySplash::render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh::qRect<short> const&) {
   if (!picture_) return true;
-  qPoint<short> at = getPosition();
+  qSh::qPoint<short> at = getPosition();
   at += origin;
   target.copyFrom(*picture_, {}, at, picture_->getSize());
   return true;
@@ -142,25 +140,25 @@ bool mySplash::render(qBitmap& target, qPoint<short> const& origin, qRect<short>
 
 // ------------------------------------------------------------ about box
 
-aboutDialog::aboutDialog(qSuitCase& archive) : qDialog2(archive, kAboutDefinition, false) {
+aboutDialog::aboutDialog(qSh::qSuitCase& archive) : qDialog2(archive, kAboutDefinition, false) {
   centre(*this);
-  qBitmap* picture = nullptr;
+  qSh::qBitmap* picture = nullptr;
   try {
     picture = archive.loadBitmap(kSplashPicture, false);
-  } catch (qError const&) {
+  } catch (qSh::qError const&) {
   }
-  auto* splash = new mySplash({0, 0, 0, 0}, picture, qColorSpec(0u));
+  auto* splash = new mySplash({0, 0, 0, 0}, picture, qSh::qColorSpec(0u));
   if (picture) picture->release();
   try {
     splash->plugIn(this);
-  } catch (qError const&) {
+  } catch (qSh::qError const&) {
     delete splash;  // a definition without the placeholder shows no splash
   }
   setText(kTitle);
   if (qCtl* version = getCtl(kVersionId)) {
     std::string text;
-    if (qModule* module = qModule::load(kModuleName)) {
-      qModule::qVersion v = module->getVersion();
+    if (qSh::qModule* module = qSh::qModule::load(kModuleName)) {
+      qSh::qModule::qVersion v = module->getVersion();
       text = versionText(version->getText(), v.major, v.minor, v.third);
       module->release();
     }
@@ -187,7 +185,7 @@ bool aboutDialog::handleCtlEvent(qCtl* sender, int code) {
 
 // ------------------------------------------------------------ credits box
 
-creditsDialog::creditsDialog(qSuitCase& archive) : qDialog2(archive, kCreditsDefinition, false) {
+creditsDialog::creditsDialog(qSh::qSuitCase& archive) : qDialog2(archive, kCreditsDefinition, false) {
   centre(*this);
   setText(kTitle);
   setPriority(32101);

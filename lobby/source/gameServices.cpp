@@ -11,13 +11,13 @@ namespace lobbyClientNS {
 
 namespace {
 
-constexpr int kLargestSizeCode = 32;
+constexpr int kLargestServiceSizeCode = 32;
 
 // A size code out of range is brought into it; one in range that is not a
 // single size (3, say) changes nothing.
 void setDisplayModeService(int screenMode, int sizeCode) {
   if (sizeCode <= 0) sizeCode = 1;
-  if (sizeCode > kLargestSizeCode) sizeCode = kLargestSizeCode;
+  if (sizeCode > kLargestServiceSizeCode) sizeCode = kLargestServiceSizeCode;
   if ((sizeCode & (sizeCode - 1)) != 0 || !qSh::qApp::display) return;
   qSh::qApp::display->setDisplayMode(screenMode, sizeCode, false);
 }

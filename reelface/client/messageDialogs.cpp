@@ -16,7 +16,7 @@ namespace reelfaceNS {
 namespace {
 
 constexpr int kMessageArchive = 56, kWarningArchive = 57, kDefinition = 1;
-constexpr short kDialogPriority = 32100;
+constexpr short kMessagePriority = 32100;
 enum MessageControl : unsigned long { mcFirstLine = 1, mcOk = 4 };
 enum NoticeControl : unsigned long { ncSwitch = 1, ncOk = 2 };
 
@@ -56,7 +56,7 @@ bool closeNotice(qSh::qDialog2* dialog, qSh::qCtl* ctl, int event, uint16_t& opt
 void openNotice(qSh::qDialog2& dialog, bool switchSelected) {
   noteDialogOpened();
   if (qSh::qCtl* box = dialog.getCtl(ncSwitch)) box->setSelected(switchSelected);
-  dialog.setPriority(kDialogPriority);
+  dialog.setPriority(kMessagePriority);
   dialog.anchorToDisplay(0, true);
   dialog.setVisible(true);
 }
@@ -72,7 +72,7 @@ CMsgDialog::CMsgDialog(qSh::qSuitCase& suitcase, char const* title, char const* 
   noteDialogOpened();
   dialogSlots().message = this;
   showText(title, line1, line2, line3);
-  setPriority(kDialogPriority);
+  setPriority(kMessagePriority);
   anchorToDisplay(0, true);
   setVisible(true);
 }

@@ -23,8 +23,8 @@ namespace reelfaceNS {
 namespace {
 
 constexpr int kOptionsArchive = 77, kOptionsDefinition = 13;
-constexpr uint32_t kDialogEventCode = 0x70008;
-constexpr short kDialogPriority = 32100;
+constexpr uint32_t kOptionsEventCode = 0x70008;
+constexpr short kOptionsPriority = 32100;
 enum OptionsControl : unsigned long {
   ocFullScreen = 1, ocResolution = 2, ocWindow = 3, ocWarning = 8, ocPinned = 9, ocAllMachines = 10,
   ocFavourites = 11, ocHighPayOn = 12, ocHighPayOff = 13, ocFast = 14, ocNormal = 15, ocSlow = 16,
@@ -111,7 +111,7 @@ CSlotOptionsDlg::CSlotOptionsDlg(qSh::qSuitCase& suitcase) : qSh::qDialog2(suitc
   noteDialogOpened();
   slots.options = this;
   if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
-  fireScriptEvent(28, kDialogEventCode);
+  fireScriptEvent(28, kOptionsEventCode);
   showLobbyBackground();
   if (slots.lobby) slots.lobby->setVisible(false);
   if (slots.machine) slots.machine->setVisible(false);
@@ -142,7 +142,7 @@ CSlotOptionsDlg::CSlotOptionsDlg(qSh::qSuitCase& suitcase) : qSh::qDialog2(suitc
   bool fullScreen = qSh::qApp::display && qSh::qApp::display->isFullScreen();
   select(fullScreen ? ocFullScreen : ocWindow, true);
   fillResolutions(fullScreen);
-  setPriority(kDialogPriority);
+  setPriority(kOptionsPriority);
   setVisible(true);
   anchorToDisplay(0, true);
 }
@@ -151,7 +151,7 @@ CSlotOptionsDlg::~CSlotOptionsDlg() {
   DialogSlots& slots = dialogSlots();
   noteDialogClosed();
   if (slots.options == this) slots.options = nullptr;
-  if (!(clientModule().clientFlags & cfClosing)) fireScriptEvent(13, kDialogEventCode);
+  if (!(clientModule().clientFlags & cfClosing)) fireScriptEvent(13, kOptionsEventCode);
   if (slots.lobby) slots.lobby->setVisible(true);
   if (slots.machine) slots.machine->setVisible(true);
   if (!slots.lobby && !slots.machine) deleteLobbyBackground();

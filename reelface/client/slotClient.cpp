@@ -317,20 +317,18 @@ bool CSlotClient::handleMessage(int id, void* record) {
 
 }  // namespace reelfaceNS
 
-using namespace reelfaceNS;
-
 gameClient* gameEntryPoint(gameInfo* info, lobbyClientNS::gameClientListener* listener) {
   std::srand(qSh::qTimer::getCurTime());
-  resetClientModule();
-  selectProductProfile(info);
-  ClientModule& m = clientModule();
+  reelfaceNS::resetClientModule();
+  reelfaceNS::selectProductProfile(info);
+  reelfaceNS::ClientModule& m = reelfaceNS::clientModule();
   if (!m.random) m.random = std::make_unique<qSh::qRandom>(qSh::qTimer::getCurTime());
   // A connection error leaves here as the framework's error, to the lobby.
-  CSlotClient* client = new (std::nothrow) CSlotClient(info, listener);
+  reelfaceNS::CSlotClient* client = new (std::nothrow) reelfaceNS::CSlotClient(info, listener);
   return client;
 }
 
 void gameCleanupEntry() {
-  cleanupModule();
-  freeSuitcaseCache();
+  reelfaceNS::cleanupModule();
+  reelfaceNS::freeSuitcaseCache();
 }

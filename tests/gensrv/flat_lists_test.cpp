@@ -12,6 +12,8 @@
 #include "orderedPointerSet.h"
 #include "serverLists.h"
 
+namespace flat_lists_test {
+
 using namespace VurozirIvo;
 
 TEST(OrderedPointerSet, KeepsTheOrderWhenGapsCloseAndDuringWalksThatChangeIt) {
@@ -68,3 +70,5 @@ TEST(UserListPool, ARemovedRecordsSlotServesTheNextUserUnderItsOwnNameAndRoute) 
   EXPECT_TRUE(users.removeUser(heap));
   EXPECT_EQ(users.size(), 2u);
 }
+
+}  // namespace flat_lists_test

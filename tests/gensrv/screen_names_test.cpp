@@ -7,6 +7,8 @@
 #include "screenNames.h"
 #include "serverLists.h"
 
+namespace screen_names_test {
+
 using namespace VurozirIvo;
 
 TEST(ScreenNames, LowerCaseAndSpacesByOption) {
@@ -74,3 +76,5 @@ TEST(GuestNames, TheCounterIsWrittenAsASignedNumberAndSkipsZero) {
   ASSERT_TRUE(makeGuestName(users, "", name));
   EXPECT_EQ(name, "Guest~1");
 }
+
+}  // namespace screen_names_test

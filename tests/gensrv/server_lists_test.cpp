@@ -11,6 +11,8 @@
 #include "genericQueue.h"
 #include "serverLists.h"
 
+namespace server_lists_test {
+
 using namespace VurozirIvo;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(ServerLists, TheLastNamedItemTakesTheIndexWithIt) {
   EXPECT_NE(items.indexTree(), nullptr);
   EXPECT_EQ(items.size(), 1u);
 }
+
+}  // namespace server_lists_test

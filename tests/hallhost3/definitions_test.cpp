@@ -4,6 +4,8 @@
 #include "lobby_fixture.h"
 #include "qFile.h"
 
+namespace definitions_test {
+
 using namespace hallhostNS;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(GameRecords, PingTimes) {
     EXPECT_EQ(user.totalReplyTime, c.total);
   }
 }
+
+}  // namespace definitions_test

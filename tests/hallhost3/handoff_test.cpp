@@ -4,6 +4,8 @@
 #include "gameConnection.h"
 #include "lobby_fixture.h"
 
+namespace handoff_test {
+
 using namespace hallhostNS;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(LobbyTest, ARequestWithoutAnswerFailsAfterTenSeconds) {
   advance(5);
   EXPECT_EQ(ann.count(msgid::LobbyGoToGame), 0);
 }
+
+}  // namespace handoff_test

@@ -5,6 +5,8 @@
 #include "screenNames.h"
 #include "versionGate.h"
 
+namespace login_test {
+
 using namespace hallhostNS;
 
 TEST(VersionGate, PackageNamesForEveryCase) {
@@ -252,3 +254,5 @@ TEST_F(LobbyTest, TheConnectionPasswordIsASettingWithTheSameDefault) {
   qSh::qApp::app->setProfileString("Hallhost", "connectionPassword", "Other");
   EXPECT_EQ(connectionPassword(), "Other");
 }
+
+}  // namespace login_test

@@ -2,6 +2,8 @@
 
 #include "lobby_fixture.h"
 
+namespace requests_test {
+
 using namespace hallhostNS;
 
 TEST_F(LobbyTest, ChatReachesEveryoneButGuestsAndHostCommandsSayNothing) {
@@ -336,3 +338,5 @@ TEST_F(LobbyTest, FixedAnswersAndThePrivateGameFlag) {
   EXPECT_EQ(result->count, 0);
   EXPECT_TRUE(server().privateGames());
 }
+
+}  // namespace requests_test

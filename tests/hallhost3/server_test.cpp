@@ -8,6 +8,8 @@
 extern "C" void serverEntryPoint(ServerEntryBlock* block);
 extern "C" void serverCleanupEntry();
 
+namespace server_test {
+
 using namespace hallhostNS;
 
 TEST_F(LobbyTest, ASecondEntryOnlyRescansAndTheSecondCleanupDestroys) {
@@ -155,3 +157,5 @@ TEST_F(LobbyTest, AnotherSpellingOfTheServerLeavesTheModuleWhole) {
   ASSERT_NE(first->last<LobbyNameChanged>(msgid::LobbyNameChanged), nullptr);
   EXPECT_STREQ(first->last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, "Guest~2");  // a fresh module
 }
+
+}  // namespace server_test

@@ -30,6 +30,8 @@
 #include "window_golden.h"
 #include "window_program.h"
 
+namespace journey_test {
+
 using namespace window_test;
 namespace fs = std::filesystem;
 
@@ -380,3 +382,5 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
 }
 
 }  // namespace
+
+}  // namespace journey_test

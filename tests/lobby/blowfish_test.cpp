@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace blowfish_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(ConfirmationCode, RefusesRecordsThatCannotHoldTheirCode) {
   code.take(good.data(), good.size(), "pw");
   EXPECT_EQ(code.code(), bytesOf("ABCDEFGHIJ"));
 }
+
+}  // namespace blowfish_test

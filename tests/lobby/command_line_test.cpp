@@ -9,6 +9,8 @@
 #include "commandLine.h"
 #include "lobby_fixture.h"
 
+namespace command_line_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(ArgumentFileTest, NamesAndFiles) {
 }
 
 }  // namespace
+
+}  // namespace command_line_test

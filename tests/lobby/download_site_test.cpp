@@ -21,6 +21,8 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(DownloadSiteTest);
 
+namespace download_site_test {
+
 using namespace lobbyClientNS;
 namespace fs = std::filesystem;
 
@@ -143,3 +145,5 @@ TEST_F(DownloadSiteTest, AMissingButtonArchiveIsFetchedForTheNextTable) {
 }
 
 }  // namespace
+
+}  // namespace download_site_test

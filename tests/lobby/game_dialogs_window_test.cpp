@@ -18,6 +18,8 @@
 #include "window_golden.h"
 #include "window_program.h"
 
+namespace game_dialogs_window_test {
+
 using namespace window_test;
 namespace fs = std::filesystem;
 
@@ -441,3 +443,5 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
 }
 
 }  // namespace
+
+}  // namespace game_dialogs_window_test

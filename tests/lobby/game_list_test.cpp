@@ -25,6 +25,8 @@
 CASES_IN_OWN_PROCESSES(GameListTest);
 CASES_IN_OWN_PROCESSES(GameListPages);
 
+namespace game_list_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -382,3 +384,5 @@ TEST_F(GameListTest, AGameWithoutItsButtonArchiveIsLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace game_list_test

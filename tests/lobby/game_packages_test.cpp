@@ -19,6 +19,8 @@
 #include "testPaths.h"
 #include "updatePackage.h"
 
+namespace game_packages_test {
+
 using namespace lobbyClientNS;
 namespace fs = std::filesystem;
 
@@ -544,3 +546,5 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
   }
   RecordProperty("completed", completed);
 }
+
+}  // namespace game_packages_test

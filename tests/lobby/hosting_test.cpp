@@ -28,6 +28,8 @@ CASES_IN_OWN_PROCESSES(StartFailureTest);
 CASES_IN_OWN_PROCESSES(HostingTest);
 CASES_IN_OWN_PROCESSES(PackageCheckTest);
 
+namespace hosting_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -429,3 +431,4 @@ TEST_F(HostingTest, AnUpdateThatCannotBeFetchedIsToldAndTheLobbyComesBack) {
 
 }  // namespace
 
+}  // namespace hosting_test

@@ -17,6 +17,8 @@
 #include "packageListing.h"
 #include "lobby_fixture.h"
 
+namespace http_download_test {
+
 using namespace lobbyClientNS;
 namespace fs = std::filesystem;
 
@@ -394,3 +396,5 @@ TEST(UrlEncode, KeepsTheSafeCharactersAndEscapesTheRest) {
     EXPECT_EQ(out, c.encoded);
   }
 }
+
+}  // namespace http_download_test

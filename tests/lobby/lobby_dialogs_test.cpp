@@ -26,6 +26,8 @@ CASES_IN_OWN_PROCESSES(LobbyDialogGoldenTest);
 CASES_IN_OWN_PROCESSES(StatsFrameTest);
 CASES_IN_OWN_PROCESSES(LobbyDialogsTest);
 
+namespace lobby_dialogs_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -453,3 +455,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) { return std::string(info.param.golden); });
 
 }  // namespace
+
+}  // namespace lobby_dialogs_test

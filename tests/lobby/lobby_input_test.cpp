@@ -23,6 +23,8 @@
 CASES_IN_OWN_PROCESSES(LobbyInputTest);
 CASES_IN_OWN_PROCESSES(LobbyPaneTest);
 
+namespace lobby_input_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -399,3 +401,5 @@ TEST_F(LobbyPaneTest, RightClickingAPlayerCopiesTheName) {
 }
 
 }  // namespace
+
+}  // namespace lobby_input_test

@@ -12,6 +12,8 @@
 
 #include "lobby_window.h"
 
+namespace lobby_kill_test {
+
 using namespace window_test;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
 }
 
 }  // namespace
+
+}  // namespace lobby_kill_test

@@ -17,6 +17,8 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyMessagesTest);
 
+namespace lobby_messages_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -185,3 +187,5 @@ TEST(LobbyGameButtons, AreMadeNineToARow) {
 }
 
 }  // namespace
+
+}  // namespace lobby_messages_test

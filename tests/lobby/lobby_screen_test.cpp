@@ -16,6 +16,8 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyScreenTest);
 
+namespace lobby_screen_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -137,3 +139,5 @@ TEST_F(LobbyScreenTest, StandAloneTheWindowHoldsTheGamesAlone) {
 }
 
 }  // namespace
+
+}  // namespace lobby_screen_test

@@ -7,6 +7,8 @@
 
 #include "lobby_window.h"
 
+namespace lobby_window_test {
+
 using namespace window_test;
 
 namespace {
@@ -92,3 +94,5 @@ TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
 }
 
 }  // namespace
+
+}  // namespace lobby_window_test

@@ -20,6 +20,8 @@ CASES_IN_OWN_PROCESSES(OnlineLoginTest);
 CASES_IN_OWN_PROCESSES(LoginTest);
 CASES_IN_OWN_PROCESSES(LocationDownloadTest);
 
+namespace login_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(LoginTest, QuitFromTheLoginDialogEndsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace login_test

@@ -7,6 +7,8 @@
 #include "lobby_fixture.h"
 #include "reservations.h"
 
+namespace reservation_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -61,3 +63,5 @@ TEST_F(ReservationLoginTest, TheCommandLinesReservationIsSavedUntilTheLobbyEnds)
 }
 
 }  // namespace
+
+}  // namespace reservation_test

@@ -21,6 +21,8 @@ CASES_IN_OWN_PROCESSES(LogSwitchTest);
 CASES_IN_OWN_PROCESSES(SplashTest);
 CASES_IN_OWN_PROCESSES(ShellTest);
 
+namespace shell_test {
+
 using namespace lobbyClientNS;
 
 namespace {
@@ -266,3 +268,5 @@ INSTANTIATE_TEST_SUITE_P(Shell, FatalErrorTest,
                          [](auto const& info) { return std::string(info.param.user); });
 
 }  // namespace
+
+}  // namespace shell_test

@@ -8,6 +8,8 @@
 #include "qError.h"
 #include "suitcaseLoader.h"
 
+namespace art_variant_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -191,3 +193,5 @@ TEST_F(ArtVariants, CachedLettersAndTheirRelease) {
 }
 
 }  // namespace
+
+}  // namespace art_variant_test

@@ -13,6 +13,8 @@
 #include "clientState.h"
 #include "clientTestSupport.h"
 
+namespace client_files_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(ClientFolders, DeliveredScriptsAreStoredOnlyWhenVerified) {
 }
 
 }  // namespace
+
+}  // namespace client_files_test

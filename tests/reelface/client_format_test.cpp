@@ -5,6 +5,8 @@
 
 #include "clientFormat.h"
 
+namespace client_format_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(FormatMoney, WritesDollarsWithGroupsAndCents) {
 }
 
 }  // namespace
+
+}  // namespace client_format_test

@@ -8,6 +8,8 @@
 #include "clientState.h"
 #include "scriptTestSupport.h"
 
+namespace client_natives_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(ScriptSpriteIds, StartAgainBeforeTheyRunOut) {
 }
 
 }  // namespace
+
+}  // namespace client_natives_test

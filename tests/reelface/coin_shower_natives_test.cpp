@@ -6,6 +6,8 @@
 #include "nativeTestSupport.h"
 #include "qRandom.h"
 
+namespace coin_shower_natives_test {
+
 using namespace reelfaceNS;
 using namespace nativetest;
 using screentest::element;
@@ -68,3 +70,5 @@ TEST_F(CoinShowerNatives, AShowerOfAtMost25CoinsFallsAndLandsFromTheClientsGener
 }
 
 }  // namespace
+
+}  // namespace coin_shower_natives_test

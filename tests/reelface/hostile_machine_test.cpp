@@ -17,6 +17,8 @@
 #include "scriptCompiler.h"
 #include "worstLayouts.h"
 
+namespace hostile_machine_test {
+
 using namespace reelfaceNS;
 namespace fs = std::filesystem;
 
@@ -238,3 +240,5 @@ INSTANTIATE_TEST_SUITE_P(Table, WorstLayouts, ::testing::Values(
     [](::testing::TestParamInfo<worstCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace hostile_machine_test

@@ -12,6 +12,8 @@
 #include "dialogTestSupport.h"
 #include "sessionTestSupport.h"
 
+namespace input_handler_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(InputHandler, ButtonsClaimTheInputAndTheScriptFollowsThePointer) {
 }
 
 }  // namespace
+
+}  // namespace input_handler_test

@@ -12,6 +12,8 @@
 #include "screen/machineArt.h"
 #include "translucentLayer.h"
 
+namespace layer_natives_test {
+
 using namespace reelfaceNS;
 using namespace nativetest;
 using screentest::element;
@@ -320,3 +322,5 @@ TEST_F(LayerNatives, TheScriptsPictureEffectsOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace layer_natives_test

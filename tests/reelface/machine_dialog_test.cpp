@@ -11,6 +11,8 @@
 #include "qComboCtl.h"
 #include "qNumEdit.h"
 
+namespace machine_dialog_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -235,3 +237,5 @@ TEST_F(MachineDialog, PlayWithATinyBankrollPointsAtTheBankroll) {
 }
 
 }  // namespace
+
+}  // namespace machine_dialog_test

@@ -14,6 +14,8 @@
 #include "qAnimStream2.h"
 #include "qSound.h"
 
+namespace machine_lobby_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -222,3 +224,5 @@ TEST_F(MachineLobby, MusicStartsAgainAtItsEndUnlessSoundsWentOff) {
 }
 
 }  // namespace
+
+}  // namespace machine_lobby_test

@@ -33,6 +33,8 @@
 #define KESTOVAR_GAMEHOST_OR_NONE ""
 #endif
 
+namespace machine_play_window_test {
+
 namespace {
 
 using namespace window_test;
@@ -403,3 +405,5 @@ TEST_F(GameHostWindowTest, TheBetLoweredForTheLastCreditsComesBackAfterTheRefill
 }
 
 }  // namespace
+
+}  // namespace machine_play_window_test

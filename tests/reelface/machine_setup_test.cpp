@@ -35,6 +35,8 @@
 #include "slotSprite.h"
 #include "testPaths.h"
 
+namespace machine_setup_test {
+
 using namespace reelfaceNS;
 namespace sg = screenGeometry;
 
@@ -891,3 +893,5 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 #endif
+
+}  // namespace machine_setup_test

@@ -10,6 +10,8 @@
 #include "testPaths.h"
 #include "window_program.h"
 
+namespace machine_window_test {
+
 namespace {
 
 using namespace window_test;
@@ -32,3 +34,5 @@ TEST_F(MachineWindowTest, AClickOnAButtonIsTheScriptsEvent) {
 }
 
 }  // namespace
+
+}  // namespace machine_window_test

@@ -8,6 +8,8 @@
 
 #include "nativeIndex.h"
 
+namespace native_index_test {
+
 using namespace reelfaceNS;
 
 TEST(NativeIndex, EveryNativeHasOneNameThatFindsItAgain) {
@@ -51,3 +53,5 @@ TEST(NativeIndex, KnownEntriesAndTheEndsOfTheTables) {
   EXPECT_FALSE(nativeArgumentCount({NativeTable::Runtime, kRuntimeNativeCount}));
   EXPECT_FALSE(nativeByName("noSuchNative"));
 }
+
+}  // namespace native_index_test

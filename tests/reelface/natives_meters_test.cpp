@@ -13,6 +13,8 @@
 #include "screenBuild.h"
 #include "textSprite.h"
 
+namespace natives_meters_test {
+
 using namespace reelfaceNS;
 using machinenatives::kScratch;
 using screentest::element;
@@ -314,3 +316,5 @@ TEST_F(MeterNatives, ProgressiveMeters) {
 }
 
 }  // namespace
+
+}  // namespace natives_meters_test

@@ -9,6 +9,8 @@
 #include "screenBuild.h"
 #include "slotSprite.h"
 
+namespace natives_reels_test {
+
 using namespace reelfaceNS;
 using machinenatives::kScratch;
 using screentest::element;
@@ -353,3 +355,5 @@ TEST_F(ReelNatives, HostileReferencesEndTheRun) {
 }
 
 }  // namespace
+
+}  // namespace natives_reels_test

@@ -10,6 +10,8 @@
 #include "nativesNavigation.h"
 #include "scriptTestSupport.h"
 
+namespace navigation_natives_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(ButtonDialogTest, AClickClosesTheDialogAndEscapeToo) {
 }
 
 }  // namespace
+
+}  // namespace navigation_natives_test

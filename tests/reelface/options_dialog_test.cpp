@@ -14,6 +14,8 @@
 #include "qSound.h"
 #include "suitcaseLoader.h"
 
+namespace options_dialog_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -176,3 +178,5 @@ TEST_F(OptionsDialog, TheScreenSizeNoticeHandsOverToTheWarning) {
 }
 
 }  // namespace
+
+}  // namespace options_dialog_test

@@ -8,6 +8,8 @@
 #include "qSprite.h"
 #include "screenBuild.h"
 
+namespace screen_object_natives_test {
+
 using namespace reelfaceNS;
 using namespace nativetest;
 using screentest::element;
@@ -322,3 +324,5 @@ TEST_F(ScreenObjectNatives, HostileReferencesEndTheRunAndTouchNothing) {
 }
 
 }  // namespace
+
+}  // namespace screen_object_natives_test

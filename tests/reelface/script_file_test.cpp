@@ -12,6 +12,8 @@
 #include "scriptCode.h"
 #include "scriptTestSupport.h"
 
+namespace script_file_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -191,3 +193,5 @@ TEST_F(ScriptFileOnDisk, LoadsFromAPathAndReportsAMissingFile) {
 }
 
 }  // namespace
+
+}  // namespace script_file_test

@@ -9,6 +9,8 @@
 
 #include "scriptTestSupport.h"
 
+namespace script_instruction_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(Instruction, NopChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace script_instruction_test

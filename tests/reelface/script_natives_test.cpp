@@ -14,6 +14,8 @@
 #include "../trelvin/app_fixture.h"
 #include "scriptTestSupport.h"
 
+namespace script_natives_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -285,3 +287,5 @@ TEST_F(ScriptFolders, NothingIsReachableBeforeAMachineIsSetUp) {
   EXPECT_TRUE(fixture->traced(kNotOwn)) << fixture->allTraces();
   EXPECT_TRUE(std::filesystem::exists(path("user/grp/n1001.qcb")));
 }
+
+}  // namespace script_natives_test

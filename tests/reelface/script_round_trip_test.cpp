@@ -14,6 +14,8 @@
 #include "scriptVerifier.h"
 #include "testPaths.h"
 
+namespace script_round_trip_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(ScriptRoundTrip, ArbitraryCodeComesBackUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace script_round_trip_test

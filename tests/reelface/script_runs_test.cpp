@@ -17,6 +17,8 @@
 #include "scriptTimers.h"
 #include "testPaths.h"
 
+namespace script_runs_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -793,3 +795,5 @@ top:
 }
 
 }  // namespace
+
+}  // namespace script_runs_test

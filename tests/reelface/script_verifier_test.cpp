@@ -6,6 +6,8 @@
 #include "scriptTestSupport.h"
 #include "scriptVerifier.h"
 
+namespace script_verifier_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -131,3 +133,5 @@ INSTANTIATE_TEST_SUITE_P(Table, AssemblerErrors, ::testing::Values(
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace script_verifier_test

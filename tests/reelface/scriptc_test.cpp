@@ -14,6 +14,8 @@
 #include "scriptTestSupport.h"
 #include "scriptVerifier.h"
 
+namespace scriptc_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(ScriptCompiler, TheDisassemblerShowsCompiledCode) {
 }
 
 }  // namespace
+
+}  // namespace scriptc_test

@@ -24,6 +24,8 @@
 #include "serverLayout.h"
 #include "sessionProtocol.h"
 
+namespace seated_display_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(SeatedDisplayChange, TheAnswerThatOpensTheOptionsLeavesTheBet) {
   EXPECT_EQ(clientModule().vars.get(mvLinesBet), lines);
   EXPECT_EQ(clientModule().vars.get(mvBetPerLine), bet);
 }
+
+}  // namespace seated_display_test

@@ -18,6 +18,8 @@
 #include "slotClient.h"
 #include "slotEvHandler.h"
 
+namespace session_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(Session, FatalErrorWithoutQuitServiceEndsOnlyTheClient) {
 }
 
 }  // namespace
+
+}  // namespace session_test

@@ -19,6 +19,8 @@
 #include "qPopup.h"
 #include "socialDialogs.h"
 
+namespace social_dialogs_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -297,3 +299,5 @@ TEST_F(SocialDialogs, ScriptPopupMenuChoiceReachesTheScript) {
 }
 
 }  // namespace
+
+}  // namespace social_dialogs_test

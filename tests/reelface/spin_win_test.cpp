@@ -41,6 +41,8 @@
 #include "slotsPlayer.h"
 #include "testPaths.h"
 
+namespace spin_win_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -807,3 +809,5 @@ TEST_F(SpinWin, NothingIsEvaluatedWithoutMachineRecordsOrAValidBet) {
 }
 
 }  // namespace
+
+}  // namespace spin_win_test

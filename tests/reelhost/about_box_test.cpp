@@ -11,6 +11,8 @@
 #include "qSuitCase.h"
 #include "server_fixture.h"
 
+namespace about_box_test {
+
 using namespace reelhostNS;
 
 class AboutBoxTest : public ServerTest {
@@ -130,3 +132,5 @@ TEST(AboutBoxVersion, TheDefinitionsTextIsAFormatOnlyWithThreeIntegers) {
   for (row const& r : rows) EXPECT_EQ(versionText(r.format, 1, 2, 3), r.expected) << r.format;
   EXPECT_EQ(versionText(std::string(80, 'x') + "%d%d%d", 1, 2, 3).size(), 63u) << "at most 63 characters";
 }
+
+}  // namespace about_box_test

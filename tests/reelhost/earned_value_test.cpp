@@ -12,6 +12,8 @@
 #include "machineFactory.h"
 #include "qMemory.h"
 
+namespace earned_value_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(EarnedValueTest, The8016MeterIsValuedAtTheCoinValueItWasBuiltAt) {
   setState(client, coinValueState(1));
   EXPECT_EQ(meter().bonusMeterCount, 49u);
 }
+
+}  // namespace earned_value_test

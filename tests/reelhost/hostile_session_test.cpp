@@ -30,6 +30,8 @@
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
+namespace hostile_session_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -488,3 +490,5 @@ TEST_F(HostileSession, ConservesMoneyAndNeverCrashes) {
     EXPECT_EQ(bankroll, SlotsPlayer::kDefaultBankroll + moved[name]) << name;
   }
 }
+
+}  // namespace hostile_session_test

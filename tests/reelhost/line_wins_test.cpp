@@ -19,6 +19,8 @@
 #include "playRules.h"
 #include "qMemory.h"
 
+namespace line_wins_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -89,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(Models, LineWins,
                          });
 
 }  // namespace
+
+}  // namespace line_wins_test

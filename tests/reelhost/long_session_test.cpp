@@ -12,6 +12,8 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 
+namespace long_session_test {
+
 using namespace reelhostNS;
 
 // Thousands of plays at random valid bets on every group-one model: the
@@ -151,3 +153,5 @@ TEST(LongSession, GroupEightChoicesAndFreeSpinWordsKeepTheMoneyExact) {
   EXPECT_GT(freeSpins, 10);
   EXPECT_GT(commands, 1000);
 }
+
+}  // namespace long_session_test

@@ -7,6 +7,8 @@
 
 #include "machineCatalog.h"
 
+namespace machine_catalog_test {
+
 using namespace reelhostNS;
 
 TEST(MachineCatalog, HoldsEveryOfferedModelOnceInClientOrder) {
@@ -87,3 +89,5 @@ TEST(MachineCatalog, EveryMachineHasATitleOfItsOwnFromTheTitleTable) {
   EXPECT_EQ(words.count(""), 0u);
   EXPECT_EQ(groupTitleWord("VantrelSlots"), "Vantrel");
 }
+
+}  // namespace machine_catalog_test

@@ -15,6 +15,8 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 
+namespace money_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(EveryModel, MoneyMovesByExactlyWinsAndJackpotsMinusBets) {
 }
 
 }  // namespace
+
+}  // namespace money_test

@@ -2,6 +2,8 @@
 
 #include "playPayment.h"
 
+namespace play_rules_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(PlayRules, WinsGoToTheMeterOrTheBankroll) {
     EXPECT_EQ(player.bankroll, c.bankroll) << c.result.win;
   }
 }
+
+}  // namespace play_rules_test

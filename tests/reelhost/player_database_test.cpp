@@ -13,6 +13,8 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 
+namespace player_database_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -388,3 +390,5 @@ TEST(SlotsPlayerMoney, RefusalsChangeNothing) {
   EXPECT_EQ(player.credits, std::numeric_limits<int32_t>::max() - 1);
   EXPECT_EQ(player.bankroll, 2'500'000 + 5 * 25);
 }
+
+}  // namespace player_database_test

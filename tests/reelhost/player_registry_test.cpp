@@ -6,6 +6,8 @@
 #include "playerRegistry.h"
 #include "slotsPlayer.h"
 
+namespace player_registry_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(PlayerRegistry, CountsStoredNamesAndGroupIdsFollowRemovals) {
   EXPECT_EQ(registry.findGroupById("id\t1"), nullptr);
   EXPECT_EQ(registry.findGroup("sam's new group"), nullptr);
 }
+
+}  // namespace player_registry_test

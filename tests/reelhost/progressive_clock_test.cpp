@@ -9,6 +9,8 @@
 #include "progressiveClocks.h"
 #include "testFolder.h"
 
+namespace progressive_clock_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(ProgressiveClocks, LimitRestartsTheMeterWhenAModelCloses) {
   EXPECT_EQ(getProgressiveClockOf(2001), kNow - 50);
   EXPECT_EQ(getProgressiveClockOf(2002), kNow + 10);
 }
+
+}  // namespace progressive_clock_test

@@ -2,6 +2,8 @@
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
+namespace progressive_hit_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(ServerTest, APracticeHitIsToldToTheWinnerAlone) {
   EXPECT_EQ(value->progressiveAmount, 50'000'123);
   EXPECT_TRUE(neighbour.got.empty());
 }
+
+}  // namespace progressive_hit_test

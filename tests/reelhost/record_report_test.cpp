@@ -10,6 +10,8 @@
 #include "SlotsMachine.h"
 #include "slotsPlayer.h"
 
+namespace record_report_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(RecordReport, AnEarnedFreeSpinIsReportedOnTheStripsItWasScoredOn) {
 }
 
 }  // namespace
+
+}  // namespace record_report_test

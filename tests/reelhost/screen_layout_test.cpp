@@ -12,6 +12,8 @@
 #include "screenGeometry.h"
 #include "SlotsMachine.h"
 
+namespace screen_layout_test {
+
 using namespace reelhostNS;
 namespace sg = screenGeometry;
 
@@ -110,3 +112,5 @@ TEST(ScreenGeometry, DesignLengthsScaleWithTheArt) {
   EXPECT_EQ(sg::scaled(-5, 0), -4);
   EXPECT_EQ(sg::scaled(123, 1), 123);
 }
+
+}  // namespace screen_layout_test

@@ -12,6 +12,8 @@
 #include "attack_fixture.h"
 #include "slotsPlayer.h"
 
+namespace server_attack_test {
+
 using namespace reelhostNS;
 using VurozirIvo::escapeControls;
 
@@ -381,3 +383,5 @@ TEST_F(AttackTest, LeavesAreWrittenOnceByTheNextHeartbeat) {
     EXPECT_EQ(saved->values[pvCredits], uint32_t(credits[i])) << i;
   }
 }
+
+}  // namespace server_attack_test

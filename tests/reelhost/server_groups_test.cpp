@@ -3,6 +3,8 @@
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 
+namespace server_groups_test {
+
 using namespace reelhostNS;
 
 class GroupTest : public ServerTest {};
@@ -190,3 +192,5 @@ TEST_F(GroupTest, UnansweredPingsDropThePlayer) {
   EXPECT_FALSE(answers.disconnected);
   EXPECT_TRUE(silent.disconnected);
 }
+
+}  // namespace server_groups_test

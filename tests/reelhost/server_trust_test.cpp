@@ -15,6 +15,8 @@
 #include "miniGamesRules.h"
 #include "playerDatabase.h"
 
+namespace server_trust_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(AttackTest, ARecordThatCannotLoadRefusesTheLogin) {
   delete theServer;
   EXPECT_EQ(readFile(folder.file("reeldata/vantrelslots.db")), bytes);
 }
+
+}  // namespace server_trust_test

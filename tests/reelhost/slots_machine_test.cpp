@@ -5,6 +5,8 @@
 #include "SlotsMachine.h"
 #include "qMemory.h"
 
+namespace slots_machine_test {
+
 using namespace reelhostNS;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(SlotsMachineHelpers, StridedUpperBound) {
     EXPECT_EQ(stridedUpperBound(keys, c.count, 2, c.key), keys + c.index * 2) << c.count << " " << c.key;
   }
 }
+
+}  // namespace slots_machine_test

@@ -9,6 +9,8 @@
 #include "qAnimStream2.h"
 #include "testPaths.h"
 
+namespace anim_golden_test {
+
 using namespace qSh;
 
 TEST_F(AnimTest, GoldenFrameOfAStreamAndAQsaAnimationPlayedToAFixedTime) {
@@ -29,3 +31,5 @@ TEST_F(AnimTest, GoldenFrameOfAStreamAndAQsaAnimationPlayedToAFixedTime) {
   stream->release();
   qsa->release();
 }
+
+}  // namespace anim_golden_test

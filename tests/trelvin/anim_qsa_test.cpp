@@ -10,6 +10,8 @@
 #include "qRandom.h"
 #include "qSprite.h"
 
+namespace anim_qsa_test {
+
 using namespace qSh;
 using animWriter::qsaControl;
 using frameRecord = animWriter::qsaFrame;
@@ -279,3 +281,5 @@ TEST_F(QsaTest, MovingAllObjectsShiftsEveryDataFrame) {
   steps(*s.stream, 1);
   EXPECT_EQ(s->getObjectSprite(0)->getPosition(), qPoint<short>(17, 5));
 }
+
+}  // namespace anim_qsa_test

@@ -13,6 +13,8 @@
 #include "qSequence.h"
 #include "qSound.h"
 
+namespace anim_sound_test {
+
 using namespace qSh;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(AnimSoundTest, SoundStepsCompleteWhenTheSoundCannotStartOrItsLengthHasPas
   second->release();
   EXPECT_THROW(qStepSound("missing.wav", false, false, nullptr, nullptr), qError);
 }
+
+}  // namespace anim_sound_test

@@ -10,6 +10,8 @@
 #include "qPal8.h"
 #include "qSprite.h"
 
+namespace anim_stream_test {
+
 using namespace qSh;
 using animWriter::Bytes;
 
@@ -384,3 +386,5 @@ TEST_F(AnimTest, AStreamEndingBeforeItsFrameCountFailsWhenTheMissingFrameIsDue) 
   passAfter(0);
   EXPECT_EQ(events.events, (std::vector<AnimEvents::event>{{qSysEvent::animationFailed, 5}}));
 }
+
+}  // namespace anim_stream_test

@@ -23,6 +23,8 @@
 CASES_IN_OWN_PROCESSES(App);
 CASES_IN_OWN_PROCESSES(AppTest);
 
+namespace app_test {
+
 using namespace qSh;
 
 namespace {
@@ -291,3 +293,5 @@ TEST_F(AppTest, SharedRandomGenerator) {
   platform().setCurTime(12345);
   EXPECT_EQ(qRandom().getSeed(), 12345);
 }
+
+}  // namespace app_test

@@ -3,6 +3,8 @@
 #include "bigAmt.h"
 #include "qError.h"
 
+namespace bigamt_test {
+
 using namespace qSh;
 
 namespace {
@@ -140,3 +142,5 @@ TEST(BigAmt, ParsesTheNotation) {
     EXPECT_EQ(out.getCents(), 42) << '"' << text << '"';
   }
 }
+
+}  // namespace bigamt_test

@@ -8,6 +8,8 @@
 #include "qMemory.h"
 #include "qPal8.h"
 
+namespace bitmap_test {
+
 using namespace qSh;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(Fill, FormatsAndBlendRules) {
   EXPECT_EQ(b8->getData()[2], 104);
   b8->release();
 }
+
+}  // namespace bitmap_test

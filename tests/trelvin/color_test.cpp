@@ -6,6 +6,8 @@
 #include "qLnStyle.h"
 #include "qPal8.h"
 
+namespace color_test {
+
 using namespace qSh;
 
 TEST(Color, PackedForms) {
@@ -214,3 +216,5 @@ TEST(Palette, ReadFromAStream) {
   qIMemFile shortStream(bytes, 1000, false);
   EXPECT_EQ(qPal8::create(shortStream, false), nullptr);
 }
+
+}  // namespace color_test

@@ -11,6 +11,8 @@
 #include "qMemory.h"
 #include "qPal8.h"
 
+namespace copy_test {
+
 using namespace qSh;
 
 namespace {
@@ -458,3 +460,5 @@ TEST(Fill, ThroughACoverageMap) {
   EXPECT_EQ(rawPixel(b16, 0), 0x3C0Fu);
   b16->release();
 }
+
+}  // namespace copy_test

@@ -9,6 +9,8 @@
 #include "qCursor.h"
 #include "qMoreLayers.h"
 
+namespace display_golden_test {
+
 using namespace qSh;
 
 namespace {
@@ -182,3 +184,5 @@ TEST_F(DisplayTest, GoldenSceneOfEveryCommonLayer) {
   pass();
   golden::expectMatches(*display().frame(), "scene");
 }
+
+}  // namespace display_golden_test

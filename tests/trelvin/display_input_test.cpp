@@ -7,6 +7,8 @@
 #include "qDialog.h"
 #include "qStaticCtl.h"
 
+namespace display_input_test {
+
 using namespace qSh;
 
 namespace {
@@ -263,3 +265,5 @@ TEST_F(DisplayTest, FocusOnAnotherDialogsControlDropsTheActiveDialog) {
   display().pressButton(qMouseEvent::leftDown);
   EXPECT_EQ(qDialog::getActive(), keeper);
 }
+
+}  // namespace display_input_test

@@ -7,6 +7,8 @@
 
 #include "display_fixture.h"
 
+namespace display_update_test {
+
 using namespace qSh;
 
 TEST_F(DisplayTest, MovingOneSpriteRedrawsAndPresentsItsOldAndNewPlaceMerged) {
@@ -244,3 +246,5 @@ TEST_F(DisplayTest, UpdateOptionsPostsItsSystemEvent) {
   app().handleEvent();
   EXPECT_EQ(log.sys, (std::vector<qSysEvent::sysEventType>{qSysEvent::displayOptionsChanged}));
 }
+
+}  // namespace display_update_test

@@ -9,6 +9,8 @@
 #include "qPal8.h"
 #include "qRandom.h"
 
+namespace dither_test {
+
 using namespace qSh;
 
 namespace {
@@ -112,3 +114,5 @@ TEST_F(AppPalette, BitmapsWithoutAPaletteUseTheApplications) {
   bm->release();
   // The application deletes its palette when it ends.
 }
+
+}  // namespace dither_test

@@ -8,6 +8,8 @@
 #include "qBitmap.h"
 #include "qLnStyle.h"
 
+namespace draw_test {
+
 using namespace qSh;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(Shapes, DegenerateInputIsHarmless) {
   empty->frame3D({0, 0, 5, 5}, red, qBitmap::raised, red);
   empty->release();
 }
+
+}  // namespace draw_test

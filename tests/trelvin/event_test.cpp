@@ -8,6 +8,8 @@
 #include "qError.h"
 #include "qEvent.h"
 
+namespace event_test {
+
 using namespace qSh;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(AppTest, GlobalKeyStateComesFromThePlatform) {
     EXPECT_FALSE(qKbdEvent::isGlobalKeyDown(qKbdEvent::qVirtkey(outside)));
   }
 }
+
+}  // namespace event_test

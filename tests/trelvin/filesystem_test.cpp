@@ -10,6 +10,8 @@
 #include "qFile.h"
 #include "qFileSystem.h"
 
+namespace filesystem_test {
+
 using namespace qSh;
 namespace fs = std::filesystem;
 
@@ -172,3 +174,5 @@ TEST_F(FileSystemTest, SearchDirectoriesAreAddedAndRemoved) {
   app().removeSearchDirectory(extra);  // nothing left to remove
   EXPECT_EQ(app().getAppSearchPath().size(), 3u);
 }
+
+}  // namespace filesystem_test

@@ -12,6 +12,8 @@
 
 #include "qFlatMap.h"
 
+namespace flat_map_test {
+
 using namespace qSh;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(FlatSet, TakesEachKeyOnceAndIsUsableAgainAfterClear) {
     EXPECT_FALSE(set.contains(&items[1]));
   }
 }
+
+}  // namespace flat_map_test

@@ -12,6 +12,8 @@
 #include "qMemory.h"
 #include "qPal8.h"
 
+namespace font_test {
+
 using namespace qSh;
 
 namespace {
@@ -269,3 +271,5 @@ TEST(Text, SixteenAndEightBitTargets) {
   EXPECT_EQ(b8->getData()[3], 1);
   b8->release();
 }
+
+}  // namespace font_test

@@ -2,6 +2,8 @@
 
 #include "qGeometry.h"
 
+namespace geometry_test {
+
 using namespace qSh;
 using Rect = qRect<short>;
 
@@ -51,3 +53,5 @@ TEST(Geometry, SettersAndExactPointEquality) {
   EXPECT_EQ(qPoint<double>(2.5, 1.0), qPoint<double>(2.5, 1.0));
   EXPECT_NE(qPoint<double>(2.5, 1.0), qPoint<double>(2.5, 1.0000001));
 }
+
+}  // namespace geometry_test

@@ -16,6 +16,8 @@
 #include "qHTMLPage.h"
 #include "ui_fixture.h"
 
+namespace html_edit_test {
+
 using namespace qSh;
 
 namespace {
@@ -681,3 +683,5 @@ TEST_F(HtmlPaneTest, DroppedOldLinesLeaveTheRestAsAWholeLayoutDrawsIt) {
 }
 
 }  // namespace
+
+}  // namespace html_edit_test

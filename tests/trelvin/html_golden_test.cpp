@@ -13,6 +13,8 @@
 #include "qBitmap.h"
 #include "qHTMLPage.h"
 
+namespace html_golden_test {
+
 using namespace qSh;
 
 namespace {
@@ -91,3 +93,5 @@ TEST_F(HtmlGolden, ChatPane) {
 }
 
 }  // namespace
+
+}  // namespace html_golden_test

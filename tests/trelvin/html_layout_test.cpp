@@ -20,6 +20,8 @@
 #include "qHTMLTable.h"
 #include "qSuitCase.h"
 
+namespace html_layout_test {
+
 using namespace qSh;
 
 namespace {
@@ -711,3 +713,5 @@ TEST_F(HtmlLayout, HugePagesKeepSixteenBitSizesAndRunOnInLength) {
 }
 
 }  // namespace
+
+}  // namespace html_layout_test

@@ -10,6 +10,8 @@
 #include "qHTMLNodes.h"
 #include "qHTMLTable.h"
 
+namespace html_parse_test {
+
 using namespace qSh;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(HtmlAttributes, StyleDeclarations) {
 }
 
 }  // namespace
+
+}  // namespace html_parse_test

@@ -13,6 +13,8 @@
 #include "qPopup.h"
 #include "ui_fixture.h"
 
+namespace html_selection_test {
+
 using namespace qSh;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(HtmlSelectionTest, ASelectionAcrossALinkAndACellMatchesItsGoldenPicture) 
 }
 
 }  // namespace
+
+}  // namespace html_selection_test

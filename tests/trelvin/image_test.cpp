@@ -13,6 +13,8 @@
 #include "qBitmap.h"
 #include "qLnStyle.h"
 
+namespace image_test {
+
 using namespace qSh;
 
 using golden::readRGBA;
@@ -45,3 +47,5 @@ TEST(BitmapImage, WritesWhatWasDrawn) {
   EXPECT_FALSE(kestovar::writePNG(*bm, "/nonexistent-folder/x.png"));
   bm->release();
 }
+
+}  // namespace image_test

@@ -4,6 +4,8 @@
 #include "qError.h"
 #include "qItemDecoders.h"
 
+namespace item_decoders_test {
+
 using namespace qSh;
 using fixtures::Bytes;
 using fixtures::le16;
@@ -187,3 +189,5 @@ TEST(SpeexItem, RefusesShortHeadersBadModesAndOversizedPackets) {
   ASSERT_NE(wav.block, nullptr);
   EXPECT_EQ(wav.dataBytes(), 640u);  // two whole packets of 160 samples
 }
+
+}  // namespace item_decoders_test

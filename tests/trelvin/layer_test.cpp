@@ -6,6 +6,8 @@
 #include "display_fixture.h"
 #include "qLayer.h"
 
+namespace layer_test {
+
 using namespace qSh;
 
 namespace {
@@ -226,3 +228,5 @@ TEST_F(DisplayTest, ALayerImageHoldsTheSubtree) {
   EXPECT_EQ(image->getPixel({6, 1}).getRGB() & 0xFFFFFF, 0xFF0000u);
   image->release();
 }
+
+}  // namespace layer_test

@@ -8,6 +8,8 @@
 #include "qError.h"
 #include "qUtil.h"
 
+namespace lzss_test {
+
 using namespace qSh;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(Lzss, EqualBytesBecomeLongReferences) {
   EXPECT_LT(encoded.size(), 5000u / 18 * 2 * 9 / 8 + 20);
   EXPECT_EQ(decode(encoded, 5000), same);
 }
+
+}  // namespace lzss_test

@@ -5,6 +5,8 @@
 
 #include "qMemory.h"
 
+namespace memory_test {
+
 using namespace qSh;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(Memory, HandlerMayUnregisterItselfDuringPurge) {
   EXPECT_EQ(qMemory::malloc(kImpossible), nullptr);
   EXPECT_EQ(log, (std::vector<int>{1}));
 }
+
+}  // namespace memory_test

@@ -7,6 +7,8 @@
 #include "qFile.h"
 #include "qModule.h"
 
+namespace module_test {
+
 using namespace qSh;
 
 namespace {
@@ -119,3 +121,5 @@ TEST_F(ModuleTest, TheFrameworkAndTheProgramAreModulesToo) {
   EXPECT_EQ(*folder, *frameworkFolder);  // one output folder for everything
   EXPECT_EQ(program->getVersion().major, 0);
 }
+
+}  // namespace module_test

@@ -11,6 +11,8 @@
 #include "qMoreLayers.h"
 #include "qSuitCase.h"
 
+namespace more_layers_test {
+
 using namespace qSh;
 
 TEST_F(DisplayTest, AnAlphaLayerTakesItsMapsSizeAndIgnoresTheSameMapAgain) {
@@ -115,3 +117,5 @@ TEST_F(MoviePluginTest, TheLoadedPluginsEntryMakesTheLayer) {
   pass();
   EXPECT_EQ(frameAt(12, 12), qColorSpec(0xFF00FF00));
 }
+
+}  // namespace more_layers_test

@@ -17,6 +17,8 @@
 // These cases choose the platform as a program starting does, once.
 CASES_IN_OWN_PROCESSES(PlatformBackend);
 
+namespace platform_backend_test {
+
 using namespace qSh;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(PlatformBackend, ANamedDisplayThatCannotBeReachedFallsBackToHeadless) {
   qApp::app->internalTerminate();
   qApp::internalTermQShell();
 }
+
+}  // namespace platform_backend_test

@@ -14,6 +14,8 @@
 #include "qFile.h"
 #include "sysIFace.h"
 
+namespace platform_services_test {
+
 using namespace qSh;
 namespace fs = std::filesystem;
 
@@ -194,3 +196,5 @@ TEST_F(ServicesTest, TheLocalUserAndTheClipboardRules) {
   EXPECT_EQ(clipboardRules::toClipboardText("one\ntwo"), "one\r\ntwo");
   EXPECT_EQ(clipboardRules::fromClipboardText("one\r\ntwo\rthree"), "one\ntwo\rthree");
 }
+
+}  // namespace platform_services_test

@@ -8,6 +8,8 @@
 #include "qIniFile.h"
 #include "sysIFace.h"
 
+namespace prefs_test {
+
 using namespace qSh;
 namespace fs = std::filesystem;
 
@@ -136,3 +138,5 @@ TEST_F(PrefsTest, TheApplicationsOwnPreferenceFile) {
   app().internalTerminate();  // saves the changed file
   EXPECT_EQ(readTestFile(prefs() / "trelvin_tests.pref"), "\r\n[qshell]\r\ndsound=0\r\n");
 }
+
+}  // namespace prefs_test

@@ -2,6 +2,8 @@
 
 #include "qRandom.h"
 
+namespace random_test {
+
 using namespace qSh;
 
 TEST(Random, FirstValuesAndTenThousandthFromSeedOne) {
@@ -50,3 +52,5 @@ TEST(Random, NegativeSeedsStayInRange) {
     }
   }
 }
+
+}  // namespace random_test

@@ -17,6 +17,8 @@
 #include "qPal8.h"
 #include "qTrap.h"
 
+namespace rescale_test {
+
 using namespace qSh;
 
 namespace {
@@ -350,3 +352,5 @@ TEST(Tint, SixteenBitAndPalettePicturesKeepTheirTransparentParts) {
   EXPECT_EQ(qBitmap::doXForm(b16.get(), form.get()), nullptr);
   EXPECT_EQ(pixel16(*b16, 0, 0), 0x0001);
 }
+
+}  // namespace rescale_test

@@ -20,6 +20,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace rich_edit_test {
+
 using namespace qSh;
 
 namespace {
@@ -1149,3 +1151,5 @@ TEST_F(RichHtmlPagesTest, ADragBeginsFourPixelsFromThePress) {
 }
 
 }  // namespace
+
+}  // namespace rich_edit_test

@@ -19,6 +19,8 @@
 #include "testPaths.h"
 #include "window_program.h"
 
+namespace sdl_window_test {
+
 namespace {
 
 using namespace window_test;
@@ -172,3 +174,5 @@ TEST_F(SdlWindowTest, ADoubleClickGoesByWhenTheClicksWereMadeNotWhenTheyWereRead
   }
   endProgram();
 }
+
+}  // namespace sdl_window_test

@@ -7,6 +7,8 @@
 #include "qSequence.h"
 #include "qSprite.h"
 
+namespace sequence_test {
+
 using namespace qSh;
 
 namespace {
@@ -348,3 +350,5 @@ TEST_F(SequenceTest, VisibilityPriorityEventsAndStopStepActAtOnce) {
   EXPECT_EQ(posted.codes, std::vector<unsigned long>{1234});
   EXPECT_EQ(log, (Log{"start held", "stop held"}));
 }
+
+}  // namespace sequence_test

@@ -15,6 +15,8 @@
 #include "sysIFace.h"
 #include "wavFixtures.h"
 
+namespace sound_mixer_test {
+
 using namespace qSh;
 using wav::Bytes;
 using wav::effect;
@@ -328,3 +330,5 @@ TEST_F(SoundMgrTest, DeletingTheManagerWhilePlayingLetsGoOfEverySound) {
   music->release();
   click->release();
 }
+
+}  // namespace sound_mixer_test

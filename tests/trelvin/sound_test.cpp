@@ -15,6 +15,8 @@
 #include "qSuitCase.h"
 #include "wavFixtures.h"
 
+namespace sound_test {
+
 using namespace qSh;
 using wav::Bytes;
 using wav::effect;
@@ -288,3 +290,5 @@ TEST_F(SoundFiles, ASuitcaseHandsOutSoundEffects) {
     }
   }
 }
+
+}  // namespace sound_test

@@ -9,6 +9,8 @@
 #include "qPal8.h"
 #include "qSuitCase.h"
 
+namespace sprite_test {
+
 using namespace qSh;
 
 TEST_F(DisplayTest, ShowingASpriteWithoutAPictureWaitsForOne) {
@@ -122,3 +124,5 @@ TEST_F(PurgeSpriteTest, AnEntryThatCannotBeLoadedRefusesTheSprite) {
   EXPECT_THROW(qPurgeSprite(0, archive_.c_str(), 5), qShellError);
   EXPECT_THROW(qPurgeSprite(0, (userRoot() / "missing.sui").c_str(), 0), qShellError);
 }
+
+}  // namespace sprite_test

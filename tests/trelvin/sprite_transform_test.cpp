@@ -22,6 +22,8 @@
 #include "sysIFace.h"
 #include "x_window.h"
 
+namespace sprite_transform_test {
+
 using namespace qSh;
 
 namespace {
@@ -403,3 +405,5 @@ TEST(SpriteWindow, AClickInATurnedSpritesEmptyCornerReachesTheLayerBelow) {
   program->release();
   qApp::internalTermQShell();
 }
+
+}  // namespace sprite_transform_test

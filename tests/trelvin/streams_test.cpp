@@ -9,6 +9,8 @@
 #include "qError.h"
 #include "qFile.h"
 
+namespace streams_test {
+
 using namespace qSh;
 namespace fs = std::filesystem;
 
@@ -215,3 +217,5 @@ TEST(TemporaryNames, AreTheNameTmpAndSixLettersOrDigits) {
                             "vantrelslots.db.tmpabcde", "vantrelslots.db.bak", "csljp.dat.tmpabcdef"})
     EXPECT_FALSE(qFile::isTemporaryNameFor(other, "vantrelslots.db")) << other;
 }
+
+}  // namespace streams_test

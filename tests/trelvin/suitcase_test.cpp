@@ -19,6 +19,8 @@
 #include "qPal8.h"
 #include "qSuitCase.h"
 
+namespace suitcase_test {
+
 using namespace qSh;
 using fixtures::Bytes;
 using fixtures::le32;
@@ -405,3 +407,5 @@ TEST_F(SuitCase, FontGlyphsMustLieInTheirStrip) {
   })));
   EXPECT_EQ(errorOf([&] { sc->loadFont(0, true); }), (std::pair<std::string, long>{"Bad Font data", 0}));
 }
+
+}  // namespace suitcase_test

@@ -13,6 +13,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace theme_fixture {
+
 using namespace qSh;
 
 // Colours compared at the 5 bits per channel that 16-bit pictures keep.
@@ -85,3 +87,5 @@ inline void expectAreaMatches(qRect<short> area, char const* golden) {
   golden::expectMatches(*crop, golden);
   crop->release();
 }
+
+}  // namespace theme_fixture

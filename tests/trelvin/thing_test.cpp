@@ -6,6 +6,8 @@
 #include "qError.h"
 #include "qThing.h"
 
+namespace thing_test {
+
 using namespace qSh;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(Error, TypesAndLongMessages) {
   EXPECT_EQ(std::string(e.getMessage()), std::string(127, 'x'));
   EXPECT_EQ(qShellError("m", 0, nullptr, 0, false).getType(), qError::shellError);
 }
+
+}  // namespace thing_test

@@ -10,6 +10,8 @@
 #include "qEvent.h"
 #include "qTimer.h"
 
+namespace timer_test {
+
 using namespace qSh;
 
 namespace {
@@ -316,3 +318,5 @@ TEST_F(TimerTest, IdleProcedureDeletingItselfEndsThePass) {
   app().handleEvent();
   EXPECT_EQ(log, (std::vector<std::string>{"first", "doomed", "first", "last"}));
 }
+
+}  // namespace timer_test

@@ -14,6 +14,8 @@
 #include "qPal8.h"
 #include "qTransformObj.h"
 
+namespace transform_test {
+
 using namespace qSh;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(Golden, RotatedPictures) {
   Bitmap fast(qBitmap::create(*src, qPoint<double>(1.5, 1.5), 30, 1));
   golden::expectMatches(*fast, "rotate_fast_30_scale_1_5");
 }
+
+}  // namespace transform_test

@@ -23,6 +23,8 @@
 #include "qMemory.h"
 #include "qSuitCase.h"
 
+namespace truetype_test {
+
 using namespace qSh;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(TrueType, TrueTypeEntriesOfAnArchive) {
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->getHeight(), Reference("DejaVuSansMono.ttf", 30).lineHeight());
 }
+
+}  // namespace truetype_test

@@ -5,6 +5,8 @@
 
 #include "ui_fixture.h"
 
+namespace ui_button_test {
+
 using namespace qSh;
 
 TEST_F(UiTest, APushButtonReportsOneClickOnlyWhenReleasedInside) {
@@ -212,3 +214,5 @@ TEST_F(UiTest, StaticAndPlaceholderControlsTakeNoFocusAndDrawNothingOfTheirOwn) 
   EXPECT_EQ(frameAt(220, 160), frameAt(260, 160));
   EXPECT_EQ(frameAt(125, 145), qColorSpec(0xFF0000FF));
 }
+
+}  // namespace ui_button_test

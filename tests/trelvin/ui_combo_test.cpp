@@ -13,6 +13,8 @@
 #include "qTheme.h"
 #include "ui_fixture.h"
 
+namespace ui_combo_test {
+
 using namespace qSh;
 
 namespace {
@@ -255,3 +257,5 @@ TEST_F(ComboTest, ComboBoxesInTheirStatesMatchTheirGoldenPicture) {
   pass();
   golden::expectMatches(*display().frame(), "ui_combo_boxes");
 }
+
+}  // namespace ui_combo_test

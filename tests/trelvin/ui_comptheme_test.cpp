@@ -28,6 +28,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace ui_comptheme_test {
+
 using namespace qSh;
 
 namespace {
@@ -774,3 +776,5 @@ TEST_F(DefaultThemeTest, DraggingAComposedFramedDialogMovesItByThePointersTravel
   EXPECT_EQ(d->getFramePos(false), qPoint<short>(short(frame.left() + 30), short(frame.top() + 40)));
   delete d;
 }
+
+}  // namespace ui_comptheme_test

@@ -9,6 +9,8 @@
 #include "qModule.h"
 #include "ui_fixture.h"
 
+namespace ui_control_test {
+
 using namespace qSh;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(UiTest, APlugInModuleWithoutTheEntryGivesNoThemeAndIsNotKept) {
   EXPECT_EQ(module->getRefCount(), 1);
   module->release();
 }
+
+}  // namespace ui_control_test

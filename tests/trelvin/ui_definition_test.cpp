@@ -25,6 +25,8 @@
 #include "qTabset.h"
 #include "ui_fixture.h"
 
+namespace ui_definition_test {
+
 using namespace qSh;
 
 namespace {
@@ -525,3 +527,5 @@ TEST(DialogCompiler, WritesMenusWithTheirHeaderRecordsAndItems) {
   EXPECT_EQ(bytes[19], 1);  // a plug-in
   EXPECT_EQ(bytes[20], 11);
 }
+
+}  // namespace ui_definition_test

@@ -8,6 +8,8 @@
 
 #include "ui_fixture.h"
 
+namespace ui_dialog_test {
+
 using namespace qSh;
 
 namespace {
@@ -252,3 +254,5 @@ TEST_F(UiTest, ADialogDeletedByItsOwnHandlerIsSafeOnEveryPath) {
     log.clear();
   }
 }
+
+}  // namespace ui_dialog_test

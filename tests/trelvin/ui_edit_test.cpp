@@ -15,6 +15,8 @@
 #include "qSlider.h"
 #include "ui_fixture.h"
 
+namespace ui_edit_test {
+
 using namespace qSh;
 
 namespace {
@@ -371,3 +373,5 @@ TEST_F(EditTest, EditTextAndNumericFieldsInTheirStatesMatchTheirGoldenPicture) {
   pass();
   golden::expectMatches(*display().frame(), "ui_edit_selection");
 }
+
+}  // namespace ui_edit_test

@@ -13,6 +13,8 @@
 #include "qPopup.h"
 #include "ui_fixture.h"
 
+namespace ui_find_test {
+
 using namespace qSh;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(ContextMenuTest, TheMenuGoesWithItsControl) {
   EXPECT_TRUE(display().getModalList().empty());
   EXPECT_EQ(display().getCapture(), nullptr);
 }
+
+}  // namespace ui_find_test

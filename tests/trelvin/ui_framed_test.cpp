@@ -9,6 +9,8 @@
 #include "qTheme.h"
 #include "ui_fixture.h"
 
+namespace ui_framed_test {
+
 using namespace qSh;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(UiTest, AFramedDialogMatchesItsGoldenPicture) {
   pass();
   golden::expectMatches(*display().frame(), "ui_framed_dialog");
 }
+
+}  // namespace ui_framed_test

@@ -14,6 +14,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace ui_framework_dialogs_test {
+
 using namespace qSh;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(FrameworkDialogTest, TheConfirmationAndTheFindDialogMatchTheirGoldenPictu
   pass();
   golden::expectMatches(*display().frame(), "ui_find_dialog");
 }
+
+}  // namespace ui_framework_dialogs_test

@@ -13,6 +13,8 @@
 #include "qSlider.h"
 #include "ui_fixture.h"
 
+namespace ui_list_test {
+
 using namespace qSh;
 
 namespace {
@@ -381,3 +383,5 @@ TEST_F(ListTest, DraggingInAMultipleSelectionListPaintsTheStateOfTheFirstItem) {
     if (i > 5) left.push_back(i);
   EXPECT_EQ(selected(), left);
 }
+
+}  // namespace ui_list_test

@@ -15,6 +15,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace ui_menu_definition_test {
+
 using namespace qSh;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(MenuDefinitionTest, UnusableOrCutDefinitionsAreRefused) {
     }
   }
 }
+
+}  // namespace ui_menu_definition_test

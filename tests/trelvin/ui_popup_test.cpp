@@ -20,6 +20,8 @@
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
+namespace ui_popup_test {
+
 using namespace qSh;
 
 namespace {
@@ -403,3 +405,5 @@ TEST_F(PopupTest, MenusInTheirStatesMatchTheirGoldenPictures) {
   pass();
   golden::expectMatches(*display().frame(), "ui_popup_scrolled");
 }
+
+}  // namespace ui_popup_test

@@ -8,6 +8,8 @@
 #include "qSlider.h"
 #include "ui_fixture.h"
 
+namespace ui_slider_test {
+
 using namespace qSh;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(SliderTest, ScrollBarsSlidersAndMiniScrollsInTheirStatesMatchTheirGoldenP
   golden::expectMatches(*display().frame(), "ui_sliders");
   up();
 }
+
+}  // namespace ui_slider_test

@@ -9,6 +9,8 @@
 #include "qTabset.h"
 #include "ui_fixture.h"
 
+namespace ui_tabset_test {
+
 using namespace qSh;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(TabsetTest, StripsInTheirStatesMatchTheirGoldenPicture) {
   pass();
   golden::expectMatches(*display().frame(), "ui_tabset");
 }
+
+}  // namespace ui_tabset_test

@@ -19,7 +19,10 @@
 #include "qSlider.h"
 #include "theme_fixture.h"
 
+namespace ui_theme_fields_test {
+
 using namespace qSh;
+using namespace theme_fixture;
 
 namespace {
 
@@ -557,3 +560,5 @@ TEST_F(ThemeFieldsTest, CombosInTheCompositeThemes) {
     pass();
   }
 }
+
+}  // namespace ui_theme_fields_test

@@ -20,7 +20,10 @@
 #include "qTabset.h"
 #include "theme_fixture.h"
 
+namespace ui_theme_parts_test {
+
 using namespace qSh;
+using namespace theme_fixture;
 
 namespace {
 
@@ -373,3 +376,5 @@ TEST_F(ThemePartsTest, TheListsDemoDialogInTheImageTheme) {
   expectAreaMatches(demo->getBounds(), "ui_demo_lists_image");
   delete demo;
 }
+
+}  // namespace ui_theme_parts_test

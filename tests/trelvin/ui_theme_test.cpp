@@ -9,6 +9,8 @@
 #include "qFont.h"
 #include "ui_fixture.h"
 
+namespace ui_theme_test {
+
 using namespace qSh;
 
 TEST_F(UiTest, ACheckBoxSitsOnTheBaselineBesideItsCaption) {
@@ -268,3 +270,5 @@ TEST_F(UiTest, PictureButtonsShowThePictureOfTheirStateAndNothingElse) {
   pass();
   golden::expectMatches(*display().frame(), "ui_picture_controls");
 }
+
+}  // namespace ui_theme_test

@@ -20,6 +20,8 @@
 #include "testPaths.h"
 #include "window_program.h"
 
+namespace ui_window_test {
+
 namespace {
 
 using namespace window_test;
@@ -315,3 +317,5 @@ TEST_F(UiHelpWindowTest, ARealDragOverTheHelpPageSelectsItsText) {
   EXPECT_EQ(program_->waitFor("event 100 "), "event 100 2") << program_->transcript();
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
+
+}  // namespace ui_window_test

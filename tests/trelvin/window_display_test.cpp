@@ -6,6 +6,8 @@
 #include "display_fixture.h"
 #include "qError.h"
 
+namespace window_display_test {
+
 using namespace qSh;
 
 namespace {
@@ -171,3 +173,5 @@ INSTANTIATE_TEST_SUITE_P(
                                      qApp::afWindowedMode | qApp::afNoAcceleration},
                       capabilityCase{"ConsoleProgram", true, true, 0}),
     [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace window_display_test

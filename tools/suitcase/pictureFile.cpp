@@ -16,7 +16,6 @@
 
 namespace suitcaseTool {
 
-using namespace qSh;
 namespace fs = std::filesystem;
 
 void failWith(std::string const& message) { throw std::runtime_error(message); }
@@ -77,47 +76,46 @@ void writePng(fs::path const& path, uint32_t width, uint32_t height, Bytes const
 
 namespace {
 
-qSize<short> sizeOf(Image const& image) { return qSize<short>(short(image.width), short(image.height)); }
+qSh::qSize<short> sizeOf(Image const& image) { return qSh::qSize<short>(short(image.width), short(image.height)); }
 
 }  // namespace
 
-qAlphaMap* alphaOf(Image const& image) {
+qSh::qAlphaMap* alphaOf(Image const& image) {
   Bytes values(size_t(image.width) * image.height);
   for (size_t i = 0; i < values.size(); ++i) {
     uint8_t const* p = &image.bgra[4 * i];
     values[i] = image.hasAlpha ? p[3] : uint8_t((77 * p[2] + 151 * p[1] + 28 * p[0]) >> 8);
   }
-  return new qAlphaMap(sizeOf(image), values.data());
+  return new qSh::qAlphaMap(sizeOf(image), values.data());
 }
 
 // 16-bit pixels (fully transparent ones flagged by bit 15); alpha between
 // transparent and opaque comes along as an alpha map.
-qBitmap* picture16(Image const& image) {
+qSh::qBitmap* picture16(Image const& image) {
   size_t count = size_t(image.width) * image.height;
-  auto* pixels = static_cast<uint16_t*>(qMemory::malloc(2 * count));
+  auto* pixels = static_cast<uint16_t*>(qSh::qMemory::malloc(2 * count));
   bool partialAlpha = false;
   for (size_t i = 0; i < count; ++i) {
     uint8_t const* p = &image.bgra[4 * i];
-    pixels[i] = qColorSpec(p[2], p[1], p[0], p[3]).getRGB555();
+    pixels[i] = qSh::qColorSpec(p[2], p[1], p[0], p[3]).getRGB555();
     partialAlpha = partialAlpha || (p[3] != 0 && p[3] != 255);
   }
-  qAlphaMap* alpha = partialAlpha ? alphaOf(image) : nullptr;
-  qBitmap* bitmap = qBitmap::create(sizeOf(image), qBitmap::pf16Bit, nullptr, pixels, alpha);
+  qSh::qAlphaMap* alpha = partialAlpha ? alphaOf(image) : nullptr;
+  qSh::qBitmap* bitmap = qSh::qBitmap::create(sizeOf(image), qSh::qBitmap::pf16Bit, nullptr, pixels, alpha);
   if (alpha) alpha->release();
   return bitmap;
 }
 
-qBitmap* picture32(Image const& image) {
+qSh::qBitmap* picture32(Image const& image) {
   size_t count = size_t(image.width) * image.height;
-  auto* pixels = static_cast<uint8_t*>(qMemory::malloc(4 * count));
+  auto* pixels = static_cast<uint8_t*>(qSh::qMemory::malloc(4 * count));
   std::memcpy(pixels, image.bgra.data(), 4 * count);  // 0xAARRGGBB in little-endian order
-  qBitmap* bitmap = qBitmap::create(sizeOf(image), qBitmap::pf32Bit, nullptr, pixels, nullptr);
+  qSh::qBitmap* bitmap = qSh::qBitmap::create(sizeOf(image), qSh::qBitmap::pf32Bit, nullptr, pixels, nullptr);
   bitmap->setAlphaValid(true);
   return bitmap;
 }
 
-
-Bytes bitmapPixels(qBitmap const& bitmap) {
+Bytes bitmapPixels(qSh::qBitmap const& bitmap) {
   int w = bitmap.getSize().width(), h = bitmap.getSize().height();
   Bytes out(size_t(w) * h * 4);
   uint8_t const* alpha = bitmap.getAlphaMap() ? bitmap.getAlphaMap()->getData() : nullptr;
@@ -125,11 +123,12 @@ Bytes bitmapPixels(qBitmap const& bitmap) {
     for (int x = 0; x < w; ++x) {
       size_t i = size_t(y) * w + x;
       uint8_t const* p = bitmap.getData() + size_t(y) * bitmap.getPitch() + size_t(x) * bitmap.getFormat();
-      qColorSpec c;
-      if (bitmap.getFormat() == qBitmap::pf8Bit) c = bitmap.getPalette()->getColor(p[0]);
-      if (bitmap.getFormat() == qBitmap::pf16Bit) c = qColorSpec::colorFromRGB555(uint16_t(p[0] | p[1] << 8), 255);
-      if (bitmap.getFormat() == qBitmap::pf32Bit) {
-        c = qColorSpec(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+      qSh::qColorSpec c;
+      if (bitmap.getFormat() == qSh::qBitmap::pf8Bit) c = bitmap.getPalette()->getColor(p[0]);
+      if (bitmap.getFormat() == qSh::qBitmap::pf16Bit)
+        c = qSh::qColorSpec::colorFromRGB555(uint16_t(p[0] | p[1] << 8), 255);
+      if (bitmap.getFormat() == qSh::qBitmap::pf32Bit) {
+        c = qSh::qColorSpec(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
         if (!bitmap.isAlphaValid()) c.setAlpha(255);
       }
       if (alpha) c.setAlpha(alpha[i]);

@@ -12,8 +12,6 @@
 #include "qModule.h"
 #include "qRandom.h"
 
-using namespace wirlo;
-
 namespace {
 
 void copyCredential(std::string& field, const char* text) {
@@ -28,7 +26,7 @@ using OwnedBytes = std::unique_ptr<std::string, ByteStringDeleter>;
 
 }  // namespace
 
-Connection_SA::Connection_SA() : serial_(++net().lastSerial) { net().liveConnections.insert(this); }
+Connection_SA::Connection_SA() : serial_(++wirlo::net().lastSerial) { wirlo::net().liveConnections.insert(this); }
 
 Connection_SA::~Connection_SA() {
   Connection_SA* former = peer_;
@@ -38,16 +36,16 @@ Connection_SA::~Connection_SA() {
   stopListening();
   leaveListener();
   tellPeerGone(former);
-  net().liveConnections.erase(this);
+  wirlo::net().liveConnections.erase(this);
   for (lifeWatch* watch = watches_; watch; watch = watch->outer_) watch->conn_ = nullptr;
 }
 
 void Connection_SA::listen(const char* name, ConnectionListener3* connListener, CONN_TYPE,
                            MessageFactory* factory, MessageListener3* msgListener) {
   if (!name || !*name) return;
-  Connection_SA* holder = findListener(name);
+  Connection_SA* holder = wirlo::findListener(name);
   if (!holder) {
-    net().listeners.push_back({this, name});
+    wirlo::net().listeners.push_back({this, name});
     holder = this;
   }
   holder->connListener_ = connListener;
@@ -60,12 +58,12 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
                             unsigned int) {
   // A connection that outlived Cleanup is left alone: no timer may point
   // at it any more.
-  if (!isLive(this)) return;
+  if (!wirlo::isLive(this)) return;
   // A connection pairs with one server at a time: a second connect first
   // leaves the current pairing.
   if (peer_) disconnect(0);
   std::string serverName = name ? name : "";
-  Connection_SA* listener = serverName.empty() ? nullptr : findListener(serverName);
+  Connection_SA* listener = serverName.empty() ? nullptr : wirlo::findListener(serverName);
   if (!listener) listener = startServer(serverName);
   if (!listener) return failConnect(connListener);
 
@@ -84,13 +82,13 @@ void Connection_SA::connect(const char* name, ConnectionListener3* connListener,
   listener->adopt(accepted);
   peer_ = accepted;
   accepted->peer_ = this;
-  successTimer_ = new SuccessNotifyTimer(this);
+  successTimer_ = new wirlo::SuccessNotifyTimer(this);
 }
 
 // Loads the server module of that name and lets it start listening; returns
 // its listening connection, or null.
 Connection_SA* Connection_SA::startServer(std::string const& name) {
-  if (!isPlainModuleName(name)) return nullptr;
+  if (!wirlo::isPlainModuleName(name)) return nullptr;
   qSh::qModule* module = qSh::qModule::load(name.c_str());
   if (!module) return nullptr;
   auto entry = reinterpret_cast<ServerEntryPointFn>(module->getEntryPoint("serverEntryPoint"));
@@ -99,23 +97,23 @@ Connection_SA* Connection_SA::startServer(std::string const& name) {
     return nullptr;
   }
   ServerEntryBlock block{0, name.c_str(), 0};
-  callOut([&] { entry(&block); });
-  Connection_SA* listener = findListener(name);
+  wirlo::callOut([&] { entry(&block); });
+  Connection_SA* listener = wirlo::findListener(name);
   if (!listener) {
     // Every entry is balanced by a clean-up, also when no server listens
     // under this name: another spelling of a loaded module's name enters
     // the module that already serves the first, and the module must not
     // count that entry for ever.
-    endServerModule(module);
+    wirlo::endServerModule(module);
     return nullptr;
   }
-  net().loadedServerModules.push_back({module, name});
+  wirlo::net().loadedServerModules.push_back({module, name});
   return listener;
 }
 
 void Connection_SA::failConnect(ConnectionListener3* connListener) {
   connListener_ = connListener;
-  new FailureNotifyTimer(this, 2);
+  new wirlo::FailureNotifyTimer(this, 2);
 }
 
 void Connection_SA::reconnect(const char*) {}
@@ -173,13 +171,13 @@ void Connection_SA::leaveListener() {
 }
 
 void Connection_SA::stopListening() {
-  std::erase_if(net().listeners, [this](ListenerEntry const& entry) { return entry.conn == this; });
+  std::erase_if(wirlo::net().listeners, [this](wirlo::ListenerEntry const& entry) { return entry.conn == this; });
 }
 
 // Pairing is mutual, so the connection this one was paired with is the only
 // one that pointed at it. It loses its peer and, with a listener, is told.
 void Connection_SA::tellPeerGone(Connection_SA* conn) {
-  if (!conn || !isLive(conn) || conn->peer_ != this) return;
+  if (!conn || !wirlo::isLive(conn) || conn->peer_ != this) return;
   conn->peer_ = nullptr;
   // A server-side connection whose server was never told of it has no
   // owner: it goes with its client.
@@ -190,8 +188,8 @@ void Connection_SA::tellPeerGone(Connection_SA* conn) {
   if (!conn->connListener_) return;
   if (conn->needsNotification_) conn->notified_ = true;
   ConnectionListener3* listener = conn->connListener_;
-  callOut([&] {
-    NotificationScope inside;
+  wirlo::callOut([&] {
+    wirlo::NotificationScope inside;
     listener->onDisconnect(0, conn, 0);
   });
 }
@@ -225,7 +223,7 @@ void Connection_SA::enqueueMessage(std::string* bytes) {
   uint32_t delay = 1 + static_cast<uint32_t>(qSh::qRandom::nextValue(2));
   uint32_t now = qSh::qTimer::getCurTime();
   inbox_.append(bytes, now + delay);
-  if (!messageTimer_) messageTimer_ = new MessageTimer(delay, this);
+  if (!messageTimer_) messageTimer_ = new wirlo::MessageTimer(delay, this);
 }
 
 void Connection_SA::deliverDueMessages(uint32_t now) {
@@ -233,7 +231,7 @@ void Connection_SA::deliverDueMessages(uint32_t now) {
   for (uint32_t due = 0; inbox_.firstDue(due);) {
     int32_t wait = static_cast<int32_t>(due - now);
     if (wait > 0) {
-      if (!messageTimer_) messageTimer_ = new MessageTimer(static_cast<uint32_t>(wait), this);
+      if (!messageTimer_) messageTimer_ = new wirlo::MessageTimer(static_cast<uint32_t>(wait), this);
       return;
     }
     decryptMessage(inbox_.takeFirst());
@@ -251,15 +249,15 @@ void Connection_SA::decryptMessage(std::string* raw) {
   MessageListener3* listener = msgListener_;
   if (record) {
     logInStream(id, bytes->data(), length);
-    bool release = !listener || callOut([&] { return listener->onMessage(id, record, this, 0); });
+    bool release = !listener || wirlo::callOut([&] { return listener->onMessage(id, record, this, 0); });
     if (release) qSh::qMemory::freeA(record);
   } else {
     logInStream(0, bytes->data(), length);
-    if (listener) callOut([&] { listener->onStringMessage(bytes.get(), this, 0); });
+    if (listener) wirlo::callOut([&] { listener->onStringMessage(bytes.get(), this, 0); });
   }
 }
 
-std::size_t Connection_SA::liveCount() { return net().liveConnections.size(); }
+std::size_t Connection_SA::liveCount() { return wirlo::net().liveConnections.size(); }
 
 void Connection_SA::setMessageListener(MessageListener3* msgListener) {
   msgListener_ = msgListener;
@@ -282,30 +280,30 @@ void Connection_SA::tellConnected() {
     if (server->needsNotification_) server->notified_ = true;
     std::string address = "localhost";
     ConnectionListener3* listener = server->connListener_;
-    callOut([&] { listener->onConnect(server, 0, &address); });
+    wirlo::callOut([&] { listener->onConnect(server, 0, &address); });
     if (watch.ended()) return;
   }
   successTimer_ = nullptr;
   if (needsNotification_) notified_ = true;
   if (peer_ && connListener_) {
     ConnectionListener3* listener = connListener_;
-    callOut([&] { listener->onConnect(this, 0, nullptr); });
+    wirlo::callOut([&] { listener->onConnect(this, 0, nullptr); });
   }
 }
 
 void qNetUtils::clientsDisconnected(const char* serverName) {
-  NetState& state = net();
+  wirlo::NetState& state = wirlo::net();
   if (!serverName || state.notificationDepth == 0 || state.cleaningUp) return;
-  if (ServerModule* module = findServerModule(serverName)) module->unloadRequested = true;
+  if (wirlo::ServerModule* module = wirlo::findServerModule(serverName)) module->unloadRequested = true;
 }
 
 extern "C" void Cleanup() {
-  NetState& state = net();
+  wirlo::NetState& state = wirlo::net();
   state.cleaningUp = true;
   while (!state.loadedServerModules.empty()) {
     qSh::qModule* module = state.loadedServerModules.front().module;
     state.loadedServerModules.erase(state.loadedServerModules.begin());
-    endServerModule(module);
+    wirlo::endServerModule(module);
   }
   // Connections that outlive this keep nothing that points into the
   // library's state: no timer, no peer, no place in any list.

@@ -13,8 +13,6 @@ namespace reelhostNS {
 
 namespace {
 
-using namespace laterVideo;
-
 struct Point {
   int16_t x, y;
 };
@@ -27,7 +25,7 @@ constexpr ReelRow kThreeReels[3] = {{150, 120, 236}, {188, 150, 295}, {238, 190,
 constexpr int16_t kWindowWidths[3] = {76, 94, 122};
 constexpr int16_t kWindowHeights[3] = {225, 288, 363};
 
-ReelLayout reelHead(const ModelSpec& spec, int reel) {
+ReelLayout reelHead(const laterVideo::ModelSpec& spec, int reel) {
   const ReelRow* rows = spec.reels == 3 ? kThreeReels : kFiveReels;
   auto at = [&](int size) { return Point{static_cast<int16_t>(rows[size].x0 + reel * rows[size].step), rows[size].y}; };
   ReelLayout r{};
@@ -41,14 +39,14 @@ ReelLayout reelHead(const ModelSpec& spec, int reel) {
 
 }  // namespace
 
-const ModelData* laterVideo::findModelData(uint32_t id) {
+const laterVideo::ModelData* laterVideo::findModelData(uint32_t id) {
   for (const ModelData& data : kModelData)
     if (data.id == id) return &data;
   return nullptr;
 }
 
-LaterVideoModel::LaterVideoModel(const ModelSpec& spec) : spec_(spec) {
-  const ModelData* data = findModelData(spec.id);
+LaterVideoModel::LaterVideoModel(const laterVideo::ModelSpec& spec) : spec_(spec) {
+  const laterVideo::ModelData* data = laterVideo::findModelData(spec.id);
   // The running weight over every entry of each reel; the entries past the
   // reel's length weigh 0 and keep the reel's total.
   for (int reel = 0; reel < spec.reels; ++reel) {
@@ -77,7 +75,7 @@ LaterVideoModel::LaterVideoModel(const ModelSpec& spec) : spec_(spec) {
   countWinCategories();
 }
 
-void LaterVideoModel::publish(const SpinResult& spin) {
+void LaterVideoModel::publish(const laterVideo::SpinResult& spin) {
   EvaluationContext& context = evaluationContext;
   context.topAwardHit = 0;
   context.progressiveHit = 0;
@@ -92,24 +90,26 @@ void LaterVideoModel::publish(const SpinResult& spin) {
 
 namespace {
 
-Randoms randomsOf(const SpinRecord& record) {
-  Randoms r{};
-  for (int i = 0; i < kRandoms; ++i) r[i] = static_cast<uint32_t>(record.randoms[i]);
+laterVideo::Randoms randomsOf(const SpinRecord& record) {
+  laterVideo::Randoms r{};
+  for (int i = 0; i < laterVideo::kRandoms; ++i) r[i] = static_cast<uint32_t>(record.randoms[i]);
   return r;
 }
 
-Bet betOf(const EvaluationContext& context) { return Bet{context.linesPlayed, context.betPerLine}; }
+laterVideo::Bet betOf(const EvaluationContext& context) {
+  return laterVideo::Bet{context.linesPlayed, context.betPerLine};
+}
 
 }  // namespace
 
 void LaterVideoModel::evaluate(const SpinRecord* record) {
   EvaluationContext& context = evaluationContext;
-  Reels reels{strips, stripStride, spec_.lengths, spec_.reels};
-  Window window = windowAt(reels, record->stops);
+  laterVideo::Reels reels{strips, stripStride, spec_.lengths, spec_.reels};
+  laterVideo::Window window = windowAt(reels, record->stops);
   for (int row = 0; row < video::kRows; ++row)
     for (int reel = 0; reel < spec_.reels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
-  Randoms randoms = randomsOf(*record);
-  if (spec_.copy == RandomCopy::spinRandoms)
+  laterVideo::Randoms randoms = randomsOf(*record);
+  if (spec_.copy == laterVideo::RandomCopy::spinRandoms)
     std::copy_n(randoms.begin(), std::size(context.spinRandoms), context.spinRandoms);
   publish(evaluateSpin(spec_, window, betOf(context), randoms));
 }
@@ -119,14 +119,14 @@ bool LaterVideoModel::playsFreeSpinRuns() const { return hasFreeSpinRun(spec_); 
 void LaterVideoModel::evaluateFreeSpin(const SpinRecord& record, const FreeSpinHold& hold) {
   if (!hasFreeSpinRun(spec_)) return;
   EvaluationContext& context = evaluationContext;
-  Reels reels{strips, stripStride, spec_.lengths, spec_.reels};
+  laterVideo::Reels reels{strips, stripStride, spec_.lengths, spec_.reels};
   unsigned held = heldReels(spec_, hold.featureCount);
   reportRecord(context, RecordStrips::main, held);
-  SpinResult spin =
+  laterVideo::SpinResult spin =
       laterVideo::evaluateFreeSpin(spec_, reels, record.stops, hold.stops, held, betOf(context), randomsOf(record));
   int16_t shown[video::kReels];
   for (int reel = 0; reel < video::kReels; ++reel) shown[reel] = (held >> reel) & 1 ? hold.stops[reel] : record.stops[reel];
-  Window window = windowAt(reels, shown);
+  laterVideo::Window window = windowAt(reels, shown);
   for (int row = 0; row < video::kRows; ++row)
     for (int reel = 0; reel < spec_.reels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
   publish(spin);
@@ -137,7 +137,7 @@ MachineLayout* LaterVideoModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   std::optional<LayoutParts> parts = allocateLayoutParts(*this);
   if (!parts) return nullptr;
   auto [layout, reels, stops] = *parts;
-  const LayoutValues& v = spec_.layout;
+  const laterVideo::LayoutValues& v = spec_.layout;
   layout->layoutWord1 = 2000;
   layout->layoutWord2 = 9;
   layout->countA = v.pictureCount;
@@ -177,8 +177,8 @@ MachineLayout* LaterVideoModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
 }
 
 SlotsMachine* newLaterVideoModel(uint32_t id) {
-  const ModelSpec* spec = findModel(id);
-  if (!spec || !findModelData(id)) return nullptr;
+  const laterVideo::ModelSpec* spec = laterVideo::findModel(id);
+  if (!spec || !laterVideo::findModelData(id)) return nullptr;
   return new (std::nothrow) LaterVideoModel(*spec);
 }
 

@@ -18,6 +18,8 @@
 #include "screenTestSupport.h"
 #include "SlotsMachine.h"
 
+namespace catalogue_pay_lines_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(CataloguePayLines, EveryMachineDrawsLabelsAndFramesExactlyItsModelsLines)
 }
 
 }  // namespace
+
+}  // namespace catalogue_pay_lines_test

@@ -4,6 +4,8 @@
 #include "qRandom.h"
 #include "screenTestSupport.h"
 
+namespace coin_shower_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -94,3 +96,5 @@ TEST_F(CoinShowerTest, StepsAndLandingWithoutAShowerDoNothingAndLandingPutsEvery
 }
 
 }  // namespace
+
+}  // namespace coin_shower_test

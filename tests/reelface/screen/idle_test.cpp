@@ -2,6 +2,8 @@
 
 #include "screenTestSupport.h"
 
+namespace idle_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -71,3 +73,5 @@ TEST_F(IdleTest, AMoverWhoseSpriteWentEndsQuietly) {
 }
 
 }  // namespace
+
+}  // namespace idle_test

@@ -39,6 +39,8 @@
 #include "testPaths.h"
 #include "textSprite.h"
 
+namespace machine_art_golden_test {
+
 using namespace reelfaceNS;
 namespace sg = screenGeometry;
 
@@ -369,3 +371,5 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineStandsBesideTheDrawerPinnedOpen) {
   }
   resetClientModule();
 }
+
+}  // namespace machine_art_golden_test

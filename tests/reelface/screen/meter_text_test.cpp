@@ -6,6 +6,8 @@
 #include "screenTestSupport.h"
 #include "textSprite.h"
 
+namespace meter_text_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -203,3 +205,5 @@ TEST_F(TextSpriteTest, TheFormatDefaultsToPlainTextAndABoxCentresTheText) {
 }
 
 }  // namespace
+
+}  // namespace meter_text_test

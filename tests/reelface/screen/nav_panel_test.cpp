@@ -5,6 +5,8 @@
 #include "qEvent.h"
 #include "screenTestSupport.h"
 
+namespace nav_panel_test {
+
 using namespace reelfaceNS;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(NavPanelTest, HoldingAMapScrollButtonPostsAtOnceAndEvery50MsUntilReleased
 }
 
 }  // namespace
+
+}  // namespace nav_panel_test

@@ -5,6 +5,8 @@
 #include "screenTestSupport.h"
 #include "videoLines.h"
 
+namespace pay_lines_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -347,3 +349,5 @@ TEST_F(PayLinesTest, ModelsWithTheirOwnGeometryPlaceLabelsAndLinesByIt) {
                                                        (20 - s3015.layer()->lineWidth) / 2)
       << "line 2 runs through its label at slot 3";
 }
+
+}  // namespace pay_lines_test

@@ -3,6 +3,8 @@
 #include "progressiveBar.h"
 #include "screenTestSupport.h"
 
+namespace progressive_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -118,3 +120,5 @@ TEST_F(ProgressiveTest, TheMeterFollowsASequenceOfJackpotMessages) {
 }
 
 }  // namespace
+
+}  // namespace progressive_test

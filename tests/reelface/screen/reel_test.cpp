@@ -7,6 +7,8 @@
 #include "screenBuild.h"
 #include "screenTestSupport.h"
 
+namespace reel_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -353,3 +355,5 @@ TEST_F(ReelTest, NineSymbolSpritesServeEveryLayoutOfTheReel) {
 }
 
 }  // namespace
+
+}  // namespace reel_test

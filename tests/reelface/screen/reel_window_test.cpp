@@ -11,6 +11,8 @@
 #include "testPaths.h"
 #include "window_program.h"
 
+namespace reel_window_test {
+
 namespace {
 
 using namespace window_test;
@@ -89,3 +91,5 @@ TEST_F(ReelWindowTest, AClickOnTheSpinButtonSpinsTheReelsAndTheStoppedPictureEqu
 }
 
 }  // namespace
+
+}  // namespace reel_window_test

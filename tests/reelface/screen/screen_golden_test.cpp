@@ -17,6 +17,8 @@
 #include "screenTestSupport.h"
 #include "textSprite.h"
 
+namespace screen_golden_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -376,3 +378,5 @@ TEST_F(ScreenGoldenTest, ACoinShowerMidFallOverTheClassicMachine) {
 }
 
 }  // namespace
+
+}  // namespace screen_golden_test

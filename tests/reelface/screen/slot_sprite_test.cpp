@@ -3,6 +3,8 @@
 #include "screenBuild.h"
 #include "screenTestSupport.h"
 
+namespace slot_sprite_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -239,3 +241,5 @@ TEST_F(SlotSpriteTest, AnOverlayBoxOfWidthMinusOneDrawsThePictureWhole) {
 }
 
 }  // namespace
+
+}  // namespace slot_sprite_test

@@ -4,6 +4,8 @@
 #include "screenTestSupport.h"
 #include "translucentLayer.h"
 
+namespace translucent_test {
+
 using namespace reelfaceNS;
 using screentest::element;
 
@@ -83,3 +85,5 @@ TEST_F(TranslucentTest, AFadeShowsTheAlphaOfItsTimeAndEndsOnItsTarget) {
 }
 
 }  // namespace
+
+}  // namespace translucent_test

@@ -40,18 +40,16 @@ uint8_t Ditherer::dither(Rgb c) {
 
 }  // namespace pixel
 
-using namespace pixel;
-
 namespace {
 
 // Blends a colour with weight w into 5-bit or 8-bit channels of a pixel
 // whose alpha byte may be null: lerp B over opaque pixels, over below,
 // lerp A without an alpha plane. Updates the alpha byte.
-Rgb blendFill(Rgb s, Rgb d, int w, uint8_t* alpha) {
+pixel::Rgb blendFill(pixel::Rgb s, pixel::Rgb d, int w, uint8_t* alpha) {
   if (!alpha) return lerpA(s, d, w);
   int t = *alpha;
   if (t == 255) return lerpB(s, d, w);
-  *alpha = static_cast<uint8_t>(overAlpha(t, w));
+  *alpha = static_cast<uint8_t>(pixel::overAlpha(t, w));
   return over(s, d, w, t);
 }
 
@@ -60,7 +58,7 @@ Rgb blendFill(Rgb s, Rgb d, int w, uint8_t* alpha) {
 class ColorPainter {
  public:
   ColorPainter(qBitmap::pixelFormat format, qColorSpec color, qPal8* palette, bool alphaValid)
-      : format_(format), five_(fiveBit(color)), eight_(from32(color)), alphaValid_(alphaValid) {
+      : format_(format), five_(pixel::fiveBit(color)), eight_(pixel::from32(color)), alphaValid_(alphaValid) {
     if (palette) {
       rgb16_ = palette->getIx2rgb16();
       reduce_.emplace(*palette);
@@ -74,22 +72,22 @@ class ColorPainter {
   void blend(uint8_t* pixel, uint8_t* alpha, int w) {
     switch (format_) {
       case qBitmap::pf8Bit: {
-        Rgb v = blendFill(five_, from555(rgb16_[*pixel]), w, alpha);
-        *pixel = w < 64 ? reduce_->dither5(v) : reduce_->plain(code444From5(v));
+        pixel::Rgb v = blendFill(five_, pixel::from555(rgb16_[*pixel]), w, alpha);
+        *pixel = w < 64 ? reduce_->dither5(v) : reduce_->plain(pixel::code444From5(v));
         break;
       }
       case qBitmap::pf16Bit:
-        store(pixel, to555(blendFill(five_, from555(load<uint16_t>(pixel)), w, alpha)));
+        pixel::store(pixel, pixel::to555(blendFill(five_, pixel::from555(pixel::load<uint16_t>(pixel)), w, alpha)));
         break;
       case qBitmap::pf32Bit: {
-        auto old = load<uint32_t>(pixel);
+        auto old = pixel::load<uint32_t>(pixel);
         if (!alphaValid_) {
-          store(pixel, to32(lerpA(eight_, from32(old), w), 0));
+          pixel::store(pixel, pixel::to32(lerpA(eight_, pixel::from32(old), w), 0));
           break;
         }
         auto t = static_cast<uint8_t>(old >> 24);
-        Rgb v = blendFill(eight_, from32(old), w, &t);
-        store(pixel, to32(v, t));
+        pixel::Rgb v = blendFill(eight_, pixel::from32(old), w, &t);
+        pixel::store(pixel, pixel::to32(v, t));
         break;
       }
     }
@@ -97,10 +95,10 @@ class ColorPainter {
 
  private:
   qBitmap::pixelFormat format_;
-  Rgb five_, eight_;
+  pixel::Rgb five_, eight_;
   bool alphaValid_;
   uint16_t const* rgb16_ = nullptr;
-  std::optional<Ditherer> reduce_;
+  std::optional<pixel::Ditherer> reduce_;
 };
 
 // A transfer rectangle clipped to the destination's drawing area and to
@@ -141,7 +139,7 @@ void qBitmap::copyFrom(qBitmap const& source, qPoint<short> const& sourcePoint,
   job.dstPalette = format_ == pf8Bit ? getPalette() : nullptr;
   if ((source.format_ == pf8Bit && !job.srcPalette) || (format_ == pf8Bit && !job.dstPalette))
     return;
-  PixelLock lock(*this);
+  pixel::PixelLock lock(*this);
   job.width = t.width;
   job.height = t.height;
   job.srcFormat = source.format_;
@@ -171,8 +169,8 @@ void qBitmap::copyPixels(qBitmap const& source, qPoint<short> const& sourcePoint
                       203, true);
   Transfer t = clipTransfer(drawingArea(), source.size_, sourcePoint, destPoint, size);
   if (t.empty()) return;
-  PixelLock to(*this);
-  PixelLock from(const_cast<qBitmap&>(source));
+  pixel::PixelLock to(*this);
+  pixel::PixelLock from(const_cast<qBitmap&>(source));
   for (int y = 0; y < t.height; ++y)
     std::memmove(to.data() + std::size_t(t.dy + y) * pitch_ + std::size_t(t.dx) * format_,
                  from.data() + std::size_t(t.sy + y) * source.pitch_ + std::size_t(t.sx) * format_,
@@ -201,7 +199,7 @@ void qBitmap::fill(qColorSpec c, qAlphaMap const& coverage, qPoint<short> const&
   if (t.empty()) return;
   qPal8* palette = format_ == pf8Bit ? getPalette() : nullptr;
   if (format_ == pf8Bit && !palette) return;
-  PixelLock lock(*this);
+  pixel::PixelLock lock(*this);
   ColorPainter painter(format_, c, palette, alphaValid_);
   uint8_t* alphaPlane = format_ != pf32Bit && alphaMap_ ? alphaMap_->getData() : nullptr;
   int a = c.getAlpha();
@@ -223,7 +221,7 @@ void qBitmap::fill(qColorSpec c, qRect<short> const& rect) {
   if (area.isEmpty()) return;
   qPal8* palette = format_ == pf8Bit ? getPalette() : nullptr;
   if (format_ == pf8Bit && !palette) return;
-  PixelLock lock(*this);
+  pixel::PixelLock lock(*this);
   int a = c.getAlpha();
   uint8_t* alphaPlane = format_ != pf32Bit && alphaMap_ ? alphaMap_->getData() : nullptr;
   ColorPainter painter(format_, c, palette, alphaValid_);

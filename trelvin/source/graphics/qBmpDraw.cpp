@@ -103,8 +103,6 @@ void PixelTarget::blend(int x, int y, qColorSpec c, int w, BlendRules const& rul
 
 }  // namespace pixel
 
-using namespace pixel;
-
 namespace {
 
 // The pen of the current line style, or the default one.
@@ -167,13 +165,13 @@ void penLine(qBitmap& bitmap, int across, int from, int to, qColorSpec color, in
   if (from == to) return;
   qRect<short> area = bitmap.drawingArea();
   if (area.isEmpty()) return;
-  PixelLock lock(bitmap);
-  PixelTarget target(bitmap, lock.data());
+  pixel::PixelLock lock(bitmap);
+  pixel::PixelTarget target(bitmap, lock.data());
   if (!target.ready()) return;
   int a = color.getAlpha();
   uint32_t raw = target.rawValue(color);
   // Horizontal lines dither 8-bit results from alpha 64 up; vertical ones never.
-  BlendRules rules{false, Horizontal && a >= 64, false, BlendRules::validAlpha};
+  pixel::BlendRules rules{false, Horizontal && a >= 64, false, pixel::BlendRules::validAlpha};
   int lastRow = -1;
   auto put = [&](int along, int row) {
     int x = Horizontal ? along : row, y = Horizontal ? row : along;
@@ -216,10 +214,10 @@ void qBitmap::lineTo(qPoint<short> const& p) {
 
   qRect<short> area = drawingArea();
   if (area.isEmpty()) return;
-  PixelLock lock(*this);
-  PixelTarget target(*this, lock.data());
+  pixel::PixelLock lock(*this);
+  pixel::PixelTarget target(*this, lock.data());
   if (!target.ready()) return;
-  BlendRules const rules{true, false, true, BlendRules::topByte};
+  pixel::BlendRules const rules{true, false, true, pixel::BlendRules::topByte};
 
   // Walk the major axis upward; the minor coordinate follows in doubles.
   bool xMajor = std::abs(p.x() - q.x()) >= std::abs(p.y() - q.y());
@@ -316,12 +314,12 @@ void qBitmap::drawPoly(int count, qPoint<short> const* points, qColorSpec const*
 void qBitmap::plotPixel(int x, int y, uint32_t value, int width, int height, bool const* pattern, int index) {
   qRect<short> area = drawingArea();
   if (!area.hasPoint(qPoint<short>(short(x), short(y))) || !pattern[index & 7]) return;
-  PixelLock lock(*this);
-  PixelTarget target(*this, lock.data());
+  pixel::PixelLock lock(*this);
+  pixel::PixelTarget target(*this, lock.data());
   if (!target.ready()) return;
   qColorSpec color(value);
   int a = color.getAlpha();
-  BlendRules const rules{true, false, false, BlendRules::validAlpha};
+  pixel::BlendRules const rules{true, false, false, pixel::BlendRules::validAlpha};
   int left = std::max<int>(x - (width - 1) / 2, area.left()), right = std::min<int>(x + width / 2, area.right() - 1);
   int top = std::max<int>(y - (height - 1) / 2, area.top()), bottom = std::min<int>(y + height / 2, area.bottom() - 1);
   for (int py = top; py <= bottom; ++py)
@@ -347,8 +345,8 @@ void qBitmap::ellipse(qRect<short> const& bounds, qColorSpec const* fillColor) {
   if (rx == ry) {
     uint32_t value;
     {
-      PixelLock lock(*this);
-      PixelTarget target(*this, lock.data());
+      pixel::PixelLock lock(*this);
+      pixel::PixelTarget target(*this, lock.data());
       if (!target.ready()) return;
       value = format_ == pf32Bit ? (pen.color.getRGB() | 0xFF000000u) : target.rawValue(pen.color);
     }

@@ -14,8 +14,6 @@
 
 namespace qSh {
 
-using namespace pixel;
-
 namespace {
 
 qFont* applicationFont() { return qApp::app ? qApp::app->getDefaultFont() : nullptr; }
@@ -138,11 +136,11 @@ int qBitmap::drawBitmapText(qPoint<short> const& at, char const* text, int n, un
   bool underlineVisible = endRow == height && firstRow < height;
   uint16_t const* edges = font->getEdges();
 
-  PixelLock lock(*this);
-  PixelTarget target(*this, lock.data());
+  pixel::PixelLock lock(*this);
+  pixel::PixelTarget target(*this, lock.data());
   if (!target.ready()) return 0;
   uint32_t raw = target.rawValue(textColor_);
-  BlendRules const rules{true, false, false, BlendRules::opaque};
+  pixel::BlendRules const rules{true, false, false, pixel::BlendRules::opaque};
 
   int drawn = 0;
   bool underline = false;

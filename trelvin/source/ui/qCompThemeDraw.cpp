@@ -161,8 +161,6 @@ int textWidth(qFont* font, char const* text, unsigned long flags) {
 
 }  // namespace compPictures
 
-using namespace compPictures;
-
 // ------------------------------------------------------------ shared drawing
 
 qColorSpec qCompTheme::stripColour(int strip, int index) {
@@ -177,26 +175,37 @@ void qCompTheme::stdFrameRect(qBitmap& target, qRect<short> const& rect, int con
   auto at = [&](int which) { return pieces[which] >= 0 ? piece(pieces[which]) : nullptr; };
   auto size = [&](int which) { return at(which) ? at(which)->getSize() : qSize<short>(); };
   short left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
-  if (qBitmap* centre = at(pCentre)) target.tileCopy(*centre, rect, {});
+  if (qBitmap* centre = at(compPictures::pCentre)) target.tileCopy(*centre, rect, {});
   qPoint<short> corners[4] = {{left, top},
-                              {left, short(bottom - size(pBottomLeft).height())},
-                              {short(right - size(pBottomRight).width()), short(bottom - size(pBottomRight).height())},
-                              {short(right - size(pTopRight).width()), top}};
-  int cornerPieces[4] = {pTopLeft, pBottomLeft, pBottomRight, pTopRight};
+                              {left, short(bottom - size(compPictures::pBottomLeft).height())},
+                              {short(right - size(compPictures::pBottomRight).width()),
+                               short(bottom - size(compPictures::pBottomRight).height())},
+                              {short(right - size(compPictures::pTopRight).width()), top}};
+  int cornerPieces[4] = {compPictures::pTopLeft, compPictures::pBottomLeft, compPictures::pBottomRight,
+                         compPictures::pTopRight};
   for (int i = 0; i < 4; ++i)
-    if (qBitmap* corner = at(cornerPieces[i])) copyWhole(target, *corner, corners[i]);
-  short topStart = short(left + size(pTopLeft).width()), topEnd = short(right - size(pTopRight).width());
-  short bottomStart = short(left + size(pBottomLeft).width()), bottomEnd = short(right - size(pBottomRight).width());
-  short leftStart = short(top + size(pTopLeft).height()), leftEnd = short(bottom - size(pBottomLeft).height());
-  short rightStart = short(top + size(pTopRight).height()), rightEnd = short(bottom - size(pBottomRight).height());
-  tileOrStretch(target, at(pTop), {topStart, top, short(topEnd - topStart), size(pTop).height()}, stretchTop);
-  tileOrStretch(target, at(pBottom),
-                {bottomStart, short(bottom - size(pBottom).height()), short(bottomEnd - bottomStart), size(pBottom).height()},
-                stretchBottom);
-  tileOrStretch(target, at(pLeft), {left, leftStart, size(pLeft).width(), short(leftEnd - leftStart)}, stretchSides);
-  tileOrStretch(target, at(pRight),
-                {short(right - size(pRight).width()), rightStart, size(pRight).width(), short(rightEnd - rightStart)},
-                stretchSides);
+    if (qBitmap* corner = at(cornerPieces[i])) compPictures::copyWhole(target, *corner, corners[i]);
+  short topStart = short(left + size(compPictures::pTopLeft).width()),
+        topEnd = short(right - size(compPictures::pTopRight).width());
+  short bottomStart = short(left + size(compPictures::pBottomLeft).width()),
+        bottomEnd = short(right - size(compPictures::pBottomRight).width());
+  short leftStart = short(top + size(compPictures::pTopLeft).height()),
+        leftEnd = short(bottom - size(compPictures::pBottomLeft).height());
+  short rightStart = short(top + size(compPictures::pTopRight).height()),
+        rightEnd = short(bottom - size(compPictures::pBottomRight).height());
+  compPictures::tileOrStretch(target, at(compPictures::pTop),
+                              {topStart, top, short(topEnd - topStart), size(compPictures::pTop).height()}, stretchTop);
+  compPictures::tileOrStretch(target, at(compPictures::pBottom),
+                              {bottomStart, short(bottom - size(compPictures::pBottom).height()),
+                               short(bottomEnd - bottomStart), size(compPictures::pBottom).height()},
+                              stretchBottom);
+  compPictures::tileOrStretch(target, at(compPictures::pLeft),
+                              {left, leftStart, size(compPictures::pLeft).width(), short(leftEnd - leftStart)},
+                              stretchSides);
+  compPictures::tileOrStretch(target, at(compPictures::pRight),
+                              {short(right - size(compPictures::pRight).width()), rightStart,
+                               size(compPictures::pRight).width(), short(rightEnd - rightStart)},
+                              stretchSides);
 }
 
 namespace {
@@ -206,7 +215,7 @@ namespace {
 // rectangle and written opaque into the 32-bit target.
 void gradientFillRect(qBitmap& target, qRect<short> const& rect, qBitmap const& picture) {
   if (target.getFormat() != qBitmap::pf32Bit) return;
-  qBitmap* rows = resampled(picture, {rect.width(), picture.getSize().height()});
+  qBitmap* rows = compPictures::resampled(picture, {rect.width(), picture.getSize().height()});
   if (!rows) return;
   qRect<short> area = rect;
   area &= qRect<short>(target.getSize());
@@ -270,9 +279,9 @@ void qCompTheme::layoutDlg(qDialog* dlg) {
   uint32_t attributes = dlg->getAttrib();
   int style = titleStyle(attributes);
   bool closeBox = attributes & qDialog::attrCloseBox, closeHeld = attributes & qDialog::attrCloseHeld;
-  auto* data = dataOf<compDlgThemeData>(dlg, suitCase_);
+  auto* data = compPictures::dataOf<compDlgThemeData>(dlg, suitCase_);
   if (!data) {
-    data = makeData<compDlgThemeData>(dlg, suitCase_);
+    data = compPictures::makeData<compDlgThemeData>(dlg, suitCase_);
     bool framed = dynamic_cast<qDialog2*>(dlg) != nullptr;
     int32_t left = parms_.frameLeft, top = parms_.frameTop[style];
     int32_t growWidth = parms_.frameGrowWidth, growHeight = parms_.frameGrowHeight[style];
@@ -304,7 +313,7 @@ void qCompTheme::layoutDlg(qDialog* dlg) {
 }
 
 qCtl::ctlHit qCompTheme::htestDlg(qDialog* dlg, qPoint<short> const& point) {
-  auto* data = dataOf<compDlgThemeData>(dlg, suitCase_);
+  auto* data = compPictures::dataOf<compDlgThemeData>(dlg, suitCase_);
   qRect<short> bounds = dlg->internalFrameBounds();
   if (!data || !bounds.hasPoint(point)) return qCtl::hitNone;
   qPoint<short> p = point;
@@ -350,22 +359,23 @@ qCtl::ctlHit qCompTheme::htestDlg(qDialog* dlg, qPoint<short> const& point) {
 }
 
 qBitmap* qCompTheme::createDlgImage(qDialog* dlg, qSize<short> size, int style, bool active, qRect<short> const& closeBox) {
-  qBitmap* picture = newPicture32(size);
+  qBitmap* picture = compPictures::newPicture32(size);
   if (!picture) return nullptr;
   qRect<short> frame(size);
-  nineEntries pieces(eDlgFrame);
+  compPictures::nineEntries pieces(eDlgFrame);
   if (parms_.altTitleRow && style < 2) {
     int first = (style == 0 ? eTitleRowActive : eTitleRowSmallActive) + (active ? 0 : 3);
-    pieces.index[pTopLeft] = first;
-    pieces.index[pTop] = first + 1;
-    pieces.index[pTopRight] = first + 2;
+    pieces.index[compPictures::pTopLeft] = first;
+    pieces.index[compPictures::pTop] = first + 1;
+    pieces.index[compPictures::pTopRight] = first + 2;
   } else if (!parms_.altTitleRow && style == 0) {
     short barHeight = pieceSize(active ? eTitleActive : eTitleActive + 1).height();
-    copyScaled(*picture, piece(active ? eTitleActive : eTitleActive + 1), {0, 0, size.width(), barHeight});
+    compPictures::copyScaled(*picture, piece(active ? eTitleActive : eTitleActive + 1),
+                             {0, 0, size.width(), barHeight});
     frame.setTop(barHeight);
     frame.setHeight(short(size.height() - barHeight));
   }
-  if (parms_.gradientFill) pieces.index[pCentre] = -1;
+  if (parms_.gradientFill) pieces.index[compPictures::pCentre] = -1;
   stdFrameRect(*picture, frame, pieces.index, true, parms_.stretchBottom, parms_.stretchSides);
   if (parms_.gradientFill)
     if (qBitmap* gradient = piece(eGradient)) {
@@ -376,30 +386,30 @@ qBitmap* qCompTheme::createDlgImage(qDialog* dlg, qSize<short> size, int style, 
   uint32_t attributes = dlg->getAttrib();
   if (parmsValid_ && (attributes & qDialog::attrCloseBox)) {
     int index = (style == 0 ? eCloseBox : eCloseBoxSmall) + (active ? ((attributes & qDialog::attrCloseHeld) ? 1 : 0) : 2);
-    if (qBitmap* box = piece(index)) copyWhole(*picture, *box, closeBox.getPos());
+    if (qBitmap* box = piece(index)) compPictures::copyWhole(*picture, *box, closeBox.getPos());
   }
   if (style == 0 && *dlg->getText()) {
     qFont* titleFont = font(eTitleFont);
     qInset<short> in = dlg->getInset();
     qPoint<short> pen(short(parms_.titleTextX + std::max<int>(5, in.left())),
-                      short(parms_.titleTextY + (in.top() - fontAscent(titleFont)) / 2));
-    drawText(*picture, titleFont, stripColour(eTitleColours, active ? 0 : 1), pen, dlg->getText(), 0);
+                      short(parms_.titleTextY + (in.top() - compPictures::fontAscent(titleFont)) / 2));
+    compPictures::drawText(*picture, titleFont, stripColour(eTitleColours, active ? 0 : 1), pen, dlg->getText(), 0);
   }
   return picture;
 }
 
 void qCompTheme::renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!dlg->isVisible() || dlg->getColor().getAlpha() == 0) return;
-  auto* data = dataOf<compDlgThemeData>(dlg, suitCase_);
+  auto* data = compPictures::dataOf<compDlgThemeData>(dlg, suitCase_);
   if (!data || data->size != dlg->internalFrameBounds().getSize()) {
     layoutDlg(dlg);
-    data = dataOf<compDlgThemeData>(dlg, suitCase_);
+    data = compPictures::dataOf<compDlgThemeData>(dlg, suitCase_);
   }
   if (!data->childrenMoved) {
     data->childrenMoved = true;
     qPoint<short> by(short(parms_.frameLeft), short(parms_.frameTop[data->titleStyle]));
     for (qLayer* child = dlg->getFirst(); child; child = child->getNext())
-      child->setPosition(shifted(child->getPosition(), by));
+      child->setPosition(compPictures::shifted(child->getPosition(), by));
   }
   bool active = dlg->isSelected();
   qBitmap*& picture = data->pictures[active ? 0 : 1];
@@ -407,13 +417,13 @@ void qCompTheme::renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& o
   if (!picture) return;
   auto* framed = dynamic_cast<qDialog2*>(dlg);
   qPoint<short> at = framed ? framed->getFramePos(false) : dlg->getPosition();
-  copyWhole(target, *picture, shifted(at, origin));
+  compPictures::copyWhole(target, *picture, compPictures::shifted(at, origin));
 }
 
 // ------------------------------------------------------------ push buttons
 
 void qCompTheme::layoutPushButton(qPushButton* button) {
-  auto* data = makeData<compPBData>(button, suitCase_);
+  auto* data = compPictures::makeData<compPBData>(button, suitCase_);
   if (data->changed(button)) data->dropPictures();
   qBitmap* focusPiece = suitCase_->getCount() >= eFocusPieces + 1 ? piece(eFocusPieces) : nullptr;
   data->focusAvailable = focusPiece != nullptr;
@@ -421,29 +431,32 @@ void qCompTheme::layoutPushButton(qPushButton* button) {
 
 qBitmap* qCompTheme::createPButImage(qPushButton* button, int type) {
   qSize<short> size = button->getSize();
-  qBitmap* picture = newPicture(size);
+  qBitmap* picture = compPictures::newPicture(size);
   if (!picture) return nullptr;
   int first = type == 4 ? eFocusPieces : ePushPieces + 3 * type;
   qBitmap* left = piece(first);
   qBitmap* middle = piece(first + 1);
   qBitmap* right = piece(first + 2);
   short leftWidth = left ? left->getSize().width() : 0, rightWidth = right ? right->getSize().width() : 0;
-  copyScaled(*picture, left, {0, 0, leftWidth, size.height()});
-  copyScaled(*picture, right, {short(size.width() - rightWidth), 0, rightWidth, size.height()});
-  copyScaled(*picture, middle, {leftWidth, 0, short(size.width() - leftWidth - rightWidth), size.height()});
+  compPictures::copyScaled(*picture, left, {0, 0, leftWidth, size.height()});
+  compPictures::copyScaled(*picture, right, {short(size.width() - rightWidth), 0, rightWidth, size.height()});
+  compPictures::copyScaled(*picture, middle,
+                           {leftWidth, 0, short(size.width() - leftWidth - rightWidth), size.height()});
   char const* text = button->getText();
   if (*text) {
     qFont* buttonFont = font(ePushFont);
     qColorSpec oldColour = picture->setTextColor(stripColour(ePushColours, type));
     picture->pushFont(buttonFont);
     qRect<short> measured(size);
-    picture->textOut(text, measured, qBitmap::justCenter, true, kMarkers);
-    short top = short((size.height() + fontHeight(buttonFont) - fontAscent(buttonFont) - measured.height()) / 2);
+    picture->textOut(text, measured, qBitmap::justCenter, true, compPictures::kMarkers);
+    short top = short((size.height() + compPictures::fontHeight(buttonFont) - compPictures::fontAscent(buttonFont) -
+                       measured.height()) /
+                      2);
     qRect<short> placed(0, top, size.width(), measured.height());
-    picture->textOut(text, placed, qBitmap::justCenter, false, kMarkers);
+    picture->textOut(text, placed, qBitmap::justCenter, false, compPictures::kMarkers);
     picture->popFont();
     picture->setTextColor(oldColour);
-    if (auto* data = dataOf<compPBData>(button, suitCase_)) {
+    if (auto* data = compPictures::dataOf<compPBData>(button, suitCase_)) {
       short x0 = short((size.width() - measured.width()) / 2), y = short(top + measured.height());
       data->underlineStart = {x0, y};
       data->underlineEnd = {short(x0 + measured.width()), y};
@@ -454,10 +467,11 @@ qBitmap* qCompTheme::createPButImage(qPushButton* button, int type) {
 
 qCtl::ctlHit qCompTheme::htestPushButton(qPushButton* button, qPoint<short> const& point) {
   if (!button->isVisible() || !button->getBounds().hasPoint(point)) return qCtl::hitNone;
-  auto* data = freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
+  auto* data = compPictures::freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
   // Built here when the state has not been drawn yet, so that a press
   // shown a moment later still finds the button under the mouse.
-  qBitmap const* picture = statePicture(button, *data, [&](int state) { return createPButImage(button, state); });
+  qBitmap const* picture =
+      compPictures::statePicture(button, *data, [&](int state) { return createPButImage(button, state); });
   if (!picture) return qCtl::hitNone;
   qPoint<short> p = point;
   p -= button->getPosition();
@@ -467,25 +481,27 @@ qCtl::ctlHit qCompTheme::htestPushButton(qPushButton* button, qPoint<short> cons
 void qCompTheme::renderPushButton(qPushButton* button, qBitmap& target, qPoint<short> const& origin,
                                   qRect<short> const&) {
   if (!button->isVisible()) return;
-  auto* data = freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
-  int state = imageIndex(button);
-  qPoint<short> at = shifted(button->getPosition(), origin);
-  if (qBitmap* picture = statePicture(button, *data, [&](int s) { return createPButImage(button, s); }))
-    copyWhole(target, *picture, at);
+  auto* data = compPictures::freshData<compPBData>(button, suitCase_, [&] { layoutPushButton(button); });
+  int state = compPictures::imageIndex(button);
+  qPoint<short> at = compPictures::shifted(button->getPosition(), origin);
+  if (qBitmap* picture = compPictures::statePicture(button, *data, [&](int s) { return createPButImage(button, s); }))
+    compPictures::copyWhole(target, *picture, at);
   if (!button->hasFocus()) return;
   if (data->focusAvailable) {
     if (!data->focus) data->focus = createPButImage(button, 4);
-    if (data->focus) copyWhole(target, *data->focus, at);
+    if (data->focus) compPictures::copyWhole(target, *data->focus, at);
   } else if (*button->getText()) {
-    underline(target, shifted(data->underlineStart, at), shifted(data->underlineEnd, at), stripColour(ePushColours, state));
+    compPictures::underline(target, compPictures::shifted(data->underlineStart, at),
+                            compPictures::shifted(data->underlineEnd, at), stripColour(ePushColours, state));
   }
 }
 
 // ------------------------------------------------------------ check boxes and radio buttons
 
 void qCompTheme::layoutCheck(qCtl* button, bool radio) {
-  comp2StateTData* data = radio ? static_cast<comp2StateTData*>(makeData<compRadioTData>(button, suitCase_))
-                                : makeData<comp2StateTData>(button, suitCase_);
+  comp2StateTData* data = radio
+                              ? static_cast<comp2StateTData*>(compPictures::makeData<compRadioTData>(button, suitCase_))
+                              : compPictures::makeData<comp2StateTData>(button, suitCase_);
   if (data->laying) return;
   data->laying = true;
   qSize<short> box = pieceSize(radio ? eRadioBox : eCheckBox);
@@ -498,12 +514,12 @@ void qCompTheme::layoutCheck(qCtl* button, bool radio) {
   qFont* textFont = font(radio ? eRadioFont : eCheckFont);
   short textX = boxRight ? bounds.left() : short(bounds.left() + box.width() + 2);
   short room = short(bounds.width() - box.width() - 2);
-  short textY = short(bounds.top() + (bounds.height() - fontAscent(textFont)) / 2);
+  short textY = short(bounds.top() + (bounds.height() - compPictures::fontAscent(textFont)) / 2);
   char const* text = button->getText();
   if (*text) {
-    short measured = short(textWidth(textFont, text, kMarkers));
+    short measured = short(compPictures::textWidth(textFont, text, compPictures::kMarkers));
     if (boxRight) textX = short(textX + room - measured);
-    data->textRect = {textX, textY, measured, short(fontHeight(textFont))};
+    data->textRect = {textX, textY, measured, short(compPictures::fontHeight(textFont))};
   } else {
     data->textRect = {textX, textY, 0, 0};
   }
@@ -518,38 +534,40 @@ void qCompTheme::layoutRadioButton(qRadioButton* button) { layoutCheck(button, t
 
 qBitmap* qCompTheme::createCheckImage(qCtl* button, int state) {
   bool radio = button->getCtlType() == qCtl::ctRadioButton;
-  auto* data = dataOf<comp2StateTData>(button, suitCase_);
-  qBitmap* picture = data ? newPicture(button->getSize()) : nullptr;
+  auto* data = compPictures::dataOf<comp2StateTData>(button, suitCase_);
+  qBitmap* picture = data ? compPictures::newPicture(button->getSize()) : nullptr;
   if (!picture) return nullptr;
   qPoint<short> corner = button->getPosition();
   if (qBitmap* box = piece((radio ? eRadioBox : eCheckBox) + state))
-    copyWhole(*picture, *box, relativeTo(data->box, corner).getPos());
+    compPictures::copyWhole(*picture, *box, compPictures::relativeTo(data->box, corner).getPos());
   if (*button->getText())
-    drawText(*picture, font(radio ? eRadioFont : eCheckFont), stripColour(eCheckColours, state),
-             relativeTo(data->textRect, corner).getPos(), button->getText(), kMarkers);
+    compPictures::drawText(*picture, font(radio ? eRadioFont : eCheckFont), stripColour(eCheckColours, state),
+                           compPictures::relativeTo(data->textRect, corner).getPos(), button->getText(),
+                           compPictures::kMarkers);
   return picture;
 }
 
 void qCompTheme::renderCheck(qCtl* button, qBitmap& target, qPoint<short> const& origin) {
   if (!button->isVisible()) return;
   comp2StateTData* data = checkData(button);
-  int state = imageIndex(button);
-  if (qBitmap* picture = statePicture(button, *data, [&](int s) { return createCheckImage(button, s); }))
-    copyWhole(target, *picture, shifted(button->getPosition(), origin));
+  int state = compPictures::imageIndex(button);
+  if (qBitmap* picture = compPictures::statePicture(button, *data, [&](int s) { return createCheckImage(button, s); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(button->getPosition(), origin));
   if (*button->getText() && button->hasFocus()) {
     qRect<short> text = data->textRect;
     text += origin;
-    underline(target, {text.left(), text.bottom()}, {text.right(), text.bottom()}, stripColour(eCheckColours, state));
+    compPictures::underline(target, {text.left(), text.bottom()}, {text.right(), text.bottom()},
+                            stripColour(eCheckColours, state));
   }
 }
 
 // The rectangles are in the parent's coordinates: a button that moved
 // since its layout is laid out again.
 comp2StateTData* qCompTheme::checkData(qCtl* button) {
-  auto* data = dataOf<comp2StateTData>(button, suitCase_);
+  auto* data = compPictures::dataOf<comp2StateTData>(button, suitCase_);
   if (!data || data->size != button->getSize() || data->laidAt != button->getPosition()) {
     layoutCheck(button, button->getCtlType() == qCtl::ctRadioButton);
-    data = dataOf<comp2StateTData>(button, suitCase_);
+    data = compPictures::dataOf<comp2StateTData>(button, suitCase_);
   }
   return data;
 }
@@ -575,46 +593,49 @@ void qCompTheme::renderRadioButton(qRadioButton* button, qBitmap& target, qPoint
 // ------------------------------------------------------------ group boxes and static texts
 
 void qCompTheme::layoutGroup(qGroupCtl* group) {
-  auto* data = makeData<compGrpTData>(group, suitCase_);
+  auto* data = compPictures::makeData<compGrpTData>(group, suitCase_);
   if (data->changed(group)) data->dropPictures();
 }
 
 qBitmap* qCompTheme::createGroupImage(qGroupCtl* group, int state) {
   qSize<short> size = group->getSize();
-  qBitmap* picture = newPicture(size);
+  qBitmap* picture = compPictures::newPicture(size);
   if (!picture) return nullptr;
   qFont* titleFont = font(eGroupFont);
-  short half = short(fontHeight(titleFont) / 2);
-  nineEntries pieces(eGroupFrame, false);
+  short half = short(compPictures::fontHeight(titleFont) / 2);
+  compPictures::nineEntries pieces(eGroupFrame, false);
   stdFrameRect(*picture, {0, half, size.width(), short(size.height() - half)}, pieces.index, false, false, false);
   char const* title = group->getText();
   if (!*title) return picture;
   short left = pieceSize(eGroupFrame).width();
-  int gapEnd = std::min<int>(size.width(), left + textWidth(titleFont, title, kMarkers) + 8);
-  int rows = std::min<int>(size.height(), fontHeight(titleFont));
+  int gapEnd =
+      std::min<int>(size.width(), left + compPictures::textWidth(titleFont, title, compPictures::kMarkers) + 8);
+  int rows = std::min<int>(size.height(), compPictures::fontHeight(titleFont));
   if (uint8_t* alpha = picture->getAlphaData())
     for (int y = 0; y < rows; ++y)
       for (int x = std::max<int>(left, 0); x < gapEnd; ++x) alpha[std::size_t(y) * size.width() + x] = 0;
-  drawText(*picture, titleFont, stripColour(eGroupColours, state), {short(left + 4), 0}, title, kMarkers);
+  compPictures::drawText(*picture, titleFont, stripColour(eGroupColours, state), {short(left + 4), 0}, title,
+                         compPictures::kMarkers);
   return picture;
 }
 
 // The title's colour follows the state, so each state has its picture.
 void qCompTheme::renderGroup(qGroupCtl* group, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!group->isVisible() || !(group->getAttrib() & qGroupCtl::attrFramed)) return;
-  auto* data = freshData<compGrpTData>(group, suitCase_, [&] { layoutGroup(group); });
-  if (qBitmap* picture = statePicture(group, *data, [&](int state) { return createGroupImage(group, state); }))
-    copyWhole(target, *picture, shifted(group->getPosition(), origin));
+  auto* data = compPictures::freshData<compGrpTData>(group, suitCase_, [&] { layoutGroup(group); });
+  if (qBitmap* picture =
+          compPictures::statePicture(group, *data, [&](int state) { return createGroupImage(group, state); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(group->getPosition(), origin));
 }
 
 void qCompTheme::layoutStatic(qStaticCtl* ctl) {
-  auto* data = makeData<compStatTData>(ctl, suitCase_);
+  auto* data = compPictures::makeData<compStatTData>(ctl, suitCase_);
   if (data->changed(ctl)) data->dropPictures();
 }
 
 qBitmap* qCompTheme::createStaticImage(qStaticCtl* ctl, int state) {
   qSize<short> size = ctl->getSize();
-  qBitmap* picture = newPicture(size);
+  qBitmap* picture = compPictures::newPicture(size);
   if (!picture) return nullptr;
   uint32_t attributes = ctl->getAttrib();
   qBitmap::TJustify justify = (attributes & qStaticCtl::attrRight)    ? qBitmap::justRight
@@ -629,7 +650,7 @@ qBitmap* qCompTheme::createStaticImage(qStaticCtl* ctl, int state) {
   if (attributes & qStaticCtl::attrOpaque) picture->fill(stripColour(eStaticColours, 5), qRect<short>(size));
   qColorSpec oldColour = picture->setTextColor(stripColour(eStaticColours, state));
   picture->pushFont(textFont);
-  picture->textOut(ctl->getText(), rect, justify, false, kMarkers);
+  picture->textOut(ctl->getText(), rect, justify, false, compPictures::kMarkers);
   picture->popFont();
   picture->setTextColor(oldColour);
   return picture;
@@ -637,9 +658,10 @@ qBitmap* qCompTheme::createStaticImage(qStaticCtl* ctl, int state) {
 
 void qCompTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!ctl->isVisible()) return;
-  auto* data = freshData<compStatTData>(ctl, suitCase_, [&] { layoutStatic(ctl); });
-  if (qBitmap* picture = statePicture(ctl, *data, [&](int state) { return createStaticImage(ctl, state); }))
-    copyWhole(target, *picture, shifted(ctl->getPosition(), origin));
+  auto* data = compPictures::freshData<compStatTData>(ctl, suitCase_, [&] { layoutStatic(ctl); });
+  if (qBitmap* picture =
+          compPictures::statePicture(ctl, *data, [&](int state) { return createStaticImage(ctl, state); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(ctl->getPosition(), origin));
 }
 
 }  // namespace qSh

@@ -19,8 +19,6 @@
 
 namespace qSh {
 
-using namespace compPictures;
-
 namespace {
 
 // The attribute that gives an edit field the tinted centre.
@@ -38,7 +36,7 @@ constexpr int kMostListRows = 5;
 // the control's own font; the choice is checked against how the text was
 // really laid out.
 void qCompTheme::layoutEdit(qEnhEditCtl* ctl) {
-  auto* data = makeData<compEdtThemeData>(ctl, suitCase_);
+  auto* data = compPictures::makeData<compEdtThemeData>(ctl, suitCase_);
   if (data->laying) return;
   data->laying = true;
   qFont* plain = parmsValid_ ? font(eEditFont) : nullptr;
@@ -61,17 +59,17 @@ void qCompTheme::layoutEdit(qEnhEditCtl* ctl) {
 qInset<short> qCompTheme::fieldFrame(qEnhEditCtl* ctl) {
   qInset<short> frame = insetInFrame(ctl, eEditFrame, nullptr);
   if (ctl->getTrueAttrib() & qEnhEditCtl::attrMultiLine) return frame;
-  int room = ctl->getSize().height() - fontHeight(ctl->getFont()) - 2 * kFieldMargin;
+  int room = ctl->getSize().height() - compPictures::fontHeight(ctl->getFont()) - 2 * kFieldMargin;
   if (room >= frame.top() + frame.bottom()) return frame;
   short top = short(std::max(0, room / 2));
   return {frame.left(), top, frame.right(), short(std::max(0, room - top))};
 }
 
 qBitmap* qCompTheme::createEditImage(qEnhEditCtl* ctl, int state) {
-  nineEntries pieces(eEditFrame);
-  pieces.index[pCentre] = state >= 2                              ? eEditCentreDisabled
-                          : (ctl->getAttrib() & kTintedField) ? eEditCentreTinted
-                                                                  : eEditCentre;
+  compPictures::nineEntries pieces(eEditFrame);
+  pieces.index[compPictures::pCentre] = state >= 2                          ? eEditCentreDisabled
+                                        : (ctl->getAttrib() & kTintedField) ? eEditCentreTinted
+                                                                            : eEditCentre;
   return ninePicture(pieces.index, ctl->getSize());
 }
 
@@ -80,10 +78,10 @@ qBitmap* qCompTheme::createEditImage(qEnhEditCtl* ctl, int state) {
 void qCompTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                             qRect<short> const& update) {
   if (!ctl->isVisible()) return;
-  auto* data = freshData<compEdtThemeData>(ctl, suitCase_, [&] { layoutEdit(ctl); });
+  auto* data = compPictures::freshData<compEdtThemeData>(ctl, suitCase_, [&] { layoutEdit(ctl); });
   if (!data) return;
-  if (qBitmap* picture = statePicture(ctl, *data, [&](int state) { return createEditImage(ctl, state); }))
-    copyWhole(target, *picture, shifted(ctl->getPosition(), origin));
+  if (qBitmap* picture = compPictures::statePicture(ctl, *data, [&](int state) { return createEditImage(ctl, state); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(ctl->getPosition(), origin));
   renderEditText(ctl, target, origin, update);
 }
 
@@ -111,7 +109,7 @@ void qCompTheme::calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size
   if (isPopupSeparator(item))
     qStdTheme::calcPopupItemSize(item, font, size);
   else
-    size = {popupTextWidth(item, font), short(fontHeight(font) + 2)};
+    size = {popupTextWidth(item, font), short(compPictures::fontHeight(font) + 2)};
 }
 
 // Built on every draw: the frame has no centre, so the menu's rows show
@@ -119,16 +117,16 @@ void qCompTheme::calcPopupItemSize(qLItem* item, qFont* font, qSize<short>& size
 void qCompTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   qRect<short> whole(popup->getSize());
   if (whole.isEmpty()) return;
-  qBitmap* picture = newPicture(whole.getSize());
+  qBitmap* picture = compPictures::newPicture(whole.getSize());
   if (!picture) return;
-  nineEntries frame(eMenuFrame, false);
+  compPictures::nineEntries frame(eMenuFrame, false);
   stdFrameRect(*picture, whole, frame.index, false, false, false);
   forEachPopupRow(popup, *picture, whole, whole, [&](qRect<short> const& row, qLItem* item, bool highlighted) {
     renderPopupItem(*picture, row, item, highlighted);
   });
-  qPoint<short> at = shifted(popup->getPosition(), origin);
-  clearAlpha(target, {at.x(), at.y(), whole.width(), whole.height()});
-  copyWhole(target, *picture, at);
+  qPoint<short> at = compPictures::shifted(popup->getPosition(), origin);
+  compPictures::clearAlpha(target, {at.x(), at.y(), whole.width(), whole.height()});
+  compPictures::copyWhole(target, *picture, at);
   picture->release();
 }
 
@@ -140,7 +138,7 @@ void qCompTheme::renderPopupItem(qBitmap& target, qRect<short> const& row, qLIte
   bool separator = item && isPopupSeparator(item);
   int state = 0;
   if (item && !separator) state = ((item->attrib & qLItem::attrDisabled) ? 2 : 0) + (item->isSelected() ? 1 : 0);
-  copyScaled(target, piece(eMenuRows + state), row);
+  compPictures::copyScaled(target, piece(eMenuRows + state), row);
   if (!item) return;
   if (separator) {
     renderSeparatorLines(target, row, 1, stripColour(eMenuColours, 2), stripColour(eMenuColours, 0));
@@ -159,7 +157,7 @@ void qCompTheme::renderPopupItem(qBitmap& target, qRect<short> const& row, qLIte
 // field when the combo moves (a dialog moves its children into its frame
 // after their first layout).
 void qCompTheme::layoutCombo(qComboCtl* combo) {
-  auto* data = makeData<compComboTDat>(combo, suitCase_);
+  auto* data = compPictures::makeData<compComboTDat>(combo, suitCase_);
   combo->setInset({});
   qRect<short> bounds = combo->getBounds();
   short buttonWidth = pieceSize(eComboButton).width();
@@ -180,12 +178,12 @@ void qCompTheme::layoutCombo(qComboCtl* combo) {
   list->internalCalcLayout();
   int rows = std::clamp(list->numItems(), 1, kMostListRows);
   qInset<short> in = list->getInset();
-  qSize<short> size(bounds.width(), short(in.top() + in.bottom() + fontHeight(font(eListFont)) * rows));
+  qSize<short> size(bounds.width(), short(in.top() + in.bottom() + compPictures::fontHeight(font(eListFont)) * rows));
   if (list->getSize() != size) list->setSize(size);
 }
 
 qCtl::ctlHit qCompTheme::htestCombo(qComboCtl* combo, qPoint<short> const& point) {
-  auto* data = dataOf<compComboTDat>(combo, suitCase_);
+  auto* data = compPictures::dataOf<compComboTDat>(combo, suitCase_);
   if (!data || !combo->isVisible()) return qCtl::hitNone;
   qRect<short> button = data->button;
   button += combo->getPosition();
@@ -196,13 +194,13 @@ qCtl::ctlHit qCompTheme::htestCombo(qComboCtl* combo, qPoint<short> const& point
 // edit field is a child and draws itself.
 void qCompTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!combo->isVisible()) return;
-  auto* data = freshData<compComboTDat>(combo, suitCase_, [&] { layoutCombo(combo); });
+  auto* data = compPictures::freshData<compComboTDat>(combo, suitCase_, [&] { layoutCombo(combo); });
   if (!data) return;
   qRect<short> button = data->button;
   button += combo->getPosition();
-  if (qBitmap* picture =
-          statePicture(combo, *data, [&](int state) { return scaledPiece(eComboButton + state, button.getSize()); }))
-    copyWhole(target, *picture, shifted(button.getPos(), origin));
+  if (qBitmap* picture = compPictures::statePicture(
+          combo, *data, [&](int state) { return scaledPiece(eComboButton + state, button.getSize()); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(button.getPos(), origin));
 }
 
 }  // namespace qSh

@@ -18,8 +18,6 @@
 
 namespace qSh {
 
-using namespace compPictures;
-
 namespace {
 
 bool horizontalOf(qSlider const* s) { return s->getAttrib() & qSlider::attrHorizontal; }
@@ -50,25 +48,29 @@ void keepFor(qSize<short>& madeFor, qSize<short> now, Drop drop) {
 }
 
 void copyAt(qBitmap& target, qBitmap const* picture, qRect<short> const& rect, qPoint<short> const& origin) {
-  if (picture && !rect.isEmpty()) copyWhole(target, *picture, shifted(rect.getPos(), origin));
+  if (picture && !rect.isEmpty())
+    compPictures::copyWhole(target, *picture, compPictures::shifted(rect.getPos(), origin));
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ picture builders
 
-qBitmap* qCompTheme::ninePicture(int first, qSize<short> size) { return ninePicture(nineEntries(first).index, size); }
+qBitmap* qCompTheme::ninePicture(int first, qSize<short> size) {
+  return ninePicture(compPictures::nineEntries(first).index, size);
+}
 
 qBitmap* qCompTheme::ninePicture(int const* pieces, qSize<short> size) {
   if (size.isEmpty()) return nullptr;
-  qBitmap* picture = newPicture(size);
+  qBitmap* picture = compPictures::newPicture(size);
   if (picture) stdFrameRect(*picture, qRect<short>(size), pieces, false, false, false);
   return picture;
 }
 
 qInset<short> qCompTheme::insetInFrame(qCtl* ctl, int frame, qScrollBar* bar) {
-  short left = pieceSize(frame + pLeft).width(), top = pieceSize(frame + pTop).height();
-  short right = pieceSize(frame + pRight).width(), bottom = pieceSize(frame + pBottom).height();
+  short left = pieceSize(frame + compPictures::pLeft).width(), top = pieceSize(frame + compPictures::pTop).height();
+  short right = pieceSize(frame + compPictures::pRight).width(),
+        bottom = pieceSize(frame + compPictures::pBottom).height();
   if (bar && bar->isVisible()) {
     qSize<short> size = ctl->getSize();
     short width = bar->getSize().width();
@@ -88,8 +90,8 @@ qBitmap* qCompTheme::stripPicture(int entry, qSize<short> size, bool horizontal,
     else
       tileSize.setWidth(size.width());
   }
-  qBitmap* tile = scaledTo(*source, tileSize);
-  qBitmap* picture = tile ? newPicture(size) : nullptr;
+  qBitmap* tile = compPictures::scaledTo(*source, tileSize);
+  qBitmap* picture = tile ? compPictures::newPicture(size) : nullptr;
   if (picture) picture->tileCopy(*tile, qRect<short>(size), {});
   if (tile) tile->release();
   return picture;
@@ -97,11 +99,11 @@ qBitmap* qCompTheme::stripPicture(int entry, qSize<short> size, bool horizontal,
 
 qBitmap* qCompTheme::scaledPiece(int entry, qSize<short> size) {
   qBitmap* source = piece(entry);
-  return source ? scaledTo(*source, size) : nullptr;
+  return source ? compPictures::scaledTo(*source, size) : nullptr;
 }
 
 compScrollTData* qCompTheme::partData(qSlider* slider) {
-  auto* data = makeData<compScrollTData>(slider, suitCase_);
+  auto* data = compPictures::makeData<compScrollTData>(slider, suitCase_);
   qSlider::parts const& p = slider->internalParts();
   keepFor(data->firstSize, firstArrow(slider).getSize(), [data] { data->dropFirst(); });
   keepFor(data->secondSize, secondArrow(slider).getSize(), [data] { data->dropSecond(); });
@@ -126,7 +128,7 @@ void qCompTheme::layoutScroll(qScrollBar* bar) {
 void qCompTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!bar->isVisible()) return;
   bar->internalCalcLayout();
-  auto* data = dataOf<compScrollTData>(bar, suitCase_);
+  auto* data = compPictures::dataOf<compScrollTData>(bar, suitCase_);
   if (!data) return;
   bool horizontal = horizontalOf(bar);
   qSlider::parts const& p = bar->internalParts();
@@ -160,7 +162,7 @@ void qCompTheme::layoutSlider(qSliderCtl* slider) {
 void qCompTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!slider->isVisible()) return;
   slider->internalCalcLayout();
-  auto* data = dataOf<compScrollTData>(slider, suitCase_);
+  auto* data = compPictures::dataOf<compScrollTData>(slider, suitCase_);
   if (!data) return;
   bool horizontal = horizontalOf(slider);
   qSlider::parts const& p = slider->internalParts();
@@ -190,7 +192,7 @@ void qCompTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<sho
                                   qRect<short> const&) {
   if (!mini->isVisible()) return;
   mini->internalCalcLayout();
-  auto* data = dataOf<compScrollTData>(mini, suitCase_);
+  auto* data = compPictures::dataOf<compScrollTData>(mini, suitCase_);
   if (!data) return;
   int base = eMiniScroll + (horizontalOf(mini) ? 8 : 0);
   renderArrows(mini, *data, base, base + 4, target, origin);
@@ -204,7 +206,7 @@ namespace {
 constexpr int kSelectedText = 1, kSelectionBar = 5;
 
 short listRowHeight(qCtl const* list, qFont* font) {
-  return short(fontHeight(font) + ((list->getAttrib() & 0x1) ? 2 : 0));
+  return short(compPictures::fontHeight(font) + ((list->getAttrib() & 0x1) ? 2 : 0));
 }
 
 }  // namespace
@@ -242,8 +244,8 @@ short qCompTheme::calcListItemHeight(qList* list, qLItem* item) {
 void qCompTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
   qRect<short> bounds = list->getBounds();
   bounds += origin;
-  nineEntries frame(eListFrame);
-  clearAlpha(target, bounds);
+  compPictures::nineEntries frame(eListFrame);
+  compPictures::clearAlpha(target, bounds);
   stdFrameRect(target, bounds, frame.index, false, false, false);
   qColorSpec text = stripColour(eListColours, list->isEnabled() ? 0 : 3);
   renderListRows(list, target, origin, update, font(eListFont), text, stripColour(eListColours, 2),
@@ -264,7 +266,7 @@ void qCompTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem*
 }
 
 void qCompTheme::renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) {
-  if (qBitmap* centre = piece(eListFrame + pCentre)) target.tileCopy(*centre, row, {});
+  if (qBitmap* centre = piece(eListFrame + compPictures::pCentre)) target.tileCopy(*centre, row, {});
   qColorSpec text = stripColour(eListColours, dimmedRow(list, item) ? 2 : list->isEnabled() ? 0 : 3);
   renderListRow(target, row, item, focused, font(eListFont), text, stripColour(eListColours, 4));
 }
@@ -289,7 +291,7 @@ void qCompTheme::renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> co
 }
 
 void qCompTheme::layoutTabItem(qTabItem* item) {
-  auto* data = makeData<compTabItmTData>(item, suitCase_);
+  auto* data = compPictures::makeData<compTabItmTData>(item, suitCase_);
   if (data->laying) return;
   data->laying = true;
   item->setInset({3, 3, 3, 3});
@@ -298,7 +300,7 @@ void qCompTheme::layoutTabItem(qTabItem* item) {
     width = pieceSize(item->scrollsBack() ? eTabScrollBack : eTabScrollForward).width();
   else
     width = short(pieceSize(eTabLeft).width() + pieceSize(eTabRight).width() +
-                  textWidth(font(eTabFont), item->getText(), 0));
+                  compPictures::textWidth(font(eTabFont), item->getText(), 0));
   if (width != item->getSize().width()) item->setSize({width, item->getSize().height()});
   if (data->size != item->getSize() || data->text != item->getText()) data->dropPictures();
   data->size = item->getSize();
@@ -313,27 +315,29 @@ qBitmap* qCompTheme::createTabImage(qTabItem* item, int state) {
     int entry = (item->scrollsBack() ? eTabScrollBack : eTabScrollForward) + state;
     return scaledPiece(entry, {pieceSize(entry).width(), size.height()});
   }
-  qBitmap* picture = newPicture(size);
+  qBitmap* picture = compPictures::newPicture(size);
   if (!picture) return nullptr;
   short left = pieceSize(eTabLeft + state).width(), right = pieceSize(eTabRight + state).width();
-  copyScaled(*picture, piece(eTabLeft + state), {0, 0, left, size.height()});
+  compPictures::copyScaled(*picture, piece(eTabLeft + state), {0, 0, left, size.height()});
   if (qBitmap* middle = scaledPiece(eTabMiddle + state, {pieceSize(eTabMiddle + state).width(), size.height()})) {
     picture->tileCopy(*middle, {left, 0, short(size.width() - left - right), size.height()}, {});
     middle->release();
   }
-  copyScaled(*picture, piece(eTabRight + state), {short(size.width() - right), 0, right, size.height()});
+  compPictures::copyScaled(*picture, piece(eTabRight + state), {short(size.width() - right), 0, right, size.height()});
   qFont* tabFont = font(eTabFont);
-  drawText(*picture, tabFont, stripColour(eTabColours, state), {left, short((size.height() - fontAscent(tabFont)) / 2)},
-           item->getText(), kMarkers);
+  compPictures::drawText(*picture, tabFont, stripColour(eTabColours, state),
+                         {left, short((size.height() - compPictures::fontAscent(tabFont)) / 2)}, item->getText(),
+                         compPictures::kMarkers);
   return picture;
 }
 
 void qCompTheme::renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!item->isVisible()) return;
-  auto* data = freshData<compTabItmTData>(item, suitCase_, [&] { layoutTabItem(item); });
+  auto* data = compPictures::freshData<compTabItmTData>(item, suitCase_, [&] { layoutTabItem(item); });
   if (!data) return;
-  if (qBitmap* picture = statePicture(item, *data, [&](int state) { return createTabImage(item, state); }))
-    copyWhole(target, *picture, shifted(item->getPosition(), origin));
+  if (qBitmap* picture =
+          compPictures::statePicture(item, *data, [&](int state) { return createTabImage(item, state); }))
+    compPictures::copyWhole(target, *picture, compPictures::shifted(item->getPosition(), origin));
 }
 
 }  // namespace qSh

@@ -29,8 +29,6 @@
 
 namespace qSh {
 
-using namespace definitionReading;
-
 namespace {
 
 constexpr uint16_t kFirstVersion = 1, kLastVersion = 11;
@@ -47,7 +45,7 @@ constexpr qColorSpec kTextInk(0xFF000000u);  // text controls of a definition wr
 // A table entry with a reference of its own; false for an index past the
 // table, so that the definition is refused.
 template <class T>
-bool tableEntry(std::vector<T*> const& table, uint16_t index, heldRef<T>& out) {
+bool tableEntry(std::vector<T*> const& table, uint16_t index, definitionReading::heldRef<T>& out) {
   if (index >= table.size()) return false;
   T* entry = table[index];
   if (entry) entry->use();
@@ -69,7 +67,7 @@ T* ownItem(Load load) {
 }
 
 bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_t standard,
-                heldRef<qFont>& out) {
+                definitionReading::heldRef<qFont>& out) {
   switch (kind) {
     case kFromStandard:
       if (load.version >= 6 && standard != kNoStandardFont)
@@ -85,7 +83,7 @@ bool recordFont(qCtl::__scase_load& load, uint16_t kind, uint16_t index, uint16_
   }
 }
 
-bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, heldRef<qBitmap>& out) {
+bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, definitionReading::heldRef<qBitmap>& out) {
   switch (kind) {
     case kFromOwnArchive:
       out = ownItem<qBitmap>([&] { return load.archive->loadBitmap(index, true); });
@@ -97,7 +95,7 @@ bool recordPicture(qCtl::__scase_load& load, uint16_t kind, uint16_t index, held
   }
 }
 
-void readFontTable(recordReader& in, qCtl::__scase_load& load) {
+void readFontTable(definitionReading::recordReader& in, qCtl::__scase_load& load) {
   uint16_t count = in.word();
   for (uint16_t i = 0; i < count && in.ok(); ++i) {
     uint8_t kind = load.version >= 11 ? in.byte() : 0;
@@ -107,7 +105,7 @@ void readFontTable(recordReader& in, qCtl::__scase_load& load) {
       uint16_t width = in.word(), height = in.word();
       if (!in.ok()) break;
       qFont* font = qFont2::create(static_cast<qFont2::stdTTFont>(face), size, width, height);
-      if (!font) refuse("Font load failed", long(load.fonts.size()));
+      if (!font) definitionReading::refuse("Font load failed", long(load.fonts.size()));
       load.fonts.push_back(font);
       continue;
     }
@@ -116,20 +114,20 @@ void readFontTable(recordReader& in, qCtl::__scase_load& load) {
     uint16_t item = in.word();
     in.word();  // reserved
     if (!in.ok()) break;
-    load.fonts.push_back(externalItem<qFont>(
+    load.fonts.push_back(definitionReading::externalItem<qFont>(
         file, [item](qSuitCase& a) { return a.loadFont(item, false); }, "Bad external Font reference",
         "Font load failed", long(load.fonts.size())));
   }
 }
 
-void readPictureTable(recordReader& in, qCtl::__scase_load& load) {
+void readPictureTable(definitionReading::recordReader& in, qCtl::__scase_load& load) {
   uint16_t count = in.word();
   for (uint16_t i = 0; i < count && in.ok(); ++i) {
     std::string file = in.string();
     uint16_t item = in.word();
     in.word();  // reserved
     if (!in.ok()) break;
-    load.pictures.push_back(externalItem<qBitmap>(
+    load.pictures.push_back(definitionReading::externalItem<qBitmap>(
         file, [item](qSuitCase& a) { return a.loadBitmap(item, false); }, "Bad external Image reference",
         "Bitmap load failed", long(load.pictures.size())));
   }
@@ -141,7 +139,7 @@ void readPictureTable(recordReader& in, qCtl::__scase_load& load) {
 // dropped, so that a definition reaches no file outside those folders.
 std::string themeArchivePath(std::string const& name, qSuitCase const& own) {
   std::string plain = name.substr(name.find_last_of("/\\") + 1);
-  if (plain.empty() || plain == "." || plain == "..") refuse("Bad theme archive name", 0);
+  if (plain.empty() || plain == "." || plain == "..") definitionReading::refuse("Bad theme archive name", 0);
   std::vector<qDir const*> folders;
   if (qDir const* beside = own.getBasePath()) folders.push_back(beside);
   if (qApp::app)
@@ -150,14 +148,14 @@ std::string themeArchivePath(std::string const& name, qSuitCase const& own) {
     qFile candidate(*folder, plain.c_str());
     if (candidate.exists()) return candidate.getFullPath();
   }
-  refuse("Theme archive not found", 0);
+  definitionReading::refuse("Theme archive not found", 0);
 }
 
 // Plug-in themes come from modules named by plain name; a plug-in that
 // does not load leaves its entry empty. A theme archive makes a composite
 // theme; an archive that is missing, cannot be opened or is no theme
 // raises its error.
-void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
+void readThemeTable(definitionReading::recordReader& in, qCtl::__scase_load& load) {
   uint16_t count = in.word();
   for (uint16_t i = 0; i < count && in.ok(); ++i) {
     in.word();  // reserved
@@ -177,7 +175,7 @@ void readThemeTable(recordReader& in, qCtl::__scase_load& load) {
 
 // The theme a theme index names, with a reference of its own: null for no
 // theme. False for an index the definition may not use.
-bool recordTheme(qCtl::__scase_load& load, uint16_t index, heldRef<qTheme>& out) {
+bool recordTheme(qCtl::__scase_load& load, uint16_t index, definitionReading::heldRef<qTheme>& out) {
   if (index < 0x8000) {
     if (!tableEntry(load.themes, index, out)) return false;
     return out.get() != nullptr;  // a plug-in that did not load
@@ -211,7 +209,7 @@ struct ctlPrefix {
   std::vector<tab> tabs;
 };
 
-bool readPrefix(recordReader& in, uint16_t kind, uint16_t version, ctlPrefix& prefix) {
+bool readPrefix(definitionReading::recordReader& in, uint16_t kind, uint16_t version, ctlPrefix& prefix) {
   auto readPictures = [&](int count) {
     for (int i = 0; i < count; ++i) {
       prefix.pictures[i].kind = in.word();
@@ -249,8 +247,9 @@ bool readPrefix(recordReader& in, uint16_t kind, uint16_t version, ctlPrefix& pr
 // values are the small step, the page step, the value, the maximum and the
 // minimum. Attribute bit 0 lays it across.
 qCtl* constructSlider(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, ctlPrefix const& prefix,
-                      qTheme* theme, qFont* font, qBitmap* picture, heldRef<qBitmap> const (&extra)[3],
-                      bool colourAndFont, bool pictures, bool& pictureConstruction) {
+                      qTheme* theme, qFont* font, qBitmap* picture,
+                      definitionReading::heldRef<qBitmap> const (&extra)[3], bool colourAndFont, bool pictures,
+                      bool& pictureConstruction) {
   qRect<short> rect(rec.x, rec.y, rec.width, rec.height);
   unsigned long id = rec.id;
   short priority = rec.priority;
@@ -318,13 +317,13 @@ qCtl* constructText(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer*
 // replace with plugIn.
 qCtl* constructCtl(uint16_t kind, qCtl::__sc_ctl_common const& rec, qCompLayer* parent, qCtl::__scase_load& load,
                    ctlPrefix const& prefix, bool& pictureConstruction) {
-  heldRef<qTheme> theme;
+  definitionReading::heldRef<qTheme> theme;
   if (!recordTheme(load, rec.themeIndex, theme)) return nullptr;
-  heldRef<qFont> font;
+  definitionReading::heldRef<qFont> font;
   if (!recordFont(load, rec.fontKind, rec.fontIndex, rec.stdFont, font)) return nullptr;
-  heldRef<qBitmap> picture;
+  definitionReading::heldRef<qBitmap> picture;
   if (!recordPicture(load, rec.pictureKind, rec.pictureIndex, picture)) return nullptr;
-  heldRef<qBitmap> extra[3];
+  definitionReading::heldRef<qBitmap> extra[3];
   for (int i = 0; i < 3; ++i)
     if (!recordPicture(load, prefix.pictures[i].kind, prefix.pictures[i].index, extra[i])) return nullptr;
 
@@ -427,7 +426,7 @@ qCtl::__scase_load::~__scase_load() {
 }
 
 bool qCtl::internalLoadCtlData(qDataInput& input, __sc_ctl_common& data) {
-  recordReader in(input);
+  definitionReading::recordReader in(input);
   data.id = in.word();
   in.word();  // reserved
   data.priority = static_cast<int16_t>(in.word());
@@ -464,7 +463,7 @@ bool qCtl::internalLoadCtlData(qDataInput& input, __sc_ctl_common& data) {
 
 bool qDialog::createChildCtl(qDataInput& input, qCompLayer* parent, __scase_load& load, int depth) {
   if (depth > kMaxNesting) return false;
-  recordReader in(input);
+  definitionReading::recordReader in(input);
   uint16_t kind = in.word();
   ctlPrefix prefix;
   if (!in.ok() || !readPrefix(in, kind, load.version, prefix)) return false;
@@ -495,13 +494,13 @@ void qDialog::populateFromSCase(qSuitCase& archive, int index, bool noInit) {
       blob.reset();  // a damaged item is a missing one
     }
   }
-  if (!blob) refuse("Missing or invalid suitcase dialog entry!", index);
+  if (!blob) definitionReading::refuse("Missing or invalid suitcase dialog entry!", index);
   blob->seek(4, qFile::seekStart);
-  recordReader in(*blob);
+  definitionReading::recordReader in(*blob);
   uint16_t marker = in.word();
   uint16_t version = in.word();
   if (!in.ok() || marker != 0 || version < kFirstVersion || version > kLastVersion)
-    refuse("Unsupported Dialog Definition version", version);
+    definitionReading::refuse("Unsupported Dialog Definition version", version);
 
   __scase_load load;
   load.version = version;
@@ -512,33 +511,33 @@ void qDialog::populateFromSCase(qSuitCase& archive, int index, bool noInit) {
 
   __sc_ctl_common rec;
   rec.version = version;
-  if (!in.ok() || !internalLoadCtlData(*blob, rec)) refuse("Invalid dialog definition!", 0);
+  if (!in.ok() || !internalLoadCtlData(*blob, rec)) definitionReading::refuse("Invalid dialog definition!", 0);
   setId(rec.id);
   setPriority(rec.priority);
-  heldRef<qFont> font;
+  definitionReading::heldRef<qFont> font;
   if (rec.fontKind > kFromTable || !recordFont(load, rec.fontKind, rec.fontIndex, rec.stdFont, font))
-    refuse("Bad dialog data", 0);
+    definitionReading::refuse("Bad dialog data", 0);
   setFont(font.get() ? font.get() : internalDefaultFont());
   setSize({rec.width, rec.height});
   setPosition({rec.x, rec.y});
-  heldRef<qBitmap> picture;
-  if (!recordPicture(load, rec.pictureKind, rec.pictureIndex, picture)) refuse("Bad dialog data", 0);
+  definitionReading::heldRef<qBitmap> picture;
+  if (!recordPicture(load, rec.pictureKind, rec.pictureIndex, picture)) definitionReading::refuse("Bad dialog data", 0);
   setImage(picture.get());
   setAttribBits(rec.attributes, true);
   setColor(qColorSpec(rec.color));
   setEnabled(rec.enabled != 0);
   setText(rec.text.c_str());
-  heldRef<qTheme> theme;
+  definitionReading::heldRef<qTheme> theme;
   bool validTheme = rec.themeIndex < 0x8000 || rec.themeIndex >= kDefaultArchiveTheme;
-  if (!validTheme || !recordTheme(load, rec.themeIndex, theme)) refuse("Bad dialog data", 0);
+  if (!validTheme || !recordTheme(load, rec.themeIndex, theme)) definitionReading::refuse("Bad dialog data", 0);
   setTheme(theme.get());
   if (rec.themeIndex == kImageTheme && version >= 4) setInset(rec.inset);
 
-  recordReader children(*blob);
+  definitionReading::recordReader children(*blob);
   uint16_t count = children.word();
-  if (!children.ok()) refuse("Invalid Dialog definition", 0);
+  if (!children.ok()) definitionReading::refuse("Invalid Dialog definition", 0);
   for (uint16_t i = 0; i < count; ++i)
-    if (!createChildCtl(*blob, this, load, 1)) refuse("Invalid Dialog definition", 0);
+    if (!createChildCtl(*blob, this, load, 1)) definitionReading::refuse("Invalid Dialog definition", 0);
 
   if (noInit) return;
   internalCalcLayout();

@@ -28,8 +28,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 // Made while the library loads, before any application exists.
 qStdTheme* qCtl::stdTheme = new qStdTheme;
 qStdImgTheme* qCtl::stdImgTheme = new qStdImgTheme;
@@ -231,7 +229,7 @@ void qStdTheme::renderDefault(qCtl*, qBitmap&, qPoint<short> const&, qRect<short
 // ------------------------------------------------------------ dialog
 
 void qStdTheme::layoutDlg(qDialog* dlg) {
-  short top = (dlg->getAttrib() & qDialog::attrNoTitle) ? 2 : static_cast<short>(fontHeight(dlg) + 8);
+  short top = (dlg->getAttrib() & qDialog::attrNoTitle) ? 2 : static_cast<short>(themeDraw::fontHeight(dlg) + 8);
   dlg->setInset({2, top, 2, 2});
 }
 
@@ -271,13 +269,14 @@ void qStdTheme::renderDlg(qDialog* dlg, qBitmap& target, qPoint<short> const& or
   bounds += origin;
   target.frame3D(bounds, dlg->getColor(), qBitmap::etched, dlg->getColor());
   if (dlg->getAttrib() & qDialog::attrNoTitle) return;
-  qRect<short> title(bounds.left(), bounds.top(), bounds.width(), static_cast<short>(fontHeight(dlg) + 8));
-  qColorSpec bar = shade(dlg, dlg->isSelected() ? -10 : -50);
+  qRect<short> title(bounds.left(), bounds.top(), bounds.width(), static_cast<short>(themeDraw::fontHeight(dlg) + 8));
+  qColorSpec bar = themeDraw::shade(dlg, dlg->isSelected() ? -10 : -50);
   target.frame3D(title, bar, qBitmap::sunken, bar);
   if (!*dlg->getText()) return;
   qColorSpec ink(bar.grayScale() < 128 ? 0xFFFFFFFF : 0xFF000000);
-  textPen pen(target, dlg->getFont(), ink, 0u);
-  textAt(target, dlg->getText(), {static_cast<short>(bounds.left() + 15), static_cast<short>(bounds.top() + 4)}, 0);
+  themeDraw::textPen pen(target, dlg->getFont(), ink, 0u);
+  themeDraw::textAt(target, dlg->getText(),
+                    {static_cast<short>(bounds.left() + 15), static_cast<short>(bounds.top() + 4)}, 0);
 }
 
 // ------------------------------------------------------------ push button
@@ -291,17 +290,17 @@ qCtl::ctlHit qStdTheme::htestPushButton(qPushButton* button, qPoint<short> const
 void qStdTheme::renderPushButton(qPushButton* button, qBitmap& target, qPoint<short> const& origin,
                                  qRect<short> const&) {
   if (!button->isVisible()) return;
-  qRect<short> bounds = boundsAt(button, origin);
+  qRect<short> bounds = themeDraw::boundsAt(button, origin);
   target.frame3D(bounds, button->getColor(), button->isSelected() ? qBitmap::sunken : qBitmap::raised,
                  button->getColor());
-  qColorSpec ink = shade(button, -70);
-  if (*button->getText()) centredCaption(target, button, bounds, ink);
+  qColorSpec ink = themeDraw::shade(button, -70);
+  if (*button->getText()) themeDraw::centredCaption(target, button, bounds, ink);
   if (!button->isEnabled()) {
-    target.fill(kDisabledOverlay, bounds);
+    target.fill(themeDraw::kDisabledOverlay, bounds);
   } else if (button->hasFocus()) {
     qRect<short> focus = bounds;
     focus -= button->getInset();
-    outline(target, focus, ink);
+    themeDraw::outline(target, focus, ink);
   }
 }
 
@@ -343,7 +342,7 @@ void qStdTheme::layoutCheckBox(qCtl* button) {
   box = {box.left(), static_cast<short>(bounds.top() + ascent - side), side, side};
   char const* caption = button->getText();
   if (*caption && font) {
-    short measured = static_cast<short>(font->getWidth(caption, int(std::strlen(caption)), kMarkers));
+    short measured = static_cast<short>(font->getWidth(caption, int(std::strlen(caption)), themeDraw::kMarkers));
     if (boxRight) text.setLeft(static_cast<short>(text.left() + text.width() - measured));
     text.setWidth(measured);
     text.setHeight(static_cast<short>(font->getHeight()));
@@ -379,10 +378,11 @@ qCtl::ctlHit qStdTheme::htestRadioButton(qRadioButton* button, qPoint<short> con
 void qStdTheme::renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> const& origin, bool round) {
   if (!button->isVisible()) return;
   tdat2State* data = checkData(button);
-  if (!data) themeDataError();
+  if (!data) themeDraw::themeDataError();
   qRect<short> box = data->box;
   box += origin;
-  qColorSpec well = shade(button, 75), rim = shade(button, -55), mark = shade(button, -80);
+  qColorSpec well = themeDraw::shade(button, 75), rim = themeDraw::shade(button, -55),
+             mark = themeDraw::shade(button, -80);
   if (round) {
     double radius = box.width() / 2.0;
     disc(target, box, radius, rim);
@@ -390,27 +390,27 @@ void qStdTheme::renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> c
     if (button->isSelected()) disc(target, box, radius / 2, mark);
   } else {
     target.fill(well, box);
-    outline(target, box, rim);
+    themeDraw::outline(target, box, rim);
     // The inner top and left edges a shade darker: the well looks sunken.
     qRect<short> inner(static_cast<short>(box.left() + 1), static_cast<short>(box.top() + 1),
                        static_cast<short>(box.width() - 2), 1);
-    target.fill(shade(button, 25), inner);
+    target.fill(themeDraw::shade(button, 25), inner);
     inner = {static_cast<short>(box.left() + 1), static_cast<short>(box.top() + 1), 1,
              static_cast<short>(box.height() - 2)};
-    target.fill(shade(button, 25), inner);
+    target.fill(themeDraw::shade(button, 25), inner);
     if (button->isSelected()) tick(target, box, mark);
   }
-  if (!button->isEnabled()) target.fill(kDisabledOverlay, box);
+  if (!button->isEnabled()) target.fill(themeDraw::kDisabledOverlay, box);
   if (*button->getText()) {
-    textPen pen(target, button->getFont(), shade(button, button->isEnabled() ? -70 : -40), 0u);
+    themeDraw::textPen pen(target, button->getFont(), themeDraw::shade(button, button->isEnabled() ? -70 : -40), 0u);
     qPoint<short> at = data->text.getPos();
     at += origin;
-    textAt(target, button->getText(), at, kMarkers);
+    themeDraw::textAt(target, button->getText(), at, themeDraw::kMarkers);
   }
   if (button->isEnabled() && button->hasFocus()) {
     qRect<short> focus = data->focus;
     focus += origin;
-    outline(target, focus, shade(button, -70));
+    themeDraw::outline(target, focus, themeDraw::shade(button, -70));
   }
 }
 
@@ -429,15 +429,17 @@ void qStdTheme::renderRadioButton(qRadioButton* button, qBitmap& target, qPoint<
 void qStdTheme::renderGroup(qGroupCtl* group, qBitmap& target, qPoint<short> const& origin,
                             qRect<short> const&) {
   if (!group->isVisible() || !(group->getAttrib() & qGroupCtl::attrFramed)) return;
-  qRect<short> bounds = boundsAt(group, origin);
-  short half = static_cast<short>(fontHeight(group) / 2);
-  qColorSpec ink = shade(group, group->isEnabled() ? -70 : -35);
-  outline(target, {bounds.left(), static_cast<short>(bounds.top() + half), bounds.width(),
-                   static_cast<short>(bounds.height() - half)},
-          ink);
+  qRect<short> bounds = themeDraw::boundsAt(group, origin);
+  short half = static_cast<short>(themeDraw::fontHeight(group) / 2);
+  qColorSpec ink = themeDraw::shade(group, group->isEnabled() ? -70 : -35);
+  themeDraw::outline(target,
+                     {bounds.left(), static_cast<short>(bounds.top() + half), bounds.width(),
+                      static_cast<short>(bounds.height() - half)},
+                     ink);
   if (!*group->getText()) return;
-  textPen pen(target, group->getFont(), ink, group->getColor());
-  textAt(target, group->getText(), {static_cast<short>(bounds.left() + 12), bounds.top()}, kMarkers);
+  themeDraw::textPen pen(target, group->getFont(), ink, group->getColor());
+  themeDraw::textAt(target, group->getText(), {static_cast<short>(bounds.left() + 12), bounds.top()},
+                    themeDraw::kMarkers);
 }
 
 void qStdTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> const& origin,
@@ -447,7 +449,7 @@ void qStdTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> con
   qBitmap::TJustify justify = (attrib & qStaticCtl::attrRight)    ? qBitmap::justRight
                               : (attrib & qStaticCtl::attrCentre) ? qBitmap::justCenter
                                                                   : qBitmap::justLeft;
-  qRect<short> rect = boundsAt(ctl, origin);
+  qRect<short> rect = themeDraw::boundsAt(ctl, origin);
   qFont* font = ctl->getFont();
   if ((attrib & qStaticCtl::attrIndented) && font) {
     short indent = static_cast<short>(std::max(1, font->getWidth("M", 1, 0) / 4));
@@ -457,11 +459,11 @@ void qStdTheme::renderStatic(qStaticCtl* ctl, qBitmap& target, qPoint<short> con
   if (attrib & qStaticCtl::attrPlainColour) {
     ink = ctl->getColor();
   } else {
-    ink = shade(ctl, ctl->isEnabled() ? -60 : -30);
+    ink = themeDraw::shade(ctl, ctl->isEnabled() ? -60 : -30);
     if (attrib & qStaticCtl::attrOpaque) background = ctl->getColor();
   }
-  textPen pen(target, font, ink, background);
-  target.textOut(ctl->getText(), rect, justify, false, kMarkers);
+  themeDraw::textPen pen(target, font, ink, background);
+  target.textOut(ctl->getText(), rect, justify, false, themeDraw::kMarkers);
 }
 
 // ------------------------------------------------------------ image theme

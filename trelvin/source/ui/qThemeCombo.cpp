@@ -11,8 +11,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 constexpr int kMostRows = 5;
@@ -48,7 +46,7 @@ void qStdTheme::layoutCombo(qComboCtl* combo) {
   int rows = std::clamp(list->numItems(), 1, kMostRows);
   qInset<short> in = list->getInset();
   qSize<short> size(static_cast<short>(bounds.width() - 4),
-                    static_cast<short>(in.top() + in.bottom() + fontHeight(combo) * rows));
+                    static_cast<short>(in.top() + in.bottom() + themeDraw::fontHeight(combo) * rows));
   if (list->getSize() != size) list->setSize(size);
 }
 
@@ -59,7 +57,7 @@ qCtl::ctlHit qStdTheme::htestCombo(qComboCtl* combo, qPoint<short> const& point)
 
 void qStdTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!combo->isVisible()) return;
-  qRect<short> bounds = boundsAt(combo, origin);
+  qRect<short> bounds = themeDraw::boundsAt(combo, origin);
   if (qBitmap* image = combo->getImage())
     target.copyFrom(*image, {}, bounds.getPos(), image->getSize());
   else
@@ -75,8 +73,8 @@ void qStdTheme::renderCombo(qComboCtl* combo, qBitmap& target, qPoint<short> con
   short x = static_cast<short>(button.left() + q + 3), y = static_cast<short>(button.top() + 3 + q);
   short w = static_cast<short>(button.width() - 6 - 2 * q), h = static_cast<short>(button.height() - 6 - 2 * q);
   qPoint<short> corners[3] = {{x, y}, {static_cast<short>(x + w), y}, {static_cast<short>(x + w / 2), static_cast<short>(y + h)}};
-  polygon(target, corners, 3, shade(combo, -60), shade(combo, -60));
-  if (!combo->isEnabled()) target.fill(kDisabledOverlay, button);
+  themeDraw::polygon(target, corners, 3, themeDraw::shade(combo, -60), themeDraw::shade(combo, -60));
+  if (!combo->isEnabled()) target.fill(themeDraw::kDisabledOverlay, button);
 }
 
 // A picture gives the combo its size; the parts are then placed as the

@@ -10,13 +10,11 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 // Attribute 1 gives list rows two pixels of air.
 short rowHeight(qCtl const* list) {
-  return static_cast<short>(fontHeight(list) + ((list->getAttrib() & 0x1) ? 2 : 0));
+  return static_cast<short>(themeDraw::fontHeight(list) + ((list->getAttrib() & 0x1) ? 2 : 0));
 }
 
 void dottedRect(qBitmap& target, qRect<short> const& rect, qColorSpec color) {
@@ -36,7 +34,8 @@ short qStdTheme::calcListItemHeight(qList* list, qLItem* item) {
   switch (list->getCtlType()) {
     case qCtl::ctList: case qCtl::ctList2: return rowHeight(list);
     case qCtl::ctPopup: case qCtl::ctPopup2: return popupItemHeight(item, list->getFont());
-    default: return static_cast<short>(fontHeight(list));
+    default:
+      return static_cast<short>(themeDraw::fontHeight(list));
   }
 }
 
@@ -70,15 +69,16 @@ bool qStdTheme::dimmedRow(qList* list, qLItem* item) {
 }
 
 void qStdTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
-  qColorSpec light = shade(list, 60);
-  target.frame3D(boundsAt(list, origin), list->getColor(), qBitmap::sunken, light);
-  renderListRows(list, target, origin, update, list->getFont(), shade(list, -80), shade(list, -50), light, false);
+  qColorSpec light = themeDraw::shade(list, 60);
+  target.frame3D(themeDraw::boundsAt(list, origin), list->getColor(), qBitmap::sunken, light);
+  renderListRows(list, target, origin, update, list->getFont(), themeDraw::shade(list, -80),
+                 themeDraw::shade(list, -50), light, false);
 }
 
 void qStdTheme::renderListRows(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update,
                                qFont* font, qColorSpec text, qColorSpec dimmed, qColorSpec background,
                                bool focusOnCurrent) {
-  qRect<short> inner = boundsAt(list, origin);
+  qRect<short> inner = themeDraw::boundsAt(list, origin);
   inner -= list->getInset();
   qItemSequence const& items = list->internalGetItems();
   int count = items.size();
@@ -107,9 +107,10 @@ void qStdTheme::renderListRows(qListCtl* list, qBitmap& target, qPoint<short> co
 }
 
 void qStdTheme::renderListItem(qList* list, qBitmap& target, qRect<short> const& row, qLItem* item, bool focused) {
-  qColorSpec light = shade(list, 60);
+  qColorSpec light = themeDraw::shade(list, 60);
   target.fill(light, row);
-  renderListRow(target, row, item, focused, list->getFont(), shade(list, dimmedRow(list, item) ? -50 : -80), light);
+  renderListRow(target, row, item, focused, list->getFont(), themeDraw::shade(list, dimmedRow(list, item) ? -50 : -80),
+                light);
 }
 
 void qStdTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem* item, bool focused, qFont* font,
@@ -123,10 +124,9 @@ void qStdTheme::renderListRow(qBitmap& target, qRect<short> const& row, qLItem* 
     target.fill(text, inside);
     ink = background;
   }
-  textPen pen(target, font, ink, 0u);
-  textAt(target, item->text.c_str(), inside.getPos(), 0);
+  themeDraw::textPen pen(target, font, ink, 0u);
+  themeDraw::textAt(target, item->text.c_str(), inside.getPos(), 0);
 }
-
 
 // ------------------------------------------------------------ image theme
 
@@ -145,15 +145,16 @@ void qStdImgTheme::layoutList(qListCtl* list) {
   for (int pos = 0; pos < items.size(); ++pos) {
     qLItem* item = items.at(pos);
     qSize<short> own;
-    item->size = list->calcItemSize(item, own) ? own : qSize<short>(width, static_cast<short>(fontHeight(list) + 2));
+    item->size =
+        list->calcItemSize(item, own) ? own : qSize<short>(width, static_cast<short>(themeDraw::fontHeight(list) + 2));
   }
 }
 
 void qStdImgTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
-  qColorSpec text = shade(list, -80);
-  qRect<short> bounds = boundsAt(list, origin);
-  imageOrOutline(list, target, bounds);
-  renderListRows(list, target, origin, update, list->getFont(), text, text, shade(list, 60), true);
+  qColorSpec text = themeDraw::shade(list, -80);
+  qRect<short> bounds = themeDraw::boundsAt(list, origin);
+  themeDraw::imageOrOutline(list, target, bounds);
+  renderListRows(list, target, origin, update, list->getFont(), text, text, themeDraw::shade(list, 60), true);
 }
 
 }  // namespace qSh

@@ -12,8 +12,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 // The font's own glyphs for the check mark and the shortcut prefix.
@@ -44,7 +42,7 @@ menuText splitText(std::string const& text) {
 }
 
 int textWidth(qFont* font, std::string const& text) {
-  return font ? font->getWidth(text.c_str(), static_cast<int>(text.size()), kMarkers) : 0;
+  return font ? font->getWidth(text.c_str(), static_cast<int>(text.size()), themeDraw::kMarkers) : 0;
 }
 
 }  // namespace
@@ -93,18 +91,19 @@ void qStdTheme::sizePopupItems(qPopup* popup, qFont* font) {
 
 void qStdTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
                                 qRect<short> const& update) {
-  qColorSpec background = shade(popup, 10);
-  qRect<short> bounds = boundsAt(popup, origin);
+  qColorSpec background = themeDraw::shade(popup, 10);
+  qRect<short> bounds = themeDraw::boundsAt(popup, origin);
   target.frame3D(bounds, popup->getColor(), qBitmap::bump, background);
   renderPopupRows(popup, target, origin, update, background);
 }
 
 void qStdTheme::renderPopupRows(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
                                 qRect<short> const& update, qColorSpec background) {
-  forEachPopupRow(popup, target, boundsAt(popup, origin), update, [&](qRect<short> const& row, qLItem* item, bool lit) {
-    qColorSpec text = shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
-    renderPopupRow(target, row, item, lit, popup->getFont(), text, background);
-  });
+  forEachPopupRow(popup, target, themeDraw::boundsAt(popup, origin), update,
+                  [&](qRect<short> const& row, qLItem* item, bool lit) {
+                    qColorSpec text = themeDraw::shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
+                    renderPopupRow(target, row, item, lit, popup->getFont(), text, background);
+                  });
 }
 
 void qStdTheme::forEachPopupRow(qPopup* popup, qBitmap& target, qRect<short> const& bounds, qRect<short> const& update,
@@ -131,10 +130,10 @@ void qStdTheme::forEachPopupRow(qPopup* popup, qBitmap& target, qRect<short> con
 
 void qStdTheme::renderPopupItem(qPopup* popup, qBitmap& target, qRect<short> const& row, qLItem* item,
                                 bool highlighted) {
-  qColorSpec background = shade(popup, 10);
+  qColorSpec background = themeDraw::shade(popup, 10);
   target.fill(background, row);
   if (!item) return;
-  qColorSpec text = shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
+  qColorSpec text = themeDraw::shade(popup, (item->attrib & qLItem::attrDisabled) ? -20 : -80);
   renderPopupRow(target, row, item, highlighted, popup->getFont(), text, background);
 }
 
@@ -156,7 +155,7 @@ void qStdTheme::renderSeparatorLines(qBitmap& target, qRect<short> const& row, s
   short to = static_cast<short>(row.left() + row.width() - row.width() / 8);
   for (auto const& line : {std::pair<short, qColorSpec>{top, upper}, {static_cast<short>(top + 1), lower}}) {
     short y = static_cast<short>(row.top() + line.first);
-    withSolidLine(target, line.second, [&] {
+    themeDraw::withSolidLine(target, line.second, [&] {
       target.setPenPos({from, y});
       target.lineTo({to, y});
     });
@@ -165,17 +164,17 @@ void qStdTheme::renderSeparatorLines(qBitmap& target, qRect<short> const& row, s
 
 void qStdTheme::renderPopupLabel(qBitmap& target, qRect<short> const& inside, qLItem* item, qFont* font,
                                  qColorSpec text) {
-  textPen pen(target, font, text, 0u);
+  themeDraw::textPen pen(target, font, text, 0u);
   short check = static_cast<short>(textWidth(font, kCheckMark));
-  if (item->attrib & qLItem::attrChecked) textAt(target, kCheckMark, inside.getPos(), 0);
+  if (item->attrib & qLItem::attrChecked) themeDraw::textAt(target, kCheckMark, inside.getPos(), 0);
   qRect<short> label(static_cast<short>(inside.left() + check), inside.top(),
                      static_cast<short>(inside.width() - 2 * check), inside.height());
   menuText parts = splitText(item->text);
   qRect<short> place = label;
-  target.textOut(parts.label.c_str(), place, qBitmap::justLeft, false, kMarkers);
+  target.textOut(parts.label.c_str(), place, qBitmap::justLeft, false, themeDraw::kMarkers);
   if (!parts.hasShortcut) return;
   place = label;
-  target.textOut(parts.shortcut.c_str(), place, qBitmap::justRight, false, kMarkers);
+  target.textOut(parts.shortcut.c_str(), place, qBitmap::justRight, false, themeDraw::kMarkers);
 }
 
 // ------------------------------------------------------------ image theme
@@ -194,8 +193,8 @@ void qStdImgTheme::layoutPopupMenu(qPopup* popup) {
 
 void qStdImgTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
                                    qRect<short> const& update) {
-  imageOrOutline(popup, target, boundsAt(popup, origin));
-  renderPopupRows(popup, target, origin, update, shade(popup, 10));
+  themeDraw::imageOrOutline(popup, target, themeDraw::boundsAt(popup, origin));
+  renderPopupRows(popup, target, origin, update, themeDraw::shade(popup, 10));
 }
 
 }  // namespace qSh

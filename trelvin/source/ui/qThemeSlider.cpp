@@ -12,8 +12,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 bool horizontalOf(qSlider const* s) { return s->getAttrib() & qSlider::attrHorizontal; }
@@ -156,30 +154,30 @@ void qStdTheme::renderArrows(qSlider* slider, qBitmap& target, qPoint<short> con
     rect += origin;
     target.frame3D(rect, slider->getColor(), qBitmap::bump, slider->getColor());
     rect -= qInset<short>(3, 3, 3, 3);
-    pointing to = horizontal ? (a.towardEnd ? pointing::right : pointing::left)
-                             : (a.towardEnd ? pointing::down : pointing::up);
+    themeDraw::pointing to = horizontal ? (a.towardEnd ? themeDraw::pointing::right : themeDraw::pointing::left)
+                                        : (a.towardEnd ? themeDraw::pointing::down : themeDraw::pointing::up);
     bool pressed = slider->internalSelectedPart() == a.hit;
-    arrow(target, rect, to, shade(slider, -60), shade(slider, pressed ? 30 : -10));
+    arrow(target, rect, to, themeDraw::shade(slider, -60), themeDraw::shade(slider, pressed ? 30 : -10));
   }
 }
 
 void qStdTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   bar->internalCalcLayout();
-  qRect<short> bounds = boundsAt(bar, origin);
+  qRect<short> bounds = themeDraw::boundsAt(bar, origin);
   if (bar->getAttrib() == 0) target.frame3D(bounds, bar->getColor(), qBitmap::bump, 0u);
   renderArrows(bar, target, origin);
   qSlider::parts const& p = bar->internalParts();
   qRect<short> track = p.track, thumb = p.thumb;
   track += origin;
   thumb += origin;
-  target.frame3D(track, bar->getColor(), qBitmap::sunken, shade(bar, 50));
+  target.frame3D(track, bar->getColor(), qBitmap::sunken, themeDraw::shade(bar, 50));
   target.frame3D(thumb, bar->getColor(), qBitmap::raised, bar->getColor());
-  if (!bar->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!bar->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 void qStdTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   slider->internalCalcLayout();
-  qRect<short> bounds = boundsAt(slider, origin);
+  qRect<short> bounds = themeDraw::boundsAt(slider, origin);
   bool horizontal = horizontalOf(slider);
   int const groove[] = {-25, -60, -15};
   for (int i = 0; i < 3; ++i) {
@@ -187,22 +185,21 @@ void qStdTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> 
                                                   bounds.width(), 1)
                                    : qRect<short>(static_cast<short>(bounds.left() + bounds.width() / 2 - 1 + i),
                                                   bounds.top(), 1, bounds.height());
-    target.fill(shade(slider, groove[i]), line);
+    target.fill(themeDraw::shade(slider, groove[i]), line);
   }
   qRect<short> thumb = slider->internalParts().thumb;
   thumb += origin;
   target.frame3D(thumb, slider->getColor(), qBitmap::raised, slider->getColor());
-  if (!slider->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!slider->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 void qStdTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   mini->internalCalcLayout();
-  qRect<short> bounds = boundsAt(mini, origin);
+  qRect<short> bounds = themeDraw::boundsAt(mini, origin);
   if (mini->getAttrib() == 0) target.frame3D(bounds, mini->getColor(), qBitmap::bump, 0u);
   renderArrows(mini, target, origin);
-  if (!mini->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!mini->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
-
 
 // ------------------------------------------------------------ image theme
 
@@ -276,7 +273,7 @@ void qStdImgTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> 
   if (!bar->isVisible()) return;
   using P = qSlider;
   if (!hasPictures(bar, {P::picTrack, P::picThumb, P::picIncr, P::picDecr})) {
-    outline(target, boundsAt(bar, origin), qColorSpec(0xFF000000));
+    themeDraw::outline(target, themeDraw::boundsAt(bar, origin), qColorSpec(0xFF000000));
     return;
   }
   bar->internalCalcLayout();
@@ -285,7 +282,7 @@ void qStdImgTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> 
   copyPart(target, bar->getPicture(P::picIncr), p.incr, origin);
   copyPart(target, bar->getPicture(P::picDecr), p.decr, origin);
   copyPart(target, bar->getPicture(P::picThumb), p.thumb, origin);
-  if (!bar->isEnabled()) target.fill(kDisabledOverlay, boundsAt(bar, origin));
+  if (!bar->isEnabled()) target.fill(themeDraw::kDisabledOverlay, themeDraw::boundsAt(bar, origin));
 }
 
 // The track and thumb take their pictures' sizes (without pictures the
@@ -318,7 +315,7 @@ void qStdImgTheme::layoutSlider(qSliderCtl* slider) {
 void qStdImgTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!slider->isVisible()) return;
   slider->internalCalcLayout();
-  qRect<short> bounds = boundsAt(slider, origin);
+  qRect<short> bounds = themeDraw::boundsAt(slider, origin);
   qSlider::parts const& p = slider->internalParts();
   if (qBitmap const* track = slider->getPicture(qSlider::picTrack)) {
     copyPart(target, track, p.track, origin);
@@ -339,7 +336,7 @@ void qStdImgTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<shor
     thumbAt += origin;
     target.frame3D(thumbAt, qColorSpec(0xFFCCCCCC), qBitmap::raised, qColorSpec(0xFFCCCCCC));
   }
-  if (!slider->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!slider->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 void qStdImgTheme::layoutMiniScroll(qMiniScroll* mini) {
@@ -360,14 +357,14 @@ void qStdImgTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<s
                                     qRect<short> const&) {
   if (!mini->isVisible()) return;
   if (!hasPictures(mini, {qSlider::picIncr, qSlider::picDecr})) {
-    outline(target, boundsAt(mini, origin), qColorSpec(0xFF000000));
+    themeDraw::outline(target, themeDraw::boundsAt(mini, origin), qColorSpec(0xFF000000));
     return;
   }
   mini->internalCalcLayout();
   qSlider::parts const& p = mini->internalParts();
   copyPart(target, mini->getPicture(qSlider::picIncr), p.incr, origin);
   copyPart(target, mini->getPicture(qSlider::picDecr), p.decr, origin);
-  if (!mini->isEnabled()) target.fill(kDisabledOverlay, boundsAt(mini, origin));
+  if (!mini->isEnabled()) target.fill(themeDraw::kDisabledOverlay, themeDraw::boundsAt(mini, origin));
 }
 
 }  // namespace qSh

@@ -11,8 +11,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 constexpr short kArrowWidth = 16;
@@ -85,7 +83,7 @@ qCtl::ctlHit qStdTheme::htestTabset(qTabset*, qPoint<short> const&) { return qCt
 
 void qStdTheme::renderTabset(qTabset* tabset, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!tabset->isVisible()) return;
-  qRect<short> bounds = boundsAt(tabset, origin);
+  qRect<short> bounds = themeDraw::boundsAt(tabset, origin);
   target.fill(qColorSpec(0xFF000000), {bounds.left(), static_cast<short>(bounds.top() + bounds.height() - 1),
                                        bounds.width(), 1});
 }
@@ -107,7 +105,7 @@ qCtl::ctlHit qStdTheme::htestTabItem(qTabItem* item, qPoint<short> const& point)
 
 void qStdTheme::renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!item->isVisible()) return;
-  qRect<short> bounds = boundsAt(item, origin);
+  qRect<short> bounds = themeDraw::boundsAt(item, origin);
   target.frame3D(bounds, item->getColor(), item->isSelected() ? qBitmap::sunken : qBitmap::raised, item->getColor());
   if (item->isScrollButton()) {
     qRect<short> r = bounds;
@@ -117,12 +115,12 @@ void qStdTheme::renderTabItem(qTabItem* item, qBitmap& target, qPoint<short> con
     short middle = static_cast<short>(r.top() + r.height() / 2);
     qPoint<short> points[3] = {{right, top}, {right, bottom}, {left, middle}};
     if (!item->scrollsBack()) points[0] = {left, top}, points[1] = {left, bottom}, points[2] = {right, middle};
-    qColorSpec fill = shade(item, item->isSelected() ? 30 : -10);
-    polygon(target, points, 3, shade(item, -60), fill);
+    qColorSpec fill = themeDraw::shade(item, item->isSelected() ? 30 : -10);
+    themeDraw::polygon(target, points, 3, themeDraw::shade(item, -60), fill);
   } else if (*item->getText()) {
-    centredCaption(target, item, bounds, shade(item, -70));
+    themeDraw::centredCaption(target, item, bounds, themeDraw::shade(item, -70));
   }
-  if (!item->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!item->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 }  // namespace qSh

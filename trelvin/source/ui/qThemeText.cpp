@@ -18,8 +18,6 @@
 
 namespace qSh {
 
-using namespace themeDraw;
-
 namespace {
 
 constexpr uint32_t kDisplayStyle = 0x60;  // read-only and multi-line: the text display's thin frame
@@ -130,8 +128,8 @@ void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> cons
                            qRect<short> const& update) {
   if (!ctl->isVisible()) return;
   uint32_t attrib = ctl->getAttrib();
-  qColorSpec fill = !ctl->isEnabled() ? ctl->getColor() : shade(ctl, (attrib & kReadOnlyLook) ? 20 : 75);
-  qRect<short> bounds = boundsAt(ctl, origin);
+  qColorSpec fill = !ctl->isEnabled() ? ctl->getColor() : themeDraw::shade(ctl, (attrib & kReadOnlyLook) ? 20 : 75);
+  qRect<short> bounds = themeDraw::boundsAt(ctl, origin);
   qRect<short> rect = bounds;
   if ((attrib & kDisplayStyle) != kDisplayStyle) {
     if (!(attrib & qCtl::attrPartOfCtl)) {
@@ -142,12 +140,12 @@ void qStdTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> cons
   }
   target.frame3D(rect, ctl->getColor(), qBitmap::etched, fill);
   renderEditText(ctl, target, origin, update);
-  if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!ctl->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 void qStdTheme::renderEditText(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                                qRect<short> const& update) {
-  qRect<short> area = boundsAt(ctl, origin);
+  qRect<short> area = themeDraw::boundsAt(ctl, origin);
   area -= ctl->getInset();
   qRect<short> clipped = area;
   clipped &= update;
@@ -172,14 +170,13 @@ bool qStdTheme::isHTML(qEnhEditCtl* ctl, char const* text) {
   return false;
 }
 
-
 void qStdTheme::renderTDisplayText(qEnhEditCtl* ctl, qBitmap& target, qRect<short> const& area) {
   if (ctl->IsHTML()) {
     renderTDisplayHTMLText(ctl, target, area);
     return;
   }
   qFont* font = ctl->getFont();
-  textPen pen(target, font, ctl->getTextColor(), qColorSpec(0u));
+  themeDraw::textPen pen(target, font, ctl->getTextColor(), qColorSpec(0u));
   int lineHeight = font ? font->getHeight() : 0;
   uint32_t attrib = ctl->getTrueAttrib();
   qBitmap::TJustify justify = justificationOf(attrib);
@@ -275,7 +272,7 @@ void qStdTheme::placeNumEditParts(qNumEdit* ctl, qRect<short> const& field, qRec
 
 void qStdTheme::renderNumEdit(qNumEdit* ctl, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
   if (!ctl->isVisible()) return;
-  target.frame3D(boundsAt(ctl, origin), ctl->getColor(), qBitmap::bump, qColorSpec(0u));
+  target.frame3D(themeDraw::boundsAt(ctl, origin), ctl->getColor(), qBitmap::bump, qColorSpec(0u));
 }
 
 // ------------------------------------------------------------ image theme
@@ -296,10 +293,10 @@ void qStdImgTheme::layoutEdit(qEnhEditCtl* ctl) {
 void qStdImgTheme::renderEdit(qEnhEditCtl* ctl, qBitmap& target, qPoint<short> const& origin,
                               qRect<short> const& update) {
   if (!ctl->isVisible()) return;
-  qRect<short> bounds = boundsAt(ctl, origin);
-  imageOrOutline(ctl, target, bounds);
+  qRect<short> bounds = themeDraw::boundsAt(ctl, origin);
+  themeDraw::imageOrOutline(ctl, target, bounds);
   renderEditText(ctl, target, origin, update);
-  if (!ctl->isEnabled()) target.fill(kDisabledOverlay, bounds);
+  if (!ctl->isEnabled()) target.fill(themeDraw::kDisabledOverlay, bounds);
 }
 
 }  // namespace qSh
