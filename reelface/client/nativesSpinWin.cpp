@@ -41,7 +41,6 @@ SpinEvaluation& lastEvaluation() {
 }
 
 constexpr int32_t kNotEvaluated = -1;
-using namespace spinStep;
 constexpr uint32_t kMaxCommandWords = 256;
 constexpr uint32_t kMaxBonusCommandWords = 8;
 
@@ -78,18 +77,18 @@ std::optional<size_t> stepIndex(int32_t step, int32_t first, int32_t size) {
 // Steps about the reels' strips; none for another step.
 std::optional<uint32_t> stripStep(SpinEvaluation const& evaluation, int32_t step) {
   auto at = [](std::vector<uint8_t> const& values, size_t k) { return k < values.size() ? uint32_t(values[k]) : 0u; };
-  if (auto k = stepIndex(step, kFirstRecordStrips, kRecordRange)) return at(evaluation.recordStrips, *k);
-  if (auto k = stepIndex(step, kFirstHeldReels, kRecordRange)) return at(evaluation.recordHeldReels, *k);
+  if (auto k = stepIndex(step, spinStep::kFirstRecordStrips, spinStep::kRecordRange)) return at(evaluation.recordStrips, *k);
+  if (auto k = stepIndex(step, spinStep::kFirstHeldReels, spinStep::kRecordRange)) return at(evaluation.recordHeldReels, *k);
   auto const& reels = evaluation.secondStrips;
-  if (auto reel = stepIndex(step, kFirstSecondLength, kRecordRange))
+  if (auto reel = stepIndex(step, spinStep::kFirstSecondLength, spinStep::kRecordRange))
     return *reel < reels.size() ? uint32_t(reels[*reel].size()) : 0u;
-  for (int32_t first : {kFirstSecondSymbol, kFirstSecondPicture}) {
-    auto index = stepIndex(step, first, 5 * kStopRange);
+  for (int32_t first : {spinStep::kFirstSecondSymbol, spinStep::kFirstSecondPicture}) {
+    auto index = stepIndex(step, first, 5 * spinStep::kStopRange);
     if (!index) continue;
-    size_t reel = *index / kStopRange, stop = *index % kStopRange;
-    if (reel >= reels.size() || stop >= reels[reel].size()) return first == kFirstSecondSymbol ? 0u : uint32_t(-1);
+    size_t reel = *index / spinStep::kStopRange, stop = *index % spinStep::kStopRange;
+    if (reel >= reels.size() || stop >= reels[reel].size()) return first == spinStep::kFirstSecondSymbol ? 0u : uint32_t(-1);
     auto [symbol, picture] = reels[reel][stop];
-    return uint32_t(first == kFirstSecondSymbol ? symbol : picture);
+    return uint32_t(first == spinStep::kFirstSecondSymbol ? symbol : picture);
   }
   return std::nullopt;
 }
@@ -273,32 +272,32 @@ void spinScatterWin(ScriptRuntime& runtime) {
 void spinFeatureStep(ScriptRuntime& runtime) {
   SpinEvaluation const& evaluation = lastEvaluation();
   int32_t step = static_cast<int32_t>(runtime.arg(1));
-  if (step == kAwaitsChoices) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
-  if (step == kPlayedBankrollLow || step == kPlayedBankrollHigh) {
+  if (step == spinStep::kAwaitsChoices) return runtime.setResult(evaluation.awaitsChoices ? 1 : 0);
+  if (step == spinStep::kPlayedBankrollLow || step == spinStep::kPlayedBankrollHigh) {
     // The server changes the practice wallet while the player practises,
     // whichever bankroll the meters show.
     PlayerState const& p = clientModule().player;
     bool practice = p.forcedOutcomes != 0;
-    if (step == kPlayedBankrollLow) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
+    if (step == spinStep::kPlayedBankrollLow) return runtime.setResult(practice ? p.altBankrollLow : p.receivedBankrollLow);
     return runtime.setResult(practice ? p.altBankrollHigh : p.receivedBankrollHigh);
   }
-  if (step == kJackpotLine) return runtime.setResult(uint32_t(evaluation.jackpotLine));
-  if (step == kPlayCoinValue) return runtime.setResult(evaluation.coinValue);
-  if (step == kEarnedFreeSpins) {
+  if (step == spinStep::kJackpotLine) return runtime.setResult(uint32_t(evaluation.jackpotLine));
+  if (step == spinStep::kPlayCoinValue) return runtime.setResult(evaluation.coinValue);
+  if (step == spinStep::kEarnedFreeSpins) {
     CatalogRow const* row = currentMachineRow();
     return runtime.setResult(row ? earnedFreeSpins().count(row->machineId) : 0);
   }
-  if (step == kJackpotPaid) {
+  if (step == spinStep::kJackpotPaid) {
     std::optional<uint32_t> const& paid = clientModule().jackpotPaidCents;
     return runtime.setResult(paid ? std::min<uint32_t>(*paid, INT32_MAX) : uint32_t(-1));
   }
   if (std::optional<uint32_t> strips = stripStep(evaluation, step)) return runtime.setResult(*strips);
-  if (step <= kFirstMovedStop) {
-    size_t reel = size_t(kFirstMovedStop - int64_t(step));
+  if (step <= spinStep::kFirstMovedStop) {
+    size_t reel = size_t(spinStep::kFirstMovedStop - int64_t(step));
     return runtime.setResult(reel < std::size(evaluation.movedStops) ? uint32_t(int32_t(evaluation.movedStops[reel])) : 0);
   }
-  if (step <= kFirstPayingCells) {
-    size_t line = size_t(kFirstPayingCells - int64_t(step));
+  if (step <= spinStep::kFirstPayingCells) {
+    size_t line = size_t(spinStep::kFirstPayingCells - int64_t(step));
     return runtime.setResult(line < evaluation.payingReels.size() ? evaluation.payingReels[line] : 0);
   }
   if (step < 0) return runtime.setResult(uint32_t(evaluation.steps.size()));

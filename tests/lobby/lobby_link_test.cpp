@@ -14,6 +14,8 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyLinkTest);
 
+namespace lobby_link_test {
+
 namespace {
 
 using namespace lobbyClientNS;
@@ -101,3 +103,5 @@ TEST_F(LobbyLinkTest, TheFallbackModuleStartsAfterTheConnectAndIsLetGoAtTheEnd) 
 }
 
 }  // namespace
+
+}  // namespace lobby_link_test

@@ -24,6 +24,8 @@
 #include "testFolder.h"
 #include "updatePackage.h"
 
+namespace package_reach_test {
+
 using namespace reelhostNS;
 namespace fs = std::filesystem;
 
@@ -106,3 +108,5 @@ TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
       EXPECT_EQ(dataTreeOf(data), before);
     }
 }
+
+}  // namespace package_reach_test
