@@ -12,7 +12,7 @@
 #include <map>
 
 #include "appScope.h"
-#include "groupSevenMachines.h"
+#include "miniGameMeterStore.h"
 #include "playerDatabase.h"
 #include "progressiveClocks.h"
 #include "programFiles.h"
