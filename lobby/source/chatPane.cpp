@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chatText.h"
+#include "lobbyArchives.h"
 #include "qBitmap.h"
 #include "qError.h"
 #include "qSuitCase.h"
@@ -14,7 +15,6 @@ namespace lobbyClientNS {
 
 namespace {
 
-constexpr char kPartsArchive[] = "Lobby/UIParts.SUI";
 // The archive entries of emoticon pictures 0 to 15.
 constexpr std::array<int, kEmoticonPictures> kPictureEntries = {50, 58, 59, 60, 61, 62, 63, 64,
                                                                  65, 51, 52, 53, 54, 55, 56, 57};

@@ -6,6 +6,7 @@
 
 #include "chatPane.h"
 #include "gameServices.h"
+#include "lobbyArchives.h"
 #include "lobbyDialogs.h"
 #include "lobbyControls.h"
 #include "login.h"
@@ -33,7 +34,6 @@ constexpr uint32_t kBuild = 9;
 constexpr uint16_t kLinuxPlatform = 3;
 constexpr std::size_t kLongestCredential = 255;
 constexpr char kAuthenticationFailure[] = "Authentication Failure:";
-constexpr char kLinkPictures[] = "Lobby/BgTiles.sui";
 constexpr int kConnectingEntry = 1, kLoggingInEntry = 4;
 
 // Program-wide: one automatic download of fresh server locations per run
@@ -308,7 +308,7 @@ namespace {
 qSh::qSprite* showCentredPicture(int entry, unsigned long id, short priority) {
   qSh::qDisplay* display = qSh::qApp::display;
   display->setBgColor(qSh::qColorSpec(0xFF000000u));
-  std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kLinkPictures);
+  std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kTilesArchive);
   qSh::qBitmap* picture = loadPicture(tiles.get(), entry);
   if (!picture) return nullptr;
   auto* sprite = new qSh::qSprite(id, picture);

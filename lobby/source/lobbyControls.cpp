@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chatPane.h"
+#include "lobbyArchives.h"
 #include "messageLine.h"
 #include "messageRecords.h"
 #include "panelFrames.h"
@@ -32,8 +33,7 @@ namespace {
 
 using qSh::qRect;
 
-constexpr char kPartsArchive[] = "Lobby/UIParts.SUI", kTilesArchive[] = "Lobby/BgTiles.sui",
-               kButtonsArchive[] = "Lobby/GameButtonsN.sui", kThemeArchive[] = "theme2.sui";
+constexpr char kButtonsArchive[] = "Lobby/GameButtonsN.sui", kThemeArchive[] = "theme2.sui";
 constexpr int kDividerEntry = 27;
 constexpr std::size_t kPoppedGroupLength = 127;
 constexpr char kBrand[] = "Kestovar";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lobbyArchives.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -14,7 +15,6 @@ namespace {
 
 using qSh::qRect;
 
-constexpr char kTilesArchive[] = "Lobby/BgTiles.sui";
 enum tileEntry : int {
   kStrip = 5, kLeftEdge = 6, kBottomLeft = 7, kBottomStrip = 8, kBottomRight = 9, kRightEdge = 10,
   kBackground = 11, kLogo = 12, kBottomBar = 13, kTopLeft = 14, kTopEnd = 15, kTopFiller = 16, kCap = 17,
