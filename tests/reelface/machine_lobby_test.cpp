@@ -133,6 +133,25 @@ TEST_F(MachineLobby, ThePreviewFollowsThePointerFromCabinetToCabinet) {
   }
 }
 
+// Every part of a cabinet as drawn lights it, at every stop: the topper,
+// the reels and the lower panel down to the plinth.
+TEST_F(MachineLobby, EveryPartOfACabinetLightsIt) {
+  start(0, 0);
+  for (int stop = 0; stop < 7; ++stop) {
+    for (auto const& [cabinet, area] : cabinets())
+      for (int percent : {8, 40, 75, 90, 97}) {
+        SCOPED_TRACE(testing::Message() << "stop " << stop << ", cabinet " << cabinet->getId() << " at " << percent
+                                        << " % of its height");
+        display().moveMouse({400, 20});
+        settle(50);
+        display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() * percent / 100)});
+        settle(50);
+        EXPECT_EQ(display().getCapture(), cabinet);
+      }
+    walk(2);
+  }
+}
+
 // The pointer rests on a cabinet while the keys walk on: the cabinet that
 // comes up under it at the next stop lights and plays its own preview, and
 // none plays while the walk shows no cabinets.
