@@ -320,9 +320,9 @@ bool VantrelHoverPushButton::handleMouse(qSh::qMouseEvent const& event) {
           // The lit picture shows at once, not at the next move.
           showState(true);
           if (hasPreview()) {
-            preview_->stop();
-            preview_->setCurSplit(1, segment_ + 1);
-            preview_->run();
+            // From the first frame: a stream started again goes on from
+            // where it stopped, in the loop of the machine shown before.
+            playSegment(*preview_, segment_);
             showPreview(true);
           } else {
             showPreview(false);

@@ -49,10 +49,9 @@ constexpr char kWinTexts[] =
 
 namespace sg = screenGeometry;
 
-// Every text stands on the message line between the reels and the meters,
-// in bold gold letters that grow with the art.
-constexpr TextElement text(int16_t id, int16_t depth, const char* format) {
-  constexpr sg::Box b = sg::kMessageBox;
+// Every text stands on the message line (b), in bold gold letters that
+// grow with the art.
+constexpr TextElement text(int16_t id, int16_t depth, const char* format, sg::Box b = sg::kMessageBox) {
   LayoutElement head{0,  -1, id, depth, sg::scaled(b.x, 0), sg::scaled(b.y, 0), b.x, b.y, sg::scaled(b.x, 2),
                      sg::scaled(b.y, 2), 0};
   return TextElement{head, sg::scaled(b.w, 0), b.w, sg::scaled(b.w, 2), 13, 17, 21, 0xFFFFFFFF, 0xFFD54F00,
@@ -89,11 +88,18 @@ const NumberMeterLayout kNumberFields[11] = {number(135), number(131), number(13
 const std::array<LayoutElement, 200> kVideoPictures = listOf<LayoutElement, 200>(picture);
 const std::array<ButtonElement, 30> kVideoButtons = listOf<ButtonElement, 30>(button);
 
-const TextElement* attendantTexts(int count) {
-  static const TextElement kTexts[4] = {text(161, 100, ""), text(160, 100, ""), text(159, 100, kWinTexts),
-                                        text(158, 10100, kMessages)};
-  return kTexts + 4 - std::clamp(count, 1, 4);
+namespace {
+
+constexpr std::array<TextElement, 4> textsOn(sg::Box line) {
+  return {text(161, 100, "", line), text(160, 100, "", line), text(159, 100, kWinTexts, line),
+          text(158, 10100, kMessages, line)};
 }
+constexpr std::array<TextElement, 4> kTextsOnTheLine = textsOn(sg::kMessageBox);
+constexpr std::array<TextElement, 4> kTextsOverTheTitle = textsOn(sg::kMessageOverTitleBox);
+
+}  // namespace
+
+const TextElement* attendantTexts(int count) { return kTextsOnTheLine.data() + 4 - std::clamp(count, 1, 4); }
 
 uint16_t videoSymbolPicture(uint32_t symbolBits) {
   if (symbolBits == 0 || (symbolBits & (symbolBits - 1)) != 0) return 0xFFFF;
@@ -156,6 +162,26 @@ constexpr auto kScreenPictures = screenPictures();
 constexpr auto kScreenButtons = screenButtons();
 constexpr auto kScreenMeters = screenMeters();
 
+// Whether the frame round some reel window reaches the message line in
+// some art.
+bool reelsReachTheMessageLine(MachineLayout const& layout) {
+  for (int r = 0; r < layout.reelCount; ++r) {
+    ReelLayout const& reel = layout.reels[r];
+    int const bottoms[3] = {reel.head.ySmall + reel.heightSmall, reel.head.yMiddle + reel.heightMiddle,
+                            reel.head.yLarge + reel.heightLarge};
+    for (int v = 0; v < 3; ++v)
+      if (bottoms[v] + sg::scaled(sg::kReelFrameMargin, v) > sg::scaled(sg::kMessageTop, v)) return true;
+  }
+  return false;
+}
+
+// The shared texts of the message line move to the title band; a model's
+// own list stays where it is.
+void moveTextsOverTheTitle(MachineLayout& layout) {
+  for (std::size_t i = 0; i < kTextsOnTheLine.size(); ++i)
+    if (layout.listC == &kTextsOnTheLine[i]) layout.listC = &kTextsOverTheTitle[i];
+}
+
 }  // namespace
 
 void placeScreen(MachineLayout& layout) {
@@ -183,6 +209,7 @@ void placeScreen(MachineLayout& layout) {
     reel.head.kind = static_cast<int16_t>(sg::kMachineArchive);
     reel.head.index = sg::kReelBackPicture;
   }
+  if (reelsReachTheMessageLine(layout)) moveTextsOverTheTitle(layout);
 }
 
 }  // namespace reelhostNS

@@ -175,6 +175,10 @@ constexpr int16_t kMeterPanelTop = 438, kMeterPanelBottom = 504;
 // The message line between the reels and the meters, and the title band.
 constexpr Box kMessageBox = {100, kMessageTop, 600, 24};
 constexpr Box kTitleBox = {0, 8, 800, kMarqueeBottom - 8};
+// A machine whose reels reach down to the message line in any art shows the
+// line along the title band's lower edge instead, in every art alike: the
+// 800 x 600 screen has no other band free of the reels and the meters.
+constexpr Box kMessageOverTitleBox = {100, kMarqueeBottom - 24, 600, 24};
 constexpr Box kProgressivePlate = {512, 20, 240, 52};
 // The digits stand from the plate's right edge, their window's top 9 px
 // below the element's position.

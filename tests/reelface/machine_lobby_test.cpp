@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clientFiles.h"
+#include "lobbyTables.h"
 #include "dialogTestSupport.h"
 #include "machineLobby.h"
 #include "qAnimStream2.h"
@@ -108,6 +109,49 @@ TEST_F(MachineLobby, HoveringACabinetPlaysItsPreview) {
   display().moveMouse({400, 20});
   settle(50);
   EXPECT_FALSE(VantrelHoverPushButton::hovering);
+}
+
+// The pointer goes from cabinet to cabinet, resting on each while its
+// preview loops a few times: the preview always plays the machine of the
+// cabinet under it, never the loop of one pointed at before.
+TEST_F(MachineLobby, ThePreviewFollowsThePointerFromCabinetToCabinet) {
+  start(0, 0);
+  auto shown = cabinets();
+  ASSERT_GE(shown.size(), 3u);
+  auto* stream = static_cast<qSh::qAnimStream2*>(preview());
+  for (std::size_t slot : {0u, 1u, 2u, 0u}) {
+    SCOPED_TRACE(slot);
+    qSh::qRect<short> area = shown[slot].second;
+    // Two moves: the one that leaves a lit cabinet only puts its light out.
+    for (int third : {1, 2}) {
+      display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() * third / 3)});
+      settle(5);
+    }
+    settle(3000);
+    ASSERT_EQ(display().getCapture(), shown[slot].first);
+    int column = -1, row = -1;
+    stream->getXYFrame(column, row, 0);
+    EXPECT_EQ(column, lobbyTables::kLobbyMachines[size_t(lobbyTables::firstCabinetOf(0)) + slot].previewSegment);
+  }
+}
+
+// Every part of a cabinet as drawn lights it, at every stop: the topper,
+// the reels and the lower panel down to the plinth.
+TEST_F(MachineLobby, EveryPartOfACabinetLightsIt) {
+  start(0, 0);
+  for (int stop = 0; stop < 7; ++stop) {
+    for (auto const& [cabinet, area] : cabinets())
+      for (int percent : {8, 40, 75, 90, 97}) {
+        SCOPED_TRACE(testing::Message() << "stop " << stop << ", cabinet " << cabinet->getId() << " at " << percent
+                                        << " % of its height");
+        display().moveMouse({400, 20});
+        settle(50);
+        display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() * percent / 100)});
+        settle(50);
+        EXPECT_EQ(display().getCapture(), cabinet);
+      }
+    walk(2);
+  }
 }
 
 // The pointer rests on a cabinet while the keys walk on: the cabinet that

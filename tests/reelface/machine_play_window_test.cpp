@@ -277,15 +277,15 @@ struct DisplayPlaces {
   Point machineOptions;
   Point sizeRows[2];  // the options dialog's rows "800 x 600" and "1024 x 768"
   Point optionsOk;
-  // What stays put on the machine whatever is played: the marquee, the
-  // line labels at the left and the outer ones at the right (where no line
+  // What stays put on the machine whatever is played: the marquee above
+  // the message line along its lower edge, the line labels at the left and the outer ones at the right (where no line
   // is drawn over them), the button panel.
   Area fixed[4];
 };
 constexpr DisplayPlaces kAt800{800, 600, {177, 502}, {{462, 188}, {462, 206}}, {604, 484},
-                               {{40, 68, 570, 56}, {86, 140, 20, 248}, {556, 150, 22, 200}, {8, 472, 626, 64}}};
+                               {{40, 68, 570, 38}, {86, 140, 20, 248}, {556, 150, 22, 200}, {8, 472, 626, 64}}};
 constexpr DisplayPlaces kAt1024{1024, 768, {253, 636}, {{574, 272}, {574, 290}}, {716, 568},
-                                {{64, 92, 736, 66}, {68, 162, 26, 364}, {798, 180, 30, 290}, {40, 598, 786, 82}}};
+                                {{64, 92, 736, 48}, {68, 162, 26, 364}, {798, 180, 30, 290}, {40, 598, 786, 82}}};
 
 constexpr double kStray = 0.002;
 

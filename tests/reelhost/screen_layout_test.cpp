@@ -37,6 +37,19 @@ Placed reelBox(ReelLayout const& reel, int v) {
   return {xs[v], ys[v], ws[v], hs[v]};
 }
 
+// Where the message line's text stands in a variant's art.
+Placed messageBox(MachineLayout const& layout, int v) {
+  for (int t = 0; t < layout.countC; ++t) {
+    TextElement const& text = layout.listC[t];
+    if (text.head.elementId != sg::kMessageTextId) continue;
+    int16_t const xs[3] = {text.head.xSmall, text.head.xMiddle, text.head.xLarge};
+    int16_t const ys[3] = {text.head.ySmall, text.head.yMiddle, text.head.yLarge};
+    int16_t const ws[3] = {text.boxWidthSmall, text.boxWidthMiddle, text.boxWidthLarge};
+    return {xs[v], ys[v], ws[v], sg::scaled(sg::kMessageBox.h, v)};
+  }
+  return {0, 0, 0, 0};
+}
+
 }  // namespace
 
 TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
@@ -68,6 +81,7 @@ TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
 
     for (int v = 0; v < 3; ++v) {
       int scale100 = v == 0 ? 80 : v == 2 ? 128 : 100;
+      Placed message = messageBox(*layout, v);
       for (int r = 0; r < layout->reelCount; ++r) {
         ReelLayout const& reel = layout->reels[r];
         EXPECT_EQ(reel.head.kind, sg::kMachineArchive);
@@ -80,9 +94,9 @@ TEST_F(ScreenLayout, EveryCatalogueMachineShowsItsFamilyScreen) {
         EXPECT_LE(p.y + p.h, sg::kMeterPanelTop * scale100 / 100);
         // The message line stands clear below the bay's frame wherever the
         // bay fits between the title band and the line.
-        if (v == 1 && p.h <= sg::kMessageTop - sg::kReelFrameMargin - 2 - sg::kMarqueeBottom) {
-          EXPECT_LE(p.y + p.h + sg::kReelFrameMargin, sg::kMessageTop);
-        }
+        EXPECT_FALSE(p.y < message.y + message.h && message.y < p.y + p.h && p.x < message.x + message.w &&
+                     message.x < p.x + p.w)
+            << "the message line lies over reel " << r + 1 << " in art " << sg::kVariantLetters[v];
         if (r > 0) { EXPECT_GT(p.x, reelBox(layout->reels[r - 1], v).x + reelBox(layout->reels[r - 1], v).w - 1); }
       }
     }

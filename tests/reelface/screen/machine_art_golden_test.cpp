@@ -213,7 +213,9 @@ TEST_P(MachineArtGoldens, AfterAWinningSpin) {
 
 // One machine of each family in the 800 x 600 art, one video machine in all
 // three variants, a 25-line machine winning on line 22 (its label in the
-// second right column) and the four-reel machine winning on line 6.
+// second right column), the four-reel machine winning on line 6, and a
+// machine whose reels reach down to the message line, which then shows its
+// message along the title band.
 INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                          ::testing::Values(GoldenCase{1001, 1, "art_classic_1001"}, GoldenCase{4001, 1, "art_video_4001"},
                                            GoldenCase{5001, 1, "art_jackpot_5001"},
@@ -224,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Families, MachineArtGoldens,
                                            GoldenCase{3002, 1, "art_video_3002_800"},
                                            GoldenCase{3002, 2, "art_video_3002_1024"},
                                            GoldenCase{8006, 1, "art_line22_8006", 21},
-                                           GoldenCase{2046, 1, "art_four_reels_2046", 5}),
+                                           GoldenCase{2046, 1, "art_four_reels_2046", 5},
+                                           GoldenCase{8027, 1, "art_tall_reels_8027"}),
                          [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
 
 // A classic machine whose blanks are the space between two symbols (stops
