@@ -1,6 +1,7 @@
 #include "gamePackages.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <strings.h>
 #include <unistd.h>
@@ -200,6 +201,10 @@ std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std:
     }
   return pendingUpdate{a, b};
 }
+
+packageInstallLock::packageInstallLock(fs::path const& dataFolder, bool wait)
+    : lobbyFolder_(dataFolder, "Lobby", false),
+      held_(lobbyFolder_.open() && ::flock(lobbyFolder_.fd(), wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) {}
 
 bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
   std::optional<pendingUpdate> step = checkPendingUpdate(dataFolder, name, message);

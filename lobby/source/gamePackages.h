@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "dataFolderFiles.h"
+
 namespace lobbyClientNS {
 
 // "PkgVersion" of [package] in "<lobby folder>/<package>.ini": four version
@@ -80,6 +82,22 @@ std::optional<pendingUpdate> checkPendingUpdate(std::filesystem::path const& dat
 // `dataFolder` (the folder that holds the Lobby folder). Returns false with
 // the installer's message.
 bool installPendingFiles(std::filesystem::path const& dataFolder, std::string const& name, std::string& message);
+
+// One package install at a time below a data folder: the lock on its Lobby
+// folder, held while the object lives. The Updater waits for it; the
+// lobby's start-up does not wait, and leaves the pending updates to the
+// Updater that holds it, which carries them out itself.
+class packageInstallLock {
+ public:
+  packageInstallLock(std::filesystem::path const& dataFolder, bool wait);
+  bool held() const { return held_; }
+  // Whether another install holds it (the folder is there but not ours).
+  bool heldElsewhere() const { return lobbyFolder_.open() && !held_; }
+
+ private:
+  folderBelow lobbyFolder_;
+  bool held_ = false;
+};
 
 // What an update leaves in the installation folder under a waiting name,
 // put in place at the next start: the updater's new program ("newUpd",

@@ -157,6 +157,10 @@ void applyPendingUpdates() {
       noteSplashFile(entry.path());
     }
     std::sort(pending.begin(), pending.end());
+    // An Updater still installing a package below this folder carries out
+    // its pending updates itself; taking them here too would race it.
+    packageInstallLock lock(dataFolder, false);
+    if (lock.heldElsewhere()) pending.clear();
     for (std::string const& name : pending) {
       std::string message;
       if (installPendingFiles(dataFolder, name, message)) continue;

@@ -219,8 +219,8 @@ void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
 void installPackage(fs::path const& dataFolder, fs::path const& package) {
   // One run at a time: a lobby that gave up waiting for this run may start
   // another for the same package, which waits here for this one to end.
-  lobbyClientNS::folderBelow lobbyFolder(dataFolder, "Lobby", false);
-  if (!lobbyFolder.open() || ::flock(lobbyFolder.fd(), LOCK_EX) != 0) fail("cannot lock the lobby's Lobby folder");
+  lobbyClientNS::packageInstallLock lock(dataFolder, true);
+  if (!lock.held()) fail("cannot lock the lobby's Lobby folder");
   // The lobby keeps a listing beside a package only when the download site
   // listed it; a package from a site that lists nothing arrived whole as
   // the site announced it.

@@ -145,6 +145,21 @@ TEST_F(PackageFilesTest, WaitingFilesTakeTheirPlaces) {
   EXPECT_EQ(read(data() / "newUpd"), "newer updater");
 }
 
+// One install at a time: while the Updater holds the lock, the lobby's
+// start-up finds it taken and leaves the pending updates alone.
+TEST_F(PackageFilesTest, OneInstallHoldsTheLobbyFolderAtATime) {
+  fs::create_directories(lobby());
+  auto updater = std::make_unique<packageInstallLock>(data(), true);
+  ASSERT_TRUE(updater->held());
+  packageInstallLock startUp(data(), false);
+  EXPECT_FALSE(startUp.held());
+  EXPECT_TRUE(startUp.heldElsewhere());
+  updater.reset();
+  packageInstallLock later(data(), false);
+  EXPECT_TRUE(later.held());
+  EXPECT_FALSE(later.heldElsewhere());
+}
+
 TEST_F(PackageFilesTest, TheInstalledVersionComesFromThePackagesIniFile) {
   write(lobby() / "slots.ini", "[slots]\nPkgVersion=16909060\nPkgHelp=slots.sui\nPkgHelpName=Slots\n");
   EXPECT_EQ(readPackageVersion(lobby(), "slots"), version(1, 2, 3, 4));
