@@ -302,6 +302,14 @@ void VantrelHoverPushButton::showPreview(bool shown) {
   if (preview_) preview_->setVisible(shown);
 }
 
+// What the stream itself shows, not the segment asked of it: a stream that
+// went on with the loop shown before tells so here.
+void VantrelHoverPushButton::logPreviewShown() const {
+  int segment = -1, frame = -1;
+  preview_->getXYFrame(segment, frame, 0);
+  clientLog("cabinet " + std::to_string(getId()) + " lit, preview " + std::to_string(segment));
+}
+
 bool VantrelHoverPushButton::pointerInside(qSh::qMouseEvent const& event) {
   return internalHitTest(toParent(event.getPosition())) == hitCtl;
 }
@@ -324,6 +332,7 @@ bool VantrelHoverPushButton::handleMouse(qSh::qMouseEvent const& event) {
             // where it stopped, in the loop of the machine shown before.
             playSegment(*preview_, segment_);
             showPreview(true);
+            logPreviewShown();
           } else {
             showPreview(false);
           }

@@ -123,6 +123,7 @@ class VantrelHoverPushButton : public qSh::qPushButton {
   bool hasPreview() const { return preview_ && segment_ > 0; }
   void showPreview(bool shown);
   bool pointerInside(qSh::qMouseEvent const& event);
+  void logPreviewShown() const;
 
   qSh::qAnimStream2* preview_;
   int segment_;

@@ -10,7 +10,8 @@
 // none left SPIN offers and then adds credits from the bankroll, after
 // which the bet the player chose plays again. A display size chosen in the
 // options while seated lays the machine out as its set-up on that display
-// does, and the bet and the next play go on.
+// does, and the bet and the next play go on. Before sitting down, the
+// pointer walking the machine lobby lights each cabinet it comes onto.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "../reelhost/testFolder.h"
+#include "lobbyTables.h"
 #include "testPaths.h"
 #include "window_golden.h"
 #include "window_program.h"
@@ -218,6 +220,53 @@ INSTANTIATE_TEST_SUITE_P(Families, MachinePlayWindowTest,
                                            MachinePlay{"video", "3001", "7", 2, false},
                                            MachinePlay{"interactive", "8027", "3", 0, true}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// The player walks the machine lobby's first stop with the pointer: onto
+// the second cabinet's marquee, down to the first cabinet's plinth, then
+// onto the last cabinet's reels. Each cabinet lights as the pointer comes
+// onto it and the preview below the stop plays that cabinet's machine.
+TEST_F(GameHostWindowTest, ThePointerLightsEachCabinetWithItsPreview) {
+#ifndef KESTOVAR_GAMEHOST
+  GTEST_SKIP() << "the game host is not built";
+#else
+  struct Pointed {
+    int slot;
+    Point at;
+  };
+  // The first stop's cabinets stand at their table places plus the game
+  // area's offset; the first one's plinth is its lowest part.
+  constexpr Pointed kWalk[] = {{1, {350, 90}}, {0, {160, 420}}, {3, {645, 170}}};
+  // The preview plays in the box between the stop indicator and RETURN.
+  constexpr Area kPreviewBox{292, 496, 216, 92};
+  startHost({"--machine", "1001", "--installed"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForLog("the machine lobby shows stop 1 of 7", 1, kHangGuardMs)) << log();
+  xdotool({"mousemove", "--window", window_, std::to_string(kResting.x), std::to_string(kResting.y)});
+  Picture idle = windowPicture(xserver_->display(), window_);
+  for (Pointed const& pointed : kWalk) {
+    auto const& row = reelfaceNS::lobbyTables::kLobbyMachines[size_t(pointed.slot)];
+    SCOPED_TRACE(testing::Message() << "cabinet of machine " << row.machineId);
+    std::string lit = "cabinet " + std::to_string(100 + pointed.slot) + " lit, preview ";
+    std::size_t before = countInLog(lit);
+    // The move that leaves a lit cabinet only puts its light out, so the
+    // pointer goes on moving over the cabinet until it lights.
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
+    for (int nudge = 0; countInLog(lit) == before && clock_type::now() < end; ++nudge) {
+      ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(pointed.at.x + nudge % 2),
+                           std::to_string(pointed.at.y)}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GT(countInLog(lit), before) << "the cabinet did not light:\n" << log();
+    EXPECT_EQ(countInLog(lit + std::to_string(row.previewSegment) + "\\b"), before + 1) << log();
+    EXPECT_EQ(countInLog(" lit, preview "), countInLog("cabinet 10[0-3] lit")) << log();
+    bool shown = false;
+    for (auto until = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); !shown && clock_type::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      shown = differingShare(windowPicture(xserver_->display(), window_), idle, kPreviewBox) > 0.2;
+    EXPECT_TRUE(shown) << "no preview plays below the stop";
+  }
+#endif
+}
 
 // A machine whose script does not load: its screen stands with the box
 // "Fatal Error" over it, and a click on the box's OK opens the machine list,
