@@ -85,7 +85,7 @@ inline Run play(Session const& s) {
   std::filesystem::create_directories(run.home);
   if (s.practice) storePracticePlayer(run.home);
   std::filesystem::path log = run.home / "gamehost.log";
-  std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(s.seed) + " " KESTOVAR_GAMEHOST
+  std::string command = "KESTOVAR_REELHOST_SEED=" + std::to_string(s.seed) + " " + std::string(KESTOVAR_GAMEHOST) +
                         " --headless --keys --installed --pause " + std::to_string(s.pauseMs) + " --time-limit " +
                         std::to_string(s.timeLimitMs) + machineOption(s) + " --spins " + std::to_string(s.spins) +
                         " --user-root " + run.home.string();

@@ -226,12 +226,13 @@ TEST_F(CommandLine, ScriptCompilerTakesTheMachinesDefinitions) {
     int status;
     char const* output;
   };
+  std::string const classic = std::string(FAMILY_SCRIPTS) + "/classic.qs";
   Case const cases[] = {
-      {{SCRIPTC_PATH, "-D", "MACHINE_ID=1001", "-D", "LINE_BETS=0", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 0, ""},
-      {{SCRIPTC_PATH, FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 1, "unknown name"},
-      {{SCRIPTC_PATH, "-D", "MACHINE_ID", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 2, "usage: scriptc"},
-      {{SCRIPTC_PATH, "-D", "if=1", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 2, "usage: scriptc"},
-      {{SCRIPTC_PATH, "-D", "MACHINE_ID=0x1F4A", "-D", "MACHINE_ID=2", FAMILY_SCRIPTS "/classic.qs", "out.qcb"}, 1,
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID=1001", "-D", "LINE_BETS=0", classic, "out.qcb"}, 0, ""},
+      {{SCRIPTC_PATH, classic, "out.qcb"}, 1, "unknown name"},
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID", classic, "out.qcb"}, 2, "usage: scriptc"},
+      {{SCRIPTC_PATH, "-D", "if=1", classic, "out.qcb"}, 2, "usage: scriptc"},
+      {{SCRIPTC_PATH, "-D", "MACHINE_ID=0x1F4A", "-D", "MACHINE_ID=2", classic, "out.qcb"}, 1,
        "MACHINE_ID is declared twice"},
   };
   for (Case const& c : cases) {

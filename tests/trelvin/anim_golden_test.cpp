@@ -2,6 +2,8 @@
 // the manifests in tests/trelvin/anim/, played with the driven clock to a
 // fixed time: the presented frame matches its golden picture.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "anim_fixture.h"
@@ -15,9 +17,10 @@ using namespace qSh;
 
 TEST_F(AnimTest, GoldenFrameOfAStreamAndAQsaAnimationPlayedToAFixedTime) {
   qApp::display->setBgColor(qColorSpec(0xFF000000));
-  auto* stream = new qAnimStream(KESTOVAR_ANIM_DIR "/golden.stm", qApp::display, 1, 0);
+  std::string const folder = KESTOVAR_ANIM_DIR;
+  auto* stream = new qAnimStream((folder + "/golden.stm").c_str(), qApp::display, 1, 0);
   stream->setPosition({20, 40});
-  auto* qsa = new qAnimStream2(KESTOVAR_ANIM_DIR "/golden.sui", qApp::display, 2, 0, false);
+  auto* qsa = new qAnimStream2((folder + "/golden.sui").c_str(), qApp::display, 2, 0, false);
   qsa->setPosition({380, 100});
   stream->run();
   qsa->run();
