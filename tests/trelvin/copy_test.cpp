@@ -352,6 +352,138 @@ TEST(CopyFrom, OpaqueCopiesInOneFormatMatchThePerPixelRule) {
     }
 }
 
+namespace {
+
+// A 16-bit bitmap without alpha holding the given rows of raw values.
+qBitmap* bitmap16(int width, int height, std::vector<uint16_t> const& values) {
+  auto* pixels = static_cast<uint16_t*>(qMemory::malloc(values.size() * 2));
+  std::copy(values.begin(), values.end(), pixels);
+  return qBitmap::create({short(width), short(height)}, qBitmap::pf16Bit, nullptr, pixels, nullptr);
+}
+
+// Copies the whole picture onto a scratch bitmap of its own format.
+void copyWhole(qBitmap* source) {
+  qBitmap* scratch = qBitmap::create(source->getSize(), 0xFF000000u, source->getFormat(), nullptr);
+  scratch->copyFrom(*source, {0, 0}, {0, 0}, source->getSize());
+  scratch->release();
+}
+
+}  // namespace
+
+// Rectangles of keyed 16-bit copies: whole pictures (whose rows follow each
+// other and go as one block) and inner ones at odd widths and offsets, with
+// keyed pixels at the start, middle and end of the copied rows and among
+// the last pixels a whole vector block leaves over. Each is copied twice
+// onto fresh destinations, since the first whole copy of a picture without
+// keyed pixels changes how the second goes.
+TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
+  struct Case {
+    int srcWidth, srcHeight, sx, sy, dx, dy, width, height;
+  };
+  Case const cases[] = {
+      {97, 5, 0, 0, 0, 0, 97, 5},   {64, 4, 0, 0, 0, 0, 64, 4},  {131, 6, 3, 1, 5, 2, 77, 4},
+      {200, 4, 1, 0, 0, 3, 199, 4}, {17, 3, 2, 1, 1, 1, 15, 2},  {1, 4, 0, 0, 2, 0, 1, 4},
+      {800, 3, 0, 0, 0, 0, 800, 3}, {800, 3, 7, 0, 3, 1, 781, 2},
+  };
+  std::mt19937 random(23);
+  for (Case const& c : cases)
+    for (bool withKeys : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "source " << c.srcWidth << "x" << c.srcHeight << " rect " << c.sx
+                                      << "," << c.sy << " " << c.width << "x" << c.height << " keys " << withKeys);
+      // Row y of the rectangle keys, by y % 4: its first and last pixels,
+      // its middle one, every third of its last 40, or none.
+      auto keyedAt = [&](int x, int y) {
+        int const col = x - c.sx, row = y - c.sy;
+        if (!withKeys || col < 0 || col >= c.width || row < 0 || row >= c.height) return false;
+        switch (row % 4) {
+          case 0: return col == 0 || col == c.width - 1;
+          case 1: return col == c.width / 2;
+          case 2: return col >= c.width - 40 && col % 3 == 0;
+          default: return false;
+        }
+      };
+      std::vector<uint16_t> src(std::size_t(c.srcWidth) * c.srcHeight);
+      for (int y = 0; y < c.srcHeight; ++y)
+        for (int x = 0; x < c.srcWidth; ++x)
+          src[y * c.srcWidth + x] = uint16_t((random() & 0x7FFF) | (keyedAt(x, y) ? 0x8000 : 0));
+      int const dstWidth = c.dx + c.width + 3, dstHeight = c.dy + c.height + 1;
+      std::vector<uint16_t> dst(std::size_t(dstWidth) * dstHeight);
+      for (uint16_t& v : dst) v = uint16_t(random());
+      qBitmap* source = bitmap16(c.srcWidth, c.srcHeight, src);
+      for (int pass = 0; pass < 2; ++pass) {
+        qBitmap* target = bitmap16(dstWidth, dstHeight, dst);
+        target->copyFrom(*source, {short(c.sx), short(c.sy)}, {short(c.dx), short(c.dy)},
+                         {short(c.width), short(c.height)});
+        for (int y = 0; y < dstHeight; ++y)
+          for (int x = 0; x < dstWidth; ++x) {
+            int const sx = x - c.dx + c.sx, sy = y - c.dy + c.sy;
+            bool const inside = x >= c.dx && x < c.dx + c.width && y >= c.dy && y < c.dy + c.height;
+            uint16_t const old = dst[y * dstWidth + x];
+            uint16_t const expected = inside && !(src[sy * c.srcWidth + sx] & 0x8000) ? src[sy * c.srcWidth + sx] : old;
+            ASSERT_EQ(rawPixel(target, x, y), expected) << "pass " << pass << " at " << x << "," << y;
+          }
+        target->release();
+      }
+      source->release();
+    }
+}
+
+// A picture that a whole copy found without keyed pixels is copied as raw
+// rows from then on, until anything writes it: every way of writing, and
+// every way of seeing only part of it, must leave a keyed pixel keyed.
+TEST(CopyFrom, KeyedPixelsWrittenAfterAKeyFreeCopyStayKeyed) {
+  constexpr uint16_t kColour = 0x1234, kOld = 0x0555;
+  struct Case {
+    char const* name;
+    bool keyedFromTheStart;  // pixel (1, 1); else the source is key-free until `write`
+    void (*write)(qBitmap* source);
+  };
+  Case const cases[] = {
+      {"setPixel with alpha 0", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         s->setPixel({1, 1}, qColorSpec(0u));
+       }},
+      {"fill with alpha 0", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         s->fill(qColorSpec(0u), qRect<short>(1, 1, 1, 1));
+       }},
+      {"raw write under lock", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         uint8_t* pixels = s->lockData();
+         reinterpret_cast<uint16_t*>(pixels + s->getPitch())[1] = 0x8000;
+         s->unlockData();
+       }},
+      {"a copy of the row above it", true,
+       [](qBitmap* s) {
+         qBitmap* scratch = qBitmap::create(s->getSize(), 0xFF000000u, qBitmap::pf16Bit, nullptr);
+         scratch->copyFrom(*s, {0, 0}, {0, 0}, {4, 1});
+         scratch->release();
+       }},
+      {"a whole copy while cut to its first row", true,
+       [](qBitmap* s) {
+         s->internalRedimension({4, 1});
+         copyWhole(s);
+         s->internalRedimension({4, 2});
+       }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> pixels(8, kColour);
+    if (c.keyedFromTheStart) pixels[5] = 0x8000;
+    qBitmap* source = bitmap16(4, 2, pixels);
+    c.write(source);
+    qBitmap* target = bitmap16(4, 2, std::vector<uint16_t>(8, kOld));
+    target->copyFrom(*source, {0, 0}, {0, 0}, source->getSize());
+    EXPECT_EQ(rawPixel(target, 1, 1), kOld);
+    EXPECT_EQ(rawPixel(target, 0, 1), kColour);
+    target->release();
+    source->release();
+  }
+}
+
 TEST(CopyFrom, EightBitThroughTheLookup) {
   // Two entries with one RGB444 code come out as the lower index.
   std::vector<qColorSpec> colors(256, qColorSpec(0xFF000000u));
