@@ -373,28 +373,32 @@ void copyWhole(qBitmap* source) {
 // Rectangles of keyed 16-bit copies: whole pictures (whose rows follow each
 // other and go as one block) and inner ones at odd widths and offsets, with
 // keyed pixels at the start, middle and end of the copied rows and among
-// the last pixels a whole vector block leaves over. Each is copied twice
-// onto fresh destinations, since the first whole copy of a picture without
-// keyed pixels changes how the second goes.
+// the last pixels a whole vector block leaves over, or at the rectangle's
+// last pixel alone, or nowhere. Each is copied onto a fresh destination
+// before and after a whole copy of its source, which changes how later
+// copies of a picture without keyed pixels go.
 TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
   struct Case {
     int srcWidth, srcHeight, sx, sy, dx, dy, width, height;
+    int dstPad;  // destination columns right of the rectangle
   };
+  enum class Keys { spread, lastPixel, none };
   Case const cases[] = {
-      {97, 5, 0, 0, 0, 0, 97, 5},   {64, 4, 0, 0, 0, 0, 64, 4},  {131, 6, 3, 1, 5, 2, 77, 4},
-      {200, 4, 1, 0, 0, 3, 199, 4}, {17, 3, 2, 1, 1, 1, 15, 2},  {1, 4, 0, 0, 2, 0, 1, 4},
-      {800, 3, 0, 0, 0, 0, 800, 3}, {800, 3, 7, 0, 3, 1, 781, 2},
+      {97, 5, 0, 0, 0, 0, 97, 5, 3},   {64, 4, 0, 0, 0, 0, 64, 4, 0},  {131, 6, 3, 1, 5, 2, 77, 4, 3},
+      {131, 6, 3, 1, 0, 2, 77, 4, 0},  {200, 4, 1, 0, 0, 3, 199, 4, 3}, {17, 3, 2, 1, 1, 1, 15, 2, 3},
+      {1, 4, 0, 0, 2, 0, 1, 4, 3},     {800, 3, 0, 0, 0, 0, 800, 3, 0}, {800, 3, 7, 0, 3, 1, 781, 2, 3},
   };
   std::mt19937 random(23);
   for (Case const& c : cases)
-    for (bool withKeys : {true, false}) {
+    for (Keys keys : {Keys::spread, Keys::lastPixel, Keys::none}) {
       SCOPED_TRACE(testing::Message() << "source " << c.srcWidth << "x" << c.srcHeight << " rect " << c.sx
-                                      << "," << c.sy << " " << c.width << "x" << c.height << " keys " << withKeys);
-      // Row y of the rectangle keys, by y % 4: its first and last pixels,
-      // its middle one, every third of its last 40, or none.
+                                      << "," << c.sy << " " << c.width << "x" << c.height << " keys " << int(keys));
+      // Spread keys, by the rectangle's row y % 4: its first and last
+      // pixels, its middle one, every third of its last 40, or none.
       auto keyedAt = [&](int x, int y) {
         int const col = x - c.sx, row = y - c.sy;
-        if (!withKeys || col < 0 || col >= c.width || row < 0 || row >= c.height) return false;
+        if (keys == Keys::none || col < 0 || col >= c.width || row < 0 || row >= c.height) return false;
+        if (keys == Keys::lastPixel) return col == c.width - 1 && row == c.height - 1;
         switch (row % 4) {
           case 0: return col == 0 || col == c.width - 1;
           case 1: return col == c.width / 2;
@@ -406,11 +410,12 @@ TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
       for (int y = 0; y < c.srcHeight; ++y)
         for (int x = 0; x < c.srcWidth; ++x)
           src[y * c.srcWidth + x] = uint16_t((random() & 0x7FFF) | (keyedAt(x, y) ? 0x8000 : 0));
-      int const dstWidth = c.dx + c.width + 3, dstHeight = c.dy + c.height + 1;
+      int const dstWidth = c.dx + c.width + c.dstPad, dstHeight = c.dy + c.height + 1;
       std::vector<uint16_t> dst(std::size_t(dstWidth) * dstHeight);
       for (uint16_t& v : dst) v = uint16_t(random());
       qBitmap* source = bitmap16(c.srcWidth, c.srcHeight, src);
       for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) copyWhole(source);
         qBitmap* target = bitmap16(dstWidth, dstHeight, dst);
         target->copyFrom(*source, {short(c.sx), short(c.sy)}, {short(c.dx), short(c.dy)},
                          {short(c.width), short(c.height)});
