@@ -423,8 +423,8 @@ TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
           for (int x = 0; x < dstWidth; ++x) {
             int const sx = x - c.dx + c.sx, sy = y - c.dy + c.sy;
             bool const inside = x >= c.dx && x < c.dx + c.width && y >= c.dy && y < c.dy + c.height;
-            uint16_t const old = dst[y * dstWidth + x];
-            uint16_t const expected = inside && !(src[sy * c.srcWidth + sx] & 0x8000) ? src[sy * c.srcWidth + sx] : old;
+            uint16_t const from = inside ? src[sy * c.srcWidth + sx] : 0x8000;
+            uint16_t const expected = (from & 0x8000) ? dst[y * dstWidth + x] : from;
             ASSERT_EQ(rawPixel(target, x, y), expected) << "pass " << pass << " at " << x << "," << y;
           }
         target->release();

@@ -233,7 +233,8 @@ void copyRows(BlitJob const& job, int bytesPerPixel) {
     std::memmove(job.dst, job.src, rowBytes * std::size_t(job.height));
     return;
   }
-  for (int y = 0; y < job.height; ++y) std::memmove(job.dst + y * job.dstPitch, job.src + y * job.srcPitch, rowBytes);
+  for (int y = 0; y < job.height; ++y)
+    std::memmove(job.dst + y * job.dstPitch, job.src + y * job.srcPitch, rowBytes);
 }
 
 // 16 <- 16, neither side with alpha: every pixel without bit 15. Returns
