@@ -62,6 +62,10 @@ void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count) {
   copyRowOpaqueVector<Avx2>(dst, src, count);
 }
 
+void narrowRow555Avx2(uint16_t* dst, uint32_t const* src, int count) {
+  narrowRow555Vector<Avx2>(dst, src, count);
+}
+
 bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count) {
   return copyRowKeyed16Vector<Avx2>(dst, src, count);
 }

@@ -107,6 +107,14 @@ inline typename Ops::V narrow555Lanes(typename Ops::V v) {
                   Ops::and_(Ops::srl32(v, 3), Ops::set32(0x001F)));
 }
 
+// Every word's red, green and blue cut to RGB555, bit 15 clear.
+template <typename Ops>
+inline void narrowRow555Vector(uint16_t* dst, uint32_t const* src, int count) {
+  int x = 0;
+  for (; x + Ops::lanes <= count; x += Ops::lanes) Ops::store16(dst + x, narrow555Lanes<Ops>(Ops::load(src + x)));
+  for (; x < count; ++x) dst[x] = static_cast<uint16_t>(narrow555(src[x]));
+}
+
 template <typename Ops>
 inline void blendRow16Vector(uint16_t* dst, uint32_t const* src, int count) {
   using V = typename Ops::V;

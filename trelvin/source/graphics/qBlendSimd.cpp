@@ -8,6 +8,7 @@ void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count);
 void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count);
 void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count);
 bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count);
+void narrowRow555Avx2(uint16_t* dst, uint32_t const* src, int count);
 void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
 
 namespace {
@@ -87,6 +88,13 @@ void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count) {
     copyRowOpaqueAvx2(dst, src, count);
   else
     copyRowOpaqueVector<Sse2>(dst, src, count);
+}
+
+void narrowRow555(uint16_t* dst, uint32_t const* src, int count) {
+  if (haveAvx2())
+    narrowRow555Avx2(dst, src, count);
+  else
+    narrowRow555Vector<Sse2>(dst, src, count);
 }
 
 bool copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count) {

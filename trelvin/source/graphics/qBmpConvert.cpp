@@ -227,8 +227,8 @@ void opaque32to32(BlitJob const& job) {
 // a gap: the C library copies a large block faster than any loop of
 // vector stores (on some processors it writes whole cache lines without
 // reading them first), and a frame's rows are too short for that one by one.
-void copyRows(BlitJob const& job, int bytesPerPixel) {
-  std::size_t const rowBytes = std::size_t(job.width) * std::size_t(bytesPerPixel);
+void copyRows16(BlitJob const& job) {
+  std::size_t const rowBytes = std::size_t(job.width) * 2;
   if (job.srcPitch == std::ptrdiff_t(rowBytes) && job.dstPitch == std::ptrdiff_t(rowBytes)) {
     std::memmove(job.dst, job.src, rowBytes * std::size_t(job.height));
     return;
@@ -242,7 +242,7 @@ void copyRows(BlitJob const& job, int bytesPerPixel) {
 // backgrounds above all) is copied as raw rows.
 bool keyed16to16(BlitJob const& job) {
   if (job.srcKeyFree) {
-    copyRows(job, 2);
+    copyRows16(job);
     return false;
   }
   bool keyed = false;
@@ -269,15 +269,9 @@ void keyed16to32(BlitJob const& job) {
 
 // 16 <- 32, source without alpha, destination without alpha map.
 void opaque32to16(BlitJob const& job) {
-  int const width = job.width;
-  for (int y = 0; y < job.height; ++y) {
-    auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
-    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < width; ++x) {
-      uint32_t v = src[x];
-      dst[x] = static_cast<uint16_t>((v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
-    }
-  }
+  for (int y = 0; y < job.height; ++y)
+    narrowRow555(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
+                 reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
 // 32 <- 8, source without alpha: the palette colour, opaque.
