@@ -489,6 +489,27 @@ TEST(CopyFrom, KeyedPixelsWrittenAfterAKeyFreeCopyStayKeyed) {
   }
 }
 
+// Opaque 32-bit rows cut to 16 bits go a vector at a time; every width,
+// with its tail of single pixels, keeps each channel's top five bits and
+// never sets bit 15, whatever the top byte held.
+TEST(CopyFrom, OpaqueThirtyTwoBitsCutToSixteenKeepTheTopFiveBits) {
+  std::mt19937 random(29);
+  for (int width : {1, 7, 8, 9, 17, 200}) {
+    std::vector<uint32_t> src(width);
+    for (uint32_t& v : src) v = random();
+    qBitmap* s = rowBitmap(qBitmap::pf32Bit, src);
+    qBitmap* d = rowBitmap(qBitmap::pf16Bit, std::vector<uint32_t>(width, 0x8000));
+    copyRow(d, s);
+    for (int x = 0; x < width; ++x) {
+      uint32_t const v = src[x];
+      uint32_t const expected = (v >> 19 & 31) << 10 | (v >> 11 & 31) << 5 | (v >> 3 & 31);
+      ASSERT_EQ(rawPixel(d, x), expected) << "width " << width << " x " << x;
+    }
+    d->release();
+    s->release();
+  }
+}
+
 TEST(CopyFrom, EightBitThroughTheLookup) {
   // Two entries with one RGB444 code come out as the lower index.
   std::vector<qColorSpec> colors(256, qColorSpec(0xFF000000u));
