@@ -352,6 +352,164 @@ TEST(CopyFrom, OpaqueCopiesInOneFormatMatchThePerPixelRule) {
     }
 }
 
+namespace {
+
+// A 16-bit bitmap without alpha holding the given rows of raw values.
+qBitmap* bitmap16(int width, int height, std::vector<uint16_t> const& values) {
+  auto* pixels = static_cast<uint16_t*>(qMemory::malloc(values.size() * 2));
+  std::copy(values.begin(), values.end(), pixels);
+  return qBitmap::create({short(width), short(height)}, qBitmap::pf16Bit, nullptr, pixels, nullptr);
+}
+
+// Copies the whole picture onto a scratch bitmap of its own format.
+void copyWhole(qBitmap* source) {
+  qBitmap* scratch = qBitmap::create(source->getSize(), 0xFF000000u, source->getFormat(), nullptr);
+  scratch->copyFrom(*source, {0, 0}, {0, 0}, source->getSize());
+  scratch->release();
+}
+
+}  // namespace
+
+// Rectangles of keyed 16-bit copies: whole pictures (whose rows follow each
+// other and go as one block) and inner ones at odd widths and offsets, with
+// keyed pixels at the start, middle and end of the copied rows and among
+// the last pixels a whole vector block leaves over, or at the rectangle's
+// last pixel alone, or nowhere. Each is copied onto a fresh destination
+// before and after a whole copy of its source, which changes how later
+// copies of a picture without keyed pixels go.
+TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
+  struct Case {
+    int srcWidth, srcHeight, sx, sy, dx, dy, width, height;
+    int dstPad;  // destination columns right of the rectangle
+  };
+  enum class Keys { spread, lastPixel, none };
+  Case const cases[] = {
+      {97, 5, 0, 0, 0, 0, 97, 5, 3},   {64, 4, 0, 0, 0, 0, 64, 4, 0},  {131, 6, 3, 1, 5, 2, 77, 4, 3},
+      {131, 6, 3, 1, 0, 2, 77, 4, 0},  {200, 4, 1, 0, 0, 3, 199, 4, 3}, {17, 3, 2, 1, 1, 1, 15, 2, 3},
+      {1, 4, 0, 0, 2, 0, 1, 4, 3},     {800, 3, 0, 0, 0, 0, 800, 3, 0}, {800, 3, 7, 0, 3, 1, 781, 2, 3},
+  };
+  std::mt19937 random(23);
+  for (Case const& c : cases)
+    for (Keys keys : {Keys::spread, Keys::lastPixel, Keys::none}) {
+      SCOPED_TRACE(testing::Message() << "source " << c.srcWidth << "x" << c.srcHeight << " rect " << c.sx
+                                      << "," << c.sy << " " << c.width << "x" << c.height << " keys " << int(keys));
+      // Spread keys, by the rectangle's row y % 4: its first and last
+      // pixels, its middle one, every third of its last 40, or none.
+      auto keyedAt = [&](int x, int y) {
+        int const col = x - c.sx, row = y - c.sy;
+        if (keys == Keys::none || col < 0 || col >= c.width || row < 0 || row >= c.height) return false;
+        if (keys == Keys::lastPixel) return col == c.width - 1 && row == c.height - 1;
+        switch (row % 4) {
+          case 0: return col == 0 || col == c.width - 1;
+          case 1: return col == c.width / 2;
+          case 2: return col >= c.width - 40 && col % 3 == 0;
+          default: return false;
+        }
+      };
+      std::vector<uint16_t> src(std::size_t(c.srcWidth) * c.srcHeight);
+      for (int y = 0; y < c.srcHeight; ++y)
+        for (int x = 0; x < c.srcWidth; ++x)
+          src[y * c.srcWidth + x] = uint16_t((random() & 0x7FFF) | (keyedAt(x, y) ? 0x8000 : 0));
+      int const dstWidth = c.dx + c.width + c.dstPad, dstHeight = c.dy + c.height + 1;
+      std::vector<uint16_t> dst(std::size_t(dstWidth) * dstHeight);
+      for (uint16_t& v : dst) v = uint16_t(random());
+      qBitmap* source = bitmap16(c.srcWidth, c.srcHeight, src);
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) copyWhole(source);
+        qBitmap* target = bitmap16(dstWidth, dstHeight, dst);
+        target->copyFrom(*source, {short(c.sx), short(c.sy)}, {short(c.dx), short(c.dy)},
+                         {short(c.width), short(c.height)});
+        for (int y = 0; y < dstHeight; ++y)
+          for (int x = 0; x < dstWidth; ++x) {
+            int const sx = x - c.dx + c.sx, sy = y - c.dy + c.sy;
+            bool const inside = x >= c.dx && x < c.dx + c.width && y >= c.dy && y < c.dy + c.height;
+            uint16_t const from = inside ? src[sy * c.srcWidth + sx] : 0x8000;
+            uint16_t const expected = (from & 0x8000) ? dst[y * dstWidth + x] : from;
+            ASSERT_EQ(rawPixel(target, x, y), expected) << "pass " << pass << " at " << x << "," << y;
+          }
+        target->release();
+      }
+      source->release();
+    }
+}
+
+// A picture that a whole copy found without keyed pixels is copied as raw
+// rows from then on, until anything writes it: every way of writing, and
+// every way of seeing only part of it, must leave a keyed pixel keyed.
+TEST(CopyFrom, KeyedPixelsWrittenAfterAKeyFreeCopyStayKeyed) {
+  constexpr uint16_t kColour = 0x1234, kOld = 0x0555;
+  struct Case {
+    char const* name;
+    bool keyedFromTheStart;  // pixel (1, 1); else the source is key-free until `write`
+    void (*write)(qBitmap* source);
+  };
+  Case const cases[] = {
+      {"setPixel with alpha 0", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         s->setPixel({1, 1}, qColorSpec(0u));
+       }},
+      {"fill with alpha 0", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         s->fill(qColorSpec(0u), qRect<short>(1, 1, 1, 1));
+       }},
+      {"raw write under lock", false,
+       [](qBitmap* s) {
+         copyWhole(s);
+         uint8_t* pixels = s->lockData();
+         reinterpret_cast<uint16_t*>(pixels + s->getPitch())[1] = 0x8000;
+         s->unlockData();
+       }},
+      {"a copy of the row above it", true,
+       [](qBitmap* s) {
+         qBitmap* scratch = qBitmap::create(s->getSize(), 0xFF000000u, qBitmap::pf16Bit, nullptr);
+         scratch->copyFrom(*s, {0, 0}, {0, 0}, {4, 1});
+         scratch->release();
+       }},
+      {"a whole copy while cut to its first row", true,
+       [](qBitmap* s) {
+         s->internalRedimension({4, 1});
+         copyWhole(s);
+         s->internalRedimension({4, 2});
+       }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> pixels(8, kColour);
+    if (c.keyedFromTheStart) pixels[5] = 0x8000;
+    qBitmap* source = bitmap16(4, 2, pixels);
+    c.write(source);
+    qBitmap* target = bitmap16(4, 2, std::vector<uint16_t>(8, kOld));
+    target->copyFrom(*source, {0, 0}, {0, 0}, source->getSize());
+    EXPECT_EQ(rawPixel(target, 1, 1), kOld);
+    EXPECT_EQ(rawPixel(target, 0, 1), kColour);
+    target->release();
+    source->release();
+  }
+}
+
+// Opaque 32-bit rows cut to 16 bits go a vector at a time; every width,
+// with its tail of single pixels, keeps each channel's top five bits and
+// never sets bit 15, whatever the top byte held.
+TEST(CopyFrom, OpaqueThirtyTwoBitsCutToSixteenKeepTheTopFiveBits) {
+  std::mt19937 random(29);
+  for (int width : {1, 7, 8, 9, 17, 200}) {
+    std::vector<uint32_t> src(width);
+    for (uint32_t& v : src) v = random();
+    qBitmap* s = rowBitmap(qBitmap::pf32Bit, src);
+    qBitmap* d = rowBitmap(qBitmap::pf16Bit, std::vector<uint32_t>(width, 0x8000));
+    copyRow(d, s);
+    for (int x = 0; x < width; ++x) {
+      uint32_t const v = src[x];
+      uint32_t const expected = (v >> 19 & 31) << 10 | (v >> 11 & 31) << 5 | (v >> 3 & 31);
+      ASSERT_EQ(rawPixel(d, x), expected) << "width " << width << " x " << x;
+    }
+    d->release();
+    s->release();
+  }
+}
+
 TEST(CopyFrom, EightBitThroughTheLookup) {
   // Two entries with one RGB444 code come out as the lower index.
   std::vector<qColorSpec> colors(256, qColorSpec(0xFF000000u));

@@ -238,6 +238,10 @@ class qBitmap : public qThing {
   qPal8* palette_;
   bool locked_ = false;
   bool copyAsIs_ = true;
+  // A 16-bit bitmap that a whole copyFrom found without a pixel with bit 15
+  // is copied as raw rows from then on. Every write locks the pixels first,
+  // and locking forgets it.
+  mutable bool keyFree_ = false;
   qRect<short> clip_;
   qFont* font_ = nullptr;
   qLnStyle* lnStyle_ = nullptr;

@@ -302,6 +302,7 @@ void qBitmap::adjustAlpha(double factor) {
 
 void qBitmap::lock() {
   if (lockCount_++ == 0) locked_ = true;
+  keyFree_ = false;
 }
 
 void qBitmap::unlock() {
@@ -314,6 +315,7 @@ void qBitmap::internalRedimension(qSize<short> const& size) {
   if (pixelBytes(s, format_) > capacity_) return;
   size_ = s;
   pitch_ = uint32_t(s.width()) * uint32_t(format_);
+  keyFree_ = false;
   if (alphaMap_) alphaMap_->internalResize(s);
 }
 

@@ -62,8 +62,12 @@ void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count) {
   copyRowOpaqueVector<Avx2>(dst, src, count);
 }
 
-void copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count) {
-  copyRowKeyed16Vector<Avx2>(dst, src, count);
+void narrowRow555Avx2(uint16_t* dst, uint32_t const* src, int count) {
+  narrowRow555Vector<Avx2>(dst, src, count);
+}
+
+bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count) {
+  return copyRowKeyed16Vector<Avx2>(dst, src, count);
 }
 
 void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {

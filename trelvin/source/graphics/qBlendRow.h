@@ -107,6 +107,14 @@ inline typename Ops::V narrow555Lanes(typename Ops::V v) {
                   Ops::and_(Ops::srl32(v, 3), Ops::set32(0x001F)));
 }
 
+// Every word's red, green and blue cut to RGB555, bit 15 clear.
+template <typename Ops>
+inline void narrowRow555Vector(uint16_t* dst, uint32_t const* src, int count) {
+  int x = 0;
+  for (; x + Ops::lanes <= count; x += Ops::lanes) Ops::store16(dst + x, narrow555Lanes<Ops>(Ops::load(src + x)));
+  for (; x < count; ++x) dst[x] = static_cast<uint16_t>(narrow555(src[x]));
+}
+
 template <typename Ops>
 inline void blendRow16Vector(uint16_t* dst, uint32_t const* src, int count) {
   using V = typename Ops::V;
@@ -152,30 +160,41 @@ inline void storeKeyed16(uint16_t* dst, typename Ops::V p) {
 }
 
 template <typename Ops>
-inline void copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) {
+inline bool copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) {
   using V = typename Ops::V;
   constexpr int pixels = 2 * Ops::lanes;
+  auto isKeyed = [](V p) { return Ops::movemask(Ops::sra16(p, 15)) != 0; };
+  bool keyed = false;
   int x = 0;
   // Four vectors at a time: one test for the four keeps the loop as short
   // as a plain copy's.
   for (; x + 4 * pixels <= count; x += 4 * pixels) {
     V const a = Ops::load(src + x), b = Ops::load(src + x + pixels);
     V const c = Ops::load(src + x + 2 * pixels), d = Ops::load(src + x + 3 * pixels);
-    if (Ops::movemask(Ops::sra16(Ops::or_(Ops::or_(a, b), Ops::or_(c, d)), 15)) == 0) {
+    if (!isKeyed(Ops::or_(Ops::or_(a, b), Ops::or_(c, d)))) {
       Ops::store(dst + x, a);
       Ops::store(dst + x + pixels, b);
       Ops::store(dst + x + 2 * pixels, c);
       Ops::store(dst + x + 3 * pixels, d);
     } else {
+      keyed = true;
       storeKeyed16<Ops>(dst + x, a);
       storeKeyed16<Ops>(dst + x + pixels, b);
       storeKeyed16<Ops>(dst + x + 2 * pixels, c);
       storeKeyed16<Ops>(dst + x + 3 * pixels, d);
     }
   }
-  for (; x + pixels <= count; x += pixels) storeKeyed16<Ops>(dst + x, Ops::load(src + x));
+  for (; x + pixels <= count; x += pixels) {
+    V const a = Ops::load(src + x);
+    keyed = keyed || isKeyed(a);
+    storeKeyed16<Ops>(dst + x, a);
+  }
   for (; x < count; ++x)
-    if (!(src[x] & 0x8000)) dst[x] = src[x];
+    if (src[x] & 0x8000)
+      keyed = true;
+    else
+      dst[x] = src[x];
+  return keyed;
 }
 
 // lerp A onto RGB555 pixels from a picture kept for them as four planes of

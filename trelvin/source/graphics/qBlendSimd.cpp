@@ -7,7 +7,8 @@ namespace qSh {
 void blendRowLerpAAvx2(uint32_t* dst, uint32_t const* src, int count);
 void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count);
 void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count);
-void copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count);
+bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count);
+void narrowRow555Avx2(uint16_t* dst, uint32_t const* src, int count);
 void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
 
 namespace {
@@ -89,11 +90,16 @@ void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count) {
     copyRowOpaqueVector<Sse2>(dst, src, count);
 }
 
-void copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count) {
+void narrowRow555(uint16_t* dst, uint32_t const* src, int count) {
   if (haveAvx2())
-    copyRowKeyed16Avx2(dst, src, count);
+    narrowRow555Avx2(dst, src, count);
   else
-    copyRowKeyed16Vector<Sse2>(dst, src, count);
+    narrowRow555Vector<Sse2>(dst, src, count);
+}
+
+bool copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count) {
+  if (haveAvx2()) return copyRowKeyed16Avx2(dst, src, count);
+  return copyRowKeyed16Vector<Sse2>(dst, src, count);
 }
 
 }  // namespace qSh

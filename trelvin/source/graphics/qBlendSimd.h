@@ -22,8 +22,10 @@ void blendRow16Planes(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane
 
 // Every word of the source made opaque (top byte 255).
 void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count);
+// Every word's red, green and blue cut to RGB555, bit 15 clear.
+void narrowRow555(uint16_t* dst, uint32_t const* src, int count);
 // Every RGB555 pixel of the source without bit 15; the keyed ones leave
-// the destination as it was.
-void copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count);
+// the destination as it was. Returns whether any pixel was keyed.
+bool copyRowKeyed16(uint16_t* dst, uint16_t const* src, int count);
 
 }  // namespace qSh

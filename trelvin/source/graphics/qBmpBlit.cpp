@@ -159,7 +159,13 @@ void qBitmap::copyFrom(qBitmap const& source, qPoint<short> const& sourcePoint,
   job.srcAlpha32 = source.format_ == pf32Bit && source.alphaValid_;
   job.dstAlpha32 = format_ == pf32Bit && alphaValid_;
   job.copyAsIs = source.copyAsIs_;
-  convertPixels(job);
+  // Read after this bitmap's lock, which forgets it when the source is
+  // this bitmap itself.
+  job.srcKeyFree = source.keyFree_;
+  bool const keyFree = convertPixels(job);
+  bool const wholeSource = t.sx == 0 && t.sy == 0 && t.width == source.size_.width() &&
+                           t.height == source.size_.height();
+  if (keyFree && wholeSource && !source.locked_) source.keyFree_ = true;
 }
 
 void qBitmap::copyPixels(qBitmap const& source, qPoint<short> const& sourcePoint,

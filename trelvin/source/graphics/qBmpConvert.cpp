@@ -223,13 +223,33 @@ void opaque32to32(BlitJob const& job) {
                   reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
-// 16 <- 16, neither side with alpha: every pixel without bit 15. Opaque
-// pictures (backgrounds above all) have no such pixel and are copied at the
-// speed of memcpy.
-void keyed16to16(BlitJob const& job) {
+// Raw rows, as one block when both sides' rows follow each other without
+// a gap: the C library copies a large block faster than any loop of
+// vector stores (on some processors it writes whole cache lines without
+// reading them first), and a frame's rows are too short for that one by one.
+void copyRows16(BlitJob const& job) {
+  std::size_t const rowBytes = std::size_t(job.width) * 2;
+  if (job.srcPitch == std::ptrdiff_t(rowBytes) && job.dstPitch == std::ptrdiff_t(rowBytes)) {
+    std::memmove(job.dst, job.src, rowBytes * std::size_t(job.height));
+    return;
+  }
   for (int y = 0; y < job.height; ++y)
-    copyRowKeyed16(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
-                   reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch), job.width);
+    std::memmove(job.dst + y * job.dstPitch, job.src + y * job.srcPitch, rowBytes);
+}
+
+// 16 <- 16, neither side with alpha: every pixel without bit 15. Returns
+// whether any source pixel had it. A source known to have none (opaque
+// backgrounds above all) is copied as raw rows.
+bool keyed16to16(BlitJob const& job) {
+  if (job.srcKeyFree) {
+    copyRows16(job);
+    return false;
+  }
+  bool keyed = false;
+  for (int y = 0; y < job.height; ++y)
+    keyed |= copyRowKeyed16(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
+                            reinterpret_cast<uint16_t const*>(job.src + y * job.srcPitch), job.width);
+  return keyed;
 }
 
 // 32 <- 16, source without alpha: bit-15 pixels skipped, the others widened.
@@ -249,15 +269,9 @@ void keyed16to32(BlitJob const& job) {
 
 // 16 <- 32, source without alpha, destination without alpha map.
 void opaque32to16(BlitJob const& job) {
-  int const width = job.width;
-  for (int y = 0; y < job.height; ++y) {
-    auto const* src = reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch);
-    auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
-    for (int x = 0; x < width; ++x) {
-      uint32_t v = src[x];
-      dst[x] = static_cast<uint16_t>((v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
-    }
-  }
+  for (int y = 0; y < job.height; ++y)
+    narrowRow555(reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch),
+                 reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
 // 32 <- 8, source without alpha: the palette colour, opaque.
@@ -327,9 +341,8 @@ void alpha32to16(BlitJob const& job) {
                     reinterpret_cast<uint32_t const*>(job.src + y * job.srcPitch), job.width);
 }
 
-}  // namespace
-
-void convertPixels(BlitJob const& job) {
+// Every pair but 16 <- 16 without alpha on either side.
+void convertOtherPair(BlitJob const& job) {
   bool srcAlpha = job.srcHasAlpha(), dstAlpha = job.dstHasAlpha();
   switch (job.dstFormat * 8 + job.srcFormat) {
     case 1 * 8 + 1: return copyTo8<1>(job);
@@ -339,7 +352,7 @@ void convertPixels(BlitJob const& job) {
       if (!srcAlpha && !dstAlpha) return keyed8to16(job);
       return copyTo16<1>(job);
     case 2 * 8 + 2:
-      if (!dstAlpha) return srcAlpha ? alphaPlane16to16(job) : keyed16to16(job);
+      if (!dstAlpha) return alphaPlane16to16(job);
       return copyTo16<2>(job);
     case 2 * 8 + 4:
       if (!dstAlpha) return srcAlpha ? alpha32to16(job) : opaque32to16(job);
@@ -355,6 +368,16 @@ void convertPixels(BlitJob const& job) {
       if (!dstAlpha) return alpha32to32(job);
       return copyTo32<4>(job);
   }
+}
+
+}  // namespace
+
+bool convertPixels(BlitJob const& job) {
+  bool const keyedPair = job.srcFormat == qBitmap::pf16Bit && job.dstFormat == qBitmap::pf16Bit &&
+                         !job.srcHasAlpha() && !job.dstHasAlpha();
+  if (keyedPair) return !keyed16to16(job);
+  convertOtherPair(job);
+  return false;
 }
 
 }  // namespace qSh

@@ -30,11 +30,16 @@ struct BlitJob {
   qPal8* dstPalette = nullptr;
   // The source's copy-as-is flag: false dithers into 8-bit destinations.
   bool copyAsIs = true;
+  // The source is a 16-bit picture known to have no pixel with bit 15.
+  bool srcKeyFree = false;
 
   bool srcHasAlpha() const { return srcAlpha || srcAlpha32; }
   bool dstHasAlpha() const { return dstAlpha || dstAlpha32; }
 };
 
-void convertPixels(BlitJob const& job);
+// Returns true when the copy found no keyed pixel (bit 15) in the source
+// rectangle, which only the 16 <- 16 copy without alpha on either side
+// looks for; false otherwise.
+bool convertPixels(BlitJob const& job);
 
 }  // namespace qSh
