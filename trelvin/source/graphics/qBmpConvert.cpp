@@ -283,6 +283,9 @@ void opaque8to32(BlitJob const& job) {
   for (int y = 0; y < job.height; ++y) {
     uint8_t const* src = job.src + y * job.srcPitch;
     auto* dst = reinterpret_cast<uint32_t*>(job.dst + y * job.dstPitch);
+    // Unrolled, as in keyed8to16: one look-up a loop turn ran at half the
+    // speed whenever the loop's few bytes of code straddled a cache line.
+#pragma GCC unroll 4
     for (int x = 0; x < width; ++x) dst[x] = table[src[x]];
   }
 }
@@ -294,6 +297,7 @@ void keyed8to16(BlitJob const& job) {
   for (int y = 0; y < job.height; ++y) {
     uint8_t const* src = job.src + y * job.srcPitch;
     auto* dst = reinterpret_cast<uint16_t*>(job.dst + y * job.dstPitch);
+#pragma GCC unroll 4
     for (int x = 0; x < width; ++x) {
       uint16_t v = table[src[x]];
       if (!(v & 0x8000)) dst[x] = v;
