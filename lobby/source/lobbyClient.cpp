@@ -192,6 +192,7 @@ void Client::onConnect(Connection3* conn, unsigned long routingId, std::string*)
     keptReservation() = loadReservation(userName_);
   }
   games_.clear();
+  visibleGames_ = 0;
   sendLogin();
   showLoggingInPicture();
 }
@@ -365,12 +366,6 @@ void Client::keepAlive() {
   if (!connection_) return;
   LobbyKeepAlive alive{keepAliveCounter_++};
   connection_->sendMessage(msgid::LobbyKeepAlive, &alive, routingId_);
-}
-
-int Client::visibleGames() const {
-  int count = 0;
-  for (lobbyGame const& game : games_) count += !game.hidden;
-  return count;
 }
 
 // ------------------------------------------------------------ the game

@@ -217,7 +217,9 @@ class Client : public MessageListener3,
   bool online() const { return online_; }
   bool loggedIn() const { return loggedIn_; }
   std::vector<lobbyGame> const& games() const override { return games_; }
-  int visibleGames() const;
+  // The games of the table the player has a button for that are not
+  // hidden.
+  int visibleGames() const { return visibleGames_; }
   lobbyControls* window() const { return window_; }
 
  private:
@@ -231,7 +233,8 @@ class Client : public MessageListener3,
 
   void sendLogin();
   bool onGameList(void const* record);
-  void makeGameButton(lobbyGame const& game, int n, captionFont const& captions);
+  // False when the game's button archive is missing (it is fetched).
+  bool makeGameButton(lobbyGame const& game, int n, captionFont const& captions);
   void showJoinRequest(std::string const& group, std::string const& user);
   void showPlayerList(std::string const& text);
   void showFoundPlayer(std::string const& message, std::string const& name);
@@ -285,6 +288,7 @@ class Client : public MessageListener3,
   lobbyControls* window_ = nullptr;
   std::vector<lobbyGame> games_;
   bool hasGameTable_ = false;
+  int visibleGames_ = 0;
   bool directStart_ = false;
   int groupState_ = 0;
   bool leader_ = false;

@@ -375,7 +375,7 @@ void Client::onFindAnswer(std::string const& name, std::string const& location, 
 
 // ------------------------------------------------------------ the game table
 
-void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& captions) {
+bool Client::makeGameButton(lobbyGame const& game, int n, captionFont const& captions) {
   bool labelled = !game.hidden && !game.label.empty();
   auto [archiveName, first] =
       labelled ? std::pair<std::string, int>{kLabelledButtons, kLabelledButtonPicture}
@@ -384,7 +384,7 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
   if (!archive) {
     // The game is listed from the next table on, once its archive is in.
     downloads_.downloadButtonArchive(archiveName);
-    return;
+    return false;
   }
   qSh::qBitmap* pictures[3] = {};
   for (int state = 0; state < 3; ++state) {
@@ -417,6 +417,7 @@ void Client::makeGameButton(lobbyGame const& game, int n, captionFont const& cap
   std::optional<std::string> help = readPackageHelp(folder, game.packageName),
                              helpName = readPackageHelpName(folder, game.packageName);
   if (help && helpName) window_->addHelpTopic(*helpName, *help);
+  return true;
 }
 
 bool Client::onGameList(void const* record) {
@@ -433,23 +434,23 @@ bool Client::onGameList(void const* record) {
     games_.push_back({g.index, text(g.serverName), text(g.moduleName), g.minVersion, g.version, text(g.packageName),
                       text(g.title), text(g.buttonSuitcase), text(g.label), int32_t(g.buttonIndex), g.hidden});
   }
+  // Only a game the player has a button for counts as visible: one whose
+  // button archive is still being fetched is not on offer yet.
   std::optional<int> onlyVisible;
-  int visible = 0;
+  visibleGames_ = 0;
   if (window_) {
     captionFont captions;
     for (std::size_t n = 0; n < games_.size() && n < lobbyControls::kMaxGameEntries; ++n)
-      makeGameButton(games_[n], int(n), captions);
+      if (makeGameButton(games_[n], int(n), captions) && !games_[n].hidden) {
+        ++visibleGames_;
+        onlyVisible = int(n);
+      }
     window_->addGameButton(nullptr, 0, "");
     greetPlayer();
   }
   hideLoggingInPicture();
-  for (std::size_t n = 0; n < games_.size(); ++n)
-    if (!games_[n].hidden) {
-      ++visible;
-      onlyVisible = int(n);
-    }
-  if (visible == 1) {
-    if (window_) window_->hideForGame();
+  if (visibleGames_ == 1) {
+    window_->hideForGame();
     goToGame(uint32_t(*onlyVisible), games_[*onlyVisible].label);
     return false;
   }

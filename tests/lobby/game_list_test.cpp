@@ -24,6 +24,7 @@
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(GameListTest);
 CASES_IN_OWN_PROCESSES(GameListPages);
+CASES_IN_OWN_PROCESSES(GameListVisible);
 
 namespace game_list_test {
 
@@ -382,6 +383,35 @@ TEST_F(GameListTest, AGameWithoutItsButtonArchiveIsLeftOut) {
   ASSERT_NE(display.frame(), nullptr);
   golden::expectMatches(*display.frame(), "lobby_game_list_archive_missing");
 }
+
+// Only a game with its button counts as visible: two games of which one
+// lacks its button archive leave the other as the one game, which is
+// asked for at once with the list hidden; with both archives the player
+// chooses.
+struct VisibleCase {
+  char const* name;
+  char const* secondArchive;
+  int visible;
+  bool hidden;
+};
+
+class GameListVisible : public GameListTest, public ::testing::WithParamInterface<VisibleCase> {};
+
+TEST_P(GameListVisible, OnlyAGameWithItsButtonCounts) {
+  VisibleCase const& c = GetParam();
+  logIn();
+  Table table = makeTable("TT");
+  table.games[1].buttonSuitcase = c.secondArchive;
+  LobbyGameList list{uint16_t(table.games.size()), table.games.data()};
+  client()->onMessage(msgid::LobbyGameList, &list, nullptr, 0);
+  EXPECT_EQ(client()->visibleGames(), c.visible);
+  EXPECT_EQ(window().hiddenForGame(), c.hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, GameListVisible,
+                         ::testing::Values(VisibleCase{"both_archives", kHeaderArt, 2, false},
+                                           VisibleCase{"second_archive_missing", "Extra/GameButtons7.SUI", 1, true}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
 
