@@ -31,7 +31,11 @@ namespace {
 constexpr char kLobbyServer[] = "hallhost3", kOnlineLobbyServer[] = "hallhost";
 constexpr char kNetworking[] = "wirlo", kOnlineNetworking[] = "wirloOL";
 constexpr uint32_t kBuild = 9;
-constexpr uint16_t kLinuxPlatform = 3;
+// The platform the login names only chooses how the lobby server names
+// the lobby's update packages: platform 1's carry no suffix, as the full
+// package the lobby falls back to does, and as this system's packages are
+// named.
+constexpr uint16_t kPlatform = 1;
 constexpr std::size_t kLongestCredential = 255;
 constexpr char kAuthenticationFailure[] = "Authentication Failure:";
 constexpr int kConnectingEntry = 1, kLoggingInEntry = 4;
@@ -207,7 +211,7 @@ void Client::sendLogin() {
                     userName_.c_str(),
                     false,
                     version_,
-                    kLinuxPlatform,
+                    kPlatform,
                     keptReservation().c_str(),
                     migrationText_.c_str(),
                     args.loginTextK.c_str(),

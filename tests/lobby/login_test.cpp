@@ -9,6 +9,7 @@
 
 #include "http_test_server.h"
 #include "lobby_fixture.h"
+#include "messageRecords.h"
 #include "ownProcesses.h"
 #include "panelFrames.h"
 #include "qBitmap.h"
@@ -161,6 +162,27 @@ TEST_F(LoginTest, DirectLoginFromTheCommandLine) {
     text << file.rdbuf();
     EXPECT_EQ(text.str().find("Secret99"), std::string::npos) << entry.path();
   }
+}
+
+// The login names platform 1. The lobby server names the lobby's update
+// packages by it: platform 1's carry no suffix, as the full package the
+// lobby falls back to does (3 would ask for ".Lnx" packages instead).
+TEST_F(LoginTest, TheLoginNamesPlatformOne) {
+  static std::vector<uint16_t> platforms;
+  struct LoginWatch : online_test::OnlineConnection {
+    using Connection_SA::sendMessage;
+    bool sendMessage(int id, void* record, unsigned long routingId) override {
+      if (id == msgid::LobbyLogin4) platforms.push_back(static_cast<LobbyLogin4 const*>(record)->platform);
+      return OnlineConnection::sendMessage(id, record, routingId);
+    }
+  };
+  start("/u=ann /p=secret /o");
+  Connection3* (*make)() = []() -> Connection3* { return new LoginWatch; };
+  onlineLibrary_ = new online_test::TestModule("wirloOL", {{"newConnection3", reinterpret_cast<void*>(make)},
+                                                           {"Cleanup", reinterpret_cast<void*>(&Cleanup)}});
+  ASSERT_TRUE(runUntil(loggedIn));
+  EXPECT_TRUE(client()->online());
+  EXPECT_EQ(platforms, std::vector<uint16_t>{1});
 }
 
 TEST_F(LoginTest, OnlineAskedForWithoutOnlinePlayLogsInStandAlone) {
