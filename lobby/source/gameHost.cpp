@@ -66,8 +66,8 @@ void gameHost::fillGameInfo(gameSeat const& seat, gameInfo const& services) {
 void gameHost::start(std::string const& moduleName, gameSeat const& seat, gameInfo const& services) {
   if (game_) return;
   gameStatus_ = 0;
-  dialogs_.closeSystemMessage();
-  dialogs_.close<getConfirmation>();
+  owner_.dialogs.closeSystemMessage();
+  owner_.dialogs.close<getConfirmation>();
   // The server names the module: only a plain name is loaded, from the
   // installation's module folder.
   qSh::qModule* module = qSh::qModule::load(moduleName.c_str());
@@ -89,7 +89,7 @@ void gameHost::start(std::string const& moduleName, gameSeat const& seat, gameIn
   gameModule_ = module;
   fillGameInfo(seat, services);
   startError_.reset();
-  game_ = entry(&info_, &owner_);
+  game_ = entry(&info_, &owner_.listener);
   owner_.lockWindow(false);
   if (game_) {
     memberTimer<gameHost>::start(*this, gameStartTimer_, 1, true, &gameHost::gameStarted);
@@ -110,7 +110,7 @@ void gameHost::gameStarted() {
 void gameHost::onGameClosed(gameClient* closed) {
   if (!closed || closed != game_) return;
   // The settings, help and statistics the game opened belong to it.
-  for (lobbyDlg* open : std::vector<lobbyDlg*>(dialogs_.all()))
+  for (lobbyDlg* open : std::vector<lobbyDlg*>(owner_.dialogs.all()))
     if (dynamic_cast<chatPref*>(open) || dynamic_cast<setDisplay*>(open) || dynamic_cast<helpDialog*>(open) ||
         dynamic_cast<statsDialog*>(open))
       delete open;

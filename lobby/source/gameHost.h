@@ -1,14 +1,15 @@
 #pragma once
 // Hosting the game module: the start of a game with its entry record, the
 // running game, and the way back to the lobby once the game's client
-// object is gone. The host reaches the lobby connection only through
-// gameHostOwner.
+// object is gone. The host reaches the lobby connection only through the
+// gameHostOwner it is given.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gameInfo.h"
-#include "lobbyLink.h"
 
 namespace qSh {
 class qModule;
@@ -27,21 +28,25 @@ struct gameSeat {
 };
 
 // What the host needs of the lobby connection that owns it. The game tells
-// its end to the owner, which hands it to gameHost::onGameClosed.
-class gameHostOwner : public gameClientListener, public textShower, public windowLock {
- public:
+// its end to the listener, which hands it to gameHost::onGameClosed.
+struct gameHostOwner {
+  gameClientListener& listener;
+  // The lobby dialogs: a game closes the system message and the
+  // confirmation when it starts, and takes the dialogs it opened with it.
+  openDialogs& dialogs;
+  // Why the game did not start.
+  std::function<void(std::string const&)> showText;
+  // The window is held while a game starts.
+  std::function<void(bool)> lockWindow;
   // The game runs: the lobby's own connection and window may go.
-  virtual void gameRunning() = 0;
+  std::function<void()> gameRunning;
   // The game is gone: the player gets the lobby back.
-  virtual void gameEnded() = 0;
-
- protected:
-  ~gameHostOwner() = default;
+  std::function<void()> gameEnded;
 };
 
 class gameHost {
  public:
-  gameHost(gameHostOwner& owner, openDialogs& dialogs) : owner_(owner), dialogs_(dialogs) {}
+  explicit gameHost(gameHostOwner owner) : owner_(std::move(owner)) {}
   // Ends a running game (its end reaches the owner no more) and releases
   // the module.
   ~gameHost();
@@ -68,8 +73,7 @@ class gameHost {
   void fillGameInfo(gameSeat const& seat, gameInfo const& services);
   void gameStarted();
 
-  gameHostOwner& owner_;
-  openDialogs& dialogs_;
+  gameHostOwner owner_;
   gameInfo info_;
   gameSeat seat_{};
   std::optional<std::string> startError_;

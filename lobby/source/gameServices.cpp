@@ -1,6 +1,6 @@
 #include "gameServices.h"
 
-#include "openDialogs.h"
+#include "lobbyClient.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "reservations.h"
@@ -12,6 +12,10 @@ namespace lobbyClientNS {
 namespace {
 
 constexpr int kLargestServiceSizeCode = 32;
+
+// The lobby connection object the services act for; null while there is
+// none.
+Client* lobby() { return shell().client; }
 
 // A size code out of range is brought into it; one in range that is not a
 // single size (3, say) changes nothing.
@@ -26,21 +30,21 @@ void setDisplayModeService(int screenMode, int sizeCode) {
 // connection object and opens at most one dialog of its kind; "hide"
 // closes it. The result tells whether one is open afterwards.
 int showDisplayDialogService(bool show) {
-  gameServicesOwner* c = gameServicesTarget();
+  Client* c = lobby();
   if (!c) return 0;
   if (show) c->showDisplaySettings();
-  else c->dialogList().close<setDisplay>();
-  return c->dialogList().find<setDisplay>() != nullptr;
+  else c->closeDialog<setDisplay>();
+  return c->openDialog<setDisplay>() != nullptr;
 }
 
 // The game's own display dialog is the same one.
 bool showGameDisplayDialogService(bool show) { return showDisplayDialogService(show) != 0; }
 
 void showChatPrefsDialog(bool show, chatPrefOptions const& options) {
-  gameServicesOwner* c = gameServicesTarget();
+  Client* c = lobby();
   if (!c) return;
   if (show) c->showChatPrefs(options);
-  else c->dialogList().close<chatPref>();
+  else c->closeDialog<chatPref>();
 }
 
 void showChatPrefsService(bool show, bool showObserver, bool observer, gameInfo::chatPrefsCallback callback) {
@@ -53,17 +57,17 @@ void showChatPrefsExService(bool show, bool showObserver, bool observer, bool sh
 }
 
 int showHelpService(bool show, char const* file, int topic) {
-  gameServicesOwner* c = gameServicesTarget();
+  Client* c = lobby();
   if (!c) return 0;
   if (show) c->showLobbyHelp(file ? file : "", topic);
-  else c->dialogList().close<helpDialog>();
-  return c->dialogList().find<helpDialog>() != nullptr;
+  else c->closeDialog<helpDialog>();
+  return c->openDialog<helpDialog>() != nullptr;
 }
 
 void showStatsService(bool show, char const* player, char const* game) {
-  gameServicesOwner* c = gameServicesTarget();
+  Client* c = lobby();
   if (!c) return;
-  if (!show) return c->dialogList().close<statsDialog>();
+  if (!show) return c->closeDialog<statsDialog>();
   c->showStats(game && *game ? game : c->chosenTitle(), player && *player ? player : c->userName());
 }
 
@@ -72,32 +76,33 @@ void requestQuitService() {
 }
 
 void setStartErrorService(char const* text) {
-  if (gameServicesOwner* c = gameServicesTarget()) c->setStartError(text);
+  if (Client* c = lobby()) c->setStartError(text);
 }
 
 bool getDisplayBoundsService(qSh::qRect<short>* out) {
-  if (out && qSh::qApp::display) *out = qSh::qRect<short>(qSh::qApp::display->getPosition(), qSh::qApp::display->getSize());
+  if (out && qSh::qApp::display)
+    *out = qSh::qRect<short>(qSh::qApp::display->getPosition(), qSh::qApp::display->getSize());
   return false;
 }
 
 bool setGameStatusService(int value) {
-  gameServicesOwner* c = gameServicesTarget();
+  Client* c = lobby();
   return c && c->setGameStatus(value);
 }
 
 // Releases a game module one millisecond after its game ended: the game's
 // own code was still running when it said so.
 void saveReservationService(char const* text) {
-  if (gameServicesOwner* c = gameServicesTarget()) saveReservation(text ? text : "", c->userName());
+  if (Client* c = lobby()) saveReservation(text ? text : "", c->userName());
 }
 
 void clearReservationService() {
-  if (gameServicesOwner* c = gameServicesTarget()) forgetReservation(c->userName(), true);
+  if (Client* c = lobby()) forgetReservation(c->userName(), true);
 }
 
 // The game names the server the lobby moves to once the game ends.
 void setNextServerService(char const* host, char const* port, char const* text) {
-  if (gameServicesTarget())
+  if (lobby())
     shell().pendingServer = serverLocation{host ? host : "", port ? port : "", text ? text : ""};
 }
 

@@ -83,6 +83,82 @@ Client::Client(std::string const& userName, std::string const& password, bool on
   noteUserActivity();
 }
 
+// The parts this object owns reach it through these records only.
+lobbyWindowOwner Client::makeWindowOwner() {
+  return {
+      .noteUserActivity = [this] { noteUserActivity(); },
+      .userName = [this]() -> std::string const& { return userName_; },
+      .games = [this]() -> std::vector<lobbyGame> const& { return games_; },
+      .hasGameTable = [this] { return hasGameTable_; },
+      .groupState = [this] { return groupState_; },
+      .leader = [this] { return leader_; },
+      .groupName = [this]() -> std::string const& { return groupName_; },
+      .connected = [this] { return connected(); },
+      .sendToLobby = [this](int id, void const* record) { sendToLobby(id, record); },
+      .goToGame = [this](uint32_t index, std::string const& label) { return goToGame(index, label); },
+      .requestGameName = [this](int index) { requestGameName(index); },
+      .setGroupState = [this](int state) { setGroupState(state); },
+      .showLobbyHelp = [this](std::string const& file, int topic) { showLobbyHelp(file, topic); },
+      .showStats = [this](std::string const& game, std::string const& player) { showStats(game, player); },
+      .showDisplaySettings = [this] { showDisplaySettings(); },
+      .showChatPrefs = [this] { showChatPrefs({}); },
+      .showCreateGroup = [this] { showCreateGroup(); },
+      .showAboutBox = [this] { showAboutBox(); },
+      .showFindPlayer = [this](bool join) { showFindPlayer(join); },
+      .changePlayer = [this] { changePlayer(); },
+      .quit = [this] { quit(); },
+  };
+}
+
+lobbyDialogOwner Client::makeDialogOwner() {
+  return {
+      .dialogs = dialogs_,
+      .connected = [this] { return connected(); },
+      .sendToLobby = [this](int id, void const* record) { sendToLobby(id, record); },
+      .userName = [this]() -> std::string const& { return userName_; },
+      .chatMode = [this] { return chatMode_; },
+      .showStats = [this](std::string const& game, std::string const& player) { showStats(game, player); },
+      .showText = [this](std::string const& text) { showText(text); },
+      .quit = [this] { quit(); },
+      .createGroup = [this](std::string const& name, bool isPrivate,
+                            int capacity) { createGroup(name, isPrivate, capacity); },
+      .answerJoinRequest = [this](std::string const& group, std::string const& user,
+                                  bool yes) { answerJoinRequest(group, user, yes); },
+      .joinPlayer = [this](std::string const& name, bool join, bool observe) { joinPlayer(name, join, observe); },
+      .sendChatMode = [this](int mode) { sendChatMode(mode); },
+      .sendConfirmation = [this](std::string const& text) { sendConfirmation(text); },
+      .reconnectSoon = [this] { reconnectSoon(); },
+  };
+}
+
+downloadOwner Client::makeDownloadOwner() {
+  return {
+      .dialogs = dialogs_,
+      .noteUserActivity = [this] { noteUserActivity(); },
+      .connected = [this] { return connected(); },
+      .sendToLobby = [this](int id, void const* record) { sendToLobby(id, record); },
+      .showText = [this](std::string const& text) { showText(text); },
+      .lockWindow = [this](bool locked) { lockWindow(locked); },
+      .changePlayer = [this] { changePlayer(); },
+      .quit = [this] { quit(); },
+      .sendGameRequest = [this](gameRequest const& request) { sendGameRequest(request); },
+      .startGame = [this](std::string const& moduleName,
+                          std::string const& serverName) { startGame(moduleName, serverName); },
+      .openDownloadDialog = [this](std::string const* text) { openDownloadDialog(text); },
+  };
+}
+
+gameHostOwner Client::makeHostOwner() {
+  return {
+      .listener = *this,
+      .dialogs = dialogs_,
+      .showText = [this](std::string const& text) { showText(text); },
+      .lockWindow = [this](bool locked) { lockWindow(locked); },
+      .gameRunning = [this] { gameRunning(); },
+      .gameEnded = [this] { gameEnded(); },
+  };
+}
+
 Client::~Client() {
   shell().pendingServer.reset();
   forgetReservation(userName_, true);
@@ -126,7 +202,7 @@ bool Client::connect(bool online) {
     changePlayer();
     return false;
   }
-  window_ = new lobbyControls(userName_, online, *this, directStart());
+  window_ = new lobbyControls(userName_, online, makeWindowOwner(), directStart());
   restoreKeptChat();
   online_ = online;
   if (std::optional<serverLocation>& next = shell().pendingServer; next && online) {
@@ -272,7 +348,7 @@ void Client::onStringMessage(std::string* bytes, Connection3*, unsigned long) {
 
 void Client::showText(std::string const& message) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new systemMessage(*archive, message, this);
+    new systemMessage(*archive, message, &dialogs_);
 }
 
 void Client::lockWindow(bool locked) {
@@ -375,9 +451,10 @@ void Client::keepAlive() {
 // ------------------------------------------------------------ the game
 
 void Client::startGame(std::string const& moduleName, std::string const& serverName) {
-  host_.start(moduleName,
-              gameSeat{netModule(), userName_, connectionPassword_, serverName, gameLabel_, online_, visibleGames() == 1},
-              lobbyGameServices());
+  host_.start(
+      moduleName,
+      gameSeat{netModule(), userName_, connectionPassword_, serverName, gameLabel_, online_, visibleGames() == 1},
+      lobbyGameServices());
 }
 
 // The game runs: the lobby's own connection closes and its window goes,
@@ -415,8 +492,8 @@ void Client::gameEnded() {
   bool moving = online_ && shell().pendingServer.has_value();
   bool seatKept = !keptReservation().empty() && !shell().pendingServer;
   std::unique_ptr<qSh::qSuitCase> archive = seatKept || moving ? lobbyDialogSuitcase() : nullptr;
-  if (archive && seatKept) new askReconnectDlg(*archive, this);
-  else if (archive) new tellMigrateDlg(true, *archive, this);
+  if (archive && seatKept) new askReconnectDlg(*archive, &dialogOwner_);
+  else if (archive) new tellMigrateDlg(true, *archive, &dialogOwner_);
   else reconnectSoon();
 }
 

@@ -5,12 +5,12 @@
 // game module while a game runs and restarts the login after a failed or
 // lost link. The shell keeps the one object in shell().client.
 // Calls go one way: this object drives the window, the downloads and the
-// game host it owns, and each of them calls back only through its owner
-// interface (lobbyWindowOwner, downloadOwner, gameHostOwner), which this
-// object implements; so do a system message (systemMessageOwner), the
-// lobby's other dialogs (lobbyDialogOwner) and the game's services
-// (gameServicesOwner, which they find through gameServicesTarget). The
-// services several of them share are declared once, in lobbyLink.h.
+// game host it owns, and each of them calls back only through the owner it
+// is given at construction (lobbyWindowOwner, downloadOwner,
+// gameHostOwner): a plain record of this object's operations it needs. So
+// do the lobby's dialogs (lobbyDialogOwner); a system message only
+// registers with the open dialogs. The game's services find this object in
+// the shell.
 
 #include <cstdint>
 #include <filesystem>
@@ -79,14 +79,7 @@ std::string gameButtonCaption(std::string const& title);
 
 struct serverLocation;
 
-class Client : public MessageListener3,
-               public ConnectionListener3,
-               public downloadOwner,
-               public gameHostOwner,
-               public gameServicesOwner,
-               public lobbyDialogOwner,
-               public lobbyWindowOwner,
-               public systemMessageOwner {
+class Client : public MessageListener3, public ConnectionListener3, public gameClientListener {
  public:
   static constexpr uint32_t kKeepAliveMs = 5000, kRestartMs = 500, kStandAloneReconnectMs = 10,
                             kOnlineReconnectMs = 1500, kGroupFixupMs = 10000;
@@ -130,53 +123,51 @@ class Client : public MessageListener3,
   void onReconnect() override;
 
   // A text from the server or the lobby: a dialog for the player.
-  void showText(std::string const& text) override;
+  void showText(std::string const& text);
   // Asks the lobby server for the game at that position of its table;
   // false for a hidden entry (a group header), which is not asked for.
-  bool goToGame(uint32_t index, std::string const& label) override;
+  bool goToGame(uint32_t index, std::string const& label);
   // Sends a record to the lobby server; nothing without a connection.
-  void sendToLobby(int id, void const* record) override;
-  bool connected() const override { return connection_ != nullptr; }
+  void sendToLobby(int id, void const* record);
+  bool connected() const { return connection_ != nullptr; }
   Connection3* connection() const { return connection_; }
   // The find-player and player-list requests (1025) for a game, -1 for all.
-  void requestGameName(int index) override;
+  void requestGameName(int index);
   // Connects again shortly (after a game, or when the player asks to).
-  void reconnectSoon() override;
+  void reconnectSoon();
   // Quits the program (the object deletes itself).
-  void quit() override;
+  void quit();
   // Group state: 0 in no group, 1 member, 2 join requested.
-  int groupState() const override { return groupState_; }
-  bool leader() const override { return leader_; }
-  std::string const& groupName() const override { return groupName_; }
+  int groupState() const { return groupState_; }
+  bool leader() const { return leader_; }
+  std::string const& groupName() const { return groupName_; }
   // State 2 (a join asked for) falls back to 0 when no answer came within
   // kGroupFixupMs; the window shows the state.
-  void setGroupState(int state) override;
-  bool hasGameTable() const override { return hasGameTable_; }
+  void setGroupState(int state);
+  bool hasGameTable() const { return hasGameTable_; }
   // A game is waiting for its package: being fetched, or being installed.
   bool gameUpdatePending() const { return downloads_.gameUpdatePending(); }
   // What the window's commands open.
-  void showCreateGroup() override;
+  void showCreateGroup();
   // The help file (the lobby's own when empty) at its entry `topic`.
-  void showLobbyHelp(std::string const& file, int topic = 0) override;
-  void showAboutBox() override;
-  void showDisplaySettings() override;
-  void showChatPrefs(chatPrefOptions const& options) override;
-  void showFindPlayer(bool join) override;
-  void showStats(std::string const& game, std::string const& player) override;
-  // The open lobby dialogs, closed with this object.
-  void registerDialog(lobbyDlg* dialog) override { dialogs_.add(dialog); }
-  void unregisterDialog(lobbyDlg* dialog) override { dialogs_.remove(dialog); }
+  void showLobbyHelp(std::string const& file, int topic = 0);
+  void showAboutBox();
+  void showDisplaySettings();
+  void showChatPrefs(chatPrefOptions const& options);
+  void showFindPlayer(bool join);
+  void showStats(std::string const& game, std::string const& player);
+  // What the lobby dialogs made for this object call.
+  lobbyDialogOwner const* dialogOwner() const { return &dialogOwner_; }
   // Answers of the dialogs.
-  void createGroup(std::string const& name, bool isPrivate, int capacity) override;
-  void answerJoinRequest(std::string const& group, std::string const& user, bool yes) override;
-  void joinPlayer(std::string const& name, bool join, bool observe) override;
-  void sendChatMode(int mode) override;
+  void createGroup(std::string const& name, bool isPrivate, int capacity);
+  void answerJoinRequest(std::string const& group, std::string const& user, bool yes);
+  void joinPlayer(std::string const& name, bool join, bool observe);
+  void sendChatMode(int mode);
   // Answers the server's confirmation question with the text and the code
   // it sent (which is then dropped).
-  void sendConfirmation(std::string const& text) override;
-  int chatMode() const override { return chatMode_; }
+  void sendConfirmation(std::string const& text);
+  int chatMode() const { return chatMode_; }
   std::vector<lobbyDlg*> const& dialogs() const { return dialogs_.all(); }
-  openDialogs& dialogList() override { return dialogs_; }
   // The open dialog of that class, or null.
   template <typename Dialog>
   Dialog* openDialog() const {
@@ -188,48 +179,48 @@ class Client : public MessageListener3,
     dialogs_.close<Dialog>();
   }
   // Loads the game module and hands it the game entry record.
-  void startGame(std::string const& moduleName, std::string const& serverName) override;
+  void startGame(std::string const& moduleName, std::string const& serverName);
   // The game module's services reach the object through here.
   gameInfo& info() { return host_.info(); }
-  void setStartError(char const* text) override { host_.setStartError(text); }
-  bool setGameStatus(int value) override {
+  void setStartError(char const* text) { host_.setStartError(text); }
+  bool setGameStatus(int value) {
     host_.setGameStatus(value);
     return true;
   }
   int gameStatus() const { return host_.gameStatus(); }
   gameClient* game() const { return host_.game(); }
   // The title of the game last started from the table.
-  std::string const& chosenTitle() const override { return chosenTitle_; }
+  std::string const& chosenTitle() const { return chosenTitle_; }
 
-  // The one open system message (registering replaces an older one).
-  void showSystemMessage(bool registering, systemMessage* message) override {
-    dialogs_.showSystemMessage(registering, message);
-  }
   bool systemMessageOpen() const { return dialogs_.systemMessageOpen(); }
   // The window's controls go dead and the login starts over shortly.
-  void changePlayer() override;
-  void noteUserActivity() override;
+  void changePlayer();
+  void noteUserActivity();
   // The restart timer's step: waits while a system message is open,
   // otherwise replaces this object by a new login. True once it acted.
   bool restartStep();
 
-  std::string const& userName() const override { return userName_; }
+  std::string const& userName() const { return userName_; }
   bool online() const { return online_; }
   bool loggedIn() const { return loggedIn_; }
-  std::vector<lobbyGame> const& games() const override { return games_; }
+  std::vector<lobbyGame> const& games() const { return games_; }
   // The games of the table the player has a button for that are not
   // hidden.
   int visibleGames() const { return visibleGames_; }
   lobbyControls* window() const { return window_; }
 
  private:
-  // downloadOwner
-  void lockWindow(bool locked) override;
-  void sendGameRequest(gameRequest const& request) override;
-  void openDownloadDialog(std::string const* text, downloadCanceller& canceller) override;
-  // gameHostOwner
-  void gameRunning() override;
-  void gameEnded() override;
+  // What the parts this object owns call back.
+  lobbyWindowOwner makeWindowOwner();
+  lobbyDialogOwner makeDialogOwner();
+  downloadOwner makeDownloadOwner();
+  gameHostOwner makeHostOwner();
+  // For the downloads and the game host.
+  void lockWindow(bool locked);
+  void sendGameRequest(gameRequest const& request);
+  void openDownloadDialog(std::string const* text);
+  void gameRunning();
+  void gameEnded();
 
   void sendLogin();
   bool onGameList(void const* record);
@@ -297,17 +288,18 @@ class Client : public MessageListener3,
   unsigned long nextListItem_ = 1;
   int requestedGame_ = -1;
   std::string chosenTitle_;
-  openDialogs dialogs_;
+  openDialogs dialogs_{[this] { noteUserActivity(); }};
+  lobbyDialogOwner dialogOwner_ = makeDialogOwner();
   uint32_t keepAliveCounter_ = 0;
   uint32_t lastUserAction_ = 0;
   uint32_t version_ = 0;  // packed major, minor, revision and build
   confirmationCode confirmation_;
 
-  lobbyDownloads downloads_{*this, dialogs_};
+  lobbyDownloads downloads_{makeDownloadOwner()};
 
   // The game: the label of the one being asked for, and its host.
   std::string gameLabel_;
-  gameHost host_{*this, dialogs_};
+  gameHost host_{makeHostOwner()};
 
   static constexpr unsigned long kConnectingId = 1234, kLoggingInId = 1235;
   qSh::qSprite* connectingPicture_ = nullptr;

@@ -15,29 +15,30 @@ namespace lobbyClientNS {
 
 dlProgress* Client::downloadDialog() const { return openDialog<dlProgress>(); }
 
-void Client::openDownloadDialog(std::string const* text, downloadCanceller& canceller) {
+void Client::openDownloadDialog(std::string const* text) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new dlProgress(0, this, canceller, *archive, text);
+    new dlProgress(0, &dialogOwner_, [this] { downloads_.cancelDownload(); }, *archive, text);
 }
 
 void Client::showCreateGroup() {
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new lobbyClientNS::createGroup(*archive, this);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new lobbyClientNS::createGroup(*archive, &dialogOwner_);
 }
 
 void Client::showJoinRequest(std::string const& group, std::string const& user) {
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new askJoinGroup(user, *archive, this, user, group);
+    new askJoinGroup(user, *archive, &dialogOwner_, user, group);
 }
 
 void Client::showFindPlayer(bool join) {
   if (openDialog<findUserDlg>()) return;
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new findUserDlg(join, *archive, this);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new findUserDlg(join, *archive, &dialogOwner_);
 }
 
 void Client::showFoundPlayer(std::string const& message, std::string const& name) {
   std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
   if (!archive) return showText(message);
-  new foundUserDlg(*archive, this, &message, &name);
+  new foundUserDlg(*archive, &dialogOwner_, &message, &name);
 }
 
 void Client::showPlayerList(std::string const& text) {
@@ -45,40 +46,43 @@ void Client::showPlayerList(std::string const& text) {
   if (!list) {
     std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase();
     if (!archive) return;
-    list = new listPlayersDlg(*archive, this);
+    list = new listPlayersDlg(*archive, &dialogOwner_);
   }
   list->fillPlayerList(text);
 }
 
 void Client::showAboutBox() {
   if (openDialog<aboutBox>()) return;
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, this);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, &dialogOwner_);
 }
 
 void Client::showChatPrefs(chatPrefOptions const& options) {
   if (openDialog<chatPref>()) return;
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, this, options);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new chatPref(*archive, &dialogOwner_, options);
 }
 
 void Client::showLobbyHelp(std::string const& file, int topic) {
   std::string path = file.empty() ? helpDialog::kLobbyHelp : file;
   if (helpDialog* open = openDialog<helpDialog>()) return open->openHelpFile(path, topic);
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new helpDialog(path, *archive, this, topic);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    new helpDialog(path, *archive, &dialogOwner_, topic);
 }
 
 void Client::showDisplaySettings() {
   if (openDialog<setDisplay>()) return;
-  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new setDisplay(this, *archive);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new setDisplay(&dialogOwner_, *archive);
 }
 
 void Client::showStats(std::string const& game, std::string const& player) {
   if (player.empty()) {
-    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new statsGetNameDlg(*archive, this, game);
+    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+      new statsGetNameDlg(*archive, &dialogOwner_, game);
     return;
   }
   statsDialog* dialog = openDialog<statsDialog>();
   if (!dialog)
-    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) dialog = new statsDialog(*archive, this);
+    if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+      dialog = new statsDialog(*archive, &dialogOwner_);
   if (!dialog) return;
   if (!statisticsSite().empty()) return downloadStatistics(game, player);
   // The statistics site belongs to the online lobby: the stand-alone lobby

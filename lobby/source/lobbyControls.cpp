@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "chatPane.h"
 #include "lobbyArchives.h"
@@ -115,8 +116,8 @@ std::optional<std::string> inputHistory::recall(bool forward) {
 
 // ------------------------------------------------------------ construction
 
-lobbyControls::lobbyControls(std::string const& userName, bool online, lobbyWindowOwner& owner, bool directStart)
-    : owner_(owner), userName_(userName), online_(online), directStart_(directStart),
+lobbyControls::lobbyControls(std::string const& userName, bool online, lobbyWindowOwner owner, bool directStart)
+    : owner_(std::move(owner)), userName_(userName), online_(online), directStart_(directStart),
       chat_(online && !directStart) {
   if (!directStart_) background_ = std::make_unique<windowBackground>();
   std::unique_ptr<qSh::qSuitCase> buttons = openLobbyArchive(kButtonsArchive);
@@ -1050,7 +1051,7 @@ void lobbyControls::menuCommand(int item) {
     case kLobbyHelp: owner_.showLobbyHelp("", 0); break;
     case kAbout: owner_.showAboutBox(); break;
     case kDisplaySize: owner_.showDisplaySettings(); break;
-    case kChatPrefs: owner_.showChatPrefs({}); break;
+    case kChatPrefs: owner_.showChatPrefs(); break;
     case kPlayerList: owner_.requestGameName(-1); break;
     case kGoToUser: owner_.showFindPlayer(true); break;
     case kFindUser: owner_.showFindPlayer(false); break;

@@ -6,18 +6,18 @@
 // along the bottom edge. It is a set of framework controls placed on the
 // display; it receives their events as an event handler of the
 // application. The lobby connection object creates, feeds and deletes it;
-// the window calls back only through lobbyWindowOwner, which that object
-// implements, and knows nothing else of it.
+// the window calls back only through the lobbyWindowOwner that object
+// gives it, and knows nothing else of it.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lobbyGame.h"
-#include "lobbyLink.h"
 #include "qEvent.h"
 #include "qGeometry.h"
 
@@ -60,36 +60,41 @@ class inputHistory {
 // What the window needs of the lobby connection that owns it: what it
 // shows and decides by, and what the player's clicks and keys ask for.
 // Every click and key the window gets counts as the player's activity.
-class lobbyWindowOwner : public lobbySender,
-                         public activityTracker,
-                         public playerName,
-                         public statsOpener,
-                         public commonDialogs,
-                         public playerChange,
-                         public programExit {
- public:
+struct lobbyWindowOwner {
+  std::function<void()> noteUserActivity;
   // The state the window reads.
-  virtual std::vector<lobbyGame> const& games() const = 0;
-  virtual bool hasGameTable() const = 0;
+  std::function<std::string const&()> userName;
+  std::function<std::vector<lobbyGame> const&()> games;
+  std::function<bool()> hasGameTable;
   // Group state: 0 in no group, 1 member, 2 join requested.
-  virtual int groupState() const = 0;
-  virtual bool leader() const = 0;
-  virtual std::string const& groupName() const = 0;
+  std::function<int()> groupState;
+  std::function<bool()> leader;
+  std::function<std::string const&()> groupName;
 
-  // Requests to the lobby server. goToGame is false for a group header,
-  // which is not asked for; requestGameName takes -1 for all games.
-  virtual bool goToGame(uint32_t index, std::string const& label) = 0;
-  virtual void requestGameName(int index) = 0;
+  // Requests to the lobby server; sendToLobby sends nothing without a
+  // connection. goToGame is false for a group header, which is not asked
+  // for; requestGameName takes -1 for all games.
+  std::function<bool()> connected;
+  std::function<void(int id, void const* record)> sendToLobby;
+  std::function<bool(uint32_t index, std::string const& label)> goToGame;
+  std::function<void(int index)> requestGameName;
   // The window sets state 2 when it sends a join request.
-  virtual void setGroupState(int state) = 0;
+  std::function<void(int state)> setGroupState;
 
-  // The dialogs only the window's buttons and menus open.
-  virtual void showCreateGroup() = 0;
-  virtual void showAboutBox() = 0;
-  virtual void showFindPlayer(bool join) = 0;
+  // What the window's buttons and menus open: the help file (the lobby's
+  // own when empty) at its entry `topic`; the player's statistics for the
+  // game, a dialog asking for the player when none is named.
+  std::function<void(std::string const& file, int topic)> showLobbyHelp;
+  std::function<void(std::string const& game, std::string const& player)> showStats;
+  std::function<void()> showDisplaySettings;
+  std::function<void()> showChatPrefs;
+  std::function<void()> showCreateGroup;
+  std::function<void()> showAboutBox;
+  std::function<void(bool join)> showFindPlayer;
 
- protected:
-  ~lobbyWindowOwner() = default;
+  // The window's controls go dead and the login starts over shortly.
+  std::function<void()> changePlayer;
+  std::function<void()> quit;
 };
 
 class lobbyControls : public qSh::qEvHandler {
@@ -110,7 +115,7 @@ class lobbyControls : public qSh::qEvHandler {
   static constexpr int kInputLimit = 128;
   static constexpr short kColumnWidth = 175;
 
-  lobbyControls(std::string const& userName, bool online, lobbyWindowOwner& owner, bool directStart);
+  lobbyControls(std::string const& userName, bool online, lobbyWindowOwner owner, bool directStart);
   ~lobbyControls() override;
   lobbyControls(lobbyControls const&) = delete;
   lobbyControls& operator=(lobbyControls const&) = delete;
@@ -213,7 +218,7 @@ class lobbyControls : public qSh::qEvHandler {
   void copyPlayerName();
   void cipherTimingTest();
 
-  lobbyWindowOwner& owner_;
+  lobbyWindowOwner owner_;
   std::string userName_;
   bool online_, directStart_;
   // The chat panes, input lines, lists, group buttons and their labels and

@@ -1,5 +1,6 @@
 #include "lobbyDialogs.h"
 
+#include "openDialogs.h"
 #include "qApp.h"
 #include "qButton.h"
 #include "qDisplay.h"
@@ -10,7 +11,7 @@ namespace lobbyClientNS {
 
 // ------------------------------------------------------------ system message
 
-systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, systemMessageOwner* owner)
+systemMessage::systemMessage(qSh::qSuitCase& archive, std::string const& text, openDialogs* owner)
     : qDialog2(archive, dialogIds::kSystemMessage, false), owner_(owner) {
   anchorToDisplay(0, true);
   if (qSh::qCtl* shown = getCtl(kTextId)) shown->setText(text.c_str());
@@ -23,7 +24,7 @@ systemMessage::~systemMessage() {
 }
 
 bool systemMessage::handleCtlEvent(qSh::qCtl* sender, int code) {
-  if (owner_) owner_->noteUserActivity();
+  if (owner_) owner_->noteActivity();
   unsigned long id = sender ? sender->getId() : 0;
   bool closes = (id == kOkId && code == qSh::qButCtl::evClicked) ||
                 (sender == this && (code == evEnter || code == evClose));

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "lobbyLink.h"
 #include "qDialog.h"
 #include "qTimer.h"
 
@@ -15,37 +14,28 @@ class qSuitCase;
 
 namespace lobbyClientNS {
 
-class systemMessage;
+class openDialogs;
 
 // Entries and control ids of the lobby's dialog archive.
 namespace dialogIds {
 inline constexpr int kStandAloneLogin = 39, kLogin = 40, kVerifyRes = 46, kSystemMessage = 50;
 }
 
-// What a system message needs of the lobby connection it was made for.
-class systemMessageOwner : public activityTracker {
- public:
-  // The message registers when it opens and unregisters when it closes.
-  virtual void showSystemMessage(bool registering, systemMessage* message) = 0;
-
- protected:
-  ~systemMessageOwner() = default;
-};
-
 // A text for the player. Made for a lobby connection object it registers
-// with it (one at a time), which waits for it before a restart.
+// with that object's open dialogs (one at a time); the object waits for it
+// before a restart.
 class systemMessage : public qSh::qDialog2 {
  public:
   static constexpr unsigned long kDialogId = 137, kTextId = 76, kOkId = 92;
 
-  systemMessage(qSh::qSuitCase& archive, std::string const& text, systemMessageOwner* owner);
+  systemMessage(qSh::qSuitCase& archive, std::string const& text, openDialogs* owner);
   ~systemMessage() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The owner went away before the message was closed.
   void forgetOwner() { owner_ = nullptr; }
 
  private:
-  systemMessageOwner* owner_;
+  openDialogs* owner_;
 };
 
 // Shows the seconds left while the new display mode waits for the

@@ -63,7 +63,8 @@ std::filesystem::path lobbyDataFolder() {
 std::filesystem::path packageFolder(std::string const& package) {
   qSh::qApp& app = *qSh::qApp::app;
   for (qSh::qDir const* dir : {&app.getAppSupportDir(), &app.getPrefsDir()}) {
-    std::filesystem::path folder = std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
+    std::filesystem::path folder =
+        std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
     std::error_code error;
     if (isPlainRelativePath(package + ".ini") && std::filesystem::is_regular_file(folder / (package + ".ini"), error))
       return folder;
@@ -192,7 +193,7 @@ void lobbyDownloads::downloadStatistics(std::string const& site, std::string con
 }
 
 void lobbyDownloads::statisticsArrived(std::string const& path) {
-  statsDialog* dialog = dialogs_.find<statsDialog>();
+  statsDialog* dialog = owner_.dialogs.find<statsDialog>();
   if (!dialog) return;
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -206,7 +207,7 @@ void lobbyDownloads::statisticsArrived(std::string const& path) {
   dialog->showStatsPage(&page);
 }
 
-dlProgress* lobbyDownloads::downloadDialog() const { return dialogs_.find<dlProgress>(); }
+dlProgress* lobbyDownloads::downloadDialog() const { return owner_.dialogs.find<dlProgress>(); }
 
 void lobbyDownloads::closeDownloadDialog() {
   if (dlProgress* open = downloadDialog()) delete open;
@@ -216,7 +217,7 @@ void lobbyDownloads::downloadStarted(std::string const& name) {
   if (pendingId_ == msgid::LobbyMsg1035) return;  // the statistics dialog shows its waiting page
   if (!downloadDialog()) {
     std::string text = kLobbyUpdateText;
-    owner_.openDownloadDialog(isLobbyPackage(name) ? &text : nullptr, *this);
+    owner_.openDownloadDialog(isLobbyPackage(name) ? &text : nullptr);
   }
   if (dlProgress* open = downloadDialog()) open->showConnecting();
 }
@@ -280,7 +281,7 @@ void lobbyDownloads::downloadFailed(std::string const& name, std::string const& 
   if (isButtonArchive(name)) return;  // the game keeps its text button
   if (pendingId_ == msgid::LobbyMsg1035) {
     pendingId_ = 0;
-    if (statsDialog* open = dialogs_.find<statsDialog>()) delete open;
+    if (statsDialog* open = owner_.dialogs.find<statsDialog>()) delete open;
     return owner_.showText(text);
   }
   if (isLobbyPackage(name) && strcasecmp(name.c_str(), kFullLobbyPackage) != 0) return downloadPackage(kFullLobbyPackage);

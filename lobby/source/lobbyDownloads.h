@@ -4,19 +4,20 @@
 // or started, the button archives a game table names, the statistics
 // pages, the percent the server is told, and the updater that installs a
 // package once it is complete (the game then waits for the updater's
-// marker). They reach the lobby connection only through downloadOwner.
+// marker). They reach the lobby connection only through the downloadOwner
+// they are given.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "httpDownload.h"
 #include "lobbyGame.h"
-#include "lobbyLink.h"
-#include "windowDialogs.h"
 
 namespace qSh {
 class qTimer;
@@ -37,24 +38,26 @@ struct gameRequest {
 
 // What the downloads need of the lobby connection that owns them. Each
 // download step counts as the player's activity. The lobby's own update
-// that did not come starts the login over; one being installed ends the
-// program. The window is held while a game waits for its package.
-class downloadOwner : public lobbySender,
-                      public activityTracker,
-                      public textShower,
-                      public windowLock,
-                      public playerChange,
-                      public programExit {
- public:
+// that did not come starts the login over (changePlayer); one being
+// installed ends the program (quit). The window is held while a game waits
+// for its package.
+struct downloadOwner {
+  // The download dialog and the statistics dialog are among them.
+  openDialogs& dialogs;
+  std::function<void()> noteUserActivity;
+  std::function<bool()> connected;
+  // Sends a record to the lobby server; nothing without a connection.
+  std::function<void(int id, void const* record)> sendToLobby;
+  std::function<void(std::string const&)> showText;
+  std::function<void(bool locked)> lockWindow;
+  std::function<void()> changePlayer;
+  std::function<void()> quit;
   // The package is up to date: the request goes out, or the game starts.
-  virtual void sendGameRequest(gameRequest const& request) = 0;
-  virtual void startGame(std::string const& moduleName, std::string const& serverName) = 0;
+  std::function<void(gameRequest const&)> sendGameRequest;
+  std::function<void(std::string const& moduleName, std::string const& serverName)> startGame;
   // Opens the download dialog with the text (null: the game update's); its
-  // cancel goes to `canceller`.
-  virtual void openDownloadDialog(std::string const* text, downloadCanceller& canceller) = 0;
-
- protected:
-  ~downloadOwner() = default;
+  // cancel comes back to the downloads.
+  std::function<void(std::string const* text)> openDownloadDialog;
 };
 
 // The folder of the lobby's own files ("Lobby" in the installation).
@@ -69,7 +72,7 @@ std::filesystem::path packageFolder(std::string const& package);
 std::string statisticsSite(bool online);
 
 // The downloads hear the download queue's calls themselves.
-class lobbyDownloads : public downloadListener, public downloadCanceller {
+class lobbyDownloads : public downloadListener {
  public:
   // How long a game waits for the updater's marker before the player gets
   // the lobby back: an updater that failed writes none.
@@ -77,7 +80,7 @@ class lobbyDownloads : public downloadListener, public downloadCanceller {
   static constexpr char kUpdateTimedOut[] =
       "The game's update did not finish. Please select another game or try again.";
 
-  lobbyDownloads(downloadOwner& owner, openDialogs& dialogs) : owner_(owner), dialogs_(dialogs) {}
+  explicit lobbyDownloads(downloadOwner owner) : owner_(std::move(owner)) {}
   ~lobbyDownloads() override;
   lobbyDownloads(lobbyDownloads const&) = delete;
   lobbyDownloads& operator=(lobbyDownloads const&) = delete;
@@ -96,7 +99,7 @@ class lobbyDownloads : public downloadListener, public downloadCanceller {
   // none) from the site into the statistics dialog.
   void downloadStatistics(std::string const& site, std::string const& game, std::string const& player);
   // The player cancelled the running download.
-  void cancelDownload() override;
+  void cancelDownload();
   // Where the server says the packages are (message 1030).
   void setDownloadServer(std::string const& server) { downloadServer_ = server; }
   std::string downloadServer() override { return downloadServer_; }
@@ -132,8 +135,7 @@ class lobbyDownloads : public downloadListener, public downloadCanceller {
   void gameUpdateTick();
   void dropPendingGame();
 
-  downloadOwner& owner_;
-  openDialogs& dialogs_;
+  downloadOwner owner_;
   std::unique_ptr<hdlQueue> downloads_;
   std::string downloadServer_;
   // 1027 while the lobby's own package is fetched, 1035 a statistics page;

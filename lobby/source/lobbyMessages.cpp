@@ -221,7 +221,7 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
     case msgid::LobbyRejoinSeat: {
       auto const& seat = *static_cast<LobbyRejoinSeat*>(record);
       if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-        new askRejoinDlg(*archive, this, text(seat.f1), text(seat.f2), text(seat.f3));
+        new askRejoinDlg(*archive, &dialogOwner_, text(seat.f1), text(seat.f2), text(seat.f3));
       break;
     }
     case msgid::LobbyReconnect:
@@ -237,7 +237,8 @@ bool Client::onMessage(int id, void* record, Connection3* conn, unsigned long ro
       if (!online_) break;
       auto const& move = *static_cast<LobbyMoveServer*>(record);
       shell().pendingServer = serverLocation{text(move.f2), text(move.f3), ""};
-      if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new tellMigrateDlg(false, *archive, this);
+      if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+        new tellMigrateDlg(false, *archive, &dialogOwner_);
       else reconnectSoon();
       break;
     }
@@ -298,7 +299,7 @@ void Client::onChallenge(void const* record) {
   if (!challenge.ask) return sendConfirmation("");
   if (getConfirmation* open = openDialog<getConfirmation>()) delete open;
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
-    new getConfirmation(*archive, this, text(challenge.text));
+    new getConfirmation(*archive, &dialogOwner_, text(challenge.text));
 }
 
 void Client::sendConfirmation(std::string const& typed) {

@@ -2,8 +2,10 @@
 // The lobby dialogs open for one lobby connection object: each registers
 // itself when made and unregisters when deleted; what is still open when
 // the object ends is closed with it. Beside them the one open system
-// message.
+// message. Every event of these dialogs counts as the player's activity.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace lobbyClientNS {
@@ -13,10 +15,13 @@ class systemMessage;
 
 class openDialogs {
  public:
-  openDialogs() = default;
+  explicit openDialogs(std::function<void()> noteActivity) : noteActivity_(std::move(noteActivity)) {}
   ~openDialogs();
   openDialogs(openDialogs const&) = delete;
   openDialogs& operator=(openDialogs const&) = delete;
+
+  // The player did something in one of the dialogs.
+  void noteActivity() const { noteActivity_(); }
 
   void add(lobbyDlg* dialog) { dialogs_.push_back(dialog); }
   void remove(lobbyDlg* dialog) { std::erase(dialogs_, dialog); }
@@ -43,6 +48,7 @@ class openDialogs {
   }
 
  private:
+  std::function<void()> noteActivity_;
   std::vector<lobbyDlg*> dialogs_;
   systemMessage* systemMessage_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "gamePackages.h"
-#include "gameServices.h"
 #include "lobbyClient.h"
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
@@ -101,7 +100,8 @@ void shellShutdown() {
     // Media-centre mode has no counterpart here: its settings are the
     // ordinary ones.
     app().setProfileString(settings::kSection, "resolution", std::to_string(display->getRez()).c_str());
-    app().setProfileString(settings::kSection, "fullscreen", display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
+    app().setProfileString(settings::kSection, "fullscreen",
+                           display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
   }
   bool muted = qSh::qApp::sound && qSh::qApp::sound->soundDisabled();
   app().setProfileInt(settings::kSection, "soundenabled", muted ? 0 : 1);
@@ -183,12 +183,7 @@ shellState& shell() {
   return state;
 }
 
-void setClient(Client* client) {
-  shell().client = client;
-  shell().gameServices = client;
-}
-
-gameServicesOwner* gameServicesTarget() { return shell().gameServices; }
+void setClient(Client* client) { shell().client = client; }
 
 bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
   shellState& s = shell();

@@ -24,7 +24,6 @@ class qSuitCase;
 namespace lobbyClientNS {
 
 class Client;
-class gameServicesOwner;
 class myDownloadListener;
 class splashScreen;
 
@@ -72,9 +71,6 @@ struct chatAcrossGame {
 struct shellState {
   std::unique_ptr<myEvHandler> handler;
   Client* client = nullptr;  // the one lobby connection object
-  // Where the game's services go: the lobby connection object while there
-  // is one (setClient keeps the two in step).
-  gameServicesOwner* gameServices = nullptr;
   bool quiet = false;
   bool startBlocked = false;
   bool switchesParsed = false;
@@ -102,12 +98,8 @@ struct shellState {
   qSh::qModule* fallback = nullptr;
 };
 shellState& shell();
-// Keeps the lobby connection object (null: none) and the game's services'
-// target with it.
+// Keeps the lobby connection object (null: none).
 void setClient(Client* client);
-// Where the game's services go; null while there is no lobby connection
-// object.
-gameServicesOwner* gameServicesTarget();
 
 // The installation check: stand-alone play needs the modules "hallhost3"
 // and "wirlo", online play "wirloOL". Shows the fatal text (or quits) when

@@ -6,6 +6,7 @@
 #include "blowfish.h"
 #include "chatText.h"
 #include "messageRecords.h"
+#include "openDialogs.h"
 #include "panelFrames.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -53,9 +54,9 @@ std::string formatted(std::string text, std::initializer_list<std::string> value
 
 // ------------------------------------------------------------ base
 
-lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner* owner)
+lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner const* owner)
     : qDialog2(archive, entry, flag), owner_(owner) {
-  if (owner_) owner_->registerDialog(this);
+  if (owner_) owner_->dialogs.add(this);
 }
 
 // Called at the end of each dialog's construction: showing the dialog may
@@ -66,12 +67,12 @@ void lobbyDlg::show() {
 }
 
 lobbyDlg::~lobbyDlg() {
-  if (owner_) owner_->unregisterDialog(this);
+  if (owner_) owner_->dialogs.remove(this);
   if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
 }
 
 void lobbyDlg::noteActivity() {
-  if (owner_) owner_->noteUserActivity();
+  if (owner_) owner_->dialogs.noteActivity();
 }
 
 void lobbyDlg::close() { delete this; }
@@ -100,7 +101,7 @@ bool selected(qSh::qDialog& dialog, unsigned long id) {
 
 // ------------------------------------------------------------ groups
 
-createGroup::createGroup(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 27, true, owner) {
+createGroup::createGroup(qSh::qSuitCase& archive, lobbyDialogOwner const* owner) : lobbyDlg(archive, 27, true, owner) {
   limitField(*this, kName);
   enable(kCreate, false);
   if (auto* members = dynamic_cast<qSh::qNumEdit*>(getCtl(kMaxMembers))) {
@@ -133,7 +134,7 @@ bool createGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-askJoinGroup::askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner* owner,
+askJoinGroup::askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner const* owner,
                            std::string const& user, std::string const& group)
     : lobbyDlg(archive, 33, true, owner), user_(user), group_(group) {
   if (qSh::qCtl* text = getCtl(kText)) text->setText(formatted(text->getText(), {shownName}).c_str());
@@ -153,7 +154,7 @@ bool askJoinGroup::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ seats
 
-askRejoinDlg::askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& reservation,
+askRejoinDlg::askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& reservation,
                            std::string const& game, std::string const& place)
     : lobbyDlg(archive, 21, true, owner), reservation_(reservation) {
   if (qSh::qCtl* text = getCtl(kText)) {
@@ -182,7 +183,7 @@ bool askRejoinDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-askReconnectDlg::askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+askReconnectDlg::askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner)
     : lobbyDlg(archive, 20, true, owner) {
   show();
 }
@@ -193,7 +194,7 @@ bool askReconnectDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool game = (sender == this && code == kDefault) || (id == kGame && code == kClicked);
   bool lobby = id == kLobby && code == kClicked;
   bool exit = (sender == this && code == kClicked) || (id == kExit && code == kClicked);
-  lobbyDialogOwner* owner = owner_;
+  lobbyDialogOwner const* owner = owner_;
   if (!owner || (!game && !lobby && !exit)) return true;
   if (exit) {
     owner->quit();
@@ -205,7 +206,7 @@ bool askReconnectDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+tellMigrateDlg::tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner const* owner)
     : lobbyDlg(archive, scheduled ? 38 : 19, true, owner) {
   show();
 }
@@ -223,7 +224,7 @@ bool tellMigrateDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ confirmation
 
-getConfirmation::getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& prompt)
+getConfirmation::getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& prompt)
     : lobbyDlg(archive, 26, false, owner) {
   if (qSh::qCtl* text = getCtl(kPrompt)) text->setText(prompt.c_str());
   if (auto* field = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(kText))) {
@@ -239,7 +240,7 @@ bool getConfirmation::handleCtlEvent(qSh::qCtl* sender, int code) {
   bool confirm = (sender == this && code == kDefault) || (id == kOk && code == kClicked);
   bool quit = (sender == this && code == kClicked) || (id == kQuit && code == kClicked);
   if (!confirm && !quit) return true;
-  lobbyDialogOwner* owner = owner_;
+  lobbyDialogOwner const* owner = owner_;
   std::string typed = fieldText(kText).substr(0, confirmationCode::kMaxTextLength);
   close();
   if (!owner) return true;
@@ -287,7 +288,7 @@ void saveToProfile(qSh::qDialog2 const& dialog, char const* prefix) {
 
 }  // namespace
 
-statsDialog::statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 49, false, owner) {
+statsDialog::statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner const* owner) : lobbyDlg(archive, 49, false, owner) {
   showStatsPage(nullptr);
   show();
   // Placed once shown: showing anchors the dialog in the display's middle.
@@ -343,7 +344,7 @@ constexpr displayChoice kDisplayChoices[] = {
 
 }  // namespace
 
-setDisplay::setDisplay(lobbyDialogOwner* owner, qSh::qSuitCase& archive) : lobbyDlg(archive, 29, false, owner) {
+setDisplay::setDisplay(lobbyDialogOwner const* owner, qSh::qSuitCase& archive) : lobbyDlg(archive, 29, false, owner) {
   qSh::qDisplay& display = *qSh::qApp::display;
   uint32_t full = display.getAvailRezBits(qSh::qDisplay::fullScreen);
   uint32_t window = display.getAvailRezBits(qSh::qDisplay::windowed);
@@ -444,9 +445,9 @@ bool progBar::render(qSh::qBitmap& target, qSh::qPoint<short> const& origin, qSh
   return true;
 }
 
-dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, downloadCanceller& canceller, qSh::qSuitCase& archive,
-                       std::string const* text)
-    : lobbyDlg(archive, 30, false, owner), bar_(new progBar(total, this)), canceller_(canceller), total_(total) {
+dlProgress::dlProgress(uint32_t total, lobbyDialogOwner const* owner, std::function<void()> cancel,
+                       qSh::qSuitCase& archive, std::string const* text)
+    : lobbyDlg(archive, 30, false, owner), bar_(new progBar(total, this)), cancel_(std::move(cancel)), total_(total) {
   if (text)
     if (qSh::qCtl* message = getCtl(kText)) message->setText(text->c_str());
   show();
@@ -455,10 +456,11 @@ dlProgress::dlProgress(uint32_t total, lobbyDialogOwner* owner, downloadCancelle
 bool dlProgress::handleCtlEvent(qSh::qCtl* sender, int code) {
   noteActivity();
   if (!sender || sender->getId() != kCancel || code != kClicked) return true;
-  // The canceller lives as long as the owner; the dialog is gone after close.
-  downloadCanceller* canceller = owner_ ? &canceller_ : nullptr;
+  // The cancel serves as long as the owner lives; the dialog is gone after
+  // close.
+  std::function<void()> cancel = owner_ ? cancel_ : nullptr;
   close();
-  if (canceller) canceller->cancelDownload();
+  if (cancel) cancel();
   return true;
 }
 
@@ -479,7 +481,7 @@ void dlProgress::setTotal(uint32_t bytes) {
 
 // ------------------------------------------------------------ players
 
-findUserDlg::findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner* owner)
+findUserDlg::findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner const* owner)
     : lobbyDlg(archive, 32, false, owner), join_(join) {
   if (join_) {
     setText("Name of Player to Join");
@@ -501,7 +503,7 @@ bool findUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-foundUserDlg::foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const* message,
+foundUserDlg::foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const* message,
                            std::string const* player)
     : lobbyDlg(archive, 31, false, owner), player_(player ? *player : ""), havePlayer_(player != nullptr) {
   if (message)
@@ -522,7 +524,7 @@ bool foundUserDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-statsGetNameDlg::statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& game)
+statsGetNameDlg::statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& game)
     : lobbyDlg(archive, 48, false, owner), game_(game) {
   limitField(*this, kName);
   enable(kGetStats, false);
@@ -544,7 +546,8 @@ bool statsGetNameDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-listPlayersDlg::listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 34, false, owner) {
+listPlayersDlg::listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner)
+    : lobbyDlg(archive, 34, false, owner) {
   enable(kJoin, false);
   enable(kObserve, false);
   show();
@@ -602,7 +605,7 @@ bool listPlayersDlg::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-aboutBox::aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner* owner) : lobbyDlg(archive, 18, true, owner) {
+aboutBox::aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner const* owner) : lobbyDlg(archive, 18, true, owner) {
   qSh::qModule::qVersion v = qSh::qApp::app->getAppModule()->getVersion();
   if (qSh::qCtl* text = getCtl(kText)) {
     std::string shown = text->getText() ? text->getText() : "";
@@ -624,7 +627,7 @@ bool aboutBox::handleCtlEvent(qSh::qCtl* sender, int code) {
 
 // ------------------------------------------------------------ settings and help
 
-chatPref::chatPref(qSh::qSuitCase& archive, lobbyDialogOwner* owner, chatPrefOptions const& options)
+chatPref::chatPref(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, chatPrefOptions const& options)
     : lobbyDlg(archive, 23, false, owner), options_(options) {
   for (auto [id, shown, value] : {std::tuple{kObserver, options.showObserver, options.observer},
                                   std::tuple{kTable, options.showTable, options.table}})
@@ -666,7 +669,7 @@ bool chatPref::handleCtlEvent(qSh::qCtl* sender, int code) {
   return true;
 }
 
-helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner* owner, int topic)
+helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner const* owner, int topic)
     : lobbyDlg(archive, 36, false, owner) {
   arrange();
   open(path, topic);

@@ -5,15 +5,14 @@
 // transfers) and the settings, help and statistics dialogs. Each is built
 // from the lobby's dialog archive, anchored to the display and shown; the
 // lobby connection object keeps a list of them and closes them when it goes.
-// The dialogs call back only through lobbyDialogOwner, which that object
-// implements; the download dialog's cancel goes to the downloads
-// (downloadCanceller).
+// The dialogs call back only through the lobbyDialogOwner that object
+// gives them; the download dialog's cancel goes to the downloads.
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "gameInfo.h"
-#include "lobbyLink.h"
 #include "qDialog.h"
 #include "qStaticCtl.h"
 
@@ -23,51 +22,38 @@ class qSuitCase;
 
 namespace lobbyClientNS {
 
-class lobbyDlg;
+class openDialogs;
 
 // What the dialogs need of the lobby connection that owns them: the list
-// of open dialogs, the state they show, and where the player's answers go.
-// Every handler starts by noting the player's activity; sendToLobby sends
-// nothing without a connection.
-class lobbyDialogOwner : public lobbySender,
-                         public activityTracker,
-                         public playerName,
-                         public statsOpener,
-                         public textShower,
-                         public programExit {
- public:
-  // A dialog registers when made and unregisters when deleted.
-  virtual void registerDialog(lobbyDlg* dialog) = 0;
-  virtual void unregisterDialog(lobbyDlg* dialog) = 0;
-
+// of open dialogs (each registers there when made and unregisters when
+// deleted; every handler starts by noting the player's activity there),
+// the state they show, and where the player's answers go. sendToLobby
+// sends nothing without a connection.
+struct lobbyDialogOwner {
+  openDialogs& dialogs;
+  std::function<bool()> connected;
+  std::function<void(int id, void const* record)> sendToLobby;
   // The state the dialogs read.
-  virtual int chatMode() const = 0;
-
+  std::function<std::string const&()> userName;
+  std::function<int()> chatMode;
+  // The player's statistics for the game; with no player named, a dialog
+  // asks for one.
+  std::function<void(std::string const& game, std::string const& player)> showStats;
+  std::function<void(std::string const&)> showText;
+  std::function<void()> quit;
   // The answers.
-  virtual void createGroup(std::string const& name, bool isPrivate, int capacity) = 0;
-  virtual void answerJoinRequest(std::string const& group, std::string const& user, bool yes) = 0;
-  virtual void joinPlayer(std::string const& name, bool join, bool observe) = 0;
-  virtual void sendChatMode(int mode) = 0;
-  virtual void sendConfirmation(std::string const& text) = 0;
+  std::function<void(std::string const& name, bool isPrivate, int capacity)> createGroup;
+  std::function<void(std::string const& group, std::string const& user, bool yes)> answerJoinRequest;
+  std::function<void(std::string const& name, bool join, bool observe)> joinPlayer;
+  std::function<void(int mode)> sendChatMode;
+  std::function<void(std::string const& text)> sendConfirmation;
   // The lobby connects again shortly.
-  virtual void reconnectSoon() = 0;
-
- protected:
-  ~lobbyDialogOwner() = default;
-};
-
-// Where the download dialog's cancel goes: the downloads themselves.
-class downloadCanceller {
- public:
-  virtual void cancelDownload() = 0;
-
- protected:
-  ~downloadCanceller() = default;
+  std::function<void()> reconnectSoon;
 };
 
 class lobbyDlg : public qSh::qDialog2 {
  public:
-  lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner* owner);
+  lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwner const* owner);
   ~lobbyDlg() override;
   // The owner went first: the dialog forgets it.
   void forgetOwner() { owner_ = nullptr; }
@@ -80,21 +66,21 @@ class lobbyDlg : public qSh::qDialog2 {
   void close();
   std::string fieldText(unsigned long id);
   void enable(unsigned long id, bool on);
-  lobbyDialogOwner* owner_;
+  lobbyDialogOwner const* owner_;
 };
 
 class createGroup : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 42, kName = 58, kMaxMembers = 75, kPrivate = 106, kCreate = 41, kCancel = 32 };
-  createGroup(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  createGroup(qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
 class askJoinGroup : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 59, kText = 138, kYes = 143, kNo = 84 };
-  askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& user,
-               std::string const& group);
+  askJoinGroup(std::string const& shownName, qSh::qSuitCase& archive, lobbyDialogOwner const* owner,
+               std::string const& user, std::string const& group);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -104,7 +90,7 @@ class askJoinGroup : public lobbyDlg {
 class findUserDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 52, kName = 81, kFind = 50, kCancel = 32 };
-  findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  findUserDlg(bool join, qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -114,7 +100,8 @@ class findUserDlg : public lobbyDlg {
 class foundUserDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 51, kMessage = 9, kJoin = 7, kDone = 3 };
-  foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const* message, std::string const* player);
+  foundUserDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const* message,
+               std::string const* player);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -125,7 +112,7 @@ class foundUserDlg : public lobbyDlg {
 class statsGetNameDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 134, kName = 81, kGetStats = 4, kCancel = 32 };
-  statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& game);
+  statsGetNameDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& game);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
  private:
@@ -135,7 +122,7 @@ class statsGetNameDlg : public lobbyDlg {
 class listPlayersDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 60, kList = 73, kObserve = 85, kJoin = 67, kDone = 47 };
-  listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  listPlayersDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The server's text, cut into list lines.
   void fillPlayerList(std::string const& text);
@@ -149,7 +136,7 @@ class listPlayersDlg : public lobbyDlg {
 class aboutBox : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 23, kText = 1, kOk = 92 };
-  aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  aboutBox(qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -157,7 +144,7 @@ class aboutBox : public lobbyDlg {
 class askRejoinDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 26, kText = 2, kYes = 8, kNo = 6 };
-  askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& reservation,
+  askRejoinDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& reservation,
                std::string const& game, std::string const& place);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 
@@ -170,7 +157,7 @@ class askRejoinDlg : public lobbyDlg {
 class askReconnectDlg : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 25, kGame = 8, kLobby = 5, kExit = 6 };
-  askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  askReconnectDlg(qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -180,7 +167,7 @@ class askReconnectDlg : public lobbyDlg {
 class tellMigrateDlg : public lobbyDlg {
  public:
   enum : unsigned long { kAskMigrate = 24, kMigrate = 78, kText = 80, kOk = 79 };
-  tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  tellMigrateDlg(bool scheduled, qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -189,7 +176,7 @@ class tellMigrateDlg : public lobbyDlg {
 class getConfirmation : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 39, kPrompt = 76, kText = 38, kOk = 92, kQuit = 68 };
-  getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner* owner, std::string const& prompt);
+  getConfirmation(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, std::string const& prompt);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
 };
 
@@ -199,7 +186,7 @@ class statsDialog : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 135, kPage = 10, kDone = 47 };
   static constexpr char kWaiting[] = "<html>\n<body>\n<p>Loading statistics, please wait.</p>\n</body>\n</html>";
-  statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner* owner);
+  statsDialog(qSh::qSuitCase& archive, lobbyDialogOwner const* owner);
   ~statsDialog() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   bool validateResize(qSh::qSize<short> const& size) override;
@@ -216,7 +203,7 @@ class setDisplay : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 44, kWindow640 = 141, kWindow800 = 142, kWindow1024 = 140, kFull640 = 55,
                          kFull800 = 56, kFull1024 = 54, kOk = 92, kCancel = 32 };
-  setDisplay(lobbyDialogOwner* owner, qSh::qSuitCase& archive);
+  setDisplay(lobbyDialogOwner const* owner, qSh::qSuitCase& archive);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // The screen mode and size code of the chosen radio; the current ones
   // when none is chosen.
@@ -246,8 +233,8 @@ class progBar : public qSh::qUserCtl {
 class dlProgress : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 46, kBar = 107, kText = 124, kCancel = 32, kMessage = 45 };
-  // Cancel goes to `canceller`, which lives as long as the owner does.
-  dlProgress(uint32_t total, lobbyDialogOwner* owner, downloadCanceller& canceller, qSh::qSuitCase& archive,
+  // Cancel calls `cancel`, which serves as long as the owner lives.
+  dlProgress(uint32_t total, lobbyDialogOwner const* owner, std::function<void()> cancel, qSh::qSuitCase& archive,
              std::string const* text);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   void showReceived(uint32_t bytes);
@@ -257,7 +244,7 @@ class dlProgress : public lobbyDlg {
 
  private:
   progBar* bar_;
-  downloadCanceller& canceller_;
+  std::function<void()> cancel_;
   uint32_t total_;
 };
 
@@ -274,7 +261,7 @@ class chatPref : public lobbyDlg {
  public:
   enum : unsigned long { kDialog = 35, kBlock = 28, kFilter = 49, kRaw = 110, kObserver = 86, kTable = 33, kOk = 92,
                          kCancel = 32 };
-  chatPref(qSh::qSuitCase& archive, lobbyDialogOwner* owner, chatPrefOptions const& options = {});
+  chatPref(qSh::qSuitCase& archive, lobbyDialogOwner const* owner, chatPrefOptions const& options = {});
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // 0 block, 2 raw, 1 filter (also with nothing selected).
   int chosenMode();
@@ -290,7 +277,7 @@ class helpDialog : public lobbyDlg {
   enum : unsigned long { kDialog = 63, kBack = 27, kForward = 53, kSearch = 117, kDone = 47, kPage = 64 };
   static constexpr char kLobbyHelp[] = "Lobby/LobbyHelp.SUI";
   // The help file opens at its entry `topic` (0: its first page).
-  helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner* owner, int topic = 0);
+  helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDialogOwner const* owner, int topic = 0);
   ~helpDialog() override;
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
   // Opens another help file in the open dialog.

@@ -257,13 +257,13 @@ TEST_F(HostingTest, TheGamesDialogServicesOpenTheLobbysDialogs) {
   info.showStatsAlt(false, nullptr, nullptr);
   EXPECT_EQ(lobby->openDialog<statsDialog>(), nullptr);
 
-  gameServicesOwner* kept = std::exchange(shell().gameServices, nullptr);
+  Client* kept = std::exchange(shell().client, nullptr);
   EXPECT_EQ(info.showDisplayDialog(true), 0);
   EXPECT_EQ(info.showHelp(true, nullptr, 0), 0);
   info.showStats(true, "ann", "Test Game");
   info.showChatPrefs(true, true, true, nullptr);
   EXPECT_TRUE(lobby->dialogs().empty());
-  shell().gameServices = kept;
+  shell().client = kept;
 }
 
 // The chat preferences a game asks for: its options shown with their

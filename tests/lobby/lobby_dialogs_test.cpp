@@ -265,7 +265,7 @@ TEST_F(LobbyDialogsTest, AKeptSeatIsOfferedWithItsPlaceAndGame) {
 TEST_F(LobbyDialogsTest, ReconnectingToTheLobbyForgetsTheSeat) {
   logIn();
   keptReservation() = "R17";
-  auto* question = new askReconnectDlg(*lobbyDialogSuitcase(), client());
+  auto* question = new askReconnectDlg(*lobbyDialogSuitcase(), client()->dialogOwner());
   click(*question, askReconnectDlg::kLobby);
   EXPECT_EQ(client()->openDialog<askReconnectDlg>(), nullptr);
   EXPECT_EQ(keptReservation(), "");
@@ -442,9 +442,11 @@ INSTANTIATE_TEST_SUITE_P(
                      LobbyRejoinSeat seat{"R17", "Vantrel Slots", "machine 8119"};
                      client()->onMessage(msgid::LobbyRejoinSeat, &seat, nullptr, 0);
                    }},
-        dialogCase{"dialog_reconnect", [] { new askReconnectDlg(*lobbyDialogSuitcase(), client()); }},
-        dialogCase{"dialog_migrate", [] { new tellMigrateDlg(false, *lobbyDialogSuitcase(), client()); }},
-        dialogCase{"dialog_migrate_scheduled", [] { new tellMigrateDlg(true, *lobbyDialogSuitcase(), client()); }},
+        dialogCase{"dialog_reconnect", [] { new askReconnectDlg(*lobbyDialogSuitcase(), client()->dialogOwner()); }},
+        dialogCase{"dialog_migrate",
+                   [] { new tellMigrateDlg(false, *lobbyDialogSuitcase(), client()->dialogOwner()); }},
+        dialogCase{"dialog_migrate_scheduled",
+                   [] { new tellMigrateDlg(true, *lobbyDialogSuitcase(), client()->dialogOwner()); }},
         dialogCase{"dialog_statistics", [] { client()->showStats("Vantrel Slots", "ann"); }, false},
         dialogCase{"dialog_confirmation",
                    [] {
