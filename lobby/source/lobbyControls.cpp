@@ -188,16 +188,16 @@ void lobbyControls::buildControls() {
     input(kLobbyInput, 10);
     label(kGroupInputLabel, 9, 4);
     input(kGroupInput, 10);
-    textButton(kGroupSend, 10, "Send");
-    textButton(kLobbySend, 10, "Send");
+    textButton(kGroupSend, 12, "Send");
+    textButton(kLobbySend, 11, "Send");
     label(kLobbyPaneLabel, 7, 1);
-    pane(kLobbyPane, 10, cChatQueue::kLobbyLines, lobbyQueue_);
+    pane(kLobbyPane, 17, cChatQueue::kLobbyLines, lobbyQueue_);
     label(kGroupPaneLabel, 7, 3);
-    pane(kGroupPane, 10, cChatQueue::kGroupLines, groupQueue_);
+    pane(kGroupPane, 17, cChatQueue::kGroupLines, groupQueue_);
     label(kPlayersLabel, 8, 45);
-    list(kPlayers, 10);
+    list(kPlayers, 7);
     label(kGroupsLabel, 8, 0);
-    list(kGroups, 10);
+    list(kGroups, 7);
     pictureButton(kCreateGroup, 14, 27);
     pictureButton(kJoinGroup, 15, 31);
     pictureButton(kLeaveGroup, 15, 35);
@@ -352,7 +352,7 @@ void lobbyControls::layoutChat(short W, short H) {
     placeLabel(label(kGroupInputLabel), 174, yg + 1);
     placeFrame(frame(kGroupInputFrame), 174, yg + h999, width, inputStrip + 24);
     place(control(kGroupInput), 174, yg + h999 + inputStrip, W - 425, 24);
-    place(control(kGroupSend), W - 252, yg + h999 + inputStrip + 1, 56, 22);
+    place(control(kGroupSend), W - 252, yg + h999 + inputStrip + 1, 60, 22);
   }
   short strip = stripHeight(kLobbyPaneFrame), h1104 = labelHeight(kLobbyPaneLabel);
   placeLabel(label(kLobbyPaneLabel), 174, y0 + 1);
@@ -362,7 +362,7 @@ void lobbyControls::layoutChat(short W, short H) {
   placeLabel(label(kLobbyLabel), 174, H - 91);
   placeFrame(frame(kLobbyInputFrame), 174, H - 92 + h1100, width, inputStrip + 24);
   place(control(kLobbyInput), 174, H - 92 + h1100 + inputStrip, W - 425, 24);
-  place(control(kLobbySend), W - 252, H - 92 + h1100 + inputStrip + 1, 56, 22);
+  place(control(kLobbySend), W - 252, H - 92 + h1100 + inputStrip + 1, 60, 22);
 }
 
 void lobbyControls::layoutLists(short H) {

@@ -55,6 +55,12 @@ class LobbyScreenTest : public LobbyProgramTest {
     chat("evelyn", "anyone for a group game? 8-)");
     chat("fatima", "<font color=\"#00C0FF\">blue is my lucky colour</font> :-P");
   }
+  // The window's layer of the id on the display, or null.
+  static qSh::qLayer* layer(unsigned long id) {
+    for (qSh::qLayer* shown = qSh::qApp::display->getFirst(); shown; shown = shown->getNext())
+      if (shown->getId() == id) return shown;
+    return nullptr;
+  }
   static void expectScreen(char const* name) {
     qSh::qApp::display->update();
     auto const& display = static_cast<qSh::headlessDisplay const&>(*qSh::qApp::display);
@@ -98,6 +104,44 @@ TEST_F(LobbyScreenTest, LobbyWithGroupChatAt800x600) {
   expectScreen("lobby_window_800_group");
 }
 
+// Online every control of the window stands at its own priority, over the
+// frames and under the pop-ups as the window's table has it, and both Send
+// buttons are 60 x 22.
+TEST_F(LobbyScreenTest, OnlineEveryControlStandsAtItsPriority) {
+  logIn("ann", "2");
+  fillTheLobby();
+  joinHighRollers();
+  run(20);
+  struct standing {
+    unsigned long id;
+    short priority;
+  };
+  standing const table[] = {
+      {lobbyControls::kLobbyInput, 10},      {lobbyControls::kGroupInput, 10},       {lobbyControls::kLobbyPane, 17},
+      {lobbyControls::kGroupPane, 17},       {lobbyControls::kPlayers, 7},           {lobbyControls::kGroups, 7},
+      {lobbyControls::kLobbySend, 11},       {lobbyControls::kGroupSend, 12},        {lobbyControls::kCreateGroup, 14},
+      {lobbyControls::kJoinGroup, 15},       {lobbyControls::kLeaveGroup, 15},       {lobbyControls::kGroupMembers, 16},
+      {lobbyControls::kPageUp, 2204},        {lobbyControls::kPageDown, 2205},       {lobbyControls::kGameMenu, 13},
+      {lobbyControls::kPlayerMenu, 13},      {lobbyControls::kOptionsMenu, 13},      {lobbyControls::kHelpMenu, 13},
+      {lobbyControls::kLobbyLabel, 9},       {lobbyControls::kGroupInputLabel, 9},   {lobbyControls::kLobbyPaneLabel, 7},
+      {lobbyControls::kGroupPaneLabel, 7},   {lobbyControls::kPlayersLabel, 8},      {lobbyControls::kGroupsLabel, 8},
+      {lobbyControls::kGameAreaLabel, 7},    {lobbyControls::kGameAreaFrame, 20},    {lobbyControls::kPlayersFrame, 9},
+      {lobbyControls::kGroupPaneFrame, 9},   {lobbyControls::kGroupInputFrame, 9},   {lobbyControls::kLobbyPaneFrame, 9},
+      {lobbyControls::kLobbyInputFrame, 9},  {lobbyControls::kGroupsFrame, 9},
+  };
+  for (standing const& s : table) {
+    qSh::qLayer* shown = layer(s.id);
+    ASSERT_NE(shown, nullptr) << s.id;
+    EXPECT_EQ(shown->getPriority(), s.priority) << s.id;
+  }
+  for (unsigned long send : {lobbyControls::kLobbySend, lobbyControls::kGroupSend}) {
+    qSh::qRect<short> at = layer(send)->getBounds();
+    EXPECT_EQ(at.width(), 60) << send;
+    EXPECT_EQ(at.height(), 22) << send;
+    EXPECT_EQ(at.left(), 800 - 252) << send;
+  }
+}
+
 // Stand-alone there is nobody to chat with: no input lines, chat panes,
 // lists, group buttons, their labels and frames, and no Player menu; the
 // chat preferences are greyed out and the game list spans the window.
@@ -106,11 +150,6 @@ TEST_F(LobbyScreenTest, StandAloneTheWindowHoldsTheGamesAlone) {
   start("/u=ann /s");
   ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
   run(20);
-  auto layer = [](unsigned long id) {
-    for (qSh::qLayer* shown = qSh::qApp::display->getFirst(); shown; shown = shown->getNext())
-      if (shown->getId() == id) return shown;
-    return static_cast<qSh::qLayer*>(nullptr);
-  };
   for (unsigned long absent :
        {lobbyControls::kLobbyInput, lobbyControls::kGroupInput, lobbyControls::kLobbyPane, lobbyControls::kGroupPane,
         lobbyControls::kPlayers, lobbyControls::kGroups, lobbyControls::kLobbySend, lobbyControls::kGroupSend,
