@@ -254,11 +254,20 @@ namespace {
 // and every line after it would cost as much to draw as the widened page.
 constexpr std::size_t kLongestRun = 32;
 
-// The markup with a blank put into every run of more than kLongestRun
-// visible characters, so that the pane can break it. Tags are passed whole
-// (a picture counts as one character), an entity counts as one character,
-// and so does a whole UTF-8 sequence.
-std::string withBreakableRuns(std::string_view markup) {
+// The framework's text is Latin-1, one byte to a character and a glyph.
+// Bytes 0x80 to 0x9F stand for no character there: the fonts draw three of
+// them as signs of the framework's own (one of them the word "Ctrl") and
+// the others as nothing. A chat line shows each as '?', as the framework
+// shows a character it has no byte for.
+bool isControlByte(char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; }
+
+// The markup as the pane draws it: each control byte shown as '?', and a
+// blank put into every run of more than kLongestRun visible characters, so
+// that the pane can break it. Tags are passed whole (a picture counts as
+// one character), an entity counts as one character, and so does every
+// other byte: a UTF-8 sequence, well-formed or not, is as many characters
+// as it has bytes, as the pane draws it.
+std::string asDrawn(std::string_view markup) {
   std::string out;
   out.reserve(markup.size() + markup.size() / kLongestRun);
   std::size_t run = 0;  // visible characters since the last blank
@@ -267,8 +276,7 @@ std::string withBreakableRuns(std::string_view markup) {
     std::size_t end = at + 1;
     if (c == '<') end = std::min(markup.find('>', at), markup.size() - 1) + 1;
     if (c == '&') end = entityEnd(markup, at);
-    while (end < markup.size() && (static_cast<unsigned char>(markup[end]) & 0xC0) == 0x80) ++end;
-    std::string_view piece = markup.substr(at, end - at);
+    std::string_view piece = isControlByte(c) ? "?" : markup.substr(at, end - at);
     bool counts = !isBlank(c) && (c != '<' || startsWithNoCase(piece, 1, "img"));
     if (counts && run == kLongestRun) {
       out += ' ';
@@ -295,7 +303,7 @@ std::string chatLineMarkup(std::string_view sender, std::string_view text, uint3
   if (!sender.empty()) line = colourTag(colour ? colour : 0x0000FF) + escapeHtml(sender) + ": </FONT>";
   std::string message = colour ? colourTag(colour) + std::string(text) + "</FONT>" : std::string(text);
   message += "<resetText>";
-  return withBreakableRuns(line + withEmoticonPictures(message)) + "<br>";
+  return asDrawn(line + withEmoticonPictures(message)) + "<br>";
 }
 
 }  // namespace lobbyClientNS

@@ -51,6 +51,9 @@ std::string escapeHtml(std::string_view text);
 // A chat line as the pane shows it: the sender in the colour (blue when the
 // line has none) followed by ": ", then the message in the colour, then a
 // line break. colour is 24-bit RGB, 0 for none; text is already sanitised.
+// The bytes 0x80 to 0x9F, no character of the framework's Latin-1 text,
+// show as '?', and no more than 32 characters (a byte, an entity or a
+// picture each) stand without a blank between them.
 std::string chatLineMarkup(std::string_view sender, std::string_view text, uint32_t colour);
 
 }  // namespace lobbyClientNS

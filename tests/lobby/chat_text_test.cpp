@@ -133,30 +133,51 @@ TEST(ChatText, LinesCarryTheSenderInTheirColour) {
 }
 
 // The pane never splits a word: a line gets a blank after every 32 visible
-// characters without one (an entity, a picture and a UTF-8 character count
-// one each, tags none), so no line widens the page past a short word.
+// characters without one (a byte, an entity and a picture count one each,
+// tags none), so no line widens the page past a short word. The pane draws
+// the framework's Latin-1 text byte by byte: a UTF-8 character is as many
+// characters as it has bytes, and the bytes 0x80 to 0x9F, no character
+// there, show as '?'.
 TEST(ChatText, LongWordsGetABlankEvery32Characters) {
-  std::string const a32(32, 'a'), euro = "\xE2\x82\xAC";
+  std::string const a32(32, 'a'), q32(32, '?');
   auto shown = [](std::string const& text) {
     std::string line = chatLineMarkup("", sanitiseChatText(text), 0);
     return line.substr(0, line.size() - std::string("<resetText><br>").size());
   };
-  sanitiseCase const cases[] = {
-      {"", ""},
-      {"short words stay as they are", "short words stay as they are"},
+  struct runCase {
+    char const* label;
+    std::string typed, shown;
   };
-  for (sanitiseCase const& c : cases) EXPECT_EQ(shown(c.typed), c.markup) << c.typed;
-  EXPECT_EQ(shown(a32), a32);
-  EXPECT_EQ(shown(a32 + "b"), a32 + " b");
-  EXPECT_EQ(shown(a32 + " " + a32 + "b"), a32 + " " + a32 + " b");
-  EXPECT_EQ(shown(repeated(euro, 33)), repeated(euro, 32) + " " + euro);
-  EXPECT_EQ(shown(repeated("<", 33)), repeated("&lt;", 32) + " &lt;");
-  EXPECT_EQ(shown(repeated(":)", 33)), repeated("<img src=\"smiley0\">", 32) + " <img src=\"smiley0\">");
-  EXPECT_EQ(shown("<b>" + a32 + "</b>b"), "<b>" + a32 + "</b> b");
+  runCase const cases[] = {
+      {"nothing", "", ""},
+      {"short words", "short words stay as they are", "short words stay as they are"},
+      {"32 letters", a32, a32},
+      {"33 letters", a32 + "b", a32 + " b"},
+      {"a blank starts the count again", a32 + " " + a32 + "b", a32 + " " + a32 + " b"},
+      {"entities", repeated("<", 33), repeated("&lt;", 32) + " &lt;"},
+      {"pictures", repeated(":)", 33), repeated("<img src=\"smiley0\">", 32) + " <img src=\"smiley0\">"},
+      {"tags count nothing", "<b>" + a32 + "</b>b", "<b>" + a32 + "</b> b"},
+      {"Latin-1 letters", repeated("\xE9", 33), repeated("\xE9", 32) + " \xE9"},
+      {"a well-formed UTF-8 character", repeated("\xC3\xA9", 17), repeated("\xC3\xA9", 16) + " \xC3\xA9"},
+      {"a euro sign in UTF-8", repeated("\xE2\x82\xAC", 11), repeated("\xE2?\xAC", 10) + "\xE2? \xAC"},
+      {"stray continuation bytes after a letter", "<b><i>W" + std::string(505, '\x82'),
+       "<b><i>W" + std::string(31, '?') + repeated(" " + q32, 14) + " " + std::string(26, '?') + "</i></b>"},
+      {"0xBF runs", "W" + std::string(40, '\xBF'), "W" + repeated("\xBF", 31) + " " + repeated("\xBF", 9)},
+      {"broken four-byte leads", repeated("\xF0\x82\x82\x82", 9),
+       repeated("\xF0???", 8) + " \xF0???"},
+      {"every control byte", std::string("\x80\x81\x82\x8F\x9F\x7F\xA0"), "?????\x7F\xA0"},
+  };
+  for (runCase const& c : cases) EXPECT_EQ(shown(c.typed), c.shown) << c.label;
   // The hostile line: 8 tags pass, the rest show as text, broken up.
   std::string hostile = shown(repeated("<i><b>", 10000));
   std::string const firstRun = repeated("<i><b>", 4) + repeated("&lt;i&gt;&lt;b&gt;", 5) + "&lt;i";
   EXPECT_EQ(hostile.substr(0, firstRun.size() + 1), firstRun + " ");
+}
+
+// A sender's name is drawn as the message is.
+TEST(ChatText, SendersShowAsDrawnToo) {
+  EXPECT_EQ(chatLineMarkup("\x82" + std::string(40, 'a'), "x", 0),
+            "<FONT COLOR=\"#0000FF\">?" + std::string(31, 'a') + " " + std::string(9, 'a') + ": </FONT>x<resetText><br>");
 }
 
 }  // namespace
