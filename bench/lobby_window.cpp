@@ -1,14 +1,16 @@
-// The lobby window on the headless display, logged in stand-alone: a chat
-// line appended to a full pane (each line is one markup insertion; every
-// half limit of lines the pane drops the lines it no longer keeps), at pane
-// limits of 50, 500 and 5000 lines, beside the same full page set and laid
-// out from scratch; a flood of hostile chat lines after few and after many
-// lines; a long line of ordinary words, of one word and of nested tags;
-// and a game list of 50 and of 500 entries laid out whole and paged
-// one page down. A chat line should cost the same at every limit, far below
-// the page from scratch, and fault in no fresh memory (the "faults" counter:
-// page faults per line); a hostile line should not cost more after more
-// lines; the layout grows with the entries it places.
+// The lobby window on the headless display, logged in online to the
+// in-process lobby server through the online stand-in the tests use: a
+// chat line appended to a full pane (each line is one markup insertion;
+// every half limit of lines the pane drops the lines it no longer keeps),
+// at pane limits of 50, 500 and 5000 lines, beside the same full page set
+// and laid out from scratch; a flood of hostile chat lines after few and
+// after many lines; lines of one length by their shape, ordinary words
+// against hostile bytes, emoticons, markup and long words, each posted
+// onto a pane full of its own kind; and a game list of 50 and of 500
+// entries laid out whole and paged one page down. The "faults" counter is
+// page faults per line. A case that cannot run says why and the others go
+// on; no case fits a complexity, since the benchmark library crashes when
+// every run of a fitted case was skipped.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -25,6 +27,7 @@
 #include "lobbyClient.h"
 #include "lobbyControls.h"
 #include "messageRecords.h"
+#include "online_transport.h"
 #include "qApp.h"
 #include "qDisplay.h"
 #include "shell.h"
@@ -44,7 +47,18 @@ bool runUntil(Done done, uint32_t ms = 20000) {
   return done();
 }
 
-lobbyControls& window() { return *shell().client->window(); }
+// The lobby window, or null when the lobby has none.
+lobbyControls* window() {
+  Client* client = shell().client;
+  return client ? client->window() : nullptr;
+}
+constexpr char kNoWindow[] = "the lobby has no window";
+
+// The lobby chat pane of the window, or null when there is none.
+chatPaneCtl* lobbyPane() {
+  return window() ? dynamic_cast<chatPaneCtl*>(window()->control(lobbyControls::kLobbyPane)) : nullptr;
+}
+constexpr char kNoPane[] = "the lobby window has no chat pane";
 
 long pageFaults() {
   rusage usage{};
@@ -54,47 +68,51 @@ long pageFaults() {
 
 constexpr char kChatLine[] = "evening all, who is on Vantrel Slots tonight? :-) <b>three sevens</b> again";
 
-// A queue of the limit on the lobby pane, full and drawn.
+// A queue of the limit on the lobby pane, full of the line and drawn.
 struct fullPane {
-  chatPaneCtl* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
   cChatQueue queue;
-  explicit fullPane(int limit) : queue(pane, limit) {
-    for (int n = 0; n < limit; ++n) queue.postLine("bob", kChatLine, 0);
+  fullPane(chatPaneCtl* pane, int limit, std::string const& line = kChatLine) : queue(pane, limit) {
+    for (int n = 0; n < limit; ++n) queue.postLine("bob", line, 0);
     qSh::qApp::display->update();
   }
 };
 
 void BM_ChatLineOnAFullPane(benchmark::State& state) {
   int limit = int(state.range(0));
-  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
-  fullPane full(limit);
+  chatPaneCtl* pane = lobbyPane();
+  if (!pane) return state.SkipWithError(kNoPane);
+  fullPane full(pane, limit);
   long faults = pageFaults();
   for (auto _ : state) {
     full.queue.postLine("carla", kChatLine, 0);
     qSh::qApp::display->update();
   }
   state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
-  state.SetComplexityN(limit);
 }
 
 // The reference: the page of a full pane set again and drawn.
 void BM_ChatPageFromScratch(benchmark::State& state) {
   int limit = int(state.range(0));
-  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
-  fullPane full(limit);
-  std::string page = full.pane->getText();
+  chatPaneCtl* pane = lobbyPane();
+  if (!pane) return state.SkipWithError(kNoPane);
+  fullPane full(pane, limit);
+  std::string page = pane->getText();
   long faults = pageFaults();
   for (auto _ : state) {
-    full.pane->setText(page.c_str());
+    pane->setText(page.c_str());
     qSh::qApp::display->update();
   }
   state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
-std::string repeated(std::string const& piece, int times) {
+std::string repeated(std::string const& piece, std::size_t times) {
   std::string text;
-  for (int n = 0; n < times; ++n) text += piece;
+  for (std::size_t n = 0; n < times; ++n) text += piece;
   return text;
+}
+// The piece repeated to fill a line of the length.
+std::string filled(std::string const& piece, std::size_t length) {
+  return repeated(piece, length / piece.size() + 1).substr(0, length);
 }
 
 // A hostile flood at the lobby server's rate: a burst of five lines, then
@@ -102,11 +120,10 @@ std::string repeated(std::string const& piece, int times) {
 // each line the longest a chat record carries with the worst markup: 64 KB
 // of nested bold, a line at the caps with a picture or a tag in every few
 // bytes, 64 KB of emoticons. Arg: the lines that came before the measured
-// ones; the time per line must not grow with it, and stays near that of an
-// ordinary line (BM_ChatLineOnAFullPane).
+// ones; the time per line must not grow with it.
 void BM_HostileChatFlood(benchmark::State& state) {
-  auto* pane = dynamic_cast<chatPaneCtl*>(window().control(lobbyControls::kLobbyPane));
-  if (!pane) return state.SkipWithError("the lobby window has no chat pane");
+  chatPaneCtl* pane = lobbyPane();
+  if (!pane) return state.SkipWithError(kNoPane);
   std::vector<std::string> const hostile = {repeated("<b>", 65534 / 3), repeated("<b>", 7) + repeated("<i>:)</i>", 56),
                                             repeated(":)", 65534 / 2)};
   cChatQueue queue(pane, cChatQueue::kLobbyLines);
@@ -123,17 +140,43 @@ void BM_HostileChatFlood(benchmark::State& state) {
   state.counters["lines_before"] = double(state.range(0));
 }
 
-// One line of 60,000 bytes on a full pane of 50, by its shape: ordinary
-// words (0), one word without a break (1), "<i><b>" 10,000 times (2). The
-// pane shows the line's first 512 bytes; the hostile line must cost no
-// more than the ordinary ones, within a small factor.
-void BM_LongChatLine(benchmark::State& state) {
-  if (!window().control(lobbyControls::kLobbyPane)) return state.SkipWithError("the lobby window has no chat pane");
-  std::string const lines[] = {repeated("what a spin ", 5000), repeated("a", 60000), repeated("<i><b>", 10000)};
-  std::string const& line = lines[state.range(0)];
-  fullPane full(50);
+// Chat lines by their shape, each the 512 bytes a pane shows of a line
+// unless said: the ordinary words are the yardstick, and every other shape
+// must cost within a small factor of them. The hostile ones are bytes that
+// no character of the framework's text stands for (a UTF-8 continuation
+// byte, which the fonts draw as the framework's "Ctrl" sign, after a
+// letter; runs of another; a broken four-byte lead again and again), a
+// well-formed UTF-8 character made of such bytes, a word of the widest
+// letter, emoticon pictures and nested markup, and lines of 60,000 bytes
+// from a server that does not keep the caps.
+struct lineShape {
+  char const* label;
+  std::string text;
+};
+std::vector<lineShape> const& lineShapes() {
+  static std::vector<lineShape> const shapes = {
+      {"ordinary words", filled("what a spin ", 512)},
+      {"W then 0x82 x 505", "<b><i>W" + std::string(505, '\x82')},
+      {"W then 0xBF x 511", "W" + std::string(511, '\xBF')},
+      {"F0 82 82 82 x 128", repeated("\xF0\x82\x82\x82", 128)},
+      {"E2 82 82 x 170", repeated("\xE2\x82\x82", 170)},
+      {"W x 512", std::string(512, 'W')},
+      {"emoticons x 256", repeated(":)", 256)},
+      {"one word of 60,000 bytes", std::string(60000, 'a')},
+      {"ordinary words, 60,000 bytes", filled("what a spin ", 60000)},
+      {"<i><b> x 10,000", repeated("<i><b>", 10000)},
+  };
+  return shapes;
+}
+
+void BM_ChatLineByShape(benchmark::State& state) {
+  lineShape const& shape = lineShapes()[std::size_t(state.range(0))];
+  state.SetLabel(shape.label);
+  chatPaneCtl* pane = lobbyPane();
+  if (!pane) return state.SkipWithError(kNoPane);
+  fullPane full(pane, cChatQueue::kLobbyLines, shape.text);
   for (auto _ : state) {
-    full.queue.postLine("mallory", line, 0);
+    full.queue.postLine("mallory", shape.text, 0);
     qSh::qApp::display->update();
   }
 }
@@ -151,36 +194,38 @@ void deliverGames(int count) {
 }
 
 void BM_GameListLayout(benchmark::State& state) {
+  if (!window()) return state.SkipWithError(kNoWindow);
   deliverGames(int(state.range(0)));
   for (auto _ : state) {
-    window().layout();
+    window()->layout();
     qSh::qApp::display->update();
   }
-  state.SetComplexityN(state.range(0));
 }
 
 void BM_GameListPageDown(benchmark::State& state) {
+  if (!window()) return state.SkipWithError(kNoWindow);
   deliverGames(int(state.range(0)));
   for (auto _ : state) {
-    if (window().endIndex() >= window().entryCount()) {
+    if (window()->endIndex() >= window()->entryCount()) {
       state.PauseTiming();
-      window().scrollToEntry(0);
+      window()->scrollToEntry(0);
       state.ResumeTiming();
     }
-    window().pageDown();
+    window()->pageDown();
     qSh::qApp::display->update();
   }
-  state.SetComplexityN(state.range(0));
 }
 
 }  // namespace
 
-BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatPageFromScratch)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LongChatLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ChatLineByShape)
+    ->DenseRange(0, int(lineShapes().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   ::setenv("KESTOVAR_BACKEND", "headless", 1);
@@ -188,13 +233,14 @@ int main(int argc, char** argv) {
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);
   benchmark::Initialize(&argc, argv);
-  startLobby("/u=bench /s /q");  // no splash: straight to the lobby
+  startLobby("/u=bench /p=secret /o /q");  // no splash: straight to the lobby
+  online_test::registerOnlineLibrary();  // kept to the end of the program
   bool ready = runUntil([] {
     Client* client = shell().client;
     return client && client->loggedIn() && client->window() && client->window()->entryCount() > 0;
   });
   if (!ready) {
-    std::fprintf(stderr, "bench_lobby_window: the lobby did not log in stand-alone\n");
+    std::fprintf(stderr, "bench_lobby_window: the lobby did not log in online\n");
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
