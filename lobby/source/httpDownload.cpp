@@ -176,7 +176,6 @@ class hdlClient {
                          "running and restart the Lobby application.\n");
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, long(kMostRedirects));
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     // Chunked bodies are decoded here, so that a last chunk ends the file
@@ -190,6 +189,7 @@ class hdlClient {
     multi_ = multi;
     listing_ = kind_.listed ? phase::listing : phase::none;
     largest_ = listing_ == phase::listing ? kLongestListing : kind_.largest;
+    followRedirects(listing_ != phase::listing);
     curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? url_ + kListingSuffix : url_).c_str());
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy_);
     return std::nullopt;
@@ -269,6 +269,10 @@ class hdlClient {
     url_ = scheme + host_ + escapeAddressPath(path_);
   }
 
+  // A file may have moved; its listing may not: a listing found elsewhere
+  // is not the one the site keeps beside this file.
+  void followRedirects(bool follow) { curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L); }
+
   bool open() {
     std::error_code ignored;
     fs::create_directories(partial_.parent_path(), ignored);
@@ -326,11 +330,12 @@ class hdlClient {
   }
 
   bool judgeAnswer() {
-    if (status_ < 200 || (status_ >= 300 && status_ < 400)) return true;  // interim answer or redirect
-    // Only a listing counts as one: any other answer (an error, a page of
-    // the site's own) means the site lists nothing, and the file is taken
-    // alone, as any download is.
-    if (listing_ == phase::listing && (status_ >= 300 || length_ > kLongestListing)) return noListing();
+    if (status_ < 200) return true;  // an interim answer
+    // Only a listing counts as one: any other answer (a redirect, an
+    // error, a part or no content, a page of the site's own) means the
+    // site lists nothing, and the file is taken alone, as any download is.
+    if (listing_ == phase::listing && (status_ != 200 || length_ > kLongestListing)) return noListing();
+    if (status_ >= 300 && status_ < 400) return true;  // a redirect of the file itself, followed
     if (status_ == 404 || status_ == 410) return fail(notFound(host_));
     if (status_ >= 300)
       return fail("Unrecoverable error - the download server " + inQuotes(host_) + " answered with status " +
@@ -392,6 +397,7 @@ class hdlClient {
                " it may have.\n";
     }
     listing_ = phase::body;
+    followRedirects(true);
     largest_ = listed_ ? listed_->size : kind_.largest;
     unlisted_ = false;
     status_ = 0, length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
@@ -493,8 +499,8 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
     if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (curlDone && listing_ == phase::listing && curlResult != CURLE_COULDNT_RESOLVE_HOST &&
              curlResult != CURLE_COULDNT_CONNECT) {
-    // An answer that ended without a listing (a redirect that led nowhere,
-    // a cut page) is no listing either.
+    // An answer that ended without a listing (a redirect, a cut page) is
+    // no listing either.
     unlisted_ = true;
     if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
   } else if (curlDone) {

@@ -46,10 +46,12 @@ struct downloadTimeouts {
 // listing ("<name>.sha256", packageListing.h) from beside it. Where the
 // server has one, the body must have exactly the listed size (at most
 // `largest`) and digest, and the listing is kept beside the saved file for
-// the updater. Only a well-formed listing of that very file counts; any
-// other answer (an error status, a page of the site's own, another file's
-// listing) means it has none, and the file is taken as any download is:
-// a success status, the whole body, the size the server announced.
+// the updater. Only a well-formed listing of that very file, answered
+// with status 200 at its own address, counts; any other answer (a
+// redirect, which is not followed, an error status, a page of the site's
+// own, another file's listing) means it has none, and the file is taken as
+// any download is: a success status, the whole body, the size the server
+// announced.
 struct downloadKind {
   uint64_t largest;
   uint32_t baseMs;

@@ -243,6 +243,9 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
       {"broken.SUI", false, ""},          // 500
       {"page.SUI", false, ""},            // a 200 HTML page
       {"moved.SUI", false, ""},           // a redirect to that page
+      {"relisted.SUI", false, ""},        // a redirect to a listing that contradicts it
+      {"rehomed.SUI", false, ""},         // a redirect to its true listing
+      {"partial.SUI", false, ""},         // its listing as a part (206)
       {"empty.SUI", false, ""},           // an empty 200 body
       {"elsewhere.SUI", false, ""},       // another file's listing
       {"with blank.SUI", false, ""},      // no listing line can name it

@@ -30,7 +30,10 @@ answers by path:
   is sent as /huge; a listing asked for a name that starts with
   "forbidden" is answered 403, with "broken" 500, with "page" a 200 HTML
   page (also at /page), with "moved" a redirect to that page, with "empty"
-  an empty 200 body. Names in paths are unescaped.
+  an empty 200 body, with "partial" its listing as a 206 part; with
+  "relisted" a 302 and with "rehomed" a 301 to /moved/NAME.SUI.sha256,
+  which is a listing that contradicts the package for "relisted" and its
+  true listing for "rehomed". Names in paths are unescaped.
 Bodies are the bytes i % 251.
 
 Given a folder (the first argument), it is a plain download site instead:
@@ -95,8 +98,12 @@ class Handler(BaseHTTPRequestHandler):
         self.head(200, [("Content-Length", len(body)), ("Content-Type", "text/html")])
         self.wfile.write(body)
 
-    def package(self, name, listing):
+    def package(self, name, listing, moved=False):
         body = pattern(1000)
+        for prefix, status in (("relisted", 302), ("rehomed", 301)):
+            if listing and name.startswith(prefix) and not moved:
+                location = "/moved/%s.sha256" % name
+                return self.head(status, [("Location", location), ("Content-Length", 0)])
         if listing:
             for prefix, status in (("unlisted", 404), ("forbidden", 403), ("broken", 500)):
                 if name.startswith(prefix):
@@ -110,8 +117,10 @@ class Handler(BaseHTTPRequestHandler):
                 return self.head(200, [("Content-Length", 0), ("Content-Type", "text/plain")])
             size = 1 << 40 if name.startswith("oversized") else len(body)
             listed = "other.SUI" if name.startswith("elsewhere") else name
-            text = ("%s %d %s\n" % (hashlib.sha256(body).hexdigest(), size, listed)).encode()
-            self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
+            digest = hashlib.sha256(body[1:] if name.startswith("relisted") else body).hexdigest()
+            text = ("%s %d %s\n" % (digest, size, listed)).encode()
+            status = 206 if name.startswith("partial") else 200
+            self.head(status, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
             return self.wfile.write(text)
         if name.startswith("huge"):
             return self.endless([("Content-Length", (1 << 48) - 1)])
@@ -142,7 +151,8 @@ class Handler(BaseHTTPRequestHandler):
         if kind == "page":
             return self.page()
         if name.upper().endswith(".SUI") or name.upper().endswith(".SUI.SHA256"):
-            self.package(name.rsplit(".", 1)[0] if name.endswith(".sha256") else name, name.endswith(".sha256"))
+            self.package(name.rsplit(".", 1)[0] if name.endswith(".sha256") else name, name.endswith(".sha256"),
+                         kind == "moved")
         elif kind == "len":
             self.head(200, [("Content-Length", number), ("Content-Type", "application/octet-stream")])
             self.wfile.write(pattern(number))
