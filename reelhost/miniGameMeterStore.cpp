@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "savedFile.h"
-#include "serverDataFiles.h"
+#include "programFiles.h"
 #include "serverLog.h"
 
 namespace reelhostNS {
@@ -47,7 +47,7 @@ MeterStore meterStore;
 void setMiniGameMeterFolder(const std::string& folder) {
   meterStore = MeterStore{};
   if (folder.empty()) return;
-  meterStore.path = (std::filesystem::path(folder) / kMiniGameMeterFile).string();
+  meterStore.path = (std::filesystem::path(folder) / programFiles::kMiniGameMeterFile).string();
   meterStore.values = miniGames::readMeterFile(meterStore.path);
 }
 

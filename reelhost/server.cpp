@@ -17,7 +17,7 @@
 #include "savedFile.h"
 #include "screenNames.h"
 #include "SlotsMachine.h"
-#include "serverDataFiles.h"
+#include "programFiles.h"
 #include "serverLog.h"
 #include "slotsPlayer.h"
 
@@ -98,7 +98,8 @@ ServerOptions moduleServerOptions() {
   options.listenName = VurozirIvo::resolveServerName("reelhost");
   options.listenPassword = app.getProfileString("reelhost", "listenPassword", "FernMoss");
   options.lobbyPassword = app.getProfileString("reelhost", "lobbyPassword", "RizoDive");
-  options.dataFolder = app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath()) + "/" + kServerDataFolder;
+  options.dataFolder =
+      app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath()) + "/" + programFiles::kServerDataFolder;
   // A fixed seed makes a run repeatable (the test client uses it).
   const char* seed = std::getenv("KESTOVAR_REELHOST_SEED");
   options.randomSeed = seed ? uint32_t(std::strtoul(seed, nullptr, 10)) : qSh::qTimer::getCurTime();
@@ -109,7 +110,7 @@ ServerOptions moduleServerOptions() {
 
 Server::Server(ServerOptions options)
     : options_(std::move(options)),
-      database_(options_.dataFolder + "/" + kPlayerDatabaseFile),
+      database_(options_.dataFolder + "/" + programFiles::kPlayerDatabaseFile),
       registry_(options_.screenNamesOn) {
   // Players leave in any number between heartbeats; the file is written
   // once a heartbeat for all of them.
@@ -129,10 +130,10 @@ Server::Server(ServerOptions options)
     throw;
   }
   // What saves cut short by a crash left behind.
-  removeStaleTemporaries(options_.dataFolder, kServerOwnFiles);
+  removeStaleTemporaries(options_.dataFolder, programFiles::kServerOwnFiles);
   setMiniGameMeterFolder(options_.dataFolder);
   startMachineRandom(options_.randomSeed);
-  loadProgressiveClocks(options_.dataFolder + "/" + kProgressiveClocksFile, currentTime());
+  loadProgressiveClocks(options_.dataFolder + "/" + programFiles::kProgressiveClocksFile, currentTime());
   theServer = this;
 }
 

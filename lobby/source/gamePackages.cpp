@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <stdio.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -121,11 +120,6 @@ std::optional<std::string> fullPackageOf(std::string const& name) {
   return name.substr(0, stem - 8) + name.substr(stem);
 }
 
-bool isPendingUpdateName(std::string const& name) {
-  return name.size() > 4 && strncasecmp(name.c_str(), "ren", 3) == 0 &&
-         strcasecmp(name.c_str() + name.size() - 4, ".ren") == 0;
-}
-
 std::string markerPathOf(std::string const& packagePath) {
   std::string marker = packagePath;
   size_t at = marker.find(".SUI");
@@ -185,8 +179,8 @@ std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std:
   // Names that leave the lobby's data folder, or reach a file a program
   // keeps for itself, are refused like damaged ones.
   if (equals == std::string::npos || equals < 1 || b.empty() || a.size() > kLongestNewName ||
-      b.size() > kLongestTargetName || !isPackageFileName(a) || !isPackageFileName(b) || programFileOwner(a) ||
-      programFileOwner(b)) {
+      b.size() > kLongestTargetName || !isPackageFileName(a) || !isPackageFileName(b) ||
+      programFiles::whyReserved(a) || programFiles::whyReserved(b)) {
     message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
     return std::nullopt;
   }

@@ -61,18 +61,14 @@ bool isPlainRelativePath(std::string const& name);
 // end of a part, where it would not be seen.
 bool isPackageFileName(std::string const& name);
 
-// Whether a file name (without its folder) is a pending update's: "ren" at
-// the front and ".ren" at the end, in any case.
-bool isPendingUpdateName(std::string const& name);
-
 struct pendingUpdate {
   std::string from, to;  // relative to the data folder
 };
 
 // The step the pending update "<lobby folder>/<name>" records, when it is
-// one the installer carries out: both names package file names, neither a
-// file a program writes for itself (programFiles.h), neither a link, a
-// folder or behind one. Nothing with the installer's message otherwise.
+// one the installer carries out: both names package file names, neither
+// within a program's own reach (programFiles.h), neither a link, a folder
+// or behind one. Nothing with the installer's message otherwise.
 std::optional<pendingUpdate> checkPendingUpdate(std::filesystem::path const& dataFolder, std::string const& name,
                                                 std::string& message);
 

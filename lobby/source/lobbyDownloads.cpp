@@ -189,7 +189,7 @@ void lobbyDownloads::downloadStatistics(std::string const& site, std::string con
   urlEncode(player, encodedPlayer);
   std::string address = site + "/stats/" + encodedGame + ".php?UserName=" + encodedPlayer;
   pendingId_ = msgid::LobbyMsg1035;
-  downloadQueue().startDownload(kStatisticsFile, &address, this, downloadKinds::kStatisticsPage);
+  downloadQueue().startDownload(programFiles::kStatisticsFile, &address, this, downloadKinds::kStatisticsPage);
 }
 
 void lobbyDownloads::statisticsArrived(std::string const& path) {

@@ -123,7 +123,7 @@ bool mainStart() {
 
 void writeConfigFile(std::string const& host, std::string const& port) {
   try {
-    qSh::qIniFile config(kLoginConfigFile);  // saved when it closes
+    qSh::qIniFile config(programFiles::kLoginConfigFile);  // saved when it closes
     config.setStr("Server", "nameServerURL", host.c_str());
     config.setStr("Server", "nameServerPort", port.c_str());
   } catch (qSh::qError const&) {

@@ -14,6 +14,7 @@
 #include "lobbyControls.h"
 #include "lobbyDialogs.h"
 #include "login.h"
+#include "programFiles.h"
 #include "qApp.h"
 #include "qError.h"
 #include "qFile.h"
@@ -153,7 +154,7 @@ void applyPendingUpdates() {
     std::vector<std::string> pending;
     std::error_code unreadable;
     for (auto const& entry : std::filesystem::directory_iterator(dataFolder / "Lobby", unreadable)) {
-      if (std::string name = entry.path().filename().string(); isPendingUpdateName(name)) pending.push_back(name);
+      if (std::string name = entry.path().filename().string(); programFiles::isPendingUpdateName(name)) pending.push_back(name);
       noteSplashFile(entry.path());
     }
     std::sort(pending.begin(), pending.end());

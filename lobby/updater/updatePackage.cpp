@@ -117,15 +117,15 @@ bool isVersionFile(std::string const& name) {
 std::string normalName(std::string const& name) { return fs::path(name).lexically_normal().generic_string(); }
 
 // Why a package may not write `name`, or nothing. Files the programs write
-// for themselves are out of a package's reach, and so are the updater's
-// own: a pending update it wrote would be carried out, by this run or the
-// lobby's next start, whatever it names, and a marker it wrote would tell
-// the lobby the update is done. Names match in any case, as the framework
-// finds them.
+// for themselves, and the folders on their way, are out of a package's
+// reach, and so are the updater's own: a pending update it wrote would be
+// carried out, by this run or the lobby's next start, whatever it names,
+// and a marker it wrote would tell the lobby the update is done. Names
+// match in any case, as the framework finds them.
 std::optional<std::string> whyNotInstallable(std::string const& name, std::string const& marker,
                                              std::set<std::string> const& newCopies) {
   std::string normal = normalName(name);
-  if (std::optional<std::string> owner = lobbyClientNS::programFileOwner(normal)) return *owner;
+  if (std::optional<std::string> reserved = programFiles::whyReserved(normal)) return *reserved;
   if (strcasecmp(normal.c_str(), marker.c_str()) == 0) return "the updater's marker";
   // Installed before the other, it would be replaced by that one's new copy.
   if (newCopies.count(normal)) return "the new copy of another file of the package";

@@ -239,7 +239,7 @@ TEST_F(PackageFilesTest, APendingUpdateReplacesPlainFilesOnly) {
       {"new.bin=linked/a.bin", "linked/a.bin"},
       {"linked/a.bin=b.bin", "linked/a.bin"},
       {"new.bin=link.bin", "link.bin"},
-      {"new.bin=Lobby", "Lobby"},
+      {"new.bin=games/old", "games/old"},
       {"new.bin=games", "games"},
   };
   for (Case const& c : cases) {
@@ -248,6 +248,7 @@ TEST_F(PackageFilesTest, APendingUpdateReplacesPlainFilesOnly) {
     write(outside / "a.bin", "outside");
     write(data() / "new.bin", "new");
     write(data() / "games" / "c.bin", "kept");
+    write(data() / "games" / "old" / "d.bin", "kept");
     fs::create_directory_symlink(outside, data() / "linked");
     fs::create_symlink(outside / "a.bin", data() / "link.bin");
     write(lobby() / "ren.ren", c.line);

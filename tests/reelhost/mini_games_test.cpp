@@ -18,7 +18,7 @@
 #include "playerDatabase.h"
 #include "qMemory.h"
 #include "seededModelRun.h"
-#include "serverDataFiles.h"
+#include "programFiles.h"
 #include "server_fixture.h"
 #include "slotsPlayer.h"
 #include "testFolder.h"
@@ -26,6 +26,7 @@
 
 using namespace reelhostNS;
 using namespace reelhostNS::miniGames;
+using programFiles::kMiniGameMeterFile;
 
 namespace {
 

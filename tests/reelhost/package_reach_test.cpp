@@ -1,6 +1,7 @@
-// The files the game server and the framework write for themselves lie out
-// of an update package's reach: a session makes each of them, and a package
-// that names one, in any case, installs nothing.
+// The files the game server, the lobby and the framework write for
+// themselves lie out of an update package's reach: a session makes each of
+// them, and a package that names one, in any case, or puts a folder or a
+// file in the way of one, installs nothing.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include "qFile.h"
 #include "qFileSystem.h"
 #include "qIniFile.h"
-#include "serverDataFiles.h"
 #include "sysIFace.h"
 #include "testFolder.h"
 #include "updatePackage.h"
@@ -27,6 +27,7 @@
 namespace package_reach_test {
 
 using namespace reelhostNS;
+using namespace programFiles;
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,13 +71,24 @@ void playASession(fs::path const& dataFolder) {
   qSh::qApp& app = *qSh::qApp::app;
   std::string preferences = app.getAppName() + qSh::qIniFile::preferenceExtension;
   qSh::qIniFile((dataFolder / preferences).c_str()).setStr("session", "played", "yes");
-  qSh::qIniFile((dataFolder / lobbyClientNS::kLoginConfigFile).c_str()).setStr("Server", "nameServerPort", "1");
+  qSh::qIniFile((dataFolder / kLoginConfigFile).c_str()).setStr("Server", "nameServerPort", "1");
   // The framework writes its log into the preference folder.
   qSh::qApp::sys->setLogging(true);
   app.writeLog("a session was played");
   qSh::qApp::sys->setLogging(false);
   std::string log = app.getAppName() + qSh::sysIFace::logExtension;
   fs::copy_file(fs::path(app.getFileSystem().toNativePath(app.getPrefsDir().getFullPath())) / log, dataFolder / log);
+}
+
+// Installs a package of `entry` beside a file a package may install, which
+// must be refused and leave the data folder as it was.
+void expectRefused(fs::path const& data, fs::path const& package, std::string const& entry) {
+  SCOPED_TRACE(entry);
+  std::map<std::string, std::string> const before = dataTreeOf(data);
+  lobbyUpdater::writePackage(package, {{"games/a.bin", {1}}, {entry, {'p', 'l', 'a', 'n', 't'}}});
+  EXPECT_THROW(lobbyUpdater::installPackage(data, package), std::runtime_error);
+  fs::remove(package), fs::remove(fs::path(package) += ".sha256");
+  EXPECT_EQ(dataTreeOf(data), before);
 }
 
 }  // namespace
@@ -96,17 +108,42 @@ TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
                                std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile + ".bak",
                                std::string(kServerDataFolder) + "/" + kProgressiveClocksFile,
                                std::string(kServerDataFolder) + "/" + kMiniGameMeterFile,
-                               std::string(lobbyClientNS::kLoginConfigFile)})
+                               std::string(kLoginConfigFile)})
     EXPECT_EQ(std::count(made.begin(), made.end(), expected), 1) << expected << " was not made";
 
+  // The file itself, and a folder of its name.
   for (std::string const& name : made)
-    for (std::string const& entry : {name, upperCaseOf(name)}) {
-      SCOPED_TRACE(entry);
-      lobbyUpdater::writePackage(package, {{"games/a.bin", {1}}, {entry, {'p', 'l', 'a', 'n', 't'}}});
-      EXPECT_THROW(lobbyUpdater::installPackage(data, package), std::runtime_error);
-      fs::remove(package), fs::remove(fs::path(package) += ".sha256");
-      EXPECT_EQ(dataTreeOf(data), before);
-    }
+    for (std::string const& entry : {name, upperCaseOf(name), name + "/x", upperCaseOf(name) + "/x"})
+      expectRefused(data, package, entry);
+  EXPECT_EQ(dataTreeOf(data), before);
+}
+
+// A folder where a program's file must be, or a file where one of their
+// folders must be, would make that program's saves fail, silently where it
+// has no way to tell: on a fresh data folder as on one a session filled, no
+// package makes either, at any depth and in any case.
+TEST(PackageReach, NoPackagePutsAFolderOrAFileInTheWayOfTheProgramsFiles) {
+  std::vector<std::string> const spellings = {
+      "reeldata/vantrelslots.db/x", "reeldata/csljp.dat/x", "reeldata/N7001.dat/x", "reeldata/vantrelslots.db.bak/x",
+      "reeldata/vantrelslots.db/x/y", "ReelData/Vantrelslots.DB/x", "Lobby/LastStats.htm/x", "config.txt/x",
+      "Config.Txt/x", "lobby.pref/x", "reeldata", "ReelData", "Lobby",
+      // The updater's own temporaries, which it clears away.
+      "games/a.bin.new.tmp", "Lobby/ren0003.ren.tmp"};
+  AppScope app;
+  for (bool played : {false, true}) {
+    SCOPED_TRACE(played ? "after a session" : "on a fresh data folder");
+    TestFolder folder;
+    fs::path const& data = folder.path();
+    if (played) playASession(data);
+    fs::path package = data / "Lobby" / "slots.SUI";
+    fs::create_directories(package.parent_path());
+    for (std::string const& spelling : spellings)
+      for (std::string const& entry : {spelling, upperCaseOf(spelling)}) expectRefused(data, package, entry);
+    // Names beside them are a package's to install.
+    lobbyUpdater::writePackage(package, {{"reeldata/reels1/n1001.qcb", {1}}, {"reeldata/csljp/x", {2}},
+                                         {"games/config.txt/x", {3}}, {"games/reeldata", {4}}});
+    EXPECT_NO_THROW(lobbyUpdater::installPackage(data, package));
+  }
 }
 
 }  // namespace package_reach_test
