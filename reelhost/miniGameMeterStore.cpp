@@ -36,8 +36,11 @@ struct MeterStore {
   miniGames::Meters values = miniGames::kDefaultMeters;
   uint32_t carriedHundredths = 0;
   bool changed = false;
+  // A failure is logged each time; the meters stay marked for the next try.
   void write() {
-    if (!path.empty() && miniGames::writeMeterFile(path, values)) changed = false;
+    if (path.empty()) return;
+    changed = !miniGames::writeMeterFile(path, values);
+    if (changed) VurozirIvo::serverLog("ERROR: could not save the meters of model 7001 in %s", path.c_str());
   }
 };
 MeterStore meterStore;

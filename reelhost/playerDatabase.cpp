@@ -192,14 +192,19 @@ bool PlayerDatabaseFile::refresh() const {
 }
 
 std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) const {
-  if (name.empty() || !refresh()) return std::nullopt;
+  if (name.empty()) return std::nullopt;
+  // The player then starts afresh, and the saves that follow fail too.
+  if (!refresh()) {
+    serverLog("ERROR: could not read the player database %s", path_.c_str());
+    return std::nullopt;
+  }
   auto placed = placeOf_.find(std::string(name));
   if (placed == placeOf_.end()) return std::nullopt;
   return byPlace_.at(placed->second);
 }
 
 bool PlayerDatabaseFile::failed(const char* what) const {
-  if (!failing_) serverLog("ERROR: could not save the player database %s: %s", path_.c_str(), what);
+  serverLog("ERROR: could not save the player database %s: %s", path_.c_str(), what);
   failing_ = true;
   return false;
 }

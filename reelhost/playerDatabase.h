@@ -134,7 +134,8 @@ class PlayerDatabaseFile {
   mutable int64_t firstPlace_ = 0;
   // Saves the file does not hold yet.
   mutable bool dirty_ = false;
-  // A failing save is logged once, when the failures begin.
+  // Every failing save is logged, and the first save that works after
+  // them says so.
   mutable bool failing_ = false;
 };
 

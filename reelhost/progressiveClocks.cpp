@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "savedFile.h"
+#include "serverLog.h"
 
 namespace reelhostNS {
 
@@ -53,6 +54,17 @@ uint32_t earliestPlausibleClock() {
   noon.tm_hour = 12;
   noon.tm_isdst = 0;
   return uint32_t(std::mktime(&noon));
+}
+
+// Writes a model's clock into the module's clock file. A failure is logged
+// each time, and the callers keep the clock marked for the next try.
+// Without a file, as in tools, nothing is written.
+bool saveProgressiveClock(uint32_t machineId, uint32_t clock) {
+  if (clockState.path.empty()) return false;
+  if (writeProgressiveClock(clockState.path, machineId, clock)) return true;
+  VurozirIvo::serverLog("ERROR: could not save the progressive clock of model %u in %s", unsigned(machineId),
+                        clockState.path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -116,7 +128,7 @@ void restartProgressiveClock(uint32_t machineId, uint32_t now) {
   int index = indexOf(machineId);
   if (index < 0) return;
   clockState.clocks[index] = now;
-  clockState.changed[index] = !writeProgressiveClock(clockState.path, machineId, now);
+  clockState.changed[index] = !saveProgressiveClock(machineId, now);
 }
 
 void closeProgressiveClock(uint32_t machineId, uint32_t now) {
@@ -124,14 +136,13 @@ void closeProgressiveClock(uint32_t machineId, uint32_t now) {
   if (index < 0) return;
   ProgressiveModel const& model = kProgressiveModels[index];
   if (progressiveMeter(model.base, clockState.clocks[index], now) > model.limit) clockState.clocks[index] = now;
-  clockState.changed[index] = false;
-  writeProgressiveClock(clockState.path, machineId, clockState.clocks[index]);
+  clockState.changed[index] = !saveProgressiveClock(machineId, clockState.clocks[index]);
 }
 
 void flushProgressiveClocks() {
   for (int i = 0; i < kProgressiveModelCount; ++i) {
     if (!clockState.changed[i]) continue;
-    if (writeProgressiveClock(clockState.path, kProgressiveModels[i].machineId, clockState.clocks[i]))
+    if (saveProgressiveClock(kProgressiveModels[i].machineId, clockState.clocks[i]))
       clockState.changed[i] = false;
   }
 }

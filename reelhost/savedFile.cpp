@@ -67,6 +67,15 @@ std::string setAside(std::string const& path) {
   return {};
 }
 
+std::optional<std::string> whySavesCannotSucceed(std::string const& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return path + " is a folder, not a file";
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+    return folder + ", the folder of " + path + ", is not a folder";
+  return std::nullopt;
+}
+
 void removeStaleTemporaries(std::string const& folder, std::span<std::string_view const> names) {
   std::error_code error;
   for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {

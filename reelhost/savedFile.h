@@ -3,6 +3,7 @@
 // (player database, progressive clocks).
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ bool writeFileAtomically(std::string const& path, std::string_view bytes, bool k
 // it is renamed to path + ".damaged" (or ".damaged-2", ...). The new name,
 // or empty when the rename failed.
 std::string setAside(std::string const& path);
+
+// Why no save can replace the file at `path` as things stand, or nothing:
+// a folder stands at its name, or what stands at its folder's name is not
+// a folder. Saves would fail until someone moves it away.
+std::optional<std::string> whySavesCannotSucceed(std::string const& path);
 
 // Removes what crashed saves left in the folder: temporary files of the
 // replacement's pattern for each of the names.

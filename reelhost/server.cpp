@@ -65,6 +65,14 @@ std::string closedConnectionText(SlotsPlayer const* player) {
   return "\"" + player->userName() + "\" disconnected";
 }
 
+// A file in the way of a save is told when the server starts, before any
+// player's money depends on the save; each failed save is logged as well.
+void reportSavesThatCannotSucceed(std::string const& folder) {
+  for (std::string_view file : programFiles::kServerOwnFiles)
+    if (std::optional<std::string> why = whySavesCannotSucceed(folder + "/" + std::string(file)))
+      serverLog("ERROR: %s: the game server saves nothing there until it is moved away", why->c_str());
+}
+
 }  // namespace
 
 class Server::HeartbeatTimer : public qSh::qTimer {
@@ -134,6 +142,8 @@ Server::Server(ServerOptions options)
   setMiniGameMeterFolder(options_.dataFolder);
   startMachineRandom(options_.randomSeed);
   loadProgressiveClocks(options_.dataFolder + "/" + programFiles::kProgressiveClocksFile, currentTime());
+  // After the loads: a meter file that does not read is already kept aside.
+  reportSavesThatCannotSucceed(options_.dataFolder);
   theServer = this;
 }
 

@@ -74,6 +74,21 @@ void placeTemporary(fs::path const& dataFolder, std::string const& relative) {
     fail("cannot write " + relative);
 }
 
+// Removes the temporaries that a run stopped while writing them left below
+// the data folder. Only plain files of the updater's temporary names go,
+// which no package installs; links are neither followed nor removed.
+void removeStaleTemporaries(fs::path const& dataFolder) {
+  std::error_code error;
+  constexpr auto kOptions = fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator entry(dataFolder, kOptions, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->symlink_status(ignored).type() == fs::file_type::regular &&
+        programFiles::isUpdaterTemporaryName(entry->path().filename().string()))
+      fs::remove(entry->path(), ignored);
+  }
+}
+
 // Flushes everything written in the data folder's file system to the disk.
 void syncDataFolder(fs::path const& dataFolder) {
   int fd = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -249,6 +264,7 @@ void installPackage(fs::path const& dataFolder, fs::path const& package) {
       if (std::optional<std::string> why = lobbyClientNS::whyNotPlainFile(dataFolder, name))
         fail("the package names " + *why + "; a package installs plain files only");
   }
+  removeStaleTemporaries(dataFolder);
   // Nothing is moved before every pending update is written and checked;
   // until then a failure takes back all that was written, pending updates
   // first, so that the lobby's next start finds no half a package.

@@ -34,9 +34,11 @@ void writePackage(std::filesystem::path const& path, std::vector<packageFile> co
 // ("Lobby/renNNNN.ren") for each; every pending update is read back and
 // checked before the pending-update installer carries out the first (the
 // package's version file "Lobby/*.ini" last), and last the marker is
-// written. One run at a time: a second waits for the first. A run stopped at any point leaves each old
-// file at its name or at its backup, and the pending updates finish the
-// work at the next start. Throws std::runtime_error with the reason.
+// written. One run at a time: a second waits for the first. A run stopped
+// at any point leaves each old file at its name or at its backup, and the
+// pending updates finish the work at the next start; the temporaries it
+// left are removed by the next run that installs a package. Throws
+// std::runtime_error with the reason.
 void installPackage(std::filesystem::path const& dataFolder, std::filesystem::path const& package);
 
 }  // namespace lobbyUpdater

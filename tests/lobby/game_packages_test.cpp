@@ -564,4 +564,28 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
   RecordProperty("completed", completed);
 }
 
+// A run killed while it wrote its temporaries leaves them; the next run
+// that installs a package removes them, and nothing else: not a file of
+// another name, nor a link of a temporary's name (or what it leads to).
+TEST_F(UpdaterTest, TheNextRunRemovesTheTemporariesAKilledRunLeft) {
+  installOldFiles();
+  std::vector<std::string> const left = {"games/a.bin.new.tmp", "reeldata/reels1/n1001.qcb.new.tmp", "b.bin.new.tmp",
+                                         "Lobby/ren0001.ren.tmp", "games/old/c.bin.NEW.TMP"};
+  std::vector<std::string> const kept = {"games/a.tmp", "games/z.bin.new", "games/a.bin.tmp", "Lobby/other.txt.tmp"};
+  for (std::string const& name : left) write(data() / name, "cut short");
+  for (std::string const& name : kept) write(data() / name, "kept");
+  fs::create_directories(userRoot_ / "outside");
+  write(userRoot_ / "outside" / "d.bin", "outside");
+  fs::create_symlink(userRoot_ / "outside" / "d.bin", data() / "games" / "d.bin.new.tmp");
+  fs::path package = lobby() / "slots.SUI";
+  lobbyUpdater::writePackage(package, newFiles());
+  ASSERT_EQ(finish(start(package)), 0);
+  for (std::string const& name : left) EXPECT_FALSE(fs::exists(data() / name)) << name;
+  for (std::string const& name : kept) EXPECT_EQ(read(data() / name), "kept") << name;
+  EXPECT_TRUE(fs::is_symlink(data() / "games" / "d.bin.new.tmp"));
+  EXPECT_EQ(read(userRoot_ / "outside" / "d.bin"), "outside");
+  for (auto const& file : newFiles())
+    EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end())) << file.name;
+}
+
 }  // namespace game_packages_test

@@ -311,9 +311,9 @@ TEST_F(PlayerDatabaseTest, HeaderCheckAndWrite) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(output.getData()), output.getDataLen()), std::string("\0\2KVT", 5));
 }
 
-// A failing save is logged once when the failures begin, and once more
-// when saving works again.
-TEST_F(PlayerDatabaseTest, FailingSavesAreLoggedOncePerRun) {
+// Every failing save is logged, and the first save that works again says
+// so once.
+TEST_F(PlayerDatabaseTest, EveryFailingSaveIsLogged) {
   std::filesystem::create_directories(db.path());  // a folder where the file should be
   SlotsPlayer player("someone", &db);
   for (int i = 0; i < 3; ++i) {
@@ -328,7 +328,7 @@ TEST_F(PlayerDatabaseTest, FailingSavesAreLoggedOncePerRun) {
     failures += line.find("could not save the player database") != std::string::npos;
     recoveries += line.find("is saved again") != std::string::npos;
   }
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(failures, 3);
   EXPECT_EQ(recoveries, 1);
 }
 

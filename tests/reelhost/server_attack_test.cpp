@@ -10,6 +10,7 @@
 #include "SlotsMachine.h"
 #include "serverLog.h"
 #include "attack_fixture.h"
+#include "progressiveClocks.h"
 #include "slotsPlayer.h"
 
 namespace server_attack_test {
@@ -329,6 +330,42 @@ TEST_F(AttackTest, StaleTemporaryFilesGoAtStart) {
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"notes.tmpab12cd", "vantrelslots.db.bak"}));
+}
+
+// A folder where a saved file must be (as a package could once leave one)
+// is told when the server starts, and every save that fails on it is
+// logged as an error, each time it is tried. (A meter file that does not
+// read when the server starts is kept aside, with its own error line, so
+// 7001's meters meet their folder later.)
+TEST_F(AttackTest, EverySaveThatFailsIsLoggedAsAnError) {
+  std::vector<std::string> const files = {"vantrelslots.db", "csljp.dat"};
+  for (std::string const& name : files) std::filesystem::create_directories(folder.file("reeldata/" + name + "/x"));
+  auto errors = [&](std::string const& text) {
+    int count = 0;
+    for (std::string const& line : platform().recentLogLines())
+      count += line.rfind("ERROR: ", 0) == 0 && line.find(text) != std::string::npos;
+    return count;
+  };
+  startServer();
+  for (std::string const& name : files)
+    EXPECT_EQ(errors(folder.file("reeldata/" + name) + " is a folder, not a file"), 1) << name;
+  std::filesystem::create_directories(folder.file("reeldata/N7001.dat/x"));
+  // A play on model 7001 changes the player and the meters; a progressive
+  // model's clock changes as well.
+  TestClient& client = seated("saver", 7001);
+  playWords(client, {0, 5, 20, 0, 25000, 50000, 100000, 500000, 5000000});
+  setProgressiveClockOf(2001, 1'000'000'000);
+  std::string const failures[] = {"could not save the player database " + folder.file("reeldata/vantrelslots.db"),
+                                  "could not save the meters of model 7001 in " + folder.file("reeldata/N7001.dat"),
+                                  "could not save the progressive clock of model 2001 in " +
+                                      folder.file("reeldata/csljp.dat")};
+  std::vector<int> before;
+  for (std::string const& failure : failures) before.push_back(errors(failure));
+  for (int heartbeat = 1; heartbeat <= 2; ++heartbeat) {
+    server().heartbeat(platform().getCurTime());
+    for (size_t i = 0; i < std::size(failures); ++i)
+      EXPECT_EQ(errors(failures[i]), before[i] + heartbeat) << failures[i];
+  }
 }
 
 // However many players changed, the heartbeat writes the file once: the
