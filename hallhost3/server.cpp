@@ -12,8 +12,6 @@
 
 namespace hallhostNS {
 
-using VurozirIvo::serverLog;
-
 Server* theServer = nullptr;
 
 namespace {
@@ -126,7 +124,7 @@ void Server::heartbeat(uint32_t now) {
         if (user->flags & userFlag::pingOutstanding) {
           user->flags &= ~userFlag::pingOutstanding;
           if (++user->missedPings >= missedPingLimit) {
-            serverLog("PINGDEATH: User %s - %d pings missed.\n", user->userName().c_str(), int(user->missedPings));
+            VurozirIvo::serverLog("PINGDEATH: User %s - %d pings missed.\n", user->userName().c_str(), int(user->missedPings));
             disconnectUser(user);
             return;
           }
@@ -171,8 +169,8 @@ void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
     wasProxy = (user->flags & userFlag::proxy) != 0;
     dropUser(user, wasProxy);
   } else {
-    serverLog("WARNING: No user record for %X (%X) - onUserDropped not called.", unsigned(uintptr_t(conn)),
-              unsigned(routingId));
+    VurozirIvo::serverLog("WARNING: No user record for %X (%X) - onUserDropped not called.", unsigned(uintptr_t(conn)),
+                          unsigned(routingId));
   }
   if (routingId != 0) return;
   if (wasProxy) {
@@ -181,7 +179,7 @@ void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
       dropUser(routed, false);
       ++dropped;
     }
-    if (dropped > 0) serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
+    if (dropped > 0) VurozirIvo::serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
   }
   connections_.removeConnection(conn);
 }

@@ -12,8 +12,6 @@
 
 namespace reelhostNS {
 
-using VurozirIvo::serverLog;
-
 namespace {
 
 constexpr char kMagic[3] = {'K', 'V', 'T'};
@@ -168,7 +166,7 @@ bool PlayerDatabaseFile::refresh() const {
   if (!parsed.clean) {
     std::string aside = setAside(path_);
     if (aside.empty()) return false;
-    serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; the %zu records it could read "
+    VurozirIvo::serverLog("ERROR: player database %s is damaged at byte %zu (%s): kept as %s; the %zu records it could read "
               "carry on",
               path_.c_str(), parsed.damageAt, parsed.problem, aside.c_str(), parsed.players.size());
   }
@@ -195,7 +193,7 @@ std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) cons
   if (name.empty()) return std::nullopt;
   // The player then starts afresh, and the saves that follow fail too.
   if (!refresh()) {
-    serverLog("ERROR: could not read the player database %s", path_.c_str());
+    VurozirIvo::serverLog("ERROR: could not read the player database %s", path_.c_str());
     return std::nullopt;
   }
   auto placed = placeOf_.find(std::string(name));
@@ -204,7 +202,7 @@ std::optional<StoredPlayer> PlayerDatabaseFile::find(std::string_view name) cons
 }
 
 bool PlayerDatabaseFile::failed(const char* what) const {
-  serverLog("ERROR: could not save the player database %s: %s", path_.c_str(), what);
+  VurozirIvo::serverLog("ERROR: could not save the player database %s: %s", path_.c_str(), what);
   failing_ = true;
   return false;
 }
@@ -216,7 +214,7 @@ bool PlayerDatabaseFile::write() const {
   // The file being replaced is the last good one: damaged files were set
   // aside when they were read.
   if (!writeFileAtomically(path_, serialise(players), stamp_.exists)) return failed(std::strerror(errno));
-  if (failing_) serverLog("The player database %s is saved again", path_.c_str());
+  if (failing_) VurozirIvo::serverLog("The player database %s is saved again", path_.c_str());
   failing_ = false;
   dirty_ = false;
   stamp_ = stampOnDisk().value_or(Stamp{});

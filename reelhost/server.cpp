@@ -23,9 +23,6 @@
 
 namespace reelhostNS {
 
-using VurozirIvo::serverLog;
-using VurozirIvo::serverConsole;
-
 Server* theServer = nullptr;
 
 namespace {
@@ -70,7 +67,7 @@ std::string closedConnectionText(SlotsPlayer const* player) {
 void reportSavesThatCannotSucceed(std::string const& folder) {
   for (std::string_view file : programFiles::kServerOwnFiles)
     if (std::optional<std::string> why = whySavesCannotSucceed(folder + "/" + std::string(file)))
-      serverLog("ERROR: %s: the game server saves nothing there until it is moved away", why->c_str());
+      VurozirIvo::serverLog("ERROR: %s: the game server saves nothing there until it is moved away", why->c_str());
 }
 
 }  // namespace
@@ -235,7 +232,7 @@ void Server::onConnect(Connection3* conn, unsigned long routingId, std::string* 
   } else {
     SlotsPlayer* own = registry_.findByRoute(conn, 0);
     if (!own || !(own->flags & SlotsPlayer::kProxy)) {
-      serverLog("Dropping a malicious user impersonating a proxy");
+      VurozirIvo::serverLog("Dropping a malicious user impersonating a proxy");
       drop(conn, 0);
       return;
     }
@@ -253,10 +250,10 @@ void Server::onConnectFailed(int) {}
 void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
   if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
   SlotsPlayer* player = registry_.findByRoute(conn, routingId);
-  serverConsole("** reelhost: %s\n", closedConnectionText(player).c_str());
+  VurozirIvo::serverConsole("** reelhost: %s\n", closedConnectionText(player).c_str());
   bool wasProxy = false;
   if (!player) {
-    serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));
+    VurozirIvo::serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));
   } else {
     wasProxy = (player->flags & SlotsPlayer::kProxy) != 0;
     removePlayer(player);
@@ -271,7 +268,7 @@ void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
     removePlayer(other);
     ++dropped;
   }
-  if (wasProxy && dropped > 0) serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
+  if (wasProxy && dropped > 0) VurozirIvo::serverLog("WARNING: dropped %i users due to failed proxy server", dropped);
   if (dropped > 0 && registry_.countedUsers() == 0) qNetUtils::clientsDisconnected(options_.listenName.c_str());
   removeConnection(conn);
 }
@@ -290,15 +287,15 @@ void Server::onStringMessage(std::string* bytes, Connection3* conn, unsigned lon
         registry_.setCounted(own, false);
         own->flags = SlotsPlayer::kProxy;
       } else {
-        serverLog("Ignoring a proxy identification from connection %X", unsigned(uintptr_t(conn)));
+        VurozirIvo::serverLog("Ignoring a proxy identification from connection %X", unsigned(uintptr_t(conn)));
       }
     } else {
       drop(conn, 0);
-      serverConsole("** reelhost: got %s from unsafe connection!\n", kProxyIdentification);
+      VurozirIvo::serverConsole("** reelhost: got %s from unsafe connection!\n", kProxyIdentification);
     }
     return;
   }
-  serverConsole("** reelhost: Got an unexpected string message \"%s\"!\n", bytes->c_str());
+  VurozirIvo::serverConsole("** reelhost: Got an unexpected string message \"%s\"!\n", bytes->c_str());
 }
 
 // --- messages --------------------------------------------------------------
@@ -397,7 +394,7 @@ void Server::onUser(Connection3* conn, unsigned long routingId, const char* rawN
 void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 const& msg) {
   std::string userName = text(msg.userName);
   std::string screenName = text(msg.screenName);
-  serverLog("Got a USER3 message from \"%s\".", userName.c_str());
+  VurozirIvo::serverLog("Got a USER3 message from \"%s\".", userName.c_str());
   if (!routeMayLogIn(conn, routingId)) return;
   SlotsPlayer* player = registry_.findByName(screenName);
   // One stored player has one live session, whatever screen name it uses.
@@ -416,12 +413,12 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
     } else if (!registry_.findByName(userName)) {
       name = userName;
     }
-    serverLog("Creating new user for %s group %s", name.c_str(), text(msg.groupName));
+    VurozirIvo::serverLog("Creating new user for %s group %s", name.c_str(), text(msg.groupName));
     player = createPlayer(name, screenName, conn, routingId);
     player->seatWithUserName = text(msg.groupName);
     player->seatWithGroupName = text(msg.seatText);
-    serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->secondName().c_str(),
-              player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
+    VurozirIvo::serverLog("Found new user %s (%s), group %s", player->userName().c_str(), player->secondName().c_str(),
+                          player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
     if (!player->secondName().empty()) {
       player->flags = SlotsPlayer::kAwaitingSeatInfo;
       player->deadline = deadlineIn(kSeatInfoTimeMs);
@@ -435,7 +432,7 @@ void Server::userConnects(SlotsPlayer* player) {
   if (player->storedRecordRefused()) {
     // Its money is what the stored record holds, which stays in the file
     // for the operator: the session must not start on the defaults.
-    serverLog("Refusing %s: the stored record cannot be loaded", player->userName().c_str());
+    VurozirIvo::serverLog("Refusing %s: the stored record cannot be loaded", player->userName().c_str());
     refuse(player->connection(), player->routingId(),
            "Your saved game could not be read. Please send a message to " + options_.supportAddress + ".");
     return;
@@ -472,28 +469,28 @@ void Server::keepLobbyConnection(Connection3* conn, unsigned long routingId) {
 
 void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUserInfo const& msg) {
   if (!isLobbyLogin(conn)) {
-    serverLog("Dropping a connection that sent a seat request without the lobby's login");
+    VurozirIvo::serverLog("Dropping a connection that sent a seat request without the lobby's login");
     drop(conn, 0);
     return;
   }
   keepLobbyConnection(conn, routingId);
-  serverLog("onLobbyUserInfo()");
-  serverLog("    seatWithUserName:'%s'", text(msg.seatWithUserName));
-  serverLog("    seatWithGroupName:'%s'", text(msg.seatWithGroupName));
-  serverLog("    lobbyGroupName:'%s'", text(msg.lobbyGroupName));
-  serverLog("    playerCount:%d", int(msg.playerCount));
-  for (int i = 0; i < msg.playerCount; ++i) serverLog("        playername:'%s'", text(msg.players[i].playername));
+  VurozirIvo::serverLog("onLobbyUserInfo()");
+  VurozirIvo::serverLog("    seatWithUserName:'%s'", text(msg.seatWithUserName));
+  VurozirIvo::serverLog("    seatWithGroupName:'%s'", text(msg.seatWithGroupName));
+  VurozirIvo::serverLog("    lobbyGroupName:'%s'", text(msg.lobbyGroupName));
+  VurozirIvo::serverLog("    playerCount:%d", int(msg.playerCount));
+  for (int i = 0; i < msg.playerCount; ++i) VurozirIvo::serverLog("        playername:'%s'", text(msg.players[i].playername));
   if (msg.reservationID && *msg.reservationID)
-    serverLog("    reservationID:'%s'", msg.reservationID);
+    VurozirIvo::serverLog("    reservationID:'%s'", msg.reservationID);
   else
-    serverLog("    NO reservationID");
-  serverLog("    privateGame:%d", int(msg.privateGame));
+    VurozirIvo::serverLog("    NO reservationID");
+  VurozirIvo::serverLog("    privateGame:%d", int(msg.privateGame));
   if (msg.owner && *msg.owner)
-    serverLog("    owner:'%s'", msg.owner);
+    VurozirIvo::serverLog("    owner:'%s'", msg.owner);
   else
-    serverLog("    no owner");
-  serverLog("    joiner:%d", int(msg.joiner));
-  serverLog("    practice:%d", int(msg.practice));
+    VurozirIvo::serverLog("    no owner");
+  VurozirIvo::serverLog("    joiner:%d", int(msg.joiner));
+  VurozirIvo::serverLog("    practice:%d", int(msg.practice));
   if (msg.playerCount == 0) return;
 
   for (int i = 0; i < msg.playerCount; ++i) {
@@ -503,7 +500,7 @@ void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUs
     SlotsPlayer* existing = registry_.findByName(name);
     if (existing && !existing->connection()) {
       removePlayer(existing);
-      serverLog("Warning - LUI name collision half connected");
+      VurozirIvo::serverLog("Warning - LUI name collision half connected");
       existing = nullptr;
     }
     if (!existing) {
@@ -513,7 +510,7 @@ void Server::onLobbyUserInfo(Connection3* conn, unsigned long routingId, LobbyUs
                                         : SlotsPlayer::kAwaitingUser;
       player->address = address;
     } else if (existing->flags & SlotsPlayer::kDisconnectPending) {
-      serverLog("Warning - LUI name collision disconnecting");
+      VurozirIvo::serverLog("Warning - LUI name collision disconnecting");
     } else if (existing->address == address) {
       if (entry.host)
         existing->flags |= SlotsPlayer::kHostRights;
@@ -636,7 +633,7 @@ void Server::pingCheck(uint32_t now) {
     for (SlotsPlayer* player : registry_.users()) {
       if (!registry_.contains(player) || !player->isReady()) continue;
       if (hasCome(pingDeadline_, now) && (player->flags & SlotsPlayer::kPingPending) && player->connection()) {
-        serverConsole("** reelhost: Ping never received - %s\n", player->userName().c_str());
+        VurozirIvo::serverConsole("** reelhost: Ping never received - %s\n", player->userName().c_str());
         deadlineCame = true;
         drop(player->connection(), player->routingId());
         if (!registry_.contains(player)) continue;
@@ -661,10 +658,10 @@ void Server::pingCheck(uint32_t now) {
 void Server::userTimerExpired(VurozirIvo::userQueue* user) {
   auto* player = static_cast<SlotsPlayer*>(user);
   std::string name = player->userName();
-  serverConsole("** reelhost: Timed out \"%s\" databit=%X routingID=%d\n", name.c_str(), player->flags,
-                int(player->routingId()));
+  VurozirIvo::serverConsole("** reelhost: Timed out \"%s\" databit=%X routingID=%d\n", name.c_str(), player->flags,
+                            int(player->routingId()));
   if (player->flags & SlotsPlayer::kDisconnectPending) {
-    serverConsole("** reelhost: Disconnect Pending timed out - %s databit=%X\n", name.c_str(), player->flags);
+    VurozirIvo::serverConsole("** reelhost: Disconnect Pending timed out - %s databit=%X\n", name.c_str(), player->flags);
     if (player->connection())
       drop(player->connection(), player->routingId());
     else
@@ -672,11 +669,11 @@ void Server::userTimerExpired(VurozirIvo::userQueue* user) {
     return;
   }
   if (player->flags & SlotsPlayer::kAwaitingDatabase) {
-    serverConsole("** reelhost: Timed out waiting for db data - %s databit=%X\n", name.c_str(), player->flags);
+    VurozirIvo::serverConsole("** reelhost: Timed out waiting for db data - %s databit=%X\n", name.c_str(), player->flags);
     player->flags &= ~SlotsPlayer::kAwaitingDatabase;
   }
   if (player->flags & SlotsPlayer::kAwaitingSeatInfo) {
-    serverConsole("** reelhost: Timed out waiting for lobby info - %s databit=%X\n", name.c_str(), player->flags);
+    VurozirIvo::serverConsole("** reelhost: Timed out waiting for lobby info - %s databit=%X\n", name.c_str(), player->flags);
     player->flags &= ~SlotsPlayer::kAwaitingSeatInfo;
     // The hello ends here: the player joins the main group as a direct
     // login would, instead of waiting for ever without one.
@@ -684,7 +681,7 @@ void Server::userTimerExpired(VurozirIvo::userQueue* user) {
   }
   if (player->flags & SlotsPlayer::kAwaitingUser) {
     notifyAndDrop(player, "Fatal Client Error - reelhost never received a USER connection message.");
-    serverConsole("** reelhost: Fatal Client Error - Server never received a USER connection message.\n");
+    VurozirIvo::serverConsole("** reelhost: Fatal Client Error - Server never received a USER connection message.\n");
   }
 }
 

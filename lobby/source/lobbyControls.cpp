@@ -32,8 +32,6 @@ namespace lobbyClientNS {
 
 namespace {
 
-using qSh::qRect;
-
 constexpr char kButtonsArchive[] = "Lobby/GameButtonsN.sui", kThemeArchive[] = "theme2.sui";
 constexpr int kDividerEntry = 27;
 constexpr std::size_t kPoppedGroupLength = 127;
@@ -44,7 +42,7 @@ short size(int value) { return short(std::clamp(value, 0, 0x7FFF)); }
 short coord(int value) { return short(std::clamp(value, -0x7FFF, 0x7FFF)); }
 
 void place(qSh::qLayer* layer, int x, int y, int width, int height) {
-  if (layer) layer->setBounds(qRect<short>(coord(x), coord(y), size(width), size(height)));
+  if (layer) layer->setBounds(qSh::qRect<short>(coord(x), coord(y), size(width), size(height)));
 }
 
 std::string firstChars(std::string const& text) { return text.substr(0, kPoppedGroupLength); }
@@ -139,7 +137,7 @@ void lobbyControls::buildControls() {
   std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kTilesArchive);
   std::unique_ptr<qSh::qSuitCase> themeArchive = openLobbyArchive(kThemeArchive);
   qSh::qTheme* theme = themeArchive ? qSh::qTheme::create(themeArchive.release()) : nullptr;
-  qRect<short> somewhere(0, 0, 10, 10);
+  qSh::qRect<short> somewhere(0, 0, 10, 10);
 
   auto pictureButton = [&](unsigned long id, short priority, int firstEntry) {
     qSh::qBitmap* states[4] = {};
@@ -147,8 +145,8 @@ void lobbyControls::buildControls() {
     bool complete = std::all_of(states, states + 4, [](qSh::qBitmap* b) { return b != nullptr; });
     qSh::qPushButton* button = nullptr;
     if (complete) {
-      button = new qSh::qPushButton(id, display, priority, qRect<short>(states[0]->getSize()), 0, *states[0],
-                                    *states[1], *states[2], *states[3]);
+      button = new qSh::qPushButton(id, display, priority, qSh::qRect<short>(states[0]->getSize()), 0, *states[0],
+                                         *states[1], *states[2], *states[3]);
     } else {
       button = new qSh::qPushButton(id, display, priority, somewhere, "", 0, theme);
     }
@@ -331,12 +329,12 @@ void lobbyControls::layout() {
   update();
 }
 
-qRect<short> lobbyControls::gameListArea() const {
+qSh::qRect<short> lobbyControls::gameListArea() const {
   qSh::qSize<short> port = qSh::qApp::display->getPortSize();
   short W = port.width(), H = port.height();
   bool players = control(kPlayers) != nullptr;
   int x = players ? W - 187 : 12, y1 = players ? 12 : 45, width = players ? 175 : W - 24;
-  return qRect<short>(coord(x), coord(y1 + 35), size(width), size((H - 49) - y1 - 35));
+  return qSh::qRect<short>(coord(x), coord(y1 + 35), size(width), size((H - 49) - y1 - 35));
 }
 
 void lobbyControls::layoutChat(short W, short H) {
@@ -435,7 +433,7 @@ int lobbyControls::poppedGroupOf(int n) const {
 
 bool lobbyControls::canStartPage(int n) const { return !isMember(n) || poppedGroupOf(n) >= 0; }
 
-int lobbyControls::layoutGameList(qRect<short> const& area, bool dry) {
+int lobbyControls::layoutGameList(qSh::qRect<short> const& area, bool dry) {
   qSh::qCtl* previous = control(kPageUp);
   qSh::qCtl* next = control(kPageDown);
   short dividerHeight = dividerPicture_ ? dividerPicture_->getSize().height() : 0;

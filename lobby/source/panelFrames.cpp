@@ -13,8 +13,6 @@ namespace lobbyClientNS {
 
 namespace {
 
-using qSh::qRect;
-
 enum tileEntry : int {
   kStrip = 5, kLeftEdge = 6, kBottomLeft = 7, kBottomStrip = 8, kBottomRight = 9, kRightEdge = 10,
   kBackground = 11, kLogo = 12, kBottomBar = 13, kTopLeft = 14, kTopEnd = 15, kTopFiller = 16, kCap = 17,
@@ -51,7 +49,7 @@ qSh::qBitmap* loadPicture(qSh::qSuitCase* archive, int entry) {
 // ------------------------------------------------------------ label
 
 myTabCtl::myTabCtl(unsigned long id, qSh::qCompLayer* parent, short priority, int entry, qSh::qSuitCase* archive,
-                   qRect<short> const& rect)
+                   qSh::qRect<short> const& rect)
     : qSprite(id, nullptr) {
   qSh::qBitmap* picture = loadPicture(archive, entry);
   if (!picture) return;
@@ -67,9 +65,9 @@ short myTabCtl::height() { return getBitmap() ? getBitmap()->getSize().height() 
 
 // ------------------------------------------------------------ tiled rectangle
 
-myFilledCtl::myFilledCtl(unsigned long id, qSh::qCompLayer* parent, short priority, qRect<short> const& rect,
-                         qSh::qBitmap* picture)
-    : qCompLayer(id, rect) {
+myFilledCtl::myFilledCtl(unsigned long id, qSh::qCompLayer* parent, short priority, qSh::qRect<short> const& rect,
+                              qSh::qBitmap* picture)
+         : qCompLayer(id, rect) {
   if (!picture) return;
   auto* tile = new qSh::qSprite(1, picture);
   tile->setVisible(true);
@@ -82,7 +80,7 @@ myFilledCtl::myFilledCtl(unsigned long id, qSh::qCompLayer* parent, short priori
 // ------------------------------------------------------------ panel frame
 
 myGameContainerCtl::myGameContainerCtl(unsigned long id, qSh::qCompLayer* parent, short priority,
-                                       qRect<short> const& rect, uint32_t background, qSh::qSuitCase* archive,
+                                       qSh::qRect<short> const& rect, uint32_t background, qSh::qSuitCase* archive,
                                        int style)
     : qCompLayer(id, rect), style_(style) {
   std::array<qSh::qBitmap*, 18> pictures{};
@@ -95,7 +93,7 @@ myGameContainerCtl::myGameContainerCtl(unsigned long id, qSh::qCompLayer* parent
   if (complete) {
     pieces_ = true;
     auto filled = [&](unsigned long pieceId, short piecePriority, int entry) {
-      new myFilledCtl(pieceId, this, piecePriority, qRect<short>(0, 0, 1, 1), pictures[entry]);
+      new myFilledCtl(pieceId, this, piecePriority, qSh::qRect<short>(0, 0, 1, 1), pictures[entry]);
     };
     filled(1, 1, kStrip);
     if (pictures[kCap]) {
@@ -114,7 +112,7 @@ myGameContainerCtl::myGameContainerCtl(unsigned long id, qSh::qCompLayer* parent
       }
     } else if (style_ == 2) {
       for (auto [lineId, linePriority] : {std::pair{3ul, 3}, {4ul, 4}, {5ul, 5}, {6ul, 4}}) {
-        auto* line = new qSh::qCompLayer(lineId, qRect<short>(0, 0, 1, 1));
+        auto* line = new qSh::qCompLayer(lineId, qSh::qRect<short>(0, 0, 1, 1));
         line->setBgColor(qSh::qColorSpec(0xFF000000u));
         line->setPriority(short(linePriority));
         line->setParent(this);
@@ -138,7 +136,7 @@ void myGameContainerCtl::arrangeFrame() {
   int strip = sizes_[kStrip].height();
   auto place = [&](unsigned long id, int x, int y, int width, int height) {
     if (qSh::qLayer* piece = child(*this, id))
-      piece->setBounds(qRect<short>(short(x), short(y), clampSize(width), clampSize(height)));
+      piece->setBounds(qSh::qRect<short>(short(x), short(y), clampSize(width), clampSize(height)));
   };
   place(1, 0, 0, w, strip);
   int cap = sizes_[kCap].width();
@@ -180,7 +178,7 @@ windowBackground::windowBackground() {
   };
   if (qSh::qBitmap* bar = loadPicture(archive.get(), kBottomBar)) {
     bottomBarHeight_ = bar->getSize().height();
-    bottomBar_ = std::make_unique<myFilledCtl>(100, display, 2, qRect<short>(0, 0, 1, 1), bar);
+    bottomBar_ = std::make_unique<myFilledCtl>(100, display, 2, qSh::qRect<short>(0, 0, 1, 1), bar);
     bar->release();
     built_ = true;
   }
@@ -195,7 +193,7 @@ windowBackground::windowBackground() {
   logo_ = sprite(kLogo, 12, 3);
   topEnd_ = sprite(kTopEnd, 0, 0);
   if (qSh::qBitmap* filler = loadPicture(archive.get(), kTopFiller)) {
-    topFiller_ = std::make_unique<myFilledCtl>(101, display, 1, qRect<short>(0, 0, 1, 1), filler);
+    topFiller_ = std::make_unique<myFilledCtl>(101, display, 1, qSh::qRect<short>(0, 0, 1, 1), filler);
     filler->release();
   }
   if (logo_) logo_->setPriority(3);
@@ -209,7 +207,7 @@ windowBackground::~windowBackground() {
 void windowBackground::fitDisplay() {
   qSh::qSize<short> port = qSh::qApp::display->getPortSize();
   if (bottomBar_)
-    bottomBar_->setBounds(qRect<short>(0, short(port.height() - bottomBarHeight_), port.width(), bottomBarHeight_));
+    bottomBar_->setBounds(qSh::qRect<short>(0, short(port.height() - bottomBarHeight_), port.width(), bottomBarHeight_));
 }
 
 void windowBackground::placeTopBar(short labelX, bool chat) {
@@ -233,7 +231,7 @@ void windowBackground::placeTopBarEnd(int x) {
   if (topFiller_) {
     int fillerX = x + endWidth;
     topFiller_->setBounds(
-        qRect<short>(short(fillerX), 0, clampSize(qSh::qApp::display->getPortSize().width() - fillerX), endHeight));
+        qSh::qRect<short>(short(fillerX), 0, clampSize(qSh::qApp::display->getPortSize().width() - fillerX), endHeight));
   }
 }
 
@@ -245,8 +243,8 @@ loginBackdrop::loginBackdrop() {
   background_.placeTopBarAtCorner();
   qSh::qSize<short> port = display->getPortSize();
   short top = background_.topHeight();
-  qRect<short> area(12, short(top + 6), clampSize(port.width() - 24),
-                    clampSize(port.height() - top - background_.bottomBarHeight() - 17));
+  qSh::qRect<short> area(12, short(top + 6), clampSize(port.width() - 24),
+                         clampSize(port.height() - top - background_.bottomBarHeight() - 17));
   std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kTilesArchive);
   gameArea_ = std::make_unique<myGameContainerCtl>(kGameAreaId, display, 20, area, 0xFF000000u, tiles.get(), 0);
 }

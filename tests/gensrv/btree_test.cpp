@@ -10,6 +10,8 @@
 
 #include "btree.h"
 
+namespace btree_test {
+
 using VurozirIvo::btree;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(BTree, RandomOperationsAgreeWithStdMap) {
     EXPECT_EQ(t.tree.nodeCount(), 0);
   }
 }
+
+}  // namespace btree_test

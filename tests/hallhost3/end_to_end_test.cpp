@@ -18,6 +18,8 @@
 #include "testFolder.h"
 #include "testPaths.h"
 
+namespace end_to_end_test {
+
 using clientRun::finishClient;
 using clientRun::startClient;
 
@@ -76,3 +78,5 @@ TEST(EndToEnd, ALobbyUserIsSeatedAtTheGameServerAndItsMoneyIsConserved) {
   EXPECT_EQ(number(again, "bankroll"), number(summary, "bankroll"));
 #endif
 }
+
+}  // namespace end_to_end_test

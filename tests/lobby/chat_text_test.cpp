@@ -7,10 +7,6 @@
 
 namespace {
 
-using lobbyClientNS::chatLineMarkup;
-using lobbyClientNS::sanitiseChatText;
-using lobbyClientNS::withEmoticonPictures;
-
 struct sanitiseCase {
   char const* typed;
   char const* markup;
@@ -56,7 +52,7 @@ TEST(ChatText, HostileLinesBecomeSafeMarkup) {
       {"&amp; &lt;", "&amp; &lt;"},
       {"<img src=x onerror=y>", "&lt;img src=x onerror=y&gt;"},
   };
-  for (sanitiseCase const& c : cases) EXPECT_EQ(sanitiseChatText(c.typed), c.markup) << "typed: " << c.typed;
+  for (sanitiseCase const& c : cases) EXPECT_EQ(lobbyClientNS::sanitiseChatText(c.typed), c.markup) << "typed: " << c.typed;
 }
 
 std::string repeated(std::string const& piece, int times) {
@@ -89,10 +85,10 @@ TEST(ChatText, LinesPastTheCapsAreCutAndDeepMarkupShowsAsText) {
       {"unclosed tags closed at the end", "<b><i><font color=red>x",
        "<b><i><font color=\"red\">x</font></i></b>"},
   };
-  for (capCase const& c : cases) EXPECT_EQ(sanitiseChatText(c.typed), c.markup) << c.label;
+  for (capCase const& c : cases) EXPECT_EQ(lobbyClientNS::sanitiseChatText(c.typed), c.markup) << c.label;
   // A 30 KB line of nested bold tags becomes a short line of text.
   std::string hostile = repeated("<b>", 10240);
-  std::string shown = sanitiseChatText(hostile);
+  std::string shown = lobbyClientNS::sanitiseChatText(hostile);
   EXPECT_LT(shown.size(), 4u * 512u);
   EXPECT_EQ(shown.substr(0, 24), repeated("<b>", 8));
 }
@@ -117,19 +113,19 @@ TEST(ChatText, EmoticonsBecomePicturesOutsideTagsAndEntities) {
       {"<a href=\"http://x.org/:-/\">:-/</a>", "<a href=\"http://x.org/:-/\"><img src=\"smiley3\"></a>"},
   };
   for (sanitiseCase const& c : cases)
-    EXPECT_EQ(withEmoticonPictures(sanitiseChatText(c.typed)), c.markup) << "typed: " << c.typed;
+    EXPECT_EQ(lobbyClientNS::withEmoticonPictures(lobbyClientNS::sanitiseChatText(c.typed)), c.markup) << "typed: " << c.typed;
 }
 
 TEST(ChatText, LinesCarryTheSenderInTheirColour) {
-  EXPECT_EQ(chatLineMarkup("ann", "hi :)", 0),
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("ann", "hi :)", 0),
             "<FONT COLOR=\"#0000FF\">ann: </FONT>hi <img src=\"smiley0\"><resetText><br>");
-  EXPECT_EQ(chatLineMarkup("System", "note", 0xFF0000),
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("System", "note", 0xFF0000),
             "<FONT COLOR=\"#FF0000\">System: </FONT><FONT COLOR=\"#FF0000\">note</FONT><resetText><br>");
-  EXPECT_EQ(chatLineMarkup("", "You are now a member", 0xFF0000),
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("", "You are now a member", 0xFF0000),
             "<FONT COLOR=\"#FF0000\">You are now a member</FONT><resetText><br>");
-  EXPECT_EQ(chatLineMarkup("KX dealer", "x", 0x8000), "<FONT COLOR=\"#008000\">KX dealer: </FONT><FONT COLOR=\"#008000\">x</FONT><resetText><br>");
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("KX dealer", "x", 0x8000), "<FONT COLOR=\"#008000\">KX dealer: </FONT><FONT COLOR=\"#008000\">x</FONT><resetText><br>");
   // A sender's name is shown as typed.
-  EXPECT_EQ(chatLineMarkup("<b>bob", "x", 0), "<FONT COLOR=\"#0000FF\">&lt;b&gt;bob: </FONT>x<resetText><br>");
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("<b>bob", "x", 0), "<FONT COLOR=\"#0000FF\">&lt;b&gt;bob: </FONT>x<resetText><br>");
 }
 
 // The pane never splits a word: a line gets a blank after every 32 visible
@@ -141,7 +137,7 @@ TEST(ChatText, LinesCarryTheSenderInTheirColour) {
 TEST(ChatText, LongWordsGetABlankEvery32Characters) {
   std::string const a32(32, 'a'), q32(32, '?');
   auto shown = [](std::string const& text) {
-    std::string line = chatLineMarkup("", sanitiseChatText(text), 0);
+    std::string line = lobbyClientNS::chatLineMarkup("", lobbyClientNS::sanitiseChatText(text), 0);
     return line.substr(0, line.size() - std::string("<resetText><br>").size());
   };
   struct runCase {

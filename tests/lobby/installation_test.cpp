@@ -26,6 +26,7 @@
 #include "lobby_window.h"
 #include "testPaths.h"
 
+namespace installation_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,3 +142,5 @@ TEST_F(Installation, PlaysFromAnInstalledTreeOutsideTheBuild) {
 }
 
 }  // namespace
+
+}  // namespace installation_test

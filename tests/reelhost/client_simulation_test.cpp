@@ -10,6 +10,8 @@
 #include "testFolder.h"
 #include "testPaths.h"
 
+namespace client_simulation_test {
+
 using clientRun::ClientRun;
 using clientRun::finishClient;
 using clientRun::startClient;
@@ -48,3 +50,5 @@ TEST(ClientSimulation, ManyPlaysAgreeWithTheEnumeratedReturn) {
   }
 #endif
 }
+
+}  // namespace client_simulation_test

@@ -21,6 +21,8 @@
 #include "app_fixture.h"
 #include "qEvent.h"
 
+namespace console_keys_test {
+
 using qSh::consoleKeys;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(ConsoleKeysApp, EachKeystrokeIsPostedAsAKeyboardEvent) {
 }
 
 }  // namespace
+
+}  // namespace console_keys_test

@@ -8,9 +8,6 @@
 
 namespace reelgen {
 
-using reelhostNS::video::CodedPayRow;
-using reelhostNS::video::kAnySymbol;
-
 namespace {
 
 constexpr double kLowest = 0.88;
@@ -185,7 +182,7 @@ bool landsCategory(const PresetModel& m, const std::vector<uint32_t>& masks, int
 std::vector<std::vector<uint32_t>> candidatesFor(const PresetModel& m, int category) {
   constexpr size_t kEnough = 8;
   std::vector<std::vector<uint32_t>> found;
-  for (const CodedPayRow& row : m.pays) {
+  for (const reelhostNS::video::CodedPayRow& row : m.pays) {
     if (!m.isPayRow(row) || categoryOf(row.pay, m.topPay) != category || found.size() >= kEnough) continue;
     bool landed = false;
     // A breaker index past the list stands for each reel's own filler.
@@ -195,7 +192,7 @@ std::vector<std::vector<uint32_t>> candidatesFor(const PresetModel& m, int categ
         std::vector<uint32_t> masks(m.shape.reels);
         for (int reel = 0; reel < m.shape.reels; ++reel) {
           uint32_t breaker = b < m.breakers.size() ? m.breakers[b] : m.reelFillers[size_t(reel)];
-          masks[reel] = row.mask[reel] == kAnySymbol ? breaker : m.symbolFor(row.mask[reel], reel, variant);
+          masks[reel] = row.mask[reel] == reelhostNS::video::kAnySymbol ? breaker : m.symbolFor(row.mask[reel], reel, variant);
         }
         if (landsCategory(m, masks, category)) {
           found.push_back(masks);

@@ -19,8 +19,6 @@ namespace reelhostNS {
 
 namespace {
 
-using video::VideoModelEntry;
-
 // ---------------------------------------------------------------------------
 // Presentation lists, shared by the members (their values are the art's).
 
@@ -76,8 +74,8 @@ Point reelPosition(int size, int reel, int reels) {
 
 namespace video {
 
-MachineLayout* buildVideoLayout(const SlotsMachine& machine, const VideoModelEntry& entry,
-                                ProgressiveBarLayout* meter) {
+MachineLayout* buildVideoLayout(const SlotsMachine& machine, const video::VideoModelEntry& entry,
+                                       ProgressiveBarLayout* meter) {
   int reelCount = entry.reels;
   std::optional<LayoutParts> parts = allocateLayoutParts(machine);
   if (!parts) return nullptr;
@@ -135,7 +133,7 @@ MachineLayout* buildVideoLayout(const SlotsMachine& machine, const VideoModelEnt
   return layout;
 }
 
-void setUpVideoModel(SlotsMachine& machine, const VideoModelEntry& entry) {
+void setUpVideoModel(SlotsMachine& machine, const video::VideoModelEntry& entry) {
   const VideoData* data = findVideoData(entry.id);
   machine.machineId = entry.id;
   machine.maxBet = entry.maxBet;
@@ -209,8 +207,8 @@ class VideoModel final : public SlotsMachine {
   }
 
  private:
-  static const VideoModelEntry& entry() {
-    static const VideoModelEntry& e = *video::findVideoModel(Id);
+  static const video::VideoModelEntry& entry() {
+    static const video::VideoModelEntry& e = *video::findVideoModel(Id);
     return e;
   }
   static bool progressive() { return findProgressiveModel(Id) != nullptr; }
@@ -229,7 +227,7 @@ constexpr auto kMakers = modelMakers<VideoModel,
 
 ExtraSpinsPlayed playVideoExtraSpins(const SlotsMachine& machine, const SpinRecord& triggering,
                                      const std::function<bool(SpinRecord&)>& nextRecord) {
-  const VideoModelEntry* entry = video::findVideoModel(machine.machineId);
+  const video::VideoModelEntry* entry = video::findVideoModel(machine.machineId);
   if (!entry || video::extraSpinRun(*entry, evaluationContext).spins == 0) return {};
   video::Window window = video::windowOf(machine, triggering, entry->reels);
   // Free spins on second strips read the record's stops there.

@@ -11,18 +11,15 @@ namespace reelhostNS::groupFour {
 
 namespace {
 
-using video::LineSymbols;
-using video::Window;
-
 constexpr unsigned reelBits(std::initializer_list<int> reels) {
   unsigned bits = 0;
   for (int reel : reels) bits |= 1u << (reel - 1);
   return bits;
 }
 
-bool carries(const LineSymbols& line, int reel, uint32_t mask) { return (line.onReel[reel - 1] & mask) != 0; }
+bool carries(const video::LineSymbols& line, int reel, uint32_t mask) { return (line.onReel[reel - 1] & mask) != 0; }
 
-bool firstThreeCarry(const LineSymbols& line, uint32_t mask) {
+bool firstThreeCarry(const video::LineSymbols& line, uint32_t mask) {
   return carries(line, 1, mask) && carries(line, 2, mask) && carries(line, 3, mask);
 }
 
@@ -78,7 +75,7 @@ void pickBonus4007(const Spin& spin, EvaluationContext& context) {
 
 // --- 4008: line bonus on reels 1-3 and a scatter on reels 1, 3, 5 ---
 
-bool lineBonus4008(const Spin& spin, const LineSymbols& line, EvaluationContext& context) {
+bool lineBonus4008(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   if (!firstThreeCarry(line, 0x4)) return false;
   uint32_t base = 10;
   if (carries(line, 4, 0x4)) {
@@ -104,7 +101,7 @@ void scatter4008(const Spin& spin, EvaluationContext& context) {
 
 // --- 4009: line bonus inside the line pay and scatter picks ---
 
-bool lineBonus4009(const Spin& spin, const LineSymbols& line, EvaluationContext& context) {
+bool lineBonus4009(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   if (!firstThreeCarry(line, 0x4)) return false;
   uint32_t base = 15;
   if (carries(line, 4, 0x4)) base = carries(line, 5, 0x4) ? 250 : 75;
@@ -129,7 +126,7 @@ void scatterPicks4009(const Spin& spin, EvaluationContext& context) {
 
 // --- line-bonus tables: 4010 doubles, 4017 and 4021 draw one of four prizes ---
 
-const LineBonusRow* matchingBonusRow(const Spin& spin, const LineSymbols& line) {
+const LineBonusRow* matchingBonusRow(const Spin& spin, const video::LineSymbols& line) {
   for (const LineBonusRow& row : spin.tables.lineBonuses) {
     bool all = true;
     for (int reel = 0; reel < video::kReels; ++reel) all = all && (row.mask[reel] & line.onReel[reel]) != 0;
@@ -138,7 +135,7 @@ const LineBonusRow* matchingBonusRow(const Spin& spin, const LineSymbols& line) 
   return nullptr;
 }
 
-bool doublingBonus4010(const Spin& spin, const LineSymbols& line, EvaluationContext& context) {
+bool doublingBonus4010(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   const LineBonusRow* row = matchingBonusRow(spin, line);
   if (!row) return false;
   uint32_t v = row->prize[0] * context.betPerLine;
@@ -151,7 +148,7 @@ bool doublingBonus4010(const Spin& spin, const LineSymbols& line, EvaluationCont
   return true;
 }
 
-bool prizeBonus(const Spin& spin, const LineSymbols& line, EvaluationContext& context) {
+bool prizeBonus(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   const LineBonusRow* row = matchingBonusRow(spin, line);
   if (!row) return false;
   uint32_t q = spin.randoms[0] % 100;
@@ -232,7 +229,7 @@ void scatterPicks4016(const Spin& spin, EvaluationContext& context) {
 
 // --- 4019: line bonus on reels 1-3, whatever the line pays ---
 
-bool lineBonus4019(const Spin& spin, const LineSymbols& line, EvaluationContext& context) {
+bool lineBonus4019(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   constexpr uint32_t kBonus = 0x20 | 0x40 | 0x80 | 0x100;
   if (!firstThreeCarry(line, kBonus)) return false;
   static constexpr uint32_t kValues[3][4] = {{20, 6, 4, 2}, {60, 30, 20, 10}, {250, 75, 50, 25}};

@@ -8,10 +8,6 @@
 
 namespace reelhostNS::groupFour {
 
-using video::LinePay;
-using video::LineSymbols;
-using video::Window;
-
 namespace {
 
 constexpr int kNinthLine = 8;
@@ -20,16 +16,16 @@ std::span<const video::Payline> nineLines() { return video::lineSet(video::LineS
 
 // --- 4001: the top row pays 10000 on the ninth line; a bonus on reels 1-3 ---
 
-LinePay linePay4001(const LineSymbols& line, int n) {
+video::LinePay linePay4001(const video::LineSymbols& line, int n) {
   static const video::LinePayTable table = video::videoPayTable(4001);
-  LinePay pay = video::scanPayTable(table, line);
+  video::LinePay pay = video::scanPayTable(table, line);
   if (pay.top && n == kNinthLine) pay.pay = 10000;
   return pay;
 }
 
 // The bonus pays the sum of a prize set times the total bet; the set is
 // drawn by the reels from reel 1 on that show 0x1 (three, four or five).
-uint32_t consecutiveBonus4001(const Window& w, const video::Randoms& r) {
+uint32_t consecutiveBonus4001(const video::Window& w, const video::Randoms& r) {
   static constexpr uint32_t kFour[2] = {10 + 15, 15 + 10};
   static constexpr uint32_t kFive[6] = {10 + 15 + 75, 10 + 10 + 15, 15 + 10 + 75,
                                         15 + 75 + 10, 75 + 15 + 10, 75 + 10 + 15};
@@ -49,7 +45,7 @@ constexpr uint32_t kScatter4003 = 0x1000;
 // 4002: the scatter reels from reel 1 on; three or more win free spins with
 // a multiplier of one more than the randoms[0..4] that divide by 6 (10 for
 // all five).
-void scatter4002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void scatter4002(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   static constexpr uint32_t kPays[video::kReels + 1] = {0, 0, 1, 5, 10, 50};
   static constexpr uint32_t kSpins[video::kReels + 1] = {0, 0, 0, 10, 20, 30};
   int run = video::reelsFromFirst(w, kScatter4002);
@@ -63,7 +59,7 @@ void scatter4002(const Window& w, const video::Randoms& r, EvaluationContext& c)
 }
 
 // 4003: scatter reels anywhere; three or more win ten free spins.
-void scatter4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void scatter4003(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   static constexpr uint32_t kPays[video::kReels + 1] = {0, 0, 2, 5, 20, 100};
   static constexpr uint32_t kMultipliers[3] = {2, 3, 5};
   int count = video::scatterCount(w, kScatter4003);
@@ -86,11 +82,11 @@ const video::LineRules& rules4003(int table) {
 
 // --- 4004: three tables in turn; the top value counts in the first only ---
 
-LinePay linePay4004(const LineSymbols& line) {
+video::LinePay linePay4004(const video::LineSymbols& line) {
   static const video::LinePayTable tables[3] = {video::videoPayTable(4004, 0), video::videoPayTable(4004, 1),
                                                 video::videoPayTable(4004, 2)};
   for (const video::LinePayTable& table : tables) {
-    LinePay pay = video::scanPayTable(table, line);
+    video::LinePay pay = video::scanPayTable(table, line);
     if (pay.pay != 0) return pay;
   }
   return {};
@@ -111,8 +107,8 @@ const CoinTable& table4006() {
   return table;
 }
 
-void payCoinLines(const CoinTable& table, const Window& w, EvaluationContext& c) {
-  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
+void payCoinLines(const CoinTable& table, const video::Window& w, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const video::LineSymbols& line, int) {
     return video::scanCoinTable(table, line, c.betPerLine);
   });
 }
@@ -126,7 +122,7 @@ constexpr int16_t kPrizes4006[3][14] = {
     {10, 2000, 19, 1000, 29, 600, 47, 500, 68, 400, 90, 300, 100, 200},   // reel 4 only
     {5, 5000, 15, 3000, 31, 1000, 49, 800, 69, 600, 90, 500, 100, 400}};  // reels 4 and 5
 
-uint32_t lineBonus4006(const Window& w, const video::Randoms& r, const EvaluationContext& c) {
+uint32_t lineBonus4006(const video::Window& w, const video::Randoms& r, const EvaluationContext& c) {
   if (c.betPerLine != 3) return 0;
   auto lines = nineLines();
   size_t played = std::min<size_t>(c.linesPlayed, lines.size());
@@ -141,7 +137,7 @@ uint32_t lineBonus4006(const Window& w, const video::Randoms& r, const Evaluatio
 
 }  // namespace
 
-uint32_t boundedReportedBonus(const Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet) {
+uint32_t boundedReportedBonus(const video::Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet) {
   constexpr unsigned kReels135 = 0b10101;
   if (!video::showsOnReels(window, bonusSymbol, kReels135)) return 0;
   return static_cast<uint32_t>(std::min<uint64_t>(reported, uint64_t(kReportedBonusLimit) * totalBet));
@@ -174,68 +170,68 @@ CoinTable coinTable(const std::array<uint32_t, 7>& kinds, const std::array<std::
   return table;
 }
 
-uint32_t oneCreditPay(const CoinTable& table, const LineSymbols& line) {
+uint32_t oneCreditPay(const CoinTable& table, const video::LineSymbols& line) {
   return video::scanCoinTable(table, line, 1).pay;
 }
 
-void evaluate4001(const Window& w, const video::Randoms& r, EvaluationContext& c) {
-  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int n) {
-    LinePay pay = linePay4001(line, n);
-    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
+void evaluate4001(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const video::LineSymbols& line, int n) {
+    video::LinePay pay = linePay4001(line, n);
+    return video::LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
   c.featureValue = consecutiveBonus4001(w, r) * video::totalBet(c);
   c.totalWin += c.featureValue;
 }
 
-uint32_t linePayOf4001(const LineSymbols& line, int n) { return linePay4001(line, n).pay; }
+uint32_t linePayOf4001(const video::LineSymbols& line, int n) { return linePay4001(line, n).pay; }
 
-void evaluate4002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluate4002(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   static const video::LineRules rules = video::tableRules(4002, video::LineSetId::standardNine);
   video::evaluateLines(rules, w, c);
   scatter4002(w, r, c);
 }
 
-uint32_t linePayOf4002(const LineSymbols& line, int) {
+uint32_t linePayOf4002(const video::LineSymbols& line, int) {
   static const video::LineRules rules = video::tableRules(4002, video::LineSetId::standardNine);
   return video::payLine(rules, line).pay;
 }
 
-void evaluate4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluate4003(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   video::evaluateLines(rules4003(0), w, c);
   scatter4003(w, r, c);
 }
 
-void evaluateFreeSpin4003(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluateFreeSpin4003(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   video::evaluateLines(rules4003(1), w, c);
   scatter4003(w, r, c);
 }
 
-uint32_t linePayOf4003(const LineSymbols& line, int) { return video::payLine(rules4003(0), line).pay; }
+uint32_t linePayOf4003(const video::LineSymbols& line, int) { return video::payLine(rules4003(0), line).pay; }
 
-void evaluate4004(const Window& w, const video::Randoms&, EvaluationContext& c) {
-  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
-    LinePay pay = linePay4004(line);
-    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
+void evaluate4004(const video::Window& w, const video::Randoms&, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const video::LineSymbols& line, int) {
+    video::LinePay pay = linePay4004(line);
+    return video::LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
   c.featureValue = boundedReportedBonus(w, kBonusSymbol4004, c.requestBonus, video::totalBet(c));
   c.totalWin += c.featureValue;
 }
 
-uint32_t linePayOf4004(const LineSymbols& line, int) { return linePay4004(line).pay; }
+uint32_t linePayOf4004(const video::LineSymbols& line, int) { return linePay4004(line).pay; }
 
-void evaluate4005(const Window& w, const video::Randoms&, EvaluationContext& c) {
+void evaluate4005(const video::Window& w, const video::Randoms&, EvaluationContext& c) {
   payCoinLines(table4005(), w, c);
   c.featureValue = 0;
 }
 
-uint32_t linePayOf4005(const LineSymbols& line, int) { return oneCreditPay(table4005(), line); }
+uint32_t linePayOf4005(const video::LineSymbols& line, int) { return oneCreditPay(table4005(), line); }
 
-void evaluate4006(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluate4006(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   payCoinLines(table4006(), w, c);
   c.featureValue = lineBonus4006(w, r, c);
   c.totalWin += c.featureValue;
 }
 
-uint32_t linePayOf4006(const LineSymbols& line, int) { return oneCreditPay(table4006(), line); }
+uint32_t linePayOf4006(const video::LineSymbols& line, int) { return oneCreditPay(table4006(), line); }
 
 }  // namespace reelhostNS::groupFour

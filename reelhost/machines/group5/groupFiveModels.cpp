@@ -8,10 +8,6 @@
 
 namespace reelhostNS::groupFive {
 
-using video::LinePay;
-using video::LineSymbols;
-using video::Window;
-
 namespace {
 
 std::span<const video::Payline> nineLines() { return video::lineSet(video::LineSetId::standardNine); }
@@ -21,17 +17,17 @@ constexpr unsigned kReels234 = 0b01110;
 
 // A line paid from the model's table at the context's bet.
 template <uint32_t Model>
-void payTableLines(const Window& w, EvaluationContext& c) {
+void payTableLines(const video::Window& w, EvaluationContext& c) {
   static const video::LinePayTable table = video::videoPayTable(Model);
-  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
-    LinePay pay = video::scanPayTable(table, line);
-    return LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
+  video::payEachLine(nineLines(), w, c, [&](const video::LineSymbols& line, int) {
+    video::LinePay pay = video::scanPayTable(table, line);
+    return video::LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
 }
 
 // A run of adjacent scatter reels: 2, 3, 4 or 5 reels pay 2, 10, 20 or 100
 // times the total bet (both models).
-uint32_t scatterRunPay(const Window& w, uint32_t scatter, uint32_t totalBet) {
+uint32_t scatterRunPay(const video::Window& w, uint32_t scatter, uint32_t totalBet) {
   static constexpr uint32_t kRunPays[video::kReels + 1] = {0, 0, 2, 10, 20, 100};
   return kRunPays[video::scatterRun(w, scatter)] * totalBet;
 }
@@ -94,7 +90,7 @@ uint32_t stageWorth(const uint32_t (&start)[5], uint32_t r0, uint32_t r1, uint32
   return p1 + p2 + p3;
 }
 
-void evaluate5001(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluate5001(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   payTableLines<5001>(w, c);
   c.totalWin += scatterRunPay(w, 0x800, video::totalBet(c));
   c.featureValue = video::showsOnReels(w, 0x1000, kReels135) ? pickBonus5001(r) * video::totalBet(c) : 0;
@@ -104,12 +100,12 @@ void evaluate5001(const Window& w, const video::Randoms& r, EvaluationContext& c
   c.totalWin += c.featureValue + c.featureCount;
 }
 
-uint32_t linePayOf5001(const LineSymbols& line, int) {
+uint32_t linePayOf5001(const video::LineSymbols& line, int) {
   static const video::LinePayTable table = video::videoPayTable(5001);
   return video::scanPayTable(table, line).pay;
 }
 
-void evaluate5002(const Window& w, const video::Randoms& r, EvaluationContext& c) {
+void evaluate5002(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   payTableLines<5002>(w, c);
   // The jackpot: a top row (pay 10000) on the ninth line wins the meter in
   // place of the line's pay; the top flag stays as the line set it.
@@ -134,18 +130,18 @@ void evaluate5002(const Window& w, const video::Randoms& r, EvaluationContext& c
 }
 
 // The ninth line's top pays the jackpot, no credits.
-uint32_t linePayOf5002(const LineSymbols& line, int n) {
+uint32_t linePayOf5002(const video::LineSymbols& line, int n) {
   static const video::LinePayTable table = video::videoPayTable(5002);
   uint32_t pay = video::scanPayTable(table, line).pay;
   return n == kNinthLine && pay == kTopPay5002 ? 0 : pay;
 }
 
-void evaluate6007(const Window& w, const video::Randoms&, EvaluationContext& c) {
-  video::payEachLine(nineLines(), w, c, [&](const LineSymbols& line, int) {
+void evaluate6007(const video::Window& w, const video::Randoms&, EvaluationContext& c) {
+  video::payEachLine(nineLines(), w, c, [&](const video::LineSymbols& line, int) {
     return video::scanCoinTable(table6007(), line, c.betPerLine);
   });
 }
 
-uint32_t linePayOf6007(const LineSymbols& line, int) { return groupFour::oneCreditPay(table6007(), line); }
+uint32_t linePayOf6007(const video::LineSymbols& line, int) { return groupFour::oneCreditPay(table6007(), line); }
 
 }  // namespace reelhostNS::groupFive

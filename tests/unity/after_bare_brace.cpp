@@ -1,0 +1,8 @@
+#include <string>
+
+namespace after_bare_brace {
+
+std::string greeting() { return "kept"; }
+
+}
+using namespace std;

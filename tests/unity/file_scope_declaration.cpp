@@ -1,0 +1,5 @@
+#include <string>
+
+using std::string;
+
+string greeting() { return "leaks"; }

@@ -1,0 +1,5 @@
+#include <string>
+
+  using namespace std;
+
+string greeting() { return "leaks"; }
