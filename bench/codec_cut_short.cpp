@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MessageFactory.h"
@@ -63,7 +64,9 @@ double briefCost(MessageFactory& factory, std::string bytes) {
     for (int i = 0; i < kDecodes; ++i) {
       int id = 0;
       void* block = factory.decode(&bytes, &id);
-      benchmark::DoNotOptimize(block);
+      // Passed as const: with the read-write form of DoNotOptimize, GCC may free
+      // a stale copy of the pointer (seen at -O1 with AddressSanitizer).
+      benchmark::DoNotOptimize(std::as_const(block));
       qSh::qMemory::freeA(block);
     }
     std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -118,7 +121,9 @@ void decodeRepeatedly(benchmark::State& state, Family const& family, Candidate c
   for (auto _ : state) {
     int id = 0;
     void* block = factory.decode(&candidate.bytes, &id);
-    benchmark::DoNotOptimize(block);
+    // Passed as const: with the read-write form of DoNotOptimize, GCC may free
+    // a stale copy of the pointer (seen at -O1 with AddressSanitizer).
+    benchmark::DoNotOptimize(std::as_const(block));
     qSh::qMemory::freeA(block);
   }
   state.SetLabel("id " + std::to_string(candidate.id) + ", " + std::to_string(candidate.bytes.size()) + " bytes");

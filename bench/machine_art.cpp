@@ -1,15 +1,17 @@
-// The time tools/machineart takes to draw the art and sounds of every
-// catalogue machine in the three variants (what the build runs), and of
-// one machine alone.
+// The time tools/machineart takes to draw the art and sounds of one
+// machine in the three variants, and of every catalogue machine (what the
+// build runs).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "machineArt.h"
+#include "machineCatalog.h"
 #include "qApp.h"
 
 namespace {
@@ -26,11 +28,16 @@ void drawArt(benchmark::State& state, std::vector<uint32_t> const& only) {
   std::filesystem::remove_all(folder);
 }
 
-void BM_AllMachineArt(benchmark::State& state) { drawArt(state, {}); }
-BENCHMARK(BM_AllMachineArt)->Unit(benchmark::kSecond)->Iterations(1);
-
-void BM_OneMachineArt(benchmark::State& state) { drawArt(state, {4001}); }
-BENCHMARK(BM_OneMachineArt)->Unit(benchmark::kMillisecond);
+// The art of the first machine (4001), or of the whole catalogue.
+void BM_MachineArt(benchmark::State& state) {
+  bool wholeCatalogue = state.range(0) > 1;
+  drawArt(state, wholeCatalogue ? std::vector<uint32_t>{} : std::vector<uint32_t>{4001});
+}
+BENCHMARK(BM_MachineArt)
+    ->ArgName("machines")
+    ->Arg(1)
+    ->Arg(int64_t(reelhostNS::machineCatalog().size()))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "classicModels.h"
@@ -183,7 +184,9 @@ void BM_Spin(benchmark::State& state) {
   int32_t spinCount = 1;
   for (auto _ : state) {
     SpinRecord* record = machine->spin(forced, &spinCount);
-    benchmark::DoNotOptimize(record);
+    // Passed as const: with the read-write form of DoNotOptimize, GCC may free
+    // a stale copy of the pointer (seen at -O1 with AddressSanitizer).
+    benchmark::DoNotOptimize(std::as_const(record));
     qSh::qMemory::free(record);
   }
   state.SetItemsProcessed(state.iterations());
