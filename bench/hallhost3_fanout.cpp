@@ -7,8 +7,10 @@
 //
 // The server's ticks (a ping sweep, a heartbeat with nothing to do, the
 // drop of connections whose time to log in ran out), and connections that
-// end before they log in, also run at 1,000, 4,000 and 16,000 connections:
-// their cost per connection is to stay flat.
+// end before they log in, also run at 1,000, 4,000 and 16,000 connections.
+// Each visits a connection once, so the work per connection is the same at
+// every count; the time per connection still grows by up to about 2.7x at
+// 16,000, where the connections' records no longer fit in the caches.
 
 #include <benchmark/benchmark.h>
 

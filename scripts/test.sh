@@ -15,11 +15,11 @@ cmake --build "$tools" -j "$(nproc)" --target content_tools
 build=build-test
 # Line tables (-g1) are all the sanitizers' stack traces need, and cost a
 # fifth less to compile and link than full debugging information. The
-# benchmarks measure the optimised build; under the sanitizers they would
-# measure nothing.
+# benchmarks measure the optimised build; here each of their cases runs once
+# at its smallest size, to show that it still runs.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTOVAR_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" \
-      -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" -DKESTOVAR_BENCH=OFF >/dev/null
+      -DKESTOVAR_CONTENT_TOOLS_BUILD="$PWD/$tools" -DKESTOVAR_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # A freed block stays unusable until 32 MB more have been freed (256 MB by
 # default): use after free is still caught, and the many pictures the tests
