@@ -222,6 +222,7 @@ BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark:
 BENCHMARK(BM_ChatPageFromScratch)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatLineByShape)
+    ->ArgName("shape")
     ->DenseRange(0, int(lineShapes().size()) - 1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -247,5 +248,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
+  std::fflush(nullptr);  // _exit skips it: the report would be lost in a pipe
   _exit(0);  // the lobby's own shut-down is not what is measured
 }

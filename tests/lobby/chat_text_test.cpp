@@ -172,7 +172,7 @@ TEST(ChatText, LongWordsGetABlankEvery32Characters) {
 
 // A sender's name is drawn as the message is.
 TEST(ChatText, SendersShowAsDrawnToo) {
-  EXPECT_EQ(chatLineMarkup("\x82" + std::string(40, 'a'), "x", 0),
+  EXPECT_EQ(lobbyClientNS::chatLineMarkup("\x82" + std::string(40, 'a'), "x", 0),
             "<FONT COLOR=\"#0000FF\">?" + std::string(31, 'a') + " " + std::string(9, 'a') + ": </FONT>x<resetText><br>");
 }
 
