@@ -16,7 +16,12 @@ void writeFormatted(const char* format, va_list args) {
   std::vsnprintf(line, sizeof line, format, args);
   std::string text(line);
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  qSh::qApp::app->writeLog("%s", escapeControls(text).c_str());
+  std::string escaped = escapeControls(text);
+  qSh::qApp::app->writeLog("%s", escaped.c_str());
+  // The log is written only when it is switched on; an error (a save that
+  // failed, a file that cannot be read) must reach the person running the
+  // program even when it is off.
+  if (text.rfind("ERROR: ", 0) == 0) std::fprintf(stderr, "%s\n", escaped.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Log lines of the server library and the servers built on it: one line per
-// call into the application's log, trailing line feeds dropped. Nothing is
+// call into the application's log, trailing line feeds dropped; a line that
+// starts with "ERROR: " goes to the standard error stream as well. Nothing is
 // written while no application exists. A server runs without a display of
 // its own, so its console lines go to the log as well.
 

@@ -346,9 +346,14 @@ TEST_F(AttackTest, EverySaveThatFailsIsLoggedAsAnError) {
       count += line.rfind("ERROR: ", 0) == 0 && line.find(text) != std::string::npos;
     return count;
   };
+  testing::internal::CaptureStderr();
   startServer();
-  for (std::string const& name : files)
-    EXPECT_EQ(errors(folder.file("reeldata/" + name) + " is a folder, not a file"), 1) << name;
+  std::string const shown = testing::internal::GetCapturedStderr();
+  for (std::string const& name : files) {
+    std::string const message = folder.file("reeldata/" + name) + " is a folder, not a file";
+    EXPECT_EQ(errors(message), 1) << name;
+    EXPECT_NE(shown.find(message), std::string::npos) << "not on the standard error stream: " << name;
+  }
   std::filesystem::create_directories(folder.file("reeldata/N7001.dat/x"));
   // A play on model 7001 changes the player and the meters; a progressive
   // model's clock changes as well.
