@@ -175,12 +175,15 @@ uint32_t scriptVersionOfFile(std::string const& path) {
   return uint32_t(tail[4]) | uint32_t(tail[5]) << 8 | uint32_t(tail[6]) << 16 | uint32_t(tail[7]) << 24;
 }
 
-std::string findMachineScript(CatalogRow const& row) {
+std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return {};
-  for (std::string const& root : dataRoots()) {
-    std::vector<std::string> found = filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
-    if (!found.empty()) return found.front();
-  }
+  std::vector<std::string> found = filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
+  return found.empty() ? std::string() : found.front();
+}
+
+std::string findMachineScript(CatalogRow const& row) {
+  for (std::string const& root : dataRoots())
+    if (std::string found = findMachineScriptInRoot(root, row); !found.empty()) return found;
   return {};
 }
 

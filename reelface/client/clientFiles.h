@@ -63,6 +63,8 @@ void applyHotListLines(std::vector<std::string> const& lines, std::vector<Catalo
 // that has it under that name in any case (a script shipped as "AB12.qcb"
 // serves the code "ab12"); empty when none does.
 std::string findMachineScript(CatalogRow const& row);
+// The machine's script in one data root, found as above; empty when that root lacks it.
+std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row);
 
 // The version trailer of a machine's script: 0 without a file, 1 without
 // a trailer.

@@ -94,11 +94,12 @@ void takeFields(SlotsPlayerState const& state) {
 
 bool machineInstalled(CatalogRow const& row) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return false;
-  // The script and an art archive must lie in the same data root; art is
-  // found the way the loader finds it, by code and letter in any case.
+  // The script and an art archive must lie in the same data root, whichever
+  // root that is: a player's copy of a script does not hide the installed
+  // machine. Art is found the way the loader finds it, by code and letter in
+  // any case.
   for (std::string const& root : dataRoots()) {
-    std::string folder = root + "/" + row.group + "/";
-    if (findMachineScript(row).rfind(folder, 0) != 0) continue;
+    if (findMachineScriptInRoot(root, row).empty()) continue;
     for (char letter : std::string_view(kArtLettersInstalled))
       if (machineArtInRoot(root, row.group, row.code, letter, false)) return true;
   }

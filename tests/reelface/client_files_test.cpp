@@ -12,6 +12,7 @@
 #include "clientFiles.h"
 #include "clientState.h"
 #include "clientTestSupport.h"
+#include "sessionProtocol.h"
 
 namespace client_files_test {
 
@@ -133,6 +134,39 @@ TEST_F(ClientFolders, ScriptVersionFromTheTrailer) {
   EXPECT_EQ(readScriptVersion(row), 1u);
   CatalogRow climbing{1002, "n1002", "Climb", "..", 0};
   EXPECT_EQ(readScriptVersion(climbing), 0u);
+}
+
+// A machine counts as installed when one data root holds both its script
+// and an art archive, whichever root that is: 1001 as the build installs
+// it, whatever the player's folder adds; 9999, which the build does not
+// install, only when the player's folder holds both.
+TEST_F(ClientFolders, AMachineIsInstalledWhenOneRootHoldsItsScriptAndArt) {
+  std::filesystem::path const installed = std::filesystem::path(dataRoots().back()) / "reels1";
+  if (!std::filesystem::exists(installed / "n1001.qcb")) GTEST_SKIP() << "the build installed no machine scripts";
+  struct Case {
+    char const* name;
+    char const* code;
+    std::vector<char const*> userFiles;  // in the player's reels1 folder
+    bool installed;
+  } const cases[] = {
+      {"installed only", "n1001", {}, true},
+      {"player's copy of the script", "n1001", {"n1001.qcb"}, true},
+      {"player's copy of script and art", "n1001", {"n1001.qcb", "N10018.sui"}, true},
+      {"player's art only", "n1001", {"N10016.sui"}, true},
+      {"player's script without art", "n9999", {"n9999.qcb"}, false},
+      {"player's art without script", "n9999", {"n99998.sui"}, false},
+      {"player's script and art", "n9999", {"n9999.qcb", "N99991.sui"}, true},
+  };
+  for (Case const& c : cases) {
+    std::filesystem::remove_all(app.userData());
+    std::filesystem::create_directories(app.userData() / "reels1");
+    for (char const* file : c.userFiles) {
+      if (std::string_view(file).ends_with(".sui")) ClientApp::writeArchive(app.userData() / "reels1" / file);
+      else std::filesystem::copy_file(installed / "n1001.qcb", app.userData() / "reels1" / file);
+    }
+    CatalogRow row{c.code == std::string("n1001") ? 1001u : 9999u, c.code, "Classic", "reels1", 0};
+    EXPECT_EQ(machineInstalled(row), c.installed) << c.name;
+  }
 }
 
 TEST_F(ClientFolders, DeliveredScriptsAreStoredOnlyWhenVerified) {
