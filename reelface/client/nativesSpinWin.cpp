@@ -94,8 +94,12 @@ std::optional<uint32_t> stripStep(SpinEvaluation const& evaluation, int32_t step
 }
 
 // A command's words from script memory (their count in argument word
-// `countWord`, their reference in the next); none when they lie outside it.
-std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_t countWord, uint32_t most) {
+// `countWord`, their reference in the next); no words when the call passed
+// fewer arguments than those two, whatever an earlier call left in the
+// words; none when they lie outside the script's memory.
+std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_t argumentCount, uint32_t countWord,
+                                                 uint32_t most) {
+  if (argumentCount < countWord + 1) return std::vector<int32_t>{};
   uint32_t count = std::min(runtime.arg(countWord), most);
   std::span<uint8_t> bytes = runtime.rtResolveRef(runtime.arg(countWord + 1));
   if (count != 0 && bytes.size() < count * 4) return std::nullopt;
@@ -143,14 +147,11 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   lastEvaluation() = SpinEvaluation{};
   ClientModule& m = clientModule();
   CatalogRow const* row = currentMachineRow();
-  auto words = commandWords(runtime, 1, kMaxCommandWords);
+  auto words = commandWords(runtime, argumentCount, 1, kMaxCommandWords);
   if (!words) return runtime.rtFailRun("Client native 63: the play command's words lie outside the script's memory");
   // A bonus choice the player has not made yet, evaluated as if it followed those made.
-  std::optional<std::vector<int32_t>> choice;
-  if (argumentCount >= 4) {
-    choice = commandWords(runtime, 3, kMaxBonusCommandWords);
-    if (!choice) return runtime.rtFailRun("Client native 63: the bonus choice's words lie outside the script's memory");
-  }
+  auto choice = commandWords(runtime, argumentCount, 3, kMaxBonusCommandWords);
+  if (!choice) return runtime.rtFailRun("Client native 63: the bonus choice's words lie outside the script's memory");
   if (!row) return;
   // A fresh model each time: the evaluation depends on the records and the
   // bet alone, never on what an earlier attempt left in the model.
@@ -161,7 +162,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
   auto carried = m.carriedValues.find(carriedValueKey());
   if (carried != m.carriedValues.end()) machine->setCarriedValue(carried->second);
   for (std::vector<int32_t> const& command : m.bonusCommands) machine->handleBonusRequest(command.data(), int(command.size()));
-  if (choice && !choice->empty()) machine->handleBonusRequest(choice->data(), int(choice->size()));
+  if (!choice->empty()) machine->handleBonusRequest(choice->data(), int(choice->size()));
   // Some models draw a number while evaluating; the client's generator is
   // its own, never the server's.
   if (!machineRandom) startMachineRandom(1);

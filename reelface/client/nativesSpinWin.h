@@ -13,7 +13,8 @@
 // machine variables, which the pay-line natives read. With four arguments,
 // W3 words at W4 (at most 8) are a bonus command the player has not sent:
 // the play is evaluated as if it followed the commands sent, to show what a
-// choice would pay.
+// choice would pay. Only the words the call passes are read: with fewer
+// than two there is no play to evaluate, with fewer than four no choice.
 //
 // Native 229 (W1 index among the paying lines, W2 reference to 2 words):
 // writes {line index from 0, line win}. R: the number of paying lines of

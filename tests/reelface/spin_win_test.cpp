@@ -56,7 +56,9 @@ namespace {
 // the play as if the bonus command at g:328 followed those sent. Event 6
 // reads the second strip of the reel at g:4588 as the family script does:
 // its stop count at g:4592, each stop's symbol from g:4596 and picture
-// from g:5616.
+// from g:5616. Event 7 calls a function with the four words at g:6636,
+// which leaves them in argument words 1 to 4, then evaluates the play
+// passing as many words as g:6652 says (one, two or three).
 constexpr char kEvaluator[] = R"(
 var words[5]; var win; var lines; var features[8]; var line[2]; var firstLineWin; var choice[2];
 var paidLine[15]; var framed[15]; var jackpot; var wallet[2]; var moved[5]; var jackpotLine;
@@ -106,6 +108,15 @@ function readSecondStrip() {
 on (99, 6) readSecondStrip;
 function evaluateChoice() { win = evaluateSpinWin(5, words, 2, choice); }
 on (99, 5) evaluateChoice;
+var staleWords[4]; var passedWords;
+function leaveArgumentWords(a, b, c, d) {}
+function evaluateAfterStaleWords() {
+  leaveArgumentWords(staleWords[0], staleWords[1], staleWords[2], staleWords[3]);
+  if (passedWords == 1) win = evaluateSpinWin(5);
+  else if (passedWords == 2) win = evaluateSpinWin(5, words);
+  else win = evaluateSpinWin(5, words, 2);
+}
+on (99, 7) evaluateAfterStaleWords;
 function choose() { sendPlayerCommand(2, choice); }
 on (99, 2) choose;
 function played() { takeSpinRecord(); }
@@ -117,6 +128,7 @@ constexpr uint32_t kWordsAt = 256, kWinAt = 276, kLinesAt = 280, kFeaturesAt = 2
 constexpr int kMostShownRecords = 512;
 constexpr uint32_t kSecondReelAt = 4588, kSecondCountAt = 4592, kSecondSymbolsAt = 4596, kSecondPicturesAt = 5616;
 constexpr uint32_t kMostSecondStops = 255;
+constexpr uint32_t kStaleWordsAt = 6636, kPassedWordsAt = 6652;
 
 // Keeps every spin record the server sends, in the order the client
 // receives them: a run longer than the queue takes records drawn during the
@@ -713,16 +725,44 @@ TEST_F(SpinWin, EveryRecordOfAFeatureRunShowsTheServersWindow) {
   }
 }
 
-// A play evaluated with two words reads no bonus choice, whatever an
-// earlier call left in the argument words after them.
-TEST_F(SpinWin, APlayOfTwoWordsReadsNoChoiceFromStaleArguments) {
+// A play is evaluated from the words its call passes, whatever an earlier
+// call left in the argument words after them: one word names no play
+// (nothing is evaluated, and the run goes on), two or three no bonus
+// choice. A stale reference lies outside the script's memory, or points
+// at the play's own words.
+struct StaleWordsCase {
+  char const* name;
+  int32_t passed;    // the words the call passes
+  int32_t stale[4];  // words 1 to 4 as the call before left them
+  bool evaluated;
+};
+
+TEST_F(SpinWin, APlayReadsOnlyTheArgumentWordsItsCallPasses) {
+  constexpr int32_t kOutside = 0x7FFF0000, kPlayWords = int32_t(kWordsAt);
+  StaleWordsCase const cases[] = {
+      {"one word, a reference outside the memory after it", 1, {5, kOutside, 5, kOutside}, false},
+      {"one word, a reference to a play after it", 1, {5, kPlayWords, 5, kPlayWords}, false},
+      {"two words, a choice outside the memory after them", 2, {5, kPlayWords, 5, kOutside}, true},
+      {"three words, a reference outside the memory after them", 3, {5, kPlayWords, 2, kOutside}, true},
+  };
   reelhostNS::startMachineRandom(20261222);
   clientModule().catalogue = {CatalogRow{8027, "m", "M", "g", 0}};
   clientModule().currentMachine = 0;
-  setGlobal(12, 5);           // word 3: a count
-  setGlobal(16, 0x7FFF0000);  // word 4: no reference of the script's
-  setGlobal(kWinAt, -7);      // not yet evaluated
-  EXPECT_GE(clientWin({110, 0, 1, 25, 0}, {SpinRecord{}}), 0) << fixture.allTraces();
+  std::vector<int32_t> const words{110, 0, 1, 25, 0};
+  for (size_t i = 0; i < words.size(); ++i) setGlobal(kWordsAt + 4 * uint32_t(i), words[i]);
+  for (StaleWordsCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.traces.clear();
+    clientModule().results = {SpinRecord{}};
+    for (uint32_t i = 0; i < 4; ++i) setGlobal(kStaleWordsAt + 4 * i, c.stale[i]);
+    setGlobal(kPassedWordsAt, c.passed);
+    setGlobal(kWinAt, -7);  // the run ended before the win was stored
+    EXPECT_TRUE(fixture.runtime.rtFireEvent(99, 7));
+    int32_t win = int32_t(fixture.global(kWinAt));
+    if (c.evaluated) EXPECT_GE(win, 0) << fixture.allTraces();
+    else EXPECT_EQ(win, -1) << fixture.allTraces();
+    EXPECT_EQ(fixture.allTraces(), "");
+  }
 }
 
 // A bonus choice sent before a play (8027: how many picks its scatter
