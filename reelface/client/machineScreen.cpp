@@ -103,7 +103,6 @@ class ClientScreen : public ScreenClient {
   }
   char relayoutLetter() const override { return (clientModule().clientFlags & cfRelayout) ? relayoutLetter_ : 0; }
   bool controlsLocked() const override { return clientModule().clientFlags & cfControlsLocked; }
-  bool closing() const override { return clientModule().clientFlags & cfClosing; }
   int reelSpeedOption() const override { return clientModule().player.optionChoice; }
   uint32_t soundOptionBits() const override { return clientModule().player.optionBits; }
   int machineId() const override {

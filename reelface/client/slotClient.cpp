@@ -10,6 +10,7 @@
 #include "clientNatives.h"
 #include "clientState.h"
 #include "earnedFreeSpins.h"
+#include "idleDisp.h"
 #include "machineScreen.h"
 #include "nativesMeters.h"
 #include "machineSetup.h"
@@ -29,6 +30,7 @@
 #include "slotEvHandler.h"
 #include "socialDialogs.h"
 #include "suitcaseLoader.h"
+#include "translucentLayer.h"
 
 namespace reelfaceNS {
 
@@ -164,6 +166,10 @@ void cleanupModule() {
   if (m.script) m.script->rtUnloadAll();
   m.script.reset();
   m.scriptTimers.reset();
+  // The idle procedure and the fade's timer sit in the application's lists,
+  // which outlive the game: left there, the next game would run them.
+  CIdleDisp::destroy();
+  spriteFader::stopCurrent();
   resetNativeRegistries();
 }
 

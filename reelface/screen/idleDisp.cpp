@@ -10,9 +10,7 @@ namespace {
 CIdleDisp* instance = nullptr;
 }
 
-CTimerListener::~CTimerListener() {
-  if (!screenClient().closing()) CIdleDisp::removeListener(this);
-}
+CTimerListener::~CTimerListener() { CIdleDisp::removeListener(this); }
 
 bool CTimerListener::tick(uint32_t) { return false; }
 

@@ -18,7 +18,8 @@ class CTimerListener {
   CTimerListener() = default;
   CTimerListener(CTimerListener const&) = delete;
   CTimerListener& operator=(CTimerListener const&) = delete;
-  // Leaves the idle procedure, except while the client is being destroyed.
+  // Leaves the idle procedure, whenever it goes: an entry left behind would
+  // be ticked after the listener is gone, in this game or the next one.
   virtual ~CTimerListener();
   // Called when the listener's period has passed; false stops the ticks.
   virtual bool tick(uint32_t now);

@@ -38,8 +38,6 @@ class ScreenClient {
   virtual int relayoutSizeCode() const { return 2; }
   // The controls lock of the current machine (its screen objects stay disabled).
   virtual bool controlsLocked() const { return false; }
-  // The client is being destroyed: listeners no longer unregister themselves.
-  virtual bool closing() const { return false; }
   // The player's reel speed: 0 slow, 1 normal, 2 fast.
   virtual int reelSpeedOption() const { return 1; }
   // Sound options: bit 0 spin sound, bit 1 stop sound, bit 2 other game sounds.

@@ -114,7 +114,7 @@ spriteFader::~spriteFader() {
 
 void spriteFader::addSprite(CSlotSprite* sprite) {
   qSh::qBitmap* picture = sprite->getBitmap();
-  Faded entry{sprite, {}};
+  Faded entry{sprite, sprite->spriteId(), {}};
   if (picture) {
     qSh::qSize<short> size = picture->getSize();
     size_t n = size_t(size.width()) * size_t(size.height());
@@ -145,11 +145,13 @@ void spriteFader::finish() {
   done_ = true;
   if (deleteAtEnd_)
     for (Faded& f : sprites_)
-      if (findSlotSprite(f.sprite->spriteId()) == f.sprite) delete f.sprite;
+      if (f.live()) delete f.sprite;
   sprites_.clear();
   running = nullptr;
   cancel();
 }
+
+bool spriteFader::Faded::live() const { return findSlotSprite(spriteId) == sprite; }
 
 void spriteFader::stopCurrent() {
   if (running) running->finish();
@@ -178,7 +180,7 @@ void spriteFader::timerPopped(uint32_t now) {
 void spriteFader::applyAlpha(uint32_t a) {
   for (Faded& f : sprites_) {
     // The sprite may have gone with its screen.
-    if (findSlotSprite(f.sprite->spriteId()) != f.sprite) continue;
+    if (!f.live()) continue;
     if (from_ == 0) f.sprite->setVisible(true);
     qSh::qBitmap* picture = f.sprite->getBitmap();
     uint8_t* alpha = picture ? picture->getAlphaData() : nullptr;

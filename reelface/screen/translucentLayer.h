@@ -63,7 +63,9 @@ class spriteFader : public qSh::qTimer {
 
   struct Faded {
     CSlotSprite* sprite;
+    int16_t spriteId;  // the sprite may go while it fades: it is looked up by id, never read
     std::vector<uint8_t> savedAlpha;  // empty when the picture had none
+    bool live() const;
   };
   std::vector<Faded> sprites_;
   bool done_ = false;

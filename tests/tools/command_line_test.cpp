@@ -338,6 +338,7 @@ TEST_F(CommandLine, ToolsSayWhatIsWrongWithWhatTheyAreGiven) {
   cases.push_back({{GAMEHOST_PATH, "--machines", "1001,70000"}, 2, "--machines takes machine numbers"});
   cases.push_back({{GAMEHOST_PATH, "--machines", "1001,1002,1001"}, 2, "--machines names machine 1001 twice"});
   cases.push_back({{GAMEHOST_PATH, "--pick-key", "1-"}, 2, "--pick-key takes one to eight letters or digits"});
+  cases.push_back({{GAMEHOST_PATH, "--headless", "--first-limit", "900"}, 2, "--first-limit needs --sessions 2 or more"});
   cases.push_back({{GAMEHOST_PATH, "--bogus", "--headless"}, 2, "gamehost: unknown option --bogus\n"});
   cases.push_back({{GAMEHOST_PATH, "--headless", "--bogus"}, 2, "gamehost: unknown option --bogus\n"});
   cases.push_back({{GAMEHOST_PATH, "--headless", "--name"}, 2, "gamehost: --name needs a value"});

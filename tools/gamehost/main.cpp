@@ -28,11 +28,14 @@
 // The time limit counts the driven time of the whole session.
 //
 // With --sessions N it plays N sessions in a row, unloading the game module
-// after each and loading it again by name.
+// after each and loading it again by name. --first-limit MS gives the first
+// session a time limit of its own, so that the host ends that game at a
+// chosen moment (reels turning, a dialog open) and the next game plays on;
+// the exit status is then the later sessions'.
 //
 //   gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER]
-//            [--server NAME] [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]
-//            [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key KEYS]
+//            [--server NAME] [--user-root DIR] [--time-limit MS] [--first-limit MS] [--script QCB] [--keys]
+//            [--pause MS] [--shot PNG] [--installed] [--first-keys LETTERS] [--hurry MS] [--pick-key KEYS]
 
 #include <algorithm>
 #include <cctype>
@@ -74,6 +77,7 @@ struct Options {
   std::string server = "reelhost";
   char const* userRoot = nullptr;
   uint32_t timeLimitMs = 120'000;
+  uint32_t firstLimitMs = 0;    // when set, the first session's time limit
   std::string script;           // the compiled script to install instead of the player script
   bool keys = false;            // plays with the Space key instead of clicks
   uint32_t pauseMs = 40;        // driven milliseconds between two plays
@@ -95,9 +99,9 @@ constexpr char kPlayerScript[] = "gamehost-player.qcb";
 
 constexpr char kUsage[] =
     "usage: gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
-    "                [--user-root DIR] [--time-limit MS] [--script QCB] [--keys] [--pause MS]\n"
-    "                [--shot PNG] [--shot-after MS] [--installed] [--first-keys LETTERS] [--hurry MS]\n"
-    "                [--pick-key KEYS]\n";
+    "                [--user-root DIR] [--time-limit MS] [--first-limit MS] [--script QCB] [--keys]\n"
+    "                [--pause MS] [--shot PNG] [--shot-after MS] [--installed] [--first-keys LETTERS]\n"
+    "                [--hurry MS] [--pick-key KEYS]\n";
 
 // A whole decimal number from low to high, or nothing.
 std::optional<uint32_t> numberIn(char const* text, uint32_t low, uint32_t high) {
@@ -151,6 +155,7 @@ std::string parse(int argc, char** argv, Options& options) {
       {"--spins", 0, kMost, [&](uint32_t n) { options.spins = int(n); }},
       {"--sessions", 1, 1000, [&](uint32_t n) { options.sessions = int(n); }},
       {"--time-limit", 1, kMost, [&](uint32_t n) { options.timeLimitMs = n; }},
+      {"--first-limit", 1, kMost, [&](uint32_t n) { options.firstLimitMs = n; }},
       {"--pause", 1, kMost, [&](uint32_t n) { options.pauseMs = n; }},
       {"--hurry", 1, kMost, [&](uint32_t n) { options.hurryMs = n; }},
       {"--shot-after", 1, kMost, [&](uint32_t n) { options.shotAfterMs = n; }},
@@ -188,6 +193,7 @@ std::string parse(int argc, char** argv, Options& options) {
     return "--first-keys takes capital letters";
   if (options.spins > 0 && options.machines.empty()) return "--spins needs --machine";
   if (options.sessions > 1 && !options.headless) return "--sessions needs --headless";
+  if (options.firstLimitMs != 0 && options.sessions < 2) return "--first-limit needs --sessions 2 or more";
   return {};
 }
 
@@ -338,8 +344,8 @@ class ClientLogWatch {
 
 class Host {
  public:
-  Host(Options const& options, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
-      : options_(options), info_(info), listener_(listener), entry_(entry) {
+  Host(Options const& options, uint32_t timeLimitMs, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
+      : options_(options), timeLimitMs_(timeLimitMs), info_(info), listener_(listener), entry_(entry) {
     if (options.spins > 0) toPlay_ = options.machines;
   }
 
@@ -379,7 +385,7 @@ class Host {
   int playHeadless() {
     auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
     auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
-    for (uint32_t now = 0; now < options_.timeLimitMs && !listener_.closed && !quitRequested && !wentRound_; ++now) {
+    for (uint32_t now = 0; now < timeLimitMs_ && !listener_.closed && !quitRequested && !wentRound_; ++now) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
@@ -541,6 +547,7 @@ class Host {
   }
 
   Options const& options_;
+  uint32_t timeLimitMs_;
   std::optional<bool> shot_;  // the picture, once taken: whether it was written
   gameInfo& info_;
   HostListener& listener_;
@@ -567,7 +574,7 @@ class Host {
 
 // One session: the game module loaded by name, the game played, the
 // module cleaned up and released as a lobby does. The exit status.
-int playSession(Options const& options, qSh::qModule* wirlo) {
+int playSession(Options const& options, uint32_t timeLimitMs, qSh::qModule* wirlo) {
   qSh::qModule* game = qSh::qModule::load("reelface");
   auto entry = game ? reinterpret_cast<GameEntryPointFn>(game->getEntryPoint(gameEntryPointName)) : nullptr;
   auto cleanup = game ? reinterpret_cast<GameCleanupEntryFn>(game->getEntryPoint(gameCleanupEntryName)) : nullptr;
@@ -585,7 +592,7 @@ int playSession(Options const& options, qSh::qModule* wirlo) {
     info.gameModule = game;
     info.requestQuit = &requestQuit;
     HostListener listener;
-    Host session(options, info, listener, entry);
+    Host session(options, timeLimitMs, info, listener, entry);
     status = session.run();
     cleanup();
   }
@@ -614,7 +621,10 @@ int host(Options const& options) {
     for (int session = 1; session <= options.sessions; ++session) {
       std::printf("session %d\n", session);
       std::uintmax_t logStart = logSize();
-      status |= playSession(options, wirlo);
+      // A first session cut short on purpose is not a failure of the run.
+      bool cutShort = session == 1 && options.firstLimitMs != 0;
+      int played = playSession(options, cutShort ? options.firstLimitMs : options.timeLimitMs, wirlo);
+      if (!cutShort) status |= played;
       printClientLog(logStart);
     }
     netCleanup();

@@ -84,6 +84,28 @@ TEST_F(TranslucentTest, AFadeShowsTheAlphaOfItsTimeAndEndsOnItsTarget) {
   EXPECT_EQ(findSlotSprite(2), nullptr);  // deleted at the end
 }
 
+// A script may delete a sprite while it fades, or its screen may go: the
+// fade goes on without it (its memory is never read again), and ends,
+// kept or deleted at the end, with the sprites that are left.
+TEST_F(TranslucentTest, ASpriteDeletedWhileItFadesIsLeftOut) {
+  for (bool deleteAtEnd : {false, true}) {
+    SCOPED_TRACE(deleteAtEnd ? "deleted at the end" : "kept at the end");
+    CSlotSprite* gone = sprite(1, 100, 100);
+    CSlotSprite* kept = sprite(2, 200, 100);
+    spriteFader* fader = spriteFader::start(gone, 1000, 0, 255, false, deleteAtEnd);
+    ASSERT_NE(fader, nullptr);
+    fader->addSprite(kept);
+    passAfter(300);
+    delete gone;
+    passAfter(300);
+    EXPECT_EQ(kept->getBitmap()->getAlphaData()[0], 600 * 255 / 1000);
+    passAfter(500);
+    EXPECT_EQ(spriteFader::current(), nullptr);
+    EXPECT_EQ(findSlotSprite(2), deleteAtEnd ? nullptr : kept);
+    if (!deleteAtEnd) delete kept;
+  }
+}
+
 }  // namespace
 
 }  // namespace translucent_test
