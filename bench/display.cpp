@@ -10,8 +10,9 @@
 //   dirty rectangles, not a full redraw), beside a full update of the same
 //   scene;
 // - deleting every sprite of a composite layer one by one, each leaving a
-//   placeholder in the list, at several counts: the cost per sprite stays
-//   the same (linear in the count).
+//   placeholder in the list, at several counts: the time grows linearly
+//   with the count (the cost per sprite is within 2x from 1,024 to 65,536
+//   sprites; the larger lists no longer fit in the caches).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
