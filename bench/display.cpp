@@ -191,15 +191,16 @@ void BM_FiftyAlphaSpritesPixman(benchmark::State& state) {
   std::vector<uint16_t> frame(size_t(kWidth) * kHeight);
   pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x1r5g5b5, kWidth, kHeight,
                                                   reinterpret_cast<uint32_t*>(frame.data()), kWidth * 2);
+  // pixman takes a writable pointer for every image but only reads a source.
   pixman_image_t* back = pixman_image_create_bits(PIXMAN_x1r5g5b5, kWidth, kHeight,
-                                                  reinterpret_cast<uint32_t*>(background->getData()),
+                                                  reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(background->getData())),
                                                   background->getPitch());
   std::vector<qBitmap*> ballPictures;
   std::vector<pixman_image_t*> balls;
   for (int i = 0; i < kAlphaSprites; ++i) {
     ballPictures.push_back(alphaBall(0x102030u * uint32_t(i % 7 + 1)));
     balls.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kAlphaSize, kAlphaSize,
-                                             reinterpret_cast<uint32_t*>(ballPictures.back()->getData()),
+                                             reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(ballPictures.back()->getData())),
                                              kAlphaSize * 4));
   }
   std::vector<ballPlace> places = ballPlaces();

@@ -55,14 +55,14 @@ qSh::qBitmap* picture(short w, short h, uint32_t rgb, bool disc) {
   auto* alpha = new qSh::qAlphaMap({w, h}, nullptr);
   qSh::qBitmap* b = qSh::qBitmap::create({w, h}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
   alpha->release();
-  b->lockData();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0), r = std::sqrt(dx * dx + dy * dy);
       int shade = disc ? std::max(0, int(255 * (1.2 - r))) : 255 - y * 128 / h;
       qSh::qColorSpec c(uint8_t(((rgb >> 16) & 255) * shade / 255), uint8_t(((rgb >> 8) & 255) * shade / 255),
                         uint8_t((rgb & 255) * shade / 255), 255);
-      reinterpret_cast<uint16_t*>(b->getData() + y * b->getPitch())[x] = c.getRGB555();
+      reinterpret_cast<uint16_t*>(pixels + y * b->getPitch())[x] = c.getRGB555();
       alpha->getData()[y * w + x] = uint8_t(disc ? (r <= 1 ? 255 : r < 1.05 ? 128 : 0) : 255);
     }
   b->unlockData();
@@ -225,8 +225,10 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
     qSh::qBitmap* b = sprite->getBitmap();
     auto& image = images[b];
     if (!image.first) {
+      // pixman takes a writable pointer for every image but only reads a source.
       image.first = pixman_image_create_bits(PIXMAN_x1r5g5b5, b->getSize().width(), b->getSize().height(),
-                                             reinterpret_cast<uint32_t*>(b->getData()), b->getPitch());
+                                             reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(b->getData())),
+                                             b->getPitch());
       if (b->getAlphaMap())
         image.second = pixman_image_create_bits(PIXMAN_a8, b->getSize().width(), b->getSize().height(),
                                                 reinterpret_cast<uint32_t*>(b->getAlphaMap()->getData()),

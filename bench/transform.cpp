@@ -23,13 +23,15 @@ constexpr double kScale = 1.25;
 // A sprite with soft edges and every colour changing across it.
 qBitmap* sprite() {
   qBitmap* b = qBitmap::create({kSide, kSide}, qBitmap::pf32Bit, nullptr, nullptr, nullptr);
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       double r = std::hypot(x - 128.0, y - 128.0);
       uint32_t alpha = r < 100 ? 255 : r < 128 ? uint32_t(255 * (128 - r) / 28) : 0;
       uint32_t v = alpha << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 255);
-      std::memcpy(b->getData() + y * b->getPitch() + x * 4, &v, 4);
+      std::memcpy(pixels + y * b->getPitch() + x * 4, &v, 4);
     }
+  b->unlockData();
   b->setAlphaValid(true);
   return b;
 }
@@ -53,8 +55,10 @@ void spriteTransform(benchmark::State& state) {
 
 void pixmanBilinear(benchmark::State& state) {
   qBitmap* source = sprite();
+  // pixman takes a writable pointer for every image but only reads a source.
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
-                                                 reinterpret_cast<uint32_t*>(source->getData()), source->getPitch());
+                                                 reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(source->getData())),
+                                                 source->getPitch());
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   int64_t frame = 0, pixels = 0;
   std::vector<uint32_t> out;

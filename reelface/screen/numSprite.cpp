@@ -76,11 +76,11 @@ void CNumSprite::draw(char letter) {
   qSh::qBitmap* bitmap = bitmap_;
   if (!bitmap) return;
   // The whole picture takes the background (or nothing at all).
-  bitmap->lockData();
+  uint8_t* pixels = bitmap->lockData();
   qSh::qSize<short> size = bitmap->getSize();
   uint16_t fill = background_.getAlpha() ? background_.getRGB555() : 0;
   for (int y = 0; y < size.height(); ++y) {
-    auto* row = reinterpret_cast<uint16_t*>(bitmap->getData() + y * bitmap->getPitch());
+    auto* row = reinterpret_cast<uint16_t*>(pixels + y * bitmap->getPitch());
     std::fill(row, row + size.width(), fill);
   }
   if (bitmap->getAlphaMap())

@@ -80,9 +80,9 @@ void CTextSprite::draw(bool empty) {
     bitmap->use();
   }
   // Clear the rows the picture covers, then the background.
-  bitmap->lockData();
+  uint8_t* pixels = bitmap->lockData();
   for (int y = 0; y < picture.height(); ++y)
-    std::memset(bitmap->getData() + y * bitmap->getPitch(), 0, std::size_t(picture.width()) * 2);
+    std::memset(pixels + y * bitmap->getPitch(), 0, std::size_t(picture.width()) * 2);
   if (qSh::qAlphaMap* alpha = bitmap->getAlphaMap())
     for (int y = 0; y < picture.height(); ++y)
       std::memset(alpha->getData() + y * alpha->getPitch(), noBackground_ ? 0 : 255, std::size_t(picture.width()));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "qAlphaMap.h"
 #include "qBitmap.h"
@@ -433,6 +435,12 @@ TEST(CopyFrom, KeyedRectanglesMatchThePerPixelRule) {
     }
 }
 
+// The key-free mark rests on every write going through the lock: reading
+// the pixels hands out no pointer a write could go through.
+static_assert(std::is_same_v<decltype(std::declval<qBitmap const&>().getData()), uint8_t const*>);
+static_assert(std::is_same_v<decltype(std::declval<qBitmap&>().getData()), uint8_t const*>);
+static_assert(std::is_same_v<decltype(std::declval<qBitmap&>().lockData()), uint8_t*>);
+
 // A picture that a whole copy found without keyed pixels is copied as raw
 // rows from then on, until anything writes it: every way of writing, and
 // every way of seeing only part of it, must leave a keyed pixel keyed.
@@ -517,8 +525,10 @@ TEST(CopyFrom, EightBitThroughTheLookup) {
   colors[9] = 0xFF214161u;
   qPal8* palette = qPal8::create(colors.data(), false);
   qBitmap* src = qBitmap::create({2, 1}, qBitmap::pf8Bit, palette, nullptr, nullptr);
-  src->getData()[0] = 9;
-  src->getData()[1] = 3;
+  uint8_t* indexes = src->lockData();
+  indexes[0] = 9;
+  indexes[1] = 3;
+  src->unlockData();
   qBitmap* dst = qBitmap::create({2, 1}, 0xFF000000u, qBitmap::pf8Bit, qPal8::create(*palette, false));
   copyRow(dst, src);
   EXPECT_EQ(rawPixel(dst, 0), 3u);

@@ -30,8 +30,14 @@ uint16_t pixel16(qBitmap const& b, int x, int y) {
 }
 uint8_t alphaAt(qBitmap const& b, int x, int y) { return b.getAlphaMap()->getData()[y * b.getSize().width() + x]; }
 
-void put32(qBitmap& b, int x, int y, uint32_t v) { std::memcpy(b.getData() + y * b.getPitch() + x * 4, &v, 4); }
-void put16(qBitmap& b, int x, int y, uint16_t v) { std::memcpy(b.getData() + y * b.getPitch() + x * 2, &v, 2); }
+// One pixel written under the lock, as every writer of pixels must.
+template <typename P>
+void put(qBitmap& b, int x, int y, P v) {
+  std::memcpy(b.lockData() + y * b.getPitch() + x * sizeof v, &v, sizeof v);
+  b.unlockData();
+}
+void put32(qBitmap& b, int x, int y, uint32_t v) { put(b, x, y, v); }
+void put16(qBitmap& b, int x, int y, uint16_t v) { put(b, x, y, v); }
 
 // A 32-bit opaque grey row picture: one pixel per value, every row alike.
 Bitmap greyRows(std::vector<int> const& values, short height = 1) {

@@ -44,12 +44,14 @@ qBitmap* quarters(short w, short h) {
   qBitmap* picture = qBitmap::create({w, h}, qColorSpec(0u), qBitmap::pf32Bit, nullptr);
   picture->setAlphaValid(true);
   uint32_t const colors[4] = {0xFFE04040, 0xFF40E040, 0xFF4040E0, 0xFFE0E040};
+  uint8_t* pixels = picture->lockData();
   for (int y = 2; y < h - 2; ++y)
     for (int x = 2; x < w - 2; ++x) {
       uint32_t v = colors[(y >= h / 2) * 2 + (x >= w / 2)];
       if ((x + y) % 9 == 0) v = 0x80FFFFFF;  // half-transparent stripes
-      std::memcpy(picture->getData() + y * picture->getPitch() + x * 4, &v, 4);
+      std::memcpy(pixels + y * picture->getPitch() + x * 4, &v, 4);
     }
+  picture->unlockData();
   return picture;
 }
 
@@ -226,11 +228,12 @@ TEST_F(DisplayTest, HitTestLooksThroughTheTurnedPicture) {
     SCOPED_TRACE(r.what);
     qPal8* palette = r.withPalette ? qPal8::create(colors, false) : nullptr;
     qBitmap* picture = qBitmap::create({20, 20}, r.format, palette, nullptr, nullptr);
-    std::memset(picture->lockData(), r.format == qBitmap::pf8Bit ? 3 : 0x11, size_t(picture->getPitch()) * 20);
+    uint8_t* pixels = picture->lockData();
+    std::memset(pixels, r.format == qBitmap::pf8Bit ? 3 : 0x11, size_t(picture->getPitch()) * 20);
+    if (r.alphaValid)
+      for (int i = 0; i < 400; ++i) pixels[4 * i + 3] = 0xFF;
     picture->unlockData();
     picture->setAlphaValid(r.alphaValid);
-    if (r.alphaValid)
-      for (int i = 0; i < 400; ++i) picture->getData()[4 * i + 3] = 0xFF;
     if (r.withMap) {
       std::vector<uint8_t> solidMap(400, 255);
       auto* map = new qAlphaMap({20, 20}, solidMap.data());

@@ -31,11 +31,13 @@ uint8_t alphaAt(qBitmap const& b, int x, int y) { return b.getAlphaMap()->getDat
 // A 32-bit picture whose every pixel is distinct: 0xFF00xxyy.
 Bitmap numbered32(short w, short h) {
   Bitmap b(qBitmap::create({w, h}, qBitmap::pf32Bit, nullptr, nullptr, nullptr));
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t v = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
-      std::memcpy(b->getData() + y * b->getPitch() + x * 4, &v, 4);
+      std::memcpy(pixels + y * b->getPitch() + x * 4, &v, 4);
     }
+  b->unlockData();
   return b;
 }
 
@@ -43,12 +45,14 @@ Bitmap numbered16(short w, short h, bool withAlpha) {
   qAlphaMap* alpha = withAlpha ? new qAlphaMap({w, h}, nullptr) : nullptr;
   Bitmap b(qBitmap::create({w, h}, qBitmap::pf16Bit, nullptr, nullptr, alpha));
   if (alpha) alpha->release();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint16_t v = uint16_t(x << 5 | y);
-      std::memcpy(b->getData() + y * b->getPitch() + x * 2, &v, 2);
+      std::memcpy(pixels + y * b->getPitch() + x * 2, &v, 2);
       if (withAlpha) b->getAlphaMap()->getData()[y * w + x] = uint8_t(100 + x);
     }
+  b->unlockData();
   return b;
 }
 
@@ -184,7 +188,8 @@ TEST(SpriteTransform, EmptyValuesAndAlphaPlanesByFormat) {
   // 8-bit: always an alpha plane, 255 inside and 0 outside.
   qPal8* palette = qPal8::create(false);
   Bitmap eight(qBitmap::create({6, 4}, qBitmap::pf8Bit, palette, nullptr, nullptr));
-  std::memset(eight->getData(), 7, 24);
+  std::memset(eight->lockData(), 7, 24);
+  eight->unlockData();
   TransformObj c(eight.get(), {0, 0, 6, 4}, 1, 1, 1, 45);
   qBitmap* out = c.getTarget();
   ASSERT_NE(out->getAlphaMap(), nullptr);
@@ -247,11 +252,14 @@ TEST(SpriteTransform, RefusesPicturesBeyondSixteenBitSizes) {
 
 TEST(SmoothRotation, QuarterTurnsAreExactSixteenBitWithAlpha) {
   Bitmap src32 = numbered32(5, 3);
-  std::memcpy(src32->getData(), "\x00\x00\xFF\x80", 4);  // pixel (0,0): pure red, alpha 0x80
+  std::memcpy(src32->lockData(), "\x00\x00\xFF\x80", 4);  // pixel (0,0): pure red, alpha 0x80
+  src32->unlockData();
   src32->setAlphaValid(true);
   qPal8* palette = qPal8::create(false);
   Bitmap src8(qBitmap::create({5, 3}, qBitmap::pf8Bit, palette, nullptr, nullptr));
-  for (int i = 0; i < 15; ++i) src8->getData()[i] = uint8_t(20 + i);
+  uint8_t* indexes = src8->lockData();
+  for (int i = 0; i < 15; ++i) indexes[i] = uint8_t(20 + i);
+  src8->unlockData();
   for (qBitmap* src : {src32.get(), src8.get()}) {
     Bitmap out(qBitmap::create(*src, qPoint<double>(1, 1), 90, 0x80000000u));
     ASSERT_NE(out, nullptr);
@@ -328,12 +336,14 @@ TEST(SmoothRotation, ShearsKeepColourAndCoverage) {
 TEST(Golden, RotatedPictures) {
   // A picture with soft and hard edges, alpha, and text-like detail.
   Bitmap src(qBitmap::create({48, 32}, qColorSpec(0u), qBitmap::pf32Bit, nullptr));
+  uint8_t* pixels = src->lockData();
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 48; ++x) {
       uint32_t alpha = (x < 4 || y < 3) ? 0 : 255;
       uint32_t v = alpha << 24 | uint32_t(x * 5) << 16 | uint32_t(y * 8) << 8 | uint32_t(((x / 6 + y / 6) & 1) * 200);
-      std::memcpy(src->getData() + y * src->getPitch() + x * 4, &v, 4);
+      std::memcpy(pixels + y * src->getPitch() + x * 4, &v, 4);
     }
+  src->unlockData();
   src->setAlphaValid(true);
   Bitmap smooth(qBitmap::create(*src, qPoint<double>(1, 1), 30, 0x80000000u));
   golden::expectMatches(*smooth, "rotate_smooth_30");

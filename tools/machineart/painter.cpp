@@ -15,10 +15,10 @@ qSh::qBitmap* toBitmap(canvas::Surface& picture) {
   auto* alpha = new qSh::qAlphaMap({short(w), short(h)}, nullptr);
   qSh::qBitmap* b = qSh::qBitmap::create({short(w), short(h)}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
   alpha->release();
-  b->lockData();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y) {
     uint8_t const* in = &bgra[size_t(y) * size_t(w) * 4];
-    auto* out = reinterpret_cast<uint16_t*>(b->getData() + y * b->getPitch());
+    auto* out = reinterpret_cast<uint16_t*>(pixels + y * b->getPitch());
     uint8_t* a = alpha->getData() + y * w;
     for (int x = 0; x < w; ++x, in += 4) {
       out[x] = uint16_t(((in[2] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[0] >> 3));

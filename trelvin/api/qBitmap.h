@@ -138,9 +138,10 @@ class qBitmap : public qThing {
   // map, attaches one filled with the scaled 255. Negative factors do nothing.
   void adjustAlpha(double factor);
 
-  // Pixel access. getData does not lock; every write goes between
-  // lockData and unlockData.
-  virtual uint8_t* getData() const { return data_; }
+  // Pixel access. getData reads without locking; the only writable pointer
+  // is the one lockData returns, and every write goes between lockData and
+  // unlockData: locking is what tells the bitmap that its pixels may change.
+  virtual uint8_t const* getData() const { return data_; }
   virtual uint8_t* lockData() = 0;
   virtual void unlockData() = 0;
   bool isLocked() const { return locked_; }
@@ -202,7 +203,8 @@ class qBitmap : public qThing {
  protected:
   qBitmap(qSize<short> const& size, pixelFormat format, qPal8* palette, uint8_t* pixels);
 
-  void lock();
+  // Counts a lock and returns the pixels, now writable.
+  uint8_t* lock();
   void unlock();
   // One pen spot of width x height at (x, y) when pattern[index mod 8] is
   // on. A value whose top byte is 0 is a raw pixel value, else a colour.

@@ -28,14 +28,14 @@ inline qSh::qBitmap* draw(int w, int h, Draw const& paint) {
   alpha->release();
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  b->lockData();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t p = reinterpret_cast<uint32_t*>(data + y * stride)[x];
       unsigned a = p >> 24;
       auto un = [a](unsigned c) { return a ? std::min(255u, c * 255 / a) : 0u; };
       qSh::qColorSpec c(uint8_t(un((p >> 16) & 255)), uint8_t(un((p >> 8) & 255)), uint8_t(un(p & 255)), 255);
-      reinterpret_cast<uint16_t*>(b->getData() + y * b->getPitch())[x] = c.getRGB555();
+      reinterpret_cast<uint16_t*>(pixels + y * b->getPitch())[x] = c.getRGB555();
       alpha->getData()[y * w + x] = uint8_t(a);
     }
   b->unlockData();

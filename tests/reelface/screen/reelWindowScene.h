@@ -41,14 +41,14 @@ inline qSh::qBitmap* picture(short w, short h, uint32_t rgb, bool disc) {
   auto* alpha = new qSh::qAlphaMap({w, h}, nullptr);
   qSh::qBitmap* b = qSh::qBitmap::create({w, h}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
   alpha->release();
-  b->lockData();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0), r = std::sqrt(dx * dx + dy * dy);
       int shade = disc ? std::max(60, int(255 * (1.25 - r))) : 255 - y * 100 / h;
       qSh::qColorSpec c(uint8_t(((rgb >> 16) & 255) * shade / 255), uint8_t(((rgb >> 8) & 255) * shade / 255),
                         uint8_t((rgb & 255) * shade / 255), 255);
-      reinterpret_cast<uint16_t*>(b->getData() + y * b->getPitch())[x] = c.getRGB555();
+      reinterpret_cast<uint16_t*>(pixels + y * b->getPitch())[x] = c.getRGB555();
       alpha->getData()[y * w + x] = uint8_t(!disc || r <= 1 ? 255 : 0);
     }
   b->unlockData();

@@ -67,11 +67,11 @@ inline qSh::qBitmap* paint(short w, short h, std::function<qSh::qColorSpec(int, 
   auto* alpha = new qSh::qAlphaMap({w, h}, nullptr);
   qSh::qBitmap* b = qSh::qBitmap::create({w, h}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
   alpha->release();
-  b->lockData();
+  uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       qSh::qColorSpec c = colour(x, y);
-      reinterpret_cast<uint16_t*>(b->getData() + y * b->getPitch())[x] = static_cast<uint16_t>(c.getRGB555() & 0x7FFF);
+      reinterpret_cast<uint16_t*>(pixels + y * b->getPitch())[x] = static_cast<uint16_t>(c.getRGB555() & 0x7FFF);
       alpha->getData()[y * w + x] = c.getAlpha();
     }
   b->unlockData();

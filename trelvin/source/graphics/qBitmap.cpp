@@ -23,10 +23,7 @@ class qMemBitmap final : public qBitmap {
  public:
   qMemBitmap(qSize<short> const& size, pixelFormat format, qPal8* palette, uint8_t* pixels)
       : qBitmap(size, format, palette, pixels) {}
-  uint8_t* lockData() override {
-    lock();
-    return getData();
-  }
+  uint8_t* lockData() override { return lock(); }
   void unlockData() override { unlock(); }
 };
 
@@ -300,9 +297,10 @@ void qBitmap::adjustAlpha(double factor) {
   map->release();
 }
 
-void qBitmap::lock() {
+uint8_t* qBitmap::lock() {
   if (lockCount_++ == 0) locked_ = true;
   keyFree_ = false;
+  return data_;
 }
 
 void qBitmap::unlock() {

@@ -73,16 +73,18 @@ Filter filterFor(unsigned long quality) {
 
 // One image taking part: a bitmap's pixels read or written as red, green,
 // blue and alpha bytes.
+// Byte is uint8_t const for a picture that is only read.
+template <typename Byte>
 struct RescaleImage {
   int bytesPerPixel;
   int width, height;
   std::size_t pitch;
-  uint8_t* pixels;
+  Byte* pixels;
   qColorSpec const* colors;  // 8-bit: the palette's colours
-  uint8_t* alpha;
+  Byte* alpha;
   std::size_t alphaPitch;
 
-  static RescaleImage of(qBitmap const& bitmap, uint8_t* pixels) {
+  static RescaleImage of(qBitmap const& bitmap, Byte* pixels) {
     qPal8* palette = bitmap.getFormat() == qBitmap::pf8Bit ? bitmap.getPalette() : nullptr;
     uint8_t* alpha = bitmap.getAlphaData();
     return {int(bitmap.getFormat()), bitmap.getSize().width(), bitmap.getSize().height(),
@@ -173,9 +175,10 @@ void resampleLine(std::vector<uint8_t> const& in, std::vector<WeightList> const&
     }
 }
 
-void rescaleFiltered(RescaleImage const& target, RescaleImage const& source, Filter filter) {
+void rescaleFiltered(RescaleImage<uint8_t> const& target, RescaleImage<uint8_t const> const& source,
+                     Filter filter) {
   int channels = target.alpha || target.bytesPerPixel > 3 ? 4 : 3;
-  RescaleImage scratch{4, target.width, source.height, std::size_t(target.width) * 4, nullptr, nullptr,
+  RescaleImage<uint8_t> scratch{4, target.width, source.height, std::size_t(target.width) * 4, nullptr, nullptr,
                        nullptr, 0};
   std::vector<uint8_t> scratchPixels(scratch.pitch * std::size_t(source.height));
   scratch.pixels = scratchPixels.data();
@@ -200,8 +203,8 @@ void rescaleFiltered(RescaleImage const& target, RescaleImage const& source, Fil
 void rescaleWithKernel(qBitmap& target, qBitmap const& source, unsigned long quality) {
   pixel::PixelLock lock(target);
   if (!lock.data() || !source.getData()) return;
-  RescaleImage to = RescaleImage::of(target, lock.data());
-  RescaleImage from = RescaleImage::of(source, source.getData());
+  auto to = RescaleImage<uint8_t>::of(target, lock.data());
+  auto from = RescaleImage<uint8_t const>::of(source, source.getData());
   if (from.width < 1 || from.height < 1 || (from.bytesPerPixel == 1 && !from.colors)) return;
   rescaleFiltered(to, from, filterFor(quality));
 }
