@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <strings.h>
+#include <utility>
 
 #include "MessageFactory.h"
 #include "clientDialogs.h"
@@ -52,6 +53,29 @@ std::string& closeReason() {
   static std::string reason;
   return reason;
 }
+
+// Ends the session a script asked to end, on the next pass of the main
+// loop: the event that asked may have been fired by a reel's tick or by a
+// native inside another script run, and the end of the client deletes the
+// reels and the script under them.
+class ScriptSessionEnd : public qSh::qTimer {
+ public:
+  static void schedule() {
+    if (!pending) pending = new ScriptSessionEnd;
+  }
+  // The client goes first; its end is no longer due.
+  static void drop() {
+    if (pending) std::exchange(pending, nullptr)->cancel();
+  }
+  void timerPopped(uint32_t) override {
+    pending = nullptr;
+    closeClient("the script ended the session");
+  }
+
+ private:
+  ScriptSessionEnd() : qTimer(0, false, nullptr) {}
+  static inline ScriptSessionEnd* pending = nullptr;
+};
 
 }  // namespace
 
@@ -155,7 +179,7 @@ bool fireScriptEvent(uint32_t eventClass, uint32_t eventCode) {
     if (gameInfo const* info = currentGameInfo(); info && info->requestQuit) info->requestQuit();
   } else if (m.clientFlags & cfEndAfterEvent) {
     m.clientFlags &= ~cfEndAfterEvent;
-    closeClient("the script ended the session");
+    ScriptSessionEnd::schedule();
   }
   return bound;
 }
@@ -213,6 +237,7 @@ CSlotClient::CSlotClient(gameInfo* info, lobbyClientNS::gameClientListener* list
 CSlotClient::~CSlotClient() {
   ClientModule& m = clientModule();
   m.clientFlags |= cfClosing;
+  ScriptSessionEnd::drop();
   closeClientDialogs();
   for (std::string const& root : dataRootsAdded_)
     if (!root.empty()) removeSearchDir(root);

@@ -22,6 +22,7 @@
 #include "navPanel.h"
 #include "navigation.h"
 #include "progressiveBar.h"
+#include "reel.h"
 #include "qSound.h"
 #include "qTimer.h"
 #include "numSprite.h"
@@ -69,13 +70,15 @@ class MachineSetup : public DialogSession {
       ASSERT_TRUE(std::filesystem::exists(kArt / row.groupName / art)) << art;
       std::filesystem::copy_file(kArt / row.groupName / art, folder / art);
     }
-    std::vector<uint8_t> script = assembleForTest(machinenatives::nativeCallerScript());
+    std::vector<uint8_t> script = assembleForTest(machinenatives::nativeCallerScript() + scriptHandlers);
     std::string scriptName = scriptNamedAsShipped ? row.code : lowerCase(row.code);
     ClientApp::writeFile(folder / (scriptName + ".qcb"), std::string(script.begin(), script.end()));
   }
   // The script keeps the letter case of the machine's code (as "N1001.qcb")
   // instead of the lower case the catalogue gives the code.
   bool scriptNamedAsShipped = false;
+  // Event bindings and functions added to the script that calls the natives.
+  std::string scriptHandlers;
 
   // The client resumes the machine and the server answers with its layout.
   // A group of the test's own has only the art installed here: the build's
@@ -889,6 +892,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ArtSwitchCase{"only_large", "8", '8', false, false, -1, '8', false, false},
                       ArtSwitchCase{"only_small", "6", '6', false, false, 1, '6', false, false}),
     [](::testing::TestParamInfo<ArtSwitchCase> const& info) { return std::string(info.param.name); });
+
+// A script may end the session from any event, also one that a reel's
+// tick fires, or a native inside another of the script's runs (native 196
+// stops the reels at once, each firing its stop): the session ends once
+// the main loop is back, never under the reel or the run that fired the
+// event, which the client's end deletes.
+struct ScriptEndCase {
+  char const* name;
+  bool stoppedByNative;
+};
+void PrintTo(ScriptEndCase const& c, std::ostream* out) { *out << c.name; }
+
+class ScriptEndsSession : public MachineSetup, public ::testing::WithParamInterface<ScriptEndCase> {};
+
+TEST_P(ScriptEndsSession, WhenAReelStopsTheClientEndsFromTheMainLoop) {
+  // Reel 1's stop (event 14, code 1), which reel 0's tick fires, calls
+  // native 53, which ends the session.
+  scriptHandlers = ".bind 14 1 2000\n.function 2000\n    call client.53\n    ret\n.end\n";
+  ServerLayout server3001(3001);
+  ASSERT_NE(server3001.layout, nullptr);
+  playMachine(3001, *server3001.layout);
+  for (int32_t reel = 0; reel < 5; ++reel) callNative(37, {reel, 600, 30, 3, 0});
+  ASSERT_GT(spinningReelCount(), 0);
+  if (GetParam().stoppedByNative) callNative(196, {});
+  else settle(3000);
+  settle(5);
+  EXPECT_EQ(clientModule().client, nullptr);
+  EXPECT_EQ(lobby.closed.size(), 1u);
+  EXPECT_EQ(lastCloseReason(), "the script ended the session");
+  client = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ScriptEndsSession,
+                         ::testing::Values(ScriptEndCase{"by_the_reels_tick", false},
+                                           ScriptEndCase{"by_a_native", true}),
+                         [](::testing::TestParamInfo<ScriptEndCase> const& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 
