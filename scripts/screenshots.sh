@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Copies the journey test's two screenshots, the lobby window and a machine
+# Copies the journey test's two screenshots, the machine lobby and a machine
 # after a win, from a build tree into docs/ for the README. The test writes
 # them into the build tree on every run; only this command, run by hand
 # after looking at them, changes the repository's copies.
@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-test}
-pictures=(lobby-window.png machine-win.png)
+pictures=(machine-lobby.png machine-win.png)
 for picture in "${pictures[@]}"; do
   if [ ! -f "$build/journey/$picture" ]; then
     echo "no $build/journey/$picture: run the journey test first (ctest --test-dir $build -R Journey)" >&2

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "clientRun.h"
@@ -38,29 +39,36 @@ TEST(EndToEnd, ALobbyUserIsSeatedAtTheGameServerAndItsMoneyIsConserved) {
 #else
   TestFolder home;
   auto summary = finishClient(startClient({REELCLIENT_PATH, "--lobby", "hallhost3", "--name", "Wanda", "--friends",
-                                           "2", "--game", "1", "--machine", "2001", "--spins", "1000", "--bet", "1",
+                                           "2", "--game", "0", "--machine", "2001", "--spins", "1000", "--bet", "1",
                                            "--seed", "11",
                                            "--user-root", home.path().string()}));
   ASSERT_FALSE(summary.empty()) << "the client failed";
 
-  // The games are the default definitions: one per machine family, each on
-  // the game server with the game client module.
+  // The games are the default definitions: a header and the one slots
+  // game, on the game server with the game client module.
   std::ifstream file(LOBBY_DEFINITIONS_PATH, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   qSh::qIMemFile in(text.data(), text.size(), false);
   hallhostNS::gameBlock defaults;
   ASSERT_TRUE(hallhostNS::readGameBlock(in, defaults));
+  // Each button leads somewhere of its own: no two shown games name the
+  // same server and module, which would open the same game.
+  std::set<std::pair<std::string, std::string>> shownGames;
   for (hallhostNS::gameEntry const& game : defaults.games) {
     EXPECT_EQ(game.serverName, "reelhost");
     EXPECT_EQ(game.moduleName, "reelface");
+    if (!game.hidden) {
+      EXPECT_TRUE(shownGames.insert({game.serverName, game.moduleName}).second) << game.title;
+    }
   }
+  EXPECT_EQ(shownGames.size(), 1u);
   EXPECT_EQ(number(summary, "lobby_games"), int64_t(defaults.games.size()));
   EXPECT_EQ(number(summary, "lobby_chat_echoes"), 1);
   EXPECT_EQ(number(summary, "lobby_group_members"), 3);
   EXPECT_EQ(number(summary, "lobby_seated"), 3);  // the leader seats the whole group
   EXPECT_EQ(summary["game_server"], "reelhost");
   EXPECT_EQ(summary["game_module"], "reelface");
-  EXPECT_EQ(number(summary, "route"), 100002);  // the second shown game: the list begins with its header
+  EXPECT_EQ(number(summary, "route"), 100001);  // the shown game: the list begins with its header
 
   EXPECT_EQ(number(summary, "spins"), 1000);
   EXPECT_EQ(number(summary, "refused"), 0);

@@ -1,9 +1,10 @@
 // A player's whole journey through the program, in its real window on a
 // private X server, with the mouse and the keyboard as a player uses them:
-// log in stand-alone, pick the slot game in the lobby window, walk the machine lobby to a
-// cabinet, play twenty spins to a win, set fast reels in the options, change
-// to a machine of another family in the machine dialog, leave, quit, and
-// start again to find the same bankroll. At each step the window must look
+// log in stand-alone (the slot game, the one game there is, opens at
+// once), walk the machine lobby to a cabinet, play twenty spins to a win,
+// set fast reels in the options, change to a machine of another family in
+// the machine dialog, go back to the login, quit, and start again to find
+// the same bankroll. At each step the window must look
 // like its golden picture (within a tolerance that forgives small font and
 // timing differences, never a dark or wrong screen) and the state behind it
 // must agree: the window's title, the program's log, the game server's
@@ -48,23 +49,19 @@ struct Point {
   int x, y;
 };
 // Where things are in the 800 x 600 window.
-constexpr Point kStandAloneButton{343, 349}, kSlotGameButton{100, 119}, kWalkForward{720, 515},
-    kCabinet{427, 250}, kRestingPointer{790, 300};
+constexpr Point kStandAloneButton{343, 349}, kWalkForward{720, 515}, kCabinet{427, 250}, kRestingPointer{790, 300};
 // The machine screen in the 640 x 480 art that an 800 x 600 window shows
 // beside the drawer pinned open, at the window's left and 60 pixels down
 // (the same panel on the video machine of the third stop and on the
 // classic one).
 constexpr Point kSpinButton{550, 501}, kMaxBetButton{414, 501}, kOptionsButton{177, 501},
     kMachinesButton{110, 501}, kLobbyButton{42, 501};
-// The options dialog and the machine dialog.
+// The options dialog and the machine dialog; the login dialog's Quit.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
-    kCloseButton{499, 495}, kLeaveButton{268, 495};
+    kCloseButton{499, 495}, kLeaveButton{268, 495}, kLoginQuit{506, 349};
 // The video machine's win meter; the credit meter of both machines, dark
 // until the machine's script shows the credits; the machine dialog's list.
 constexpr Area kWinMeter{452, 434, 152, 19}, kCreditMeter{32, 430, 160, 26}, kMachineList{100, 136, 250, 260};
-// The lobby window's first game button (the stand-alone window lists the
-// games from its top left), black until the games are listed.
-constexpr Area kFirstGameButton{29, 109, 140, 20};
 
 // A bankroll as the game shows it: "$25,000.00".
 std::string money(int64_t cents) {
@@ -192,12 +189,6 @@ class JourneyTest : public ::testing::Test {
     } while (clock_type::now() < end);
     return false;
   }
-  // The lobby window once it lists the games.
-  bool lobbyReady() {
-    return windowTurns([](Picture const& p) {
-      return p.width == kWidth && brightShare(p, kFirstGameButton) > 0.3;
-    });
-  }
   // The bankroll the machine dialog showed the last time it opened.
   std::string bankrollShown() const {
     static std::regex const line(R"(the machine dialog shows the bankroll (\S+))");
@@ -254,22 +245,15 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   if (HasFatalFailure()) return;
   expectLooksLike("01-login");
 
-  // 2. A name typed, stand-alone play chosen: the lobby window is the player's.
+  // 2. A name typed, stand-alone play chosen: the window is the player's,
+  // and the slot game, the one game there is, opens at its machine lobby.
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
   ASSERT_TRUE(type(kPlayer));
   ASSERT_TRUE(click(kStandAloneButton));
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
-
-  // 3. The game buttons show across the window: stand-alone there is
-  // nobody to chat with.
-  ASSERT_TRUE(lobbyReady()) << "the lobby does not list the games";
-  Picture lobby = expectLooksLike("03-lobby");
-  writePNG(lobby, outFolder_ / "lobby-window.png");
-
-  // 4. The slot game's button starts the game at its machine lobby.
-  ASSERT_TRUE(click(kSlotGameButton));
   ASSERT_TRUE(waitForLog("reelface: the machine lobby is open")) << log();
-  expectLooksLike("04-machine-lobby", 0.05);
+  Picture walk = expectLooksLike("04-machine-lobby", 0.05);
+  writePNG(walk, outFolder_ / "machine-lobby.png");
 
   // 5. Two stops further on, a cabinet: its machine comes on screen.
   for (int stop = 2; stop <= 3; ++stop) {
@@ -330,7 +314,7 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("08-classic", 0.05);
 
   // 9. The bankroll once more in the machine dialog, then LOBBY: the game
-  // ends, the lobby window is back. Quit: the program ends well.
+  // ends, the login is back. Quit: the program ends well.
   ASSERT_TRUE(clickUntilLogged(kMachinesButton, "the machine dialog is open", 2)) << log();
   std::string atQuit = bankrollShown();
   auto listShown = [](Picture const& p) { return p.width == kWidth && lightShare(p, kMachineList) > 0.6; };
@@ -338,9 +322,9 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   ASSERT_TRUE(click(kCloseButton));
   ASSERT_TRUE(windowTurns([&](Picture const& p) { return !listShown(p); })) << "CLOSE left the machine dialog open";
   ASSERT_TRUE(clickUntilLogged(kLobbyButton, "reelface: session ended", 1)) << log();
-  ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty());
-  expectLooksLike("09-lobby-again", 0.03);
-  ASSERT_TRUE(key("ctrl+q"));
+  ASSERT_FALSE(waitForWindow("^Kestovar -$").empty()) << running_->transcript();
+  expectLooksLike("09-login-again", 0.03);
+  ASSERT_TRUE(click(kLoginQuit));
   expectCleanEnd(*running_);
 
   // Money end to end: what every play won less its bet, at the coin's
@@ -366,8 +350,6 @@ TEST_F(JourneyTest, FromLoginToQuitAndBack) {
   expectLooksLike("10-login-again");
   ASSERT_TRUE(key("Return"));
   ASSERT_FALSE(waitForWindow(std::string("^Kestovar - ") + kPlayer + "$").empty()) << running_->transcript();
-  ASSERT_TRUE(lobbyReady()) << "the lobby does not list the games";
-  ASSERT_TRUE(click(kSlotGameButton));
   ASSERT_TRUE(waitForLog("reelface: machine 8102 on screen", 2)) << log();
   // The game resumes the last machine.
   expectLooksLike("10-machine-again", 0.05);

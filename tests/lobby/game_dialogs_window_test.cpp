@@ -33,14 +33,14 @@ constexpr int kStops = 7;
 struct Point {
   int x, y;
 };
-// Where things are in the 800 x 600 window: the lobby's slot game; the
+// Where things are in the 800 x 600 window: the
 // machine lobby's BACK, FORWARD, MACHINES and OPTIONS and the second
 // cabinet of its first stop; the machine screen's SPIN and MACHINES (in the
 // 640 x 480 art the window shows beside the drawer pinned open); the
 // options dialog and the machine dialog (both stand in the window's
 // middle), with the coin value box, its list's "$1" when it drops down
 // under a machine that offers 50c to $20, and the coins in field.
-constexpr Point kSlotGameButton{100, 119}, kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
+constexpr Point kWalkBack{79, 516}, kWalkForward{721, 516}, kLobbyOptions{217, 567},
     kLobbyMachines{79, 567}, kSecondCabinet{330, 260}, kSpinButton{550, 501}, kMachinesButton{110, 501},
     kStopSoundSwitch{156, 184}, kFastReels{156, 370}, kOptionsOk{604, 484}, kThirdMachineRow{200, 183},
     kFifthMachineRow{200, 221}, kPlayButton{629, 496}, kCoinValueBox{600, 312}, kDollarCoinValue{600, 368},
@@ -56,10 +56,9 @@ constexpr Point kLargeDrawerLobby{949, 64}, kLargeDrawerOptions{949, 160}, kLarg
 constexpr Area kDrawerButton{650, 148, 140, 24}, kLargeDrawerButton{874, 148, 140, 24};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
 constexpr Area kPreviewScreen{293, 497, 214, 94};
-// The lobby window's first game button, black until the games are listed;
-// the credit meter of the machine in its 640 x 480 art beside the drawer,
+// The credit meter of the machine in its 640 x 480 art beside the drawer,
 // dark until the machine's script shows the credits.
-constexpr Area kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26};
+constexpr Area kCreditMeter{32, 430, 160, 26};
 // The options dialog's face (its light panel between the groups) and the
 // machine dialog's list: both light where the machine screen is dark.
 constexpr Area kOptionsFace{120, 110, 540, 30}, kMachineList{100, 136, 250, 260};
@@ -108,8 +107,8 @@ class GameDialogsWindowTest : public ::testing::Test {
     if (!userRoot_.empty()) fs::remove_all(userRoot_, ignored);
   }
 
-  // Starts the program, logs in stand-alone under the name and opens the
-  // slot game at its machine lobby.
+  // Starts the program and logs in stand-alone under the name: the slot
+  // game, the one game of the default table, opens at its machine lobby.
   void openMachineLobby(std::string const& name) {
     // Quiet: no splash before the login, which these tests do not check.
     program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM, "/q"});
@@ -120,9 +119,6 @@ class GameDialogsWindowTest : public ::testing::Test {
     ASSERT_TRUE(xdotool({"type", "--delay", "40", name}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_FALSE(waitForWindow("^Kestovar - " + name + "$").empty()) << program_->transcript();
-    ASSERT_TRUE(screenTurns([](Picture const& p) { return brightIn(p, kFirstGameButton, 0.3); }, "no-games"))
-        << "no games listed";
-    ASSERT_TRUE(click(kSlotGameButton));
     ASSERT_FALSE(waitForLog("the machine lobby is open").empty()) << log();
   }
   // The machine lobby's cabinets and buttons there to click.

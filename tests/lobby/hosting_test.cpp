@@ -227,6 +227,27 @@ TEST_F(HostingTest, TheGameClientModuleRuns) {
   EXPECT_TRUE(runUntil(backInTheLobby));
 }
 
+// The default game definitions alone: their one game, which holds every
+// machine, starts as soon as the player has logged in, told that it is the
+// only one; leaving it goes back to the login, with no lobby window.
+TEST_F(HostingTest, TheDefaultTablesOneGameStartsAtTheLogin) {
+  if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_MODULE_FOLDER) / "reelface.so"))
+    GTEST_SKIP() << "the game client module reelface is not built";
+  for (char const* tests : {"addon3hosting.txt", "addon3moregames.txt"})
+    std::filesystem::remove(prefsFolder() / "Lobby" / tests);
+  start("/u=guest46 /s");
+  ASSERT_TRUE(runUntil([] { return gameRuns() || !shownMessage().empty(); }, 10000));
+  ASSERT_TRUE(gameRuns()) << shownMessage();
+  std::vector<lobbyGame> const& games = client()->games();
+  EXPECT_EQ(std::count_if(games.begin(), games.end(), [](lobbyGame const& g) { return !g.hidden; }), 1);
+  EXPECT_EQ(client()->info().serverName, std::string("reelhost"));
+  EXPECT_TRUE(client()->info().singleGame);
+  run(2000);
+  delete client()->game();
+  EXPECT_TRUE(runUntil([] { return loginDialog() != nullptr; }, 10000)) << "the login did not come back";
+  EXPECT_EQ(client(), nullptr);
+}
+
 
 // The dialogs a game opens through its record's services: at most one of
 // each, closed again by "hide", and nothing at all once the lobby

@@ -54,6 +54,7 @@ class LobbyAppTest : public ::testing::Test {
 #include "lobbyControls.h"
 #include "qButton.h"
 #include "login.h"
+#include "more_games.h"
 #include "online_transport.h"
 #include "qComboCtl.h"
 #include "qDialog.h"
@@ -67,6 +68,7 @@ class LobbyProgramTest : public ::testing::Test {
     userRoot_ = ::mkdtemp(pattern.data());
     ::setenv("KESTOVAR_USER_ROOT", userRoot_.c_str(), 1);
     presetSettings("");
+    lobby_test_games::writeMoreGames(prefsFolder());
   }
   void TearDown() override {
     if (onlineLibrary_) onlineLibrary_->release();

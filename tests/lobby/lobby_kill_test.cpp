@@ -1,6 +1,6 @@
 // The lobby program killed outright while a machine's reels spin, then
 // started again with the same user folders: it starts cleanly (the login
-// dialog, the lobby window, the machine the player left), and the player's
+// dialog, the machine the player left), and the player's
 // money is what the game server had recorded at the kill, read from the
 // server's player file by the test itself. A polite stop (SIGTERM) then
 // ends the program with status 0, losing and making nothing.
@@ -115,12 +115,10 @@ TEST_F(LobbyKillTest, KilledWhileTheReelsSpinItStartsAgainWithTheRecordedMoney) 
   // The lobby's settings written at the login are whole too.
   EXPECT_NE(savedSettings().find("username=" + player), std::string::npos) << savedSettings();
 
-  // Started again: the login dialog, the lobby window, and the game resumes
-  // the machine the player left on its recorded credits, with no cabinet
-  // to click.
+  // Started again: the login dialog, and the game resumes the machine the
+  // player left on its recorded credits, with no cabinet to click.
   lobby = startAndLogIn(player);
   ASSERT_FALSE(lobby.empty());
-  clickSlotGame(lobby);
   // The first cabinet's machine, 8119, by its title in the window's.
   ASSERT_EQ(recorded[kMachine], 8119u);
   machine = waitForWindow("\\[ Neon Nights \\]");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <regex>
 
+#include "more_games.h"
 #include "testPaths.h"
 #include "window_program.h"
 #include "x_window.h"
@@ -62,12 +63,10 @@ inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_
 
 // Where the lobby window shows what the steps wait for: its whole 800 x
 // 600; the slot game's button at the top left of the stand-alone window's
-// game list (black until the games are listed) and a point on it; the
-// machine's credit meter, beside the drawer pinned open; the login
-// dialog's name field.
+// game list (black until the games are listed); the machine's credit
+// meter, beside the drawer pinned open; the login dialog's name field.
 constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26},
     kLoginName{348, 257, 120, 12};
-constexpr Point kSlotGameButton{100, 119};
 
 class LobbyWindowTest : public ::testing::Test {
  protected:
@@ -138,20 +137,17 @@ class LobbyWindowTest : public ::testing::Test {
     return lobby;
   }
 
+  // Further games beside the default table's one, for the next start: the
+  // lobby window then lists them instead of starting the one game.
+  void offerMoreGames() const { lobby_test_games::writeMoreGames(userRoot_ / ".config" / "Kestovar"); }
   // The games listed: the slot game's button lit.
   bool gamesListed(std::string const& lobby) {
     return areaTurns(lobby, kFirstGameButton, [](auto const& a) { return litShare(a) > 0.5; });
   }
-  // Clicks the slot game's button once the games are listed.
-  void clickSlotGame(std::string const& lobby) {
-    EXPECT_TRUE(gamesListed(lobby)) << "no games listed";
-    EXPECT_TRUE(click(lobby, kSlotGameButton.x, kSlotGameButton.y));
-  }
-  // Clicks the slot game's button, then the machine lobby's first cabinet
-  // (at its left) once the lobby shows its cabinets; the machine window's id
-  // once its screen is lit, empty when none came.
+  // The default table's one game started at the login: clicks the machine
+  // lobby's first cabinet (at its left) once the lobby shows its cabinets;
+  // the machine window's id once its screen is lit, empty when none came.
   std::string openFirstMachine(std::string const& lobby) {
-    clickSlotGame(lobby);
     EXPECT_TRUE(waitForLog("the machine lobby shows stop 1 of")) << log();
     EXPECT_TRUE(click(lobby, 168, 246));
     std::string machine = waitForWindow("^Vantrel Slots \\[ ");

@@ -1,9 +1,11 @@
 // The lobby program in its real window on a private X server, worked with
 // the keyboard and the mouse as a player works it: the login dialog
 // refuses a name too long, Enter closes the refusal and the keys go back
-// to the name; a shorter name typed, Enter logs in stand-alone, the lobby
-// window shows (its title names the player) with the games alone, and
-// Control+Q ends the program with status 0 and the settings saved.
+// to the name; a shorter name typed, Enter logs in stand-alone, and with a
+// table of several games the lobby window shows (its title names the
+// player) with the games alone, and Control+Q ends the program with status
+// 0 and the settings saved; with the default table's one game the game
+// comes at once.
 
 #include "lobby_window.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr Area kMessageLineOnline{178, 540, 360, 16};
 
 TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
+  offerMoreGames();
   std::string lobby = startAndLogIn("guest42", std::string(21, 'g'));
   ASSERT_FALSE(lobby.empty());
   // Stand-alone the games stand at the left, and where the online window
@@ -48,6 +51,7 @@ constexpr Area kLobbyHelpItemRow{136, 534, 100, 12}, kChatPrefsItemRow{86, 555, 
 // a click on it opens nothing. The help opens from the Help menu and a
 // link of its contents shows another page.
 TEST_F(LobbyWindowTest, HelpAndNoChatPreferencesStandAlone) {
+  offerMoreGames();
   std::string lobby = startAndLogIn("walter");
   ASSERT_FALSE(lobby.empty());
   ASSERT_TRUE(gamesListed(lobby));
@@ -76,10 +80,11 @@ TEST_F(LobbyWindowTest, HelpAndNoChatPreferencesStandAlone) {
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
 
-// The game button, a cabinet of the machine lobby, then MAX BET and SPIN on
-// the machine: the machine's screen shows in the window, before and after
-// a play.
-TEST_F(LobbyWindowTest, ClickTheSlotGameAndSpinAMachine) {
+// The default table's one game comes at the login, with no game button to
+// click; a cabinet of its machine lobby, then MAX BET and SPIN on the
+// machine: the machine's screen shows in the window, before and after a
+// play.
+TEST_F(LobbyWindowTest, TheGameComesAtTheLoginAndAMachineSpins) {
   std::string lobby = startAndLogIn("spinner");
   ASSERT_FALSE(lobby.empty());
   std::string machine = openFirstMachine(lobby);

@@ -264,11 +264,9 @@ TEST_F(CommandLine, ReelclientPlaysWhatIsAskedAndRefusesTheRest) {
       {{"--friends", "51"}, 2, "--friends takes a number from 0 to 50, not '51'"},
       {{"--machine", "99999", "--spins", "1"}, 1, "machine 99999 is not in the game server's catalogue"},
       {{"--machine", "2001", "--spins", "2"}, 0, "machine=2001\n"},
-      // The fourth game of the default lobby is the fourth machine family of
-      // the catalogue (reels4), whose first machine is 4017.
-      {{"--lobby", "hallhost3", "--game", "3", "--spins", "0"}, 0, "machine=4017\n"},
-      {{"--lobby", "hallhost3", "--game", "3", "--machine", "1001", "--spins", "0"}, 1,
-       "machine 1001 is not one of the lobby game's machines"},
+      // The default lobby's one game holds every machine of the catalogue.
+      {{"--lobby", "hallhost3", "--game", "0", "--machine", "4017", "--spins", "0"}, 0, "machine=4017\n"},
+      {{"--lobby", "hallhost3", "--game", "1", "--spins", "0"}, 1, "the lobby offers no game 1"},
   };
   for (Case const& c : cases) {
     std::vector<std::string> args = {REELCLIENT_PATH};

@@ -1,12 +1,14 @@
-// lobbydefs: writes the lobby's default game definitions from the game
-// server's machine catalogue, one game per machine family, each pointing
-// at the game server and the game client module, so that the lobby and
-// the catalogue never disagree. A hidden header entry comes first: the
-// lobby shows the games as the group its button opens.
+// lobbydefs: writes the lobby's default game definitions: the one slots
+// game of this system, the game server with the game client module, whose
+// machine lobby and machine dialog hold every machine of every family. A
+// lobby whose table shows one game starts it as soon as the player has
+// logged in. A hidden header entry comes first: its group is the one that
+// further definition files of the same priority, whose first entry has the
+// same title, add their games to.
 //
 // Beside OUTPUT it writes the package file of the game client module
 // ("reelface.ini"), which tells the lobby the version this installation
-// ships: the lobby then starts the games without asking for an update.
+// ships: the lobby then starts the game without asking for an update.
 //
 //   lobbydefs OUTPUT
 
@@ -15,28 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "machineCatalog.h"
 #include "toolUsage.h"
 
 namespace {
-
-struct Family {
-  std::string group;      // the catalogue's group name
-  std::string titleWord;  // what players call the group
-};
-
-std::vector<Family> families() {
-  std::vector<Family> out;
-  for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
-    bool known = false;
-    for (Family const& f : out) known = known || f.group == row.groupName;
-    if (known) continue;
-    out.push_back({row.groupName, std::string(reelhostNS::groupTitleWord(row.groupName))});
-  }
-  return out;
-}
 
 // The version of the game client package the games ask for and the
 // installation ships, as the definitions write it.
@@ -62,27 +46,23 @@ int main(int argc, char** argv) {
   constexpr char const* kUsage = "usage: lobbydefs OUTPUT\n";
   if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
   if (argc != 2 || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
-  std::vector<Family> list = families();
   std::string const version = versionText();
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << "; The slots games of the lobby, one per machine family of the game\n"
-         "; server's catalogue. Written by lobbydefs from the catalogue.\n"
-      << list.size() + 1 << "\n100\n"
+  out << "; The slots game of the lobby: every machine, on the game server with\n"
+         "; the game client module. Written by lobbydefs.\n"
+      << "2\n100\n"
       // The header of the lobby's game list: a hidden entry whose button
       // opens the group of the games that follow it.
       << "reelhost\nreelface\nSlot Machines\n" << version << "\n" << version << "\n"
       << kPackage << "\n"
-      << "Lobby/GameButtonsN.SUI\n0\nSlots\n1\n";
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Family const& f = list[i];
-    out << "reelhost\nreelface\n"                    // game server, game module
-        << f.titleWord << " Slots\n"                 // title
-        << version << "\n" << version << "\n"        // minimum version, version
-        << kPackage << "\n"                          // package
-        << "\n" << i << "\n"                         // button archive (none), button index
-        << f.titleWord << " machines (" << f.group << ")\n"
-        << "0\n";                                    // shown
-  }
+      << "Lobby/GameButtonsN.SUI\n0\nSlots\n1\n"
+      << "reelhost\nreelface\n"                  // game server, game module
+      << "Vantrel Slots\n"                        // title
+      << version << "\n" << version << "\n"      // minimum version, version
+      << kPackage << "\n"                         // package
+      << "\n0\n"                                 // button archive (none), button index
+      << "Every machine\n"                       // label
+      << "0\n";                                  // shown
   out.close();
   if (!out || !writePackageFile(std::filesystem::path(argv[1]).parent_path())) {
     std::fprintf(stderr, "lobbydefs: cannot write %s\n", argv[1]);

@@ -87,7 +87,6 @@ class LobbySession::Member : public ConnectionListener3, public MessageListener3
     session_.outcome_.games = list.count;
     session_.packageNames_.clear();
     session_.packageVersions_.clear();
-    session_.gameLabels_.clear();
     session_.tablePositions_.clear();
     for (uint16_t i = 0; i < list.count; ++i) {
       // Hidden entries head groups of games in the lobby window; the games
@@ -96,7 +95,6 @@ class LobbySession::Member : public ConnectionListener3, public MessageListener3
       session_.tablePositions_.push_back(i);
       session_.packageNames_.push_back(text(list.games[i].packageName));
       session_.packageVersions_.push_back(list.games[i].version);
-      session_.gameLabels_.push_back(text(list.games[i].label));
     }
   }
   void onGoToGame(LobbyGoToGame const& go) {
@@ -145,7 +143,6 @@ void LobbySession::proceed() {
     case Step::loggingIn:
       if (!user.loggedIn || outcome_.games == 0 || !allFriends([](Member const& m) { return m.loggedIn; })) return;
       if (options_.game >= packageNames_.size()) return fail("the lobby offers no game " + std::to_string(options_.game));
-      outcome_.gameLabel = gameLabels_[options_.game];
       step_ = Step::chatting;
       user.send(msgid::LobbyChat, LobbyChat{0, user.name().c_str(), options_.chat.c_str()});
       return;

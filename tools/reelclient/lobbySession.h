@@ -28,7 +28,6 @@ struct LobbyOutcome {
   int groupMembers = 0;  // as the group listing showed it
   int seated = 0;        // users told to go to the game
   std::string gameServer, gameModule;
-  std::string gameLabel;  // the label of the game asked for, as the game list gave it
   int32_t route = 0;
 };
 
@@ -60,7 +59,7 @@ class LobbySession {
   std::vector<std::unique_ptr<Member>> members_;  // the user first
   enum class Step { loggingIn, chatting, grouping, listing, going, done } step_ = Step::loggingIn;
   LobbyOutcome outcome_;
-  std::vector<std::string> packageNames_, gameLabels_;
+  std::vector<std::string> packageNames_;
   std::vector<uint32_t> tablePositions_;  // of the shown games in the game list
   // The version of each game's package, as listed: this client has every
   // package the lobby offers.

@@ -13,10 +13,9 @@
 // chats, forms a group (with friends that join it, when asked), asks for
 // the game and goes where the lobby sends it; there it also checks that
 // the game server ignores host messages sent on a player's connection.
-// The machine played is the one asked for (1001 when none is), or through
-// the lobby the first catalogue machine of the game's family; a machine
-// that the server's catalogue does not list, or that is not one of the
-// lobby game's, is refused before anything is played.
+// The machine played is the one asked for (1001 when none is); a machine
+// that the server's catalogue does not list is refused before anything is
+// played.
 //
 // A long session plays at a small coin value and moves the bankroll onto
 // the credit meter whenever the meter cannot pay the next bet.
@@ -158,9 +157,7 @@ int64_t bankrollOf(SlotsPlayerState const& state) {
 // and after it tell what the play cost and won.
 class Session : public ConnectionListener3, public MessageListener3 {
  public:
-  // family: through a lobby, the catalogue family of the lobby's game.
-  Session(Options const& options, std::optional<std::string> family, MessageFactory& factory)
-      : options_(options), family_(std::move(family)), factory_(factory) {}
+  Session(Options const& options, MessageFactory& factory) : options_(options), factory_(factory) {}
 
   void start(Connection3* conn, std::string const& serverName) {
     conn_ = conn;
@@ -242,25 +239,13 @@ class Session : public ConnectionListener3, public MessageListener3 {
   }
 
  private:
-  // The machine asked for when the catalogue lists it (and, through a lobby,
-  // it is one of the game's family), else the family's first or the
-  // default; nothing, with the refusal, when there is none.
+  // The machine asked for (or the default) when the catalogue lists it;
+  // nothing, with the refusal, when it does not.
   std::optional<uint32_t> chooseMachine(SlotsCatalog const& catalog, std::string& refusal) const {
     uint32_t asked = options_.machine.value_or(kDefaultMachine);
-    for (int i = 0; i < catalog.count; ++i) {
-      MachineCatalogEntry const& entry = catalog.entries[i];
-      bool inFamily = !family_ || (entry.groupCount > 0 && entry.groups[0].groupName &&
-                                   *family_ == entry.groups[0].groupName);
-      if (family_ && !options_.machine && inFamily) return entry.machineId;
-      if (entry.machineId != asked) continue;
-      if (inFamily) return asked;
-      refusal = "machine " + std::to_string(asked) + " is not one of the lobby game's machines (" + *family_ + ")";
-      return std::nullopt;
-    }
-    if (family_ && !options_.machine)
-      refusal = "the lobby's game has no machine in the catalogue" + (family_->empty() ? "" : " (" + *family_ + ")");
-    else
-      refusal = "machine " + std::to_string(asked) + " is not in the game server's catalogue";
+    for (int i = 0; i < catalog.count; ++i)
+      if (catalog.entries[i].machineId == asked) return asked;
+    refusal = "machine " + std::to_string(asked) + " is not in the game server's catalogue";
     return std::nullopt;
   }
 
@@ -364,7 +349,6 @@ class Session : public ConnectionListener3, public MessageListener3 {
   }
 
   Options options_;
-  std::optional<std::string> family_;
   MessageFactory& factory_;
   uint32_t machine_ = 0;
   Connection3* conn_ = nullptr;
@@ -402,15 +386,6 @@ std::optional<LobbyOutcome> goThroughLobby(Options const& options, qSh::headless
   return lobby.outcome();
 }
 
-// The catalogue family a lobby game's label names: the lobby's default
-// games are labelled "<title> machines (<family>)"; empty when it names none.
-std::string familyOfLabel(std::string const& label) {
-  size_t open = label.rfind('(');
-  size_t close = label.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return {};
-  return label.substr(open + 1, close - open - 1);
-}
-
 // Plays the session; the exit status of the program.
 int playSession(Options const& options) {
   qSh::qApp::internalInitQShell();
@@ -431,9 +406,7 @@ int playSession(Options const& options) {
     std::string gameServer = !options.lobby ? "reelhost" : lobby ? lobby->gameServer : "";
     if (!gameServer.empty()) {
       MessageFactory factory(reelfaceMessages());
-      std::optional<std::string> family;
-      if (lobby) family = familyOfLabel(lobby->gameLabel);
-      Session session(options, family, factory);
+      Session session(options, factory);
       Connection3* conn = newConnection();
       session.start(conn, gameServer);
       uint64_t timeLimitMs = std::max<uint64_t>(kTimeLimitMinimumMs, uint64_t(options.spins) * kTimeLimitPerSpinMs);
