@@ -80,9 +80,9 @@ TEST_F(LobbyCommandLine, WithoutADisplayItSaysSoAndFails) {
     SCOPED_TRACE(c.reason);
     Outcome outcome = run(c.args, c.environment);
     EXPECT_EQ(outcome.status, 1) << outcome.output;
-    // The window system's libraries may warn first, on lines of their own.
-    std::size_t said = outcome.output.find(std::string("lobby: ") + c.reason);
-    EXPECT_TRUE(said == 0 || (said != std::string::npos && outcome.output[said - 1] == '\n')) << outcome.output;
+    // The program's own line first: no window system library speaks before
+    // it (the environment has no XDG_RUNTIME_DIR, which Wayland's asks for).
+    EXPECT_EQ(outcome.output.rfind(std::string("lobby: ") + c.reason, 0), 0u) << outcome.output;
   }
   EXPECT_FALSE(fs::exists(home_ / ".config")) << "nothing of the player's is made";
 }

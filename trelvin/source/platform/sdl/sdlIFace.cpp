@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -73,6 +74,20 @@ void dropLateWakeUpErrors() {
   if (previous != dropLateWakeUps) previousXErrorHandler = previous;
 }
 
+// SDL tries every window system it knows until one opens. One that the
+// environment names no display for can only fail, and its library may say
+// so on the terminal first (Wayland's, when it finds no runtime folder),
+// ahead of the program's own explanation. When only one of the two is
+// named, only that one is tried; SDL_VIDEODRIVER, when set, still decides.
+void tryOnlyTheNamedWindowSystem() {
+  auto named = [](char const* variable) {
+    char const* value = std::getenv(variable);
+    return value && *value;
+  };
+  bool x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+  if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+}
+
 }  // namespace
 
 sdlIFace::sdlIFace() {
@@ -83,6 +98,7 @@ sdlIFace::sdlIFace() {
   // Set first: SDL keeps the handler it finds and puts it back when it
   // closes its connections, which is when such a late error is read.
   dropLateWakeUpErrors();
+  tryOnlyTheNamedWindowSystem();
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
     throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
   // When the named display cannot be reached SDL falls back to drawing
