@@ -110,7 +110,7 @@ TEST_F(LobbyDialogsTest, HelpShowsItsPagesAndFollowsLinks) {
   EXPECT_NE(std::string(page->getText()).find("Welcome to the Kestovar lobby"), std::string::npos);
   EXPECT_TRUE(help->getCtl(helpDialog::kSearch)->isEnabled());
   page->OpenHTMLPage("", 4, true);  // the "Groups and chat" link
-  EXPECT_NE(std::string(page->getText()).find("Groups and chat"), std::string::npos);
+  EXPECT_NE(std::string(page->getText()).find("Groups and chat (online only)"), std::string::npos);
   EXPECT_TRUE(help->getCtl(helpDialog::kBack)->isEnabled());
   click(*help, helpDialog::kBack);
   EXPECT_NE(std::string(page->getText()).find("Welcome"), std::string::npos);
@@ -430,6 +430,15 @@ INSTANTIATE_TEST_SUITE_P(
         dialogCase{"dialog_about", [] { client()->showAboutBox(); }},
         dialogCase{"dialog_chat_preferences", [] { client()->showChatPrefs({}); }},
         dialogCase{"dialog_help", [] { client()->showLobbyHelp(""); }},
+        // Stand-alone, the help's chat and groups page says it is for online play.
+        dialogCase{"dialog_help_groups_standalone",
+                   [] {
+                     client()->showLobbyHelp("");
+                     auto* help = client()->openDialog<helpDialog>();
+                     if (auto* page = help ? dynamic_cast<qSh::qEnhEditCtl*>(help->getCtl(helpDialog::kPage)) : nullptr)
+                       page->OpenHTMLPage("", 4, true);
+                   },
+                   false},
         dialogCase{"dialog_download_progress",
                    [] {
                      client()->downloads().downloadStarted("LobbyClientNew.SUI");

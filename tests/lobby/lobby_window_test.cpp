@@ -37,7 +37,7 @@ TEST_F(LobbyWindowTest, LogInStandAloneAndQuit) {
 // and Help (Game, Options and Help side by side stand-alone) and their
 // items once a menu pops up; the help's link and Done.
 constexpr Point kOptionsMenu{96, 589}, kHelpMenu{156, 589}, kChatPrefsItem{144, 561}, kLobbyHelpItem{186, 540},
-    kGroupsAndChatLink{226, 274}, kHelpDone{619, 114};
+    kGroupsAndChatLink{226, 316}, kHelpDone{619, 114};
 // The machine's MAX BET and SPIN, in its 640 x 480 art beside the drawer
 // pinned open.
 constexpr Point kMaxBet{414, 501}, kSpin{550, 501};
@@ -46,6 +46,10 @@ constexpr Point kMaxBet{414, 501}, kSpin{550, 501};
 // stand.
 constexpr Area kLobbyHelpItemRow{136, 534, 100, 12}, kChatPrefsItemRow{86, 555, 110, 12},
     kHelpPage{140, 145, 515, 175}, kChatPrefsFace{300, 300, 250, 50};
+// The least share of light pixels of a help page: its text leaves at
+// least 70 % of the page's top part light (the chat and groups page, the
+// densest, about 76 %).
+constexpr double kPageLight = 0.7;
 
 // Stand-alone the Options menu's "Set chat preferences..." is greyed out:
 // a click on it opens nothing. The help opens from the Help menu and a
@@ -67,14 +71,14 @@ TEST_F(LobbyWindowTest, HelpAndNoChatPreferencesStandAlone) {
 
   // Help > Lobby Help..., then the contents' "Groups and chat" link.
   ASSERT_TRUE(click(lobby, kLobbyHelpItem.x, kLobbyHelpItem.y));
-  ASSERT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) > 0.8; }))
+  ASSERT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) > kPageLight; }))
       << "the help page did not open";
   std::vector<uint32_t> contents = area(lobby, kHelpPage);
   ASSERT_TRUE(click(lobby, kGroupsAndChatLink.x, kGroupsAndChatLink.y));
-  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [&](auto const& a) { return lightShare(a) > 0.8 && a != contents; }))
+  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [&](auto const& a) { return lightShare(a) > kPageLight && a != contents; }))
       << "the link did not show its page";
   ASSERT_TRUE(click(lobby, kHelpDone.x, kHelpDone.y));
-  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) < 0.8; })) << "Done left the help open";
+  EXPECT_TRUE(areaTurns(lobby, kHelpPage, [](auto const& a) { return lightShare(a) < kPageLight; })) << "Done left the help open";
 
   ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
