@@ -67,6 +67,8 @@ inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_
 // meter, beside the drawer pinned open; the login dialog's name field.
 constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26},
     kLoginName{348, 257, 120, 12};
+// A point on the slot game's button.
+constexpr Point kSlotGameButton{100, 119};
 
 class LobbyWindowTest : public ::testing::Test {
  protected:

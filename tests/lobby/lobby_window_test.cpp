@@ -84,6 +84,24 @@ TEST_F(LobbyWindowTest, HelpAndNoChatPreferencesStandAlone) {
   EXPECT_EQ(program_->waitExit(), 0) << program_->transcript();
 }
 
+// A click acts though it comes straight after the window has gained the
+// focus, as a click-to-focus window manager gives it, or as the window
+// system does when the program shows its window with no window manager
+// running: the game button's click, sent together with the focus, starts
+// the game.
+TEST_F(LobbyWindowTest, AClickThatComesWithTheFocusActs) {
+  offerMoreGames();
+  std::string lobby = startAndLogIn("clicker");
+  ASSERT_FALSE(lobby.empty());
+  ASSERT_TRUE(gamesListed(lobby));
+  std::string root = firstLineOf("xdotool search --maxdepth 0 --name '' 2>/dev/null");
+  ASSERT_FALSE(root.empty()) << "no root window";
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", root}));
+  ASSERT_TRUE(xdotool({"windowfocus", lobby, "mousemove", "--window", lobby, std::to_string(kSlotGameButton.x),
+                       std::to_string(kSlotGameButton.y), "click", "1"}));
+  EXPECT_TRUE(waitForLog("the machine lobby is open")) << "the click was dropped:\n" << log();
+}
+
 // The default table's one game comes at the login, with no game button to
 // click; a cabinet of its machine lobby, then MAX BET and SPIN on the
 // machine: the machine's screen shows in the window, before and after a

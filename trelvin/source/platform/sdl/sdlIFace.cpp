@@ -95,6 +95,13 @@ sdlIFace::sdlIFace() {
   // system directly rather than through a GL texture, which would load a
   // GL driver (and its compiler) for nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click acts whether or not it also gives the window the focus. SDL's
+  // X11 driver otherwise drops a click that it reads within 10 ms of the
+  // window gaining the focus: the click that a click-to-focus window manager
+  // focuses the window with, or any click that follows a focus change that
+  // closely (SDL itself gives a window the focus when there is no window
+  // manager to, each time the window is shown).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Set first: SDL keeps the handler it finds and puts it back when it
   // closes its connections, which is when such a late error is read.
   dropLateWakeUpErrors();
