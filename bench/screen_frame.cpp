@@ -1,24 +1,25 @@
-// The machine screen's cost per frame at 800x600 and 1024x768: five reels
-// spinning on the screen's 20 ms tick, the 25 pay lines of a 25-line machine
-// shown over them or none, and three meters counting up, updated on the
-// headless display; against its yardstick, the same sprites (background,
-// reel frames, the symbols in their windows, the shades, the line labels and
-// the meters) composed with pixman in one pass at 1024x768.
+// The machine screen's cost per frame at 800x600 and 1024x768: a 25-line
+// machine's screen built as a session builds it, from the layout its model
+// sends and the art the build drew into the data folder (the '8' art at
+// 800x600, the '1' art at 1024x768), its five reels spinning on the
+// screen's 20 ms tick, all 25 pay lines shown over them or none, and three
+// meters counting up, updated on the headless display; against its
+// yardstick, the same sprites composed with pixman in one pass at 1024x768.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "headlessDisplay.h"
 #include "headlessIFace.h"
+#include "machineCatalog.h"
+#include "machineFactory.h"
 #include "numSprite.h"
 #include "payLines.h"
 #include "qAlphaMap.h"
@@ -30,145 +31,104 @@
 #include "reel.h"
 #include "screenBuild.h"
 #include "screenClient.h"
+#include "screenGeometry.h"
+#include "SlotsMachine.h"
 
 using namespace reelfaceNS;
+namespace sg = screenGeometry;
 
 namespace {
 
-constexpr int kReels = 5;
-constexpr int kMachine = 8006;  // a machine of 25 pay lines
+constexpr uint32_t kMachine = 8006;  // a machine of 25 pay lines
 
-// A screen size and its art: the '8' art at 800x600 and the '1' art at
-// 1024x768, laid out alike (800x600 is 1024x768 scaled by 25/32).
 struct ScreenSize {
   int rez;
-  short width, height;
-  int variant;
-  char letter;
-  short scaled(int at1024) const { return short(at1024 * width / 1024); }
+  int variant;  // the art: 1 is '8', 2 is '1'
 };
-constexpr ScreenSize kSizes[2] = {{qSh::qDisplay::rez800x600, 800, 600, 1, '8'},
-                                  {qSh::qDisplay::rez1024x768, 1024, 768, 2, '1'}};
-
-// A 16-bit picture with an alpha plane: a shaded disc, or an opaque block.
-qSh::qBitmap* picture(short w, short h, uint32_t rgb, bool disc) {
-  auto* alpha = new qSh::qAlphaMap({w, h}, nullptr);
-  qSh::qBitmap* b = qSh::qBitmap::create({w, h}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
-  alpha->release();
-  uint8_t* pixels = b->lockData();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0), r = std::sqrt(dx * dx + dy * dy);
-      int shade = disc ? std::max(0, int(255 * (1.2 - r))) : 255 - y * 128 / h;
-      qSh::qColorSpec c(uint8_t(((rgb >> 16) & 255) * shade / 255), uint8_t(((rgb >> 8) & 255) * shade / 255),
-                        uint8_t((rgb & 255) * shade / 255), 255);
-      reinterpret_cast<uint16_t*>(pixels + y * b->getPitch())[x] = c.getRGB555();
-      alpha->getData()[y * w + x] = uint8_t(disc ? (r <= 1 ? 255 : r < 1.05 ? 128 : 0) : 255);
-    }
-  b->unlockData();
-  return b;
-}
+constexpr ScreenSize kSizes[2] = {{qSh::qDisplay::rez800x600, 1}, {qSh::qDisplay::rez1024x768, 2}};
 
 class BenchClient : public ScreenClient {
  public:
   char artVariant() const override { return letter; }
   qSh::qSuitCase* suitcase(int id, char) override {
     auto it = archives.find(id);
-    return it == archives.end() ? nullptr : it->second;
+    return it == archives.end() ? nullptr : it->second.get();
   }
-  int reelCount() const override { return kReels; }
-  int lineCount() const override { return 25; }
-  int machineId() const override { return kMachine; }
-  std::map<int, qSh::qSuitCase*> archives;
+  int reelCount() const override { return int(machineReels().size()); }
+  int lineCount() const override { return lines; }
+  int machineId() const override { return int(kMachine); }
+  std::map<int, std::unique_ptr<qSh::qSuitCase>> archives;
   char letter = '1';
+  int lines = 0;
 };
 
 struct Scene {
   BenchClient client;
-  std::filesystem::path folder;
-  std::vector<std::vector<ReelStopLayout>> strips;
-  std::vector<ReelLayout> reels;
-  std::vector<LayoutElement> pictures;
-  std::vector<NumberMeterLayout> meters;
-  CNumSprite* meterSprites[3] = {};
-
-  void archive(int id, std::vector<qSh::qBitmap*> const& items) {
-    std::string path = (folder / ("a" + std::to_string(id) + ".sui")).string();
-    {
-      qSh::qSuitCasePacker packer(path.c_str());
-      for (qSh::qBitmap* b : items) {
-        packer.add(b);
-        b->release();
-      }
-      packer.commit();
-    }
-    client.archives[id] = new qSh::qSuitCase(path.c_str());
-  }
+  std::unique_ptr<reelhostNS::SlotsMachine> model;
+  MachineLayout* layout = nullptr;
+  std::vector<CNumSprite*> meters;
+  std::string error;  // why the scene could not be built
 
   explicit Scene(ScreenSize const& size) {
     qSh::qApp::display->setDisplayMode(qSh::qDisplay::windowed, size.rez, true);
-    client.letter = size.letter;
-    char pattern[] = "/tmp/screen-bench-XXXXXX";
-    folder = ::mkdtemp(pattern);
+    client.letter = sg::kVariantLetters[size.variant];
+    if (!openArchives()) return;
+    reelhostNS::startMachineRandom(20261217);
+    model.reset(reelhostNS::newMachine(kMachine));
+    layout = model ? model->screenLayout(0) : nullptr;
+    if (!layout) {
+      error = "machine " + std::to_string(kMachine) + " gives no screen layout";
+      return;
+    }
+    client.lines = layout->layoutLineCount;
     setScreenClient(&client);
-    auto s = [&](int at1024) { return size.scaled(at1024); };
-    std::vector<qSh::qBitmap*> symbols;
-    for (uint32_t c : {0xE03030u, 0xF0C020u, 0xF08020u, 0x8030C0u, 0x3060E0u, 0x30A040u, 0xE0E0E0u, 0x202020u})
-      symbols.push_back(picture(s(128), s(128), c, true));
-    archive(1, symbols);
-    archive(2, {picture(size.width, size.height, 0x402060u, false), picture(s(148), s(420), 0xE0E0E8u, false)});
-    archive(3, {picture(4, 4, 0, false), picture(s(148), s(48), 0x000000u, false), picture(s(148), s(48), 0x000000u, false)});
-    std::vector<qSh::qBitmap*> digits;
-    for (int d = 0; d < 12; ++d) digits.push_back(picture(s(24), s(36), 0xFFC000u, true));
-    archive(7, digits);
-    std::vector<qSh::qBitmap*> labels;
-    for (int i = 0; i < 67; ++i) labels.push_back(picture(s(36), s(28), 0x2040E0u + uint32_t(i * 0x0A0000), false));
-    archive(25, labels);
-    // The cabinet, the reels at the art's design places, three meters.
-    pictures = {LayoutElement{2, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1}};
-    for (int r = 0; r < kReels; ++r) {
-      auto& stops = strips.emplace_back();
-      for (int i = 0; i < 24; ++i) stops.push_back({s(140), s(140), s(140), int16_t((i * 3 + r) % 8), (i * 3 + r) % 8, 0});
-      short x = s(110 + 164 * r), y = s(120);
-      reels.push_back(ReelLayout{LayoutElement{2, 1, short(40 + r), 50, x, y, x, y, x, y, 0}, 0,
-                                 s(148), s(420), s(148), s(420), s(148), s(420), 24, stops.data()});
-    }
-    for (int m = 0; m < 3; ++m) {
-      short x = s(100 + 300 * m), y = s(610);
-      meters.push_back(NumberMeterLayout{LayoutElement{7, 0, short(20 + m), 200, x, y, x, y, x, y, 4},
-                                         s(240), s(36), s(240), s(36), s(240), s(36), 0, 2, 0xFFFFFFFFu, 0, nullptr});
-    }
-    MachineLayout layout{};
-    layout.layoutWord0 = 1;
-    layout.layoutWord1 = 600;
-    layout.countA = int16_t(pictures.size());
-    layout.listA = pictures.data();
-    layout.countD = int16_t(meters.size());
-    layout.listD = meters.data();
-    layout.reelCount = kReels;
-    layout.reels = reels.data();
-    layout.layoutLineCount = 25;
-    buildScreenSprites(layout);
-    for (int m = 0; m < 3; ++m) meterSprites[m] = static_cast<CNumSprite*>(findSlotSprite(int16_t(20 + m)));
+    // The art centred on the display, as the screen placement puts it.
+    qSh::qSize<short> centredOn = displaySizeForCode(2);
+    screenOffset() = {short((sg::kArtWidth[size.variant] - centredOn.width()) / 2),
+                      short((sg::kArtHeight[size.variant] - centredOn.height()) / 2)};
+    buildScreenSprites(*layout);
+    for (int m : {sg::credits, sg::bet, sg::win})
+      if (CSlotSprite* meter = findSlotSprite(sg::kMeterIds[m])) meters.push_back(static_cast<CNumSprite*>(meter));
     payLineState() = new PayLineState;
-    payLineState()->init(kMachine, size.variant, 900, 100, false);
+    payLineState()->init(int(kMachine), size.variant, 900, 100, false);
     qSh::qApp::display->setDirty();
     qSh::qApp::display->update();
   }
   ~Scene() {
     delete payLineState();
+    payLineState() = nullptr;
     deleteAllReels();
     deleteAllSlotSprites();
     CIdleDisp::destroy();
-    for (auto& a : client.archives) delete a.second;
     setScreenClient(nullptr);
-    std::filesystem::remove_all(folder);
+    if (layout) reelhostNS::freeMachineLayout(layout);
+    reelhostNS::stopMachineRandom();
+  }
+
+  // The machine's own archive (1) and the line labels (25) from the data
+  // folder, in the scene's art.
+  bool openArchives() {
+    std::filesystem::path const art = MACHINE_ART_DATA;
+    for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
+      if (row.machineId != kMachine) continue;
+      for (auto const& [id, path] : {std::pair{1, art / row.groupName / (row.code + client.letter + ".sui")},
+                                     std::pair{25, art / (std::string("pack25") + client.letter + ".sui")}}) {
+        if (!std::filesystem::exists(path)) {
+          error = path.string() + " is missing: build the machine art first";
+          return false;
+        }
+        client.archives[id] = std::make_unique<qSh::qSuitCase>(path.string().c_str());
+      }
+      return true;
+    }
+    error = "machine " + std::to_string(kMachine) + " is not in the catalogue";
+    return false;
   }
 
   // Keeps every reel spinning, all 25 lines shown or none.
   void spin(bool lines) {
     for (CReel* reel : machineReels())
-      if (reel->phase() == CReel::phaseIdle) reel->startSpin(30000, 40, 7, false);
+      if (reel->phase() == CReel::phaseIdle) reel->startSpin(30000, 40, reel->currentStop(), false);
     uint8_t all[25];
     std::memset(all, lines ? 1 : 0, sizeof all);
     payLineState()->showPayLines(all);
@@ -183,14 +143,18 @@ void BM_SpinningScreenFrame(benchmark::State& state) {
   ScreenSize const& size = kSizes[state.range(0)];
   bool const lines = state.range(1) != 0;
   Scene scene(size);
+  if (!scene.error.empty()) return state.SkipWithError(scene.error.c_str());
   scene.spin(lines);
+  // The first frame draws the lines' picture, which the screen keeps for as
+  // long as the same lines show: the loop measures the frames after it.
+  qSh::qApp::display->update();
   int64_t count = 0;
   for (auto _ : state) {
     platform().advanceTime(20);
     // The tick the idle procedure gives the first reel moves all five.
     machineReels()[0]->tick(qSh::qTimer::getCurTime());
     ++count;
-    for (int m = 0; m < 3; ++m) scene.meterSprites[m]->setNumber(count * (m + 1));
+    for (std::size_t m = 0; m < scene.meters.size(); ++m) scene.meters[m]->setNumber(count * int64_t(m + 1));
     qSh::qApp::display->update();
     if (machineReels()[0]->phase() == CReel::phaseIdle) scene.spin(lines);
   }
@@ -198,11 +162,12 @@ void BM_SpinningScreenFrame(benchmark::State& state) {
 }
 
 // The yardstick: every shown sprite of the same screen, composed with
-// pixman (16-bit pixels with their alpha planes as masks) in one pass.
+// pixman (16-bit pixels with their alpha planes as masks, 32-bit ones with
+// their alpha when it is valid) in one pass.
 void BM_SameSpritesWithPixman(benchmark::State& state) {
-  ScreenSize const& size = kSizes[1];
-  short const kWidth = size.width, kHeight = size.height;
-  Scene scene(size);
+  short const kWidth = 1024, kHeight = 768;
+  Scene scene(kSizes[1]);
+  if (!scene.error.empty()) return state.SkipWithError(scene.error.c_str());
   scene.spin(true);
   for (int i = 0; i < 10; ++i) {
     platform().advanceTime(20);
@@ -214,6 +179,7 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
   struct Piece {
     pixman_image_t* source;
     pixman_image_t* mask;
+    bool blends;
     qSh::qRect<short> rect;
     qSh::qPoint<short> at;
   };
@@ -223,10 +189,14 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
     auto* sprite = dynamic_cast<qSh::qSprite*>(l);
     if (!sprite || !sprite->isVisible() || !sprite->getBitmap()) continue;
     qSh::qBitmap* b = sprite->getBitmap();
+    if (b->getFormat() == qSh::qBitmap::pf8Bit) continue;  // the machine art has none
     auto& image = images[b];
     if (!image.first) {
+      pixman_format_code_t format = b->getFormat() == qSh::qBitmap::pf16Bit ? PIXMAN_x1r5g5b5
+                                    : b->isAlphaValid()                     ? PIXMAN_a8r8g8b8
+                                                                            : PIXMAN_x8r8g8b8;
       // pixman takes a writable pointer for every image but only reads a source.
-      image.first = pixman_image_create_bits(PIXMAN_x1r5g5b5, b->getSize().width(), b->getSize().height(),
+      image.first = pixman_image_create_bits(format, b->getSize().width(), b->getSize().height(),
                                              reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(b->getData())),
                                              b->getPitch());
       if (b->getAlphaMap())
@@ -234,11 +204,12 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
                                                 reinterpret_cast<uint32_t*>(b->getAlphaMap()->getData()),
                                                 b->getAlphaMap()->getPitch());
     }
-    pieces.push_back({image.first, image.second, sprite->getSrcRect(), sprite->getPosition()});
+    bool const blends = image.second || b->isAlphaValid();
+    pieces.push_back({image.first, image.second, blends, sprite->getSrcRect(), sprite->getPosition()});
   }
   for (auto _ : state) {
     for (Piece const& p : pieces)
-      pixman_image_composite32(p.mask ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, p.source, p.mask, dest, p.rect.left(),
+      pixman_image_composite32(p.blends ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, p.source, p.mask, dest, p.rect.left(),
                                p.rect.top(), p.rect.left(), p.rect.top(), p.at.x(), p.at.y(), p.rect.width(),
                                p.rect.height());
     benchmark::DoNotOptimize(frame.data());

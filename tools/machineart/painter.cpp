@@ -12,17 +12,20 @@ namespace machineArt {
 qSh::qBitmap* toBitmap(canvas::Surface& picture) {
   int w = picture.width(), h = picture.height();
   std::vector<uint8_t> bgra = picture.straightBgra();
-  auto* alpha = new qSh::qAlphaMap({short(w), short(h)}, nullptr);
+  bool opaque = true;
+  for (size_t i = 3; i < bgra.size() && opaque; i += 4) opaque = bgra[i] == 255;
+  auto* alpha = opaque ? nullptr : new qSh::qAlphaMap({short(w), short(h)}, nullptr);
   qSh::qBitmap* b = qSh::qBitmap::create({short(w), short(h)}, qSh::qBitmap::pf16Bit, nullptr, nullptr, alpha);
-  alpha->release();
+  if (alpha) alpha->release();
   uint8_t* pixels = b->lockData();
   for (int y = 0; y < h; ++y) {
     uint8_t const* in = &bgra[size_t(y) * size_t(w) * 4];
     auto* out = reinterpret_cast<uint16_t*>(pixels + y * b->getPitch());
-    uint8_t* a = alpha->getData() + y * w;
+    uint8_t* a = alpha ? alpha->getData() + y * w : nullptr;
     for (int x = 0; x < w; ++x, in += 4) {
+      // Never bit 15: without a plane it would make the pixel transparent.
       out[x] = uint16_t(((in[2] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[0] >> 3));
-      a[x] = in[3];
+      if (a) a[x] = in[3];
     }
   }
   b->unlockData();

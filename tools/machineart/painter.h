@@ -1,7 +1,7 @@
 #pragma once
 // The two picture forms the machine archives take, drawn on the shared
-// canvas (tools/common/canvas.h): 16-bit pictures with an alpha plane, and
-// opaque JPEG.
+// canvas (tools/common/canvas.h): 16-bit pictures, with an alpha plane when
+// something shows through them, and opaque JPEG.
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +26,9 @@ using canvas::rgbOf;
 using canvas::roundRect;
 using canvas::source;
 
-// The picture as a 16-bit picture with its alpha plane (one reference).
+// The picture as a 16-bit picture (one reference). Only a picture with a
+// pixel that is not wholly opaque gets an alpha plane: the display copies a
+// picture without one as whole rows, and one with a plane pixel by pixel.
 qSh::qBitmap* toBitmap(canvas::Surface& picture);
 // The picture as an opaque JPEG file.
 std::vector<uint8_t> toJpeg(canvas::Surface& picture, int quality);

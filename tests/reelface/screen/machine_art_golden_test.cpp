@@ -26,6 +26,7 @@
 #include "navPanel.h"
 #include "numSprite.h"
 #include "payLines.h"
+#include "qAlphaMap.h"
 #include "qDisplay.h"
 #include "qSound.h"
 #include "qSuitCase.h"
@@ -289,6 +290,37 @@ TEST_F(MachineArtGolden, EveryCatalogueMachineHasItsArchivesInEveryVariant) {
     ASSERT_NE(sound, nullptr) << i;
     sound->release();
   }
+}
+
+// A picture that nothing shows through carries no alpha plane once it is
+// loaded, so that the display copies it as whole rows (the reel windows
+// above all, which every frame of a spin copies); a picture with a pixel
+// that is not wholly opaque keeps its plane and is blended pixel by pixel.
+TEST_F(MachineArtGolden, OnlyPicturesThatShowTheSceneThroughCarryAnAlphaPlane) {
+  for (uint32_t id : {3001u, 8027u})
+    for (char letter : sg::kVariantLetters) {
+      reelhostNS::CatalogRow const* row = rowOf(id);
+      ASSERT_NE(row, nullptr);
+      std::filesystem::path path = kArt / row->groupName / (row->code + letter + ".sui");
+      SCOPED_TRACE(path.string());
+      qSh::qSuitCase archive(path.string().c_str());
+      int planes = 0;
+      for (int i = 0; i < archive.getCount(); ++i) {
+        if (archive.getType(i) != qSh::qSuitCase::bitmap) continue;
+        qSh::qBitmap* picture = archive.loadBitmap(i, false);
+        ASSERT_NE(picture, nullptr) << i;
+        if (qSh::qAlphaMap const* plane = picture->getAlphaMap()) {
+          ++planes;
+          uint8_t const* bytes = plane->getData();
+          std::size_t count = std::size_t(plane->getSize().width()) * std::size_t(plane->getSize().height());
+          EXPECT_TRUE(std::any_of(bytes, bytes + count, [](uint8_t a) { return a != 255; }))
+              << "picture " << i << " carries a plane that is opaque everywhere";
+        }
+        if (i == sg::kReelBackPicture) EXPECT_EQ(picture->getAlphaMap(), nullptr) << "the reel window";
+        picture->release();
+      }
+      EXPECT_GT(planes, 0) << "no picture keeps its plane";
+    }
 }
 
 // The drawer pinned open, as a new player meets it, stands beside every
