@@ -161,6 +161,24 @@ void BM_SpinningScreenFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A pixman image over a picture's bytes. pixman wants rows a multiple of
+// four bytes apart, so a picture whose rows are not (an odd width of 16-bit
+// or 8-bit pixels) is given as a padded copy, kept in `copies` for the run.
+// pixman takes a writable pointer for every image but only reads a source.
+pixman_image_t* pixmanImage(pixman_format_code_t format, int width, int height, int bytesPerPixel,
+                            uint8_t const* bits, int pitch, std::vector<std::vector<uint32_t>>& copies) {
+  if (pitch % 4 != 0) {
+    int const stride = (width * bytesPerPixel + 3) / 4 * 4;
+    auto* copy = reinterpret_cast<uint8_t*>(copies.emplace_back(std::size_t(stride / 4) * std::size_t(height)).data());
+    for (int y = 0; y < height; ++y)
+      std::memcpy(copy + std::ptrdiff_t(y) * stride, bits + std::ptrdiff_t(y) * pitch, std::size_t(width * bytesPerPixel));
+    bits = copy;
+    pitch = stride;
+  }
+  return pixman_image_create_bits(format, width, height, reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bits)),
+                                  pitch);
+}
+
 // The yardstick: every shown sprite of the same screen, composed with
 // pixman (16-bit pixels with their alpha planes as masks, 32-bit ones with
 // their alpha when it is valid) in one pass.
@@ -184,6 +202,7 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
     qSh::qPoint<short> at;
   };
   std::map<qSh::qBitmap*, std::pair<pixman_image_t*, pixman_image_t*>> images;
+  std::vector<std::vector<uint32_t>> copies;
   std::vector<Piece> pieces;
   for (qSh::qLayer* l = qSh::qApp::display->getFirst(); l; l = l->getNext()) {
     auto* sprite = dynamic_cast<qSh::qSprite*>(l);
@@ -195,15 +214,12 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
       pixman_format_code_t format = b->getFormat() == qSh::qBitmap::pf16Bit ? PIXMAN_x1r5g5b5
                                     : b->isAlphaValid()                     ? PIXMAN_a8r8g8b8
                                                                             : PIXMAN_x8r8g8b8;
-      // pixman takes a writable pointer for every image but only reads a source.
-      image.first = pixman_image_create_bits(format, b->getSize().width(), b->getSize().height(),
-                                             reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(b->getData())),
-                                             b->getPitch());
-      if (b->getAlphaMap())
-        image.second = pixman_image_create_bits(PIXMAN_a8, b->getSize().width(), b->getSize().height(),
-                                                reinterpret_cast<uint32_t*>(b->getAlphaMap()->getData()),
-                                                b->getAlphaMap()->getPitch());
+      int const w = b->getSize().width(), h = b->getSize().height();
+      image.first = pixmanImage(format, w, h, b->getFormat(), b->getData(), b->getPitch(), copies);
+      if (qSh::qAlphaMap const* plane = b->getAlphaMap())
+        image.second = pixmanImage(PIXMAN_a8, w, h, 1, plane->getData(), plane->getPitch(), copies);
     }
+    if (!image.first) continue;
     bool const blends = image.second || b->isAlphaValid();
     pieces.push_back({image.first, image.second, blends, sprite->getSrcRect(), sprite->getPosition()});
   }
@@ -217,7 +233,7 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
   state.counters["sprites"] = double(pieces.size());
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   for (auto& i : images) {
-    pixman_image_unref(i.second.first);
+    if (i.second.first) pixman_image_unref(i.second.first);
     if (i.second.second) pixman_image_unref(i.second.second);
   }
   pixman_image_unref(dest);
