@@ -345,7 +345,10 @@ bool VantrelHoverPushButton::handleMouse(qSh::qMouseEvent const& event) {
         if (display) display->releaseMouse();
         hovering = false;
         showPreview(false);
-        return true;
+        // Not taken: with the capture released the display hands the move
+        // to whatever is under the pointer, so a cabinet the pointer jumped
+        // onto lights with this same move.
+        return false;
       }
       if (hasPreview()) showPreview(true);
       break;

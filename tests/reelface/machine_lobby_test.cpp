@@ -111,9 +111,10 @@ TEST_F(MachineLobby, HoveringACabinetPlaysItsPreview) {
   EXPECT_FALSE(VantrelHoverPushButton::hovering);
 }
 
-// The pointer goes from cabinet to cabinet, resting on each while its
-// preview loops a few times: the preview always plays the machine of the
-// cabinet under it, never the loop of one pointed at before.
+// The pointer jumps from cabinet to cabinet, one move each, resting on
+// each while its preview loops a few times: the move that leaves a lit
+// cabinet lights the one it lands on, and the preview always plays the
+// machine of the cabinet under it, never the loop of one pointed at before.
 TEST_F(MachineLobby, ThePreviewFollowsThePointerFromCabinetToCabinet) {
   start(0, 0);
   auto shown = cabinets();
@@ -122,17 +123,32 @@ TEST_F(MachineLobby, ThePreviewFollowsThePointerFromCabinetToCabinet) {
   for (std::size_t slot : {0u, 1u, 2u, 0u}) {
     SCOPED_TRACE(slot);
     qSh::qRect<short> area = shown[slot].second;
-    // Two moves: the one that leaves a lit cabinet only puts its light out.
-    for (int third : {1, 2}) {
-      display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() * third / 3)});
-      settle(5);
-    }
+    display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() / 3)});
+    settle(5);
+    EXPECT_EQ(display().getCapture(), shown[slot].first) << "the cabinet the pointer jumped onto is not lit";
     settle(3000);
     ASSERT_EQ(display().getCapture(), shown[slot].first);
     int column = -1, row = -1;
     stream->getXYFrame(column, row, 0);
     EXPECT_EQ(column, lobbyTables::kLobbyMachines[size_t(lobbyTables::firstCabinetOf(0)) + slot].previewSegment);
   }
+}
+
+// FORWARD, clicked, lights again under the pointer and holds it through
+// the walk; at the new stop one move from it onto a cabinet lights the
+// cabinet.
+TEST_F(MachineLobby, OneMoveFromTheLitButtonLightsACabinetOfTheNewStop) {
+  start(0, 0);
+  walk(2);
+  ASSERT_EQ(lobbyDialog()->currentStop(), 1);
+  ASSERT_EQ(display().getCapture(), lobbyDialog()->getCtl(2)) << "FORWARD under the pointer is not lit";
+  auto shown = cabinets();
+  ASSERT_FALSE(shown.empty());
+  qSh::qRect<short> area = shown.back().second;
+  display().moveMouse({short(area.left() + area.width() / 2), short(area.top() + area.height() / 2)});
+  settle(5);
+  EXPECT_EQ(display().getCapture(), shown.back().first) << "the cabinet the pointer jumped onto is not lit";
+  EXPECT_TRUE(preview()->isVisible());
 }
 
 // Every part of a cabinet as drawn lights it, at every stop: the topper,

@@ -221,21 +221,25 @@ INSTANTIATE_TEST_SUITE_P(Families, MachinePlayWindowTest,
                                            MachinePlay{"interactive", "8027", "3", 0, true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-// The player walks the machine lobby's first stop with the pointer: onto
-// the second cabinet's marquee, down to the first cabinet's plinth, then
-// onto the last cabinet's reels. Each cabinet lights as the pointer comes
-// onto it and the preview below the stop plays that cabinet's machine.
+// The player walks the machine lobby with the pointer, one jump from each
+// place to the next: at the first stop onto the second cabinet's marquee,
+// down to the first cabinet's plinth, then onto the last cabinet's reels;
+// FORWARD to the second stop, and from it onto a cabinet there and on to
+// another. Each cabinet lights on the move that lands on it, and the
+// preview below the stop plays that cabinet's machine.
 TEST_F(GameHostWindowTest, ThePointerLightsEachCabinetWithItsPreview) {
 #ifndef KESTOVAR_GAMEHOST
   GTEST_SKIP() << "the game host is not built";
 #else
   struct Pointed {
-    int slot;
+    int stop, slot;
     Point at;
   };
-  // The first stop's cabinets stand at their table places plus the game
-  // area's offset; the first one's plinth is its lowest part.
-  constexpr Pointed kWalk[] = {{1, {350, 90}}, {0, {160, 420}}, {3, {645, 170}}};
+  // The cabinets stand at their table places plus the game area's offset;
+  // the first one's plinth is its lowest part.
+  constexpr Pointed kWalk[] = {{0, 1, {350, 90}}, {0, 0, {160, 420}}, {0, 3, {645, 170}},
+                               {1, 2, {356, 140}}, {1, 0, {148, 150}}};
+  constexpr Point kForward{721, 516};
   // The preview plays in the box between the stop indicator and RETURN.
   constexpr Area kPreviewBox{292, 496, 216, 92};
   startHost({"--machine", "1001", "--installed"});
@@ -243,21 +247,22 @@ TEST_F(GameHostWindowTest, ThePointerLightsEachCabinetWithItsPreview) {
   ASSERT_TRUE(waitForLog("the machine lobby shows stop 1 of 7", 1, kHangGuardMs)) << log();
   xdotool({"mousemove", "--window", window_, std::to_string(kResting.x), std::to_string(kResting.y)});
   Picture idle = windowPicture(xserver_->display(), window_);
+  int stop = 0;
   for (Pointed const& pointed : kWalk) {
-    auto const& row = reelfaceNS::lobbyTables::kLobbyMachines[size_t(pointed.slot)];
-    SCOPED_TRACE(testing::Message() << "cabinet of machine " << row.machineId);
-    std::string lit = "cabinet " + std::to_string(100 + pointed.slot) + " lit, preview ";
-    std::size_t before = countInLog(lit);
-    // The move that leaves a lit cabinet only puts its light out, so the
-    // pointer goes on moving over the cabinet until it lights.
-    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
-    for (int nudge = 0; countInLog(lit) == before && clock_type::now() < end; ++nudge) {
-      ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(pointed.at.x + nudge % 2),
-                           std::to_string(pointed.at.y)}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (pointed.stop != stop) {
+      ASSERT_TRUE(click(kForward));
+      stop = pointed.stop;
+      ASSERT_TRUE(waitForLog("the machine lobby shows stop " + std::to_string(stop + 1) + " of 7", 1, kHangGuardMs))
+          << log();
     }
-    ASSERT_GT(countInLog(lit), before) << "the cabinet did not light:\n" << log();
-    EXPECT_EQ(countInLog(lit + std::to_string(row.previewSegment) + "\\b"), before + 1) << log();
+    auto const& row = reelfaceNS::lobbyTables::kLobbyMachines[size_t(reelfaceNS::lobbyTables::firstCabinetOf(stop) + pointed.slot)];
+    SCOPED_TRACE(testing::Message() << "cabinet of machine " << row.machineId << " at stop " << stop + 1);
+    std::string lit = "cabinet " + std::to_string(100 + pointed.slot) + " lit, preview ";
+    std::string itsPreview = lit + std::to_string(row.previewSegment) + "\\b";
+    std::size_t before = countInLog(lit), beforeItsPreview = countInLog(itsPreview);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(pointed.at.x), std::to_string(pointed.at.y)}));
+    ASSERT_TRUE(waitForLog(lit, before + 1, kHangGuardMs)) << "the cabinet did not light on the move onto it:\n" << log();
+    EXPECT_EQ(countInLog(itsPreview), beforeItsPreview + 1) << log();
     EXPECT_EQ(countInLog(" lit, preview "), countInLog("cabinet 10[0-3] lit")) << log();
     bool shown = false;
     for (auto until = clock_type::now() + std::chrono::milliseconds(kHangGuardMs); !shown && clock_type::now() < until;
