@@ -78,6 +78,25 @@ void applySettings() {
   if (left != 0 || top != 0) display.setPosition(qSh::qPoint<short>(short(left), short(top)));
 }
 
+// A setting of [Lobby] set only when it differs from the stored one: the
+// file is not written again for what it holds.
+void keepSetting(char const* key, std::string const& value) {
+  char const* stored = app().getProfileString(settings::kSection, key, nullptr);
+  if (!stored || value != stored) app().setProfileString(settings::kSection, key, value.c_str());
+}
+
+// The display's size and mode and the sound's switch, as the next start
+// applies them. Media-centre mode has no counterpart here: its settings
+// are the ordinary ones.
+void rememberDisplayAndSound() {
+  if (qSh::qDisplay* display = qSh::qApp::display) {
+    keepSetting("resolution", std::to_string(display->getRez()));
+    keepSetting("fullscreen", display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
+  }
+  bool muted = qSh::qApp::sound && qSh::qApp::sound->soundDisabled();
+  keepSetting("soundenabled", muted ? "0" : "1");
+}
+
 void shellInit() {
   finishWaitingRenames(app().getFileSystem().toNativePath(app().getAppDir().getFullPath()));
   app().setTraceBits(0xFFFF0000u);
@@ -95,17 +114,8 @@ void shellShutdown() {
   delete std::exchange(shell().splash, nullptr);
   shell().splashFiles.clear();
   shell().loginBackground.reset();
-  qSh::qDisplay* display = qSh::qApp::display;
-  if (display) {
-    display->setRezConfirm(nullptr);
-    // Media-centre mode has no counterpart here: its settings are the
-    // ordinary ones.
-    app().setProfileString(settings::kSection, "resolution", std::to_string(display->getRez()).c_str());
-    app().setProfileString(settings::kSection, "fullscreen",
-                           display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
-  }
-  bool muted = qSh::qApp::sound && qSh::qApp::sound->soundDisabled();
-  app().setProfileInt(settings::kSection, "soundenabled", muted ? 0 : 1);
+  if (qSh::qDisplay* display = qSh::qApp::display) display->setRezConfirm(nullptr);
+  rememberDisplayAndSound();
 }
 
 void parseCommandLine() {
@@ -211,6 +221,12 @@ bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
     case qSh::qSysEvent::displaySizeChanged:
       // The window and its bottom bar follow the display's new size.
       if (s.client && s.client->window()) s.client->window()->layout();
+      // A display or sound chosen in a game is kept as it is chosen, not
+      // only at the quit: a program killed meanwhile starts with it again.
+      rememberDisplayAndSound();
+      return false;
+    case qSh::qSysEvent::soundDisabledChanged:
+      rememberDisplayAndSound();
       return false;
     default:
       return false;

@@ -4,6 +4,9 @@
 // test module's (tests/modules/lobbytestgame.cpp) on the real game server.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "windowDialogs.h"
 #include "qDisplay.h"
 #include "qEditCtl.h"
+#include "qSound.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(ChatPrefsServiceTest);
@@ -200,6 +204,35 @@ INSTANTIATE_TEST_SUITE_P(Hosting, DisplayModeServiceTest,
                                            modeCase{"mode1", qSh::qDisplay::rez640x480},
                                            modeCase{"mode64", 0}),
                          [](auto const& info) { return std::string(info.param.user); });
+
+// While a game runs, the player chooses 1024 x 768 and turns the sound off
+// (as the game's options do, on the display and the sound manager); a
+// second later the program is killed outright. The next start opens the
+// display at 1024 x 768 with the sound off: both were on disk in time.
+TEST_F(HostingTest, ADisplayAndSoundChosenInAGameOutliveAKill) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first program, killed: it reports a step it could not take by
+    // its exit status, as the test's checks cannot reach the test's process.
+    start("/u=seated1 /s /g=\"Test Game\"");
+    if (!runUntil(loggedIn) || !runUntil(gameRuns)) ::_exit(2);
+    if (qSh::qApp::display->getRez() == qSh::qDisplay::rez1024x768 || qSh::qApp::sound->soundDisabled()) ::_exit(3);
+    qSh::qApp::display->setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, false);
+    qSh::qApp::sound->disableSound(true);
+    // The change is handled in the next pass and written a second after it.
+    run(1001);
+    ::raise(SIGKILL);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the first program did not get as far as the kill: status " << status;
+  start("/s");
+  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez1024x768) << savedSettings();
+  EXPECT_TRUE(qSh::qApp::sound->soundDisabled()) << savedSettings();
+}
 
 TEST_F(HostingTest, TheGameCanQuitTheLobby) {
   enter("quitter1");

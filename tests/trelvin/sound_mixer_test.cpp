@@ -119,6 +119,30 @@ TEST_F(SoundMgrTest, IdsStartAtOneAndARefusedPlayStillUsesOne) {
   twelveBits->release();
 }
 
+// A program that keeps the sound switch as a preference hears of each
+// change, once, and of nothing when the switch stays as it was.
+TEST_F(SoundMgrTest, ChangingTheSwitchPostsItsEventOnce) {
+  class switchListener : public qEvHandler {
+   public:
+    bool onSysEvent(qSysEvent const& event) override {
+      if (event.getType() == qSysEvent::soundDisabledChanged) ++heard;
+      return false;
+    }
+    int heard = 0;
+  } listener;
+  qEvent::addHandler(listener);
+  struct Step {
+    bool off;
+    int heard;  // the events heard so far
+  };
+  for (Step step : {Step{false, 0}, {true, 1}, {true, 1}, {false, 2}, {false, 2}}) {
+    mgr().disableSound(step.off);
+    pump();
+    EXPECT_EQ(listener.heard, step.heard) << "after disableSound(" << step.off << ")";
+  }
+  qEvent::remHandler(listener, false);
+}
+
 TEST_F(SoundMgrTest, AnEffectAtTheOutputRatePlaysSampleForSampleAndEndsWithItsEvent) {
   Samples samples;
   for (int i = 0; i < 441; ++i) {  // ten milliseconds

@@ -184,6 +184,7 @@ class qSysEvent : public qEvent {
     displayModeChanged = 1, closeRequested = 2, soundEnded = 4, animationEnded = 5,
     animationFailed = 6, appActivated = 10, appDeactivated = 11, displaySizeChanged = 12,
     displayOptionsChanged = 13,
+    soundDisabledChanged = 14,  // the sound manager's disabling bit changed
   };
   qSysEvent(sysEventType type, void* data) : qEvent(sysEvent), type_(type), data_(data) {}
   sysEventType getType() const { return type_; }

@@ -145,6 +145,8 @@ class qSoundMgr : public qThing {
   uint16_t soundCaps() const { return caps_; }
   uint16_t getAppPrefs() const { return appPrefs_; }
   void setAppPrefs(uint16_t prefs) { appPrefs_ = prefs; }
+  // A change of the setting posts system event soundDisabledChanged, so
+  // that a program keeping it as a preference learns of it.
   void disableSound(bool off);
   bool soundDisabled() const { return appPrefs_ & kSoundOff; }
 

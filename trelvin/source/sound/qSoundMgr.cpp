@@ -19,10 +19,13 @@ qSoundMgr* qSoundMgr::create() {
 }
 
 void qSoundMgr::disableSound(bool off) {
+  bool was = soundDisabled();
   if (off)
     appPrefs_ |= kSoundOff;
   else
     appPrefs_ &= uint16_t(~kSoundOff);
+  // A manager made without an application (a test's) has no one to tell.
+  if (was != off && qApp::app) qEvent::postEvent(new qSysEvent(qSysEvent::soundDisabledChanged, nullptr));
 }
 
 int32_t qSoundMgr::play(qSoundObj* sound, bool loop, bool noInterrupt, qSndPlayParms const& parms) {
