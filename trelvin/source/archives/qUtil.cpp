@@ -1,5 +1,7 @@
 #include "qUtil.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "qError.h"
@@ -95,6 +97,26 @@ void lzssDecode(uint8_t const* src, uint32_t srcLength, uint8_t* dst, uint32_t d
 namespace {
 
 constexpr uint16_t kNone = kRingSize;
+// How far back a key is looked for before walking the tree: a run of one
+// pixel of up to four bytes repeats its key that many bytes on.
+constexpr uint32_t kRecentKeys = 4;
+
+// The length of the common start of two 18-byte keys whose first `from`
+// bytes are known to agree, eight bytes at a time: the first differing
+// byte is the lowest set byte of the two words' difference on a
+// little-endian machine.
+inline uint32_t commonLength(uint8_t const* a, uint8_t const* b, uint32_t from) {
+  static_assert(std::endian::native == std::endian::little);
+  while (from < kMaxMatch) {
+    uint32_t at = std::min(from, kMaxMatch - 8);  // the bytes before `from` agree
+    uint64_t wordA, wordB;
+    std::memcpy(&wordA, a + at, 8);
+    std::memcpy(&wordB, b + at, 8);
+    if (uint64_t difference = wordA ^ wordB) return at + uint32_t(std::countr_zero(difference)) / 8;
+    from = at + 8;
+  }
+  return kMaxMatch;
+}
 
 // The binary-tree match finder: one tree per first byte of an 18-byte key;
 // node numbers are ring positions.
@@ -118,6 +140,7 @@ class Encoder {
 
  private:
   void insert(uint32_t r);
+  void replace(uint32_t p, uint32_t r);
   void remove(uint32_t p);
 
   uint8_t* text_ = nullptr;
@@ -130,10 +153,27 @@ class Encoder {
 
 void Encoder::insert(uint32_t r) {
   uint8_t const* key = text_ + r;
+  // In the flat areas of a picture the key was met a pixel or two back. A
+  // key in the tree is unique, so the walk would end at that node, the full
+  // match, with r in its place: that is done without the walk.
+  for (uint32_t back = 1; back <= kRecentKeys; ++back) {
+    uint32_t p = (r - back) & kRingMask;
+    if (parent_[p] != kNone && commonLength(key, text_ + p, 0) == kMaxMatch) {
+      matchPosition_ = p;
+      matchLength_ = kMaxMatch;
+      replace(p, r);
+      return;
+    }
+  }
   uint32_t p = kRingSize + 1 + key[0];
   int cmp = 1;
   right_[r] = left_[r] = kNone;
   matchLength_ = 0;
+  // Every node below the walk's last turns lies between the node it last
+  // went right from and the one it last went left from, so it shares with
+  // the key at least the shorter of their common lengths: comparing starts
+  // there and finds the same common length as comparing from byte 1.
+  uint32_t belowCommon = 1, aboveCommon = 1;
   for (;;) {
     uint16_t* child = cmp >= 0 ? &right_[p] : &left_[p];
     if (*child == kNone) {
@@ -142,16 +182,20 @@ void Encoder::insert(uint32_t r) {
       return;
     }
     p = *child;
-    uint32_t i = 1;
-    for (; i < kMaxMatch; ++i)
-      if ((cmp = int(key[i]) - int(text_[p + i])) != 0) break;
+    uint32_t i = commonLength(key, text_ + p, std::min(belowCommon, aboveCommon));
+    cmp = i < kMaxMatch ? int(key[i]) - int(text_[p + i]) : 0;
+    (cmp >= 0 ? belowCommon : aboveCommon) = i;
     if (i > matchLength_) {
       matchPosition_ = p;
       matchLength_ = i;
       if (i >= kMaxMatch) break;
     }
   }
-  // A full match: the newer position r takes p's place in the tree.
+  replace(p, r);
+}
+
+// A full match: the newer position r takes p's place in the tree.
+void Encoder::replace(uint32_t p, uint32_t r) {
   parent_[r] = parent_[p];
   left_[r] = left_[p];
   right_[r] = right_[p];
