@@ -9,13 +9,15 @@
 //   Valid    every id of the family, filled completely with counts of 0 to
 //            3 and texts of up to 7 letters, under 200 seeds, whatever
 //            comes out no longer than the size.
-// The dearest of each kind is found by timing every candidate briefly, then
-// measured in full; its label names the id and its length.
+// The dearest of each kind is found, when its case first runs, by timing
+// every candidate briefly, then measured in full; its label names the id
+// and its length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,7 +118,32 @@ Candidate dearest(MessageFactory& factory, std::vector<Candidate> candidates) {
   return worst;
 }
 
-void decodeRepeatedly(benchmark::State& state, Family const& family, Candidate candidate) {
+// The candidates of one case, ranked when the case first runs and not
+// before: listing the cases, or running some of them, ranks no others.
+class DearestOf {
+ public:
+  DearestOf(Family const& family, std::vector<Candidate> candidates)
+      : family_(family), candidates_(std::move(candidates)) {}
+
+  Candidate const& get() {
+    if (!ranked_) {
+      MessageFactory factory(family_.table());
+      dearest_ = dearest(factory, std::move(candidates_));
+      ranked_ = true;
+    }
+    return dearest_;
+  }
+
+ private:
+  Family const& family_;
+  std::vector<Candidate> candidates_;
+  Candidate dearest_;
+  bool ranked_ = false;
+};
+
+// The ranking is done before the timed loop starts, so it is not measured.
+void decodeRepeatedly(benchmark::State& state, Family const& family, std::shared_ptr<DearestOf> dearestOf) {
+  Candidate candidate = dearestOf->get();
   MessageFactory factory(family.table());
   for (auto _ : state) {
     int id = 0;
@@ -131,14 +158,14 @@ void decodeRepeatedly(benchmark::State& state, Family const& family, Candidate c
 
 void registerFamilies() {
   for (Family const& family : kFamilies) {
-    MessageFactory factory(family.table());
     for (std::size_t size : kSizes) {
       std::string suffix = std::string(family.name) + "/" + std::to_string(family.first) + "/" + std::to_string(size);
-      Candidate valid = dearest(factory, validCandidates(family, size));
-      Candidate hostile = dearest(factory, hostileCandidates(family, size));
-      if (!valid.bytes.empty())
-        benchmark::RegisterBenchmark(("BM_DearestValid/" + suffix).c_str(), decodeRepeatedly, family, valid);
-      benchmark::RegisterBenchmark(("BM_DearestHostile/" + suffix).c_str(), decodeRepeatedly, family, hostile);
+      std::vector<Candidate> valid = validCandidates(family, size);
+      if (!valid.empty())
+        benchmark::RegisterBenchmark(("BM_DearestValid/" + suffix).c_str(), decodeRepeatedly, family,
+                                     std::make_shared<DearestOf>(family, std::move(valid)));
+      benchmark::RegisterBenchmark(("BM_DearestHostile/" + suffix).c_str(), decodeRepeatedly, family,
+                                   std::make_shared<DearestOf>(family, hostileCandidates(family, size)));
     }
   }
 }
