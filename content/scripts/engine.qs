@@ -605,6 +605,8 @@ function playEarnedFreeSpins() {
   var left = spinFeatureStep(EARNED_FREE_SPINS_STEP);
   var runWin = 0;
   presentation += 1;
+  // The drawer shows the bankroll the play that won the spins left.
+  refreshNavigationBankroll();
   hideLines();
   hideWinFrames();
   setMeterNumber(WIN_METER, 0);
@@ -620,8 +622,10 @@ function playEarnedFreeSpins() {
     writeMessage(FREE_SPIN_TEXT, spin, spin - 1 + left);
     playEarnedFreeSpin();
     if (win > 0) runWin += win;
-    // The server's credits after the spin came while its reels turned.
+    // The server's credits and bankroll after the spin came while its
+    // reels turned: the meter and the drawer show them spin by spin.
     setMeterNumber(CREDITS_METER, credits);
+    refreshNavigationBankroll();
     setMeterNumber(WIN_METER, runWin);
     rtSleep(FREE_SPIN_PAUSE_MS);
     left = spinFeatureStep(EARNED_FREE_SPINS_STEP);
