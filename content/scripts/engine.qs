@@ -451,11 +451,12 @@ function singularOf(line) {
   return line;
 }
 
-// Every won line drawn, the whole win written on the message line.
+// Every won line drawn, or with none the cells that paid off the lines
+// framed; the whole win written on the message line.
 function showWholeWin() {
   var lines = spinWinLine(0, wonLine);
   if (lines == 1) showWonLine(0);
-  else showPayingLines(lines);
+  else if (lines > 1 || !showFeatureCells()) showPayingLines(lines);
   if (isJackpot()) writeMessage(JACKPOT_TEXT, win, 0);
   else if (features[3] && !spinWinLine(0, wonLine)) writeMessage(BONUS_TEXT, win, 0);
   else if (isBigWin()) writeMessage(BIG_WIN_TEXT, win, 0);
@@ -491,6 +492,26 @@ function showWonLine(index) {
     reel += 1;
   }
   showLineFramedCells(wonLine[0], cells);
+}
+
+// The cells whose symbols paid or won a feature off the lines (scatters,
+// triggers) framed, as a won line's are: a turn of the win of their own.
+// Answers 0 when the play has none.
+function showFeatureCells() {
+  var cells = spinFeatureStep(FEATURE_CELLS_STEP);
+  if (cells == 0) return 0;
+  var rows[5] = {-1, -1, -1, -1, -1};
+  var reel = 0;
+  while (reel < 5) {
+    var row = 0;
+    while (row < 3) {
+      if ((cells >> (3 * reel + row)) & 1) rows[reel] = row;
+      row += 1;
+    }
+    reel += 1;
+  }
+  showCellGrid(rows);
+  return 1;
 }
 
 function frameMiddleRow(paid) {
@@ -539,7 +560,8 @@ function reelBayWidth() {
 }
 
 // The win meter counts up in steps; then the won lines take turns, each
-// alone with its win, and all together again, until the next play.
+// alone with its win, then the cells that paid off the lines, and all
+// together again, until the next play.
 function countUp(amount, play) {
   counting = play;
   var shown = 0;
@@ -561,6 +583,8 @@ function countUp(amount, play) {
       rtSleep(LINE_WIN_MS);
       index += 1;
     }
+    if (play != presentation) return;
+    if (showFeatureCells()) rtSleep(LINE_WIN_MS);
     if (play != presentation) return;
     showWholeWin();
   }
@@ -607,12 +631,13 @@ function playEarnedFreeSpins() {
   presentation += 1;
   // The drawer shows the bankroll the play that won the spins left.
   refreshNavigationBankroll();
-  hideLines();
-  hideWinFrames();
   setMeterNumber(WIN_METER, 0);
+  // What won the spins stays framed while the message says so.
   writeMessage(FREE_SPINS_WON_TEXT, left, 0);
   playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
   rtSleep(FREE_SPIN_PAUSE_MS);
+  hideLines();
+  hideWinFrames();
   checking = 1;
   expectedCredits = credits;
   expectedBankroll[0] = spinFeatureStep(PLAYED_BANKROLL_LOW_STEP);

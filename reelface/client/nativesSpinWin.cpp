@@ -25,6 +25,7 @@ struct SpinEvaluation {
   std::vector<uint32_t> steps;
   bool awaitsChoices = false;  // the first record's win depends on the player's bonus choices
   int8_t movedStops[5] = {};  // of each reel in the first record: the stop it rests on, from the record's
+  uint16_t featureCells = 0;  // of the first record: the cells that paid or won a feature off the lines
   int32_t jackpotLine = -1;   // the pay line the first record won the progressive jackpot on, -1 for none
   uint32_t coinValue = 0;     // cents a credit of the play's win: an earned free spin's is the coin value it was earned at
   // Of each record the play takes, from its first: the strips it rests on
@@ -205,6 +206,7 @@ void evaluateSpinWin(ScriptRuntime& runtime) {
     earned.add(row->machineId, {bet->betPerLine, bet->lines, coinValue}, context.freeSpinsWon);
   }
   std::copy(std::begin(context.movedStops), std::end(context.movedStops), evaluation.movedStops);
+  evaluation.featureCells = context.featureCells;
   evaluation.awaitsChoices = context.bonusChoicesUsed != 0;
   if (context.progressiveHit && context.progressiveLine >= 0 && context.progressiveLine < int(kMaxLineWins))
     evaluation.jackpotLine = context.progressiveLine;
@@ -284,6 +286,7 @@ void spinFeatureStep(ScriptRuntime& runtime) {
   }
   if (step == spinStep::kJackpotLine) return runtime.setResult(uint32_t(evaluation.jackpotLine));
   if (step == spinStep::kPlayCoinValue) return runtime.setResult(evaluation.coinValue);
+  if (step == spinStep::kFeatureCells) return runtime.setResult(evaluation.featureCells);
   if (step == spinStep::kEarnedFreeSpins) {
     CatalogRow const* row = currentMachineRow();
     return runtime.setResult(row ? earnedFreeSpins().count(row->machineId) : 0);

@@ -43,8 +43,11 @@
 // has earned on the machine (one whose client plays them: a play with word
 // 4 non-zero plays the next at the bet that earned it, debiting nothing).
 // W1 -40001: the cents a credit of the last evaluated play's win is worth
-// (an earned free spin's win the coin value it was earned at). Scripts
-// know every step below 0 by its name in the native table.
+// (an earned free spin's win the coin value it was earned at). W1 -40002:
+// the cells of the play's first record whose symbols paid or won a feature
+// off the lines (scatters, triggers), bit 3 x reel + row with row 0 the
+// middle, 1 the top and 2 the bottom (the order of native 20's rows); 0 for
+// none. Scripts know every step below 0 by its name in the native table.
 
 #include <array>
 #include <cstdint>

@@ -61,6 +61,7 @@ inline constexpr int32_t kFirstHeldReels = -20000;      // - k: record k's held 
 inline constexpr int32_t kFirstSecondLength = -30000;   // - r: reel r's second strip length
 inline constexpr int32_t kEarnedFreeSpins = -40000;
 inline constexpr int32_t kPlayCoinValue = -40001;
+inline constexpr int32_t kFeatureCells = -40002;
 inline constexpr int32_t kFirstSecondSymbol = -1000000;   // - r * kStopRange - s
 inline constexpr int32_t kFirstSecondPicture = -2000000;  // - r * kStopRange - s
 inline constexpr int32_t kRecordRange = 10000;  // the records a range reaches
@@ -87,6 +88,7 @@ inline constexpr ScriptConstant kScriptConstants[] = {
     {"SECOND_LENGTH_STEP", spinStep::kFirstSecondLength},
     {"EARNED_FREE_SPINS_STEP", spinStep::kEarnedFreeSpins},
     {"PLAY_COIN_VALUE_STEP", spinStep::kPlayCoinValue},
+    {"FEATURE_CELLS_STEP", spinStep::kFeatureCells},
     {"SECOND_SYMBOL_STEP", spinStep::kFirstSecondSymbol},
     {"SECOND_PICTURE_STEP", spinStep::kFirstSecondPicture},
     {"STOP_RANGE", spinStep::kStopRange},

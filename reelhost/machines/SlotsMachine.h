@@ -81,6 +81,10 @@ struct EvaluationContext {
   // a symbol onto the line reads it there, and the reel rests on that stop
   // to show it.
   int8_t movedStops[5];
+  // The window's cells whose symbols paid or won a feature off the lines
+  // (scatters, triggers), bit 3 x reel + row with the rows of symbolGrid;
+  // 0 for none.
+  uint16_t featureCells;
   // The pay line (from 0) whose cells won the progressive jackpot, -1 for
   // none: the jackpot is paid in place of that line's pay, whose cells
   // linePayingReels names.

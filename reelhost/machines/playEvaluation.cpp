@@ -51,6 +51,7 @@ void startEvaluation(EvaluationContext& context, bool practicePlay) {
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
   std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
   std::fill(std::begin(context.movedStops), std::end(context.movedStops), int8_t(0));
+  context.featureCells = 0;
   context.practicePlay = practicePlay;
   // The first record, which the model evaluates next.
   context.recordsReported = 0;

@@ -170,6 +170,14 @@ int scatterRun(const Window& window, uint32_t mask, int reels) {
   return longest;
 }
 
+uint16_t cellsCarrying(const Window& window, uint32_t mask) {
+  uint16_t cells = 0;
+  for (int reel = 0; reel < kReels; ++reel)
+    for (int row = 0; row < kRows; ++row)
+      if (window.cells[row][reel] & mask) cells = uint16_t(cells | 1u << (kRows * reel + row));
+  return cells;
+}
+
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits) {
   for (int reel = 0; reel < kReels; ++reel)
     if ((reelBits & (1u << reel)) && rowShowing(window, reel, mask) < 0) return false;

@@ -36,6 +36,7 @@ struct WinCase {
   Area plate = {};           // a progressive machine's jackpot meter
   int pauseMs = 4000;        // driven time from the last press to the picture
   bool jackpotHit = false;   // the last play wins the jackpot
+  int shotAfterMs = 0;       // when set, the picture this long after the last press instead
 };
 
 void PrintTo(WinCase const& c, std::ostream* out) { *out << c.name; }
@@ -58,8 +59,10 @@ TEST_P(WinPresentation, TheLastPlayWinsAndShowsItsLinesAndTheWin) {
   // Space plays; the picture is taken a pause (driven) after the last
   // press: the reels have stopped, the win has been counted up and the
   // family's celebration is over.
+  std::string options = c.shotAfterMs ? "--shot-after " + std::to_string(c.shotAfterMs) : "";
   gamehost::Run run = gamehost::play({.folder = std::string("kestovar-win-") + c.name, .machine = c.machine,
-                                      .seed = c.seed, .spins = c.plays, .pauseMs = uint32_t(c.pauseMs), .shot = true});
+                                      .seed = c.seed, .spins = c.plays, .pauseMs = uint32_t(c.pauseMs),
+                                      .options = options, .shot = true});
   ASSERT_EQ(run.status, 0) << run.output;
   std::string const& output = run.output;
   EXPECT_EQ(output.find("differs from the server"), std::string::npos) << output;
@@ -199,10 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
 // of line 3 paid), and a classic win whose symbol the model moved onto the
 // line (1001: the reel rests with the moved symbol on it, framed alone on
 // the machine's one line, drawn; LINES unlit, for the machine bets coins).
-// Last, a progressive jackpot won on the first play (5002: five tops on the
+// Then a progressive jackpot won on the first play (5002: five tops on the
 // ninth line): the ninth line drawn through its five framed cells, and the
 // win meter and the message line show the meter the server paid, in
-// credits, with the family's jackpot text and banner.
+// credits, with the family's jackpot text and banner. Last, a win off the
+// lines (8004's third play: three scatters pay 18 and win five free spins),
+// pictured as the message line announces the spins before they begin: no
+// line drawn, the scatters' cells framed, the drawer's bankroll the play's.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
@@ -210,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                                            WinCase{8111, 2, 5, "win_later_8111", Area{}, 9000},
                                            WinCase{8019, 8, 1, "win_both_ways_8019", Area{}, 6900},
                                            WinCase{1001, 1, 1, "win_classic_moved_1001"},
-                                           WinCase{5002, 14955, 1, "win_jackpot_hit_5002", kPlateOn800Art, 6000, true}),
+                                           WinCase{5002, 14955, 1, "win_jackpot_hit_5002", kPlateOn800Art, 6000, true},
+                                           WinCase{8004, 3, 3, "win_scatter_8004", Area{}, 5000, false, 3400}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -394,6 +394,8 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
     Randoms randoms;
     int32_t freeSpinWord;
     uint32_t totalWin, freeSpinsWon;
+    // The cells that paid off the lines, bit 3 x reel + row.
+    uint16_t featureCells = 0;
   };
   // 8004: row 2 (0x400, 0x800, 0x1000) on lines 1 and 2: digits 2, 6, 5 once.
   Window digits = windowWith(0x2, 0x4, {{0, 0, 0x400}, {0, 1, 0x800}, {0, 2, 0x1000},
@@ -411,9 +413,11 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
       {"8004 digits once a spin", 8004, digits, {9, 2}, randomsWith({5, 2, 0}), 0, 265 * 2, 0},
       // Three of 0x200/0x80 from the left, n = 3, v = 2: 40 x bet per line.
       {"8004 tree bonus", 8004, tree, {1, 3}, randomsWith({0, 0, 0, 0, 0, 1}), 0, 40 * 3, 0},
-      {"8004 scatter on three reels", 8004, scatter3, {9, 2}, randomsWith({}), 0, 2 * 18, 5},
-      {"8004 scatter on four reels", 8004, scatter4, {9, 2}, randomsWith({}), 0, 10 * 18, 5},
-      {"8004 a free spin plays the same rules", 8004, scatter3, {9, 2}, randomsWith({}), 1, 2 * 18, 5},
+      {"8004 scatter on three reels", 8004, scatter3, {9, 2}, randomsWith({}), 0, 2 * 18, 5, 1 << 0 | 1 << 8 | 1 << 13},
+      {"8004 scatter on four reels", 8004, scatter4, {9, 2}, randomsWith({}), 0, 10 * 18, 5,
+       1 << 0 | 1 << 5 | 1 << 10 | 1 << 13},
+      {"8004 a free spin plays the same rules", 8004, scatter3, {9, 2}, randomsWith({}), 1, 2 * 18, 5,
+       1 << 0 | 1 << 8 | 1 << 13},
       {"8005 free spin: 0x1 on two reels", 8005, twoOfTop, {9, 3}, randomsWith({}), 1, 5 * 3, 0},
       {"8005 free spin scans no line", 8005, kind2, {1, 3}, randomsWith({}), 1, (40 + 10) * 3, 0},
       // Two of 0x1 (5) on the trigger line pay 1 instead and earn free spins.
@@ -426,6 +430,7 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
     SpinResult spin = evaluateSpin(member(c.id), c.window, c.bet, c.randoms, {}, c.freeSpinWord);
     EXPECT_EQ(spin.totalWin, c.totalWin) << c.what;
     EXPECT_EQ(spin.freeSpinsWon, c.freeSpinsWon) << c.what;
+    EXPECT_EQ(spin.featureCells, c.featureCells) << c.what;
   }
 }
 

@@ -115,6 +115,7 @@ void GroupEightModel::evaluateWindow(const Window& window, const SpinRecord& rec
   context.featureCount = spin.featureCount;
   context.bonusWin = spin.bonusWin;
   context.freeSpinsWon = spin.freeSpinsWon;
+  context.featureCells = spin.featureCells;
   context.bonusChoicesUsed = spin.choicesUsed;
   static_assert(kMaxLines == kMaxLineWins, "every line of a member has its line win");
   std::copy_n(spin.lineWins, std::size(context.lineWins), context.lineWins);

@@ -513,11 +513,14 @@ uint32_t linePay8004(LineLoop& loop, const LineSymbols&, const TableMatch& table
 }
 
 void after8004(LineLoop& loop) {
-  int reels = reelsCarrying(loop.window, 0x180);
-  constexpr uint32_t kScatter[6] = {0, 0, 0, 2, 10, 40};
-  loop.result.featureCount = kScatter[reels] * loop.totalBet();
+  constexpr uint32_t kScatter = 0x180;
+  int reels = reelsCarrying(loop.window, kScatter);
+  constexpr uint32_t kScatterPays[6] = {0, 0, 0, 2, 10, 40};
+  loop.result.featureCount = kScatterPays[reels] * loop.totalBet();
   loop.result.totalWin += loop.result.featureCount;
-  if (reels >= 3) loop.result.freeSpinsWon = kFreeSpinsPerTrigger;
+  if (reels < 3) return;
+  loop.result.freeSpinsWon = kFreeSpinsPerTrigger;
+  loop.result.featureCells = video::cellsCarrying(loop.window, kScatter);
 }
 
 bool trigger8005(const LineSymbols& line) {

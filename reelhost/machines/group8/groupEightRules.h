@@ -63,6 +63,7 @@ struct SpinResult {
   uint32_t featureCount = 0;
   uint32_t bonusWin = 0;
   uint32_t freeSpinsWon = 0;  // free spins this evaluation earns (client-played members)
+  uint16_t featureCells = 0;  // the cells that paid or won a feature off the lines (EvaluationContext's)
   // Evaluated in the member's free-spin form (other symbols or rows), so
   // rowPay is not what the ordinary rows pay.
   bool freeSpinForm = false;
