@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "payLines.h"
 #include "qBitmap.h"
@@ -63,6 +64,20 @@ double segmentDistance2(double px, double py, double ax, double ay, double bx, d
   double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
   double ex = px - (ax + t * dx), ey = py - (ay + t * dy);
   return ex * ex + ey * ey;
+}
+
+// The columns from..to (to excluded) of row centre y, within x0..x1, that
+// can lie closer than `reach` to the segment: outside them a pixel is that
+// far from the segment's whole line already. A slanted line's box is mostly
+// such pixels; the span keeps one column of margin on each side, more than
+// any rounding, so the stroke is the same as over the whole box.
+std::pair<int, int> rowSpan(double ax, double ay, double bx, double by, double y, double reach, int x0, int x1) {
+  double const dx = bx - ax, dy = by - ay;
+  if (dy == 0) return {x0, x1};
+  double const across = ax + (y - ay) * dx / dy, half = reach * std::sqrt(dx * dx + dy * dy) / std::abs(dy);
+  int const from = static_cast<int>(std::floor(std::max<double>(x0, across - half - 0.5))) - 1;
+  int const to = static_cast<int>(std::ceil(std::min<double>(x1, across + half + 0.5))) + 1;
+  return {std::max(from, x0), std::min(to, x1)};
 }
 
 // How much of a pixel whose centre lies d from the middle of a band of the
@@ -144,8 +159,9 @@ void payLinesLayer::drawStroke(Canvas& canvas, std::vector<Segment> const& path,
     auto const& [a, b] = segment;
     double ax = a.x(), ay = a.y() + down, bx = b.x(), by = b.y() + down;
     auto const [x0, y0, x1, y1] = box(segment);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
+    for (int y = y0; y < y1; ++y) {
+      auto const [from, to] = rowSpan(ax, ay, bx, by, y + 0.5, outer + 0.5, x0, x1);
+      for (int x = from; x < to; ++x) {
         double d2 = segmentDistance2(x + 0.5, y + 0.5, ax, ay, bx, by);
         if (d2 >= reach2) continue;
         double d = std::sqrt(d2);
@@ -153,6 +169,7 @@ void payLinesLayer::drawStroke(Canvas& canvas, std::vector<Segment> const& path,
         edge[i] = std::max(edge[i], coverage(outer, d));
         band[i] = std::max(band[i], coverage(half, d));
       }
+    }
   }
   for (auto [bytes, paint] : {std::pair{&edge, edgeColour(colour)}, std::pair{&band, colour}})
     for (int y = 0; y < boxHeight; ++y)
