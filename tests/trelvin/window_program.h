@@ -61,14 +61,19 @@ class WindowProgram {
   explicit WindowProgram(std::vector<std::string> args) {
     int out[2];
     if (args.empty() || ::pipe(out) != 0) return;
+    // A file of this program's own: a test that starts the program again
+    // makes the new one before the old one goes, and the old one's end
+    // removes its file.
     std::string name = std::filesystem::path(args[0]).filename().string();
-    stderrPath_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".err");
+    std::string path = (std::filesystem::temp_directory_path() / (name + "-XXXXXX.err")).string();
+    int err = ::mkostemps(path.data(), 4, O_CLOEXEC);
+    if (err >= 0) stderrPath_ = path;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "KESTOVAR_BACKEND=", 17) != 0) env.emplace_back(*e);
@@ -81,6 +86,7 @@ class WindowProgram {
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    if (err >= 0) ::close(err);
     out_ = out[0];
   }
   ~WindowProgram() {
