@@ -33,7 +33,7 @@ struct SpinEvaluation {
   std::vector<uint8_t> recordStrips, recordHeldReels;
   // The model's second strips, when a record rests on them: each reel's
   // stops, their symbols and the pictures the layout gives them.
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStrips;
+  SecondStrips secondStrips;
 };
 
 SpinEvaluation& lastEvaluation() {
@@ -51,21 +51,6 @@ constexpr uint32_t kMaxBonusCommandWords = 8;
 uint32_t payingReelsOf(reelhostNS::EvaluationContext const& context, uint32_t line, int reels) {
   uint32_t all = (1u << std::clamp(reels, 0, 5)) - 1;
   return line < std::size(context.linePayingReels) ? context.linePayingReels[line] & all : 0;
-}
-
-// The model's second strips as the reels show them.
-std::vector<std::vector<std::pair<int32_t, int32_t>>> secondStripsOf(reelhostNS::SlotsMachine const& machine) {
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> reels;
-  if (!machine.secondStrips) return reels;
-  for (int reel = 0; reel < machine.reelCount; ++reel) {
-    auto& stops = reels.emplace_back();
-    for (uint32_t stop = 0; stop < machine.reelLengths[reel]; ++stop) {
-      uint32_t symbol = machine.secondStrips[uint32_t(reel) * machine.stripStride + stop].symbolBits;
-      uint16_t picture = machine.symbolPicture(symbol);
-      stops.emplace_back(int32_t(symbol), picture == 0xFFFF ? -1 : int32_t(picture));
-    }
-  }
-  return reels;
 }
 
 // A step of a range: its index from the range's first step, none outside
@@ -110,6 +95,20 @@ std::optional<std::vector<int32_t>> commandWords(ScriptRuntime& runtime, uint32_
 }
 
 }  // namespace
+
+SecondStrips secondStripsOf(reelhostNS::SlotsMachine const& machine) {
+  SecondStrips reels;
+  if (!machine.secondStrips) return reels;
+  for (int reel = 0; reel < machine.reelCount; ++reel) {
+    auto& stops = reels.emplace_back();
+    for (uint32_t stop = 0; stop < machine.reelLengths[reel]; ++stop) {
+      uint32_t symbol = machine.secondStrips[uint32_t(reel) * machine.stripStride + stop].symbolBits;
+      uint16_t picture = machine.symbolPicture(symbol);
+      stops.emplace_back(int32_t(symbol), picture == 0xFFFF ? -1 : int32_t(picture));
+    }
+  }
+  return reels;
+}
 
 std::pair<bool, uint32_t> carriedValueKey() {
   ClientModule const& m = clientModule();

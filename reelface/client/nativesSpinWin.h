@@ -52,11 +52,22 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "clientNatives.h"
 #include "earnedFreeSpins.h"
 
+namespace reelhostNS {
+class SlotsMachine;
+}
+
 namespace reelfaceNS {
+
+// The model's second strips as native 233 tells them to a script: each
+// reel's stops, their symbols and the pictures the layout gives those
+// symbols (-1 for none). Empty for a model without second strips.
+using SecondStrips = std::vector<std::vector<std::pair<int32_t, int32_t>>>;
+SecondStrips secondStripsOf(reelhostNS::SlotsMachine const& machine);
 
 // The wallet and coin value the player's carried values are kept by.
 std::pair<bool, uint32_t> carriedValueKey();

@@ -1,6 +1,7 @@
 #include "classicModels.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -24,10 +25,11 @@ namespace {
 constexpr uint32_t kReelLengths[4] = {kReelStops, kReelStops, kReelStops, kReelStops};
 
 // ---------------------------------------------------------------------------
-// Symbol pictures: bit k shows picture 5 + k; the blank has none. A model
-// without blanks shows its filler 0x100 as nothing.
+// Symbol pictures: bit k shows picture 5 + k, for every bit below the
+// blank's (6002's fourth reel carries bits up to 0x100000); the blank has
+// none. A model without blanks shows its filler 0x100 as nothing.
 
-constexpr int kPictureEntries = 15;
+constexpr int kPictureEntries = 1 + std::countr_zero(kBlank);
 using PictureTable = std::array<SymbolPicture, kPictureEntries>;
 
 constexpr PictureTable pictureTable(uint32_t noPicture) {

@@ -157,7 +157,8 @@ TEST(WinPresentationHeldReels, TheHeldReelsKeepTheirSymbolsThroughAFreeSpin) {
 // a spin of the run has landed, shows "FREE SPIN n OF m", the WIN meter
 // the run's win so far, and the reels on the strips the server scored the
 // spin on: 8004's own free-spin reel set; 8010's main strips, where its
-// free spins count some symbols as others.
+// free spins count some symbols as others; 8011's, where the star counts as
+// 0x100000 and shows that symbol's own picture (reel 1, on the line).
 struct FreeSpinCase {
   uint32_t machine;
   uint32_t seed;
@@ -190,7 +191,8 @@ TEST_P(FreeSpinRun, TheFreeSpinsWonArePlayedOneAfterAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
                          ::testing::Values(FreeSpinCase{8004, 3, 4, 5000, 300, "free_spin_8004"},
-                                           FreeSpinCase{8010, 5, 42, 5000, 300, "free_spin_8010"}),
+                                           FreeSpinCase{8010, 5, 42, 5000, 300, "free_spin_8010"},
+                                           FreeSpinCase{8011, 9, 15, 5000, 4500, "free_spin_8011"}),
                          [](::testing::TestParamInfo<FreeSpinCase> const& info) { return std::string(info.param.name); });
 
 // One machine of each family whose last play wins: a video machine on

@@ -1206,17 +1206,19 @@ TEST_F(GroupEightModelTest, EveryPresetRowLandsItsCategory) {
 }
 
 // The symbol picture table has one entry per symbol kind (model 8010's
-// thirteen, the blank listed first), and every stop of the layout shows the
-// picture of its kind.
+// thirteen, the blank listed first; 8011's sixteen, the 0x100000 its free
+// spins show in place of the star included), and every stop of the layout
+// shows the picture of its kind.
 TEST_F(GroupEightModelTest, EveryKindHasItsPictureAnd8010ThirteenEntries) {
   struct Entries {
     uint32_t id;
     size_t count;
   };
-  for (const Entries& e : {Entries{8001, 11}, Entries{8010, 13}, Entries{8014, 10}, Entries{8016, 13}}) {
+  for (const Entries& e : {Entries{8001, 11}, Entries{8010, 13}, Entries{8011, 16}, Entries{8014, 10},
+                           Entries{8016, 13}}) {
     auto m = machine(e.id);
     auto& model = static_cast<GroupEightModel&>(*m);
-    std::vector<SymbolPicture> table = model.symbolPictures();
+    const std::vector<SymbolPicture>& table = model.symbolPictures();
     EXPECT_EQ(table.size(), e.count) << e.id;
     MachineLayout* layout = m->buildLayout(0);
     ASSERT_NE(layout, nullptr);

@@ -104,11 +104,8 @@ void badgeSymbol(cairo_t* cr, char const* text, double w, double h, uint32_t lig
   label(cr, text, w / 2, h / 2, bh * 0.36, bw * 0.86, 0xFFFFFF, 0xFFE9A0, 0x300010, std::max(1.0, s * 0.04));
 }
 
-}  // namespace
-
-void drawSymbol(cairo_t* cr, uint32_t symbolBits, double w, double h) {
-  if (symbolBits == 0) return;
-  Symbol const& s = kSymbols[std::countr_zero(symbolBits)];
+void drawOneSymbol(cairo_t* cr, int bit, double w, double h) {
+  Symbol const& s = kSymbols[bit];
   double size = std::min(w * 0.9, h * 0.9);
   switch (s.look) {
     case Look::emoji: emoji(cr, s.glyph, w / 2, h / 2, size, size); break;
@@ -116,6 +113,25 @@ void drawSymbol(cairo_t* cr, uint32_t symbolBits, double w, double h) {
     case Look::seven: sevenSymbol(cr, w, h); break;
     case Look::wild: badgeSymbol(cr, s.glyph, w, h, 0x7E57C2, 0x311B92); break;
     case Look::scatter: badgeSymbol(cr, s.glyph, w, h, 0xFF7043, 0xB71C1C); break;
+  }
+}
+
+}  // namespace
+
+void drawSymbol(cairo_t* cr, uint32_t symbolBits, double w, double h) {
+  int bits = std::popcount(symbolBits);
+  if (bits == 1) return drawOneSymbol(cr, std::countr_zero(symbolBits), w, h);
+  // A symbol of several bits counts as each of them: each drawn smaller,
+  // from the lowest bit's at the top left down to the highest's at the
+  // bottom right.
+  constexpr double kShare = 0.62;
+  for (int i = 0; symbolBits != 0; ++i, symbolBits &= symbolBits - 1) {
+    double along = (1 - kShare) * i / (bits - 1);
+    cairo_save(cr);
+    cairo_translate(cr, w * along, h * along);
+    cairo_scale(cr, kShare, kShare);
+    drawOneSymbol(cr, std::countr_zero(symbolBits), w, h);
+    cairo_restore(cr);
   }
 }
 

@@ -53,9 +53,18 @@ const std::array<TextElement, 5> kTexts = [] {
   return texts;
 }();
 
-// Symbol pictures: bit k shows picture 5 + k.
+// Symbol pictures: bit k shows picture 5 + k. The symbols of model 4004
+// that carry two bits at once count as either and show a picture of their
+// own, 40 on in this order.
+constexpr uint32_t kTwoBitSymbols[] = {0x12, 0x24, 0x48, 0x82, 0x84, 0x88, 0x410, 0x420, 0x440};
+constexpr uint16_t kFirstTwoBitPicture = 40;
+
 uint16_t pictureOf(uint32_t symbolBits) {
-  return symbolBits == 0 ? 0xFFFF : static_cast<uint16_t>(5 + std::countr_zero(symbolBits));
+  if (symbolBits == 0) return 0xFFFF;
+  if (std::has_single_bit(symbolBits)) return static_cast<uint16_t>(5 + std::countr_zero(symbolBits));
+  const uint32_t* twoBits = std::find(std::begin(kTwoBitSymbols), std::end(kTwoBitSymbols), symbolBits);
+  if (twoBits == std::end(kTwoBitSymbols)) return 0xFFFF;
+  return static_cast<uint16_t>(kFirstTwoBitPicture + (twoBits - std::begin(kTwoBitSymbols)));
 }
 
 // Reel positions for the three display sizes.

@@ -72,6 +72,7 @@ GroupEightModel::GroupEightModel(const MemberSpec& spec, const MemberData& data)
   winComboCount = 0;
   comboSymbolMask = 0xFFFFFFFF;
   countWinCategories();
+  pictures_ = pictureTable();
 }
 
 void GroupEightModel::handleBonusRequest(const int32_t* words, int count) {
@@ -145,16 +146,21 @@ bool firstFrame(uint32_t id) { return id <= 8005; }
 
 }  // namespace
 
-std::vector<SymbolPicture> GroupEightModel::symbolPictures() const {
+std::vector<SymbolPicture> GroupEightModel::pictureTable() const {
   constexpr uint32_t kBlankFirst = 8010;
   std::vector<SymbolPicture> table;
   if (spec_.id == kBlankFirst) table.push_back({kBlankSymbol, 0xFFFF});
   uint32_t kinds = 0;
-  for (int r = 0; r < video::kReels; ++r)
-    for (uint32_t s = 0; s < lengths_[r]; ++s) kinds |= strips[r * stripStride + s].symbolBits;
+  for (const ReelStop* set : {strips, secondStrips})
+    for (int r = 0; set && r < video::kReels; ++r)
+      for (uint32_t s = 0; s < lengths_[r]; ++s) kinds |= set[r * stripStride + s].symbolBits;
   for (uint32_t bit = 1; bit != 0; bit <<= 1)
     if (kinds & bit) table.push_back({bit, videoSymbolPicture(bit)});
   return table;
+}
+
+uint16_t GroupEightModel::symbolPicture(uint32_t symbolBits) const {
+  return pictureForSymbol(symbolBits, pictures_.data(), static_cast<int>(pictures_.size()));
 }
 
 MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
@@ -184,7 +190,6 @@ MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
   layout->layoutWord8 = first ? 3 : 6;
   layout->layoutWord9 = 400;
   layout->layoutWord10 = 500;
-  const std::vector<SymbolPicture> pictures = symbolPictures();
   for (int r = 0; r < video::kReels; ++r) {
     ReelLayout& reel = reels[r];
     reel = reelHead(v, r);
@@ -193,8 +198,7 @@ MachineLayout* GroupEightModel::buildLayout(uint32_t /*cachedLayoutVersion*/) {
     for (int s = 0; s < spec_.lengths[r]; ++s) {
       const ReelStop& rs = strips[r * stripStride + s];
       stops[r][s] = ReelStopLayout{v.stopHeight[0], v.stopHeight[1], v.stopHeight[2],
-                                   static_cast<int16_t>(pictureForSymbol(rs.symbolBits, pictures.data(),
-                                                                         static_cast<int>(pictures.size()))),
+                                   static_cast<int16_t>(symbolPicture(rs.symbolBits)),
                                    static_cast<int32_t>(rs.symbolBits), static_cast<int16_t>(rs.weight)};
     }
     reel.stopEntries = stops[r];

@@ -46,10 +46,12 @@ class GroupEightModel final : public SlotsMachine {
   void evaluateFeatureSpin(const SpinRecord* record);
 
   // The symbol picture table: one entry per symbol kind on the member's
-  // reels, bit k showing picture 5 + k. Model 8010's lists the blank first,
-  // without a picture, as the classics' tables do: the 13 entries its
-  // layout counts.
-  std::vector<SymbolPicture> symbolPictures() const;
+  // reels, its second strips included (8011's free spins show the star as
+  // 0x100000), bit k showing picture 5 + k. Model 8010's lists the blank
+  // first, without a picture, as the classics' tables do: the 13 entries
+  // its layout counts.
+  const std::vector<SymbolPicture>& symbolPictures() const { return pictures_; }
+  uint16_t symbolPicture(uint32_t symbolBits) const override;
 
   const groupEight::MemberSpec& spec() const { return spec_; }
   const groupEight::BonusChoices& choices() const { return choices_; }
@@ -57,12 +59,14 @@ class GroupEightModel final : public SlotsMachine {
 
  private:
   void evaluateWindow(const video::Window& window, const SpinRecord& record);
+  std::vector<SymbolPicture> pictureTable() const;
 
   const groupEight::MemberSpec& spec_;
   // A member whose free spins count some symbols as others shows them so
   // on its second strips: its own strips with those symbols replaced.
   std::vector<ReelStop> freeSpinForm_;
   uint32_t lengths_[video::kReels] = {};
+  std::vector<SymbolPicture> pictures_;
   // The player's choices for the next evaluation; this object is the
   // player's own, so no other player reads or clears them.
   groupEight::BonusChoices choices_;
