@@ -158,7 +158,11 @@ TEST(WinPresentationHeldReels, TheHeldReelsKeepTheirSymbolsThroughAFreeSpin) {
 // the run's win so far, and the reels on the strips the server scored the
 // spin on: 8004's own free-spin reel set; 8010's main strips, where its
 // free spins count some symbols as others; 8011's, where the star counts as
-// 0x100000 and shows that symbol's own picture (reel 1, on the line).
+// 0x100000 and shows that symbol's own picture (reel 1, on the line); 8012's
+// and 8013's, which play their free spins as any other spin. 8013 earns
+// them with 0x2 on reels 1 to 3 of a paying line, which its own wallet
+// sees once in thousands of plays: its player plays the practice wallet,
+// whose forced outcomes land that row often.
 struct FreeSpinCase {
   uint32_t machine;
   uint32_t seed;
@@ -166,6 +170,7 @@ struct FreeSpinCase {
   uint32_t pauseMs;
   int shotAfterMs;  // from the last press
   char const* name;
+  bool practice = false;  // the player plays the practice wallet
 };
 
 void PrintTo(FreeSpinCase const& c, std::ostream* out) { *out << c.name; }
@@ -179,7 +184,8 @@ TEST_P(FreeSpinRun, TheFreeSpinsWonArePlayedOneAfterAnother) {
   FreeSpinCase const& c = GetParam();
   gamehost::Run run = gamehost::play({.folder = std::string("kestovar-") + c.name, .machine = c.machine,
                                       .seed = c.seed, .spins = c.plays, .pauseMs = c.pauseMs, .timeLimitMs = 900000,
-                                      .options = "--shot-after " + std::to_string(c.shotAfterMs), .shot = true});
+                                      .options = "--shot-after " + std::to_string(c.shotAfterMs), .shot = true,
+                                      .practice = c.practice});
   ASSERT_EQ(run.status, 0) << run.output;
   for (char const* fault : {"differs from the server", "not checked"})
     EXPECT_EQ(run.output.find(fault), std::string::npos) << run.output;
@@ -192,7 +198,9 @@ TEST_P(FreeSpinRun, TheFreeSpinsWonArePlayedOneAfterAnother) {
 INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
                          ::testing::Values(FreeSpinCase{8004, 3, 4, 5000, 300, "free_spin_8004"},
                                            FreeSpinCase{8010, 5, 42, 5000, 300, "free_spin_8010"},
-                                           FreeSpinCase{8011, 9, 15, 5000, 4500, "free_spin_8011"}),
+                                           FreeSpinCase{8011, 9, 15, 5000, 4500, "free_spin_8011"},
+                                           FreeSpinCase{8012, 4, 38, 5000, 300, "free_spin_8012"},
+                                           FreeSpinCase{8013, 12, 14, 5000, 300, "free_spin_8013", true}),
                          [](::testing::TestParamInfo<FreeSpinCase> const& info) { return std::string(info.param.name); });
 
 // One machine of each family whose last play wins: a video machine on
