@@ -316,7 +316,9 @@ TEST_F(MachineArtGolden, OnlyPicturesThatShowTheSceneThroughCarryAnAlphaPlane) {
           EXPECT_TRUE(std::any_of(bytes, bytes + count, [](uint8_t a) { return a != 255; }))
               << "picture " << i << " carries a plane that is opaque everywhere";
         }
-        if (i == sg::kReelBackPicture) EXPECT_EQ(picture->getAlphaMap(), nullptr) << "the reel window";
+        if (i == sg::kReelBackPicture) {
+          EXPECT_EQ(picture->getAlphaMap(), nullptr) << "the reel window";
+        }
         picture->release();
       }
       EXPECT_GT(planes, 0) << "no picture keeps its plane";
