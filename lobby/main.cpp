@@ -27,6 +27,13 @@ extern "C" char const* __lsan_default_suppressions() {
          "leak:_dl_map_object_deps\n";
 }
 
+// The leak check at the exit of a sanitizer build walks the thread-local
+// blocks it recorded for the libraries opened at run time; a library the
+// window system's or sound's code closed again leaves a stale record that
+// now and then (by where the freed memory lies) crashes the check and ends
+// a clean exit with an abort. The thread-local blocks go unrecorded.
+extern "C" char const* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 constexpr char kUsage[] =
