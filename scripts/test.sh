@@ -25,6 +25,9 @@ cmake --build "$build" -j "$(nproc)"
 # default): use after free is still caught, and the many pictures the tests
 # draw and drop no longer keep a quarter of a gigabyte of fresh pages moving
 # through every process, which cost the suite a sixth of its time.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:quarantine_size_mb=32
+# GCC 12's leak checker can misread the thread-local blocks of a library
+# that was loaded and closed again, and crash at exit after a clean run
+# (more often on a loaded machine): it does not record those blocks.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:quarantine_size_mb=32:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300
