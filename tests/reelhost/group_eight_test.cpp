@@ -434,6 +434,86 @@ TEST(GroupEightMembers, Model8004And8005LinesScattersAndFreeSpins) {
   }
 }
 
+// The cells that paid or won a feature off the lines, of (row, reel) pairs,
+// bit 3 x reel + row.
+uint16_t cellBits(std::initializer_list<std::pair<int, int>> rowsAndReels) {
+  uint16_t bits = 0;
+  for (auto [row, reel] : rowsAndReels) bits = uint16_t(bits | 1u << (3 * reel + row));
+  return bits;
+}
+
+TEST(GroupEightMembers, TheCellsOfScattersAndTriggersThatPaid) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    std::initializer_list<Cell> cells;  // over a window of no member's symbol
+    Bet bet;
+    Randoms randoms;
+    uint16_t featureCells;
+  };
+  BonusChoices three;
+  three.bonusChoice = 3;
+  const Case cases[] = {
+      {"8003 the first run of 512, not reel 5", 8003, {{0, 0, 512}, {1, 1, 512}, {2, 2, 512}, {0, 4, 512}}, {9, 2},
+       randomsWith({}), cellBits({{0, 0}, {1, 1}, {2, 2}})},
+      {"8003 512 with a gap: no run", 8003, {{0, 0, 512}, {0, 1, 512}, {0, 3, 512}, {0, 4, 512}}, {9, 2},
+       randomsWith({}), 0},
+      {"8003 256 on reels 1-3, not reel 4", 8003, {{0, 0, 256}, {1, 1, 256}, {2, 2, 256}, {2, 3, 256}}, {9, 2},
+       randomsWith({0, 100, 25, 56}), cellBits({{0, 0}, {1, 1}, {2, 2}})},
+      {"8007 16 on reels 1 and 5, not reel 3", 8007, {{2, 0, 16}, {0, 2, 16}, {1, 4, 16}}, {1, 2},
+       randomsWith({5, 100}), cellBits({{2, 0}, {1, 4}})},
+      {"8007 16 needs reel 5", 8007, {{2, 0, 16}, {0, 2, 16}}, {1, 2}, randomsWith({5, 100}), 0},
+      {"8013 1 on reels 1, 3 and 5, not reel 2", 8013, {{0, 0, 1}, {0, 1, 1}, {1, 2, 1}, {2, 2, 1}, {2, 4, 1}},
+       {25, 1}, randomsWith({3, 13}), cellBits({{0, 0}, {1, 2}, {2, 2}, {2, 4}})},
+      {"8013 1 needs reel 5", 8013, {{0, 0, 1}, {1, 2, 1}}, {25, 1}, randomsWith({3, 13}), 0},
+      // 1024 on reels 1-4 pays n = 4; the run of three 2048 does not.
+      {"8016 the run of four", 8016, {{0, 0, 1024}, {1, 1, 1024}, {2, 2, 1024}, {0, 3, 1024}, {1, 0, 2048},
+       {2, 1, 2048}, {0, 2, 2048}}, {5, 1}, randomsWith({}), cellBits({{0, 0}, {1, 1}, {2, 2}, {0, 3}})},
+      {"8016 two runs of three", 8016, {{0, 1, 512}, {0, 2, 512}, {0, 3, 512}, {1, 2, 2048}, {1, 3, 2048},
+       {1, 4, 2048}}, {5, 1}, randomsWith({}), cellBits({{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {1, 4}})},
+      {"8016 a run of two", 8016, {{0, 1, 512}, {0, 2, 512}}, {5, 1}, randomsWith({}), 0},
+      // 25 credits bet count one unit, which 4096 on reels 1 and 5 pays.
+      {"8016 4096 pays the meter", 8016, {{0, 0, 4096}, {2, 2, 4096}, {1, 4, 4096}}, {5, 5}, randomsWith({}),
+       cellBits({{0, 0}, {1, 4}})},
+      {"8016 4096 with an empty meter", 8016, {{0, 0, 4096}, {1, 4, 4096}}, {1, 1}, randomsWith({}), 0},
+      {"8017 128 on three reels, 1024 on two", 8017, {{0, 0, 128}, {1, 1, 128}, {2, 2, 128}, {0, 3, 1024},
+       {1, 4, 1024}}, {9, 1}, randomsWith({}), cellBits({{0, 0}, {1, 1}, {2, 2}})},
+      {"8017 both scatters", 8017, {{0, 0, 128}, {1, 1, 128}, {2, 2, 128}, {0, 1, 1024}, {0, 3, 1024},
+       {1, 4, 1024}}, {9, 1}, randomsWith({}), cellBits({{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 3}, {1, 4}})},
+      {"8018 1024 on three reels", 8018, {{0, 0, 1024}, {2, 1, 1024}, {1, 4, 1024}}, {9, 1}, randomsWith({}),
+       cellBits({{0, 0}, {2, 1}, {1, 4}})},
+      {"8018 1024 on two reels", 8018, {{0, 0, 1024}, {2, 0, 1024}, {1, 4, 1024}}, {9, 1}, randomsWith({}), 0},
+      {"8019 4 on three reels", 8019, {{1, 0, 4}, {1, 2, 4}, {2, 2, 4}, {1, 3, 4}}, {9, 1}, randomsWith({}),
+       cellBits({{1, 0}, {1, 2}, {2, 2}, {1, 3}})},
+      {"8022 three cells of 0x4", 8022, {{0, 0, 0x4}, {0, 1, 0x4}, {2, 1, 0x4}}, {25, 1}, randomsWith({}),
+       cellBits({{0, 0}, {0, 1}, {2, 1}})},
+      {"8022 two cells of 0x4", 8022, {{0, 0, 0x4}, {2, 1, 0x4}}, {25, 1}, randomsWith({}), 0},
+      {"8023 2 on three reels", 8023, {{0, 0, 2}, {1, 2, 2}, {2, 4, 2}}, {25, 1}, randomsWith({7}),
+       cellBits({{0, 0}, {1, 2}, {2, 4}})},
+      {"8023 2 on two reels", 8023, {{0, 0, 2}, {2, 0, 2}, {2, 4, 2}}, {25, 1}, randomsWith({7}), 0},
+      // Four cells of 4 and three of 8: the 8s pay.
+      {"8024 three cells of 8", 8024, {{0, 0, 4}, {1, 1, 4}, {2, 2, 4}, {0, 3, 4}, {1, 0, 8}, {2, 1, 8}, {1, 4, 8}},
+       {25, 1}, randomsWith({0, 8}), cellBits({{1, 0}, {2, 1}, {1, 4}})},
+      {"8024 three cells of 4", 8024, {{0, 0, 4}, {1, 1, 4}, {2, 2, 4}}, {25, 1}, randomsWith({4, 8}),
+       cellBits({{0, 0}, {1, 1}, {2, 2}})},
+      {"8026 4096 on three reels", 8026, {{0, 0, 4096}, {0, 2, 4096}, {2, 4, 4096}}, {25, 1}, randomsWith({5}),
+       cellBits({{0, 0}, {0, 2}, {2, 4}})},
+      {"8027 64 on three reels", 8027, {{1, 0, 64}, {1, 2, 64}, {1, 4, 64}}, {25, 1}, randomsWith({4, 10, 17}),
+       cellBits({{1, 0}, {1, 2}, {1, 4}})},
+      {"8028 8 on three reels", 8028, {{0, 1, 8}, {2, 2, 8}, {0, 3, 8}}, {25, 1}, randomsWith({27, 17}),
+       cellBits({{0, 1}, {2, 2}, {0, 3}})},
+      {"8028 8 on two reels", 8028, {{0, 1, 8}, {2, 1, 8}, {0, 3, 8}}, {25, 1}, randomsWith({27, 17}), 0},
+      {"8021 4 on reel 1 and 8 on reel 5, not the other way", 8021, {{0, 0, 4}, {1, 0, 8}, {0, 4, 8}, {2, 4, 4}},
+       {25, 1}, randomsWith({5}), cellBits({{0, 0}, {0, 4}})},
+      {"8021 4 needs 8 on reel 5", 8021, {{0, 0, 4}, {2, 4, 4}}, {25, 1}, randomsWith({5}), 0},
+  };
+  for (const Case& c : cases) {
+    BonusChoices choices = c.id == 8027 ? three : BonusChoices{};
+    SpinResult spin = evaluateSpin(member(c.id), windowWith(0x10000000, c.cells), c.bet, c.randoms, choices);
+    EXPECT_EQ(spin.featureCells, c.featureCells) << c.what;
+  }
+}
+
 TEST(GroupEightMembers, Model8006And8007ScattersAndLineBonus) {
   Window one2048 = windowWith(0x1, {{1, 2, 2048}});
   Window two2048 = windowWith(0x1, {{1, 2, 2048}, {0, 4, 2048}});

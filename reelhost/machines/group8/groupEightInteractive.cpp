@@ -218,7 +218,10 @@ void after8019(LineLoop& loop) {
     loop.result.unitsPaid = multiplier;
     loop.result.unitWin = loop.result.bonusWin;
   }
-  if (reelsShowing(loop.window, 4) >= 3) loop.result.featureValue = scatter8019(loop.randoms) * loop.totalBet();
+  if (reelsShowing(loop.window, 4) >= 3) {
+    loop.result.featureValue = scatter8019(loop.randoms) * loop.totalBet();
+    loop.result.featureCells = cellsShowing(loop.window, 4);
+  }
 }
 
 uint32_t linePay8022(LineLoop& loop, const LineSymbols&, const TableMatch& table) {
@@ -231,7 +234,9 @@ void after8022(LineLoop& loop) {
   int carrying = 0;
   for (const auto& row : loop.window.cells)
     for (uint32_t cell : row) carrying += (cell & 0x4) != 0;
-  if (carrying >= 3) loop.result.featureValue = multiplier8022(loop.randoms, loop.totalBet());
+  if (carrying < 3) return;
+  loop.result.featureValue = multiplier8022(loop.randoms, loop.totalBet());
+  loop.result.featureCells = video::cellsCarrying(loop.window, 0x4);
 }
 
 // The slot bonus is paid once for every line that makes it due: paid once a
@@ -265,6 +270,7 @@ void after8026(LineLoop& loop) {
   if (n >= 3) {
     uint32_t count = static_cast<uint32_t>(n);
     loop.result.featureValue = (count - loop.randoms[0] % count) * 10 * loop.totalBet();
+    loop.result.featureCells = cellsShowing(loop.window, 4096);
   }
   if (loop.lastBonusCode == 105) {
     loop.result.choicesUsed = true;

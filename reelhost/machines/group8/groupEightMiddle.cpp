@@ -256,8 +256,9 @@ uint32_t linePay8007(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 void after8007(LineLoop& loop) {
-  if (reelShows(loop.window, 0, 16) && reelShows(loop.window, 4, 16))
-    loop.result.totalWin += scatter8007(loop.randoms) * loop.bet.perLine;
+  if (!reelShows(loop.window, 0, 16) || !reelShows(loop.window, 4, 16)) return;
+  loop.result.totalWin += scatter8007(loop.randoms) * loop.bet.perLine;
+  loop.result.featureCells = cellsShowing(loop.window, 16, 0b10001);
 }
 
 uint32_t linePay8008(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
@@ -363,8 +364,9 @@ uint32_t linePay8013(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 
 void after8013(LineLoop& loop) {
   const Window& w = loop.window;
-  if (reelShows(w, 0, 1) && reelShows(w, 2, 1) && reelShows(w, 4, 1))
-    loop.result.featureValue = scatterPicks8013(loop.randoms) * loop.totalBet();
+  if (!reelShows(w, 0, 1) || !reelShows(w, 2, 1) || !reelShows(w, 4, 1)) return;
+  loop.result.featureValue = scatterPicks8013(loop.randoms) * loop.totalBet();
+  loop.result.featureCells = cellsShowing(w, 1, 0b10101);
 }
 
 uint32_t linePay8014(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {

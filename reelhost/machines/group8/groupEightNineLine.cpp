@@ -2,6 +2,7 @@
 // and five-line members 8001-8005 and 8016-8020.
 
 #include <algorithm>
+#include <bit>
 
 #include "groupEightLoop.h"
 
@@ -482,8 +483,8 @@ void after8002(LineLoop& loop) {
 void after8003(LineLoop& loop) {
   // The first run of three or more adjacent reels showing 512, from reel 1.
   unsigned showing = reelsWith(loop.window, 512);
-  int run = 0;
-  for (int reel = 0; reel < video::kReels; ++reel) {
+  int run = 0, reel = 0;
+  for (; reel < video::kReels; ++reel) {
     if (showing >> reel & 1) {
       ++run;
       continue;
@@ -493,7 +494,12 @@ void after8003(LineLoop& loop) {
   }
   constexpr uint32_t kRuns[6] = {0, 0, 0, 2, 10, 20};
   loop.result.bonusWin = kRuns[run] * loop.totalBet();
-  if (showsOn(loop.window, 256, kReels123)) loop.result.featureValue = pickBonus8003(loop.randoms) * loop.totalBet();
+  // The run ends before `reel`.
+  if (run >= 3) loop.result.featureCells = cellsShowing(loop.window, 512, ((1u << run) - 1) << (reel - run));
+  if (showsOn(loop.window, 256, kReels123)) {
+    loop.result.featureValue = pickBonus8003(loop.randoms) * loop.totalBet();
+    loop.result.featureCells |= cellsShowing(loop.window, 256, kReels123);
+  }
 }
 
 // The free spins a trigger earns: 8004's scatter once a spin, 8005's
@@ -546,12 +552,13 @@ void after8005(LineLoop& loop) {
 // rows do not pay as the paid spins' do.
 bool ownFreeSpinForm(Window&, int32_t) { return true; }
 
-// The length of the longest run of adjacent reels among the bits.
-int longestRun(unsigned reels) {
-  int longest = 0, run = 0;
+// The longest run of adjacent reels among the bits (the leftmost of equal
+// runs), as its reel bits.
+unsigned longestRun(unsigned reels) {
+  unsigned longest = 0, run = 0;
   for (int reel = 0; reel < video::kReels; ++reel) {
-    run = (reels >> reel & 1) ? run + 1 : 0;
-    longest = std::max(longest, run);
+    run = (reels >> reel & 1) ? run | 1u << reel : 0;
+    if (std::popcount(run) > std::popcount(longest)) longest = run;
   }
   return longest;
 }
@@ -561,7 +568,9 @@ constexpr uint32_t kMeterPayout = 50;   // units that pay the meter by themselve
 
 void after8016(LineLoop& loop) {
   const Window& w = loop.window;
-  int r2048 = longestRun(reelsWith(w, 2048)), r1024 = longestRun(reelsWith(w, 1024)), r512 = longestRun(reelsWith(w, 512));
+  unsigned run2048 = longestRun(reelsWith(w, 2048)), run1024 = longestRun(reelsWith(w, 1024)),
+           run512 = longestRun(reelsWith(w, 512));
+  int r2048 = std::popcount(run2048), r1024 = std::popcount(run1024), r512 = std::popcount(run512);
   uint32_t fixed = 0, n = 0;
   if (r512 == 5) {
     fixed = 100, n = 5;
@@ -570,7 +579,19 @@ void after8016(LineLoop& loop) {
   } else if (r2048 == 3 || r1024 == 3 || r512 == 3) {
     fixed = 3, n = 3;
   }
-  if (n != 0) loop.result.bonusWin += (fixed + scatterPick8016(n, loop.randoms[0])) * loop.totalBet();
+  if (n != 0) {
+    loop.result.bonusWin += (fixed + scatterPick8016(n, loop.randoms[0])) * loop.totalBet();
+    // The runs of the award's length paid it, each value up to its longest
+    // paying run (2048 three reels, 1024 four, 512 five).
+    struct Run {
+      uint32_t value;
+      unsigned reels;
+      uint32_t longestPaid;
+    };
+    for (const Run& r : {Run{2048, run2048, 3}, Run{1024, run1024, 4}, Run{512, run512, 5}})
+      if (uint32_t(std::popcount(r.reels)) == n && n <= r.longestPaid)
+        loop.result.featureCells |= cellsShowing(w, r.value, r.reels);
+  }
   // The meter counts every 25 credits bet, one unit a spin at most, and
   // pays its units as credits.
   PlayerState& meter = *loop.state;
@@ -580,6 +601,8 @@ void after8016(LineLoop& loop) {
     meter.bonusMeterCount += 1;
   }
   if (meter.bonusMeterCount >= kMeterPayout || showsOn(w, 4096, kReels15)) {
+    if (meter.bonusMeterCount > 0 && showsOn(w, 4096, kReels15))
+      loop.result.featureCells |= cellsShowing(w, 4096, kReels15);
     loop.result.featureCount = meter.bonusMeterCount;
     loop.result.totalWin += meter.bonusMeterCount;
     meter.bonusMeterCount = 0;
@@ -592,10 +615,14 @@ uint32_t linePay8017(LineLoop& loop, const LineSymbols&, const TableMatch& table
 }
 
 void after8017(LineLoop& loop) {
-  if (int n = reelsShowing(loop.window, 128); n >= 3)
+  if (int n = reelsShowing(loop.window, 128); n >= 3) {
     loop.result.bonusWin += scatterOf128For8017(loop.randoms, n) * loop.totalBet();
-  if (int n = reelsShowing(loop.window, 1024); n >= 3)
+    loop.result.featureCells |= cellsShowing(loop.window, 128);
+  }
+  if (int n = reelsShowing(loop.window, 1024); n >= 3) {
     loop.result.bonusWin += scatterOf1024For8017(loop.randoms, n) * loop.totalBet();
+    loop.result.featureCells |= cellsShowing(loop.window, 1024);
+  }
 }
 
 // 512 is the wild that multiplies a line starting with one of the kinds
@@ -612,7 +639,9 @@ uint32_t linePay8018(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 void after8018(LineLoop& loop) {
-  if (reelsShowing(loop.window, 1024) >= 3) loop.result.featureValue = path8018(loop.randoms) * loop.totalBet();
+  if (reelsShowing(loop.window, 1024) < 3) return;
+  loop.result.featureValue = path8018(loop.randoms) * loop.totalBet();
+  loop.result.featureCells = cellsShowing(loop.window, 1024);
 }
 
 bool showsOneOf(uint32_t symbol, std::initializer_list<uint32_t> values) {

@@ -155,32 +155,40 @@ void after8021(LineLoop& loop) {
   uint32_t prize = 2;
   while (kBounds[prize - 2] <= x) ++prize;
   loop.result.featureValue = prize * loop.totalBet();
+  loop.result.featureCells = cellsShowing(loop.window, 4, 0b00001) | cellsShowing(loop.window, 8, 0b10000);
 }
 
 void after8023(LineLoop& loop) {
-  if (reelsShowing(loop.window, 2) >= 3) loop.result.featureValue = (loop.randoms[0] % 4 + 2) * 10 * loop.totalBet();
+  if (reelsShowing(loop.window, 2) < 3) return;
+  loop.result.featureValue = (loop.randoms[0] % 4 + 2) * 10 * loop.totalBet();
+  loop.result.featureCells = cellsShowing(loop.window, 2);
 }
 
 void after8024(LineLoop& loop) {
   constexpr uint32_t kFours[5] = {2, 4, 6, 8, 10};
   constexpr uint32_t kEights[12] = {1, 2, 3, 4, 1, 2, 3, 4, 10, 12, 14, 16};
   const Randoms& r = loop.randoms;
-  if (cellCount(loop.window, 4) == 3)
+  if (cellCount(loop.window, 4) == 3) {
     loop.result.featureValue = kFours[r[0] % 5] * loop.totalBet();
-  else if (cellCount(loop.window, 8) == 3)
+    loop.result.featureCells = cellsShowing(loop.window, 4);
+  } else if (cellCount(loop.window, 8) == 3) {
     loop.result.featureValue = kEights[r[1] % 12] * loop.totalBet();
+    loop.result.featureCells = cellsShowing(loop.window, 8);
+  }
 }
 
 void after8027(LineLoop& loop) {
   if (reelsShowing(loop.window, 64) < 3) return;
   loop.result.choicesUsed = true;
   loop.result.featureValue = scatterPicks8027(loop.randoms, loop.choices.bonusChoice, loop.totalBet());
+  loop.result.featureCells = cellsShowing(loop.window, 64);
 }
 
 void after8028(LineLoop& loop) {
   if (reelsShowing(loop.window, 8) < 3) return;
   uint32_t a = (loop.randoms[0] % 6) * 4 + 20;
   loop.result.featureValue = (loop.randoms[1] % 10 >= 8 ? 2 * a : a) * loop.totalBet();
+  loop.result.featureCells = cellsShowing(loop.window, 8);
 }
 
 const MemberRules kRules[] = {
