@@ -244,7 +244,9 @@ namespace {
 // Two cells or more of 2048 pay 250 credits each, whatever the bet.
 void after8006(LineLoop& loop) {
   int cells = cellCount(loop.window, 2048);
-  if (cells >= 2) loop.result.totalWin += 250 * static_cast<uint32_t>(cells);
+  if (cells < 2) return;
+  loop.result.totalWin += 250 * static_cast<uint32_t>(cells);
+  loop.result.featureCells = cellsShowing(loop.window, 2048);
 }
 
 // 0x8 on reels 1-3 or 3-5 of the line pays the line bonus instead of a row.
@@ -297,8 +299,10 @@ uint32_t linePay8010(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 void after8010(LineLoop& loop) {
-  if (int count = cellCount(loop.window, 1024); count >= 4)
+  if (int count = cellCount(loop.window, 1024); count >= 4) {
     loop.result.bonusWin += static_cast<uint32_t>(count) * 50 * loop.totalBet();
+    loop.result.featureCells = cellsShowing(loop.window, 1024);
+  }
 }
 
 // Free spins earned by 4096 on reels 1, 3 and 5; in them 4096 counts as
@@ -320,11 +324,14 @@ uint32_t linePay8011(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 void after8011(LineLoop& loop) {
   if (loop.freeSpinWord != 0) return;
   const Window& w = loop.window;
-  if (reelShows(w, 0, 4096) && reelShows(w, 2, 4096) && reelShows(w, 4, 4096))
+  if (reelShows(w, 0, 4096) && reelShows(w, 2, 4096) && reelShows(w, 4, 4096)) {
     loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+    loop.result.featureCells = cellsShowing(w, 4096, 0b10101);
+  }
   if (cellCount(w, 1) >= 4) {
     uint32_t x = loop.randoms[0] % 10;
     loop.result.bonusWin += (x < 5 ? 4 : x < 8 ? 7 : 10) * loop.totalBet();
+    loop.result.featureCells |= cellsShowing(w, 1);
   }
 }
 
@@ -387,7 +394,9 @@ uint32_t linePay8014(LineLoop& loop, const LineSymbols& line, const TableMatch& 
 }
 
 void after8014(LineLoop& loop) {
-  if (cellCount(loop.window, 256) >= 3) loop.result.bonusWin += (loop.randoms[0] % 9 + 2) * loop.totalBet();
+  if (cellCount(loop.window, 256) < 3) return;
+  loop.result.bonusWin += (loop.randoms[0] % 9 + 2) * loop.totalBet();
+  loop.result.featureCells = cellsShowing(loop.window, 256);
 }
 
 uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {

@@ -457,10 +457,14 @@ uint32_t linePay8001(LineLoop& loop, const LineSymbols&, const TableMatch& table
 }
 
 void after8001(LineLoop& loop) {
-  if (showsOn(loop.window, 64, kReels135)) loop.result.featureValue = pickGame8001(loop.randoms) * loop.totalBet();
+  if (showsOn(loop.window, 64, kReels135)) {
+    loop.result.featureValue = pickGame8001(loop.randoms) * loop.totalBet();
+    loop.result.featureCells = cellsShowing(loop.window, 64, kReels135);
+  }
   if (showsOn(loop.window, 32, kReels345)) {
     loop.result.featureCount = bonusOf32For8001(loop.randoms, loop.totalBet());
     loop.result.totalWin += loop.result.featureCount;
+    loop.result.featureCells |= cellsShowing(loop.window, 32, kReels345);
   }
 }
 
@@ -478,6 +482,7 @@ void after8002(LineLoop& loop) {
     loop.result.featureValue += prizePick8002(loop.lastBonusCode, loop.randoms[0]) * loop.bet.perLine;
   constexpr uint32_t kScatter[6] = {0, 0, 0, 3, 15, 125};
   loop.result.bonusWin = kScatter[reelsShowing(loop.window, 512)] * loop.totalBet();
+  if (loop.result.bonusWin != 0) loop.result.featureCells = cellsShowing(loop.window, 512);
 }
 
 void after8003(LineLoop& loop) {
