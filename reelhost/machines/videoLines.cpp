@@ -170,11 +170,12 @@ int scatterRun(const Window& window, uint32_t mask, int reels) {
   return longest;
 }
 
-uint16_t cellsCarrying(const Window& window, uint32_t mask) {
+uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits) {
   uint16_t cells = 0;
   for (int reel = 0; reel < kReels; ++reel)
     for (int row = 0; row < kRows; ++row)
-      if (window.cells[row][reel] & mask) cells = uint16_t(cells | 1u << (kRows * reel + row));
+      if ((reelBits >> reel & 1) && (window.cells[row][reel] & mask))
+        cells = uint16_t(cells | 1u << (kRows * reel + row));
   return cells;
 }
 

@@ -174,9 +174,9 @@ int reelsFromFirst(const Window& window, uint32_t mask);
 int scatterCount(const Window& window, uint32_t mask, int reels = kReels);
 // The longest run of adjacent reels that show the mask.
 int scatterRun(const Window& window, uint32_t mask, int reels = kReels);
-// The cells whose symbols share a bit with the mask, bit 3 x reel + row
-// (as EvaluationContext::featureCells).
-uint16_t cellsCarrying(const Window& window, uint32_t mask);
+// The cells of the reels of reelBits (bit i for reel i) whose symbols share
+// a bit with the mask, bit 3 x reel + row (as EvaluationContext::featureCells).
+uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits = 0x1F);
 // True when every reel of reelBits (bit i for reel i) shows the mask.
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits);
 // 1-3 when the line's reels 1-3 carry the mask (by reels 4 and 5), else 0.

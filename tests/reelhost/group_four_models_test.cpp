@@ -23,6 +23,7 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::groupFour;
@@ -60,6 +61,7 @@ EvaluationContext evaluated(uint32_t id, const video::Window& window, const std:
   c.requestBonus = reported;
   c.totalWin = 777;  // stale values the evaluation replaces
   c.featureValue = 55;
+  c.featureCells = 0x7FFF;
   evaluateSpin(*findMember(id), *designedTablesOf(id), window, randoms.data(), c);
   return c;
 }
@@ -199,6 +201,91 @@ TEST(GroupFourReportedBonus, IsPaidOnlyOnABonusSpinAndNeverAboveItsLimit) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(evaluated(4012, *c.window, randomsWith({}), 5, 9, c.reported).totalWin, c.win) << c.reported;
+}
+
+// The cells framed for a win off the lines: those of the scatters and
+// triggers that paid or started a bonus, on the reels and rows the rule
+// counts; none for a scatter too short to pay or a bonus started on a line.
+TEST(GroupFourFeatureCells, AreThoseOfTheScattersAndTriggersThatPaid) {
+  using videoWindows::cellsAt;
+  struct Case {
+    const char* what;
+    uint32_t model;
+    std::vector<Cell> cells;
+    uint32_t reported;
+    uint32_t featureCells;
+  };
+  const Case cases[] = {
+      {"4007 reels 2-4, both cells of reel 3, not reel 1", 4007,
+       {{1, 0, 0x20}, {2, 0, 0x20}, {3, 1, 0x20}, {3, 2, 0x20}, {4, 2, 0x20}}, 0,
+       cellsAt({{2, 0}, {3, 1}, {3, 2}, {4, 2}})},
+      {"4007 reels 1-3 start nothing", 4007, {{1, 0, 0x20}, {2, 1, 0x20}, {3, 2, 0x20}}, 0, 0},
+      {"4008 scatter on reels 1, 3, 5, not reel 2", 4008, {{1, 2, 0x20}, {2, 0, 0x20}, {3, 0, 0x20}, {5, 1, 0x20}}, 0,
+       cellsAt({{1, 2}, {3, 0}, {5, 1}})},
+      {"4008 line bonus", 4008, {{1, 0, 0x4}, {2, 0, 0x4}, {3, 0, 0x4}, {4, 0, 0x4}, {5, 0, 0x200}}, 0, 0},
+      {"4009 scatter picks", 4009, {{1, 0, 0x2}, {2, 2, 0x2}, {4, 0, 0x2}, {4, 1, 0x2}}, 0,
+       cellsAt({{1, 0}, {2, 2}, {4, 0}, {4, 1}})},
+      {"4009 two scatter reels", 4009, {{1, 0, 0x2}, {4, 0, 0x2}, {4, 1, 0x2}}, 0, 0},
+      {"4009 line bonus", 4009, {{1, 0, 0x4}, {2, 0, 0x4}, {3, 0, 0x4}}, 0, 0},
+      {"4010 scatter", 4010, {{2, 0, 0x20}, {3, 1, 0x20}, {5, 2, 0x20}}, 0, cellsAt({{2, 0}, {3, 1}, {5, 2}})},
+      {"4010 doubling line bonus", 4010, {{1, 0, 0x1}, {2, 0, 0x1}, {3, 0, 0x1}}, 0, 0},
+      {"4011 bonus: 0x20 of reel 1 and the counted cells", 4011,
+       {{1, 0, 0x20}, {2, 0, 0x4}, {2, 1, 0x20}, {3, 1, 0x8}, {4, 2, 0x10}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {3, 1}, {4, 2}})},
+      {"4011 scatter of four", 4011, {{2, 0, 0x4}, {3, 1, 0x8}, {4, 2, 0x10}, {5, 0, 0x4}}, 0,
+       cellsAt({{2, 0}, {3, 1}, {4, 2}, {5, 0}})},
+      {"4011 three without the bonus pay nothing", 4011, {{2, 0, 0x4}, {3, 1, 0x8}, {4, 2, 0x10}}, 0, 0},
+      {"4011 0x20 with two counted reels", 4011, {{1, 0, 0x20}, {2, 0, 0x4}, {3, 1, 0x8}}, 0, 0},
+      {"4012 a paid bonus, not reel 2", 4012, {{1, 0, 0x200}, {2, 0, 0x200}, {3, 2, 0x200}, {5, 1, 0x200}}, 120,
+       cellsAt({{1, 0}, {3, 2}, {5, 1}})},
+      {"4012 a reported bonus of 0", 4012, {{1, 0, 0x200}, {3, 2, 0x200}, {5, 1, 0x200}}, 0, 0},
+      {"4012 a bonus without reel 5", 4012, {{1, 0, 0x200}, {3, 2, 0x200}}, 120, 0},
+      {"4013 scatter prizes", 4013, {{1, 0, 0x1}, {3, 1, 0x1}, {5, 2, 0x1}}, 0, cellsAt({{1, 0}, {3, 1}, {5, 2}})},
+      {"4018 two scatter reels", 4018, {{1, 0, 0x1}, {1, 1, 0x1}, {5, 2, 0x1}}, 0, 0},
+      {"4014 scatter with multiplier", 4014, {{1, 0, 0x10}, {2, 1, 0x10}, {5, 2, 0x10}}, 0,
+       cellsAt({{1, 0}, {2, 1}, {5, 2}})},
+      {"4015 bonus on reels 1, 3, 5, not reel 4", 4015, {{1, 0, 0x100}, {3, 1, 0x100}, {4, 1, 0x100}, {5, 2, 0x100}}, 0,
+       cellsAt({{1, 0}, {3, 1}, {5, 2}})},
+      {"4015 reels 1 and 3", 4015, {{1, 0, 0x100}, {3, 1, 0x100}, {4, 1, 0x100}}, 0, 0},
+      {"4016 scatter picks", 4016, {{1, 0, 0x40}, {2, 0, 0x40}, {4, 0, 0x40}, {5, 0, 0x40}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {4, 0}, {5, 0}})},
+      {"4016 two scatter reels", 4016, {{1, 0, 0x40}, {2, 0, 0x40}}, 0, 0},
+      {"4017 scatter", 4017, {{1, 1, 0x2}, {2, 1, 0x2}, {3, 1, 0x2}}, 0, cellsAt({{1, 1}, {2, 1}, {3, 1}})},
+      {"4017 line bonus", 4017, {{1, 0, 0x20}, {2, 0, 0x20}, {3, 0, 0x20}, {4, 0, 0x20}, {5, 0, 0x20}}, 0, 0},
+      {"4019 scatter", 4019, {{1, 0, 0x1}, {4, 0, 0x1}, {5, 0, 0x1}}, 0, cellsAt({{1, 0}, {4, 0}, {5, 0}})},
+      {"4019 line bonus", 4019, {{1, 0, 0x20}, {2, 0, 0x40}, {3, 0, 0x80}, {4, 0, 0x100}}, 0, 0},
+      {"4020 bonus on reels 1, 3, 5", 4020, {{1, 0, 0x1}, {3, 0, 0x1}, {5, 0, 0x1}}, 0,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"4021 scatter", 4021, {{2, 2, 0x4}, {3, 2, 0x4}, {4, 2, 0x4}}, 0, cellsAt({{2, 2}, {3, 2}, {4, 2}})},
+      {"4021 line bonus", 4021, {{1, 0, 0x2}, {2, 0, 0x200}, {3, 0, 0x8}}, 0, 0},
+      // Each reel counts its first cell of a kind: reel 1's 0x80 below its 0x40 does not count.
+      {"4022 four of a kind", 4022, {{1, 0, 0x40}, {1, 1, 0x80}, {2, 0, 0x40}, {3, 2, 0x40}, {4, 0, 0x40}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {3, 2}, {4, 0}})},
+      {"4022 five of any kind", 4022, {{1, 0, 0x40}, {2, 0, 0x40}, {3, 0, 0x40}, {4, 0, 0x40}, {5, 1, 0x80}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}})},
+      {"4022 three reels pay nothing", 4022, {{1, 0, 0x40}, {2, 0, 0x40}, {3, 0, 0x40}}, 0, 0},
+      {"4023 joined kind A", 4023, {{1, 0, 0x400}, {2, 0, 0x1}, {3, 1, 0x1}, {4, 2, 0x1}, {5, 0, 0x1}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 0}})},
+      {"4023 the join makes a third reel", 4023, {{1, 2, 0x400}, {3, 1, 0x1}, {5, 0, 0x1}}, 0,
+       cellsAt({{1, 2}, {3, 1}, {5, 0}})},
+      {"4023 no join without reel 5", 4023, {{1, 0, 0x400}, {2, 0, 0x1}, {3, 1, 0x1}, {4, 2, 0x1}}, 0,
+       cellsAt({{2, 0}, {3, 1}, {4, 2}})},
+      {"4023 kind B replaces kind A", 4023, {{1, 1, 0x1}, {2, 0, 0x2}, {3, 1, 0x1}, {4, 2, 0x2}, {5, 0, 0x2}}, 0,
+       cellsAt({{2, 0}, {4, 2}, {5, 0}})},
+      // Kind B pays, multiplied by the join of reel 5's kind A.
+      {"4023 kind B joined by kind A", 4023, {{1, 0, 0x400}, {2, 0, 0x2}, {3, 0, 0x2}, {4, 0, 0x2}, {5, 1, 0x1}}, 0,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}})},
+      {"4023 two reels of a kind", 4023, {{1, 0, 0x400}, {2, 0, 0x1}, {5, 0, 0x2}}, 0, 0},
+      {"4024 scatter", 4024, {{1, 0, 0x1}, {2, 1, 0x1}, {4, 2, 0x1}, {5, 0, 0x1}}, 0,
+       cellsAt({{1, 0}, {2, 1}, {4, 2}, {5, 0}})},
+      {"4024 five wilds on a line", 4024, {{1, 0, 0x8}, {2, 0, 0x8}, {3, 0, 0x8}, {4, 0, 0x8}, {5, 0, 0x8}}, 0, 0},
+      {"4025 scatter", 4025, {{3, 0, 0x100}, {4, 1, 0x100}, {5, 2, 0x100}}, 0, cellsAt({{3, 0}, {4, 1}, {5, 2}})},
+      {"4025 two scatter reels", 4025, {{4, 1, 0x100}, {5, 2, 0x100}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EvaluationContext result = evaluated(c.model, windowWith(c.cells), randomsWith({}), 1, 9, c.reported);
+    EXPECT_EQ(result.featureCells, c.featureCells) << c.what;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -130,7 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"4006 no bonus at 1 credit", 4006, windowOfRows({{4, 4, 4, 4, 4}}), 1, 0, kOnes, total, 0},
         // Line 1 starts the bonus; line 2's richer combination is not looked at.
         Case{"4006 the first line's bonus", 4006, windowOfRows({{4, 4, 4, N, N}, {4, 4, 4, 4, 4}}), 3, 0,
-             randomsWith({{0, 0}}), feature, 1000}),
+             randomsWith({{0, 0}}), feature, 1000},
+        // The cells framed for a win off the lines: those of the scatters and
+        // triggers that paid it, only on the reels the rule counts.
+        Case{"4001 bonus frames its run, not reel 5", 4001,
+             windowOfRows({{1, N, N, N, 1}, {N, 1, N, N, N}, {N, N, 1, N, N}}), 1, 0, kOnes, featureCells,
+             cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+        Case{"4001 bonus on five reels frames both cells of reel 4", 4001,
+             windowOfRows({{1, N, N, 1, 1}, {N, 1, N, 1, N}, {N, N, 1, N, N}}), 1, 0, kOnes, featureCells,
+             cellsAt({{1, 0}, {2, 1}, {3, 2}, {4, 0}, {4, 1}, {5, 0}})},
+        Case{"4001 a run of two frames nothing", 4001, windowOfRows({{1, 1, N, 1, 1}}), 1, 0, kOnes, featureCells, 0},
+        Case{"4002 a run of two pays and frames its reels", 4002,
+             windowOfRows({{0x800, N, N, 0x800, 0x800}, {N, 0x800, N, N, N}}), 1, 0, kOnes, featureCells,
+             cellsAt({{1, 0}, {2, 1}})},
+        Case{"4002 a run of three frames both cells of a reel", 4002,
+             windowOfRows({{0x800, 0x800, N, N, 0x800}, {N, N, 0x800, N, N}, {N, 0x800, N, N, N}}), 1, 0, kOnes,
+             featureCells, cellsAt({{1, 0}, {2, 0}, {2, 2}, {3, 1}})},
+        Case{"4002 a run of one frames nothing", 4002, windowOfRows({{0x800, N, 0x800, N, N}}), 1, 0, kOnes,
+             featureCells, 0},
+        Case{"4003 scatters anywhere", 4003, windowOfRows({{0x1000, N, N, N, N}, {N, N, 0x1000, N, 0x1000}}), 1, 0,
+             kOnes, featureCells, cellsAt({{1, 0}, {3, 1}, {5, 1}})},
+        Case{"4003 two scatters pay and are framed", 4003, windowOfRows({{N, 0x1000, N, N, 0x1000}}), 1, 0, kOnes,
+             featureCells, cellsAt({{2, 0}, {5, 0}})},
+        Case{"4003 one scatter frames nothing", 4003, windowOfRows({{N, N, 0x1000, N, N}}), 1, 0, kOnes, featureCells,
+             0},
+        Case{"4004 a paid bonus frames reels 1, 3 and 5", 4004,
+             windowOfRows({{0x800, 0x800, N, N, 0x800}, {N, N, 0x800, N, N}}), 1, 120, kOnes, featureCells,
+             cellsAt({{1, 0}, {3, 1}, {5, 0}})},
+        Case{"4004 a reported bonus of 0 frames nothing", 4004, windowOfRows({{0x800, N, 0x800, N, 0x800}}), 1, 0,
+             kOnes, featureCells, 0},
+        Case{"4004 a bonus without its window frames nothing", 4004, windowOfRows({{0x800, N, 0x800, N, N}}), 1, 120,
+             kOnes, featureCells, 0},
+        // A line bonus is the line's: no cell off the lines.
+        Case{"4006 a line bonus frames nothing", 4006, windowOfRows({{4, 4, 4, 4, 4}}), 3, 0, kOnes, featureCells,
+             0}),
     caseName);
 
 // A free spin that wins free spins adds ten more, all at the multiplier of

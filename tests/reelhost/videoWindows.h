@@ -53,5 +53,15 @@ inline uint32_t jackpotLine(const EvaluationContext& c) { return uint32_t(c.prog
 inline uint32_t jackpotCells(const EvaluationContext& c) {
   return c.progressiveLine < 0 ? 0 : c.linePayingReels[c.progressiveLine];
 }
+// The cells that paid or won a feature off the lines.
+inline uint32_t featureCells(const EvaluationContext& c) { return c.featureCells; }
+
+// Cells as featureCells holds them, bit 3 x reel + row, of (reel 1-5, row
+// 0-2) pairs.
+inline uint32_t cellsAt(std::initializer_list<std::pair<int, int>> reelsAndRows) {
+  uint32_t cells = 0;
+  for (auto [reel, row] : reelsAndRows) cells |= 1u << (3 * (reel - 1) + row);
+  return cells;
+}
 
 }  // namespace videoWindows

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "groupFourTable.h"
 
@@ -32,6 +33,22 @@ uint32_t scatterPrize(int reels, uint32_t draw) {
   return draw < limits[1] ? 10 : 25;
 }
 
+// The reels, of all five, that show the scatter symbol. Three or more pay,
+// and then every cell that carries it is framed.
+int paidScatterReels(const Spin& spin, EvaluationContext& context, uint32_t symbol) {
+  int count = video::scatterCount(spin.window, symbol);
+  if (count >= 3) context.featureCells = video::cellsCarrying(spin.window, symbol);
+  return count;
+}
+
+// True when the symbol shows on each reel of reelBits (bit i for reel i),
+// whose cells that carry it are then framed: a bonus on fixed reels starts.
+bool fixedReelsShow(const Spin& spin, EvaluationContext& context, uint32_t symbol, unsigned reelBits) {
+  if (!video::showsOnReels(spin.window, symbol, reelBits)) return false;
+  context.featureCells = video::cellsCarrying(spin.window, symbol, reelBits);
+  return true;
+}
+
 // Scatter counts over all five reels paid directly: 3, 4 and 5 reels.
 struct ScatterPays {
   uint32_t symbol;
@@ -39,7 +56,7 @@ struct ScatterPays {
 };
 
 void payScatter(const Spin& spin, EvaluationContext& context, const ScatterPays& pays) {
-  int count = video::scatterCount(spin.window, pays.symbol);
+  int count = paidScatterReels(spin, context, pays.symbol);
   if (count >= 3) context.totalWin += pays.times[count - 3] * spin.totalBet();
 }
 
@@ -63,7 +80,7 @@ const LadderRow& ladderRow(uint32_t r) {
 }
 
 void pickBonus4007(const Spin& spin, EvaluationContext& context) {
-  if (!video::showsOnReels(spin.window, 0x20, reelBits({2, 3, 4}))) return;
+  if (!fixedReelsShow(spin, context, 0x20, reelBits({2, 3, 4}))) return;
   uint32_t win = 0;
   for (int i = 0; i < 3; ++i) {
     const LadderRow& row = ladderRow(spin.randoms[i] % 100);
@@ -95,7 +112,7 @@ bool lineBonus4008(const Spin& spin, const video::LineSymbols& line, EvaluationC
 constexpr uint32_t kOutcomes4008[20] = {50, 30, 30, 20, 20, 20, 15, 15, 15, 12, 5, 6, 6, 7, 7, 8, 8, 8, 8, 10};
 
 void scatter4008(const Spin& spin, EvaluationContext& context) {
-  if (!video::showsOnReels(spin.window, 0x20, reelBits({1, 3, 5}))) return;
+  if (!fixedReelsShow(spin, context, 0x20, reelBits({1, 3, 5}))) return;
   context.featureValue = kOutcomes4008[spin.randoms[0] % 20] * spin.totalBet();
 }
 
@@ -115,7 +132,7 @@ bool lineBonus4009(const Spin& spin, const video::LineSymbols& line, EvaluationC
 }
 
 void scatterPicks4009(const Spin& spin, EvaluationContext& context) {
-  int n = video::scatterCount(spin.window, 0x2);
+  int n = paidScatterReels(spin, context, 0x2);
   if (n < 3) return;
   uint32_t q = spin.randoms[0] % 100;
   int picks = q < 25 ? n - 1 : (q < 75 ? n : n + 1);
@@ -160,9 +177,11 @@ bool prizeBonus(const Spin& spin, const video::LineSymbols& line, EvaluationCont
 // --- 4011: bonus with reel 1, or a scatter ---
 
 void bonusOrScatter4011(const Spin& spin, EvaluationContext& context) {
-  int count = video::scatterCount(spin.window, 0x1C);
+  constexpr uint32_t kCounted = 0x4 | 0x8 | 0x10;
+  int count = video::scatterCount(spin.window, kCounted);
   if (count < 3) return;
-  if (video::rowShowing(spin.window, 0, 0x20) >= 0) {
+  if (fixedReelsShow(spin, context, 0x20, reelBits({1}))) {
+    context.featureCells |= video::cellsCarrying(spin.window, kCounted);
     static constexpr uint32_t kFour[6] = {30, 35, 40, 45, 50, 50};
     static constexpr uint32_t kOther[6] = {4, 5, 6, 7, 8, 10};
     const uint32_t* table = count == 4 ? kFour : kOther;
@@ -171,20 +190,19 @@ void bonusOrScatter4011(const Spin& spin, EvaluationContext& context) {
     context.featureValue = sum * spin.totalBet();
     return;
   }
-  if (count == 5) context.totalWin += 80 * spin.totalBet();
-  if (count == 4) context.totalWin += 15 * spin.totalBet();
+  if (count == 3) return;
+  context.totalWin += (count == 5 ? 80 : 15) * spin.totalBet();
+  context.featureCells = video::cellsCarrying(spin.window, kCounted);
 }
 
 // --- 4012: the bonus game the client plays, bounded by the server ---
 
-void reportedBonus4012(const Spin& spin, EvaluationContext& context) {
-  context.featureValue = boundedReportedBonus(spin.window, 0x200, context.requestBonus, spin.totalBet());
-}
+void reportedBonus4012(const Spin& spin, EvaluationContext& context) { payReportedBonus(spin.window, 0x200, context); }
 
 // --- 4013 and 4018: scatter prizes; 4014: scatter with a multiplier ---
 
 void scatterPrizes(const Spin& spin, EvaluationContext& context) {
-  int n = video::scatterCount(spin.window, 0x1);
+  int n = paidScatterReels(spin, context, 0x1);
   if (n < 3) return;
   uint32_t sum = 0;
   for (int i = 0; i < n; ++i) sum += scatterPrize(n, spin.randoms[i] % 100);
@@ -193,7 +211,7 @@ void scatterPrizes(const Spin& spin, EvaluationContext& context) {
 
 void scatterMultiplied4014(const Spin& spin, EvaluationContext& context) {
   static constexpr uint32_t kBase[3] = {5, 20, 100};
-  int n = video::scatterCount(spin.window, 0x10);
+  int n = paidScatterReels(spin, context, 0x10);
   if (n < 3) return;
   context.featureValue = (spin.randoms[0] % 5 + 1) * kBase[n - 3] * spin.totalBet();
 }
@@ -201,13 +219,13 @@ void scatterMultiplied4014(const Spin& spin, EvaluationContext& context) {
 // --- 4015 and 4020: bonus on reels 1, 3 and 5 ---
 
 void bonus4015(const Spin& spin, EvaluationContext& context) {
-  if (!video::showsOnReels(spin.window, 0x100, reelBits({1, 3, 5}))) return;
+  if (!fixedReelsShow(spin, context, 0x100, reelBits({1, 3, 5}))) return;
   static constexpr video::LadderStep kSteps[] = {{10, 1}, {34, 4}, {70, 9}, {90, 16}};
   context.featureValue = video::ladderPrize(kSteps, 25, spin.randoms[0] % 100) * spin.totalBet();
 }
 
 void bonus4020(const Spin& spin, EvaluationContext& context) {
-  if (!video::showsOnReels(spin.window, 0x1, reelBits({1, 3, 5}))) return;
+  if (!fixedReelsShow(spin, context, 0x1, reelBits({1, 3, 5}))) return;
   static constexpr uint32_t kTimes[3] = {50, 10, 5};
   context.featureValue = kTimes[spin.randoms[0] % 3] * spin.totalBet();
 }
@@ -218,7 +236,7 @@ void scatterPicks4016(const Spin& spin, EvaluationContext& context) {
   static constexpr uint32_t kFive[6] = {55, 60, 65, 70, 75, 75};
   static constexpr uint32_t kFour[3] = {20, 25, 30};
   static constexpr uint32_t kThree[3] = {5, 10, 15};
-  int n = video::scatterCount(spin.window, 0x40);
+  int n = paidScatterReels(spin, context, 0x40);
   const uint32_t* r = spin.randoms;
   uint32_t sum = 0;
   if (n == 5) sum = kFive[r[0] % 6] + kFive[r[1] % 6] + kFive[r[2] % 6];
@@ -238,19 +256,36 @@ bool lineBonus4019(const Spin& spin, const video::LineSymbols& line, EvaluationC
   return true;
 }
 
+// --- 4022 and 4023: scatter kinds that a reel counts once ---
+
+uint16_t cellBit(int reel, int row) { return uint16_t(1u << (video::kRows * reel + row)); }
+
+// The cell a reel counts: the first of its rows that holds one of the kinds
+// (tested in order within a row), and that kind's index; kind -1 for none.
+struct CountedCell {
+  int kind = -1;
+  int row = 0;
+};
+
+CountedCell countedCell(const video::Window& window, int reel, std::span<const uint32_t> kinds) {
+  for (int row = 0; row < video::kRows; ++row)
+    for (size_t k = 0; k < kinds.size(); ++k)
+      if (window.cells[row][reel] & kinds[k]) return {int(k), row};
+  return {};
+}
+
 // --- 4022: three scatter kinds ---
 
 void threeKinds4022(const Spin& spin, EvaluationContext& context) {
   static constexpr uint32_t kKinds[3] = {0x40, 0x80, 0x100};
   int counts[3] = {};
+  uint16_t countedCells[3] = {};  // of each kind
   int any = 0;
   for (int reel = 0; reel < video::kReels; ++reel) {
-    int kind = -1;
-    for (int row = 0; row < video::kRows && kind < 0; ++row)
-      for (int k = 0; k < 3 && kind < 0; ++k)
-        if (spin.window.cells[row][reel] & kKinds[k]) kind = k;
-    if (kind < 0) continue;
-    ++counts[kind];
+    CountedCell cell = countedCell(spin.window, reel, kKinds);
+    if (cell.kind < 0) continue;
+    ++counts[cell.kind];
+    countedCells[cell.kind] |= cellBit(reel, cell.row);
     ++any;
   }
   // Each kind pays into its own field, the mixed kinds into the fourth.
@@ -267,6 +302,8 @@ void threeKinds4022(const Spin& spin, EvaluationContext& context) {
     int count = rule.kind == 3 ? any : counts[rule.kind];
     if (count != rule.reels) continue;
     *fields[rule.kind] = rule.times * spin.totalBet();
+    context.featureCells =
+        rule.kind == 3 ? uint16_t(countedCells[0] | countedCells[1] | countedCells[2]) : countedCells[rule.kind];
     return;
   }
 }
@@ -274,33 +311,36 @@ void threeKinds4022(const Spin& spin, EvaluationContext& context) {
 // --- 4023: two scatter kinds with a joining symbol on reel 1 ---
 
 void joinedKinds4023(const Spin& spin, EvaluationContext& context) {
+  static constexpr uint32_t kKinds[2] = {0x1, 0x2};
   int counts[2] = {};
-  int kindOfReel5 = -1;
+  uint16_t countedCells[2] = {};  // of each kind
+  CountedCell ofReel5;
   for (int reel = 0; reel < video::kReels; ++reel) {
-    int kind = -1;
-    for (int row = 0; row < video::kRows && kind < 0; ++row) {
-      uint32_t cell = spin.window.cells[row][reel];
-      if (cell & 0x1) kind = 0;
-      else if (cell & 0x2) kind = 1;
-    }
-    if (kind < 0) continue;
-    ++counts[kind];
-    if (reel == video::kReels - 1) kindOfReel5 = kind;
+    CountedCell cell = countedCell(spin.window, reel, kKinds);
+    if (cell.kind < 0) continue;
+    ++counts[cell.kind];
+    countedCells[cell.kind] |= cellBit(reel, cell.row);
+    if (reel == video::kReels - 1) ofReel5 = cell;
   }
-  bool joined = kindOfReel5 >= 0 && video::rowShowing(spin.window, 0, 0x400) >= 0;
-  if (joined) ++counts[kindOfReel5];
+  int joinRow = video::rowShowing(spin.window, 0, 0x400);
+  bool joined = ofReel5.kind >= 0 && joinRow >= 0;
+  if (joined) ++counts[ofReel5.kind];
   static constexpr uint32_t kBase[2][3] = {{3, 15, 75}, {2, 10, 50}};
   uint32_t base = 0;
-  if (counts[0] >= 3) base = kBase[0][counts[0] - 3];
-  if (counts[1] >= 3) base = kBase[1][counts[1] - 3];
+  int paidKind = -1;
+  for (int kind = 0; kind < 2; ++kind)
+    if (counts[kind] >= 3) base = kBase[kind][counts[kind] - 3], paidKind = kind;
   base *= spin.totalBet();
   if (base == 0) return;
+  context.featureCells = countedCells[paidKind];
   if (!joined) {
     context.totalWin += base;
     return;
   }
+  // The joining symbol and the reel 5 cell it joins multiply the pay.
+  context.featureCells |= cellBit(0, joinRow) | cellBit(video::kReels - 1, ofReel5.row);
   uint32_t m = spin.randoms[0] % 3 + 2;
-  (kindOfReel5 == 0 ? context.featureValue : context.featureCount) = m * base;
+  (ofReel5.kind == 0 ? context.featureValue : context.featureCount) = m * base;
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ void evaluateSpin(const Member& member, const DesignedTables& tables, const vide
   context.featureValue = 0;
   context.featureCount = 0;
   context.featureWords[0] = context.featureWords[1] = 0;
+  context.featureCells = 0;
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
   std::fill(std::begin(context.linePayingReels), std::end(context.linePayingReels), uint8_t(0));
 

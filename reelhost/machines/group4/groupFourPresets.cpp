@@ -23,13 +23,15 @@ video::LinePay linePay4001(const video::LineSymbols& line, int n) {
   return pay;
 }
 
+constexpr uint32_t kBonusSymbol4001 = 0x1;
+
 // The bonus pays the sum of a prize set times the total bet; the set is
 // drawn by the reels from reel 1 on that show 0x1 (three, four or five).
-uint32_t consecutiveBonus4001(const video::Window& w, const video::Randoms& r) {
+uint32_t consecutiveBonus4001(int reels, const video::Randoms& r) {
   static constexpr uint32_t kFour[2] = {10 + 15, 15 + 10};
   static constexpr uint32_t kFive[6] = {10 + 15 + 75, 10 + 10 + 15, 15 + 10 + 75,
                                         15 + 75 + 10, 75 + 15 + 10, 75 + 10 + 15};
-  switch (video::reelsFromFirst(w, 0x1)) {
+  switch (reels) {
     case 3: return 3;
     case 4: return kFour[r.values[0] % 2];
     case 5: return kFive[r.values[0] % 6];
@@ -42,6 +44,11 @@ uint32_t consecutiveBonus4001(const video::Window& w, const video::Randoms& r) {
 constexpr uint32_t kScatter4002 = 0x800;
 constexpr uint32_t kScatter4003 = 0x1000;
 
+// The cells carrying the mask on the run of `reels` reels from reel 1.
+uint16_t cellsOfRun(const video::Window& w, uint32_t mask, int reels) {
+  return video::cellsCarrying(w, mask, (1u << reels) - 1);
+}
+
 // 4002: the scatter reels from reel 1 on; three or more win free spins with
 // a multiplier of one more than the randoms[0..4] that divide by 6 (10 for
 // all five).
@@ -50,6 +57,7 @@ void scatter4002(const video::Window& w, const video::Randoms& r, EvaluationCont
   static constexpr uint32_t kSpins[video::kReels + 1] = {0, 0, 0, 10, 20, 30};
   int run = video::reelsFromFirst(w, kScatter4002);
   c.totalWin += kPays[run] * video::totalBet(c);
+  c.featureCells = kPays[run] != 0 ? cellsOfRun(w, kScatter4002, run) : 0;
   c.freeSpinsWon = kSpins[run];
   c.featureValue = 0;
   if (c.freeSpinsWon == 0) return;
@@ -64,6 +72,7 @@ void scatter4003(const video::Window& w, const video::Randoms& r, EvaluationCont
   static constexpr uint32_t kMultipliers[3] = {2, 3, 5};
   int count = video::scatterCount(w, kScatter4003);
   c.totalWin += kPays[count] * video::totalBet(c);
+  c.featureCells = kPays[count] != 0 ? video::cellsCarrying(w, kScatter4003) : 0;
   c.freeSpinsWon = count >= 3 ? 10 : 0;
   c.featureValue = count >= 3 ? kMultipliers[r.values[0] % 3] : 0;
 }
@@ -137,10 +146,14 @@ uint32_t lineBonus4006(const video::Window& w, const video::Randoms& r, const Ev
 
 }  // namespace
 
-uint32_t boundedReportedBonus(const video::Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet) {
+void payReportedBonus(const video::Window& window, uint32_t bonusSymbol, EvaluationContext& context) {
   constexpr unsigned kReels135 = 0b10101;
-  if (!video::showsOnReels(window, bonusSymbol, kReels135)) return 0;
-  return static_cast<uint32_t>(std::min<uint64_t>(reported, uint64_t(kReportedBonusLimit) * totalBet));
+  context.featureValue = 0;
+  context.featureCells = 0;
+  if (!video::showsOnReels(window, bonusSymbol, kReels135)) return;
+  uint64_t limit = uint64_t(kReportedBonusLimit) * video::totalBet(context);
+  context.featureValue = static_cast<uint32_t>(std::min<uint64_t>(context.requestBonus, limit));
+  if (context.featureValue != 0) context.featureCells = video::cellsCarrying(window, bonusSymbol, kReels135);
 }
 
 CoinTable coinTable(const std::array<uint32_t, 7>& kinds, const std::array<std::array<uint32_t, 2>, 3>& tops) {
@@ -179,7 +192,9 @@ void evaluate4001(const video::Window& w, const video::Randoms& r, EvaluationCon
     video::LinePay pay = linePay4001(line, n);
     return video::LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
-  c.featureValue = consecutiveBonus4001(w, r) * video::totalBet(c);
+  int reels = video::reelsFromFirst(w, kBonusSymbol4001);
+  c.featureValue = consecutiveBonus4001(reels, r) * video::totalBet(c);
+  c.featureCells = reels >= 3 ? cellsOfRun(w, kBonusSymbol4001, reels) : 0;
   c.totalWin += c.featureValue;
 }
 
@@ -213,7 +228,7 @@ void evaluate4004(const video::Window& w, const video::Randoms&, EvaluationConte
     video::LinePay pay = linePay4004(line);
     return video::LinePay{pay.pay * c.betPerLine, pay.top, pay.reels};
   });
-  c.featureValue = boundedReportedBonus(w, kBonusSymbol4004, c.requestBonus, video::totalBet(c));
+  payReportedBonus(w, kBonusSymbol4004, c);
   c.totalWin += c.featureValue;
 }
 

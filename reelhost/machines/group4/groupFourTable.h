@@ -95,11 +95,13 @@ const Member* findMember(uint32_t id);
 // The feature routines of a model (groupFourFeatures.cpp).
 Features featuresOf(uint32_t id);
 
-// The bonus win a client reports, as the server pays it: only on a spin whose
-// window shows the bonus symbol on reels 1, 3 and 5, and never more than the
-// bonus game's largest prize (kReportedBonusLimit times the total bet).
+// Pays the bonus win the client reports (requestBonus) into featureValue:
+// only on a spin whose window shows the bonus symbol on reels 1, 3 and 5,
+// and never more than the bonus game's largest prize (kReportedBonusLimit
+// times the total bet). A bonus paid frames the bonus symbols of those reels
+// (featureCells).
 constexpr uint32_t kReportedBonusLimit = 25;
-uint32_t boundedReportedBonus(const video::Window& window, uint32_t bonusSymbol, uint32_t reported, uint32_t totalBet);
+void payReportedBonus(const video::Window& window, uint32_t bonusSymbol, EvaluationContext& context);
 
 // The layout record of a model (freeMachineLayout releases it).
 MachineLayout* buildLayout(const SlotsMachine& machine, const Member& member);
@@ -108,7 +110,8 @@ MachineLayout* buildLayout(const SlotsMachine& machine, const Member& member);
 std::span<const video::Payline> linesOf(const Member& member);
 
 // Pays the lines and runs the features: totalWin, topAwardHit, lineWins and
-// the feature fields of `context`, from its betPerLine and linesPlayed.
+// the feature fields of `context` (the cells of the features won off the
+// lines among them), from its betPerLine and linesPlayed.
 void evaluateSpin(const Member& member, const DesignedTables& tables, const video::Window& window,
                   const uint32_t* randoms, EvaluationContext& context);
 
