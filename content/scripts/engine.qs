@@ -387,9 +387,12 @@ function presentJackpot() {
 // The free spins the play won: the reels spin to each of the run's records
 // in turn, the message line counting them, the WIN meter the run's win so far.
 function playFreeSpins(count) {
+  showFeatureCells();
   writeMessage(FREE_SPINS_WON_TEXT, count, 0);
   playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
   rtSleep(FREE_SPIN_PAUSE_MS);
+  hideLines();
+  hideWinFrames();
   var spin = 1;
   while (spin <= count) {
     writeMessage(FREE_SPIN_TEXT, spin, count);
@@ -465,6 +468,7 @@ function showWholeWin() {
 
 // Every paying line at once, the jackpot's among them.
 function showPayingLines(count) {
+  hideWinFrames();
   var lines[25];
   var i = 0;
   while (i < count && i < 25) {
@@ -481,6 +485,7 @@ function showPayingLines(count) {
 function showWonLine(index) {
   spinWinLine(index, wonLine);
   var paid = spinFeatureStep(PAYING_CELLS_STEP - index);
+  hideWinFrames();
   if (!showLineWins(wonLine[0], MESSAGE_TEXT)) {
     frameMiddleRow(paid);
     return;
@@ -495,42 +500,54 @@ function showWonLine(index) {
 }
 
 // The cells whose symbols paid or won a feature off the lines (scatters,
-// triggers) framed, as a won line's are: a turn of the win of their own.
-// Answers 0 when the play has none.
+// triggers) framed, every one of them, a reel's two or three as well: a
+// turn of the win of their own, with no line drawn. Answers 0 when the
+// play has none.
 function showFeatureCells() {
   var cells = spinFeatureStep(FEATURE_CELLS_STEP);
   if (cells == 0) return 0;
-  var rows[5] = {-1, -1, -1, -1, -1};
-  var reel = 0;
-  while (reel < 5) {
-    var row = 0;
-    while (row < 3) {
-      if ((cells >> (3 * reel + row)) & 1) rows[reel] = row;
-      row += 1;
-    }
-    reel += 1;
-  }
-  showCellGrid(rows);
+  hideLines();
+  frameCells(cells);
   return 1;
 }
 
+// A machine without drawn pay lines frames the cells of the reels that
+// paid on its one line, the middle row.
 function frameMiddleRow(paid) {
-  var cell = reelCellHeight(0, 1);
+  var cells = 0;
   var reel = 0;
   while (reel < reelCount && reel < 5) {
-    if (!((paid >> reel) & 1)) {
-      reel += 1;
-      continue;
-    }
-    var x = objectDesignX(REEL_FIRST + reel);
-    var y = objectDesignY(REEL_FIRST + reel) + cell;
-    createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, WIN_FRAME_FIRST + reel, 60, x, y, x, y, x, y);
+    if ((paid >> reel) & 1) cells = cells | (1 << (3 * reel));
     reel += 1;
+  }
+  frameCells(cells);
+}
+
+// The machine's win frame over each cell of the mask, bit 3 x reel + row
+// (rows: 0 the middle, 1 the top, 2 the bottom), and over no other cell.
+function frameCells(cells) {
+  hideWinFrames();
+  var left;
+  var top;
+  var right;
+  var bottom;
+  var cell = 0;
+  while (cell < 15) {
+    if (cell / 3 < reelCount && ((cells >> cell) & 1)) {
+      reelCellRect(cell / 3, cell % 3, &left, &top, &right, &bottom);
+      createPictureObject(MACHINE_ARCHIVE, WIN_FRAME_PICTURE, WIN_FRAME_FIRST + cell, 60, left, top, left, top, left,
+                          top);
+    }
+    cell += 1;
   }
 }
 
 function hideWinFrames() {
-  deleteObjectsArgs(WIN_FRAME_FIRST, WIN_FRAME_FIRST + 1, WIN_FRAME_FIRST + 2, WIN_FRAME_FIRST + 3, WIN_FRAME_FIRST + 4);
+  var cell = 0;
+  while (cell < 15) {
+    deleteObjectsArgs(WIN_FRAME_FIRST + cell);
+    cell += 1;
+  }
 }
 
 // The big-win banner over the reels for a while, blinking, unless the next
@@ -631,13 +648,15 @@ function playEarnedFreeSpins() {
   presentation += 1;
   // The drawer shows the bankroll the play that won the spins left.
   refreshNavigationBankroll();
-  setMeterNumber(WIN_METER, 0);
-  // What won the spins stays framed while the message says so.
+  // What won the spins stays framed, and its win on the meter, while the
+  // message says so.
+  showFeatureCells();
   writeMessage(FREE_SPINS_WON_TEXT, left, 0);
   playSound(0, SOUND_ARCHIVE, MEDIUM_WIN_SOUND);
   rtSleep(FREE_SPIN_PAUSE_MS);
   hideLines();
   hideWinFrames();
+  setMeterNumber(WIN_METER, 0);
   checking = 1;
   expectedCredits = credits;
   expectedBankroll[0] = spinFeatureStep(PLAYED_BANKROLL_LOW_STEP);

@@ -39,7 +39,7 @@ const BET_METER = 131;
 const WIN_METER = 132;
 const LINES_METER = 133;
 const MESSAGE_TEXT = 159;
-const WIN_FRAME_FIRST = 170;  // a win frame over a cell of reel r: 170 + r
+const WIN_FRAME_FIRST = 170;  // a win frame over the cell of reel r, row w: 170 + 3 r + w
 // The scripts' own objects, apart from the layout's ids.
 const CHOICE_FIRST = 400;     // the bonus choices offered: 400 + choice (at most 15)
 const BOARD_FIRST = 420;      // the bonus board's drum behind reel r: 420 + r

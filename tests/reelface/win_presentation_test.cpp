@@ -218,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
 // credits, with the family's jackpot text and banner. Last, a win off the
 // lines (8004's third play: three scatters pay 18 and win five free spins),
 // pictured as the message line announces the spins before they begin: no
-// line drawn, the scatters' cells framed, the drawer's bankroll the play's.
+// line drawn, the scatters' cells framed, the win on its meter, the
+// drawer's bankroll the play's. And a bonus two runs of symbols start off
+// the lines (8016's 68th play, its presses hurried: 7s on reels 1-3 and
+// diamonds on reels 3-5), whose third reel holds a cell of each run: all
+// six cells framed, that reel's two with them.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
@@ -227,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                                            WinCase{8019, 8, 1, "win_both_ways_8019", Area{}, 6900},
                                            WinCase{1001, 1, 1, "win_classic_moved_1001"},
                                            WinCase{5002, 14955, 1, "win_jackpot_hit_5002", kPlateOn800Art, 6000, true},
-                                           WinCase{8004, 3, 3, "win_scatter_8004", Area{}, 5000, false, 3400}),
+                                           WinCase{8004, 3, 3, "win_scatter_8004", Area{}, 5000, false, 3400},
+                                           WinCase{8016, 92, 68, "win_scatter_8016", Area{}, 300, false, 7000}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,8 +15,9 @@
 // the favourites), each played for the spins asked. --script installs that
 // compiled script instead of the host's player script, --pause sets the
 // driven time between two plays, and --shot writes what the display shows
-// a pause after the last play as a PNG picture. The session ends a pause
-// after the last play, and not before the machine's script has said its
+// a pause after the last play as a PNG picture (--shot-after MS: MS after
+// it). The session ends a pause after the last play, or with the picture
+// if that comes later, and not before the machine's script has said its
 // check of every play when it checks them. --installed plays the machine
 // with the script and art the build installed beside the programs.
 // --first-keys types its letters before the first play on each machine (L
@@ -409,11 +410,11 @@ class Host {
         pressOutstanding_ = true;
       } else if (toPlay_.empty()) {
         // The picture is taken a pause after the last press, whenever the
-        // check comes; with a script that checks its plays against the
-        // server, the session ends once it has checked them all (or at the
-        // time limit).
-        if (!shot_) shot_ = writeShot(display);
-        if (!scriptChecks_ || checkedHere_ >= playedHere_) return finish(*shot_);
+        // check comes, or --shot-after from that press, however long that
+        // is; with a script that checks its plays against the server, the
+        // session ends once it has checked them all (or at the time limit).
+        if (!shot_ && !shotAt_) shot_ = writeShot(display);
+        if (shot_ && (!scriptChecks_ || checkedHere_ >= playedHere_)) return finish(*shot_);
         nextPress_ = now + 10;  // the log's next reading
         continue;
       } else {
