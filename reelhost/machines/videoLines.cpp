@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace reelhostNS::video {
 
@@ -155,17 +156,25 @@ int reelsFromFirst(const Window& window, uint32_t mask) {
 }
 
 int scatterCount(const Window& window, uint32_t mask, int reels) {
-  int count = 0;
-  for (int reel = 0; reel < reels; ++reel) count += rowShowing(window, reel, mask) >= 0 ? 1 : 0;
-  return count;
+  return std::popcount(showingReels(window, mask, reels));
 }
 
 int scatterRun(const Window& window, uint32_t mask, int reels) {
-  int longest = 0;
-  int run = 0;
-  for (int reel = 0; reel < reels; ++reel) {
-    run = rowShowing(window, reel, mask) >= 0 ? run + 1 : 0;
-    longest = std::max(longest, run);
+  return std::popcount(longestRun(showingReels(window, mask, reels)));
+}
+
+unsigned showingReels(const Window& window, uint32_t mask, int reels) {
+  unsigned showing = 0;
+  for (int reel = 0; reel < reels; ++reel)
+    if (rowShowing(window, reel, mask) >= 0) showing |= 1u << reel;
+  return showing;
+}
+
+unsigned longestRun(unsigned reelBits) {
+  unsigned longest = 0, run = 0;
+  for (int reel = 0; reel < kReels; ++reel) {
+    run = (reelBits >> reel & 1) ? run | 1u << reel : 0;
+    if (std::popcount(run) > std::popcount(longest)) longest = run;
   }
   return longest;
 }
@@ -174,8 +183,7 @@ uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits) {
   uint16_t cells = 0;
   for (int reel = 0; reel < kReels; ++reel)
     for (int row = 0; row < kRows; ++row)
-      if ((reelBits >> reel & 1) && (window.cells[row][reel] & mask))
-        cells = uint16_t(cells | 1u << (kRows * reel + row));
+      if ((reelBits >> reel & 1) && (window.cells[row][reel] & mask)) cells |= cellBit(reel, row);
   return cells;
 }
 

@@ -174,6 +174,14 @@ int reelsFromFirst(const Window& window, uint32_t mask);
 int scatterCount(const Window& window, uint32_t mask, int reels = kReels);
 // The longest run of adjacent reels that show the mask.
 int scatterRun(const Window& window, uint32_t mask, int reels = kReels);
+// The reels (bit i for reel i) among the first `reels` that show the mask.
+unsigned showingReels(const Window& window, uint32_t mask, int reels = kReels);
+// The longest run of adjacent reels among the reel bits (the leftmost of
+// equal runs), as its reel bits.
+unsigned longestRun(unsigned reelBits);
+
+// A cell's bit in EvaluationContext::featureCells: 3 x reel + row.
+constexpr uint16_t cellBit(int reel, int row) { return uint16_t(1u << (kRows * reel + row)); }
 // The cells of the reels of reelBits (bit i for reel i) whose symbols share
 // a bit with the mask, bit 3 x reel + row (as EvaluationContext::featureCells).
 uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits = 0x1F);

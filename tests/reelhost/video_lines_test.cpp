@@ -262,13 +262,25 @@ TEST(VideoFeatureBlocks, ScatterCountsRunsAndReelSets) {
   struct Case {
     unsigned reels;  // bit i: reel i shows the scatter
     int count, run;
+    unsigned runReels;  // the longest run, the leftmost of equal ones
   };
-  for (Case c : {Case{0b00000, 0, 0}, Case{0b10101, 3, 1}, Case{0b11011, 4, 2}, Case{0b01110, 3, 3},
-                 Case{0b11111, 5, 5}, Case{0b10000, 1, 1}}) {
+  for (Case c : {Case{0b00000, 0, 0, 0}, Case{0b10101, 3, 1, 0b00001}, Case{0b11011, 4, 2, 0b00011},
+                 Case{0b01110, 3, 3, 0b01110}, Case{0b11111, 5, 5, 0b11111}, Case{0b10000, 1, 1, 0b10000}}) {
     for (int row = 0; row < kRows; ++row) {
       Window w = windowShowing(c.reels, row);
       EXPECT_EQ(scatterCount(w, 0x100), c.count) << c.reels;
       EXPECT_EQ(scatterRun(w, 0x100), c.run) << c.reels;
+      EXPECT_EQ(showingReels(w, 0x100), c.reels);
+      EXPECT_EQ(showingReels(w, 0x100, 2), c.reels & 0b11) << "the first two reels";
+      EXPECT_EQ(longestRun(c.reels), c.runReels) << c.reels;
+      uint16_t cells = 0, runCells = 0;
+      for (int reel = 0; reel < kReels; ++reel) {
+        if (c.reels >> reel & 1) cells |= uint16_t(1u << (3 * reel + row));
+        if (c.runReels >> reel & 1) runCells |= uint16_t(1u << (3 * reel + row));
+      }
+      EXPECT_EQ(cellsCarrying(w, 0x300), cells) << c.reels;
+      EXPECT_EQ(cellsCarrying(w, 0x100, c.runReels), runCells) << c.reels;
+      EXPECT_EQ(cellsCarrying(w, 0x200), 0) << c.reels;
       EXPECT_EQ(showsOnReels(w, 0x100, c.reels), true) << c.reels;
       EXPECT_EQ(showsOnReels(w, 0x100, 0b01110), (c.reels & 0b01110) == 0b01110) << c.reels;
       EXPECT_EQ(rowShowing(w, 4, 0x100), (c.reels & 0b10000) ? row : -1) << c.reels;

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,136 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"3007 both line bonuses, pick list", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 9, 0,
                     randomsWith({{1, 120}, {3, 3}}), count, 25}),
     caseName);
+
+// --- The cells of the wins off the lines ------------------------------------------
+
+// Each scatter or trigger that pays or wins a feature off the lines reports
+// the cells it counted, and only those; features that a line starts are the
+// line's to show and report none.
+TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
+  struct Case {
+    const char* what;
+    uint32_t model;
+    Window window;
+    uint32_t choice;
+    Randoms randoms;
+    uint32_t cells;  // featureCells, of cellsAt((reel 1-5, row) pairs)
+  };
+  const Window twoWilds = windowOfRows({{N, 0x1, N, 0x1, N}, {0x8, N, 0x4, N, 0x2}});
+  const Window oneWild = windowOfRows({{N, 0x1, N, N, N}, {0x8, N, 0x4, N, 0x2}});
+  const Case cases[] = {
+      {"2045 both wilds reveal reels 1, 3 and 5", 2045, twoWilds, 7, kOnes,
+       cellsAt({{2, 0}, {4, 0}, {1, 1}, {3, 1}, {5, 1}})},
+      {"2045 one wild reveals the chosen reel", 2045, oneWild, 0, kOnes, cellsAt({{2, 0}, {1, 1}})},
+      {"2045 one wild and no reel chosen", 2045, oneWild, 1, kOnes, 0},
+      // Reel 1 wins by 0x8 in row 2, not by the 0x2 above it; reels 3 and 5 show nothing.
+      {"2045 the best symbol's cell", 2045, windowOfRows({{0x2, 0x1, N, 0x1, N}, {}, {0x8, N, N, N, N}}), 7, kOnes,
+       cellsAt({{2, 0}, {4, 0}, {1, 2}})},
+      {"2045 0x20 on reels 2-4", 2045, windowOfRows({{N, 0x20, 0x20, N, N}, {N, N, N, 0x20, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 1}})},
+      {"2045 0x10 on reels 1, 3 and 5", 2045, windowOfRows({{0x10, N, 0x10, N, 0x10}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"2047 its own three symbols on reels 2-4", 2047, windowOfRows({{N, 0x10, 0x1000, 0x2000, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 0}})},
+      {"2047 0x10 on reels 2-4 is not its three", 2047, windowOfRows({{N, 0x10, 0x10, 0x10, N}}), 0, kOnes, 0},
+      {"2047 0x200 on reels 1, 3 and 5", 2047, windowOfRows({{0x200, N, 0x200, N, 0x200}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      // Reel 4's 0x400 makes no pair.
+      {"2046 the 0x400 pair, not the lone reel", 2046, windowOfRows({{0x400, 0x400, N, 0x400, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}})},
+      // Reel 1's own symbol is 0x200: its 0x800 is not in the run.
+      {"2046 the run of own symbols", 2046, windowOfRows({{0x800, 0x800, 0x1000, 0x2000, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 0}})},
+      {"2046 one own symbol and one 0x400", 2046, windowOfRows({{0x200, N, 0x400, N, N}}), 0, kOnes, 0},
+      {"2046 the line's 0x20 prize", 2046, windowOfRows({{0x20, 0x20, 0x20, 0x20, N}}), 0, kOnes, 0},
+      {"2048 run of four", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}})},
+      {"2048 run of five", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}, {N, N, N, N, 0x8000}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}})},
+      {"2048 two runs of two", 2048, windowOfRows({{0x800, 0x800, N, 0x800, 0x800}}), 0, kOnes, 0},
+      {"2049 0x200 on reels 1, 3 and 5", 2049, windowOfRows({{0x200, N, N, N, 0x200}, {N, N, 0x200, N, N}}), 0,
+       kOnes, cellsAt({{1, 0}, {3, 1}, {5, 0}})},
+      {"2049 0x200 on reels 1 and 3", 2049, windowOfRows({{0x200, N, 0x200, N, N}}), 0, kOnes, 0},
+      {"2049 the line bonus", 2049, windowOfRows({{0x8, 0x8, 0x8, N, N}}), 0, kOnes, 0},
+      {"2050 both of its triggers", 2050, windowOfRows({{0x8, 0x10, 0x8, 0x10, 0x8}, {N, N, 0x10, N, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 0}, {5, 0}})},
+      // The pair of reels 1-2 pays; reel 4's 0x10000 is in no run.
+      {"3001 the run of 0x10000", 3001, windowOfRows({{0x10000, 0x10000, N, 0x10000, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}})},
+      // The reels 2-4 bonus pays, so the reels 1, 3, 5 bonus does not.
+      {"3001 the middle reels only", 3001,
+       windowOfRows({{0x800, 0x4000, 0x1000, 0x4000, 0x2000}, {N, N, 0x4000, N, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 1}, {4, 0}})},
+      {"3001 0x3800 on reels 1, 3 and 5", 3001, windowOfRows({{0x800, N, 0x1000, N, 0x2000}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3001 the line bonus", 3001, windowOfRows({{0x8000, 0x8000, 0x8000, N, N}, {N, 0x4000, 0x4000, 0x4000, N}}),
+       0, randomsWith({{1, 10000}, {3, 4}}), 0},
+      // The chosen reel's first row with 0x1, 0x2 or 0x4 chose the ladder.
+      {"3002 the chosen reel's cell", 3002, windowOfRows({{}, {N, N, N, N, 0x2}, {N, N, N, N, 0x4}}), 4, kOnes,
+       cellsAt({{5, 1}})},
+      {"3002 choice 3 names no reel", 3002, windowOfRows({{}, {N, N, N, N, 0x2}, {N, N, N, N, 0x4}}), 3, kOnes, 0},
+      {"3002 0x20, 0x40 and 0x80 on reels 2-4", 3002, windowOfRows({{N, 0x20, 0x40, 0x80, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 0}})},
+      {"3002 0x10 on reels 1, 3 and 5", 3002, windowOfRows({{0x10, N, 0x10, N, 0x10}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      // Reel 1 shows two scatters: both count for it.
+      {"3003 scatters on reels 1 and 3", 3003, windowOfRows({{0x200, N, 0x400, N, N}, {}, {0x400, N, N, N, N}}), 0,
+       kOnes, cellsAt({{1, 0}, {1, 2}, {3, 0}})},
+      {"3003 one scatter reel", 3003, windowOfRows({{N, N, 0x400, N, N}}), 0, kOnes, 0},
+      {"3004 0x200 on reel 1, 0x100 on reel 5 and two 0x40", 3004,
+       windowOfRows({{0x200, 0x40, N, N, 0x100}, {N, N, N, 0x40, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {4, 1}, {5, 0}})},
+      {"3004 the chosen bonus game", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 3, kOnes, 0},
+      // Two runs of two: the first pays.
+      {"3005 two runs of 0x200", 3005, windowOfRows({{0x200, 0x200, N, 0x200, 0x200}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}})},
+      {"3005 the pick bonus", 3005, windowOfRows({{0x2, 0x2, 0x2, N, N}}), 0, kOnes, 0},
+      {"3006 0x40 on reels 1-3", 3006, windowOfRows({{0x40, 0x40, 0x40, N, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      {"3006 0x40 on reels 1 and 2", 3006, windowOfRows({{0x40, 0x40, N, N, N}}), 0, kOnes, 0},
+      {"3007 0x1C00 on reels 2-4", 3007, windowOfRows({{N, 0x400, 0x800, 0x1000, N}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 0}})},
+      {"3007 both line bonuses", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 0, kOnes, 0},
+      {"3008 0x200 on reels 1, 3 and 5", 3008, windowOfRows({{0x200, N, 0x200, N, 0x200}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3009 reel 3 chosen", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 2, kOnes, cellsAt({{3, 2}})},
+      {"3009 choice 1", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 1, kOnes, 0},
+      {"3009 0x4 on reels 1, 3 and 5", 3009, windowOfRows({{0x4, N, 0x4, N, 0x4}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3012 free-spin symbols on reels 1, 3 and 5", 3012, windowOfRows({{0x200, N, 0x400, N, 0x800}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3012 free-spin symbols on reels 1 and 3", 3012, windowOfRows({{0x200, N, 0x400, N, N}}), 0, kOnes, 0},
+      {"3013 run of four", 3013, windowOfRows({{N, 0x100, 0x100, 0x100, 0x100}}), 0, kOnes,
+       cellsAt({{2, 0}, {3, 0}, {4, 0}, {5, 0}})},
+      {"3013 runs of two", 3013, windowOfRows({{0x100, 0x100, N, 0x100, 0x100}}), 0, kOnes, 0},
+      {"3015 the free-spin symbols with the twin", 3015, windowOfRows({{0x40000, N, 0x40000, N, 0x80000}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3016 run of five", 3016, windowOfRows({{0x1, 0x1, 0x1, 0x1, 0x1}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}})},
+      {"3017 scatters on reels 1, 2 and 4", 3017, windowOfRows({{S, S, N, S, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {4, 0}})},
+      {"3017 one scatter", 3017, windowOfRows({{S, N, N, N, N}}), 0, kOnes, 0},
+      {"3018 the first run of two and 1 on reels 2-4", 3018, windowOfRows({{0x1000, 0x1000, N, 0x1000, 0x1000}, {N, 1, 1, 1, N}}),
+       0, kOnes, cellsAt({{1, 0}, {2, 0}, {2, 1}, {3, 1}, {4, 1}})},
+      {"3021 0x800 on reels 1, 3 and 5", 3021, windowOfRows({{0x800, N, 0x800, N, 0x800}}), 0, kOnes,
+       cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3021 0x800 on two reels", 3021, windowOfRows({{0x800, N, 0x800, N, N}}), 0, kOnes, 0},
+      // A line of 0x1 and 0x1000 plays the line bonus and pays nothing itself.
+      {"3021 the line bonus", 3021, windowOfRows({{0x1, 0x1000, 0x1, 0x1, 0x1}}), 0, kOnes, 0},
+  };
+  std::set<uint32_t> framing;
+  for (const Case& c : cases) {
+    const VideoModelEntry& m = *findVideoModel(c.model);
+    EvaluationContext context = evaluate(c.model, c.window, uint32_t(lineCountOf(m)), c.choice, c.randoms);
+    EXPECT_EQ(context.featureCells, c.cells) << c.what;
+    if (c.cells != 0) framing.insert(c.model);
+  }
+  // Every video machine of groups 2 and 3 has a win off the lines.
+  for (const VideoModelEntry& m : videoModels())
+    if (m.id < 4000) {
+      EXPECT_TRUE(framing.count(m.id)) << m.id;
+    }
+}
 
 // --- Line pays by rules in code -------------------------------------------------
 

@@ -5,6 +5,7 @@
 // is written as line pay rows, scanned first match first.
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "videoBuiltInRules.h"
@@ -94,28 +95,32 @@ uint32_t lineBonusPrizes2046(const Window& w, const Randoms& r, const Evaluation
   return sum * c.betPerLine;
 }
 
-uint32_t scatterPairs2046(const Window& w, const Randoms& r, const EvaluationContext& c) {
-  bool marked[4];
-  for (int reel = 0; reel < 4; ++reel) marked[reel] = rowShowing(w, reel, 0x400) >= 0;
+// The pairs' win and the cells of the reels that make a pair.
+FeatureWin scatterPairs2046(const Window& w, const Randoms& r, const EvaluationContext& c) {
+  constexpr uint32_t kMark = 0x400;
+  unsigned marked = showingReels(w, kMark, 4);
+  auto pair = [&](int first) { return (marked >> first & 0b11) == 0b11; };
   auto pay = [&](int k) { return ladderPrize(kPairLadder2046, 1, r.values[k] % 100); };
   uint32_t sum = 0;
-  bool middle = marked[1] && marked[2];
-  if (middle) sum += pay(3);
-  if (marked[2] && marked[3]) sum += pay(4);
-  if (marked[0] && marked[1]) sum += pay(middle ? 1 : 3);
-  return sum * totalBet(c);
+  if (pair(1)) sum += pay(3);
+  if (pair(2)) sum += pay(4);
+  if (pair(0)) sum += pay(pair(1) ? 1 : 3);
+  unsigned paired = marked & (marked >> 1);
+  return {sum * totalBet(c), cellsCarrying(w, kMark, paired | paired << 1)};
 }
 
-uint32_t pairBonus2046(const Window& w, const Randoms& r, const EvaluationContext& c) {
-  constexpr uint32_t kOwn[4] = {0x200, 0x800, 0x1000, 0x2000};
-  int longest = 0;
-  int run = 0;
-  for (int reel = 0; reel < 4; ++reel) {
-    run = rowShowing(w, reel, kOwn[reel]) >= 0 ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
+// The bonus's win and the cells of the run that set its multiplier.
+FeatureWin pairBonus2046(const Window& w, const Randoms& r, const EvaluationContext& c) {
+  constexpr ReelMasks kOwn = {0x200, 0x800, 0x1000, 0x2000, 0};
+  unsigned showing = 0;
+  for (int reel = 0; reel < 4; ++reel) showing |= rowShowing(w, reel, kOwn[reel]) >= 0 ? 1u << reel : 0u;
+  unsigned run = longestRun(showing);
   constexpr uint32_t kMultiplier[5] = {0, 0, 1, 2, 4};
-  return ladderPrize(kPairBonus2046, 25, r.values[0] % 100) * totalBet(c) * kMultiplier[longest];
+  uint32_t multiplier = kMultiplier[std::popcount(run)];
+  if (multiplier == 0) return {};
+  ReelMasks runMasks{};
+  for (int reel = 0; reel < 4; ++reel) runMasks[reel] = (run >> reel & 1) ? kOwn[reel] : 0;
+  return {ladderPrize(kPairBonus2046, 25, r.values[0] % 100) * totalBet(c) * multiplier, reelSetCells(w, runMasks)};
 }
 
 // --- Model 2049 ---------------------------------------------------------------
@@ -221,9 +226,12 @@ void evaluate2046(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.bonusWin = r.values[2];
   evaluateLines(rules, w, c);
   c.bonusWin = lineBonusPrizes2046(w, r, c, rules.lines);
-  c.featureCount = scatterPairs2046(w, r, c);
-  c.featureValue = pairBonus2046(w, r, c);
+  FeatureWin pairs = scatterPairs2046(w, r, c);
+  FeatureWin bonus = pairBonus2046(w, r, c);
+  c.featureCount = pairs.win;
+  c.featureValue = bonus.win;
   c.totalWin += c.bonusWin + c.featureCount + c.featureValue;
+  c.featureCells = pairs.cells | bonus.cells;
 }
 
 uint32_t linePayOf2046(const LineSymbols& line, int) { return linePay2046(line).pay; }
@@ -235,7 +243,8 @@ void evaluate2049(const Window& w, const Randoms& r, EvaluationContext& c) {
   evaluateLines(rules, w, c);
   c.featureCount = lineBonus2049(w, r, c, rules.lines);
   c.totalWin += c.featureCount;
-  c.featureValue = showsOnReels(w, 0x200, 0b10101) ? ladder100000(r.values[0]) * totalBet(c) : 0;
+  c.featureCells = reelSetCells(w, 0x200, 0b10101);
+  c.featureValue = c.featureCells ? ladder100000(r.values[0]) * totalBet(c) : 0;
   c.totalWin += c.featureValue;
 }
 
@@ -246,10 +255,13 @@ void evaluate2050(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = r.values[0];
   c.featureCount = r.values[1];
   evaluateLines(rules, w, c);
-  c.featureValue = showsOnReels(w, 0x10, 0b01110) ? threeReelLadder(r.values[0] % 1000) * totalBet(c) : 0;
+  uint16_t threeReel = reelSetCells(w, 0x10, 0b01110);
+  c.featureValue = threeReel ? threeReelLadder(r.values[0] % 1000) * totalBet(c) : 0;
   c.totalWin += c.featureValue;
-  c.featureCount = showsOnReels(w, 0x8, 0b10101) ? ladder100000(r.values[1]) * totalBet(c) : 0;
+  uint16_t scatter = reelSetCells(w, 0x8, 0b10101);
+  c.featureCount = scatter ? ladder100000(r.values[1]) * totalBet(c) : 0;
   c.totalWin += c.featureCount;
+  c.featureCells = threeReel | scatter;
 }
 
 uint32_t linePayOf2050(const LineSymbols& line, int) { return linePay2050(line).pay; }

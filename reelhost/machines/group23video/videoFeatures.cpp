@@ -1,6 +1,7 @@
 #include "videoFeatures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,35 @@ LineTrigger firstLineTrigger(const Window& w, std::span<const Payline> lines, ui
   for (size_t n = 0; n < played; ++n)
     if (int size = lineBonusSize(lineSymbols(w, lines[n]), mask)) return {static_cast<int>(n) + 1, size};
   return {};
+}
+
+FeatureWin scatterCountWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet) {
+  unsigned showing = showingReels(w, mask);
+  uint32_t pay = pays[std::popcount(showing)];
+  return {pay * totalBet, pay != 0 ? cellsCarrying(w, mask, showing) : uint16_t(0)};
+}
+
+FeatureWin scatterRunWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet) {
+  unsigned run = longestRun(showingReels(w, mask));
+  uint32_t pay = pays[std::popcount(run)];
+  return {pay * totalBet, pay != 0 ? cellsCarrying(w, mask, run) : uint16_t(0)};
+}
+
+uint16_t reelSetCells(const Window& w, const ReelMasks& masks) {
+  uint16_t cells = 0;
+  for (int reel = 0; reel < kReels; ++reel) {
+    if (masks[reel] == 0) continue;
+    uint16_t onReel = cellsCarrying(w, masks[reel], 1u << reel);
+    if (onReel == 0) return 0;
+    cells |= onReel;
+  }
+  return cells;
+}
+
+uint16_t reelSetCells(const Window& w, uint32_t mask, unsigned reelBits) {
+  ReelMasks masks{};
+  for (int reel = 0; reel < kReels; ++reel) masks[reel] = (reelBits >> reel & 1) ? mask : 0;
+  return reelSetCells(w, masks);
 }
 
 namespace {

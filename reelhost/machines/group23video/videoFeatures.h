@@ -38,6 +38,28 @@ int firstLineShowing(const Window& w, std::span<const Payline> lines, uint32_t l
 // by reels 4 and 5 (the line trigger of a model with more than one).
 LineTrigger firstLineTrigger(const Window& w, std::span<const Payline> lines, uint32_t linesPlayed, uint32_t mask);
 
+// A win off the lines and the cells that won it (EvaluationContext::featureCells).
+struct FeatureWin {
+  uint32_t win = 0;
+  uint16_t cells = 0;
+};
+
+// What a scatter pays: the model's multiplier for the number of reels that
+// show it, or for the length of their longest run, x the total bet; its
+// cells are every cell of the counted reels that carries the mask, none
+// when the count or run pays nothing.
+using ScatterPays = std::span<const uint32_t, kReels + 1>;  // by count or run length, 0-5
+FeatureWin scatterCountWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet);
+FeatureWin scatterRunWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet);
+
+// A reel-set trigger with a mask per reel (0 for a reel it does not look
+// at): the cells whose symbols carry their reel's mask when every reel with
+// a mask shows it, else none. The trigger holds when the cells are not none.
+using ReelMasks = std::array<uint32_t, kReels>;
+uint16_t reelSetCells(const Window& w, const ReelMasks& masks);
+// The same with one mask on the reels of reelBits (bit i for reel i).
+uint16_t reelSetCells(const Window& w, uint32_t mask, unsigned reelBits);
+
 // The pick-three table of models 3013 and 3016 (120 rows of a key and three
 // picks, key range 10000): the first two rows and the last two are fixed,
 // the rows between fall from rich to modest picks as their keys rise to

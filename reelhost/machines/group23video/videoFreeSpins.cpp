@@ -146,7 +146,10 @@ constexpr uint32_t kScatter3017 = 0x800;
 
 void scatterAndHold(const Window& w, EvaluationContext& c) {
   constexpr uint32_t kCountPays[kReels + 1] = {0, 0, 2, 5, 10, 50};
-  c.totalWin += kCountPays[scatterCount(w, kScatter3017)] * totalBet(c);
+  FeatureWin scatter = scatterCountWin(w, kScatter3017, kCountPays, totalBet(c));
+  c.totalWin += scatter.win;
+  // The hold needs two scatters, which the count has paid already.
+  c.featureCells = scatter.cells;
   std::fill(std::begin(c.heldReels), std::end(c.heldReels), 0u);
   c.requestBonus = 0;
   c.freeSpinsWon = 0;
@@ -162,9 +165,9 @@ void scatterAndHold(const Window& w, EvaluationContext& c) {
 
 void evaluate3012(const Window& w, const Randoms&, EvaluationContext& c) {
   evaluateLines(rules3012(), w, c);
-  bool trigger = showsOnReels(w, 0x3FE00, 0b10101);
-  if (trigger) c.totalWin += 5 * totalBet(c);
-  c.freeSpinsWon = trigger ? 3 : 0;
+  c.featureCells = reelSetCells(w, 0x3FE00, 0b10101);
+  if (c.featureCells) c.totalWin += 5 * totalBet(c);
+  c.freeSpinsWon = c.featureCells ? 3 : 0;
 }
 
 uint32_t linePayOf3012(const LineSymbols& line, int) { return linePay3012(line).pay; }
@@ -179,7 +182,8 @@ void evaluate3015(const Window& w, const Randoms&, EvaluationContext& c) {
     c.totalWin += c.lineWins[kNinthLine];
   }
   c.freeSpinsWon = 0;
-  if (showsOnReels(w, 0xC0000, 0b10101)) {
+  c.featureCells = reelSetCells(w, 0xC0000, 0b10101);
+  if (c.featureCells) {
     bool doubled = false;
     for (int row = 0; row < kRows; ++row) doubled = doubled || w.cells[row][4] == 0x80000;
     c.featureValue = doubled ? 2 : 3;

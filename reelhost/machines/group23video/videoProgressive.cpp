@@ -83,17 +83,21 @@ void evaluate3001(const Window& w, const Randoms& r, EvaluationContext& c) {
     c.featureCount = picksOf(kBags3001[trigger.size - 1], n, r) * kMultipliers[r.values[3] % 4] * c.betPerLine;
   }
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 2, 5, 25, 200};
-  c.totalWin += kRunPays[scatterRun(w, 0x10000)] * totalBet(c);
+  FeatureWin run = scatterRunWin(w, 0x10000, kRunPays, totalBet(c));
+  c.totalWin += run.win;
   // At most one of the three bonuses pays, in this order.
   c.bonusWin = 0;
-  if (c.featureCount == 0 && showsOnReels(w, 0x4000, 0b01110)) {
+  uint16_t middle = c.featureCount == 0 ? reelSetCells(w, 0x4000, 0b01110) : 0;
+  if (middle) {
     int n = weightedRow(kMiddleCount3001, 2, r.values[2] % 10000)[1];
     c.bonusWin = picksOf(kMiddleBag3001, n, r) * (r.values[3] % 3 + 1) * totalBet(c);
   }
   c.featureValue = 0;
-  if (c.featureCount == 0 && c.bonusWin == 0 && showsOnReels(w, 0x3800, 0b10101))
+  uint16_t outer = c.featureCount == 0 && c.bonusWin == 0 ? reelSetCells(w, 0x3800, 0b10101) : 0;
+  if (outer)
     c.featureValue = static_cast<uint32_t>(weightedRow(kOuterPrize3001, 2, r.values[0] % 10000)[1]) * totalBet(c);
   c.totalWin += c.featureCount + c.bonusWin + c.featureValue;
+  c.featureCells = run.cells | middle | outer;
 }
 
 uint32_t linePayOf3001(const LineSymbols& line, int n) {
@@ -144,10 +148,12 @@ void evaluate3004(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureCount = r.values[1];
   LineTrigger trigger = evaluateLines(rules, w, c);
   progressiveLine(w, c, topOf3004);
-  bool ends = rowShowing(w, 0, 0x200) >= 0 && rowShowing(w, 4, 0x100) >= 0;
+  uint16_t ends = reelSetCells(w, {0x200, 0, 0, 0, 0x100});
   c.featureValue = ends ? static_cast<uint32_t>(weightedRow(kEndPrize3004, 2, r.values[0] % 100)[1]) * totalBet(c) : 0;
   constexpr uint32_t kCountPays[kReels + 1] = {0, 0, 2, 5, 20, 100};
-  c.bonusWin = kCountPays[scatterCount(w, 0x40)] * totalBet(c);
+  FeatureWin scatter = scatterCountWin(w, 0x40, kCountPays, totalBet(c));
+  c.bonusWin = scatter.win;
+  c.featureCells = ends | scatter.cells;
   constexpr uint32_t kSizeMultipliers[4] = {0, 1, 2, 4};
   c.featureCount = trigger.line ? bonusGame3004(c.requestBonus, r) * kSizeMultipliers[trigger.size] * c.betPerLine : 0;
   c.totalWin += c.bonusWin + c.featureCount + c.featureValue;
@@ -207,7 +213,9 @@ void evaluate3006(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = a.line ? linePicksSum(a.size + 2, r.values[0] % 300) * c.betPerLine : 0;
   c.featureCount = b.line ? stageBonus3006(b.size, r, c.betPerLine) : 0;
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 0, 2, 25, 100};
-  c.totalWin += kRunPays[scatterRun(w, 0x40)] * totalBet(c);
+  FeatureWin run = scatterRunWin(w, 0x40, kRunPays, totalBet(c));
+  c.totalWin += run.win;
+  c.featureCells = run.cells;
   c.totalWin += c.featureCount + c.featureValue;
 }
 

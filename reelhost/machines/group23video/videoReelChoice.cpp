@@ -62,13 +62,15 @@ constexpr int16_t kThreeReel3002[] = {2,   1,  32,  2,  142, 3,  262, 4,  382, 5
 constexpr LadderStep kPrizes3002[] = {{40, 1}, {80, 2}, {120, 3}, {160, 4}, {185, 5},
                                      {190, 6}, {196, 8}, {198, 10}, {199, 15}};
 
-uint32_t reelChoicePrize3002(const Window& w, const Randoms& r, const EvaluationContext& c) {
+// The prize and the cell whose symbol chose its ladder.
+FeatureWin reelChoicePrize3002(const Window& w, const Randoms& r, const EvaluationContext& c) {
   int reel = chosenReelIndex(c.reelChoice);
-  if (reel < 0) return 0;
+  if (reel < 0) return {};
   int row = rowShowing(w, reel, 0x7);
-  if (row < 0) return 0;
+  if (row < 0) return {};
   int symbol = std::countr_zero(w.cells[row][reel] & 0x7);
-  return ladderPrize(kChoice3002[symbol], kChoiceTop3002[symbol], r.values[1] % 200) * totalBet(c);
+  return {ladderPrize(kChoice3002[symbol], kChoiceTop3002[symbol], r.values[1] % 200) * totalBet(c),
+          cellBit(reel, row)};
 }
 
 
@@ -83,28 +85,47 @@ constexpr LadderStep kPrizes2045[] = {{30, 1}, {58, 2}, {78, 3}, {88, 4}, {91, 5
 constexpr LadderStep kPrizes2047[] = {{1, 10}, {2, 9}, {4, 8}, {6, 7}, {9, 6},
                                      {12, 5}, {22, 4}, {42, 3}, {70, 2}};
 
-// A revealed reel wins by its best symbol: 0x8, then 0x4, then 0x2.
-uint32_t revealedReelWin(const Window& w, int reel, const Randoms& r) {
-  if (rowShowing(w, reel, 0x8) >= 0) return ladderPrize(kLadderA, 3, r.values[1] % 1000);
-  if (rowShowing(w, reel, 0x4) >= 0) return ladderPrize(kLadderB, 2, r.values[2] % 1000);
-  if (rowShowing(w, reel, 0x2) >= 0) return ladderPrize(kLadderC, 1, r.values[3] % 1000);
-  return 0;
+// A revealed reel wins by its best symbol, found in its first row showing
+// it: 0x8 (ladder A on randoms[1]), then 0x4 (B, randoms[2]), then 0x2 (C,
+// randoms[3]). The win per total bet and the cell that won it.
+struct RevealedSymbol {
+  uint32_t symbol;
+  std::span<const LadderStep> ladder;
+  uint32_t finalValue;
+  int draw;
+};
+constexpr RevealedSymbol kRevealed[] = {{0x8, kLadderA, 3, 1}, {0x4, kLadderB, 2, 2}, {0x2, kLadderC, 1, 3}};
+
+FeatureWin revealedReelWin(const Window& w, int reel, const Randoms& r) {
+  for (const RevealedSymbol& best : kRevealed)
+    if (int row = rowShowing(w, reel, best.symbol); row >= 0)
+      return {ladderPrize(best.ladder, best.finalValue, r.values[best.draw] % 1000), cellBit(reel, row)};
+  return {};
 }
 
-uint32_t reelChoicePrize2045(const Window& w, const Randoms& r, const EvaluationContext& c) {
-  int wilds = (rowShowing(w, 1, 0x1) >= 0 ? 1 : 0) + (rowShowing(w, 3, 0x1) >= 0 ? 1 : 0);
-  uint32_t sum = 0;
+// The reel wins and their cells, with the wilds that revealed the reels.
+FeatureWin reelChoicePrize2045(const Window& w, const Randoms& r, const EvaluationContext& c) {
+  constexpr uint32_t kWild = 0x1;
+  constexpr unsigned kWildReels = 0b01010;
+  int wilds = std::popcount(showingReels(w, kWild) & kWildReels);
+  FeatureWin sum;
+  auto reveal = [&](int reel) {
+    FeatureWin won = revealedReelWin(w, reel, r);
+    sum.win += won.win;
+    sum.cells |= won.cells;
+  };
   if (wilds == 2) {
-    for (int reel : {0, 2, 4}) sum += revealedReelWin(w, reel, r);
+    for (int reel : {0, 2, 4}) reveal(reel);
   } else if (wilds == 1 && chosenReelIndex(c.reelChoice) >= 0) {
-    sum = revealedReelWin(w, chosenReelIndex(c.reelChoice), r);
+    reveal(chosenReelIndex(c.reelChoice));
   }
-  return sum * totalBet(c);
+  if (sum.win == 0) return {};
+  return {sum.win * totalBet(c), uint16_t(sum.cells | cellsCarrying(w, kWild, kWildReels))};
 }
 
 struct EndPairModel {
   uint32_t model;
-  std::array<uint32_t, 3> threeReel;  // the symbols reels 2, 3 and 4 show
+  ReelMasks threeReel;  // the symbols reels 2, 3 and 4 show (none on reels 1 and 5)
   uint32_t fifteenSymbol;
   FifteenPrizes prizes;
 };
@@ -115,12 +136,14 @@ void evaluateEndPairModel(const Window& w, const Randoms& r, EvaluationContext& 
   c.featureValue = r.values[0];
   c.bonusWin = r.values[1];
   evaluateLines(m.model == 2045 ? rules2045 : rules2047, w, c);
-  c.bonusWin = reelChoicePrize2045(w, r, c);
-  bool threeReel = true;
-  for (int i = 0; i < 3; ++i) threeReel = threeReel && rowShowing(w, 1 + i, m.threeReel[i]) >= 0;
+  FeatureWin reels = reelChoicePrize2045(w, r, c);
+  c.bonusWin = reels.win;
+  uint16_t threeReel = reelSetCells(w, m.threeReel);
   c.featureValue = threeReel ? threeReelLadder(r.values[0] % 1000) * totalBet(c) : 0;
-  uint32_t prizes = fifteenPrizes(showsOnReels(w, m.fifteenSymbol, 0b10101), m.prizes, r, c);
+  uint16_t fifteen = reelSetCells(w, m.fifteenSymbol, 0b10101);
+  uint32_t prizes = fifteenPrizes(fifteen != 0, m.prizes, r, c);
   c.totalWin += c.bonusWin + c.featureValue + prizes;
+  c.featureCells = reels.cells | threeReel | fifteen;
 }
 
 // --- Model 3009 -------------------------------------------------------------
@@ -176,12 +199,15 @@ void evaluate3002(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = r.values[0];
   c.bonusWin = r.values[1];
   evaluateLines(rules, w, c);
-  c.bonusWin = reelChoicePrize3002(w, r, c);
-  bool threeReel = rowShowing(w, 1, 0x20) >= 0 && rowShowing(w, 2, 0x40) >= 0 && rowShowing(w, 3, 0x80) >= 0;
+  FeatureWin choice = reelChoicePrize3002(w, r, c);
+  c.bonusWin = choice.win;
+  uint16_t threeReel = reelSetCells(w, {0, 0x20, 0x40, 0x80, 0});
   c.featureValue =
       threeReel ? static_cast<uint32_t>(weightedRow(kThreeReel3002, 2, r.values[0] % 1000)[1]) * totalBet(c) : 0;
-  uint32_t prizes = fifteenPrizes(showsOnReels(w, 0x10, 0b10101), {kPrizes3002, 30, 200, 2}, r, c);
+  uint16_t fifteen = reelSetCells(w, 0x10, 0b10101);
+  uint32_t prizes = fifteenPrizes(fifteen != 0, {kPrizes3002, 30, 200, 2}, r, c);
   c.totalWin += c.featureValue + c.bonusWin + prizes;
+  c.featureCells = choice.cells | threeReel | fifteen;
 }
 
 void evaluate3009(const Window& w, const Randoms& r, EvaluationContext& c) {
@@ -190,23 +216,24 @@ void evaluate3009(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureCount = r.values[1];
   evaluateLines(rules, w, c);
   int reel = chosenReelIndex(c.reelChoice);
-  c.featureValue = reel >= 0 && rowShowing(w, reel, 0x2) >= 0
-                       ? ladderPrize(kChoice3009, 20, r.values[0] % 1000) * totalBet(c)
-                       : 0;
+  uint16_t chosen = reel >= 0 ? cellsCarrying(w, 0x2, 1u << reel) : 0;
+  c.featureValue = chosen ? ladderPrize(kChoice3009, 20, r.values[0] % 1000) * totalBet(c) : 0;
+  uint16_t scatter = reelSetCells(w, 0x4, 0b10101);
   c.featureCount = 0;
-  if (showsOnReels(w, 0x4, 0b10101))
+  if (scatter)
     c.featureCount = static_cast<uint32_t>(weightedRow(scatterBonus3009(), kScatterBonusStride, r.values[1] % 1000)[2]) *
                      totalBet(c);
   c.totalWin += c.featureCount + c.featureValue;
+  c.featureCells = chosen | scatter;
 }
 
 void evaluate2045(const Window& w, const Randoms& r, EvaluationContext& c) {
-  static constexpr EndPairModel kModel{2045, {0x20, 0x20, 0x20}, 0x10, {kPrizes2045, 10, 100, 4}};
+  static constexpr EndPairModel kModel{2045, {0, 0x20, 0x20, 0x20, 0}, 0x10, {kPrizes2045, 10, 100, 4}};
   evaluateEndPairModel(w, r, c, kModel);
 }
 
 void evaluate2047(const Window& w, const Randoms& r, EvaluationContext& c) {
-  static constexpr EndPairModel kModel{2047, {0x10, 0x1000, 0x2000}, 0x200, {kPrizes2047, 1, 100, 4}};
+  static constexpr EndPairModel kModel{2047, {0, 0x10, 0x1000, 0x2000, 0}, 0x200, {kPrizes2047, 1, 100, 4}};
   evaluateEndPairModel(w, r, c, kModel);
 }
 

@@ -19,20 +19,48 @@ namespace reelhostNS::video {
 
 namespace {
 
-// --- Model 2048: a scatter run of five mixed symbols draws a prize --------
+// --- Models 2048, 3013 and 3016: a scatter run of five plays a bonus ------
+
+// A run of three or four pays 2 or 5 x total bet; a run of five plays the
+// bonus instead, whose prize (x total bet) fiveRunPrize draws with randoms[0].
+void evaluateFiveRunBonus(const Window& w, const Randoms& r, EvaluationContext& c, const LineRules& rules,
+                          uint32_t scatter, uint32_t (*fiveRunPrize)(uint32_t random)) {
+  c.featureValue = r.values[0];
+  evaluateLines(rules, w, c);
+  constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 0, 2, 5, 0};
+  FeatureWin run = scatterRunWin(w, scatter, kRunPays, totalBet(c));
+  c.totalWin += run.win;
+  bool five = scatterRun(w, scatter) == kReels;
+  c.featureValue = five ? fiveRunPrize(r.values[0]) * totalBet(c) : 0;
+  c.totalWin += c.featureValue;
+  c.featureCells = five ? cellsCarrying(w, scatter) : run.cells;
+}
 
 constexpr LadderStep kLadder2048[] = {{1, 100}, {3, 75}, {10, 50}, {27, 25}, {48, 20},
                                      {88, 16}, {128, 15}, {163, 14}, {183, 12}};
 
+uint32_t fiveRunPrize2048(uint32_t random) { return ladderPrize(kLadder2048, 10, random % 198); }
+
 void evaluate2048(const Window& w, const Randoms& r, EvaluationContext& c) {
   static const LineRules rules = tableRules(2048, LineSetId::zigZagNine);
-  c.featureValue = r.values[0];
-  evaluateLines(rules, w, c);
-  int run = scatterRun(w, 0xF800);
-  c.featureValue = run == 5 ? ladderPrize(kLadder2048, 10, r.values[0] % 198) * totalBet(c) : 0;
-  if (run == 4) c.totalWin += 5 * totalBet(c);
-  if (run == 3) c.totalWin += 2 * totalBet(c);
-  c.totalWin += c.featureValue;
+  evaluateFiveRunBonus(w, r, c, rules, 0xF800, fiveRunPrize2048);
+}
+
+// The pick-three row's three picks.
+template <uint32_t Model>
+uint32_t pickThree(uint32_t random) {
+  const int16_t* row = weightedRow(pickThreeTable(Model), 4, random % 10000);
+  return static_cast<uint32_t>(row[1] + row[2] + row[3]);
+}
+
+void evaluate3013(const Window& w, const Randoms& r, EvaluationContext& c) {
+  static const LineRules rules = tableRules(3013, LineSetId::five);
+  evaluateFiveRunBonus(w, r, c, rules, 0x100, pickThree<3013>);
+}
+
+void evaluate3016(const Window& w, const Randoms& r, EvaluationContext& c) {
+  static const LineRules rules = tableRules(3016, LineSetId::alternateNine);
+  evaluateFiveRunBonus(w, r, c, rules, 0x1, pickThree<3016>);
 }
 
 // --- Model 3003: scatters multiplied by the rows that line up with reel 3 --
@@ -42,7 +70,8 @@ void evaluate3003(const Window& w, const Randoms&, EvaluationContext& c) {
   evaluateLines(rules, w, c);
   constexpr uint32_t kScatter = 0x600;
   constexpr uint32_t kPays[kReels + 1] = {0, 0, 2, 5, 10, 100};
-  uint32_t win = kPays[scatterCount(w, kScatter)] * totalBet(c);
+  FeatureWin scatter = scatterCountWin(w, kScatter, kPays, totalBet(c));
+  uint32_t win = scatter.win;
   int middleRow = rowShowing(w, 2, kScatter);
   if (win != 0 && rowShowing(w, 2, 0x400) >= 0) {
     constexpr uint32_t kMultipliers[] = {2, 3, 4, 5, 10};
@@ -51,6 +80,7 @@ void evaluate3003(const Window& w, const Randoms&, EvaluationContext& c) {
     win *= kMultipliers[lined];
   }
   c.totalWin += win;
+  c.featureCells = scatter.cells;
 }
 
 // --- Model 3005: a line of three 0x2 plays the pick bonus ----------------
@@ -78,36 +108,11 @@ void evaluate3005(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = r.values[0];
   LineTrigger trigger = evaluateLines(rules, w, c);
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 2, 10, 50, 100};
-  c.totalWin += kRunPays[scatterRun(w, 0x200)] * totalBet(c);
+  FeatureWin run = scatterRunWin(w, 0x200, kRunPays, totalBet(c));
+  c.totalWin += run.win;
+  c.featureCells = run.cells;
   c.featureValue = trigger.line ? pickBonus3005(r) * c.betPerLine : 0;
   c.totalWin += c.featureValue;
-}
-
-// --- Models 3013 and 3016: a scatter run of five plays the pick-three ----
-
-void evaluatePickThree(const Window& w, const Randoms& r, EvaluationContext& c, const LineRules& rules,
-                       uint32_t scatter, std::span<const int16_t> pickThree) {
-  c.featureValue = r.values[0];
-  evaluateLines(rules, w, c);
-  int run = scatterRun(w, scatter);
-  c.featureValue = 0;
-  if (run == 5) {
-    const int16_t* row = weightedRow(pickThree, 4, r.values[0] % 10000);
-    c.featureValue = static_cast<uint32_t>(row[1] + row[2] + row[3]) * totalBet(c);
-  }
-  if (run == 4) c.totalWin += 5 * totalBet(c);
-  if (run == 3) c.totalWin += 2 * totalBet(c);
-  c.totalWin += c.featureValue;
-}
-
-void evaluate3013(const Window& w, const Randoms& r, EvaluationContext& c) {
-  static const LineRules rules = tableRules(3013, LineSetId::five);
-  evaluatePickThree(w, r, c, rules, 0x100, pickThreeTable(3013));
-}
-
-void evaluate3016(const Window& w, const Randoms& r, EvaluationContext& c) {
-  static const LineRules rules = tableRules(3016, LineSetId::alternateNine);
-  evaluatePickThree(w, r, c, rules, 0x1, pickThreeTable(3016));
 }
 
 // --- Model 3018: a run of 0x1000 and the value 1 on reels 2-4 -------------
@@ -126,10 +131,13 @@ void evaluate3018(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = r.values[0];
   evaluateLines(rules, w, c);
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 2, 5, 20, 200};
-  c.totalWin += kRunPays[scatterRun(w, 0x1000)] * totalBet(c);
+  FeatureWin run = scatterRunWin(w, 0x1000, kRunPays, totalBet(c));
+  c.totalWin += run.win;
   bool middle = cellEquals(w, 1, 1) && cellEquals(w, 2, 1) && cellEquals(w, 3, 1);
   c.featureValue = middle ? ladderPrize(kLadder3018, 100, r.values[0] % 194) * totalBet(c) : 0;
   c.totalWin += c.featureValue;
+  // Every stop carries one symbol bit: the cells that carry 0x1 equal 1.
+  c.featureCells = run.cells | (middle ? cellsCarrying(w, 0x1, 0b01110) : 0);
 }
 
 // --- Model 3021: five of 0x1 or 0x1000 on a line play the line bonus -----
@@ -142,7 +150,9 @@ void evaluate3021(const Window& w, const Randoms& r, EvaluationContext& c) {
   evaluateLines(rules, w, c);
   bool bonus = firstLineShowing(w, rules.lines, c.linesPlayed, {0x1001, 0x1001, 0x1001, 0x1001, 0x1001}) != 0;
   constexpr uint32_t kCountPays[kReels + 1] = {0, 0, 0, 2, 15, 200};
-  c.totalWin += kCountPays[scatterCount(w, 0x800)] * totalBet(c);
+  FeatureWin scatter = scatterCountWin(w, 0x800, kCountPays, totalBet(c));
+  c.totalWin += scatter.win;
+  c.featureCells = scatter.cells;
   c.featureValue = bonus ? static_cast<uint32_t>(weightedRow(kPrize3021, 2, r.values[0] % 37)[1]) * c.betPerLine : 0;
   c.totalWin += c.featureValue;
 }

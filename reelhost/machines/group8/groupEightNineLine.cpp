@@ -557,24 +557,13 @@ void after8005(LineLoop& loop) {
 // rows do not pay as the paid spins' do.
 bool ownFreeSpinForm(Window&, int32_t) { return true; }
 
-// The longest run of adjacent reels among the bits (the leftmost of equal
-// runs), as its reel bits.
-unsigned longestRun(unsigned reels) {
-  unsigned longest = 0, run = 0;
-  for (int reel = 0; reel < video::kReels; ++reel) {
-    run = (reels >> reel & 1) ? run | 1u << reel : 0;
-    if (std::popcount(run) > std::popcount(longest)) longest = run;
-  }
-  return longest;
-}
-
 constexpr uint32_t kMeterUnit = 25;     // credits bet per meter unit
 constexpr uint32_t kMeterPayout = 50;   // units that pay the meter by themselves
 
 void after8016(LineLoop& loop) {
   const Window& w = loop.window;
-  unsigned run2048 = longestRun(reelsWith(w, 2048)), run1024 = longestRun(reelsWith(w, 1024)),
-           run512 = longestRun(reelsWith(w, 512));
+  unsigned run2048 = video::longestRun(reelsWith(w, 2048)), run1024 = video::longestRun(reelsWith(w, 1024)),
+           run512 = video::longestRun(reelsWith(w, 512));
   int r2048 = std::popcount(run2048), r1024 = std::popcount(run1024), r512 = std::popcount(run512);
   uint32_t fixed = 0, n = 0;
   if (r512 == 5) {
