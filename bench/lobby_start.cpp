@@ -47,7 +47,7 @@ void startProgram(benchmark::State& state, char const* name) {
     return;
   }
   // The lobby's settings and folders stay out of the real home folder.
-  std::string root = std::filesystem::temp_directory_path() / "kestovar-lobby-start-bench";
+  std::string root = std::filesystem::temp_directory_path() / ("kestovar-lobby-start-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
   ::setenv("KESTOVAR_USER_ROOT", root.c_str(), 1);
   ::unsetenv("KESTOVAR_BACKEND");
@@ -58,6 +58,7 @@ void startProgram(benchmark::State& state, char const* name) {
       state.SkipWithError(("cannot run " + program).c_str());
       return;
     }
+  std::filesystem::remove_all(root);
   // The program's own processor time, steadier than the wall time on a busy machine.
   state.counters["child_cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3 / double(state.iterations()));
 }

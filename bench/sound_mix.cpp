@@ -47,7 +47,7 @@ uint8_t outputFormatVolume(int v) { return uint8_t(120 + v * 4); }
 // own set of voices.
 class mixingApp {
  public:
-  mixingApp() : root_(std::filesystem::temp_directory_path() / "trelvin-bench-sound") {
+  mixingApp() : root_(std::filesystem::temp_directory_path() / ("trelvin-bench-sound-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(root_);
     ::setenv("KESTOVAR_BACKEND", "headless", 1);
     ::setenv("KESTOVAR_USER_ROOT", root_.c_str(), 1);

@@ -68,9 +68,10 @@ void BM_EmptyCxxProgram(benchmark::State& state) { startProgram(state, {"bench_s
 void BM_HeadlessTool(benchmark::State& state) { startProgram(state, {"bench_startup_tool"}); }
 
 void BM_ReelclientOneSpin(benchmark::State& state) {
-  std::string root = std::filesystem::temp_directory_path() / "kestovar-startup-bench";
+  std::string root = std::filesystem::temp_directory_path() / ("kestovar-startup-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
   startProgram(state, {"reelclient", "--spins", "1", "--seed", "1", "--user-root", root});
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -35,7 +36,10 @@ inline void expectMatches(qSh::qBitmap const& actual, char const* name) {
   std::filesystem::path dir = folder();
   std::string goldenPath = (dir / (std::string(name) + ".png")).string();
   std::string actualPath = (dir / (std::string(name) + ".actual.png")).string();
-  std::string scratch = (std::filesystem::temp_directory_path() / (std::string("kestovar-") + name + ".png")).string();
+  // Of this process alone: another suite may compare the same picture at once.
+  std::string scratch = (std::filesystem::temp_directory_path() /
+                         (std::string("kestovar-") + name + "-" + std::to_string(::getpid()) + ".png"))
+                            .string();
   ASSERT_TRUE(kestovar::writePNG(actual, scratch.c_str()));
   int aw = 0, ah = 0, gw = 0, gh = 0;
   std::vector<uint8_t> got = readRGBA(scratch, aw, ah);

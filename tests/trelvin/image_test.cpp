@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bitmapImage.h"
@@ -31,7 +33,7 @@ TEST(BitmapImage, WritesWhatWasDrawn) {
   bm->fill(0x80FFFF00u, {0, 12, 40, 4});
   bm->setPixel({39, 29}, 0u);  // transparent
 
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "kestovar_bitmap_image_test.png";
+  std::filesystem::path path = std::filesystem::temp_directory_path() / ("kestovar_bitmap_image_test-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(kestovar::writePNG(*bm, path.c_str()));
   int width = 0, height = 0;
   std::vector<uint8_t> pixels = readRGBA(path.string(), width, height);
