@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
 // drawer's bankroll the play's. And a bonus two runs of symbols start off
 // the lines (8016's 68th play, its presses hurried: 7s on reels 1-3 and
 // diamonds on reels 3-5), whose third reel holds a cell of each run: all
-// six cells framed, that reel's two with them.
+// six cells framed, that reel's two with them. Last, a scatter of a video
+// machine of group 3 (3003's first play: scatters on two reels, lined up
+// with reel 3's, pay 36 on no line): the two scatters framed.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                                            WinCase{1001, 1, 1, "win_classic_moved_1001"},
                                            WinCase{5002, 14955, 1, "win_jackpot_hit_5002", kPlateOn800Art, 6000, true},
                                            WinCase{8004, 3, 3, "win_scatter_8004", Area{}, 5000, false, 3400},
-                                           WinCase{8016, 92, 68, "win_scatter_8016", Area{}, 300, false, 7000}),
+                                           WinCase{8016, 92, 68, "win_scatter_8016", Area{}, 300, false, 7000},
+                                           WinCase{3003, 1, 1, "win_scatter_3003"}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
