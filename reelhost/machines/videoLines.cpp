@@ -179,12 +179,26 @@ unsigned longestRun(unsigned reelBits) {
   return longest;
 }
 
-uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits) {
+namespace {
+
+// The cells of the reels of reelBits whose symbols pass the test.
+template <class Test>
+uint16_t cellsWhere(const Window& window, unsigned reelBits, Test shows) {
   uint16_t cells = 0;
   for (int reel = 0; reel < kReels; ++reel)
     for (int row = 0; row < kRows; ++row)
-      if ((reelBits >> reel & 1) && (window.cells[row][reel] & mask)) cells |= cellBit(reel, row);
+      if ((reelBits >> reel & 1) && shows(window.cells[row][reel])) cells |= cellBit(reel, row);
   return cells;
+}
+
+}  // namespace
+
+uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits) {
+  return cellsWhere(window, reelBits, [mask](uint32_t symbol) { return (symbol & mask) != 0; });
+}
+
+uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits) {
+  return cellsWhere(window, reelBits, [value](uint32_t symbol) { return symbol == value; });
 }
 
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits) {

@@ -185,6 +185,9 @@ constexpr uint16_t cellBit(int reel, int row) { return uint16_t(1u << (kRows * r
 // The cells of the reels of reelBits (bit i for reel i) whose symbols share
 // a bit with the mask, bit 3 x reel + row (as EvaluationContext::featureCells).
 uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits = 0x1F);
+// The cells of the reels of reelBits whose symbols equal the value, bit
+// 3 x reel + row as cellsCarrying's.
+uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits = 0x1F);
 // True when every reel of reelBits (bit i for reel i) shows the mask.
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits);
 // 1-3 when the line's reels 1-3 carry the mask (by reels 4 and 5), else 0.

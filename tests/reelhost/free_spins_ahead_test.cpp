@@ -21,6 +21,7 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::freeSpinsAhead;
@@ -132,6 +133,41 @@ TEST(FreeSpinsAheadRules, TheNamedCases) {
     EXPECT_EQ(r.featureCount, c.featureCount) << c.what;
     EXPECT_EQ(r.scatterWin, c.scatterWin) << c.what;
     EXPECT_EQ(r.multiplier, c.multiplier) << c.what;
+  }
+}
+
+// The cells a win off the lines stands on: the pick symbols that started
+// the pick, the free-spin scatters that won free spins, the bonus scatters
+// that paid; none for scatters too few to count.
+TEST(FreeSpinsAheadRules, TheCellsOfThePickAndTheScattersThatPaid) {
+  struct Case {
+    const char* what;
+    video::Window window;
+    bool freeSpin;
+    uint32_t featureCells;
+  };
+  using videoWindows::cellsAt;
+  const Case cases[] = {
+      {"the pick, whose scatter passes are skipped",
+       quietWindow({{0, 0, kPickSymbol}, {1, 2, kPickSymbol}, {2, 4, kPickSymbol}, {0, 1, kBonusScatter},
+                    {0, 3, kBonusScatter}, {1, 1, kFreeSpinScatter}, {2, 3, kFreeSpinScatter}, {1, 4, kFreeSpinScatter}}),
+       false, cellsAt({{1, 0}, {3, 1}, {5, 2}})},
+      {"two pick symbols", quietWindow({{0, 0, kPickSymbol}, {1, 2, kPickSymbol}}), false, 0},
+      {"three free-spin scatters win free spins, two bonus scatters pay nothing",
+       quietWindow({{1, 0, kFreeSpinScatter}, {0, 2, kFreeSpinScatter}, {2, 4, kFreeSpinScatter}, {0, 1, kBonusScatter},
+                    {0, 3, kBonusScatter}}),
+       false, cellsAt({{1, 1}, {3, 0}, {5, 2}})},
+      {"two free-spin scatters", quietWindow({{1, 0, kFreeSpinScatter}, {0, 2, kFreeSpinScatter}}), false, 0},
+      {"three bonus scatters pay", quietWindow({{0, 0, kBonusScatter}, {1, 1, kBonusScatter}, {2, 2, kBonusScatter}}),
+       false, cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"a free spin's scatters and both passes",
+       quietWindow({{0, 0, kBonusScatter}, {1, 1, kBonusScatter}, {2, 2, kBonusScatter}, {2, 0, kFreeSpinScatter},
+                    {0, 1, kFreeSpinScatter}, {0, 3, kFreeSpinScatter}}),
+       true, cellsAt({{1, 0}, {2, 1}, {3, 2}, {1, 2}, {2, 0}, {4, 0}})},
+  };
+  for (const Case& c : cases) {
+    SpinResult r = c.freeSpin ? evaluateFreeSpin(c.window, Bet{5, 2}) : evaluateBaseSpin(c.window, Bet{5, 2}, 7);
+    EXPECT_EQ(r.featureCells, c.featureCells) << c.what;
   }
 }
 

@@ -118,6 +118,47 @@ TEST(GroupFiveJackpot, TheNinthLineTopWinsTheMeterInPlaceOfItsPay) {
   EXPECT_EQ(groupFive::linePayOf5002(five, 0), 10000u);
 }
 
+// The cells a win off the lines stands on: the scatter run that paid (the
+// leftmost of two equal runs) and the symbols on the reels that started a
+// bonus; none for the stage bonus, which a line starts, nor for 6007.
+TEST(GroupFiveCells, TheCellsOfScattersAndBonusesThatPaid) {
+  struct Cells {
+    const char* what;
+    uint32_t model;
+    Window window;
+    uint32_t featureCells;
+  };
+  const Cells cases[] = {
+      {"5001 two runs of two: the first paid", 5001, windowOfRows({{0x800, 0x800, N, 0x800, 0x800}}),
+       cellsAt({{1, 0}, {2, 0}})},
+      {"5001 a run of three over the rows", 5001, windowOfRows({{N, 0x800, N, N, N}, {N, N, 0x800, 0x800, N}}),
+       cellsAt({{2, 0}, {3, 1}, {4, 1}})},
+      {"5001 scatters on reels 1 and 3: no run", 5001, windowOfRows({{0x800, N, 0x800, N, N}}), 0},
+      {"5001 the pick on reels 1, 3 and 5, not reel 2", 5001,
+       windowOfRows({{0x1000, 0x1000, N, N, 0x1000}, {N, N, 0x1000, N, N}}), cellsAt({{1, 0}, {3, 1}, {5, 0}})},
+      {"5001 the pick needs reel 5", 5001, windowOfRows({{0x1000, N, 0x1000, N, N}}), 0},
+      {"5001 the ladder on reels 2-4, not reel 5", 5001, windowOfRows({{N, 0x2000, N, 0x2000, 0x2000}, {N, N, 0x2000, N, N}}),
+       cellsAt({{2, 0}, {3, 1}, {4, 0}})},
+      {"5001 a scatter run and the pick", 5001, windowOfRows({{0x1000, 0x800, 0x1000, N, 0x1000}, {N, 0x800, N, N, N}, {N, N, 0x800, N, N}}),
+       cellsAt({{1, 0}, {3, 0}, {5, 0}, {2, 0}, {2, 1}, {3, 2}})},
+      {"5002 the stage bonus stands on its line", 5002, kTwoStageLines, 0},
+      {"5002 a scatter run of four", 5002, windowOfRows({{0x1000, N, 0x1000, N, N}, {N, 0x1000, N, 0x1000, N}}),
+       cellsAt({{1, 0}, {2, 1}, {3, 0}, {4, 1}})},
+      {"5002 a lone scatter", 5002, windowOfRows({{N, N, 0x1000, N, N}}), 0},
+      {"5002 the third bonus on reels 2-4, not reel 1", 5002, windowOfRows({{0x4000, 0x4000, 0x4000, N, N}, {N, N, N, 0x4000, N}}),
+       cellsAt({{2, 0}, {3, 0}, {4, 1}})},
+      {"5002 the third bonus needs reel 4", 5002, windowOfRows({{N, 0x4000, 0x4000, N, 0x4000}}), 0},
+      {"6007 pays lines only", 6007, windowOfRows({{1, 1, 1, 1, 1}}), 0},
+  };
+  for (const Cells& c : cases) {
+    EvaluationContext context{};
+    context.betPerLine = 1;
+    context.linesPlayed = 9;
+    findVideoModel(c.model)->evaluate(c.window, kOnes, context);
+    EXPECT_EQ(context.featureCells, c.featureCells) << c.what;
+  }
+}
+
 // Model 5002's reels carry only the symbols its rules state, 0x1 to 0x4000.
 TEST(GroupFiveStrips, Model5002ShowsOnlyItsStatedSymbols) {
   const VideoModelEntry& m = *findVideoModel(5002);

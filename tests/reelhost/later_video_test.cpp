@@ -18,6 +18,7 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::laterVideo;
@@ -323,6 +324,71 @@ TEST(LaterVideoScatters, PaysByReelsCountedTimesTheTotalBet) {
   }
 }
 
+// The cells a win off the lines stands on: the scatters of a paying count
+// on the counted reels, the symbols that started a bonus or free spins on
+// their fixed reels (8113: the first row's pair); none for too few, for the
+// bonuses and free spins a line starts, nor for 0x400 of 8120, which a line
+// pays.
+TEST(LaterVideoScatters, TheCellsOfScattersAndTriggersThatPaid) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    std::array<std::array<uint32_t, 5>, 3> rows;
+    uint32_t featureCells;
+  };
+  using videoWindows::cellsAt;
+  const Case cases[] = {
+      {"8111 two scatters pay", 8111, {{{0x1000, E, E, E, E}, {E, E, 0x1000, E, E}, {E, E, E, E, E}}},
+       cellsAt({{1, 0}, {3, 1}})},
+      {"8111 one scatter", 8111, {{{0x1000, E, E, E, E}, {E, E, E, E, E}, {E, E, E, E, E}}}, 0},
+      {"8112 two scatters, the pick needs all five reels", 8112,
+       {{{0x400, 0x1000, 0x1000, 0x1000, 0x1000}, {E, E, E, E, E}, {E, E, E, E, 0x400}}}, cellsAt({{1, 0}, {5, 2}})},
+      {"8112 the pick on all five reels", 8112,
+       {{{0x1000, 0x1000, E, 0x1000, 0x1000}, {E, E, 0x1000, E, E}, {E, 0x1000, E, E, E}}},
+       cellsAt({{1, 0}, {2, 0}, {2, 2}, {3, 1}, {4, 0}, {5, 0}})},
+      {"8113 two scatters pay nothing", 8113, {{{0x1, E, E, E, 0x1}, {E, E, E, E, E}, {E, E, E, E, E}}}, 0},
+      {"8113 three scatters", 8113, {{{0x1, E, E, E, 0x1}, {E, E, 0x1, E, E}, {E, E, E, E, E}}},
+       cellsAt({{1, 0}, {3, 1}, {5, 0}})},
+      {"8113 the column pair of the first matching row", 8113,
+       {{{0x4, E, E, E, 0x8}, {0x4, E, E, E, 0x8}, {0x4, E, E, E, E}}}, cellsAt({{1, 0}, {5, 0}})},
+      {"8113 a pair in different rows", 8113, {{{0x4, E, E, E, E}, {E, E, E, E, 0x8}, {E, E, E, E, E}}}, 0},
+      {"8113 the ladder starts on a line", 8113, {{{0x2, 0x2, 0x2, E, E}, {E, E, E, E, E}, {E, E, E, E, E}}}, 0},
+      {"8114 the prize draw on reels 0, 2 and 4, not reel 1", 8114,
+       {{{0x20, 0x20, E, E, 0x20}, {E, E, 0x20, E, E}, {E, E, E, E, E}}}, cellsAt({{1, 0}, {3, 1}, {5, 0}})},
+      {"8114 three scatters", 8114, {{{0x1000, E, E, E, E}, {E, 0x1000, E, E, E}, {E, E, E, 0x1000, E}}},
+       cellsAt({{1, 0}, {2, 1}, {4, 2}})},
+      {"8114 the level bonus starts on a line", 8114, {{{0x2, 0x2, 0x2, 0x2, E}, {E, E, E, E, E}, {E, E, E, E, E}}},
+       0},
+      {"8115 free spins on reels 1-3 and the scatters that count them", 8115,
+       {{{0x100, 0x200, E, E, E}, {E, E, 0x200, E, E}, {E, E, E, 0x200, E}}},
+       cellsAt({{1, 0}, {2, 0}, {3, 1}, {4, 2}})},
+      {"8115 two scatters", 8115, {{{E, 0x200, E, E, E}, {E, E, 0x100, E, E}, {E, E, E, E, E}}}, 0},
+      {"8116 the stage bonus on reels 0 and 4", 8116, {{{0x2, E, E, E, E}, {E, E, 0x2, E, 0x2}, {E, E, E, E, E}}},
+       cellsAt({{1, 0}, {5, 1}})},
+      {"8116 the stage bonus needs reel 4", 8116, {{{0x2, E, E, E, E}, {E, E, 0x2, E, E}, {E, E, E, E, E}}}, 0},
+      {"8116 three scatters", 8116, {{{0x10, E, E, E, E}, {E, E, 0x10, E, 0x10}, {E, E, E, E, E}}},
+       cellsAt({{1, 0}, {3, 1}, {5, 1}})},
+      {"8117 two scatters pay", 8117, {{{0x4, 0x4, E, E, E}, {E, E, E, E, E}, {E, E, E, E, E}}},
+       cellsAt({{1, 0}, {2, 0}})},
+      {"8117 the pick starts on a line", 8117, {{{0x8, 0x8, 0x8, E, E}, {E, E, E, E, E}, {E, E, E, E, E}}}, 0},
+      {"8118 all three reels", 8118, {{{0x2, E, E, 0, 0}, {E, 0x2, E, 0, 0}, {E, E, 0x2, 0, 0}}},
+       cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"8118 two reels", 8118, {{{0x2, E, E, 0, 0}, {E, 0x2, E, 0, 0}, {E, E, E, 0, 0}}}, 0},
+      {"8119 three scatters", 8119, {{{0x40, E, E, E, E}, {E, 0x40, E, E, E}, {E, E, 0x40, E, E}}},
+       cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"8119 free spins start on a line", 8119, {{{0x80, 0x80, 0x80, E, E}, {E, E, E, E, E}, {E, E, E, E, E}}}, 0},
+      {"8120 all three reels", 8120, {{{0x1000, E, 0x1000, 0, 0}, {E, 0x1000, E, 0, 0}, {E, E, E, 0, 0}}},
+       cellsAt({{1, 0}, {2, 1}, {3, 0}})},
+      {"8120 0x400 pays on a line", 8120, {{{0x400, E, E, 0, 0}, {E, E, E, 0, 0}, {E, E, E, 0, 0}}}, 0},
+  };
+  Randoms r{};
+  for (const Case& c : cases) {
+    const ModelSpec& m = model(c.id);
+    EXPECT_EQ(evaluateSpin(m, windowOf(c.rows), Bet{uint32_t(m.lines.size()), 1}, r).featureCells, c.featureCells)
+        << c.what;
+  }
+}
+
 // --- Bonus games ---
 
 struct BonusCase {
@@ -571,6 +637,7 @@ TEST_F(LaterVideoModelTest, EvaluateWritesTheRulesResult) {
       SpinResult expected = evaluateSpin(spec, windowAt(reels, record->stops), bet, randoms);
       EXPECT_EQ(evaluationContext.totalWin, expected.totalWin) << spec.id;
       EXPECT_EQ(evaluationContext.featureCount, expected.featureCount) << spec.id;
+      EXPECT_EQ(evaluationContext.featureCells, expected.featureCells) << spec.id;
       EXPECT_EQ(evaluationContext.symbolGrid[0][0], m->symbolAt(0, record->stops[0]));
       qSh::qMemory::free(record);
     }

@@ -23,6 +23,7 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::miniGames;
@@ -82,6 +83,38 @@ TEST(MiniGamesRules, TheNamedCases) {
   SpinResult spin = evaluateSpin(top, {1, 1}, rowZero, kMiniReels);
   EXPECT_EQ(spin.lineWin, 4000u);
   EXPECT_TRUE(spin.topAward);
+}
+
+// The bonus symbols of the reels whose games paid, or won their meter at
+// the maximum bet, are the cells the win stands on; a game that draws no
+// row and a count below three reels show none.
+TEST(MiniGamesRules, TheCellsOfTheBonusSymbolsWhoseGamesPaid) {
+  Randoms rowZero;
+  std::copy(kRowZeroRandoms.begin(), kRowZeroRandoms.end(), rowZero.begin());
+  // Game 3's first reel drawn on its first entry, a blank: the game meets no row.
+  Randoms gameThreeBlank = rowZero;
+  gameThreeBlank[3 * 3] = 0;
+  struct Case {
+    const char* what;
+    video::Window window;
+    Bet bet;
+    const Randoms& randoms;
+    uint32_t featureCells;
+  };
+  using videoWindows::cellsAt;
+  const Case cases[] = {
+      {"reels 0, 1, 2 paid", bonusWindow({{0, 0}, {1, 1}, {2, 2}}), {19, 5}, rowZero,
+       cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"reels 0, 1, 2 won their meters at total bet 100", bonusWindow({{0, 0}, {1, 1}, {2, 2}}), {20, 5}, rowZero,
+       cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"a reel showing its bonus in two rows", bonusWindow({{0, 0}, {0, 1}, {1, 1}, {2, 2}}), {19, 5}, rowZero,
+       cellsAt({{1, 0}, {1, 1}, {2, 1}, {3, 2}})},
+      {"game 3 meets no row: reel 3 shows nothing", bonusWindow({{0, 0}, {1, 1}, {2, 2}, {3, 0}}), {19, 5},
+       gameThreeBlank, cellsAt({{1, 0}, {2, 1}, {3, 2}})},
+      {"two reels start no game", bonusWindow({{0, 0}, {3, 1}}), {19, 5}, rowZero, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(evaluateSpin(c.window, c.bet, c.randoms, kMiniReels).featureCells, c.featureCells) << c.what;
 }
 
 TEST(MiniGamesTables, MiniReelsKeepTheirStatedShape) {

@@ -21,6 +21,7 @@
 #include "slotsPlayer.h"
 #include "testFolder.h"
 #include "testPaths.h"
+#include "videoWindows.h"
 
 using namespace reelhostNS;
 using namespace reelhostNS::prizeLine;
@@ -81,6 +82,27 @@ TEST(PrizeLineRules, LinePaysPrizeAndScatterTotal) {
   // Lines past the 25 of the set are never read.
   video::Window wilds = windowWith({0x1, 0x1, 0x1, 0x1});
   EXPECT_EQ(evaluateSpin(wilds, 40, 1, 0).totalWin, evaluateSpin(wilds, 25, 1, 0).totalWin);
+}
+
+// Every scatter cell pays: the scatter cells are the cells the scatter
+// total stands on; the prize line is a line's and shows none.
+TEST(PrizeLineRules, TheCellsOfThePaidScatters) {
+  struct Case {
+    const char* what;
+    video::Window window;
+    uint32_t lines;
+    uint32_t featureCells;
+  };
+  using videoWindows::cellsAt;
+  const video::Window scatters =
+      windowWith({0x80, 0x100, 0x80, 0x100}, {{1, 0, 0x800}, {2, 1, 0x1000}, {1, 3, 0x2000}, {0, 2, 0x2000}});
+  const Case cases[] = {
+      {"each of the three scatters", scatters, 5, cellsAt({{1, 1}, {2, 2}, {4, 1}, {3, 0}})},
+      {"a lone scatter", windowWith({0x80, 0x100, 0x80, 0x100}, {{2, 1, 0x800}}), 25, cellsAt({{2, 2}})},
+      {"the prize line", windowWith({0x400, 0x400, 0x400, 0x400}), 1, 0},
+      {"no scatter", windowWith({0x80, 0x100, 0x80, 0x100}), 25, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(evaluateSpin(c.window, c.lines, 2, 13).featureCells, c.featureCells) << c.what;
 }
 
 // --- The model object ---

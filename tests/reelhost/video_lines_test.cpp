@@ -265,7 +265,8 @@ TEST(VideoFeatureBlocks, ScatterCountsRunsAndReelSets) {
     unsigned runReels;  // the longest run, the leftmost of equal ones
   };
   for (Case c : {Case{0b00000, 0, 0, 0}, Case{0b10101, 3, 1, 0b00001}, Case{0b11011, 4, 2, 0b00011},
-                 Case{0b01110, 3, 3, 0b01110}, Case{0b11111, 5, 5, 0b11111}, Case{0b10000, 1, 1, 0b10000}}) {
+                 Case{0b01110, 3, 3, 0b01110}, Case{0b11111, 5, 5, 0b11111}, Case{0b10000, 1, 1, 0b10000},
+                 Case{0b11101, 4, 3, 0b11100}}) {
     for (int row = 0; row < kRows; ++row) {
       Window w = windowShowing(c.reels, row);
       EXPECT_EQ(scatterCount(w, 0x100), c.count) << c.reels;
@@ -290,6 +291,11 @@ TEST(VideoFeatureBlocks, ScatterCountsRunsAndReelSets) {
   two.cells[2][0] = 0x100;
   two.cells[1][0] = 0x300;
   EXPECT_EQ(rowShowing(two, 0, 0x100), 1) << "the first row that shows the mask";
+  // A shared bit carries the mask; only a cell equal to the value shows it.
+  EXPECT_EQ(cellsCarrying(two, 0x100), cellBit(0, 1) | cellBit(0, 2));
+  EXPECT_EQ(cellsShowing(two, 0x100), cellBit(0, 2));
+  two.cells[0][4] = 0x100;
+  EXPECT_EQ(cellsShowing(two, 0x100, 0b10000), cellBit(4, 0)) << "reel 4 only";
 }
 
 TEST(VideoFeatureBlocks, LaddersWeightedRowsBagsAndReelChoice) {

@@ -1,6 +1,7 @@
 #include "groupFiveModels.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "groupFourPresets.h"
@@ -26,10 +27,21 @@ void payTableLines(const video::Window& w, EvaluationContext& c) {
 }
 
 // A run of adjacent scatter reels: 2, 3, 4 or 5 reels pay 2, 10, 20 or 100
-// times the total bet (both models).
-uint32_t scatterRunPay(const video::Window& w, uint32_t scatter, uint32_t totalBet) {
+// times the total bet (both models). A run that pays shows its cells.
+void payScatterRun(const video::Window& w, uint32_t scatter, EvaluationContext& c) {
   static constexpr uint32_t kRunPays[video::kReels + 1] = {0, 0, 2, 10, 20, 100};
-  return kRunPays[video::scatterRun(w, scatter)] * totalBet;
+  unsigned run = video::longestRun(video::showingReels(w, scatter));
+  uint32_t pays = kRunPays[std::popcount(run)];
+  c.totalWin += pays * video::totalBet(c);
+  if (pays != 0) c.featureCells |= video::cellsCarrying(w, scatter, run);
+}
+
+// A bonus started by the symbol on each of the reels: true, with the cells
+// that started it shown, when they all show it.
+bool startsBonus(const video::Window& w, uint32_t symbol, unsigned reels, EvaluationContext& c) {
+  if (!video::showsOnReels(w, symbol, reels)) return false;
+  c.featureCells |= video::cellsCarrying(w, symbol, reels);
+  return true;
 }
 
 // --- 5001 ------------------------------------------------------------------
@@ -92,9 +104,10 @@ uint32_t stageWorth(const uint32_t (&start)[5], uint32_t r0, uint32_t r1, uint32
 
 void evaluate5001(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   payTableLines<5001>(w, c);
-  c.totalWin += scatterRunPay(w, 0x800, video::totalBet(c));
-  c.featureValue = video::showsOnReels(w, 0x1000, kReels135) ? pickBonus5001(r) * video::totalBet(c) : 0;
-  c.featureCount = video::showsOnReels(w, 0x2000, kReels234)
+  c.featureCells = 0;
+  payScatterRun(w, 0x800, c);
+  c.featureValue = startsBonus(w, 0x1000, kReels135, c) ? pickBonus5001(r) * video::totalBet(c) : 0;
+  c.featureCount = startsBonus(w, 0x2000, kReels234, c)
                        ? video::ladderPrize(kLadder5001, kLadderLast5001, r.values[1] % 100) * video::totalBet(c)
                        : 0;
   c.totalWin += c.featureValue + c.featureCount;
@@ -122,8 +135,11 @@ void evaluate5002(const video::Window& w, const video::Randoms& r, EvaluationCon
   int stageLine = video::firstLineShowing(w, nineLines(), c.linesPlayed,
                                           {kStageSymbol5002, kStageSymbol5002, kStageSymbol5002, 0, 0});
   c.featureCount = stageLine != 0 ? stageBonus5002(r) * c.betPerLine : 0;
-  c.totalWin += scatterRunPay(w, 0x1000, video::totalBet(c));
-  c.featureValue = video::showsOnReels(w, 0x4000, kReels234)
+  // The stage bonus stands on its line: only the scatter and the third
+  // bonus show cells off the lines.
+  c.featureCells = 0;
+  payScatterRun(w, 0x1000, c);
+  c.featureValue = startsBonus(w, 0x4000, kReels234, c)
                        ? kThirdBonus5002[r.values[2] % 6][r.values[0] % 3] * video::totalBet(c)
                        : 0;
   c.totalWin += c.featureValue + c.featureCount;

@@ -1,6 +1,7 @@
 #include "freeSpinsAheadRules.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace reelhostNS::freeSpinsAhead {
 
@@ -32,9 +33,12 @@ void scatterPasses(const video::Window& window, Bet bet, bool freeSpin, SpinResu
   if (freeReels >= 3) {
     spin.featureCount = kFreeSpinsAwarded;
     spin.scatterWin = bet.total() * kFreeSpinScatterPays[freeSpin].forReels(freeReels);
+    spin.featureCells |= video::cellsShowing(window, kFreeSpinScatter);
   }
-  spin.bonusScatterWin = bet.total() * kBonusScatterPays[freeSpin].forReels(reelsShowing(window, kBonusScatter));
+  int bonusReels = reelsShowing(window, kBonusScatter);
+  spin.bonusScatterWin = bet.total() * kBonusScatterPays[freeSpin].forReels(bonusReels);
   spin.totalWin += spin.bonusScatterWin;
+  if (bonusReels >= 3) spin.featureCells |= video::cellsShowing(window, kBonusScatter);
 }
 
 }  // namespace
@@ -49,19 +53,13 @@ int reelsShowing(const video::Window& window, uint32_t symbol) {
   return reels;
 }
 
-int cellsShowing(const video::Window& window, uint32_t symbol) {
-  int cells = 0;
-  for (const auto& row : window.cells)
-    for (int reel = 0; reel < kReels; ++reel) cells += row[reel] == symbol;
-  return cells;
-}
-
 SpinResult evaluateBaseSpin(const video::Window& window, Bet bet, uint32_t pickDraw) {
   SpinResult spin;
   payLines(window, bet, basePayTable(), spin);
   spin.totalWin = spin.lineWin;
   if (reelsShowing(window, kPickSymbol) == 3) {
     spin.featureValue = bet.total() * kPickTable[pickDraw % kPickTableSize];
+    spin.featureCells = video::cellsShowing(window, kPickSymbol);
   } else {
     scatterPasses(window, bet, false, spin);
   }
@@ -80,7 +78,9 @@ SpinResult evaluateFreeSpin(const video::Window& window, Bet bet) {
   return spin;
 }
 
-bool startsFreeSpins(const video::Window& window) { return cellsShowing(window, kFreeSpinScatter) >= 3; }
+bool startsFreeSpins(const video::Window& window) {
+  return std::popcount(video::cellsShowing(window, kFreeSpinScatter)) >= 3;
+}
 
 uint32_t compoundRunWin(uint32_t sum, uint32_t win, uint32_t multiplier) {
   uint64_t next = (uint64_t(sum) + win) * multiplier;

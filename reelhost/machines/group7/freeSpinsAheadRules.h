@@ -33,12 +33,13 @@ struct SpinResult {
   uint32_t scatterWin = 0;    // the free-spin scatter's pay
   uint32_t bonusScatterWin = 0;
   uint32_t multiplier = 1;    // 2 when a free spin's middle reel shows the multiplier
+  // The pick symbols that started the pick, the scatters that won free
+  // spins or paid, bit 3 x reel + row (EvaluationContext::featureCells).
+  uint16_t featureCells = 0;
 };
 
 // Reels (of all five) with a cell equal to the symbol.
 int reelsShowing(const video::Window& window, uint32_t symbol);
-// Cells (of all fifteen) equal to the symbol.
-int cellsShowing(const video::Window& window, uint32_t symbol);
 
 // A base-game spin: lines on the base table, then the pick (exactly three
 // reels with the pick symbol; the scatter passes are then skipped) or the

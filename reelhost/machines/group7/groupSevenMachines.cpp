@@ -114,6 +114,7 @@ void mchN7001::evaluate(const SpinRecord* record) {
   spin.lines.publishTo(context);
   std::copy(spin.miniSymbols.begin(), spin.miniSymbols.end(), context.spinRandoms);
   for (int game = 0; game < miniGames::kGames; ++game) context.featureWords[game] = static_cast<uint32_t>(spin.miniWins[game]);
+  context.featureCells = spin.featureCells;
   context.totalWin += spin.totalWin;
 }
 
@@ -213,6 +214,7 @@ void mchN7002::evaluate(const SpinRecord* record) {
   context.featureValue = spin.featureValue;
   context.featureCount = spin.featureCount;
   context.bonusWin = spin.scatterWin;
+  context.featureCells = spin.featureCells;
   context.totalWin += spin.totalWin;
   multiplier_ = 1;
 }
@@ -228,6 +230,7 @@ void mchN7002::evaluateDrawnFreeSpin(const SpinRecord& record) {
   context.featureValue = 0;
   context.featureCount = spin.featureCount;
   context.bonusWin = spin.scatterWin;
+  context.featureCells = spin.featureCells;
   context.totalWin += spin.totalWin;
   multiplier_ = spin.multiplier;
 }
@@ -297,6 +300,7 @@ void mchN7003::evaluate(const SpinRecord* record) {
   context.featureValue = spin.prizeLine ? 1 : 0;
   context.featureCount = spin.scatterWin;
   context.bonusWin = spin.prize;
+  context.featureCells = spin.featureCells;
   context.totalWin += spin.totalWin;
 }
 

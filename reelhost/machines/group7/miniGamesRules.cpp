@@ -54,8 +54,11 @@ SpinResult evaluateSpin(const video::Window& window, Bet bet, const std::array<i
   for (int i = 0; i < kGames * kMiniReelsPerGame; ++i) spin.miniSymbols[i] = pickMiniStop(miniReels[i], randoms[i]);
   unsigned counted = bonusReels(window);
   if (std::popcount(counted) >= 3)
-    for (int game = 0; game < kGames; ++game)
-      if (counted & (1u << game)) spin.miniWins[game] = miniGamePay(game, &spin.miniSymbols[3 * game], bet);
+    for (int game = 0; game < kGames; ++game) {
+      if (!(counted & (1u << game))) continue;
+      spin.miniWins[game] = miniGamePay(game, &spin.miniSymbols[3 * game], bet);
+      if (spin.miniWins[game] != 0) spin.featureCells |= video::cellsCarrying(window, bonusSymbolOf(game), 1u << game);
+    }
   spin.totalWin = spin.lineWin;
   for (int32_t win : spin.miniWins)
     if (win != kNotPaid) spin.totalWin += static_cast<uint32_t>(win);

@@ -28,6 +28,9 @@ struct SpinResult {
   std::array<uint32_t, kGames * kMiniReelsPerGame> miniSymbols{};  // game k, reel j at 3k + j
   std::array<int32_t, kGames> miniWins{};                   // credits, or kNotPaid
   uint32_t totalWin = 0;                                    // lines and the paid mini games
+  // The bonus symbols of the reels whose games paid or won their meter,
+  // bit 3 x reel + row (EvaluationContext::featureCells).
+  uint16_t featureCells = 0;
 };
 
 // The fifteen mini reels an evaluation draws on (kMiniReels in play).

@@ -43,7 +43,11 @@ SpinResult evaluateSpin(const video::Window& window, uint32_t lines, uint32_t be
       result.lineWin += row->pay * betPerLine;
     }
   }
-  result.scatterWin = scatterCount(window) * played * betPerLine;
+  uint32_t scatters = scatterCount(window);
+  result.scatterWin = scatters * played * betPerLine;
+  if (scatters != 0)
+    for (uint32_t scatter : {kScatterSmall, kScatterMiddle, kScatterLarge})
+      result.featureCells |= video::cellsShowing(window, scatter);
   result.totalWin = result.lineWin + (result.prizeLine ? result.prize : 0) + result.scatterWin;
   return result;
 }

@@ -21,6 +21,9 @@ struct SpinResult {
   uint32_t prize = 0;       // the prize in credits when prizeLine
   uint32_t scatterWin = 0;  // the scatter total: summed counts x total bet
   uint32_t totalWin = 0;    // all three
+  // The scatter cells, each of which pays, bit 3 x reel + row
+  // (EvaluationContext::featureCells).
+  uint16_t featureCells = 0;
 };
 
 // The first pay row the line's four symbols meet, or null.

@@ -119,15 +119,6 @@ int reelsCarrying(const Window& window, uint32_t mask) {
   return count;
 }
 
-uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits) {
-  uint16_t cells = 0;
-  for (int reel = 0; reel < video::kReels; ++reel)
-    for (int row = 0; row < video::kRows; ++row)
-      if ((reelBits >> reel & 1) && window.cells[row][reel] == value)
-        cells = uint16_t(cells | 1u << (video::kRows * reel + row));
-  return cells;
-}
-
 int lineRun(const LineSymbols& line, uint32_t value) {
   auto runFrom = [&](int first, int step) {
     int length = 0;

@@ -119,7 +119,7 @@ int reelsCarrying(const Window& window, uint32_t mask);
 bool reelShows(const Window& window, int reel, uint32_t value);
 // The cells of the reels of reelBits (bit i for reel i) that equal the value,
 // bit 3 x reel + row as SpinResult::featureCells.
-uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits = 0x1F);
+using video::cellsShowing;
 // The length of the line run of the value: reels 1-3 (then 4, 5) equal it,
 // or else reels 5-3 (then 2, 1); 0 for none.
 int lineRun(const LineSymbols& line, uint32_t value);

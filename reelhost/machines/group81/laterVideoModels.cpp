@@ -81,6 +81,7 @@ void LaterVideoModel::publish(const laterVideo::SpinResult& spin) {
   context.progressiveHit = 0;
   context.totalWin = spin.totalWin;
   context.featureCount = spin.featureCount;
+  context.featureCells = spin.featureCells;
   if (hasFreeSpinRun(spec_)) context.freeSpinsWon = spin.freeSpinsWon;
   std::fill(std::begin(context.lineWins), std::end(context.lineWins), 0u);
   std::copy(std::begin(spin.lineWins), std::end(spin.lineWins), context.lineWins);

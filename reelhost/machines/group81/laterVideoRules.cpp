@@ -22,8 +22,14 @@ bool reelShows(const Window& window, int reel, uint32_t symbol, bool exact) {
   return false;
 }
 
-bool reelsShow(const Window& window, std::initializer_list<int> reels, uint32_t symbol) {
-  return std::all_of(reels.begin(), reels.end(), [&](int reel) { return reelShows(window, reel, symbol, true); });
+// True when each of the reels (bit r) has a cell equal to the symbol; those
+// cells then join the spin's feature cells.
+bool startsFeature(const Window& window, unsigned reels, uint32_t symbol, SpinResult& spin) {
+  uint16_t cells = video::cellsShowing(window, symbol, reels);
+  for (int reel = 0; reel < video::kReels; ++reel)
+    if ((reels >> reel & 1) && (cells >> (kCellsPerReel * reel) & 0b111) == 0) return false;
+  spin.featureCells |= cells;
+  return true;
 }
 
 // Walks the weights, subtracting each until r is below the current one;
@@ -118,6 +124,11 @@ void scatterStep(const ModelSpec& model, const Window& window, Bet bet, SpinResu
   int count = 0;
   for (int reel = 0; reel < s.reels; ++reel) count += reelShows(window, reel, s.symbol, s.exact) ? 1 : 0;
   spin.totalWin += s.pays[count] * bet.total();
+  if (s.pays[count] != 0) {
+    unsigned counted = (1u << s.reels) - 1;
+    spin.featureCells |= s.exact ? video::cellsShowing(window, s.symbol, counted)
+                                 : video::cellsCarrying(window, s.symbol, counted);
+  }
   if (model.id == 8111 && count >= 3) {
     spin.featureCount = 1;
     spin.freeSpinsWon = 10;
@@ -130,30 +141,32 @@ void afterLines(const ModelSpec& model, const Window& window, Bet bet, const Ran
     case AfterLines::scatter: scatterStep(model, window, bet, spin); break;
     case AfterLines::scatterThenFreeSpins:
       scatterStep(model, window, bet, spin);
-      if (model.id == 8115 && reelsShow(window, {1, 2, 3}, 0x200)) {
+      if (model.id == 8115 && startsFeature(window, 0b01110, 0x200, spin)) {
         spin.featureCount = 3;
         spin.freeSpinsWon = 3;
       }
       break;
     case AfterLines::scatterThenPickBonus:
       scatterStep(model, window, bet, spin);
-      if (reelsShow(window, {0, 1, 2, 3, 4}, 0x1000)) spin.totalWin += pickBonus8112(r, t);
+      if (startsFeature(window, 0b11111, 0x1000, spin)) spin.totalWin += pickBonus8112(r, t);
       break;
     case AfterLines::scatterThenColumnBonus:
       scatterStep(model, window, bet, spin);
       for (int row = 0; row < kCellsPerReel; ++row)
         if (window.cells[row][0] == 0x4 && window.cells[row][4] == 0x8) {
           spin.totalWin += columnBonus8113(r, t);
+          // The pair of the first matching row started it.
+          spin.featureCells |= video::cellBit(0, row) | video::cellBit(4, row);
           break;
         }
       break;
     case AfterLines::prizeDrawThenScatter:
-      if (reelsShow(window, {0, 2, 4}, 0x20)) spin.totalWin += prizeDraw8114(r, t);
+      if (startsFeature(window, 0b10101, 0x20, spin)) spin.totalWin += prizeDraw8114(r, t);
       scatterStep(model, window, bet, spin);
       break;
     case AfterLines::scatterThenStageBonus:
       scatterStep(model, window, bet, spin);
-      if (reelsShow(window, {0, 4}, 0x2)) spin.totalWin += stagesBonus8116(r, t);
+      if (startsFeature(window, 0b10001, 0x2, spin)) spin.totalWin += stagesBonus8116(r, t);
       break;
   }
 }

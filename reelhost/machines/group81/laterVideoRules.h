@@ -25,6 +25,10 @@ struct SpinResult {
   uint8_t lineReels[kMaxLines] = {};  // of each paying line: the reels (bit r) its pay row names
   uint32_t featureCount = 0;
   uint32_t freeSpinsWon = 0;  // written by the free-spin models only
+  // The cells of the scatters that paid and the symbols that started a
+  // bonus or free spins off the lines, bit 3 x reel + row
+  // (EvaluationContext::featureCells).
+  uint16_t featureCells = 0;
 };
 
 // The strips of a model: reel r's stop s is strips[r * stride + s].
