@@ -106,6 +106,21 @@ TEST_F(PrefsTest, DestroyingWritesAtOnceAndTheNextLoadReadsIt) {
   EXPECT_STREQ(again.getStr("", "lost", "gone"), "gone");
 }
 
+// A program killed while it replaced the file left a temporary beside it;
+// the next program that opens the file removes it, and only it.
+TEST_F(PrefsTest, OpeningTheFileRemovesTheTemporariesAKilledSaveLeft) {
+  fs::create_directories(prefs());
+  writeTestFile(prefs() / "left.pref", "\r\n[s]\r\nk=v\r\n");
+  char const* const left[] = {"left.pref.tmpa1b2c3", "left.pref.tmpzzzzzz"};
+  char const* const kept[] = {"left.pref.tmpab", "other.pref.tmpa1b2c3", "left.pref.tmpA1B2C3", "left.pref.bak"};
+  for (char const* name : left) writeTestFile(prefs() / name, "half");
+  for (char const* name : kept) writeTestFile(prefs() / name, "other");
+  qIniFile file("left.pref");
+  EXPECT_STREQ(file.getStr("s", "k", ""), "v");
+  for (char const* name : left) EXPECT_FALSE(fs::exists(prefs() / name)) << name;
+  for (char const* name : kept) EXPECT_TRUE(fs::exists(prefs() / name)) << name;
+}
+
 TEST_F(PrefsTest, ALineBreakInAValueCannotAddEntries) {
   {
     qIniFile file("inject.pref");

@@ -49,6 +49,9 @@ class qFile : public qFSEntry {
   static constexpr std::size_t temporaryLetters = 6;
   static std::string temporaryNameFor(char const* name);
   static bool isTemporaryNameFor(std::string_view candidate, std::string_view name);
+  // Deletes the temporaries of this file's name in its folder: what a
+  // program killed while it replaced the file left.
+  void removeLeftTemporaries() const;
 
   static std::string getFileType(char const* name);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -86,6 +87,14 @@ bool qFile::isTemporaryNameFor(std::string_view candidate, std::string_view name
     return false;
   return std::all_of(candidate.begin() + long(prefix), candidate.end(),
                      [](char c) { return std::isdigit(uint8_t(c)) || std::islower(uint8_t(c)); });
+}
+
+void qFile::removeLeftTemporaries() const {
+  std::filesystem::path native(nativePath());
+  std::string name = native.filename().string();
+  std::error_code error;
+  for (auto const& entry : std::filesystem::directory_iterator(native.parent_path(), error))
+    if (isTemporaryNameFor(entry.path().filename().string(), name)) std::filesystem::remove(entry.path(), error);
 }
 
 bool qFile::replaceContents(void const* data, uint32_t size) {

@@ -45,6 +45,12 @@ class qIniFile::iniTimer : public qTimer {
 
 qIniFile::qIniFile(char const* name) : name_(name ? name : "") {
   setInternalType(itIniFile);
+  // Saves are whole-file replacements; a program killed during one left a
+  // temporary beside the file, which no one else will remove.
+  try {
+    qFile(name_.c_str()).removeLeftTemporaries();
+  } catch (qError const&) {
+  }
   reload();
 }
 
