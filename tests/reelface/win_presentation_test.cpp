@@ -227,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, FreeSpinRun,
 // with reel 3's, pay 36 on no line): the two scatters framed. And the
 // scatter run of a machine of group 5 (5001's eleventh play: diamonds on
 // reels 2 to 4, reel 4's a row below the others, pay 90 on no line): the
-// run's three cells framed.
+// run's three cells framed. And a scatter of group 4 (4019's first play:
+// scatters on reels 1, 2 and 5, in two rows, pay 45 on no line): the three
+// framed, no line drawn.
 INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                          ::testing::Values(WinCase{3001, 4, 6, "win_video_3001", kPlateBesideDrawer}, WinCase{1001, 2, 3, "win_classic_1001"},
                                            WinCase{5001, 1, 8, "win_jackpot_5001"}, WinCase{7002, 1, 1, "win_special_7002"},
@@ -239,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, WinPresentation,
                                            WinCase{8004, 3, 3, "win_scatter_8004", Area{}, 5000, false, 3400},
                                            WinCase{8016, 92, 68, "win_scatter_8016", Area{}, 300, false, 7000},
                                            WinCase{3003, 1, 1, "win_scatter_3003"},
-                                           WinCase{5001, 6, 11, "win_scatter_5001"}),
+                                           WinCase{5001, 6, 11, "win_scatter_5001"},
+                                           WinCase{4019, 22, 1, "win_scatter_4019"}),
                          [](::testing::TestParamInfo<WinCase> const& info) { return std::string(info.param.name); });
 
 }  // namespace
