@@ -258,8 +258,6 @@ bool lineBonus4019(const Spin& spin, const video::LineSymbols& line, EvaluationC
 
 // --- 4022 and 4023: scatter kinds that a reel counts once ---
 
-uint16_t cellBit(int reel, int row) { return uint16_t(1u << (video::kRows * reel + row)); }
-
 // The cell a reel counts: the first of its rows that holds one of the kinds
 // (tested in order within a row), and that kind's index; kind -1 for none.
 struct CountedCell {
@@ -285,7 +283,7 @@ void threeKinds4022(const Spin& spin, EvaluationContext& context) {
     CountedCell cell = countedCell(spin.window, reel, kKinds);
     if (cell.kind < 0) continue;
     ++counts[cell.kind];
-    countedCells[cell.kind] |= cellBit(reel, cell.row);
+    countedCells[cell.kind] |= video::cellBit(reel, cell.row);
     ++any;
   }
   // Each kind pays into its own field, the mixed kinds into the fourth.
@@ -319,7 +317,7 @@ void joinedKinds4023(const Spin& spin, EvaluationContext& context) {
     CountedCell cell = countedCell(spin.window, reel, kKinds);
     if (cell.kind < 0) continue;
     ++counts[cell.kind];
-    countedCells[cell.kind] |= cellBit(reel, cell.row);
+    countedCells[cell.kind] |= video::cellBit(reel, cell.row);
     if (reel == video::kReels - 1) ofReel5 = cell;
   }
   int joinRow = video::rowShowing(spin.window, 0, 0x400);
@@ -338,7 +336,7 @@ void joinedKinds4023(const Spin& spin, EvaluationContext& context) {
     return;
   }
   // The joining symbol and the reel 5 cell it joins multiply the pay.
-  context.featureCells |= cellBit(0, joinRow) | cellBit(video::kReels - 1, ofReel5.row);
+  context.featureCells |= video::cellBit(0, joinRow) | video::cellBit(video::kReels - 1, ofReel5.row);
   uint32_t m = spin.randoms[0] % 3 + 2;
   (ofReel5.kind == 0 ? context.featureValue : context.featureCount) = m * base;
 }
