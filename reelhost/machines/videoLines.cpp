@@ -201,6 +201,13 @@ uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits) {
   return cellsWhere(window, reelBits, [value](uint32_t symbol) { return symbol == value; });
 }
 
+uint16_t lineCells(const Payline& line, unsigned reelBits) {
+  uint16_t cells = 0;
+  for (int reel = 0; reel < kReels; ++reel)
+    if ((reelBits >> reel) & 1) cells = uint16_t(cells | cellBit(reel, line.rows[reel]));
+  return cells;
+}
+
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits) {
   for (int reel = 0; reel < kReels; ++reel)
     if ((reelBits & (1u << reel)) && rowShowing(window, reel, mask) < 0) return false;

@@ -188,6 +188,9 @@ uint16_t cellsCarrying(const Window& window, uint32_t mask, unsigned reelBits = 
 // The cells of the reels of reelBits whose symbols equal the value, bit
 // 3 x reel + row as cellsCarrying's.
 uint16_t cellsShowing(const Window& window, uint32_t value, unsigned reelBits = 0x1F);
+// The line's cells on the reels of reelBits, bit 3 x reel + row as
+// cellsCarrying's: the cells whose symbols started a bonus on the line.
+uint16_t lineCells(const Payline& line, unsigned reelBits);
 // True when every reel of reelBits (bit i for reel i) shows the mask.
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits);
 // 1-3 when the line's reels 1-3 carry the mask (by reels 4 and 5), else 0.

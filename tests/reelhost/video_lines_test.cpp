@@ -296,6 +296,11 @@ TEST(VideoFeatureBlocks, ScatterCountsRunsAndReelSets) {
   EXPECT_EQ(cellsShowing(two, 0x100), cellBit(0, 2));
   two.cells[0][4] = 0x100;
   EXPECT_EQ(cellsShowing(two, 0x100, 0b10000), cellBit(4, 0)) << "reel 4 only";
+  // A V line's cells on the reels that started a bonus, its own rows each.
+  Payline vee{{1, 0, 2, 0, 1}};
+  EXPECT_EQ(lineCells(vee, 0b00111), cellBit(0, 1) | cellBit(1, 0) | cellBit(2, 2));
+  EXPECT_EQ(lineCells(vee, 0b10000), cellBit(4, 1));
+  EXPECT_EQ(lineCells(vee, 0), 0);
 }
 
 TEST(VideoFeatureBlocks, LaddersWeightedRowsBagsAndReelChoice) {
