@@ -245,8 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The cells of the wins off the lines ------------------------------------------
 
 // Each scatter or trigger that pays or wins a feature off the lines reports
-// the cells it counted, and only those; features that a line starts are the
-// line's to show and report none.
+// the cells it counted, and only those. A bonus that a line starts reports
+// the line's cells whose symbols started it, unless the line pays a line win
+// and so is drawn already.
 TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
   struct Case {
     const char* what;
@@ -282,7 +283,11 @@ TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
       {"2046 the run of own symbols", 2046, windowOfRows({{0x800, 0x800, 0x1000, 0x2000, N}}), 0, kOnes,
        cellsAt({{2, 0}, {3, 0}, {4, 0}})},
       {"2046 one own symbol and one 0x400", 2046, windowOfRows({{0x200, N, 0x400, N, N}}), 0, kOnes, 0},
-      {"2046 the line's 0x20 prize", 2046, windowOfRows({{0x20, 0x20, 0x20, 0x20, N}}), 0, kOnes, 0},
+      {"2046 the line's 0x20 prize", 2046, windowOfRows({{0x20, 0x20, 0x20, 0x20, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}})},
+      // Line 4 (rows 1, 0, 0, 2) has three; line 1 has only reels 2 and 3.
+      {"2046 three 0x20 on reels 2-4 of line 4", 2046, windowOfRows({{N, 0x20, 0x20, N, N}, {}, {N, N, N, 0x20, N}}),
+       0, kOnes, cellsAt({{2, 0}, {3, 0}, {4, 2}})},
       {"2048 run of four", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}}), 0, kOnes,
        cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}})},
       {"2048 run of five", 2048, windowOfRows({{0x800, 0x1000, 0x2000, 0x4000, N}, {N, N, N, N, 0x8000}}), 0, kOnes,
@@ -291,7 +296,12 @@ TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
       {"2049 0x200 on reels 1, 3 and 5", 2049, windowOfRows({{0x200, N, N, N, 0x200}, {N, N, 0x200, N, N}}), 0,
        kOnes, cellsAt({{1, 0}, {3, 1}, {5, 0}})},
       {"2049 0x200 on reels 1 and 3", 2049, windowOfRows({{0x200, N, 0x200, N, N}}), 0, kOnes, 0},
-      {"2049 the line bonus", 2049, windowOfRows({{0x8, 0x8, 0x8, N, N}}), 0, kOnes, 0},
+      {"2049 the line bonus", 2049, windowOfRows({{0x8, 0x8, 0x8, N, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      // Line 5 (rows 2, 0, 1, 0, 2) carries a run of four.
+      {"2049 the line bonus of four on line 5", 2049,
+       windowOfRows({{N, 0x8, N, 0x8, N}, {N, N, 0x8, N, N}, {0x8, N, N, N, N}}), 0, kOnes,
+       cellsAt({{1, 2}, {2, 0}, {3, 1}, {4, 0}})},
       {"2050 both of its triggers", 2050, windowOfRows({{0x8, 0x10, 0x8, 0x10, 0x8}, {N, N, 0x10, N, N}}), 0, kOnes,
        cellsAt({{1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 0}, {5, 0}})},
       // The pair of reels 1-2 pays; reel 4's 0x10000 is in no run.
@@ -304,7 +314,9 @@ TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
       {"3001 0x3800 on reels 1, 3 and 5", 3001, windowOfRows({{0x800, N, 0x1000, N, 0x2000}}), 0, kOnes,
        cellsAt({{1, 0}, {3, 0}, {5, 0}})},
       {"3001 the line bonus", 3001, windowOfRows({{0x8000, 0x8000, 0x8000, N, N}, {N, 0x4000, 0x4000, 0x4000, N}}),
-       0, randomsWith({{1, 10000}, {3, 4}}), 0},
+       0, randomsWith({{1, 10000}, {3, 4}}), cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      {"3001 the line bonus of five", 3001, windowOfRows({{}, {}, {0x8000, 0x8000, 0x8000, 0x8000, 0x8000}}), 0,
+       randomsWith({{1, 10000}, {3, 4}}), cellsAt({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}})},
       // The chosen reel's first row with 0x1, 0x2 or 0x4 chose the ladder.
       {"3002 the chosen reel's cell", 3002, windowOfRows({{}, {N, N, N, N, 0x2}, {N, N, N, N, 0x4}}), 4, kOnes,
        cellsAt({{5, 1}})},
@@ -320,19 +332,33 @@ TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
       {"3004 0x200 on reel 1, 0x100 on reel 5 and two 0x40", 3004,
        windowOfRows({{0x200, 0x40, N, N, 0x100}, {N, N, N, 0x40, N}}), 0, kOnes,
        cellsAt({{1, 0}, {2, 0}, {4, 1}, {5, 0}})},
-      {"3004 the chosen bonus game", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 3, kOnes, 0},
+      {"3004 the chosen bonus game", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 3, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      {"3004 no bonus game chosen", 3004, windowOfRows({{0x400, 0x400, 0x400, N, N}}), 0, kOnes, 0},
       // Two runs of two: the first pays.
       {"3005 two runs of 0x200", 3005, windowOfRows({{0x200, 0x200, N, 0x200, 0x200}}), 0, kOnes,
        cellsAt({{1, 0}, {2, 0}})},
-      {"3005 the pick bonus", 3005, windowOfRows({{0x2, 0x2, 0x2, N, N}}), 0, kOnes, 0},
+      {"3005 the pick bonus", 3005, windowOfRows({{0x2, 0x2, 0x2, N, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      // Reel 4's 0x2 neither starts nor raises the bonus.
+      {"3005 the pick bonus's three reels", 3005, windowOfRows({{}, {0x2, 0x2, 0x2, 0x2, N}}), 0, kOnes,
+       cellsAt({{1, 1}, {2, 1}, {3, 1}})},
       {"3006 0x40 on reels 1-3", 3006, windowOfRows({{0x40, 0x40, 0x40, N, N}}), 0, kOnes,
        cellsAt({{1, 0}, {2, 0}, {3, 0}})},
       {"3006 0x40 on reels 1 and 2", 3006, windowOfRows({{0x40, 0x40, N, N, N}}), 0, kOnes, 0},
+      {"3006 both line bonuses", 3006, windowOfRows({{0x200, 0x200, 0x200, 0x200, N}, {0x400, 0x400, 0x400, N, N}}),
+       0, kOnes, cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 1}, {3, 1}})},
       {"3007 0x1C00 on reels 2-4", 3007, windowOfRows({{N, 0x400, 0x800, 0x1000, N}}), 0, kOnes,
        cellsAt({{2, 0}, {3, 0}, {4, 0}})},
-      {"3007 both line bonuses", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 0, kOnes, 0},
+      {"3007 both line bonuses", 3007, windowOfRows({{0x210, 0x210, 0x210, N, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      {"3007 the line bonuses on lines 2 and 3", 3007,
+       windowOfRows({{}, {0x200, 0x200, 0x200, N, N}, {0x10, 0x10, 0x10, 0x10, 0x10}}), 0, kOnes,
+       cellsAt({{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}})},
       {"3008 0x200 on reels 1, 3 and 5", 3008, windowOfRows({{0x200, N, 0x200, N, 0x200}}), 0, kOnes,
        cellsAt({{1, 0}, {3, 0}, {5, 0}})},
+      {"3008 the line picks", 3008, windowOfRows({{0x10, 0x10, 0x10, 0x10, N}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}})},
       {"3009 reel 3 chosen", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 2, kOnes, cellsAt({{3, 2}})},
       {"3009 choice 1", 3009, windowOfRows({{}, {}, {N, N, 0x2, N, N}}), 1, kOnes, 0},
       {"3009 0x4 on reels 1, 3 and 5", 3009, windowOfRows({{0x4, N, 0x4, N, 0x4}}), 0, kOnes,
@@ -356,7 +382,10 @@ TEST(VideoFeatureCells, TheCellsOfScattersAndTriggersThatPaid) {
        cellsAt({{1, 0}, {3, 0}, {5, 0}})},
       {"3021 0x800 on two reels", 3021, windowOfRows({{0x800, N, 0x800, N, N}}), 0, kOnes, 0},
       // A line of 0x1 and 0x1000 plays the line bonus and pays nothing itself.
-      {"3021 the line bonus", 3021, windowOfRows({{0x1, 0x1000, 0x1, 0x1, 0x1}}), 0, kOnes, 0},
+      {"3021 the line bonus", 3021, windowOfRows({{0x1, 0x1000, 0x1, 0x1, 0x1}}), 0, kOnes,
+       cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}})},
+      // Five 0x1 play the bonus too, but the line pays them and is drawn.
+      {"3021 the line bonus on a paying line", 3021, windowOfRows({{0x1, 0x1, 0x1, 0x1, 0x1}}), 0, kOnes, 0},
   };
   std::set<uint32_t> framing;
   for (const Case& c : cases) {

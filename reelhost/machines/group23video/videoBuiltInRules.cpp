@@ -79,20 +79,25 @@ constexpr LadderStep kPairLadder2046[] = {{2, 10}, {4, 9}, {7, 8}, {10, 7}, {20,
 constexpr LadderStep kPairBonus2046[] = {{2, 5},   {6, 8},   {12, 11}, {22, 13}, {32, 15},
                                         {43, 16}, {54, 18}, {66, 20}, {78, 23}, {89, 24}};
 
-uint32_t lineBonusPrizes2046(const Window& w, const Randoms& r, const EvaluationContext& c,
-                             std::span<const Payline> lines) {
-  uint32_t sum = 0;
+// The prizes of every line whose 0x20 make four, or three with reels 2 and
+// 3, and the cells of those 0x20.
+FeatureWin lineBonusPrizes2046(const Window& w, const Randoms& r, const EvaluationContext& c,
+                               std::span<const Payline> lines) {
+  FeatureWin prizes;
   size_t played = std::min<size_t>(c.linesPlayed, lines.size());
   for (size_t n = 0; n < played; ++n) {
     LineSymbols s = lineSymbols(w, lines[n], 4);
-    auto has = [&](int reel) { return (s.onReel[reel] & 0x20) != 0; };
+    unsigned showing = 0;
+    for (int reel = 0; reel < 4; ++reel) showing |= (s.onReel[reel] & 0x20) != 0 ? 1u << reel : 0u;
     uint32_t x = r.values[kLineDraw2046[n]] % 100;
-    if (has(0) && has(1) && has(2) && has(3))
-      sum += ladderPrize(kFourPrize2046, 60, x);
-    else if (has(1) && has(2) && (has(0) || has(3)))
-      sum += ladderPrize(kThreePrize2046, 35, x);
+    bool four = showing == 0b1111;
+    bool three = (showing & 0b0110) == 0b0110 && (showing & 0b1001) != 0;
+    if (!four && !three) continue;
+    prizes.win += four ? ladderPrize(kFourPrize2046, 60, x) : ladderPrize(kThreePrize2046, 35, x);
+    prizes.cells |= lineBonusCells(c, lines, static_cast<int>(n) + 1, showing);
   }
-  return sum * c.betPerLine;
+  prizes.win *= c.betPerLine;
+  return prizes;
 }
 
 // The pairs' win and the cells of the reels that make a pair.
@@ -158,17 +163,20 @@ constexpr LadderStep kLineBonus2049[3][6] = {
 };
 constexpr uint32_t kLineBonusLast2049[3] = {10, 25, 50};
 
-uint32_t lineBonus2049(const Window& w, const Randoms& r, const EvaluationContext& c,
-                       std::span<const Payline> lines) {
+// The bonus of the first line whose 0x8 run from reel 1 is three or longer,
+// and the cells of that run.
+FeatureWin lineBonus2049(const Window& w, const Randoms& r, const EvaluationContext& c,
+                         std::span<const Payline> lines) {
   size_t played = std::min<size_t>(c.linesPlayed, lines.size());
   for (size_t n = 0; n < played; ++n) {
     LineSymbols s = lineSymbols(w, lines[n]);
     int run = 0;
     while (run < kReels && (s.onReel[run] & 0x8)) ++run;
     if (run >= 3)
-      return ladderPrize(kLineBonus2049[run - 3], kLineBonusLast2049[run - 3], r.values[1] % 100) * c.betPerLine;
+      return {ladderPrize(kLineBonus2049[run - 3], kLineBonusLast2049[run - 3], r.values[1] % 100) * c.betPerLine,
+              lineBonusCells(c, lines, static_cast<int>(n) + 1, (1u << run) - 1)};
   }
-  return 0;
+  return {};
 }
 
 // --- Model 2050 ---------------------------------------------------------------
@@ -225,13 +233,14 @@ void evaluate2046(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureCount = r.values[1];
   c.bonusWin = r.values[2];
   evaluateLines(rules, w, c);
-  c.bonusWin = lineBonusPrizes2046(w, r, c, rules.lines);
+  FeatureWin prizes = lineBonusPrizes2046(w, r, c, rules.lines);
   FeatureWin pairs = scatterPairs2046(w, r, c);
   FeatureWin bonus = pairBonus2046(w, r, c);
+  c.bonusWin = prizes.win;
   c.featureCount = pairs.win;
   c.featureValue = bonus.win;
   c.totalWin += c.bonusWin + c.featureCount + c.featureValue;
-  c.featureCells = pairs.cells | bonus.cells;
+  c.featureCells = prizes.cells | pairs.cells | bonus.cells;
 }
 
 uint32_t linePayOf2046(const LineSymbols& line, int) { return linePay2046(line).pay; }
@@ -241,11 +250,13 @@ void evaluate2049(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureValue = r.values[0];
   c.featureCount = r.values[1];
   evaluateLines(rules, w, c);
-  c.featureCount = lineBonus2049(w, r, c, rules.lines);
+  FeatureWin line = lineBonus2049(w, r, c, rules.lines);
+  c.featureCount = line.win;
   c.totalWin += c.featureCount;
-  c.featureCells = reelSetCells(w, 0x200, 0b10101);
-  c.featureValue = c.featureCells ? ladder100000(r.values[0]) * totalBet(c) : 0;
+  uint16_t scatter = reelSetCells(w, 0x200, 0b10101);
+  c.featureValue = scatter ? ladder100000(r.values[0]) * totalBet(c) : 0;
   c.totalWin += c.featureValue;
+  c.featureCells = line.cells | scatter;
 }
 
 uint32_t linePayOf2049(const LineSymbols& line, int) { return linePay2049(line).pay; }

@@ -45,6 +45,15 @@ LineTrigger firstLineTrigger(const Window& w, std::span<const Payline> lines, ui
   return {};
 }
 
+uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lines, int line, unsigned reelBits) {
+  if (line <= 0 || line > kMaxLines || static_cast<size_t>(line) > lines.size()) return 0;
+  return c.lineWins[line - 1] == 0 ? lineCells(lines[line - 1], reelBits) : 0;
+}
+
+uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lines, LineTrigger trigger) {
+  return lineBonusCells(c, lines, trigger.line, (1u << (trigger.size + 2)) - 1);
+}
+
 FeatureWin scatterCountWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet) {
   unsigned showing = showingReels(w, mask);
   uint32_t pay = pays[std::popcount(showing)];

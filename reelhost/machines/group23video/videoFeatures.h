@@ -38,6 +38,14 @@ int firstLineShowing(const Window& w, std::span<const Payline> lines, uint32_t l
 // by reels 4 and 5 (the line trigger of a model with more than one).
 LineTrigger firstLineTrigger(const Window& w, std::span<const Payline> lines, uint32_t linesPlayed, uint32_t mask);
 
+// The cells of played line `line` (from 1; 0 for none) on the reels of
+// reelBits, for a bonus the line started and paid off it: none when the line
+// pays a line win, which is drawn and framed already.
+uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lines, int line, unsigned reelBits);
+// The same for a line trigger: reels 1-3 and the reels 4 and 5 that raised
+// its size.
+uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lines, LineTrigger trigger);
+
 // A win off the lines and the cells that won it (EvaluationContext::featureCells).
 struct FeatureWin {
   uint32_t win = 0;

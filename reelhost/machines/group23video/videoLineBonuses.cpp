@@ -171,10 +171,10 @@ void evaluate3007(const Window& w, const Randoms& r, EvaluationContext& c) {
     const std::vector<int16_t>& table = pickList3007(b.size, narrow);
     c.featureCount = pickListSum(table, narrow ? kNarrow : kWide, r.values[1] % 120) * c.betPerLine;
   }
-  c.featureCells = reelSetCells(w, 0x1C00, 0b01110);
-  c.bonusWin = c.featureCells
-                   ? static_cast<uint32_t>(weightedRow(kThreeReel3007, 2, r.values[2] % 1000)[1]) * totalBet(c)
-                   : 0;
+  uint16_t threeReel = reelSetCells(w, 0x1C00, 0b01110);
+  c.bonusWin =
+      threeReel ? static_cast<uint32_t>(weightedRow(kThreeReel3007, 2, r.values[2] % 1000)[1]) * totalBet(c) : 0;
+  c.featureCells = threeReel | lineBonusCells(c, rules.lines, a) | lineBonusCells(c, rules.lines, b);
   c.totalWin += c.bonusWin + c.featureCount + c.featureValue;
 }
 
@@ -184,8 +184,9 @@ void evaluate3008(const Window& w, const Randoms& r, EvaluationContext& c) {
   c.featureCount = r.values[1];
   LineTrigger trigger = evaluateLines(rules, w, c);
   c.featureCount = trigger.line ? linePicksSum(trigger.size + 2, r.values[1] % 300) * c.betPerLine : 0;
-  c.featureCells = reelSetCells(w, 0x200, 0b10101);
-  c.featureValue = c.featureCells ? scatterRecord3008(r.values[0] % 4000) * totalBet(c) : 0;
+  uint16_t scatter = reelSetCells(w, 0x200, 0b10101);
+  c.featureValue = scatter ? scatterRecord3008(r.values[0] % 4000) * totalBet(c) : 0;
+  c.featureCells = scatter | lineBonusCells(c, rules.lines, trigger);
   c.totalWin += c.featureCount + c.featureValue;
 }
 

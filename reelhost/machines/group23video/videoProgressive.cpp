@@ -97,7 +97,7 @@ void evaluate3001(const Window& w, const Randoms& r, EvaluationContext& c) {
   if (outer)
     c.featureValue = static_cast<uint32_t>(weightedRow(kOuterPrize3001, 2, r.values[0] % 10000)[1]) * totalBet(c);
   c.totalWin += c.featureCount + c.bonusWin + c.featureValue;
-  c.featureCells = run.cells | middle | outer;
+  c.featureCells = run.cells | middle | outer | lineBonusCells(c, rules.lines, trigger);
 }
 
 uint32_t linePayOf3001(const LineSymbols& line, int n) {
@@ -153,9 +153,10 @@ void evaluate3004(const Window& w, const Randoms& r, EvaluationContext& c) {
   constexpr uint32_t kCountPays[kReels + 1] = {0, 0, 2, 5, 20, 100};
   FeatureWin scatter = scatterCountWin(w, 0x40, kCountPays, totalBet(c));
   c.bonusWin = scatter.win;
-  c.featureCells = ends | scatter.cells;
   constexpr uint32_t kSizeMultipliers[4] = {0, 1, 2, 4};
   c.featureCount = trigger.line ? bonusGame3004(c.requestBonus, r) * kSizeMultipliers[trigger.size] * c.betPerLine : 0;
+  // The line starts a game only when the player chose one.
+  c.featureCells = ends | scatter.cells | (c.featureCount != 0 ? lineBonusCells(c, rules.lines, trigger) : 0);
   c.totalWin += c.bonusWin + c.featureCount + c.featureValue;
 }
 
@@ -215,7 +216,7 @@ void evaluate3006(const Window& w, const Randoms& r, EvaluationContext& c) {
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 0, 2, 25, 100};
   FeatureWin run = scatterRunWin(w, 0x40, kRunPays, totalBet(c));
   c.totalWin += run.win;
-  c.featureCells = run.cells;
+  c.featureCells = run.cells | lineBonusCells(c, rules.lines, a) | lineBonusCells(c, rules.lines, b);
   c.totalWin += c.featureCount + c.featureValue;
 }
 

@@ -110,8 +110,9 @@ void evaluate3005(const Window& w, const Randoms& r, EvaluationContext& c) {
   constexpr uint32_t kRunPays[kReels + 1] = {0, 0, 2, 10, 50, 100};
   FeatureWin run = scatterRunWin(w, 0x200, kRunPays, totalBet(c));
   c.totalWin += run.win;
-  c.featureCells = run.cells;
   c.featureValue = trigger.line ? pickBonus3005(r) * c.betPerLine : 0;
+  // Only the three 0x2 start the bonus: whatever reels 4 and 5 show adds nothing.
+  c.featureCells = run.cells | lineBonusCells(c, rules.lines, trigger.line, 0b00111);
   c.totalWin += c.featureValue;
 }
 
@@ -148,12 +149,13 @@ void evaluate3021(const Window& w, const Randoms& r, EvaluationContext& c) {
   static const LineRules rules = tableRules(3021, LineSetId::standardNine);
   c.featureValue = r.values[0];
   evaluateLines(rules, w, c);
-  bool bonus = firstLineShowing(w, rules.lines, c.linesPlayed, {0x1001, 0x1001, 0x1001, 0x1001, 0x1001}) != 0;
+  int bonusLine = firstLineShowing(w, rules.lines, c.linesPlayed, {0x1001, 0x1001, 0x1001, 0x1001, 0x1001});
   constexpr uint32_t kCountPays[kReels + 1] = {0, 0, 0, 2, 15, 200};
   FeatureWin scatter = scatterCountWin(w, 0x800, kCountPays, totalBet(c));
   c.totalWin += scatter.win;
-  c.featureCells = scatter.cells;
-  c.featureValue = bonus ? static_cast<uint32_t>(weightedRow(kPrize3021, 2, r.values[0] % 37)[1]) * c.betPerLine : 0;
+  c.featureCells = scatter.cells | lineBonusCells(c, rules.lines, bonusLine, 0b11111);
+  c.featureValue =
+      bonusLine ? static_cast<uint32_t>(weightedRow(kPrize3021, 2, r.values[0] % 37)[1]) * c.betPerLine : 0;
   c.totalWin += c.featureValue;
 }
 
