@@ -195,6 +195,9 @@ uint16_t lineCells(const Payline& line, unsigned reelBits);
 bool showsOnReels(const Window& window, uint32_t mask, unsigned reelBits);
 // 1-3 when the line's reels 1-3 carry the mask (by reels 4 and 5), else 0.
 int lineBonusSize(const LineSymbols& line, uint32_t mask);
+// The reels (bit i for reel i) from reel 1 up to reel `count`: those a
+// line bonus of lineBonusSize s counts are firstReels(s + 2).
+constexpr unsigned firstReels(int count) { return (1u << count) - 1; }
 
 // A prize ladder: the value of the first step that x is below, else finalValue.
 struct LadderStep {

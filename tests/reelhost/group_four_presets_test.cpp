@@ -161,9 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
              kOnes, featureCells, 0},
         Case{"4004 a bonus without its window frames nothing", 4004, windowOfRows({{0x800, N, 0x800, N, N}}), 1, 120,
              kOnes, featureCells, 0},
-        // A line bonus is the line's: no cell off the lines.
-        Case{"4006 a line bonus frames nothing", 4006, windowOfRows({{4, 4, 4, 4, 4}}), 3, 0, kOnes, featureCells,
-             0}),
+        // A line bonus pays off the line: the line's cells on the reels that chose its table.
+        Case{"4006 a line bonus frames its five cells", 4006, windowOfRows({{4, 4, 4, 4, 4}}), 3, 0, kOnes,
+             featureCells, cellsAt({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}})},
+        Case{"4006 a line bonus of three on line 2", 4006, windowOfRows({{N, N, N, N, N}, {4, 4, 4, N, 4}}), 3, 0,
+             kOnes, featureCells, cellsAt({{1, 1}, {2, 1}, {3, 1}})},
+        Case{"4006 no bonus at 2 credits frames nothing", 4006, windowOfRows({{4, 4, 4, 4, 4}}), 2, 0, kOnes,
+             featureCells, 0}),
     caseName);
 
 // A free spin that wins free spins adds ten more, all at the multiplier of

@@ -34,18 +34,19 @@ uint32_t scatterPrize(int reels, uint32_t draw) {
 }
 
 // The reels, of all five, that show the scatter symbol. Three or more pay,
-// and then every cell that carries it is framed.
+// and then every cell that carries it is framed (with those of a line bonus).
 int paidScatterReels(const Spin& spin, EvaluationContext& context, uint32_t symbol) {
   int count = video::scatterCount(spin.window, symbol);
-  if (count >= 3) context.featureCells = video::cellsCarrying(spin.window, symbol);
+  if (count >= 3) context.featureCells |= video::cellsCarrying(spin.window, symbol);
   return count;
 }
 
 // True when the symbol shows on each reel of reelBits (bit i for reel i),
-// whose cells that carry it are then framed: a bonus on fixed reels starts.
+// whose cells that carry it are then framed (with those of a line bonus): a
+// bonus on fixed reels starts.
 bool fixedReelsShow(const Spin& spin, EvaluationContext& context, uint32_t symbol, unsigned reelBits) {
   if (!video::showsOnReels(spin.window, symbol, reelBits)) return false;
-  context.featureCells = video::cellsCarrying(spin.window, symbol, reelBits);
+  context.featureCells |= video::cellsCarrying(spin.window, symbol, reelBits);
   return true;
 }
 
@@ -92,21 +93,25 @@ void pickBonus4007(const Spin& spin, EvaluationContext& context) {
 
 // --- 4008: line bonus on reels 1-3 and a scatter on reels 1, 3, 5 ---
 
-bool lineBonus4008(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
-  if (!firstThreeCarry(line, 0x4)) return false;
+// Reels 4 and 5 count when their 0x4 or 0x200 changes the prize.
+unsigned lineBonus4008(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
+  if (!firstThreeCarry(line, 0x4)) return 0;
   uint32_t base = 10;
+  int reels = 3;
   if (carries(line, 4, 0x4)) {
-    if (carries(line, 5, 0x4)) base = 200;
-    else base = carries(line, 5, 0x200) ? 40 : 80;
+    base = 80, reels = 4;
+    if (carries(line, 5, 0x4)) base = 200, reels = 5;
+    else if (carries(line, 5, 0x200)) base = 40, reels = 5;
   } else if (carries(line, 4, 0x200)) {
     base = 5;
+    reels = 4;
   }
   const uint32_t* r = spin.randoms;
   bool a = r[2] % 3 != 0;
   bool b = a && r[3] % 3 == 1;
   bool c = b && r[4] % 3 == 2;
   context.featureCount = base * context.betPerLine * (1 + a + b + 2 * c);
-  return true;
+  return video::firstReels(reels);
 }
 
 constexpr uint32_t kOutcomes4008[20] = {50, 30, 30, 20, 20, 20, 15, 15, 15, 12, 5, 6, 6, 7, 7, 8, 8, 8, 8, 10};
@@ -118,17 +123,17 @@ void scatter4008(const Spin& spin, EvaluationContext& context) {
 
 // --- 4009: line bonus inside the line pay and scatter picks ---
 
-bool lineBonus4009(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
-  if (!firstThreeCarry(line, 0x4)) return false;
-  uint32_t base = 15;
-  if (carries(line, 4, 0x4)) base = carries(line, 5, 0x4) ? 250 : 75;
+unsigned lineBonus4009(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
+  int size = video::lineBonusSize(line, 0x4);
+  if (size == 0) return 0;
+  static constexpr uint32_t kBases[3] = {15, 75, 250};
   const uint32_t* r = spin.randoms;
   uint32_t m = 5;
   if (r[8] % 3 == 0) m = 1;
   else if (r[9] % 3 != 2) m = 2;
   else if (r[10] % 3 != 2) m = 3;
-  context.featureCount = m * base * context.betPerLine;
-  return true;
+  context.featureCount = m * kBases[size - 1] * context.betPerLine;
+  return video::firstReels(size + 2);
 }
 
 void scatterPicks4009(const Spin& spin, EvaluationContext& context) {
@@ -152,9 +157,10 @@ const LineBonusRow* matchingBonusRow(const Spin& spin, const video::LineSymbols&
   return nullptr;
 }
 
-bool doublingBonus4010(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
+// A row's bonus symbols stand on its first `count` reels.
+unsigned doublingBonus4010(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   const LineBonusRow* row = matchingBonusRow(spin, line);
-  if (!row) return false;
+  if (!row) return 0;
   uint32_t v = row->prize[0] * context.betPerLine;
   for (int i = 0; i < 5; ++i) {
     uint32_t d = spin.randoms[i] % 2 + 1;
@@ -162,16 +168,16 @@ bool doublingBonus4010(const Spin& spin, const video::LineSymbols& line, Evaluat
     if (d == 1) break;
   }
   context.featureCount = v;
-  return true;
+  return video::firstReels(int(row->count));
 }
 
-bool prizeBonus(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
+unsigned prizeBonus(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   const LineBonusRow* row = matchingBonusRow(spin, line);
-  if (!row) return false;
+  if (!row) return 0;
   uint32_t q = spin.randoms[0] % 100;
   int k = q < 40 ? 0 : (q < 70 ? 1 : (q < 90 ? 2 : 3));
   context.featureCount = row->prize[k] * context.betPerLine;
-  return true;
+  return video::firstReels(int(row->count));
 }
 
 // --- 4011: bonus with reel 1, or a scatter ---
@@ -247,13 +253,13 @@ void scatterPicks4016(const Spin& spin, EvaluationContext& context) {
 
 // --- 4019: line bonus on reels 1-3, whatever the line pays ---
 
-bool lineBonus4019(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
+unsigned lineBonus4019(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context) {
   constexpr uint32_t kBonus = 0x20 | 0x40 | 0x80 | 0x100;
-  if (!firstThreeCarry(line, kBonus)) return false;
+  int size = video::lineBonusSize(line, kBonus);
+  if (size == 0) return 0;
   static constexpr uint32_t kValues[3][4] = {{20, 6, 4, 2}, {60, 30, 20, 10}, {250, 75, 50, 25}};
-  int size = !carries(line, 4, kBonus) ? 0 : (carries(line, 5, kBonus) ? 2 : 1);
-  context.featureCount = kValues[size][spin.randoms[0] % 4] * context.betPerLine;
-  return true;
+  context.featureCount = kValues[size - 1][spin.randoms[0] % 4] * context.betPerLine;
+  return video::firstReels(size + 2);
 }
 
 // --- 4022 and 4023: scatter kinds that a reel counts once ---

@@ -89,8 +89,14 @@ void evaluateSpin(const Member& member, const DesignedTables& tables, const vide
     context.linePayingReels[n] = win != 0 ? pay.reels : 0;
     context.totalWin += win;
     if (pay.top) context.topAwardHit = 1;
-    if (!bonusFound && pay.pay == 0 && features.onEmptyLine) bonusFound = features.onEmptyLine(spin, symbols, context);
-    if (!bonusFound && features.onAnyLine) bonusFound = features.onAnyLine(spin, symbols, context);
+    if (bonusFound) continue;
+    unsigned bonusReels = 0;
+    if (pay.pay == 0 && features.onEmptyLine) bonusReels = features.onEmptyLine(spin, symbols, context);
+    if (bonusReels == 0 && features.onAnyLine) bonusReels = features.onAnyLine(spin, symbols, context);
+    bonusFound = bonusReels != 0;
+    // The bonus pays off the line, so its cells are framed as the feature's;
+    // a line that pays is drawn and framed as its line win already.
+    if (win == 0) context.featureCells |= video::lineCells(lines[n], bonusReels);
   }
   if (features.afterLines) features.afterLines(spin, context);
   context.totalWin += context.featureValue + context.featureCount + context.featureWords[0] + context.featureWords[1];

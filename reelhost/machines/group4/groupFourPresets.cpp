@@ -131,17 +131,22 @@ constexpr int16_t kPrizes4006[3][14] = {
     {10, 2000, 19, 1000, 29, 600, 47, 500, 68, 400, 90, 300, 100, 200},   // reel 4 only
     {5, 5000, 15, 3000, 31, 1000, 49, 800, 69, 600, 90, 500, 100, 400}};  // reels 4 and 5
 
-uint32_t lineBonus4006(const video::Window& w, const video::Randoms& r, const EvaluationContext& c) {
-  if (c.betPerLine != 3) return 0;
+// The prize goes to featureValue, and the bonus symbols of the line that
+// started it (on the reels that chose its table) to featureCells.
+void lineBonus4006(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
+  c.featureValue = 0;
+  c.featureCells = 0;
+  if (c.betPerLine != 3) return;
   auto lines = nineLines();
   size_t played = std::min<size_t>(c.linesPlayed, lines.size());
   for (size_t n = 0; n < played; ++n) {
     if (c.lineWins[n] != 0) continue;
     int size = video::lineBonusSize(video::lineSymbols(w, lines[n]), kBonusSymbol4006);
     if (size == 0) continue;
-    return static_cast<uint32_t>(video::weightedRow(kPrizes4006[size - 1], 2, r.values[0] % 100)[1]);
+    c.featureValue = static_cast<uint32_t>(video::weightedRow(kPrizes4006[size - 1], 2, r.values[0] % 100)[1]);
+    c.featureCells = video::lineCells(lines[n], video::firstReels(size + 2));
+    return;
   }
-  return 0;
 }
 
 }  // namespace
@@ -243,7 +248,7 @@ uint32_t linePayOf4005(const video::LineSymbols& line, int) { return oneCreditPa
 
 void evaluate4006(const video::Window& w, const video::Randoms& r, EvaluationContext& c) {
   payCoinLines(table4006(), w, c);
-  c.featureValue = lineBonus4006(w, r, c);
+  lineBonus4006(w, r, c);
   c.totalWin += c.featureValue;
 }
 

@@ -59,9 +59,10 @@ struct Spin {
   uint32_t totalBet() const { return bet; }
 };
 
-// A line routine returns true when the line started the model's line bonus;
-// no later line is looked at then.
-using LineRoutine = bool (*)(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context);
+// A line routine returns the reels (bit i for reel i) whose symbols started
+// the model's line bonus on the line, 0 when it did not start; no later line
+// is looked at once it has.
+using LineRoutine = unsigned (*)(const Spin& spin, const video::LineSymbols& line, EvaluationContext& context);
 using SpinRoutine = void (*)(const Spin& spin, EvaluationContext& context);
 
 struct Features {
