@@ -527,11 +527,55 @@ TEST(GroupEightMembers, TheCellsOfScattersAndTriggersThatPaid) {
       {"8021 4 on reel 1 and 8 on reel 5, not the other way", 8021, {{0, 0, 4}, {1, 0, 8}, {0, 4, 8}, {2, 4, 4}},
        {25, 1}, randomsWith({5}), cellBits({{0, 0}, {0, 4}})},
       {"8021 4 needs 8 on reel 5", 8021, {{0, 0, 4}, {2, 4, 4}}, {25, 1}, randomsWith({5}), 0},
+      // A line that pays nothing itself is not drawn: its symbols that
+      // started free spins or a bonus paid after the lines are shown.
+      {"8008 a run of 64 on line 1 starts a bonus paid after the lines", 8008, {{0, 0, 64}, {0, 1, 64}, {0, 2, 64}},
+       {1, 1}, randomsWith({}), cellBits({{0, 0}, {0, 1}, {0, 2}})},
+      {"8008 a run of 8 and one of 16 on lines 1 and 2", 8008, {{0, 0, 8}, {0, 1, 8}, {0, 2, 8}, {1, 2, 16},
+       {1, 3, 16}, {1, 4, 16}}, {2, 1}, randomsWith({}), cellBits({{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 3}, {1, 4}})},
+      {"8008 two of 64 start nothing", 8008, {{0, 0, 64}, {0, 1, 64}}, {1, 1}, randomsWith({}), 0},
+      {"8008 a run on a line not played", 8008, {{1, 0, 64}, {1, 1, 64}, {1, 2, 64}}, {1, 1}, randomsWith({}), 0},
+      {"8012 a run of 1024 from reel 5 earns free spins", 8012, {{0, 2, 1024}, {0, 3, 1024}, {0, 4, 1024}}, {1, 1},
+       randomsWith({}), cellBits({{0, 2}, {0, 3}, {0, 4}})},
+      {"8015 a run of four 512 earns free spins", 8015, {{0, 0, 512}, {0, 1, 512}, {0, 2, 512}, {0, 3, 512}},
+       {1, 1}, randomsWith({}), cellBits({{0, 0}, {0, 1}, {0, 2}, {0, 3}})},
+      {"8030 a run of 512 on line 4, rows 2, 0, 1 of reels 3-5", 8030, {{2, 2, 512}, {0, 3, 512}, {1, 4, 512}},
+       {4, 1}, randomsWith({}), cellBits({{2, 2}, {0, 3}, {1, 4}})},
+      {"8030 the 16 game pays on its line", 8030, {{1, 0, 16}, {1, 1, 16}, {1, 2, 16}}, {2, 1}, randomsWith({}), 0},
   };
   for (const Case& c : cases) {
     BonusChoices choices = c.id == 8027 ? three : BonusChoices{};
     SpinResult spin = evaluateSpin(member(c.id), windowWith(0x10000000, c.cells), c.bet, c.randoms, choices);
     EXPECT_EQ(spin.featureCells, c.featureCells) << c.what;
+  }
+}
+
+// A line whose win a member pays for the symbols that started its bonus
+// (in place of the row's pay or beside it) names their reels as paying, so
+// the drawn line frames them.
+TEST(GroupEightMembers, ALinePaidForTheSymbolsThatStartedItsBonusNamesTheirReels) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    Window window;
+    uint8_t lineReels;  // line 1's
+  };
+  const Case cases[] = {
+      {"8005 the trigger on reels 3-5, not the two of 0x1", 8005,
+       windowWith(0x2, 0x4, {{0, 0, 0x1}, {0, 1, 0x1}, {0, 2, 0x400}, {0, 3, 0x800}, {0, 4, 0x1000}}), 0b11100},
+      {"8012 a run of 1 plays its game", 8012, windowWith(0x10000000, {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}}), 0b00111},
+      {"8012 a run of four 2", 8012, windowWith(0x10000000, {{0, 1, 2}, {0, 2, 2}, {0, 3, 2}, {0, 4, 2}}), 0b11110},
+      {"8015 1024 on reels 1, 3 and 5", 8015, windowWith(0x10000000, {{0, 0, 1024}, {0, 2, 1024}, {0, 4, 1024}}),
+       0b10101},
+      {"8015 a run of 2048 from reel 5", 8015, windowWith(0x10000000, {{0, 2, 2048}, {0, 3, 2048}, {0, 4, 2048}}),
+       0b11100},
+      {"8030 a run of 16 plays its game", 8030, windowWith(0x10000000, {{0, 0, 16}, {0, 1, 16}, {0, 2, 16}}), 0b00111},
+  };
+  for (const Case& c : cases) {
+    SpinResult spin = evaluateSpin(member(c.id), c.window, Bet{1, 1}, randomsWith({}), {});
+    EXPECT_NE(spin.lineWins[0], 0u) << c.what;
+    EXPECT_EQ(spin.lineReels[0], c.lineReels) << c.what;
+    EXPECT_EQ(spin.featureCells, 0) << c.what;
   }
 }
 

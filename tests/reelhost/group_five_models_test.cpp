@@ -120,7 +120,8 @@ TEST(GroupFiveJackpot, TheNinthLineTopWinsTheMeterInPlaceOfItsPay) {
 
 // The cells a win off the lines stands on: the scatter run that paid (the
 // leftmost of two equal runs) and the symbols on the reels that started a
-// bonus; none for the stage bonus, which a line starts, nor for 6007.
+// bonus, and the first line's symbols that started the stage bonus (on
+// reels 1-3 of a line that pays nothing itself); none for 6007.
 TEST(GroupFiveCells, TheCellsOfScattersAndBonusesThatPaid) {
   struct Cells {
     const char* what;
@@ -141,7 +142,10 @@ TEST(GroupFiveCells, TheCellsOfScattersAndBonusesThatPaid) {
        cellsAt({{2, 0}, {3, 1}, {4, 0}})},
       {"5001 a scatter run and the pick", 5001, windowOfRows({{0x1000, 0x800, 0x1000, N, 0x1000}, {N, 0x800, N, N, N}, {N, N, 0x800, N, N}}),
        cellsAt({{1, 0}, {3, 0}, {5, 0}, {2, 0}, {2, 1}, {3, 2}})},
-      {"5002 the stage bonus stands on its line", 5002, kTwoStageLines, 0},
+      {"5002 the stage bonus: the first line's reels 1-3", 5002, kTwoStageLines, cellsAt({{1, 0}, {2, 0}, {3, 0}})},
+      {"5002 the stage bonus on line 5, with a scatter run", 5002,
+       windowOfRows({{N, 0x2000, N, N, N}, {N, 0x1000, 0x2000, 0x1000, N}, {0x2000, N, 0x1000, N, N}}),
+       cellsAt({{1, 2}, {2, 0}, {3, 1}, {2, 1}, {3, 2}, {4, 1}})},
       {"5002 a scatter run of four", 5002, windowOfRows({{0x1000, N, 0x1000, N, N}, {N, 0x1000, N, 0x1000, N}}),
        cellsAt({{1, 0}, {2, 1}, {3, 0}, {4, 1}})},
       {"5002 a lone scatter", 5002, windowOfRows({{N, N, 0x1000, N, N}}), 0},

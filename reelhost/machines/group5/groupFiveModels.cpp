@@ -15,6 +15,7 @@ std::span<const video::Payline> nineLines() { return video::lineSet(video::LineS
 
 constexpr unsigned kReels135 = 0b10101;
 constexpr unsigned kReels234 = 0b01110;
+constexpr unsigned kReels123 = 0b00111;
 
 // A line paid from the model's table at the context's bet.
 template <uint32_t Model>
@@ -135,9 +136,9 @@ void evaluate5002(const video::Window& w, const video::Randoms& r, EvaluationCon
   int stageLine = video::firstLineShowing(w, nineLines(), c.linesPlayed,
                                           {kStageSymbol5002, kStageSymbol5002, kStageSymbol5002, 0, 0});
   c.featureCount = stageLine != 0 ? stageBonus5002(r) * c.betPerLine : 0;
-  // The stage bonus stands on its line: only the scatter and the third
-  // bonus show cells off the lines.
-  c.featureCells = 0;
+  // No row takes the stage symbol, so its line pays and draws nothing: the
+  // line's cells on reels 1-3 are shown as those of a win off the lines.
+  c.featureCells = stageLine != 0 ? video::lineCells(nineLines()[stageLine - 1], kReels123) : 0;
   payScatterRun(w, 0x1000, c);
   c.featureValue = startsBonus(w, 0x4000, kReels234, c)
                        ? kThirdBonus5002[r.values[2] % 6][r.values[0] % 3] * video::totalBet(c)

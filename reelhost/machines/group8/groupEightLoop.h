@@ -39,6 +39,11 @@ struct LineLoop {
   // The line the loop pays now (from 0): a member whose line pays from a
   // run of its own names the run's cells in result.lineReels[line].
   uint32_t line = 0;
+  // The reels (bit r) of that line whose symbols started a member's feature
+  // (a bonus, free spins): a line that pays names them among its paying
+  // reels; one that pays nothing, and so is not drawn, shows their cells
+  // as those of a win off the lines.
+  uint8_t startedReels = 0;
 
   uint32_t totalBet() const { return bet.total(); }
 };

@@ -26,6 +26,8 @@ bool carriesOnReels(const LineSymbols& line, uint32_t bit, int first, int step) 
   return true;
 }
 
+constexpr uint8_t kReels135 = 0b10101;
+
 bool showsOnReels135(const LineSymbols& line, uint32_t value) {
   return line.onReel[0] == value && line.onReel[2] == value && line.onReel[4] == value;
 }
@@ -267,9 +269,10 @@ uint32_t linePay8008(LineLoop& loop, const LineSymbols& line, const TableMatch& 
   const Randoms& r = loop.randoms;
   uint32_t perLine = loop.bet.perLine;
   uint32_t bonus = 0;
-  if (int length = lineRun(line, 64); length > 0) bonus += runOf64For8008(r, nextOccurrence(loop, 0, 3), length);
-  if (lineRun(line, 8) > 0) bonus += runOf8For8008(r, nextOccurrence(loop, 1, 3));
-  if (lineRun(line, 16) > 0) bonus += runOf16For8008(r);
+  if (int length = lineRun(line, 64, &loop.startedReels); length > 0)
+    bonus += runOf64For8008(r, nextOccurrence(loop, 0, 3), length);
+  if (lineRun(line, 8, &loop.startedReels) > 0) bonus += runOf8For8008(r, nextOccurrence(loop, 1, 3));
+  if (lineRun(line, 16, &loop.startedReels) > 0) bonus += runOf16For8008(r);
   loop.result.bonusWin += bonus * perLine;
   return table.win;
 }
@@ -338,13 +341,14 @@ void after8011(LineLoop& loop) {
 uint32_t linePay8012(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   uint32_t perLine = loop.bet.perLine;
   // The trigger pays nothing itself; its draw comes first in the stream.
-  if (lineRun(line, 1024) > 0) loop.result.freeSpinsWon += kFreeSpinsPerTrigger + loop.stream.next(7);
-  if (lineRun(line, 1) > 0) {
+  if (lineRun(line, 1024, &loop.startedReels) > 0)
+    loop.result.freeSpinsWon += kFreeSpinsPerTrigger + loop.stream.next(7);
+  if (lineRun(line, 1, &loop.startedReels) > 0) {
     std::optional<uint32_t>& game = loop.onceValues[0];
     if (!game) game = runOf1Game8012(loop.stream);
     return *game * perLine;
   }
-  if (int length = lineRun(line, 2); length > 0) {
+  if (int length = lineRun(line, 2, &loop.startedReels); length > 0) {
     std::optional<uint32_t>& game = loop.onceValues[1];
     if (!game) game = runOf2Game8012(loop.stream, length);
     return *game * perLine;
@@ -402,9 +406,12 @@ void after8014(LineLoop& loop) {
 uint32_t linePay8015(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   const Randoms& r = loop.randoms;
   uint32_t win = table.win;
-  if (showsOnReels135(line, 1024)) win += (r[0] % 33 + r[1] % 33 + r[2] % 33 + 3) * loop.bet.perLine;
-  if (lineRun(line, 512) > 0) loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
-  if (lineRun(line, 2048) > 0) {
+  if (showsOnReels135(line, 1024)) {
+    win += (r[0] % 33 + r[1] % 33 + r[2] % 33 + 3) * loop.bet.perLine;
+    loop.startedReels |= kReels135;
+  }
+  if (lineRun(line, 512, &loop.startedReels) > 0) loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+  if (lineRun(line, 2048, &loop.startedReels) > 0) {
     std::optional<uint32_t>& path = loop.onceValues[0];
     if (!path) path = path8015(r);
     win += *path * loop.bet.perLine;

@@ -534,6 +534,8 @@ void after8004(LineLoop& loop) {
   loop.result.featureCells = video::cellsCarrying(loop.window, kScatter);
 }
 
+constexpr uint8_t kTriggerReels8005 = 0b11100;
+
 bool trigger8005(const LineSymbols& line) {
   return (line.onReel[2] & 0x400) && (line.onReel[3] & 0x800) && (line.onReel[4] & 0x1000);
 }
@@ -542,7 +544,9 @@ uint32_t linePay8005(LineLoop& loop, const LineSymbols& line, const TableMatch& 
   // Free spins pay by the reels, after the lines, and scan no line.
   if (loop.freeSpinWord != 0) return 0;
   if (trigger8005(line)) {
+    // The trigger's pay stands on its cells, in place of the row's.
     loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
+    loop.result.lineReels[loop.line] = kTriggerReels8005;
     return loop.bet.perLine;
   }
   if (table.hasCode(23, 35) && table.code() % 10 >= 3) return table.win * lineMultiplier8005(loop.randoms);

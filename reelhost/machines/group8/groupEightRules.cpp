@@ -119,16 +119,21 @@ int reelsCarrying(const Window& window, uint32_t mask) {
   return count;
 }
 
-int lineRun(const LineSymbols& line, uint32_t value) {
+int lineRun(const LineSymbols& line, uint32_t value, uint8_t* reels) {
   auto runFrom = [&](int first, int step) {
     int length = 0;
     for (int reel = first; reel >= 0 && reel < video::kReels && line.onReel[reel] == value; reel += step) ++length;
     return length;
   };
   int left = runFrom(0, 1);
-  if (left >= 3) return left;
+  if (left >= 3) {
+    if (reels) *reels = uint8_t(*reels | ((1u << left) - 1));
+    return left;
+  }
   int right = runFrom(video::kReels - 1, -1);
-  return right >= 3 ? right : 0;
+  if (right < 3) return 0;
+  if (reels) *reels = uint8_t(*reels | ((1u << right) - 1) << (video::kReels - right));
+  return right;
 }
 
 namespace {
@@ -181,10 +186,18 @@ SpinResult evaluateSpin(const MemberSpec& member, const Window& window, Bet bet,
   for (uint32_t n = 0; n < lines; ++n) {
     LineSymbols line = video::lineSymbols(shown, member.lines[n]);
     loop.line = n;
+    loop.startedReels = 0;
     TableMatch table = matchTable(loop, line, static_cast<int>(n));
     uint32_t win = rules && rules->linePay ? rules->linePay(loop, line, table) : table.win;
     loop.result.lineWins[n] = win;
-    if (win == 0) loop.result.lineReels[n] = 0;
+    if (win != 0) {
+      loop.result.lineReels[n] |= loop.startedReels;
+    } else {
+      // A line that pays nothing is not drawn: the cells that started a
+      // feature on it are shown as those of a win off the lines.
+      loop.result.lineReels[n] = 0;
+      loop.result.featureCells |= video::lineCells(member.lines[n], loop.startedReels);
+    }
     loop.result.totalWin += win;
   }
   if (rules && rules->afterLines) rules->afterLines(loop);

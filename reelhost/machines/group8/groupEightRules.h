@@ -121,8 +121,9 @@ bool reelShows(const Window& window, int reel, uint32_t value);
 // bit 3 x reel + row as SpinResult::featureCells.
 using video::cellsShowing;
 // The length of the line run of the value: reels 1-3 (then 4, 5) equal it,
-// or else reels 5-3 (then 2, 1); 0 for none.
-int lineRun(const LineSymbols& line, uint32_t value);
+// or else reels 5-3 (then 2, 1); 0 for none. The run's reels (bit r for
+// reel r) are added to reels, when given.
+int lineRun(const LineSymbols& line, uint32_t value, uint8_t* reels = nullptr);
 
 // One evaluation of the member: lines 1 to bet.lines (never beyond its set),
 // then its features. freeSpinWord is play word 4 of a free spin that the

@@ -134,11 +134,11 @@ uint32_t linePay8029(LineLoop& loop, const LineSymbols&, const TableMatch& table
 constexpr uint32_t kFreeSpinsBase8030 = 5;
 
 uint32_t linePay8030(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
-  if (lineRun(line, 512) > 0) {
+  if (lineRun(line, 512, &loop.startedReels) > 0) {
     loop.result.freeSpinsWon += kFreeSpinsBase8030 + loop.stream.next(5);
     return 0;
   }
-  if (lineRun(line, 16) > 0) {
+  if (lineRun(line, 16, &loop.startedReels) > 0) {
     std::optional<uint32_t>& game16 = loop.onceValues[0];
     if (!game16) game16 = game16Of8030(loop.stream, loop.bet.perLine);
     return *game16;
