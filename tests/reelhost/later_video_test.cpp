@@ -389,6 +389,37 @@ TEST(LaterVideoScatters, TheCellsOfScattersAndTriggersThatPaid) {
   }
 }
 
+// The bonuses and free spins a line starts are paid as that line's win, so
+// the line is drawn and its paying reels name the symbols that started them
+// (no cell off the lines).
+TEST(LaterVideoScatters, ALineThatStartsABonusPaysItAsItsWinOnTheReelsThatStartedIt) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    std::array<uint32_t, 5> firstRow;  // line 1; the other rows show no pay symbol
+    uint8_t lineReels;
+  };
+  const Case cases[] = {
+      {"8113 the ladder", 8113, {0x2, 0x2, 0x2, E, E}, 0b00111},
+      {"8114 the level bonus of four", 8114, {0x2, 0x2, 0x2, 0x2, E}, 0b01111},
+      {"8117 the pick", 8117, {0x8, 0x8, 0x8, E, E}, 0b00111},
+      {"8117 the prize of five", 8117, {0x10, 0x10, 0x10, 0x10, 0x10}, 0b11111},
+      {"8118 the pick", 8118, {0x1, 0x1, 0x1, 0, 0}, 0b00111},
+      {"8119 free spins by three wilds", 8119, {0x80, 0x80, 0x80, E, E}, 0b00111},
+      {"8120 the board", 8120, {0x800, 0x800, 0x800, 0, 0}, 0b00111},
+  };
+  Randoms r{};
+  for (const Case& c : cases) {
+    const ModelSpec& m = model(c.id);
+    uint32_t fill = m.reels == 3 ? 0 : E;
+    std::array<uint32_t, 5> empty{E, E, E, fill, fill};
+    SpinResult spin = evaluateSpin(m, windowOf({c.firstRow, empty, empty}), Bet{1, 1}, r);
+    EXPECT_GT(spin.lineWins[0], 0u) << c.what;
+    EXPECT_EQ(spin.lineReels[0], c.lineReels) << c.what;
+    EXPECT_EQ(spin.featureCells, 0) << c.what;
+  }
+}
+
 // --- Bonus games ---
 
 struct BonusCase {
