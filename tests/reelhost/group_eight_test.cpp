@@ -535,6 +535,8 @@ TEST(GroupEightMembers, TheCellsOfScattersAndTriggersThatPaid) {
        {1, 3, 16}, {1, 4, 16}}, {2, 1}, randomsWith({}), cellBits({{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 3}, {1, 4}})},
       {"8008 two of 64 start nothing", 8008, {{0, 0, 64}, {0, 1, 64}}, {1, 1}, randomsWith({}), 0},
       {"8008 a run on a line not played", 8008, {{1, 0, 64}, {1, 1, 64}, {1, 2, 64}}, {1, 1}, randomsWith({}), 0},
+      {"8010 a stretch of 2048 in the middle of line 1 earns free spins", 8010,
+       {{0, 1, 2048}, {0, 2, 2048}, {0, 3, 2048}}, {1, 1}, randomsWith({}), cellBits({{0, 1}, {0, 2}, {0, 3}})},
       {"8012 a run of 1024 from reel 5 earns free spins", 8012, {{0, 2, 1024}, {0, 3, 1024}, {0, 4, 1024}}, {1, 1},
        randomsWith({}), cellBits({{0, 2}, {0, 3}, {0, 4}})},
       {"8015 a run of four 512 earns free spins", 8015, {{0, 0, 512}, {0, 1, 512}, {0, 2, 512}, {0, 3, 512}},

@@ -289,7 +289,7 @@ bool freeSpinSymbols8010(Window& window, int32_t freeSpinWord) {
 
 uint32_t linePay8010(LineLoop& loop, const LineSymbols& line, const TableMatch& table) {
   uint32_t perLine = loop.bet.perLine;
-  if (stretchOf(line, 2048) > 0) {
+  if (stretchOf(line, 2048, &loop.startedReels) > 0) {
     loop.result.freeSpinsWon += kFreeSpinsPerTrigger;
     return 0;
   }
