@@ -51,7 +51,7 @@ uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lin
 }
 
 uint16_t lineBonusCells(const EvaluationContext& c, std::span<const Payline> lines, LineTrigger trigger) {
-  return lineBonusCells(c, lines, trigger.line, (1u << (trigger.size + 2)) - 1);
+  return lineBonusCells(c, lines, trigger.line, video::firstReels(trigger.size + 2));
 }
 
 FeatureWin scatterCountWin(const Window& w, uint32_t mask, ScatterPays pays, uint32_t totalBet) {
