@@ -495,6 +495,10 @@ void Client::gameEnded() {
   if (archive && seatKept) new askReconnectDlg(*archive, &dialogOwner_);
   else if (archive) new tellMigrateDlg(true, *archive, &dialogOwner_);
   else reconnectSoon();
+  // The game's screen is gone: the link's picture stands behind the
+  // question and the wait for the lobby. The one game of a table of one
+  // goes back to the login instead.
+  if (visibleGames() != 1) showConnectingPicture();
 }
 
 void Client::onReconnect() {

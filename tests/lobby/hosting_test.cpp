@@ -31,6 +31,8 @@ CASES_IN_OWN_PROCESSES(PackageVersionTest);
 CASES_IN_OWN_PROCESSES(StartFailureTest);
 CASES_IN_OWN_PROCESSES(HostingTest);
 CASES_IN_OWN_PROCESSES(PackageCheckTest);
+CASES_IN_OWN_PROCESSES(KeptChoiceTest);
+CASES_IN_OWN_PROCESSES(WayBackTest);
 
 namespace hosting_test {
 
@@ -205,21 +207,29 @@ INSTANTIATE_TEST_SUITE_P(Hosting, DisplayModeServiceTest,
                                            modeCase{"mode64", 0}),
                          [](auto const& info) { return std::string(info.param.user); });
 
-// While a game runs, the player chooses 1024 x 768 and turns the sound off
-// (as the game's options do, on the display and the sound manager); a
-// second later the program is killed outright. The next start opens the
-// display at 1024 x 768 with the sound off: both were on disk in time.
-TEST_F(HostingTest, ADisplayAndSoundChosenInAGameOutliveAKill) {
+// While a game runs, the player makes one choice (as the game's options do,
+// on the display or the sound manager); a second later the program is
+// killed outright. The next start has that choice, and only it: each is
+// on disk in time by itself.
+struct keptChoice {
+  char const* user;
+  bool largerDisplay, soundOff;
+};
+void PrintTo(keptChoice const& c, std::ostream* out) { *out << c.user; }
+class KeptChoiceTest : public HostingTest, public ::testing::WithParamInterface<keptChoice> {};
+
+TEST_P(KeptChoiceTest, AChoiceMadeInAGameOutlivesAKill) {
+  keptChoice const& c = GetParam();
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The first program, killed: it reports a step it could not take by
     // its exit status, as the test's checks cannot reach the test's process.
-    start("/u=seated1 /s /g=\"Test Game\"");
+    start("/u=" + std::string(c.user) + " /s /g=\"Test Game\"");
     if (!runUntil(loggedIn) || !runUntil(gameRuns)) ::_exit(2);
     if (qSh::qApp::display->getRez() == qSh::qDisplay::rez1024x768 || qSh::qApp::sound->soundDisabled()) ::_exit(3);
-    qSh::qApp::display->setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, false);
-    qSh::qApp::sound->disableSound(true);
+    if (c.largerDisplay) qSh::qApp::display->setDisplayMode(qSh::qDisplay::windowed, qSh::qDisplay::rez1024x768, false);
+    if (c.soundOff) qSh::qApp::sound->disableSound(true);
     // The change is handled in the next pass and written a second after it.
     run(1001);
     ::raise(SIGKILL);
@@ -230,9 +240,75 @@ TEST_F(HostingTest, ADisplayAndSoundChosenInAGameOutliveAKill) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
       << "the first program did not get as far as the kill: status " << status;
   start("/s");
-  EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez1024x768) << savedSettings();
-  EXPECT_TRUE(qSh::qApp::sound->soundDisabled()) << savedSettings();
+  EXPECT_EQ(qSh::qApp::display->getRez() == qSh::qDisplay::rez1024x768, c.largerDisplay) << savedSettings();
+  EXPECT_EQ(qSh::qApp::sound->soundDisabled(), c.soundOff) << savedSettings();
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosting, KeptChoiceTest,
+                         ::testing::Values(keptChoice{"display1", true, false}, keptChoice{"sound1", false, true}),
+                         [](auto const& info) { return std::string(info.param.user); });
+
+// A mute chosen in a game is the game's: leaving the game turns the sound
+// on again, and the settings say so.
+TEST_F(HostingTest, LeavingTheGameEndsItsMute) {
+  enter("muted1");
+  ASSERT_TRUE(runUntil(gameRuns));
+  qSh::qApp::sound->disableSound(true);
+  run(1001);
+  ASSERT_NE(savedSettings().find("soundenabled=0"), std::string::npos) << savedSettings();
+  delete client()->game();
+  EXPECT_FALSE(qSh::qApp::sound->soundDisabled());
+  run(1001);
+  EXPECT_NE(savedSettings().find("soundenabled=1"), std::string::npos) << savedSettings();
+}
+
+// After a game the link's picture stands behind the way back (the question
+// about the kept seat, the move to another server, the wait for the lobby)
+// until the lobby is there again; the one game of a table of one goes back
+// to the login without it.
+struct wayBack {
+  char const* user;
+  bool oneGame;
+};
+void PrintTo(wayBack const& c, std::ostream* out) { *out << c.user; }
+constexpr unsigned long kConnectingPicture = 1234;
+class WayBackTest : public HostingTest, public ::testing::WithParamInterface<wayBack> {};
+
+TEST_P(WayBackTest, TheLinksPictureStandsBehindTheWayBackFromAGame) {
+  wayBack const& c = GetParam();
+  if (c.oneGame) {
+    if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_MODULE_FOLDER) / "reelface.so"))
+      GTEST_SKIP() << "the game client module reelface is not built";
+    for (char const* tests : {"addon3hosting.txt", "addon3moregames.txt"})
+      std::filesystem::remove(prefsFolder() / "Lobby" / tests);
+    startOnline(c.user);
+  } else {
+    startOnline(c.user);
+    ASSERT_TRUE(runUntil([] { return loggedIn() && client()->window() && client()->window()->entryCount() > 0; }));
+    ASSERT_TRUE(client()->goToGame(0, "Test Game label"));
+  }
+  ASSERT_TRUE(runUntil([] { return gameRuns() || !shownMessage().empty(); }, 10000));
+  ASSERT_TRUE(gameRuns()) << shownMessage();
+  ASSERT_TRUE(run(5));
+  ASSERT_EQ(shownPicture(kConnectingPicture), nullptr);
+  delete client()->game();
+  if (c.oneGame) {
+    // Until the way back to the login begins.
+    bool seen = false;
+    for (int ms = 0; ms < 1000; ++ms, run(1)) seen = seen || shownPicture(kConnectingPicture);
+    EXPECT_FALSE(seen);
+    return;
+  }
+  EXPECT_NE(shownPicture(kConnectingPicture), nullptr);
+  ASSERT_TRUE(run(1000));
+  EXPECT_NE(shownPicture(kConnectingPicture), nullptr) << "the picture went before the lobby came back";
+  ASSERT_TRUE(runUntil(backInTheLobby));
+  EXPECT_EQ(shownPicture(kConnectingPicture), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosting, WayBackTest,
+                         ::testing::Values(wayBack{"many1", false}, wayBack{"single1", true}),
+                         [](auto const& info) { return std::string(info.param.user); });
 
 TEST_F(HostingTest, TheGameCanQuitTheLobby) {
   enter("quitter1");

@@ -13,6 +13,7 @@
 #include "qApp.h"
 #include "qFileSystem.h"
 #include "qModule.h"
+#include "qSprite.h"
 
 class LobbyAppTest : public ::testing::Test {
  protected:
@@ -140,6 +141,12 @@ class LobbyProgramTest : public ::testing::Test {
   static lobbyClientNS::Client* client() { return lobbyClientNS::shell().client; }
   static bool loggedIn() { return client() && client()->loggedIn() && !client()->games().empty(); }
   static lobbyClientNS::checkOnline* loginDialog() { return lobbyClientNS::checkOnline::open(); }
+  // The sprite of that id on the display, or null.
+  static qSh::qSprite* shownPicture(unsigned long id) {
+    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
+      if (layer->getId() == id) return dynamic_cast<qSh::qSprite*>(layer);
+    return nullptr;
+  }
   // The text of the system message on the display, or empty.
   static std::string shownMessage() {
     qSh::qDialog* active = nullptr;

@@ -28,11 +28,7 @@ class LobbyLinkTest : public LobbyProgramTest {
     if (fallback_) fallback_->release();
     LobbyProgramTest::TearDown();
   }
-  static qSh::qSprite* picture(unsigned long id) {
-    for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
-      if (layer->getId() == id) return dynamic_cast<qSh::qSprite*>(layer);
-    return nullptr;
-  }
+  static qSh::qSprite* picture(unsigned long id) { return shownPicture(id); }
   static void linkStatus(bool up) {
     LobbyLinkStatus status{up ? 1u : 0u};
     client()->onMessage(msgid::LobbyLinkStatus, &status, nullptr, 0);
