@@ -344,7 +344,7 @@ void lobbyControls::layoutChat(short W, short H) {
   if (groupView_) {
     short strip = stripHeight(kGroupPaneFrame);
     placeLabel(label(kGroupPaneLabel), 174, 46);
-    placeFrame(frame(kGroupPaneFrame), 174, 45 + labelHeight(kGroupPaneLabel), width, c - 75);
+    placeFrame(frame(kGroupPaneFrame), 174, 45 + labelHeight(kGroupPaneLabel), width, strip);
     place(control(kGroupPane), 174, 45 + labelHeight(kGroupPaneLabel) + strip, width, (c - 75) - strip);
     short inputStrip = stripHeight(kGroupInputFrame), h999 = labelHeight(kGroupInputLabel);
     placeLabel(label(kGroupInputLabel), 174, yg + 1);
@@ -354,7 +354,7 @@ void lobbyControls::layoutChat(short W, short H) {
   }
   short strip = stripHeight(kLobbyPaneFrame), h1104 = labelHeight(kLobbyPaneLabel);
   placeLabel(label(kLobbyPaneLabel), 174, y0 + 1);
-  placeFrame(frame(kLobbyPaneFrame), 174, y0 + h1104, width, (H - 117 - y0));
+  placeFrame(frame(kLobbyPaneFrame), 174, y0 + h1104, width, strip);
   place(control(kLobbyPane), 174, y0 + h1104 + strip, width, (H - 117 - y0) - strip);
   short inputStrip = stripHeight(kLobbyInputFrame), h1100 = labelHeight(kLobbyLabel);
   placeLabel(label(kLobbyLabel), 174, H - 91);

@@ -11,10 +11,12 @@
 #include "lobby_fixture.h"
 #include "messageRecords.h"
 #include "ownProcesses.h"
+#include "panelFrames.h"
 #include "qPopup.h"
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyScreenTest);
+CASES_IN_OWN_PROCESSES(ChatFrameTest);
 
 namespace lobby_screen_test {
 
@@ -141,6 +143,39 @@ TEST_F(LobbyScreenTest, OnlineEveryControlStandsAtItsPriority) {
     EXPECT_EQ(at.left(), 800 - 252) << send;
   }
 }
+
+// Each chat pane's frame is its top strip, at the pane's top edge, and
+// the pane starts under it; whatever the window's size or view.
+struct chatFrames {
+  char const* resolution;
+  bool groupView;
+};
+void PrintTo(chatFrames const& c, std::ostream* out) { *out << c.resolution << (c.groupView ? " group" : ""); }
+class ChatFrameTest : public LobbyScreenTest, public ::testing::WithParamInterface<chatFrames> {};
+
+TEST_P(ChatFrameTest, EachChatPanesFrameIsItsTopStrip) {
+  logIn("ann", GetParam().resolution);
+  if (GetParam().groupView) joinHighRollers();
+  run(20);
+  struct framed {
+    unsigned long frame, pane;
+  };
+  std::vector<framed> panes = {{lobbyControls::kLobbyPaneFrame, lobbyControls::kLobbyPane}};
+  if (GetParam().groupView) panes.push_back({lobbyControls::kGroupPaneFrame, lobbyControls::kGroupPane});
+  for (framed const& f : panes) {
+    auto* frame = dynamic_cast<myGameContainerCtl*>(layer(f.frame));
+    ASSERT_NE(frame, nullptr) << f.frame;
+    ASSERT_GT(frame->stripHeight(), 0) << f.frame;
+    qSh::qRect<short> at = frame->getBounds(), pane = layer(f.pane)->getBounds();
+    EXPECT_EQ(at.height(), frame->stripHeight()) << f.frame;
+    EXPECT_EQ(at.left(), pane.left()) << f.frame;
+    EXPECT_EQ(at.width(), pane.width()) << f.frame;
+    EXPECT_EQ(at.bottom(), pane.top()) << f.frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lobby, ChatFrameTest,
+                         ::testing::Values(chatFrames{"2", false}, chatFrames{"2", true}, chatFrames{"4", true}));
 
 // Stand-alone there is nobody to chat with: no input lines, chat panes,
 // lists, group buttons, their labels and frames, and no Player menu; the
