@@ -35,6 +35,7 @@
 #include "qLayer.h"
 #include "qSprite.h"
 #include "qTimer.h"
+#include "residentMemory.h"
 
 namespace {
 
@@ -198,15 +199,6 @@ double decodedArtBytes() {
   double bytes = 0;
   for (qSh::qBitmap const* picture : pictures) bytes += pictureBytes(*picture);
   return bytes;
-}
-
-double residentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return double(resident) * double(::sysconf(_SC_PAGESIZE));
 }
 
 void BM_ResidentMemoryWithMachineOnScreen(benchmark::State& state) {

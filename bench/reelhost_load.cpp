@@ -1,6 +1,7 @@
 // The game server with many clients in one process, all through the
-// networking library on the headless clock: the cost of a play and of the
-// one-second heartbeat at 1, 100, 1,000 and 5,000 connected clients.
+// networking library on the headless clock: the cost of a play, of the
+// one-second heartbeat and of a login, and the memory an idle player
+// takes, from 1 to 16,000 connected clients.
 //
 // A play is the whole round trip: the command is encoded and queued, the
 // server decodes and plays it, and the spin record it sends back reaches
@@ -17,7 +18,15 @@
 // the player file holding every record), and when a ping round falls due
 // (a ping sent to every player).
 //
-// Report the figures as ratios to those at one client.
+// BM_LogIn logs in as many new clients as there are idle ones, beside
+// them: each connects, says hello and waits out the lobby's word, as the
+// idle ones did. BM_IdlePlayerMemory is the resident memory the idle
+// players took, each connected, logged in and at a machine.
+//
+// What must stay flat as the clients grow is each figure per client
+// (cpu_per_client, resident_per_client) and the plays per second of
+// BM_OnePlay: a player arriving, idling or leaving costs the others
+// nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +45,7 @@
 #include "messageRecords.h"
 #include "qApp.h"
 #include "qModule.h"
+#include "residentMemory.h"
 #include "server.h"
 #include "slotsPlayer.h"
 
@@ -44,7 +54,8 @@ using namespace reelhostNS;
 namespace {
 
 constexpr uint32_t kModel = 1001;
-constexpr uint32_t kSeatWaitMs = 5001;
+// The wait for the lobby's word, and the heartbeat that ends it.
+constexpr uint32_t kSeatWaitMs = 5000 + 1000;
 constexpr uint32_t kPingIntervalMs = 300'000;
 
 qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
@@ -108,8 +119,8 @@ class Client : public ConnectionListener3, public MessageListener3 {
   std::string name_;
 };
 
-// One application and one game server for the whole program; the clients
-// grow in number as the benchmarks ask for more.
+// One application and one game server for the whole program; the idle
+// clients grow in number as the benchmarks ask for more.
 class Load {
  public:
   Load() {
@@ -124,20 +135,19 @@ class Load {
     options.dataFolder = (folder_ / "reeldata").string();
     options.randomSeed = 20261214;
     new Server(options);
+    residentWithoutClients_ = residentBytes();
   }
-  // The program ends without letting the clients go: each leaving player
-  // would save its record in a write of its own.
+  // The program ends without letting the idle clients go: their records
+  // need no save.
   void removeFolder() { std::filesystem::remove_all(folder_); }
 
-  // Connects, logs in and seats more clients.
+  // Connects, logs in and seats more idle clients.
   void growTo(std::size_t count) {
     std::size_t first = clients_.size();
     if (first >= count) return;
     while (clients_.size() < count)
       clients_.push_back(std::make_unique<Client>(factory_, "player" + std::to_string(clients_.size())));
-    deliverAll();
-    for (std::size_t i = first; i < count; ++i) clients_[i]->logIn();
-    for (uint32_t waited = 0; waited < kSeatWaitMs; waited += 10) pass(10);
+    logIn(clients_, first);
     for (std::size_t i = first; i < count; ++i) clients_[i]->selectMachine();
     deliverAll();
     for (auto& client : clients_) {
@@ -145,6 +155,21 @@ class Load {
       std::fprintf(stderr, "%s was not seated\n", client->name().c_str());
       std::exit(1);
     }
+  }
+
+  // Connects and logs in count new clients beside the idle ones.
+  std::vector<std::unique_ptr<Client>> arrive(std::size_t count) {
+    std::vector<std::unique_ptr<Client>> arrivals;
+    for (std::size_t i = 0; i < count; ++i)
+      arrivals.push_back(std::make_unique<Client>(factory_, "arrival" + std::to_string(i)));
+    logIn(arrivals, 0);
+    return arrivals;
+  }
+  // They leave, and the heartbeat saves their records.
+  void leave(std::vector<std::unique_ptr<Client>>& arrivals) {
+    arrivals.clear();
+    deliverAll();
+    server().heartbeat(platform().getCurTime());
   }
 
   // Every message is due within two milliseconds of its sending.
@@ -164,13 +189,23 @@ class Load {
   Client& client(std::size_t i) { return *clients_[i]; }
   std::size_t size() const { return clients_.size(); }
   Server& server() { return *theServer; }
+  double residentWithoutClients() const { return residentWithoutClients_; }
 
  private:
+  // Says hello from the clients from first on, and waits until the server
+  // has given up on the lobby's word for them.
+  static void logIn(std::vector<std::unique_ptr<Client>>& clients, std::size_t first) {
+    deliverAll();
+    for (std::size_t i = first; i < clients.size(); ++i) clients[i]->logIn();
+    for (uint32_t waited = 0; waited < kSeatWaitMs; waited += 10) pass(10);
+  }
+
   qSh::qModule* program_ = nullptr;
   BusyIdle busy_;
   MessageFactory factory_{reelhostMessages()};
   std::filesystem::path folder_;
   std::vector<std::unique_ptr<Client>> clients_;
+  double residentWithoutClients_ = 0;
 };
 
 Load* theLoad = nullptr;
@@ -187,6 +222,11 @@ void awaitRecords(Load& l, std::vector<long> const& awaited, uint32_t start) {
   for (std::size_t i = 0; i < awaited.size(); ++i)
     while (l.client(i).records < awaited[i]) pass(1);
   platform().setCurTime(start);
+}
+
+// The CPU time of an iteration divided by the clients.
+benchmark::Counter perClient(std::size_t clients) {
+  return benchmark::Counter(double(clients), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_OnePlay(benchmark::State& state) {
@@ -246,28 +286,54 @@ void heartbeats(benchmark::State& state, Heartbeat kind) {
   Client::answerPings = true;
   Load::deliverAll();
   state.SetItemsProcessed(state.iterations());
+  state.counters["cpu_per_client"] = perClient(l.size());
 }
 
 void BM_HeartbeatNothingChanged(benchmark::State& state) { heartbeats(state, Heartbeat::nothingChanged); }
 void BM_HeartbeatEveryoneChanged(benchmark::State& state) { heartbeats(state, Heartbeat::everyoneChanged); }
 void BM_HeartbeatPingRound(benchmark::State& state) { heartbeats(state, Heartbeat::pingRound); }
 
+void BM_LogIn(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Client>> arrivals = l.arrive(l.size());
+    state.PauseTiming();
+    l.leave(arrivals);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(l.size()));
+  state.counters["cpu_per_client"] = perClient(l.size());
+}
+
+void BM_IdlePlayerMemory(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  double resident = 0;
+  for (auto _ : state) resident = residentBytes();
+  state.counters["resident_MB"] = resident / 1e6;
+  state.counters["resident_per_client"] = (resident - l.residentWithoutClients()) / double(l.size());
+}
+
 }  // namespace
 
-// By client count, so that the clients only ever grow in number: letting
-// thousands go would save each one's record in a write of its own.
+// By client count, so that the idle clients only ever grow in number; the
+// memory first, before the arrivals of BM_LogIn have come and gone.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   struct Family {
     const char* name;
     void (*run)(benchmark::State&);
   };
-  for (int clients : {1, 100, 1000, 5000})
+  for (int clients : {1, 100, 1000, 5000, 16000}) {
+    benchmark::RegisterBenchmark("BM_IdlePlayerMemory", BM_IdlePlayerMemory)
+        ->Arg(clients)
+        ->ArgName("clients")
+        ->Iterations(1);
     for (Family family : {Family{"BM_OnePlay", BM_OnePlay}, Family{"BM_EveryClientPlays", BM_EveryClientPlays},
                           Family{"BM_HeartbeatNothingChanged", BM_HeartbeatNothingChanged},
                           Family{"BM_HeartbeatEveryoneChanged", BM_HeartbeatEveryoneChanged},
-                          Family{"BM_HeartbeatPingRound", BM_HeartbeatPingRound}})
+                          Family{"BM_HeartbeatPingRound", BM_HeartbeatPingRound}, Family{"BM_LogIn", BM_LogIn}})
       benchmark::RegisterBenchmark(family.name, family.run)->Arg(clients)->ArgName("clients")->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (theLoad) theLoad->removeFolder();

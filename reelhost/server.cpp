@@ -674,10 +674,11 @@ void Server::userTimerExpired(VurozirIvo::userQueue* user) {
   }
   if (player->flags & SlotsPlayer::kAwaitingSeatInfo) {
     VurozirIvo::serverConsole("** reelhost: Timed out waiting for lobby info - %s databit=%X\n", name.c_str(), player->flags);
+    // The wait ends here and the player is served and pinged from now on,
+    // but joins no group: only a login the lobby seated or a guest is
+    // announced to a group, so idle players beside one another cost
+    // nothing per arrival.
     player->flags &= ~SlotsPlayer::kAwaitingSeatInfo;
-    // The hello ends here: the player joins the main group as a direct
-    // login would, instead of waiting for ever without one.
-    completeLogin(player);
   }
   if (player->flags & SlotsPlayer::kAwaitingUser) {
     notifyAndDrop(player, "Fatal Client Error - reelhost never received a USER connection message.");

@@ -132,13 +132,28 @@ class ServerTest : public ::testing::Test {
   }
   // The lobby server's connection, with its login.
   TestClient& lobbyClient() { return newClient("#Lobby", "RizoDive"); }
-  // A client that logged in with USER and waited out the seat information.
+  // A client that said hello with USER; without the lobby's seat request
+  // it waits for the seat information.
   TestClient& loggedIn(const char* name) {
     TestClient& client = newClient();
     SlotsUser user{0, name};
     client.send(msgid::SlotsUser, user);
     advance(5);
     return client;
+  }
+  // A client the lobby seated first, as players come from the lobby: its
+  // hello completes the login in a group at once.
+  TestClient& seatedByLobby(const char* name) {
+    if (!lobby_) lobby_ = &lobbyClient();
+    LobbyUserInfoPlayer seat{};
+    seat.playername = name;
+    seat.address = "localhost";
+    LobbyUserInfo info{};
+    info.playerCount = 1;
+    info.players = &seat;
+    lobby_->send(msgid::LobbyUserInfo, info);
+    advance(5);
+    return loggedIn(name);
   }
 
   TestFolder folder;
@@ -150,4 +165,5 @@ class ServerTest : public ::testing::Test {
     void onIdle() override {}
   } busy_;
   std::vector<std::unique_ptr<TestClient>> clients_;
+  TestClient* lobby_ = nullptr;
 };

@@ -14,11 +14,9 @@ constexpr uint32_t kSeatWaitMs = 5000;
 
 TEST_F(ServerTest, FirstLoginSendsTheGroupMessagesInOrder) {
   startServer();
-  TestClient& client = loggedIn("alice");
-  EXPECT_TRUE(client.got.empty());  // still waiting for the lobby's seat information
-  advance(kSeatWaitMs + 100, 50);
-  // The seat information never came: the wait ends, and the login completes
-  // in the main group, which alice founds.
+  // The lobby seated alice: her hello completes the login in the main
+  // group, which she founds.
+  TestClient& client = seatedByLobby("alice");
   std::vector<int> founded = {msgid::SlotsGroupJoined, msgid::SlotsUserList, msgid::SlotsUser,
                               msgid::SlotsMsg8037, msgid::SlotsGroupInfo, msgid::SlotsUserList,
                               msgid::SlotsUser};
@@ -216,3 +214,31 @@ TEST_F(ServerTest, TheLobbyServersSeatConnectionStaysOpen) {
   ASSERT_EQ(player.got.size(), 1u);
   EXPECT_EQ(player.got[0].text.rfind("You have been kicked off of this system.", 0), 0u);
 }
+
+// Players who said hello without the lobby idle side by side: another one
+// arriving and leaving, and heartbeats in which nothing changed, send them
+// nothing, however many they are. Were each arrival announced to all of
+// them, the server's work would grow with the square of the players.
+class IdlePlayersTest : public ServerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IdlePlayersTest, HearNothingOfArrivalsLeavesOrQuietHeartbeats) {
+  startServer();
+  std::vector<TestClient*> idle;
+  for (int i = 0; i < GetParam(); ++i) idle.push_back(&loggedIn(("idle" + std::to_string(i)).c_str()));
+  // The heartbeat after the wait finds them ready, and pings those it finds.
+  advance(kSeatWaitMs + 2000, 50);
+  for (TestClient* client : idle) client->clear();
+  TestClient& arrival = loggedIn("arrival");
+  advance(kSeatWaitMs + 1100, 50);  // the wait, and the heartbeat that ends it
+  ASSERT_TRUE(server().registry().findByName("arrival")->isReady());
+  arrival.conn->disconnect(0);
+  advance(3000, 50);
+  ASSERT_EQ(server().registry().findByName("arrival"), nullptr);
+  for (TestClient* client : idle) {
+    EXPECT_TRUE(client->got.empty()) << ::testing::PrintToString(client->ids());
+    EXPECT_FALSE(client->disconnected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, IdlePlayersTest, ::testing::Values(1, 8, 40),
+                         [](auto const& info) { return std::to_string(info.param) + "Idle"; });

@@ -56,9 +56,8 @@ TEST_F(AttackTest, AConnectionThatNeverLoggedInIsServedNothing) {
 // Chat lines reach the other players without control characters.
 TEST_F(AttackTest, ChatReachesPlayersWithoutControlCharacters) {
   startServer();
-  TestClient& sender = loggedIn("talker");
-  TestClient& listener = loggedIn("listener");
-  advance(kSeatWaitMs, 50);
+  TestClient& sender = seatedByLobby("talker");
+  TestClient& listener = seatedByLobby("listener");
   std::string line = "hi\r\nthere\x1b[2J\x07\tend\x7f";
   sender.send(msgid::SlotsChat, SlotsChat{0, 0, "talker", line.c_str()});
   advance(5);
@@ -72,15 +71,20 @@ TEST_F(AttackTest, ChatReachesPlayersWithoutControlCharacters) {
   EXPECT_STREQ(groupChat->text, "hithere[2Jend");
 }
 
-// A hello whose seat information never comes completes its login when the
-// wait for it ends.
-TEST_F(AttackTest, AHelloWithoutSeatInformationEndsWithTheWait) {
+// A hello whose seat information never comes is served once the wait for
+// it ends, in no group: nobody is told of it and it is told of nobody.
+TEST_F(AttackTest, AHelloWithoutSeatInformationIsServedInNoGroupAfterTheWait) {
   startServer();
   TestClient& client = loggedIn("waiter");
-  EXPECT_EQ(client.count(msgid::SlotsGroupInfo), 0);
   advance(kSeatWaitMs + 100, 50);
-  EXPECT_EQ(client.count(msgid::SlotsGroupInfo), 1);
-  EXPECT_TRUE(player("waiter").flags & SlotsPlayer::kLoggedIn);
+  SlotsPlayer& waiter = player("waiter");
+  EXPECT_FALSE(waiter.flags & SlotsPlayer::kAwaitingSeatInfo);
+  EXPECT_TRUE(waiter.isReady());
+  EXPECT_EQ(waiter.group(), nullptr);
+  EXPECT_TRUE(client.got.empty());
+  client.send(msgid::SlotsSelectMachine, SlotsSelectMachine{1001, 0});
+  advance(5);
+  EXPECT_EQ(client.count(msgid::SlotsMachineLayout), 1);
 }
 
 // The five shared meters move only by the server's rule from the plays it
