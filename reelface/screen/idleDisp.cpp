@@ -99,25 +99,27 @@ CIdleDisp::~CIdleDisp() {
 // ---------------------------------------------------------------------------
 
 CSpriteMover::CSpriteMover(CSlotSprite* sprite, qSh::qPoint<short> end, uint32_t duration)
-    : sprite_(sprite), spriteId_(sprite->spriteId()), start_(qSh::qTimer::getCurTime()), duration_(duration), end_(end) {
+    : sprite_(*sprite), start_(qSh::qTimer::getCurTime()), duration_(duration), end_(end) {
   qSh::qPoint<short> p = sprite->getPosition();
   from_ = {static_cast<short>(p.x() - screenOffset().x()), static_cast<short>(p.y() - screenOffset().y())};
   CIdleDisp::addListener(this, 40);
 }
 
 bool CSpriteMover::tick(uint32_t now) {
-  // The sprite may have gone with its machine screen; then the glide ends.
-  if (findSlotSprite(spriteId_) != sprite_) {
+  // The sprite may have gone with its machine screen or the script; then
+  // the glide ends, and a new sprite of the same id stays where it is put.
+  CSlotSprite* sprite = sprite_.get();
+  if (!sprite) {
     delete this;
     return false;
   }
   double t = duration_ ? double(now - start_) / double(duration_) : 1.0;
   if (t >= 1.0) {
-    sprite_->setPosition(end_);
+    sprite->setPosition(end_);
     delete this;
     return false;
   }
-  sprite_->setPosition({static_cast<short>(from_.x() + static_cast<int>((end_.x() - from_.x()) * t)),
+  sprite->setPosition({static_cast<short>(from_.x() + static_cast<int>((end_.x() - from_.x()) * t)),
                         static_cast<short>(from_.y() + static_cast<int>((end_.y() - from_.y()) * t))});
   return true;
 }

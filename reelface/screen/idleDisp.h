@@ -8,10 +8,9 @@
 
 #include "qGeometry.h"
 #include "qTimer.h"
+#include "slotSprite.h"
 
 namespace reelfaceNS {
-
-class CSlotSprite;
 
 class CTimerListener {
  public:
@@ -63,8 +62,7 @@ class CSpriteMover : public CTimerListener {
   bool tick(uint32_t now) override;
 
  private:
-  CSlotSprite* sprite_;
-  int16_t spriteId_;
+  SlotSpriteRef sprite_;
   uint32_t start_;
   uint32_t duration_;
   qSh::qPoint<short> from_;

@@ -20,6 +20,7 @@ SpriteRegistry* registry = nullptr;
 // registry (a layout may give a button and a meter one id): no longer
 // found by id, but still on the display and deleted with the screen.
 std::vector<CSlotSprite*> displaced;
+uint64_t spritesMade = 0;
 
 // The limit side a sprite's type flags name, or -1; window-placed sprites
 // use the same bits as edge anchors instead.
@@ -71,6 +72,11 @@ CSlotSprite* findSlotSprite(int16_t id) {
   return it == registry->end() ? nullptr : it->second;
 }
 
+CSlotSprite* SlotSpriteRef::get() const {
+  CSlotSprite* sprite = findSlotSprite(id_);
+  return sprite && sprite->generation() == generation_ ? sprite : nullptr;
+}
+
 void deleteAllSlotSprites() {
   if (!registry) return;
   // Each sprite erases its own entry; take them one at a time, since a
@@ -93,7 +99,8 @@ CSlotSprite::CSlotSprite(LayoutElement const& head, qSh::qBitmap* picture)
       typeFlags_(head.flags),
       pictureIndex_(head.index),
       suitcaseId_(static_cast<uint16_t>(head.kind)),
-      depth_(head.depth) {
+      depth_(head.depth),
+      generation_(++spritesMade) {
   design_[0] = {head.xSmall, head.ySmall};
   design_[1] = {head.xMiddle, head.yMiddle};
   design_[2] = {head.xLarge, head.yLarge};

@@ -94,6 +94,8 @@ class CSlotSprite : public qSh::qSprite {
   void reloadOverlays(char letter);
 
   int16_t spriteId() const { return static_cast<int16_t>(getId()); }
+  // Counts the sprites made in this process: never the same for two.
+  uint64_t generation() const { return generation_; }
   uint16_t typeFlags() const { return typeFlags_; }
   uint16_t stateFlags() const { return state_; }
   bool isEnabled() const { return state_ & ssEnabled; }
@@ -130,6 +132,7 @@ class CSlotSprite : public qSh::qSprite {
 
  private:
   std::vector<SpriteOverlay>* overlays_ = nullptr;
+  uint64_t const generation_;
 };
 
 // The sprites of the machine screen by id; the later of two sprites with
@@ -137,6 +140,22 @@ class CSlotSprite : public qSh::qSprite {
 using SpriteRegistry = std::map<int16_t, CSlotSprite*>;
 SpriteRegistry& spriteRegistry();
 CSlotSprite* findSlotSprite(int16_t id);
+
+// Names one sprite for as long as it lives, for helpers that outlast it (a
+// fade, a glide). Scripts choose ids and the allocator hands a freed block
+// to the next sprite, so neither id nor address tells a sprite from its
+// successor; the generation does.
+class SlotSpriteRef {
+ public:
+  explicit SlotSpriteRef(CSlotSprite const& sprite) : id_(sprite.spriteId()), generation_(sprite.generation()) {}
+  // The sprite while it is registered, else null.
+  CSlotSprite* get() const;
+
+ private:
+  int16_t id_;
+  uint64_t generation_;
+};
+
 // Deletes every registered sprite (the machine screen is torn down).
 void deleteAllSlotSprites();
 // The controls lock: every registered sprite is disabled, its request kept.

@@ -114,7 +114,7 @@ spriteFader::~spriteFader() {
 
 void spriteFader::addSprite(CSlotSprite* sprite) {
   qSh::qBitmap* picture = sprite->getBitmap();
-  Faded entry{sprite, sprite->spriteId(), {}};
+  Faded entry{SlotSpriteRef(*sprite), {}};
   if (picture) {
     qSh::qSize<short> size = picture->getSize();
     size_t n = size_t(size.width()) * size_t(size.height());
@@ -144,14 +144,11 @@ void spriteFader::addSprite(CSlotSprite* sprite) {
 void spriteFader::finish() {
   done_ = true;
   if (deleteAtEnd_)
-    for (Faded& f : sprites_)
-      if (f.live()) delete f.sprite;
+    for (Faded& f : sprites_) delete f.sprite.get();
   sprites_.clear();
   running = nullptr;
   cancel();
 }
-
-bool spriteFader::Faded::live() const { return findSlotSprite(spriteId) == sprite; }
 
 void spriteFader::stopCurrent() {
   if (running) running->finish();
@@ -179,17 +176,21 @@ void spriteFader::timerPopped(uint32_t now) {
 
 void spriteFader::applyAlpha(uint32_t a) {
   for (Faded& f : sprites_) {
-    // The sprite may have gone with its screen.
-    if (!f.live()) continue;
-    if (from_ == 0) f.sprite->setVisible(true);
-    qSh::qBitmap* picture = f.sprite->getBitmap();
+    // The sprite may have gone with its screen or the script.
+    CSlotSprite* sprite = f.sprite.get();
+    if (!sprite) continue;
+    if (from_ == 0) sprite->setVisible(true);
+    qSh::qBitmap* picture = sprite->getBitmap();
     uint8_t* alpha = picture ? picture->getAlphaData() : nullptr;
     if (!alpha) continue;
     size_t n = size_t(picture->getSize().width()) * size_t(picture->getSize().height());
+    // The script may have given the sprite another picture meanwhile: the
+    // saved alpha shades only the picture it was saved from.
+    bool shaded = f.savedAlpha.size() == n;
     for (size_t i = 0; i < n; ++i)
-      alpha[i] = f.savedAlpha.empty() ? uint8_t(a) : uint8_t(uint32_t(f.savedAlpha[i]) * a / 255u);
-    f.sprite->bitMapChanged();
-    f.sprite->setDirty();
+      alpha[i] = shaded ? uint8_t(uint32_t(f.savedAlpha[i]) * a / 255u) : uint8_t(a);
+    sprite->bitMapChanged();
+    sprite->setDirty();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "qGeometry.h"
 #include "qLayer.h"
 #include "qTimer.h"
+#include "slotSprite.h"
 
 namespace qSh {
 class qBitmap;
@@ -16,8 +17,6 @@ class qSprite;
 }  // namespace qSh
 
 namespace reelfaceNS {
-
-class CSlotSprite;
 
 class CTranslucentLayer : public qSh::qCompLayer {
  public:
@@ -62,10 +61,8 @@ class spriteFader : public qSh::qTimer {
   void applyAlpha(uint32_t a);
 
   struct Faded {
-    CSlotSprite* sprite;
-    int16_t spriteId;  // the sprite may go while it fades: it is looked up by id, never read
+    SlotSpriteRef sprite;  // it may go while it fades, and another take its id and memory
     std::vector<uint8_t> savedAlpha;  // empty when the picture had none
-    bool live() const;
   };
   std::vector<Faded> sprites_;
   bool done_ = false;

@@ -72,6 +72,21 @@ TEST_F(IdleTest, AMoverWhoseSpriteWentEndsQuietly) {
   SUCCEED();  // the sanitizers would catch a use of the deleted sprite
 }
 
+// A script may delete a gliding sprite and make another with the same id,
+// which the allocator builds in the freed block: the newcomer stays where
+// it is put instead of gliding to the old one's end.
+TEST_F(IdleTest, ASpriteMadeInTheBlockOfAGlidingOneStaysWhereItIsPut) {
+  auto* old = new CSlotSprite(element(3, 0, -1, 1, 0, 0, 1), nullptr);
+  old->setPosition({0, 0});
+  new CSpriteMover(old, {100, 50}, 200);
+  passAfter(40);
+  auto* fresh = new (screentest::endKeepingBlock(old)) CSlotSprite(element(3, 0, -1, 1, 0, 0, 1), nullptr);
+  fresh->setPosition({7, 9});
+  ASSERT_EQ(findSlotSprite(3), old);  // the same id at the same address
+  for (int i = 0; i < 5; ++i) passAfter(40);
+  EXPECT_EQ(fresh->getPosition(), qSh::qPoint<short>(7, 9));
+}
+
 }  // namespace
 
 }  // namespace idle_test

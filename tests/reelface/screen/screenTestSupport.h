@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,15 @@ class ScreenTest : public DrivenClockTest {
  private:
   int written_ = 0;
 };
+
+// Ends a sprite but keeps its heap block for the next sprite to be built
+// in with placement new: the optimised allocator hands a freed block to the
+// next allocation of its size at once; here the reuse is certain in every
+// build. The sprite built there is deleted as usual.
+inline void* endKeepingBlock(reelfaceNS::CSlotSprite* sprite) {
+  sprite->~CSlotSprite();
+  return sprite;
+}
 
 // A layout element with one design point for every variant.
 inline LayoutElement element(int16_t id, uint16_t suitcase, int16_t picture, int16_t depth, short x, short y,

@@ -106,6 +106,42 @@ TEST_F(TranslucentTest, ASpriteDeletedWhileItFadesIsLeftOut) {
   }
 }
 
+// A script may delete a fading sprite and make another with the same id,
+// which the allocator builds in the freed block: the fade neither shades
+// the newcomer's own picture nor deletes it at its end.
+TEST_F(TranslucentTest, ASpriteMadeInTheBlockOfAFadedOneIsNeverTouchedByTheFade) {
+  addArchive(6, {screentest::solidPicture(80, 60, 0x5A00F000)});  // alpha 90 over 4,800 pixels
+  CSlotSprite* old = sprite(7, 100, 100);                          // 40 x 30: 1,200 saved alpha bytes
+  ASSERT_NE(spriteFader::start(old, 1000, 255, 0, false, true), nullptr);
+  passAfter(300);
+  auto* fresh = new (screentest::endKeepingBlock(old)) CSlotSprite(element(7, 6, -1, 10, 100, 100, 1), nullptr);
+  fresh->setSource(6, 0, nullptr, true);
+  ASSERT_EQ(findSlotSprite(7), old);  // the same id at the same address
+  passAfter(300);
+  uint8_t const* alpha = fresh->getBitmap()->getAlphaData();
+  EXPECT_EQ(alpha[0], 90);
+  EXPECT_EQ(alpha[80 * 60 - 1], 90);
+  passAfter(500);
+  EXPECT_EQ(spriteFader::current(), nullptr);
+  EXPECT_EQ(findSlotSprite(7), fresh);  // the fade's end deleted nothing in the old one's place
+}
+
+// The script may also give a fading sprite a larger picture: the alpha saved
+// from the first picture shades only that one.
+TEST_F(TranslucentTest, ASpriteGivenALargerPictureWhileItFadesTakesTheFadeLevel) {
+  addArchive(6, {screentest::solidPicture(80, 60, 0x5A00F000)});
+  CSlotSprite* s = sprite(7, 100, 100);
+  ASSERT_NE(spriteFader::start(s, 1000, 255, 0, false, false), nullptr);
+  passAfter(300);
+  s->setSource(6, 0, nullptr, true);
+  passAfter(200);
+  uint8_t const* alpha = s->getBitmap()->getAlphaData();
+  uint8_t level = uint8_t(255 - 500 * 255 / 1000);
+  EXPECT_EQ(alpha[0], level);
+  EXPECT_EQ(alpha[80 * 60 - 1], level);
+  spriteFader::stopCurrent();
+}
+
 }  // namespace
 
 }  // namespace translucent_test
