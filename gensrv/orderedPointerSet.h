@@ -59,6 +59,12 @@ class orderedPointerSet {
       if (T* item = order_[place]) visit(item);
     }
   }
+  // Empties the set; not during a walk.
+  void clear() {
+    order_.clear();
+    placeOf_.clear();
+    front_ = 0;
+  }
   // In order, as a copy.
   std::vector<T*> members() const {
     std::vector<T*> items;

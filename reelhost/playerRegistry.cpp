@@ -25,6 +25,7 @@ PlayerRegistry::~PlayerRegistry() { removeAll(); }
 
 SlotsPlayer* PlayerRegistry::add(std::unique_ptr<SlotsPlayer> player, bool counted) {
   auto* added = static_cast<SlotsPlayer*>(users_.add(std::move(player)));
+  added->reportChangesTo(&changed_);
   // Guests and placeholders have no lasting name: an empty one names nobody.
   if (!added->userName().empty()) byUserName_[added->userName()].push_back(added);
   setCounted(added, counted);
@@ -45,6 +46,9 @@ void PlayerRegistry::setCounted(SlotsPlayer* player, bool counted) {
 void PlayerRegistry::remove(SlotsPlayer* player) {
   if (!contains(player)) return;
   counted_.erase(player);
+  // Its record is saved as it goes.
+  changed_.erase(player);
+  player->reportChangesTo(nullptr);
   auto named = byUserName_.find(player->userName());
   if (named != byUserName_.end()) {
     std::erase(named->second, player);
@@ -66,6 +70,12 @@ std::vector<SlotsPlayer*> PlayerRegistry::users() const {
   list.reserve(users_.size());
   for (VurozirIvo::userQueue* user : users_.users()) list.push_back(static_cast<SlotsPlayer*>(user));
   return list;
+}
+
+std::vector<SlotsPlayer*> PlayerRegistry::takeChanged() {
+  std::vector<SlotsPlayer*> changed = changed_.members();
+  changed_.clear();
+  return changed;
 }
 
 SlotsPlayer* PlayerRegistry::findByRoute(Connection3* connection, unsigned long routingId) const {

@@ -63,6 +63,9 @@ class PlayerRegistry {
   uint32_t countedUsers() const { return uint32_t(counted_.size()); }
 
   std::vector<SlotsPlayer*> users() const;
+  // The players whose records changed since the last call, in the order
+  // they first changed; each enters again at its next change.
+  std::vector<SlotsPlayer*> takeChanged();
   std::size_t size() const { return users_.size(); }
   bool contains(SlotsPlayer const* player) const { return users_.contains(player); }
   SlotsPlayer* findByRoute(Connection3* connection, unsigned long routingId) const;
@@ -99,6 +102,7 @@ class PlayerRegistry {
   VurozirIvo::userList users_;
   VurozirIvo::groupList groups_;
   std::unordered_set<SlotsPlayer const*> counted_;
+  VurozirIvo::orderedPointerSet<SlotsPlayer> changed_;
   // Users stored under one name, in creation order (there are rarely several).
   std::unordered_map<std::string, std::vector<SlotsPlayer*>> byUserName_;
   std::unordered_map<std::string, SlotsGroup*> byGroupId_;

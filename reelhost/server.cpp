@@ -615,14 +615,18 @@ void Server::heartbeat(uint32_t now) {
 void Server::saveChangedPlayers() {
   std::vector<StoredPlayer> records;
   std::vector<SlotsPlayer*> changed;
-  for (SlotsPlayer* player : registry_.users()) {
+  for (SlotsPlayer* player : registry_.takeChanged()) {
     if (std::optional<StoredPlayer> record = player->changedRecord()) {
       records.push_back(std::move(*record));
       changed.push_back(player);
     }
   }
-  if (!records.empty() && database_.storeAll(records))
+  if (!records.empty() && database_.storeAll(records)) {
     for (SlotsPlayer* player : changed) player->markSaved();
+  } else {
+    // A write that failed is tried again at the next heartbeat.
+    for (SlotsPlayer* player : changed) player->markChanged();
+  }
   database_.flush();
 }
 

@@ -119,7 +119,7 @@ void SlotsPlayer::setForcedOutcomes(bool on) {
   std::swap(credits, otherWallet_.credits);
   std::swap(earnedFreeSpins, otherWallet_.earned);
   forcedOutcomes = on;
-  changed_ = true;
+  markChanged();
 }
 
 void SlotsPlayer::switchCarriedValue(ValueKey to) {
@@ -183,6 +183,11 @@ bool SlotsPlayer::save() {
   return true;
 }
 
+void SlotsPlayer::markChanged() {
+  changed_ = true;
+  if (changes_) changes_->insert(this);
+}
+
 bool SlotsPlayer::saveIfChanged() { return changed_ && save(); }
 
 std::optional<StoredPlayer> SlotsPlayer::changedRecord() const {
@@ -193,7 +198,7 @@ std::optional<StoredPlayer> SlotsPlayer::changedRecord() const {
 bool SlotsPlayer::setCredits(int32_t n) {
   if (n < 0 || int64_t(n) * coinValue > bankroll) return false;
   credits = n;
-  changed_ = true;
+  markChanged();
   return true;
 }
 
@@ -208,26 +213,26 @@ bool SlotsPlayer::adjustCredits(int64_t n) {
   }
   credits = int32_t(newCredits);
   addCentsSaturating(bankroll, value);
-  changed_ = true;
+  markChanged();
   return true;
 }
 
 void SlotsPlayer::addToBankroll(int64_t amount) {
   addCentsSaturating(bankroll, amount);
   if (bankroll < 0) bankroll = 0;
-  changed_ = true;
+  markChanged();
 }
 
 void SlotsPlayer::setBankrollHalves(uint32_t low, uint32_t high) {
   bankroll = joinBankroll(low, high);
-  changed_ = true;
+  markChanged();
 }
 
 bool SlotsPlayer::setCoinValue(uint32_t value) {
   if (!isValidCoinValue(value)) return false;
   switchCarriedValue({forcedOutcomes, value});
   coinValue = value;
-  changed_ = true;
+  markChanged();
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "earnedFreeSpins.h"
 #include "messageRecords.h"
+#include "orderedPointerSet.h"
 #include "playerDatabase.h"
 #include "serverLists.h"
 
@@ -169,7 +170,10 @@ class SlotsPlayer : public VurozirIvo::userQueue {
   bool send(int id, void* record);
 
   // Marks the record as needing a save (settings changed by a message).
-  void markChanged() { changed_ = true; }
+  void markChanged();
+  // The set the player enters whenever its record changes, so that the
+  // heartbeat finds the changed records without reading every player's.
+  void reportChangesTo(VurozirIvo::orderedPointerSet<SlotsPlayer>* changed) { changes_ = changed; }
 
   // The login state beside the user record (flag bits below).
   std::string address;
@@ -238,6 +242,7 @@ class SlotsPlayer : public VurozirIvo::userQueue {
 
   PlayerDatabaseFile* database_;
   bool changed_ = false;
+  VurozirIvo::orderedPointerSet<SlotsPlayer>* changes_ = nullptr;
   bool recordRefused_ = false;  // its stored record was refused: never stored over
   Wallet otherWallet_;  // the wallet not in play
   QueueKey queueKey_;   // what spinQueue was drawn for

@@ -72,6 +72,26 @@ TEST(PlayerRegistry, DeadlinePassSurvivesRemovalsAndTheClockWrap) {
   EXPECT_EQ(registry.users().size(), 2u);
 }
 
+// The heartbeat saves the players the registry reports changed, so it never
+// reads the records of idle players: every change must be reported, once
+// per heartbeat, and a player that left is not reported.
+TEST(PlayerRegistry, ReportsEachChangedPlayerOnceUntilItChangesAgain) {
+  PlayerRegistry registry(false);
+  SlotsPlayer* a = addUser(registry, "a", 1, 0);
+  SlotsPlayer* b = addUser(registry, "b", 2, 0);
+  SlotsPlayer* c = addUser(registry, "c", 3, 0);
+  EXPECT_TRUE(registry.takeChanged().empty());
+  b->setCredits(10);
+  a->markChanged();
+  b->adjustCredits(-1);
+  c->setForcedOutcomes(true);
+  registry.remove(c);
+  EXPECT_EQ(registry.takeChanged(), (std::vector<SlotsPlayer*>{b, a}));
+  EXPECT_TRUE(registry.takeChanged().empty());
+  a->addToBankroll(100);
+  EXPECT_EQ(registry.takeChanged(), (std::vector<SlotsPlayer*>{a}));
+}
+
 TEST(PlayerRegistry, GroupsKeepMembersInJoiningOrder) {
   PlayerRegistry registry(false);
   SlotsPlayer* a = addUser(registry, "a", 1, 0);
