@@ -147,12 +147,15 @@ void BM_HostileChatFlood(benchmark::State& state) {
 // byte, which the fonts draw as the framework's "Ctrl" sign, after a
 // letter; runs of another; a broken four-byte lead again and again), a
 // well-formed UTF-8 character made of such bytes, a word of the widest
-// letter, emoticon pictures and nested markup, and lines of 60,000 bytes
-// from a server that does not keep the caps.
+// letter, emoticon pictures and nested markup, lines of 60,000 bytes
+// from a server that does not keep the caps, and character entities the
+// pane does not know (drawn as written), bare or inside a font tag or a
+// link, beside ones it knows.
 struct lineShape {
   char const* label;
   std::string text;
 };
+std::string const kUnknownEntity = "&" + std::string(30, 'x') + ";";
 std::vector<lineShape> const& lineShapes() {
   static std::vector<lineShape> const shapes = {
       {"ordinary words", filled("what a spin ", 512)},
@@ -165,6 +168,13 @@ std::vector<lineShape> const& lineShapes() {
       {"one word of 60,000 bytes", std::string(60000, 'a')},
       {"ordinary words, 60,000 bytes", filled("what a spin ", 60000)},
       {"<i><b> x 10,000", repeated("<i><b>", 10000)},
+      {"&, 510 letters, ;", "&" + std::string(510, 'x') + ";"},
+      {"16 x (&, 30 letters, ;)", repeated(kUnknownEntity, 16)},
+      {"font tag, then &, 30 letters, ;", "<font color=red>" + filled(kUnknownEntity, 496)},
+      {"link, then &, 30 letters, ;", "<a href=\"http://x.org/\">" + filled(kUnknownEntity, 488)},
+      {"&#, 509 digits, ;", "&#" + std::string(509, '7') + ";"},
+      {"& x 512", std::string(512, '&')},
+      {"&amp; x 102", filled("&amp;", 512)},
   };
   return shapes;
 }

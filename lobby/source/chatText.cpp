@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chatLineCaps.h"
+#include "qHTMLNodes.h"
 
 namespace lobbyClientNS {
 
@@ -264,9 +265,10 @@ bool isControlByte(char c) { return static_cast<unsigned char>(c) >= 0x80 && sta
 // The markup as the pane draws it: each control byte shown as '?', and a
 // blank put into every run of more than kLongestRun visible characters, so
 // that the pane can break it. Tags are passed whole (a picture counts as
-// one character), an entity counts as one character, and so does every
-// other byte: a UTF-8 sequence, well-formed or not, is as many characters
-// as it has bytes, as the pane draws it.
+// one character), an entity the pane knows counts as the one character it
+// draws, and every other byte as one: an "&" the pane does not take for an
+// entity is drawn as written, and so is the name after it; a UTF-8
+// sequence, well-formed or not, is as many characters as it has bytes.
 std::string asDrawn(std::string_view markup) {
   std::string out;
   out.reserve(markup.size() + markup.size() / kLongestRun);
@@ -275,7 +277,7 @@ std::string asDrawn(std::string_view markup) {
     char c = markup[at];
     std::size_t end = at + 1;
     if (c == '<') end = std::min(markup.find('>', at), markup.size() - 1) + 1;
-    if (c == '&') end = entityEnd(markup, at);
+    if (c == '&') end = at + std::max<std::size_t>(1, qSh::QHTMLTextNode::EntityAt(markup, at).length);
     std::string_view piece = isControlByte(c) ? "?" : markup.substr(at, end - at);
     bool counts = !isBlank(c) && (c != '<' || startsWithNoCase(piece, 1, "img"));
     if (counts && run == kLongestRun) {

@@ -52,8 +52,10 @@ std::string escapeHtml(std::string_view text);
 // line has none) followed by ": ", then the message in the colour, then a
 // line break. colour is 24-bit RGB, 0 for none; text is already sanitised.
 // The bytes 0x80 to 0x9F, no character of the framework's Latin-1 text,
-// show as '?', and no more than 32 characters (a byte, an entity or a
-// picture each) stand without a blank between them.
+// show as '?', and no more than 32 characters stand without a blank between
+// them, counted as the pane draws them: a picture, an entity the pane knows
+// and every other byte one each (an "&" the pane does not take for an entity
+// is drawn as written, name and all).
 std::string chatLineMarkup(std::string_view sender, std::string_view text, uint32_t colour);
 
 }  // namespace lobbyClientNS

@@ -3,7 +3,13 @@
 // around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "app_fixture.h"
 #include "chatText.h"
+#include "qHTMLNodes.h"
+#include "qHTMLPage.h"
 
 namespace {
 
@@ -162,12 +168,90 @@ TEST(ChatText, LongWordsGetABlankEvery32Characters) {
       {"broken four-byte leads", repeated("\xF0\x82\x82\x82", 9),
        repeated("\xF0???", 8) + " \xF0???"},
       {"every control byte", std::string("\x80\x81\x82\x8F\x9F\x7F\xA0"), "?????\x7F\xA0"},
+      // An "&" the pane takes for no entity is drawn as written, name and all.
+      {"an unknown name", "&" + a32 + ";", "&" + std::string(31, 'a') + " a;"},
+      {"unknown names of 30 letters", repeated("&" + std::string(30, 'a') + ";", 2),
+       "&" + std::string(30, 'a') + "; &" + std::string(30, 'a') + ";"},
+      {"a name too long to be one", "&" + std::string(31, 'a') + "b;", "&" + std::string(31, 'a') + " b;"},
+      {"a number too long to be one", "&#" + std::string(40, '7') + ";",
+       "&#" + std::string(30, '7') + " " + std::string(10, '7') + ";"},
+      {"a number of no character", repeated("&#8;", 9), repeated("&#8;", 8) + " &#8;"},
+      {"known names in any case", repeated("&Amp;", 33), repeated("&Amp;", 32) + " &Amp;"},
+      {"numbers with leading zeros", repeated("&#0065;", 33), repeated("&#0065;", 32) + " &#0065;"},
+      {"unknown names in a font tag", "<font color=red>&" + a32 + ";",
+       "<font color=\"red\">&" + std::string(31, 'a') + " a;</font>"},
+      {"unknown names in a link", "<a href=http://x.org>&" + a32 + ";",
+       "<a href=\"http://x.org\">&" + std::string(31, 'a') + " a;</a>"},
   };
   for (runCase const& c : cases) EXPECT_EQ(shown(c.typed), c.shown) << c.label;
   // The hostile line: 8 tags pass, the rest show as text, broken up.
   std::string hostile = shown(repeated("<i><b>", 10000));
   std::string const firstRun = repeated("<i><b>", 4) + repeated("&lt;i&gt;&lt;b&gt;", 5) + "&lt;i";
   EXPECT_EQ(hostile.substr(0, firstRun.size() + 1), firstRun + " ");
+}
+
+// What the pane draws of a chat line, read from the page it lays out:
+// every text in order with its entities replaced, a picture as one
+// character and a line break as a blank. However a line is made, no word
+// of it is drawn longer than 32 characters.
+class ChatLineAsDrawn : public AppTest {
+ protected:
+  static std::string drawn(std::string const& typed) {
+    std::string markup = lobbyClientNS::chatLineMarkup("", lobbyClientNS::sanitiseChatText(typed), 0);
+    qSh::QHTMLPage page;
+    page.SetFastMachine(true);
+    EXPECT_TRUE(page.SetHTML(("<HTML><BODY>" + markup + "</BODY></HTML>").c_str()));
+    page.Layout(400);
+    std::string text;
+    if (!page.Nodes().empty()) collect(page.Nodes().front(), text);
+    return text;
+  }
+  static void collect(qSh::QHTMLNode const* node, std::string& text) {
+    for (; node; node = node->Next()) {
+      if (node->Kind() == qSh::QHTMLNode::kText) text += static_cast<qSh::QHTMLTextNode const*>(node)->Prepared();
+      else if (node->Kind() == qSh::QHTMLNode::kImage) text += '*';
+      else if (node->Kind() == qSh::QHTMLNode::kBreak) text += ' ';
+      if (node->FirstChild()) collect(node->FirstChild(), text);
+    }
+  }
+  static std::size_t longestWord(std::string const& text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+      run = c == ' ' || c == '\t' ? 0 : run + 1;
+      longest = std::max(longest, run);
+    }
+    return longest;
+  }
+};
+
+TEST_F(ChatLineAsDrawn, NoWordIsDrawnLongerThan32Characters) {
+  std::string const x30(30, 'x');
+  struct lineCase {
+    char const* label;
+    std::string typed;
+  };
+  lineCase const cases[] = {
+      {"one unknown name of 510 letters", "&" + std::string(510, 'x') + ";"},
+      {"16 unknown names of 30 letters", repeated("&" + x30 + ";", 16)},
+      {"unknown names in a font tag", "<font color=red>" + repeated("&" + x30 + ";", 15)},
+      {"unknown names in a link", "<a href=http://x.org/>" + repeated("&" + x30 + ";", 15)},
+      {"& and # and 509 digits", "&#" + std::string(509, '7') + ";"},
+      {"numbers past 255", repeated("&#256;", 85)},
+      {"numbers below 9", repeated("&#8;", 128)},
+      {"numbers with leading zeros", repeated("&#00065;", 64)},
+      {"known names", repeated("&amp;", 102)},
+      {"known names in any case", repeated("&QUOT;&Lt;", 51)},
+      {"& alone", std::string(512, '&')},
+      {"an & before a known name", repeated("&&amp;", 85)},
+      {"names cut by a tag", repeated("&x<b>y</b>;", 46)},
+      {"names and pictures", repeated("&" + std::string(20, 'x') + ";:)", 20)},
+  };
+  for (lineCase const& c : cases) {
+    std::string shown = drawn(c.typed);
+    EXPECT_LE(longestWord(shown), 32u) << c.label << ": " << shown.substr(0, 80);
+  }
+  // Entities the pane knows are drawn as their one character each.
+  EXPECT_EQ(drawn(repeated("&amp;", 33)), std::string(32, '&') + " & ");
 }
 
 // A sender's name is drawn as the message is.

@@ -131,6 +131,12 @@ TEST_F(HtmlLayout, EntitiesAndPreformattedText) {
   } const cases[] = {
       {"x&#8;y", "x&#8;y"}, {"x&#65;y", "xAy"},       {"a&b", "a&b"},          {"&lt;b&gt; &amp; &QUOT;", "<b> & \""},
       {"a  \n b", "a b"},   {"a &nbsp; b", "a b"},    {"&unknown; &", "&unknown; &"},
+      // A number is its value, however many zeros lead it; past 255 it is
+      // no character, however long.
+      {"x&#0065;y&#000000000000000000000000000065;", "xAyA"},
+      {"&#256; &#99999999999999999999;", "&#256; &#99999999999999999999;"},
+      // Names end within 31 characters: the ";" is looked for no further.
+      {"&amp;&&#0000000000000000000000000000065;", "&&&#0000000000000000000000000000065;"},
   };
   for (auto const& c : cases) {
     page_.Clear();

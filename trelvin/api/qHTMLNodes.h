@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qHTMLDrawState.h"
@@ -276,6 +277,15 @@ class QHTMLTextNode : public QHTMLNode {
     prepared_ = false;
   }
   std::string const& Text() const { return text_; }
+  // A character entity as a text node draws it: the bytes it takes ("&",
+  // the name and ";") and the one character drawn for them. A length of 0
+  // means the "&" at that place starts no entity a text node knows: it is
+  // drawn as written, and so is the text after it.
+  struct Entity {
+    size_t length = 0;
+    char character = 0;
+  };
+  static Entity EntityAt(std::string_view text, size_t at);
   // The text as laid out: whitespace collapsed (outside "pre") and
   // entities replaced.
   std::string const& Prepared() const { return preparedText_; }

@@ -43,45 +43,19 @@ int lineBreak(qFont const* font, char const* text, int length, int available) {
   }
 }
 
-// Replaces "&name;" entities; names longer than 31 characters or unknown
-// ones stay as written.
+// Replaces the entities a text node knows; any other "&" stays as written.
 std::string replaceEntities(std::string const& text, bool& leadingNbsp) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
+    QHTMLTextNode::Entity entity = text[i] == '&' ? QHTMLTextNode::EntityAt(text, i) : QHTMLTextNode::Entity{};
+    if (entity.length == 0) {
       out += text[i];
       continue;
     }
-    size_t semi = text.find(';', i + 1);
-    if (semi == std::string::npos || semi - i - 1 > 31 || semi == i + 1) {
-      out += '&';
-      continue;
-    }
-    std::string name = text.substr(i + 1, semi - i - 1);
-    int code = -1;
-    if (name[0] == '#' && name.size() > 1 &&
-        std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      long n = name.size() > 4 ? 1000 : std::stol(name.substr(1));
-      if (n >= 9 && n <= 255) code = static_cast<int>(n);
-    } else if (::strcasecmp(name.c_str(), "nbsp") == 0) {
-      code = ' ';
-      if (i == 0) leadingNbsp = true;
-    } else if (::strcasecmp(name.c_str(), "lt") == 0) {
-      code = '<';
-    } else if (::strcasecmp(name.c_str(), "gt") == 0) {
-      code = '>';
-    } else if (::strcasecmp(name.c_str(), "amp") == 0) {
-      code = '&';
-    } else if (::strcasecmp(name.c_str(), "quot") == 0) {
-      code = '"';
-    }
-    if (code < 0) {
-      out += '&';
-      continue;
-    }
-    out += static_cast<char>(code);
-    i = semi;
+    if (i == 0 && ::strncasecmp(text.c_str(), "&nbsp;", 6) == 0) leadingNbsp = true;
+    out += entity.character;
+    i += entity.length - 1;
   }
   return out;
 }
@@ -104,6 +78,32 @@ std::string collapseWhitespace(std::string const& text) {
 }
 
 }  // namespace
+
+QHTMLTextNode::Entity QHTMLTextNode::EntityAt(std::string_view text, size_t at) {
+  // Names are at most 31 characters: the ";" is looked for no further.
+  constexpr size_t kLongestName = 31;
+  if (at >= text.size() || text[at] != '&') return {};
+  size_t semi = text.substr(0, at + kLongestName + 2).find(';', at + 1);
+  if (semi == std::string_view::npos || semi == at + 1) return {};
+  std::string_view name = text.substr(at + 1, semi - at - 1);
+  size_t length = name.size() + 2;
+  if (name[0] == '#' && name.size() > 1 &&
+      std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int code = 0;  // held at 1000 once past the characters there are
+    for (char digit : name.substr(1)) code = std::min(code * 10 + (digit - '0'), 1000);
+    if (code < 9 || code > 255) return {};
+    return {length, static_cast<char>(code)};
+  }
+  struct named {
+    std::string_view name;
+    char character;
+  };
+  static constexpr named kNamed[] = {{"nbsp", ' '}, {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}};
+  for (named const& known : kNamed)
+    if (name.size() == known.name.size() && ::strncasecmp(name.data(), known.name.data(), name.size()) == 0)
+      return {length, known.character};
+  return {};
+}
 
 QHTMLTextNode::~QHTMLTextNode() {
   if (font_) font_->release();
