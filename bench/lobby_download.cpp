@@ -1,8 +1,9 @@
 // The lobby's download queue on a fast loopback server: how long one step
 // of the queue (one 5 ms timer pop on the user-interface thread) takes at
 // the longest and at the 99th percentile, and the rate the download still
-// reaches. A step longer than a frame (16.7 ms) would hold the window's
-// drawing back.
+// reaches; and the same steps against a server that sends 5-byte header
+// lines as fast as the socket takes them, and never a body. A step longer
+// than a frame (16.7 ms) would hold the window's drawing back.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -25,10 +26,13 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 constexpr size_t kBodySize = 64 << 20;
 
-// Answers every connection with the same body, as fast as the socket takes it.
+// What the server answers every connection with, as fast as the socket
+// takes it.
+enum class answer { body, endlessHeaders };
+
 class loopbackServer {
  public:
-  loopbackServer() {
+  explicit loopbackServer(answer kind) : kind_(kind) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -52,6 +56,10 @@ class loopbackServer {
     std::vector<char> body(kBodySize, 'x');
     std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) +
                        "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    if (kind_ == answer::endlessHeaders) {
+      head = "HTTP/1.1 200 OK\r\n";
+      for (size_t at = 0; at + 5 <= body.size(); at += 5) std::copy_n("X:1\r\n", 5, &body[at]);
+    }
     for (;;) {
       int client = ::accept(listener_, nullptr, nullptr);
       if (client < 0) return;
@@ -67,6 +75,7 @@ class loopbackServer {
     }
   }
 
+  answer kind_;
   int listener_ = -1, port_ = 0;
   std::thread thread_;
 };
@@ -81,7 +90,7 @@ struct quietListener : lobbyClientNS::downloadListener {
 };
 
 void BM_DownloadSteps(benchmark::State& state) {
-  loopbackServer server;
+  loopbackServer server(answer(state.range(0)));
   std::string pattern = (std::filesystem::temp_directory_path() / "bench-download-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/big.bin";
@@ -106,9 +115,11 @@ void BM_DownloadSteps(benchmark::State& state) {
   std::sort(stepsMs.begin(), stepsMs.end());
   state.counters["longest_step_ms"] = longestMs;
   state.counters["p99_step_ms"] = stepsMs.empty() ? 0 : stepsMs[stepsMs.size() * 99 / 100];
-  state.counters["MB_per_s"] = double(kBodySize) * double(state.iterations()) / totalSeconds / 1e6;
+  if (answer(state.range(0)) == answer::body)
+    state.counters["MB_per_s"] = double(kBodySize) * double(state.iterations()) / totalSeconds / 1e6;
 }
-BENCHMARK(BM_DownloadSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+// server: 0 a 64 MB body, 1 endless header lines.
+BENCHMARK(BM_DownloadSteps)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

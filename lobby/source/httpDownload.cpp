@@ -23,6 +23,11 @@ namespace {
 
 constexpr size_t kLongestAddress = 255;
 constexpr int kMostRedirects = 5;
+// The most header bytes one request may bring, its interim answers and
+// redirects included: far more than any download site sends, and little
+// enough that an endless stream of header lines is cut before it holds
+// the window back.
+constexpr size_t kMostHeaderBytes = 32 << 10;
 
 std::string inQuotes(std::string const& text) { return "\"" + text + "\""; }
 
@@ -308,7 +313,10 @@ class hdlClient {
   // Each response (a redirect gives several) starts with its status line;
   // its blank line ends the headers, and only a final answer is judged.
   bool header(std::string_view line) {
-    heard_ = true;
+    headerBytes_ += line.size();
+    if (headerBytes_ > kMostHeaderBytes)
+      return fail("Unrecoverable error - the download server sent more than " + std::to_string(kMostHeaderBytes) +
+                  " bytes of headers.\n");
     if (line.rfind("HTTP/", 0) == 0) {
       status_ = 0, length_ = 0, typed_ = false, chunked_ = false;
       size_t blank = line.find(' ');
@@ -383,9 +391,10 @@ class hdlClient {
   }
 
   // The listing arrived, or the server has none: the body follows on the
-  // same server, capped by the size listed when there is a listing.
-  // Returns a failure text or nothing.
-  std::optional<std::string> startBody(uint32_t now) {
+  // same server, capped by the size listed when there is a listing, and
+  // its answer is awaited for the silence limit. Returns a failure text or
+  // nothing.
+  std::optional<std::string> startBody(uint32_t now, uint32_t silenceMs) {
     if (!unlisted_) {
       // Text that is not a listing of this very file is no listing.
       listed_ = parsePackageListing(listingText_);
@@ -400,7 +409,8 @@ class hdlClient {
     followRedirects(true);
     largest_ = listed_ ? listed_->size : kind_.largest;
     unlisted_ = false;
-    status_ = 0, length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
+    status_ = 0, length_ = 0, total_ = 0, received_ = 0, reported_ = 0, progressSeen_ = 0, headerBytes_ = 0;
+    deadline_ = now + silenceMs;
     answered_ = typed_ = chunked_ = ended_ = false;
     chunks_ = {};
     startMs_ = now, windowStartMs_ = now, windowStartBytes_ = 0;
@@ -464,7 +474,9 @@ class hdlClient {
 
   long status_ = 0;
   uint64_t length_ = 0, total_ = 0, received_ = 0, reported_ = 0;
-  bool typed_ = false, heard_ = false, answered_ = false, sizeTold_ = false, chunked_ = false, ended_ = false;
+  uint64_t progressSeen_ = 0;  // received_ when the silence deadline last moved
+  size_t headerBytes_ = 0;
+  bool typed_ = false, answered_ = false, sizeTold_ = false, chunked_ = false, ended_ = false;
   std::string failure_;
   stage stage_ = stage::connecting;
   uint32_t deadline_ = 0, startMs_ = 0, windowStartMs_ = 0;
@@ -476,8 +488,11 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
   step result;
   // Deadlines count from the first step, on the clock the steps are given.
   if (!timing_) timing_ = true, deadline_ = now + timeouts.connectMs, startMs_ = windowStartMs_ = now;
-  bool heardNow = heard_ || received_ != reported_;
-  heard_ = false;
+  // Only the body's bytes are progress: header lines, interim answers and
+  // redirects go on being silence, so a request's answer must end its
+  // headers within the silence limit, however it trickles them.
+  bool progressed = received_ != progressSeen_;
+  progressSeen_ = received_;
   if (stage_ == stage::connecting) {
     curl_off_t connected = 0;
     if (curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK && connected > 0) {
@@ -488,21 +503,21 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
   if (answered_ && stage_ != stage::receiving) stage_ = stage::receiving;
   if (answered_ && !sizeTold_ && listing_ != phase::listing) sizeTold_ = true, result.sized = true;
   if (received_ != reported_ && listing_ != phase::listing) reported_ = received_, result.progressed = true;
-  if (heardNow && stage_ != stage::connecting) deadline_ = now + timeouts.silenceMs;
+  if (progressed) deadline_ = now + timeouts.silenceMs;
 
   if (!failure_.empty()) {
     result.failure = failure_;
   } else if (unlisted_) {
-    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
+    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
   } else if (ended_ || (curlDone && curlResult == CURLE_OK && answered_ && (total_ == 0 || received_ == total_))) {
     if (listing_ != phase::listing) return result.finished = true, result;
-    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
+    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
   } else if (curlDone && listing_ == phase::listing && curlResult != CURLE_COULDNT_RESOLVE_HOST &&
              curlResult != CURLE_COULDNT_CONNECT) {
     // An answer that ended without a listing (a redirect, a cut page) is
     // no listing either.
     unlisted_ = true;
-    if (std::optional<std::string> failure = startBody(now)) result.failure = *failure;
+    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
   } else if (curlDone) {
     if (curlResult == CURLE_COULDNT_RESOLVE_HOST)
       result.failure = "Could not find the download server " + inQuotes(host_) +

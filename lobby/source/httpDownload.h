@@ -4,9 +4,11 @@
 // timer, taking at most kMostBytesPerPoll of the body each time so the
 // window keeps drawing; the queue keeps the lobby's own rules on top: a
 // request for the file already running at the head is dropped, a
-// connection gets 15 s, a silent server 25 s, every download is capped by
-// what it may be (its size and its time), and the file appears under its
-// name only when the whole body arrived.
+// connection gets 15 s, a server 25 s without a byte of the body (header
+// lines, interim answers and redirects are no progress, and a request's
+// headers are capped in bytes), every download is capped by what it may be
+// (its size and its time), and the file appears under its name only when
+// the whole body arrived.
 #pragma once
 
 #include <cstdint>

@@ -163,6 +163,54 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
   }
 }
 
+// Only the body's bytes keep a download alive: a server that trickles
+// interim answers or header lines, and sends no body, is cut at the
+// silence limit counted from its connection, and one that sends more
+// headers than any site does is cut when it passes the cap. A body that
+// keeps coming completes however long it takes in all: the clock moves
+// on by most of the silence limit each time a piece of it arrives.
+TEST_F(HttpDownloadTest, OnlyTheBodyKeepsADownloadAlive) {
+  constexpr uint32_t kSilenceMs = 1500;
+  std::string const silence = "Unrecoverable error - timed out waiting for file information from the download server.\n";
+  std::string const tooMuch = "Unrecoverable error - the download server sent more than 32768 bytes of headers.\n";
+  struct Case {
+    char const* path;
+    std::string failure;  // empty: the file is kept
+  };
+  Case const cases[] = {
+      {"/processing", silence},
+      {"/header-drip", silence},
+      {"/header-flood", tooMuch},
+      {"/header-huge", tooMuch},
+      {"/trickle/100", ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path);
+    hdlQueue queue(folder_, host(), {15000, kSilenceMs});
+    recorder listener;
+    std::string where = address(c.path);
+    queue.startDownload("file.bin", &where, &listener, kAnyFile);
+    uint32_t const start = now_, stepMs = c.failure.empty() ? 0 : 5;
+    // Bounded: a download kept alive by headers would run until the cap
+    // on its whole time, far past the silence limit.
+    for (uint32_t stepped = 0; queue.busy() && stepped < 4 * kSilenceMs; stepped += stepMs) {
+      uint64_t before = listener.lastProgress;
+      step(queue, stepMs);
+      if (listener.lastProgress != before) now_ += kSilenceMs - 500;
+    }
+    if (c.failure.empty()) {
+      EXPECT_EQ(listener.all(), "started file.bin|size file.bin 100|complete " + (folder_ / "file.bin").string() + "|");
+      EXPECT_EQ(contents(folder_ / "file.bin"), pattern(100));
+      EXPECT_GT(now_ - start, kSilenceMs) << "the body came in fewer pieces than the case means";
+      fs::remove(folder_ / "file.bin");
+    } else {
+      EXPECT_EQ(listener.all(), "started file.bin|failed file.bin: " + c.failure + "|");
+    }
+    EXPECT_TRUE(folderHoldsOnly({}));
+    queue.cancelDownloads();
+  }
+}
+
 // Without an address the file comes from the download host under its own
 // name, and is saved under that name below the lobby's folder.
 TEST_F(HttpDownloadTest, APackageComesFromTheDownloadHost) {

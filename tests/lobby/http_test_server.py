@@ -20,6 +20,11 @@ answers by path:
   /chunk-end    a chunked body whose last chunk comes without the blank
                 line after it; the connection then stays open
   /bad-chunk    a chunked body whose size line holds no digits
+  /processing   an interim "102 Processing" answer every 20 ms, no other
+  /header-drip  a status line, then one header line every 20 ms
+  /header-flood a status line, then 5-byte header lines without end
+  /header-huge  an answer of 10 bytes whose headers hold 40,000 bytes
+  /trickle/N    N bytes with a Content-Length, 10 bytes every 50 ms
   /locs/V/serverLoc/serverLocs.txt  a server-location file: V "full"
                 gives [aim] and [kestovar], "no-aim" only [kestovar]
   anything else ending in .SUI: 1000 bytes with a Content-Length, and
@@ -90,6 +95,17 @@ class Handler(BaseHTTPRequestHandler):
         try:
             while True:
                 self.wfile.write(block)
+        except OSError:
+            pass
+
+    def repeat(self, piece, pause):
+        """Sends the piece again and again, for at most a minute."""
+        end = time.time() + 60
+        try:
+            while time.time() < end:
+                self.wfile.write(piece)
+                self.wfile.flush()
+                time.sleep(pause)
         except OSError:
             pass
 
@@ -206,6 +222,24 @@ class Handler(BaseHTTPRequestHandler):
         elif kind == "bad-chunk":
             self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
             self.wfile.write(b"4\r\nabcd\r\nzz\r\nefg\r\n0\r\n\r\n")
+        elif kind == "processing":
+            self.repeat(b"HTTP/1.1 102 Processing\r\n\r\n", 0.02)
+        elif kind == "header-drip":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            self.repeat(b"X-Wait: 1\r\n", 0.02)
+        elif kind == "header-flood":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            self.repeat(b"X:1\r\n" * 4096, 0)
+        elif kind == "header-huge":
+            self.head(200, [("X-Big", "a" * 40000), ("Content-Length", 10), ("Content-Type", "text/plain")])
+            self.wfile.write(pattern(10))
+        elif kind == "trickle":
+            self.head(200, [("Content-Length", number), ("Content-Type", "text/plain")])
+            body = pattern(number)
+            for at in range(0, number, 10):
+                self.wfile.write(body[at:at + 10])
+                self.wfile.flush()
+                time.sleep(0.05)
         elif kind == "locs":
             text = LOCATIONS.get(parts[1] if len(parts) > 1 else "", "").encode()
             self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
