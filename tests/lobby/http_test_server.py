@@ -109,6 +109,15 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def in_pieces(self, count, piece, pause):
+        """Announces count bytes and sends them piece bytes at a time."""
+        self.head(200, [("Content-Length", count), ("Content-Type", "text/plain")])
+        body = pattern(count)
+        for at in range(0, count, piece):
+            self.wfile.write(body[at:at + piece])
+            self.wfile.flush()
+            time.sleep(pause)
+
     def page(self):
         body = b"<html><body>" + b"<p>Welcome to the download site.</p>" * 40 + b"</body></html>"
         self.head(200, [("Content-Length", len(body)), ("Content-Type", "text/html")])
@@ -198,22 +207,13 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(60)
         elif kind == "slow":
-            self.head(200, [("Content-Length", number), ("Content-Type", "text/plain")])
-            body = pattern(number)
-            for at in range(0, number, 1000):
-                self.wfile.write(body[at:at + 1000])
-                self.wfile.flush()
-                time.sleep(0.02)
+            self.in_pieces(number, 1000, 0.02)
         elif kind == "endless":
             self.endless([("Content-Type", "text/html"), ("Connection", "close")])
         elif kind == "huge":
             self.endless([("Content-Length", (1 << 48) - 1), ("Content-Type", "text/plain")])
         elif kind == "drip":
-            self.head(200, [("Content-Length", 100), ("Content-Type", "text/plain")])
-            for byte in pattern(100):
-                self.wfile.write(bytes([byte]))
-                self.wfile.flush()
-                time.sleep(0.2)
+            self.in_pieces(100, 1, 0.2)
         elif kind == "chunk-end":
             self.head(200, [("Transfer-Encoding", "chunked"), ("Content-Type", "text/plain")])
             self.wfile.write(b"4;note=x\r\nabcd\r\n3\r\nefg\r\n0\r\n")
@@ -234,12 +234,7 @@ class Handler(BaseHTTPRequestHandler):
             self.head(200, [("X-Big", "a" * 40000), ("Content-Length", 10), ("Content-Type", "text/plain")])
             self.wfile.write(pattern(10))
         elif kind == "trickle":
-            self.head(200, [("Content-Length", number), ("Content-Type", "text/plain")])
-            body = pattern(number)
-            for at in range(0, number, 10):
-                self.wfile.write(body[at:at + 10])
-                self.wfile.flush()
-                time.sleep(0.05)
+            self.in_pieces(number, 10, 0.05)
         elif kind == "locs":
             text = LOCATIONS.get(parts[1] if len(parts) > 1 else "", "").encode()
             self.head(200, [("Content-Length", len(text)), ("Content-Type", "text/plain")])
