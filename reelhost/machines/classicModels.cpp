@@ -25,26 +25,6 @@ namespace {
 constexpr uint32_t kReelLengths[4] = {kReelStops, kReelStops, kReelStops, kReelStops};
 
 // ---------------------------------------------------------------------------
-// Symbol pictures: bit k shows picture 5 + k, for every bit below the
-// blank's (6002's fourth reel carries bits up to 0x100000); the blank has
-// none. A model without blanks shows its filler 0x100 as nothing.
-
-constexpr int kPictureEntries = 1 + std::countr_zero(kBlank);
-using PictureTable = std::array<SymbolPicture, kPictureEntries>;
-
-constexpr PictureTable pictureTable(uint32_t noPicture) {
-  PictureTable table{};
-  table[0] = {kBlank, 0xFFFF};
-  for (int k = 0; k < kPictureEntries - 1; ++k) {
-    uint32_t bit = 1u << k;
-    table[k + 1] = {bit, static_cast<uint16_t>(bit == noPicture ? 0xFFFF : 5 + k)};
-  }
-  return table;
-}
-constexpr PictureTable kPictures = pictureTable(0);
-constexpr PictureTable kPicturesWithoutBlank = pictureTable(0x100);
-
-// ---------------------------------------------------------------------------
 // Presentation lists, shared by the members (their values are the art's).
 
 constexpr auto element = layoutElement;
@@ -245,7 +225,8 @@ ProgressiveBarLayout progressiveMeterElement(uint32_t startCents) {
   return m;
 }
 
-MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry, ProgressiveBarLayout* meter) {
+MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry,
+                                std::span<const SymbolPicture> pictures, ProgressiveBarLayout* meter) {
   int reelCount = entry.reels;
   std::optional<LayoutParts> parts = allocateLayoutParts(machine);
   if (!parts) return nullptr;
@@ -283,7 +264,6 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
   layout->layoutWord9 = s.videoWords ? 400 : 0;
   layout->layoutWord10 = s.videoWords ? 500 : 0;
 
-  const PictureTable& pictures = entry.blanks ? kPictures : kPicturesWithoutBlank;
   for (int r = 0; r < reelCount; ++r) {
     ReelLayout& reel = reels[r];
     reel = reelHead(entry, r);
@@ -296,7 +276,7 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
           ReelStopLayout{zero ? int16_t(0) : s.heights[0],
                          zero ? int16_t(0) : s.heights[1],
                          zero ? int16_t(0) : s.heights[2],
-                         static_cast<int16_t>(pictureForSymbol(rs.symbolBits, pictures.data(), kPictureEntries)),
+                         static_cast<int16_t>(pictureForSymbol(rs.symbolBits, pictures.data(), int(pictures.size()))),
                          static_cast<int32_t>(rs.symbolBits),
                          static_cast<int16_t>(rs.weight)};
     }
@@ -305,6 +285,27 @@ MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& e
   layout->reelCount = reelCount;
   layout->reels = reels;
   return layout;
+}
+
+SymbolPictures symbolPicturesOf(const ModelEntry& m) {
+  SymbolPictures pictures;
+  auto add = [&](uint32_t bits, uint16_t picture) { pictures.entries[pictures.count++] = {bits, picture}; };
+  if (!m.ownPictures.empty()) {
+    for (const SymbolPicture& own : m.ownPictures) add(own.symbolBits, own.pictureId);
+    return pictures;
+  }
+  uint32_t symbols = 0;
+  for (int r = 0; r < m.reels; ++r) symbols |= m.symbols[r];
+  // A model without blanks shows its filler 0x100 as the space between
+  // two symbols.
+  uint32_t pictureless = m.blanks ? kBlank : symbols & 0x100;
+  if (pictureless) add(pictureless, 0xFFFF);
+  symbols &= ~pictureless;
+  for (uint32_t rest = symbols; rest != 0; rest &= rest - 1) {
+    int k = std::countr_zero(rest);
+    add(1u << k, static_cast<uint16_t>(5 + k));
+  }
+  return pictures;
 }
 
 const ModelData* findClassicData(uint32_t id) {

@@ -6,6 +6,7 @@
 // progressive models add their meter, clock and jackpot.
 
 #include <cstdint>
+#include <span>
 
 #include "SlotsMachine.h"
 #include "classicTable.h"
@@ -21,7 +22,7 @@ void evaluateRecord(const SlotsMachine& machine, const ModelEntry& entry, const 
 // The meter element of a progressive model: its meter field starts at the
 // model's base and is refreshed by every layout built.
 MachineLayout* buildModelLayout(const SlotsMachine& machine, const ModelEntry& entry,
-                                ProgressiveBarLayout* meter);
+                                std::span<const SymbolPicture> pictures, ProgressiveBarLayout* meter);
 // The element of the jackpot meter on the marquee (screenGeometry's plate),
 // starting at `startCents`.
 ProgressiveBarLayout progressiveMeterElement(uint32_t startCents);
@@ -40,7 +41,7 @@ class ClassicModel final : public SlotsMachine {
   }
 
   MachineLayout* buildLayout(uint32_t /*cachedLayoutVersion*/) override {
-    return classic::buildModelLayout(*this, entry(), progressive() ? &meterElement() : nullptr);
+    return classic::buildModelLayout(*this, entry(), pictures().table(), progressive() ? &meterElement() : nullptr);
   }
 
   void evaluate(const SpinRecord* record) override;
@@ -52,6 +53,11 @@ class ClassicModel final : public SlotsMachine {
   static const classic::ModelEntry& entry() {
     static const classic::ModelEntry& e = *classic::findClassicModel(Id);
     return e;
+  }
+  // Built once, shared by every player of the model as its other tables are.
+  static const classic::SymbolPictures& pictures() {
+    static const classic::SymbolPictures table = classic::symbolPicturesOf(entry());
+    return table;
   }
   static bool progressive();
   // The model's one meter element, shared by every player of the model.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "classicRules.h"
 #include "machineData.h"
@@ -52,7 +53,20 @@ struct ModelEntry {
   std::array<uint32_t, 4> top;      // preset row 0: the top combination
   Copies copies;
   LayoutShape layout;
+  // The symbol pictures the model names itself; when empty, symbol bit k
+  // shows picture 5 + k.
+  std::span<const SymbolPicture> ownPictures = {};
 };
+
+// A model's symbol picture table: first what shows no picture (the blank,
+// or the filler 0x100 of a model without blanks), then one entry per symbol
+// (bits 0 to 27 at most).
+struct SymbolPictures {
+  std::array<SymbolPicture, 29> entries{};
+  int count = 0;
+  std::span<const SymbolPicture> table() const { return {entries.data(), size_t(count)}; }
+};
+SymbolPictures symbolPicturesOf(const ModelEntry& m);
 
 // The bet that opens every pay, and the smallest bet.
 inline uint32_t fullBet(const ModelEntry& m) { return m.maxBet; }

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
+#include <vector>
 #include <sstream>
 
 #include "appScope.h"
@@ -291,6 +294,49 @@ TEST_F(ClassicFrameTest, Model2001KeepsThePresetRowsItsRulesFix) {
   for (const Row& r : {Row{1, {0x10, 0x10, 0x10}}, Row{3, {0x04, 0x04, 0x04}}, Row{34, {0x08, 0x04, 0x04}},
                        Row{66, {0x01, 0x01, 0x01}}, Row{67, {0x02, 0x02, 0x01}}, Row{99, {0x01, 0x20, 0x02}}})
     for (int reel = 0; reel < 3; ++reel) EXPECT_EQ(data->presets[r.row * 3 + reel], r.masks[reel]) << "row " << r.row;
+}
+
+// Every classic model's symbol picture table lists first what shows no
+// picture (the blank; 2016, without blanks, its filler 0x100), then each
+// symbol of its strips once, and the layout gives every stop the picture of its symbol. 2001
+// names its pictures itself.
+TEST_F(ClassicFrameTest, EachModelHasOnePictureEntryPerSymbol) {
+  const std::vector<SymbolPicture> quoted2001 = {{B, 0xFFFF}, {0x1, 8},  {0x2, 9}, {0x4, 7},
+                                                 {0x8, 5},    {0x10, 6}, {0x20, 10}};
+  forEachClassicModel([&](const ModelEntry& e) {
+    const SymbolPictures pictures = symbolPicturesOf(e);
+    std::span<const SymbolPicture> table = pictures.table();
+    auto m = machine(e.id);
+    std::set<uint32_t> onStrips;
+    for (int r = 0; r < e.reels; ++r)
+      for (int s = 0; s < 22; ++s) onStrips.insert(m->strips[r * 22 + s].symbolBits);
+    std::set<uint32_t> listed;
+    for (const SymbolPicture& p : table) listed.insert(p.symbolBits);
+    EXPECT_EQ(listed.size(), table.size()) << e.id << ": a symbol listed twice";
+    EXPECT_EQ(listed, onStrips) << e.id;
+    ASSERT_FALSE(table.empty());
+    if (e.blanks || e.id == 2016) {
+      EXPECT_EQ(table[0].symbolBits, e.blanks ? B : 0x100u) << e.id;
+      EXPECT_EQ(table[0].pictureId, 0xFFFF) << e.id;
+    }
+    if (e.id == 2001) {
+      ASSERT_EQ(table.size(), quoted2001.size());
+      for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].symbolBits, quoted2001[i].symbolBits) << "entry " << i;
+        EXPECT_EQ(table[i].pictureId, quoted2001[i].pictureId) << "entry " << i;
+      }
+    }
+    MachineLayout* layout = m->buildLayout(0);
+    ASSERT_NE(layout, nullptr);
+    for (int r = 0; r < e.reels; ++r)
+      for (int s = 0; s < 22; ++s) {
+        const ReelStopLayout& stop = layout->reels[r].stopEntries[s];
+        EXPECT_EQ(uint16_t(stop.picture),
+                  pictureForSymbol(uint32_t(stop.symbolBits), table.data(), int(table.size())))
+            << e.id << " reel " << r << " stop " << s;
+      }
+    freeMachineLayout(layout);
+  });
 }
 
 TEST_F(ClassicFrameTest, LayoutsFollowTheMemberTable) {

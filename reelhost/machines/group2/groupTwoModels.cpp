@@ -504,8 +504,17 @@ constexpr ModelEntry model(uint32_t id, uint16_t maxBet, uint16_t lines, const P
                     layout};
 }
 
+// 2001's art numbers its symbols in an order of its own.
+constexpr SymbolPicture kPictures2001[] = {{kBlank, 0xFFFF}, {0x1, 8}, {0x2, 9}, {0x4, 7},
+                                           {0x8, 5},         {0x10, 6}, {0x20, 10}};
+
+constexpr ModelEntry withPictures(ModelEntry entry, std::span<const SymbolPicture> pictures) {
+  entry.ownPictures = pictures;
+  return entry;
+}
+
 constexpr ModelEntry kModels[] = {
-    model(2001, 2, 1, kPays2001, 384, 0x3F, {0x20, 0x20, 0x20}, shape(12, kUsual, true)),
+    withPictures(model(2001, 2, 1, kPays2001, 384, 0x3F, {0x20, 0x20, 0x20}, shape(12, kUsual, true)), kPictures2001),
     model(2002, 3, 1, kPays2002, 384, bits(0x01, 0x80), {0x80, 0x80, 0x80}, shape(12, kUsual, false), Copies::toStep),
     model(2003, 3, 1, kPays2003, 256, bits(0x01, 0x40), {0x40, 0x40, 0x40}, shape(12, kUsual, true)),
     model(2004, 5, 1, kPays2004, 384, bits(0x01, 0x80), {0x80, 0x80, 0x80}, shape(12, {76, 108, 122}, false),

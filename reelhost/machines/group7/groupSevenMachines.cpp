@@ -30,13 +30,16 @@ const groupSeven::LayoutValues kPrizeLineLayout = {
     .pictures = kPrizeLinePictures,
 };
 
-// Symbols 0x1 to 0x800 show pictures 81 to 92 in bit order; the free-spin
-// strips' 0x8000 shows the crown.
+// Symbols 0x1 to 0x800 show pictures 81 to 92 in bit order, the pick
+// symbol 93 and the two scatters 122 and 123.
 constexpr SymbolPicture kFreeSpinsAheadPictures[] = {
-    {0x1, 81},   {0x2, 82},   {0x4, 83},   {0x8, 84},     {0x10, 85},    {0x20, 86},    {0x40, 87}, {0x80, 88},
-    {0x100, 89}, {0x200, 90}, {0x400, 91}, {0x800, 92},   {0x1000, 93},  {0x2000, 122}, {0x4000, 123},
-    {0x8000, 124},
+    {0x1, 81},   {0x2, 82},   {0x4, 83},   {0x8, 84},    {0x10, 85},   {0x20, 86},    {0x40, 87}, {0x80, 88},
+    {0x100, 89}, {0x200, 90}, {0x400, 91}, {0x800, 92},  {0x1000, 93}, {0x2000, 122}, {0x4000, 123},
 };
+// The layout carries the base strips only: the multiplier 0x8000, which
+// stands on the free-spin strips alone, has its picture (the crown) beside
+// the table.
+constexpr SymbolPicture kMultiplierPicture = {0x8000, 124};
 
 const groupSeven::LayoutValues kFreeSpinsAheadLayout = {
     .machineId = 7002, .word2 = 9, .word3 = 3, .word7 = 9, .word8 = 6,
@@ -236,6 +239,7 @@ void mchN7002::evaluateDrawnFreeSpin(const SpinRecord& record) {
 }
 
 uint16_t mchN7002::symbolPicture(uint32_t symbolBits) const {
+  if (symbolBits == kMultiplierPicture.symbolBits) return kMultiplierPicture.pictureId;
   return pictureForSymbol(symbolBits, kFreeSpinsAheadPictures, static_cast<int>(std::size(kFreeSpinsAheadPictures)));
 }
 
