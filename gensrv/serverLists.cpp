@@ -186,12 +186,18 @@ std::vector<userQueue*> userList::usersOf(Connection3* connection) const {
   return users;
 }
 
-void userList::runUserTimers(uint32_t now) {
-  forEachUser([now](userQueue* user) {
-    if (user->deadline == 0 || int32_t(user->deadline - now) > 0) return;
+uint32_t userList::runUserTimers(uint32_t now) {
+  uint32_t earliest = 0;
+  forEachUser([now, &earliest](userQueue* user) {
+    if (user->deadline == 0) return;
+    if (int32_t(user->deadline - now) > 0) {
+      if (earliest == 0 || int32_t(user->deadline - earliest) < 0) earliest = user->deadline;
+      return;
+    }
     user->deadline = 0;
     if (user->listener_) user->listener_->userTimerExpired(user);
   });
+  return earliest;
 }
 
 // --- groups ------------------------------------------------------------------

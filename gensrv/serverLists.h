@@ -215,8 +215,10 @@ class userList {
   std::vector<userQueue*> usersOf(Connection3* connection) const;
 
   // Calls the listener of every user whose deadline has come (wrap-safe),
-  // after clearing the deadline. Listeners may remove users.
-  void runUserTimers(uint32_t now);
+  // after clearing the deadline. Listeners may remove users. Returns the
+  // earliest deadline the walk left set, 0 for none (a deadline a listener
+  // sets on a user the walk has passed is not among them).
+  uint32_t runUserTimers(uint32_t now);
 
   std::string normalize(std::string_view name) const;
   bool spacesIgnored() const;

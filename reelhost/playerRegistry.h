@@ -82,8 +82,9 @@ class PlayerRegistry {
   bool makeGuestName(std::string& name) { return VurozirIvo::makeGuestName(users_, "", name); }
 
   // Tells the listener of every user whose deadline has come (wrap-safe),
-  // after clearing the deadline. The listener may remove users.
-  void runDeadlines(uint32_t now) { users_.runUserTimers(now); }
+  // after clearing the deadline. The listener may remove users. Returns
+  // the earliest deadline the pass left set, 0 for none.
+  uint32_t runDeadlines(uint32_t now) { return users_.runUserTimers(now); }
 
   // Groups.
   SlotsGroup* createGroup(std::string name, std::string description, bool userGroup, std::string owner,

@@ -47,6 +47,12 @@ uint32_t deadlineIn(uint32_t ms) {
   return due == 0 ? 1 : due;
 }
 
+// The earlier of two deadlines, where 0 is none.
+uint32_t earlierDeadline(uint32_t a, uint32_t b) {
+  if (a == 0 || b == 0) return a | b;
+  return int32_t(a - b) < 0 ? a : b;
+}
+
 bool hasCome(uint32_t time, uint32_t now) { return time != 0 && int32_t(time - now) <= 0; }
 
 const char* text(const char* s) { return s ? s : ""; }
@@ -213,7 +219,7 @@ void Server::refuse(Connection3* conn, unsigned long routingId, std::string cons
   SlotsPlayer* refused = registry_.findByRoute(conn, routingId);
   if (!refused) refused = createPlayer(kPlaceholderName, kPlaceholderName, conn, routingId);
   refused->flags |= SlotsPlayer::kDisconnectPending;
-  refused->deadline = deadlineIn(kRefuseTimeMs);
+  startDeadline(refused, kRefuseTimeMs);
   refused->refused = true;
 }
 
@@ -222,7 +228,7 @@ void Server::notifyAndDrop(SlotsPlayer* player, std::string const& message) {
   SlotsNoticeText notice{message.c_str(), true};
   player->send(msgid::SlotsNoticeText, &notice);
   player->flags |= SlotsPlayer::kDisconnectPending;
-  player->deadline = deadlineIn(kNoticeTimeMs);
+  startDeadline(player, kNoticeTimeMs);
   quietLeave(player);
 }
 
@@ -239,7 +245,7 @@ void Server::onConnect(Connection3* conn, unsigned long routingId, std::string* 
   }
   SlotsPlayer* placeholder = createPlayer("", "", conn, routingId);
   placeholder->flags = SlotsPlayer::kDisconnectPending;
-  placeholder->deadline = deadlineIn(kLoginTimeMs);
+  startDeadline(placeholder, kLoginTimeMs);
   if (remoteAddress) placeholder->address = *remoteAddress;
   versionCheckPending_[conn] = true;
   versionMessages_[conn] = 0;
@@ -380,7 +386,7 @@ void Server::onUser(Connection3* conn, unsigned long routingId, const char* rawN
   if (!player) {
     player = createPlayer(name, name, conn, routingId);
     player->flags = SlotsPlayer::kAwaitingSeatInfo;
-    player->deadline = deadlineIn(kSeatInfoTimeMs);
+    startDeadline(player, kSeatInfoTimeMs);
   } else if (!player->connection()) {
     registry_.attach(player, conn, routingId);
     player->flags &= ~(SlotsPlayer::kDisconnectPending | SlotsPlayer::kAwaitingUser);
@@ -421,7 +427,7 @@ void Server::onUser3(Connection3* conn, unsigned long routingId, SlotsUser3 cons
                           player->seatWithUserName.empty() ? "(none)" : player->seatWithUserName.c_str());
     if (!player->secondName().empty()) {
       player->flags = SlotsPlayer::kAwaitingSeatInfo;
-      player->deadline = deadlineIn(kSeatInfoTimeMs);
+      startDeadline(player, kSeatInfoTimeMs);
     }
   }
   userConnects(player);
@@ -568,7 +574,7 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
                "You have been kicked off of this system.\nYou will be disconnected in five seconds.\n"
                "If you think this is incorrect, please send a message to " + options_.supportAddress + ".");
       player->flags = SlotsPlayer::kDisconnectPending;
-      player->deadline = deadlineIn(kKickTimeMs);
+      startDeadline(player, kKickTimeMs);
       return;
     }
     case msgid::HostSystemChat:
@@ -593,7 +599,7 @@ void Server::onHostMessage(int id, void* record, Connection3* conn) {
     }
     case msgid::HostExtendWait: {
       SlotsPlayer* player = registry_.findByName(text(static_cast<HostExtendWait*>(record)->userName));
-      if (player && (player->flags & SlotsPlayer::kAwaitingUser)) player->deadline = deadlineIn(kExtendedWaitMs);
+      if (player && (player->flags & SlotsPlayer::kAwaitingUser)) startDeadline(player, kExtendedWaitMs);
       return;
     }
     default:
@@ -656,7 +662,22 @@ void Server::pingCheck(uint32_t now) {
       pingDeadline_ = 0;
     }
   }
-  registry_.runDeadlines(now);
+  runDeadlines(now);
+}
+
+void Server::startDeadline(SlotsPlayer* player, uint32_t ms) {
+  player->deadline = deadlineIn(ms);
+  nextDeadline_ = earlierDeadline(nextDeadline_, player->deadline);
+}
+
+// Deadlines are rare beside idle players: a heartbeat before the earliest
+// one passes none of them.
+void Server::runDeadlines(uint32_t now) {
+  if (!hasCome(nextDeadline_, now)) return;
+  // The deadlines the pass's callbacks start lower the bound again.
+  nextDeadline_ = 0;
+  uint32_t left = registry_.runDeadlines(now);
+  nextDeadline_ = earlierDeadline(nextDeadline_, left);
 }
 
 void Server::userTimerExpired(VurozirIvo::userQueue* user) {

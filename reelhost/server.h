@@ -104,6 +104,9 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   void onProtocolVersion(Connection3* conn, unsigned long routingId, int version);
   void onHostMessage(int id, void* record, Connection3* conn);
   void pingCheck(uint32_t now);
+  // Gives the player a deadline ms from now.
+  void startDeadline(SlotsPlayer* player, uint32_t ms);
+  void runDeadlines(uint32_t now);
   void saveChangedPlayers();
 
   // Groups and chat.
@@ -135,6 +138,9 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   VurozirIvo::connectionList connections_;
   HeartbeatTimer* heartbeat_ = nullptr;
   uint32_t pingDeadline_ = 0;
+  // No player's deadline comes before it (0: no player has one), so that
+  // a heartbeat before it reads no player.
+  uint32_t nextDeadline_ = 0;
   uint32_t nextPingTime_ = 0;
   uint32_t pingCounter_ = 1;
   std::unique_ptr<DbListener> dbLink_;

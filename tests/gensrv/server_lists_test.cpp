@@ -128,12 +128,14 @@ TEST(ServerLists, DeadlinesFireOnceEvenWhenACallbackRemovesTheNextUser) {
   l.listener.onExpired = [&](userQueue* user) {
     if (user == a) l.users.removeUser(b);
   };
-  l.users.runUserTimers(now);
+  // Each pass tells the earliest deadline it left, so that a server can
+  // skip the passes before it.
+  EXPECT_EQ(l.users.runUserTimers(now), now + 1);
   EXPECT_EQ(l.listener.expired, std::vector<std::string>{"a"});
   EXPECT_EQ(a->deadline, 0u);
-  l.users.runUserTimers(now);
+  EXPECT_EQ(l.users.runUserTimers(now), now + 1);
   EXPECT_EQ(l.listener.expired, std::vector<std::string>{"a"});
-  l.users.runUserTimers(now + 1);
+  EXPECT_EQ(l.users.runUserTimers(now + 1), 0u);
   EXPECT_EQ(l.listener.expired, (std::vector<std::string>{"a", "c"}));
 }
 
