@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -319,6 +320,128 @@ TEST(CopyFrom, AlphaPlaneOntoSixteenBitsMatchesTheGeneralRoutine) {
     general->release();
     fast->release();
     s->release();
+  }
+}
+
+namespace {
+
+// A 16-bit bitmap holding the given raw values row after row, with an
+// alpha plane when alpha is given.
+qBitmap* sixteenBitBitmap(int width, int height, std::vector<uint16_t> const& values,
+                          std::vector<uint8_t> const* alpha = nullptr) {
+  qSize<short> const size(static_cast<short>(width), static_cast<short>(height));
+  qAlphaMap* map = alpha ? new qAlphaMap(size, alpha->data()) : nullptr;
+  qBitmap* bm = qBitmap::create(size, qBitmap::pf16Bit, nullptr, nullptr, map);
+  if (map) map->release();
+  uint8_t* data = bm->lockData();
+  for (int y = 0; y < height; ++y)
+    std::memcpy(data + y * bm->getPitch(), values.data() + y * width, std::size_t(width) * 2);
+  bm->unlockData();
+  return bm;
+}
+
+// What a 16-bit pixel of alpha w in its source's plane makes of a 16-bit
+// pixel without alpha, the plain way: kept at 0, replaced as it is at 255,
+// else each five-bit channel D + ((S - D) * w >> 8).
+uint16_t throughAlphaPlane(uint16_t s, uint16_t d, int w) {
+  if (w == 0) return d;
+  if (w == 255) return s;
+  uint16_t v = 0;
+  for (int shift : {10, 5, 0}) {
+    int const sc = s >> shift & 31, dc = d >> shift & 31;
+    v = static_cast<uint16_t>(v | (dc + (((sc - dc) * w) >> 8)) << shift);
+  }
+  return v;
+}
+
+struct AlphaShape {
+  std::string name;
+  std::vector<uint8_t> row;  // the alpha of each row of the copied rectangle
+  int fromX;                 // the rectangle's left column in its source
+};
+
+// Rows of alpha built around runs of whole and clear pixels of the lengths
+// where a scan of eight bytes at a time turns (none, one, a group less,
+// exactly, one more, and multiples of eight), at the row's start, inside it
+// and at its end, copied from the source's first column or an odd one.
+std::vector<AlphaShape> alphaShapes() {
+  std::vector<AlphaShape> shapes;
+  auto run = [](int length, uint8_t value) { return std::vector<uint8_t>(std::size_t(length), value); };
+  auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> row;
+    for (auto const& part : parts) row.insert(row.end(), part.begin(), part.end());
+    return row;
+  };
+  for (int length : {0, 1, 7, 8, 9, 63, 64, 65})
+    for (uint8_t value : {uint8_t(0), uint8_t(255)})
+      for (int fromX : {0, 3}) {
+        std::string const name = std::to_string(length) + "x" + std::to_string(value) + " from " + std::to_string(fromX);
+        shapes.push_back({name + " at the row start", join({run(length, value), {128, 0, 255}}), fromX});
+        shapes.push_back({name + " inside", join({{200}, run(length, value), {17}}), fromX});
+        shapes.push_back({name + " at the row end", join({{255, 0, 128}, run(length, value)}), fromX});
+        // The row's last run goes on in the next row's first.
+        shapes.push_back({name + " at both ends", join({run(length, value), {1, 254}, run(length, value)}), fromX});
+      }
+  for (int width : {1, 9, 37, 71}) {
+    shapes.push_back({"all whole " + std::to_string(width), run(width, 255), 1});
+    shapes.push_back({"all clear " + std::to_string(width), run(width, 0), 1});
+  }
+  // Every weight, mixed with runs of every kind.
+  std::mt19937 random(31);
+  std::vector<uint8_t> mixed(300);
+  for (std::size_t x = 0; x < mixed.size(); ++x) {
+    uint32_t kind = random() % 3;
+    mixed[x] = x < 256 ? uint8_t(x) : uint8_t(kind == 0 ? 0 : kind == 1 ? 255 : random() % 256);
+  }
+  std::shuffle(mixed.begin(), mixed.end(), random);
+  shapes.push_back({"mixed partial", mixed, 5});
+  return shapes;
+}
+
+}  // namespace
+
+// A 16-bit source with an alpha plane onto a destination without one finds
+// its runs of whole and clear pixels several bytes at a time: every run
+// boundary, row edge and place in the plane must give what the plain
+// per-pixel rule gives, and no pixel outside the rectangle may change.
+TEST(CopyFrom, AlphaPlaneRunsMatchThePlainRule) {
+  std::mt19937 random(29);
+  auto pixels = [&random](std::size_t count) {
+    std::vector<uint16_t> values(count);
+    for (uint16_t& v : values) v = static_cast<uint16_t>(random());  // bit 15 too
+    return values;
+  };
+  for (AlphaShape const& shape : alphaShapes()) {
+    SCOPED_TRACE(shape.name);
+    int const width = int(shape.row.size()), height = 3;
+    // The source's columns around the rectangle carry on its rows' first
+    // and last alpha, so that a run read past the rectangle shows.
+    int const srcWidth = shape.fromX + width + 9;
+    std::vector<uint8_t> alpha;
+    for (int y = 0; y < height; ++y) {
+      alpha.insert(alpha.end(), std::size_t(shape.fromX), shape.row.front());
+      alpha.insert(alpha.end(), shape.row.begin(), shape.row.end());
+      alpha.insert(alpha.end(), std::size_t(srcWidth - shape.fromX - width), shape.row.back());
+    }
+    std::vector<uint16_t> const srcPixels = pixels(alpha.size());
+    int const dstWidth = width + 4, dstHeight = height + 2;
+    std::vector<uint16_t> const dstPixels = pixels(std::size_t(dstWidth * dstHeight));
+    qBitmap* src = sixteenBitBitmap(srcWidth, height, srcPixels, &alpha);
+    qBitmap* dst = sixteenBitBitmap(dstWidth, dstHeight, dstPixels);
+    dst->copyFrom(*src, {static_cast<short>(shape.fromX), 0}, {2, 1},
+                  {static_cast<short>(width), static_cast<short>(height)});
+    for (int y = 0; y < dstHeight; ++y)
+      for (int x = 0; x < dstWidth; ++x) {
+        uint16_t expected = dstPixels[std::size_t(y * dstWidth + x)];
+        int const sx = x - 2 + shape.fromX, sy = y - 1;
+        if (x >= 2 && x < 2 + width && sy >= 0 && sy < height) {
+          std::size_t const at = std::size_t(sy * srcWidth + sx);
+          expected = throughAlphaPlane(srcPixels[at], expected, alpha[at]);
+        }
+        ASSERT_EQ(rawPixel(dst, x, y), expected) << "at " << x << "," << y;
+      }
+    dst->release();
+    src->release();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "qBmpConvert.h"
 
+#include <bit>
 #include <cstring>
 
 #include "qBlendSimd.h"
@@ -305,6 +306,32 @@ void keyed8to16(BlitJob const& job) {
   }
 }
 
+// Where the run of bytes equal to `value` that starts at `from` ends, at
+// most at `end`. Eight bytes are compared at a time: the first that differs
+// is the lowest set byte of their difference in the byte order of the load.
+int runEnd(uint8_t const* bytes, int from, int end, uint8_t value) {
+  uint64_t const all = 0x0101010101010101u * value;
+  int x = from;
+  for (; end - x >= 8; x += 8) {
+    if (uint64_t const differ = load<uint64_t>(bytes + x) ^ all) {
+      int const bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+      return x + bit / 8;
+    }
+  }
+  while (x < end && bytes[x] == value) ++x;
+  return x;
+}
+
+// lerp A of two RGB555 pixels in one pair of multiplications. Per channel
+// D + ((S - D) * w >> 8) equals (S * w + D * (256 - w)) >> 8, whose terms
+// are never negative, so the three channels can be weighed side by side
+// in one word, 16 bits apart, where no product reaches the next channel.
+uint16_t lerpA555(uint16_t s, uint16_t d, int w) {
+  auto spread = [](uint16_t v) -> uint64_t { return uint64_t(v & 0x7C00u) << 22 | (v & 0x03E0u) << 11 | (v & 0x1Fu); };
+  uint64_t const v = (spread(s) * uint64_t(w) + spread(d) * uint64_t(256 - w)) >> 8;
+  return static_cast<uint16_t>((v >> 22 & 0x7C00u) | (v >> 11 & 0x03E0u) | (v & 0x1Fu));
+}
+
 // 16 <- 16 through the source's alpha plane onto a destination without
 // alpha map, the sprites' usual case: runs of whole pixels are copied at
 // once and runs of clear ones skipped; only the pixels between them blend.
@@ -318,13 +345,11 @@ void alphaPlane16to16(BlitJob const& job) {
     while (x < width) {
       int const w = alpha[x];
       if (w != 0 && w != 255) {
-        Rgb v = lerpA(from555(load<uint16_t>(src + 2 * x)), from555(load<uint16_t>(dst + 2 * x)), w);
-        store(dst + 2 * x, to555(v));
+        store(dst + 2 * x, lerpA555(load<uint16_t>(src + 2 * x), load<uint16_t>(dst + 2 * x), w));
         ++x;
         continue;
       }
-      int end = x + 1;
-      while (end < width && alpha[end] == w) ++end;
+      int const end = runEnd(alpha, x + 1, width, uint8_t(w));
       if (w == 255) std::memmove(dst + 2 * x, src + 2 * x, 2 * std::size_t(end - x));
       x = end;
     }
