@@ -52,7 +52,7 @@ class XvfbServer {
     std::string number = readDisplayNumber(fds[0]);
     ::close(fds[0]);
     if (number.empty()) {
-      reason_ = "Xvfb did not start within 10 seconds (scripts/install-deps.sh installs it)";
+      reason_ = "Xvfb did not start within two minutes (scripts/install-deps.sh installs it)";
       return;
     }
     display_ = ":" + number;
@@ -72,10 +72,12 @@ class XvfbServer {
   std::string const& display() const { return display_; }
 
  private:
+  // A server that is merely slow to start on a busy machine is waited for:
+  // only one that never answers makes the test skip.
   static std::string readDisplayNumber(int fd) {
     std::string number;
     pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {
+    while (::poll(&p, 1, 120000) > 0) {
       char c;
       if (::read(fd, &c, 1) != 1 || c == '\n') break;
       number += c;
