@@ -1,6 +1,7 @@
 # Sources that compile on their own, outside the batches of a unity build:
 # they open a namespace of the code they test or build for the whole file,
-# or keep file-local names that a neighbour in the batch also uses.
+# keep file-local names that a neighbour in the batch also uses, or include
+# headers whose macros would break a neighbour (X11's).
 set(KESTOVAR_STANDALONE_SOURCES
   hallhost3/handOff.cpp
   hallhost3/login.cpp
@@ -45,6 +46,7 @@ set(KESTOVAR_STANDALONE_SOURCES
   tests/tools/suitcase_tool_test.cpp
   tests/trelvin/sound_sdl_test.cpp
   tests/trelvin/sparse_picture_test.cpp
+  tests/trelvin/x_screen.cpp
   tools/lobbyart/splash.cpp
   tools/machineart/navigationArt.cpp
   tools/reelgen/classicDesign.cpp

@@ -1,8 +1,0 @@
-#include <string>
-
-namespace after_bare_brace {
-
-std::string greeting() { return "kept"; }
-
-}
-using namespace std;

@@ -1,0 +1,6 @@
+#include "comparisons.h"
+
+namespace first {
+int unused();
+%>
+using namespace comparisons;

@@ -1,0 +1,3 @@
+#include "comparisons.h"
+
+bool same(money::Amount a, money::Amount b) { return a == b; }

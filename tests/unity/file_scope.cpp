@@ -1,5 +1,0 @@
-#include <string>
-
-using namespace std;
-
-string greeting() { return "leaks"; }

@@ -1,5 +1,0 @@
-#include <string>
-
-using std::string;
-
-string greeting() { return "leaks"; }

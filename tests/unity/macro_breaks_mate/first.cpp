@@ -1,0 +1,1 @@
+enum class Answer { None, Some };

@@ -1,0 +1,1 @@
+#define None 0L

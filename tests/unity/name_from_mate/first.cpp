@@ -1,0 +1,5 @@
+#include <string>
+
+namespace first {
+std::string name() { return "first"; }
+}  // namespace first

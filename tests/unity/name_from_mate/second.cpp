@@ -1,0 +1,1 @@
+std::size_t nameLength() { return first::name().size(); }

@@ -1,0 +1,5 @@
+#include "comparisons.h"
+
+namespace first {
+using namespace comparisons;
+}  // namespace first

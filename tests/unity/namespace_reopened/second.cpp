@@ -1,0 +1,5 @@
+#include "comparisons.h"
+
+namespace first {
+bool same(money::Amount a, money::Amount b) { return a == b; }
+}  // namespace first

@@ -1,0 +1,3 @@
+#include "comparisons.h"
+
+using comparisons::operator!=;

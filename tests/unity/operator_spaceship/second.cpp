@@ -1,0 +1,3 @@
+#include "comparisons.h"
+
+bool before(money::Amount a, money::Amount b) { return a < b; }

@@ -1,0 +1,10 @@
+#include "comparisons.h"
+
+using Cents = long;
+
+namespace second {
+bool before(money::Amount a, money::Amount b) {
+  using comparisons::operator<=>;
+  return a < b;
+}
+}  // namespace second
