@@ -11,6 +11,7 @@
 
 #include "gamePackages.h"
 #include "packageListing.h"
+#include "programFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
 
   std::optional<std::string> full = lobbyClientNS::fullPackageOf(text);
   if (full && full->size() + 8 != text.size()) std::abort();
-  lobbyClientNS::markerPathOf(text);
+  programFiles::made(programFiles::madeName::marker, text);
   if (std::optional<lobbyClientNS::packageListing> listing = lobbyClientNS::parsePackageListing(text)) {
     std::optional<lobbyClientNS::packageListing> again =
         lobbyClientNS::parsePackageListing(lobbyClientNS::formatPackageListing(*listing));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "programFiles.h"
 #include "qApp.h"
 #include "qFile.h"
 
@@ -46,7 +47,7 @@ bool writeFileAtomically(std::string const& path, std::string_view bytes, bool k
   if (keepBackup) {
     // A hard link keeps the old contents under the backup name while the
     // replacement takes the file's name; the file itself is never missing.
-    std::string backup = path + ".bak";
+    std::string backup = programFiles::made(programFiles::madeName::backup, path);
     ::unlink(backup.c_str());
     if (::link(path.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
       std::error_code ignored;

@@ -14,6 +14,7 @@
 #include "messageRecords.h"
 #include "playerDatabase.h"
 #include "playerRegistry.h"
+#include "programFiles.h"
 #include "dbListener.h"
 #include "qTimer.h"
 #include "serverLists.h"
@@ -28,7 +29,7 @@ class SlotsPlayer;
 struct ServerOptions {
   std::string listenName = "reelhost";
   // The folder of the player database and the progressive clock file.
-  std::string dataFolder = "reeldata";
+  std::string dataFolder = programFiles::kServerDataFolder;
   uint32_t randomSeed = 1;
   bool screenNamesOn = false;
   // Where the squelch and kick notices tell players to write.

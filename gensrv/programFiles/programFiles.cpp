@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -27,6 +29,21 @@ bool endsWith(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() && sameName(name.substr(name.size() - ending.size()), ending);
 }
 
+std::string_view withoutEnding(std::string_view name, std::string_view ending) {
+  return name.substr(0, name.size() - ending.size());
+}
+
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr char kBackupSuffix[] = ".bak";
+constexpr char kPartialSuffix[] = ".part";
+constexpr char kListingSuffix[] = ".sha256";
+constexpr char kPackageExtension[] = ".SUI";
+constexpr char kMarkerExtension[] = ".txt";
+constexpr char kVersionExtension[] = ".ini";
+constexpr char kPendingUpdatePrefix[] = "ren";
+constexpr char kPendingUpdateExtension[] = ".ren";
+constexpr char kNewCopyExtension[] = ".new";
+
 // The folders the programs make at the top of a data folder.
 struct ownFolder {
   std::string_view name;
@@ -34,6 +51,18 @@ struct ownFolder {
 };
 constexpr ownFolder kOwnFolders[] = {{kServerDataFolder, "the game server's folder"},
                                      {kLobbyFolder, "the lobby's folder"}};
+
+// The leaf of `path` when it lies straight in the Lobby folder, or nothing.
+std::optional<std::string> lobbyLeaf(fs::path const& path) {
+  if (!sameName(path.parent_path().generic_string(), kLobbyFolder)) return std::nullopt;
+  return path.filename().string();
+}
+
+// A pending update's or a new copy's name: "ren" at the front and the
+// extension at the end.
+bool isNumberedName(std::string_view name, std::string_view extension) {
+  return name.size() > extension.size() + 1 && beginsWith(name, kPendingUpdatePrefix) && endsWith(name, extension);
+}
 
 // The file a crash-safe save writes through the temporary `leaf`, or the
 // leaf itself when it is no such temporary.
@@ -55,6 +84,33 @@ bool isServerOwnFile(fs::path const& path) {
   return false;
 }
 
+// Whether `path` is a name of kind `kind`, made from any name.
+bool isMadeName(madeName kind, fs::path const& path) {
+  std::string leaf = path.filename().string();
+  std::optional<std::string> inLobby = lobbyLeaf(path);
+  switch (kind) {
+    case madeName::temporary:
+      return endsWith(leaf, kTemporarySuffix);
+    case madeName::backup:
+      return endsWith(leaf, kBackupSuffix);
+    case madeName::partialDownload:
+      return inLobby && endsWith(*inLobby, kPartialSuffix);
+    case madeName::listing:
+      return inLobby && endsWith(*inLobby, kListingSuffix);
+    case madeName::marker:
+      return inLobby && endsWith(*inLobby, kMarkerExtension);
+    case madeName::versionFile:
+      return inLobby && endsWith(*inLobby, kVersionExtension);
+    case madeName::packageArchive:
+      return inLobby && endsWith(*inLobby, kPackageExtension);
+    case madeName::pendingUpdate:
+      return isNumberedName(leaf, kPendingUpdateExtension);
+    case madeName::newCopy:
+      return inLobby && isNumberedName(*inLobby, kNewCopyExtension);
+  }
+  return false;
+}
+
 // Whose own file `path` (normal and relative) is, or nothing.
 std::optional<std::string> fileOwner(fs::path const& path) {
   std::string leaf = path.filename().string(), saved = savedName(leaf);
@@ -62,23 +118,123 @@ std::optional<std::string> fileOwner(fs::path const& path) {
   if (isServerOwnFile(path)) return "the game server's own data";
   if (endsWith(saved, qSh::qIniFile::preferenceExtension)) return "a preference file";
   if (endsWith(saved, qSh::sysIFace::logExtension)) return "a log";
-  if (sameName(savedPath, kLoginConfigFile)) return "the lobby's login settings";
-  if (sameName(savedPath, std::string(kLobbyFolder) + "/" + kStatisticsFile)) return "the lobby's statistics page";
-  if (isPendingUpdateName(leaf)) return "a pending update";
-  if (isUpdaterTemporaryName(leaf)) return "a temporary of the updater";
+  for (fixedName const& fixed : kFixedNames)
+    if (sameName(savedPath, fixed.path)) return std::string(fixed.owner);
+  for (madeName kind : kMadeNames)
+    if (isReservedFile(kind) && isMadeName(kind, path)) return std::string(ownerOf(kind));
+  if (isUpdaterTemporary(path.generic_string())) return "a temporary of the updater";
   return std::nullopt;
+}
+
+// Whose file a folder at `path` would stand in the way of, or nothing.
+std::optional<std::string> folderInTheWay(fs::path const& path) {
+  if (std::optional<std::string> owner = fileOwner(path)) return owner;
+  for (madeName kind : kMadeNames)
+    if (isMadeName(kind, path)) return std::string(ownerOf(kind));
+  return std::nullopt;
+}
+
+// The part of `relative`'s leaf before `extension` when it lies straight
+// in the Lobby folder with that extension, or nothing.
+std::optional<std::string> lobbyStem(std::string const& relative, std::string_view extension) {
+  std::optional<std::string> leaf = lobbyLeaf(fs::path(relative).lexically_normal());
+  if (!leaf || leaf->size() <= extension.size() || !endsWith(*leaf, extension)) return std::nullopt;
+  return std::string(withoutEnding(*leaf, extension));
 }
 
 }  // namespace
 
-bool isPendingUpdateName(std::string const& name) {
-  return name.size() > 4 && beginsWith(name, "ren") && endsWith(name, ".ren");
+std::string made(madeName kind, std::string_view of) {
+  std::string name(of), lobby = std::string(kLobbyFolder) + "/";
+  switch (kind) {
+    case madeName::temporary:
+      return name + kTemporarySuffix;
+    case madeName::backup:
+      return name + kBackupSuffix;
+    case madeName::partialDownload:
+      return name + kPartialSuffix;
+    case madeName::listing:
+      return name + kListingSuffix;
+    case madeName::marker:
+      if (size_t at = name.find(kPackageExtension); at != std::string::npos)
+        name.replace(at, std::string_view(kPackageExtension).size(), kMarkerExtension);
+      return name;
+    case madeName::versionFile:
+      return lobby + name + kVersionExtension;
+    case madeName::packageArchive:
+      return lobby + name + kPackageExtension;
+    case madeName::pendingUpdate:
+    case madeName::newCopy: {
+      char number[32];
+      std::snprintf(number, sizeof number, "%04lu", std::strtoul(name.c_str(), nullptr, 10));
+      return lobby + kPendingUpdatePrefix + number +
+             (kind == madeName::newCopy ? kNewCopyExtension : kPendingUpdateExtension);
+    }
+  }
+  return name;
 }
 
-bool isUpdaterTemporaryName(std::string const& name) {
-  if (!endsWith(name, kUpdaterTemporarySuffix)) return false;
-  std::string written = name.substr(0, name.size() - std::string_view(kUpdaterTemporarySuffix).size());
-  return endsWith(written, kNewCopySuffix) || isPendingUpdateName(written);
+char const* ownerOf(madeName kind) {
+  switch (kind) {
+    case madeName::temporary:
+      return "a temporary";
+    case madeName::backup:
+      return "a backup";
+    case madeName::partialDownload:
+      return "a download of the lobby's as it arrives";
+    case madeName::listing:
+      return "the listing of a download of the lobby's";
+    case madeName::marker:
+      return "the updater's marker";
+    case madeName::versionFile:
+      return "a package's version file";
+    case madeName::packageArchive:
+      return "a package the lobby downloads";
+    case madeName::pendingUpdate:
+      return "a pending update";
+    case madeName::newCopy:
+      return "the new copy of a pending update";
+  }
+  return "";
+}
+
+bool isReservedFile(madeName kind) {
+  switch (kind) {
+    case madeName::partialDownload:
+    case madeName::listing:
+    case madeName::pendingUpdate:
+    case madeName::newCopy:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isPendingUpdateName(std::string const& name) { return isNumberedName(name, kPendingUpdateExtension); }
+
+bool isUpdaterNewCopy(std::string const& relative) {
+  return isMadeName(madeName::newCopy, fs::path(relative).lexically_normal());
+}
+
+bool isUpdaterTemporary(std::string const& relative) {
+  fs::path path = fs::path(relative).lexically_normal();
+  std::string leaf = path.filename().string();
+  if (!endsWith(leaf, kTemporarySuffix)) return false;
+  fs::path written = path.parent_path() / std::string(withoutEnding(leaf, kTemporarySuffix));
+  // Updaters before this one wrote each new copy beside its file, as
+  // "<name>.new"; a run they left cut short is cleared away the same.
+  return endsWith(written.filename().string(), kNewCopyExtension) || isMadeName(madeName::pendingUpdate, written) ||
+         isMadeName(madeName::marker, written);
+}
+
+std::optional<std::string> packageOfMarker(std::string const& relative) {
+  std::optional<std::string> stem = lobbyStem(relative, kMarkerExtension);
+  if (!stem) return std::nullopt;
+  return *stem + kPackageExtension;
+}
+
+std::optional<std::string> packageOfVersionFile(std::string const& relative) {
+  return lobbyStem(relative, kVersionExtension);
 }
 
 std::optional<std::string> whyReserved(std::string const& relative) {
@@ -88,7 +244,7 @@ std::optional<std::string> whyReserved(std::string const& relative) {
   // A folder on the way named as a program's file takes that file's place.
   fs::path way;
   for (auto part = path.begin(); std::next(part) != path.end(); ++part)
-    if (std::optional<std::string> owner = fileOwner(way /= *part))
+    if (std::optional<std::string> owner = folderInTheWay(way /= *part))
       return "a folder on the way at " + way.generic_string() + ", where " + *owner + " must be";
   for (ownFolder const& folder : kOwnFolders)
     if (sameName(path.generic_string(), folder.name)) return std::string(folder.owner);

@@ -1,12 +1,16 @@
 // The files and folders below a data folder that the programs write for
-// themselves: the game server's data, the lobby's own files, the updater's
-// working files, and the framework's preference files and logs (which the
-// lobby server writes too). The code that writes each file takes its name
-// from here, and the updater and the pending-update installer read the
-// same names to keep every package off them: a package that put a file, or
-// a folder, in the way of one would make that program's saves fail.
+// themselves: the game server's data, the lobby's own files and downloads,
+// the updater's working files, the game client's, and the framework's
+// preference files and logs (which the lobby server writes too). Every
+// writer takes its names from here: the fixed names below, and the names it
+// makes from another file's (a temporary, a backup, a partial download, a
+// listing, a marker, ...) through madeName. The updater and the
+// pending-update installer read the same names to keep every package off
+// them: a package that put a file, or a folder, in the way of one would
+// make that program's saves fail.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,28 +34,90 @@ inline constexpr char kLobbyFolder[] = "Lobby";
 // The lobby's login settings (where the name server is), a preference file
 // at the top of the settings folder.
 inline constexpr char kLoginConfigFile[] = "config.txt";
+// The game client's favourite machines, at the top of the settings folder.
+inline constexpr char kHotListFile[] = "hotlist.txt";
 // The last statistics page, downloaded into the Lobby folder.
 inline constexpr char kStatisticsFile[] = "LastStats.htm";
+// The lobby's own full update package, downloaded into the Lobby folder.
+inline constexpr char kLobbyUpdatePackage[] = "LobbyClientNew.SUI";
 
-// The updater writes each file of a package beside its target as
-// "<name>.new", through the temporary "<name>.new.tmp", and its pending
-// updates through "<pending update>.tmp".
-inline constexpr char kNewCopySuffix[] = ".new";
-inline constexpr char kUpdaterTemporarySuffix[] = ".tmp";
+// Every fixed name above as it lies below a data folder, with whose it is.
+struct fixedName {
+  std::string_view path;
+  char const* owner;
+};
+inline constexpr std::string_view kLoginConfigPath = kLoginConfigFile;
+inline constexpr char kStatisticsPath[] = "Lobby/LastStats.htm";
+inline constexpr char kLobbyUpdatePath[] = "Lobby/LobbyClientNew.SUI";
+inline constexpr fixedName kFixedNames[] = {
+    {kLoginConfigPath, "the lobby's login settings"},
+    {kHotListFile, "the game client's hot list"},
+    {kStatisticsPath, "the lobby's statistics page"},
+    {kLobbyUpdatePath, "the lobby's own update"},
+};
+
+// The names a writer makes from another name `of` (a file's path, a
+// package's file name, a pending update's number).
+enum class madeName {
+  // "<of>.tmp": written, flushed and renamed onto `of` by the updater and
+  // the game client.
+  temporary,
+  // "<of>.bak": the file a pending update replaces, kept; a backup taken
+  // again gets ".bak" once more.
+  backup,
+  // "<of>.part": a download of the lobby's as it arrives.
+  partialDownload,
+  // "<of>.sha256": a download's listing kept beside it.
+  listing,
+  // `of` (a package's path) with its first ".SUI" as ".txt": the updater's
+  // sign that it installed the package.
+  marker,
+  // "Lobby/<of>.ini": the version file a package brings for itself.
+  versionFile,
+  // "Lobby/<of>.SUI": a package the lobby downloads.
+  packageArchive,
+  // "Lobby/renNNNN.ren" for the number `of`: one step of an update the
+  // installer carries out.
+  pendingUpdate,
+  // "Lobby/renNNNN.new": the new copy of a package's file that the pending
+  // update of the same number moves onto its place.
+  newCopy,
+};
+inline constexpr madeName kMadeNames[] = {madeName::temporary,   madeName::backup,         madeName::partialDownload,
+                                          madeName::listing,     madeName::marker,         madeName::versionFile,
+                                          madeName::packageArchive, madeName::pendingUpdate, madeName::newCopy};
+
+// The name of kind `kind` made from `of`.
+std::string made(madeName kind, std::string_view of);
+// Who writes names of kind `kind`, as a package's refusal tells it.
+char const* ownerOf(madeName kind);
+// Whether a package may never put a file at a name of this kind (with the
+// others it may not put a folder there; a temporary is a package's file
+// when it is not the updater's, a version file or a marker when it is the
+// package's own, a backup when it replaces nothing).
+bool isReservedFile(madeName kind);
 
 // Whether a file name (without its folder) is a pending update's: "ren" at
 // the front and ".ren" at the end, in any case.
 bool isPendingUpdateName(std::string const& name);
-// Whether a file name (without its folder) is one of the updater's
-// temporaries: a new copy's or a pending update's, in any case.
-bool isUpdaterTemporaryName(std::string const& name);
+// Whether a name below a data folder is a new copy the updater writes in
+// the Lobby folder, which a pending update may move onto its place.
+bool isUpdaterNewCopy(std::string const& relative);
+// Whether a name below a data folder is one of the updater's temporaries:
+// a new copy's, a pending update's or a marker's, in any case.
+bool isUpdaterTemporary(std::string const& relative);
+// The package ("<name>.SUI") whose marker `relative` is named as, or
+// nothing.
+std::optional<std::string> packageOfMarker(std::string const& relative);
+// The package name whose version file `relative` is named as, or nothing.
+std::optional<std::string> packageOfVersionFile(std::string const& relative);
 
 // Why no package may install the file `relative` (a plain relative path
 // below a data folder), or nothing: it is a file a program writes for
-// itself, or a folder on its way is named as such a file (the file could
-// not be written), or it is named as one of the programs' folders (which
-// could not be made). Names match in any case, as the framework finds
-// them, and a save's temporary counts as its file.
+// itself, or a folder on its way is named as a file a program writes (the
+// file could not be written), or it is named as one of the programs'
+// folders (which could not be made). Names match in any case, as the
+// framework finds them, and a save's temporary counts as its file.
 std::optional<std::string> whyReserved(std::string const& relative);
 
 }  // namespace programFiles

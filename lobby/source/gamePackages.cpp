@@ -20,13 +20,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name the library makes below the data folder in the Lobby folder, as
+// it lies in that folder.
+std::string nameInLobbyFolder(std::string const& made) {
+  return made.substr(std::string_view(programFiles::kLobbyFolder).size() + 1);
+}
+
 constexpr size_t kLongestNewName = 254;
 constexpr size_t kLongestTargetName = 255;
 constexpr size_t kLongestBackupName = 200;
 
 std::optional<std::string> readPackageText(fs::path const& lobbyFolder, std::string const& package, char const* key) {
-  if (!isPlainRelativePath(package + ".ini")) return std::nullopt;
-  fs::path file = lobbyFolder / (package + ".ini");
+  std::string versionFile = versionFileName(package);
+  if (!isPlainRelativePath(versionFile)) return std::nullopt;
+  fs::path file = lobbyFolder / versionFile;
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return std::nullopt;
   qSh::qIniFile ini(file.c_str());
@@ -72,6 +79,10 @@ bool isPackageFileName(std::string const& name) {
   return true;
 }
 
+std::string versionFileName(std::string const& package) {
+  return nameInLobbyFolder(programFiles::made(programFiles::madeName::versionFile, package));
+}
+
 uint32_t readPackageVersion(fs::path const& lobbyFolder, std::string const& package) {
   std::optional<std::string> text = readPackageText(lobbyFolder, package, "PkgVersion");
   if (!text) return 0;
@@ -87,14 +98,16 @@ std::optional<std::string> readPackageHelpName(fs::path const& lobbyFolder, std:
 }
 
 std::string updatePackageName(std::string const& package, uint32_t installed, uint32_t required) {
+  // The download lands in the Lobby folder.
+  auto archive = [](std::string const& stem) { return nameInLobbyFolder(programFiles::made(programFiles::madeName::packageArchive, stem)); };
   std::string digits;
   for (uint32_t version : {installed, required})
     for (int shift = 24; shift >= 0; shift -= 8) {
       std::optional<char> c = versionCharacter((version >> shift) & 0xFF);
-      if (!c) return package + ".SUI";
+      if (!c) return archive(package);
       digits += *c;
     }
-  return installed == 0 ? package + ".SUI" : package + digits + ".SUI";
+  return archive(installed == 0 ? package : package + digits);
 }
 
 packageCheck checkPackage(std::string const& package, uint32_t installed, uint32_t minimum, uint32_t version) {
@@ -120,13 +133,6 @@ std::optional<std::string> fullPackageOf(std::string const& name) {
   return name.substr(0, stem - 8) + name.substr(stem);
 }
 
-std::string markerPathOf(std::string const& packagePath) {
-  std::string marker = packagePath;
-  size_t at = marker.find(".SUI");
-  if (at != std::string::npos) marker.replace(at, 4, ".txt");
-  return marker;
-}
-
 namespace {
 
 // One side of a pending update: its name relative to the data folder, and
@@ -148,12 +154,12 @@ bool renameNoReplace(pendingName const& from, std::string const& fromLeaf, pendi
 }
 
 bool backUp(pendingName const& target) {
-  std::string backup = target.leaf + ".bak";
+  std::string backup = programFiles::made(programFiles::madeName::backup, target.leaf);
   while (!renameNoReplace(target, target.leaf, target, backup)) {
     bool replaced = ::unlinkat(target.folder.fd(), backup.c_str(), 0) == 0 &&
                     renameNoReplace(target, target.leaf, target, backup);
     if (replaced) return true;
-    backup += ".bak";
+    backup = programFiles::made(programFiles::madeName::backup, backup);
     // The limit counts the name below the data folder, wherever that lies.
     if (target.relative.size() + backup.size() - target.leaf.size() > kLongestBackupName) return false;
   }
@@ -165,7 +171,7 @@ bool backUp(pendingName const& target) {
 std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std::string const& name, std::string& message) {
   std::string line;
   {
-    std::ifstream in(dataFolder / "Lobby" / name);
+    std::ifstream in(dataFolder / programFiles::kLobbyFolder / name);
     if (!in) {
       message = installerError(name + " could not be opened. Please restart your system and run the updater again.");
       return std::nullopt;
@@ -177,10 +183,11 @@ std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std:
   std::string a = equals == std::string::npos ? "" : line.substr(0, equals);
   std::string b = equals == std::string::npos ? "" : line.substr(equals + 1);
   // Names that leave the lobby's data folder, or reach a file a program
-  // keeps for itself, are refused like damaged ones.
+  // keeps for itself, are refused like damaged ones; the new copy may be
+  // one the updater wrote for the step.
   if (equals == std::string::npos || equals < 1 || b.empty() || a.size() > kLongestNewName ||
       b.size() > kLongestTargetName || !isPackageFileName(a) || !isPackageFileName(b) ||
-      programFiles::whyReserved(a) || programFiles::whyReserved(b)) {
+      (programFiles::whyReserved(a) && !programFiles::isUpdaterNewCopy(a)) || programFiles::whyReserved(b)) {
     message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
     return std::nullopt;
   }
@@ -197,7 +204,7 @@ std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std:
 }
 
 packageInstallLock::packageInstallLock(fs::path const& dataFolder, bool wait)
-    : lobbyFolder_(dataFolder, "Lobby", false),
+    : lobbyFolder_(dataFolder, programFiles::kLobbyFolder, false),
       held_(lobbyFolder_.open() && ::flock(lobbyFolder_.fd(), wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) {}
 
 bool installPendingFiles(fs::path const& dataFolder, std::string const& name, std::string& message) {
@@ -209,7 +216,7 @@ bool installPendingFiles(fs::path const& dataFolder, std::string const& name, st
   if (from.kind() == folderBelow::entry::none) {
     // A run stopped after its last rename: the target is already in place.
     if (to.kind() == folderBelow::entry::file) {
-      fs::remove(dataFolder / "Lobby" / name, ignored);
+      fs::remove(dataFolder / programFiles::kLobbyFolder / name, ignored);
       return true;
     }
     message = installerError(a + " could not be found. Please restart your system and run the updater again.");
@@ -230,7 +237,7 @@ bool installPendingFiles(fs::path const& dataFolder, std::string const& name, st
                              " is not write protected and restart the game.");
     return false;
   }
-  fs::remove(dataFolder / "Lobby" / name, ignored);
+  fs::remove(dataFolder / programFiles::kLobbyFolder / name, ignored);
   return true;
 }
 

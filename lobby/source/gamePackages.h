@@ -17,6 +17,8 @@
 
 namespace lobbyClientNS {
 
+// The package's version file in a Lobby folder: "<package>.ini".
+std::string versionFileName(std::string const& package);
 // "PkgVersion" of [package] in "<lobby folder>/<package>.ini": four version
 // bytes packed high to low; 0 when there is no such file or key.
 uint32_t readPackageVersion(std::filesystem::path const& lobbyFolder, std::string const& package);
@@ -40,16 +42,13 @@ packageCheck checkPackage(std::string const& package, uint32_t installed, uint32
 // (name + ".SUI") when nothing usable is installed.
 std::string updatePackageName(std::string const& package, uint32_t installed, uint32_t required);
 
-// The lobby's own packages begin with "LobbyClient" or "SALobbyClient".
+// The lobby's own packages begin with "LobbyClient" or "SALobbyClient"; the
+// full one is programFiles::kLobbyUpdatePackage.
 bool isLobbyPackage(std::string const& name);
-inline constexpr char kFullLobbyPackage[] = "LobbyClientNew.SUI";
 
 // The full package of an incremental one (at least nine characters before
 // the first '.', the last eight of them digits), or nothing.
 std::optional<std::string> fullPackageOf(std::string const& name);
-
-// The updater's marker: the package path with its first ".SUI" as ".txt".
-std::string markerPathOf(std::string const& packagePath);
 
 // Whether `name` is a relative path of plain names (no "..", not absolute,
 // no control characters).

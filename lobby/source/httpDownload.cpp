@@ -12,6 +12,7 @@
 
 #include "gamePackages.h"
 #include "packageListing.h"
+#include "programFiles.h"
 #include "qApp.h"
 #include "qTimer.h"
 
@@ -49,6 +50,15 @@ bool startsWithNoCase(std::string_view text, std::string_view word) {
 bool sameNameNoCase(std::string const& a, std::string const& b) { return a.size() == b.size() && startsWithNoCase(a, b); }
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// The player hears only that the download failed; a folder standing where
+// the file is saved is told in the log, where it can be found and moved.
+void reportFolderInTheWay(fs::path const& path) {
+  std::error_code error;
+  if (fs::is_directory(fs::symlink_status(path, error)) && qSh::qApp::app)
+    qSh::qApp::app->writeLog("ERROR: %s is a folder where the lobby saves a download; nothing is saved there until it is moved away",
+                             path.c_str());
+}
 
 // The text as it may stand in a request's path: every byte that `keep`
 // refuses becomes '%' and two hexadecimal digits.
@@ -173,8 +183,7 @@ class hdlClient {
         std::any_of(fileName_.begin(), fileName_.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
       return "Unrecoverable error - the download's file name " + inQuotes(fileName_) + " is not a plain name.\n";
     target_ = folder / fileName_;
-    partial_ = target_;
-    partial_ += ".part";
+    partial_ = programFiles::made(programFiles::madeName::partialDownload, target_.string());
     easy_ = curl_easy_init();
     if (!easy_)
       return std::string("Could not allocate memory for the download. Please close any other applications that are "
@@ -195,7 +204,7 @@ class hdlClient {
     listing_ = kind_.listed ? phase::listing : phase::none;
     largest_ = listing_ == phase::listing ? kLongestListing : kind_.largest;
     followRedirects(listing_ != phase::listing);
-    curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? url_ + kListingSuffix : url_).c_str());
+    curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? programFiles::made(programFiles::madeName::listing, url_) : url_).c_str());
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy_);
     return std::nullopt;
   }
@@ -236,8 +245,7 @@ class hdlClient {
   // beside it, where a listing from an earlier download of the name would
   // otherwise stay); returns a failure text or nothing.
   std::optional<std::string> keep() {
-    fs::path listingPath = target_;
-    listingPath += kListingSuffix;
+    fs::path listingPath = programFiles::made(programFiles::madeName::listing, target_.string());
     if (listed_) {
       if (received_ != listed_->size || hasher_.finish() != listed_->digest)
         return "Unrecoverable error - the file " + inQuotes(fileName_) +
@@ -253,6 +261,7 @@ class hdlClient {
     std::fclose(out_), out_ = nullptr;
     std::error_code error;
     if (flushed) fs::rename(partial_, target_, error);
+    if (error) reportFolderInTheWay(target_);
     if (!flushed || error) return kWriteError;
     partial_.clear();
     return std::nullopt;
@@ -282,12 +291,12 @@ class hdlClient {
     std::error_code ignored;
     fs::create_directories(partial_.parent_path(), ignored);
     out_ = std::fopen(partial_.c_str(), "wb");
+    if (!out_) reportFolderInTheWay(partial_);
     return out_ != nullptr;
   }
 
   static bool saveWhole(fs::path const& path, std::string const& text) {
-    fs::path partial = path;
-    partial += ".part";
+    fs::path partial = programFiles::made(programFiles::madeName::partialDownload, path.string());
     std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) return false;
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();

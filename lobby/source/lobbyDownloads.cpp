@@ -33,7 +33,8 @@ constexpr char kStatisticsError[] =
 // looks for its package.
 std::filesystem::path downloadFolder() {
   qSh::qApp& app = *qSh::qApp::app;
-  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath())) / "Lobby";
+  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppSupportDir().getFullPath())) /
+         programFiles::kLobbyFolder;
 }
 
 // The updater is the installation's own program beside the lobby, never
@@ -57,16 +58,18 @@ constexpr char kLastPackage[] = "LastPkg";
 
 std::filesystem::path lobbyDataFolder() {
   qSh::qApp& app = *qSh::qApp::app;
-  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) / "Lobby";
+  return std::filesystem::path(app.getFileSystem().toNativePath(app.getAppDir().getFullPath())) /
+         programFiles::kLobbyFolder;
 }
 
 std::filesystem::path packageFolder(std::string const& package) {
   qSh::qApp& app = *qSh::qApp::app;
   for (qSh::qDir const* dir : {&app.getAppSupportDir(), &app.getPrefsDir()}) {
     std::filesystem::path folder =
-        std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / "Lobby";
+        std::filesystem::path(app.getFileSystem().toNativePath(dir->getFullPath())) / programFiles::kLobbyFolder;
     std::error_code error;
-    if (isPlainRelativePath(package + ".ini") && std::filesystem::is_regular_file(folder / (package + ".ini"), error))
+    std::string versionFile = versionFileName(package);
+    if (isPlainRelativePath(versionFile) && std::filesystem::is_regular_file(folder / versionFile, error))
       return folder;
   }
   return lobbyDataFolder();
@@ -104,7 +107,7 @@ void lobbyDownloads::updateThenStart(std::string const& messageServer, lobbyGame
 }
 
 void lobbyDownloads::launchGameUpdater(std::string const& path, uint32_t required) {
-  markerPath_ = markerPathOf(path);
+  markerPath_ = programFiles::made(programFiles::madeName::marker, path);
   std::error_code ignored;
   std::filesystem::remove(markerPath_, ignored);
   if (!launchUpdater(path)) {
@@ -163,8 +166,9 @@ void lobbyDownloads::downloadPackage(std::string const& name) {
 }
 
 void lobbyDownloads::downloadButtonArchive(std::string const& archive) {
-  constexpr std::size_t kFolder = 6;  // "Lobby/"
-  if (archive.size() <= kFolder || strncasecmp(archive.c_str(), "Lobby/", kFolder) != 0) return;
+  std::string const folder = std::string(programFiles::kLobbyFolder) + "/";
+  std::size_t const kFolder = folder.size();
+  if (archive.size() <= kFolder || strncasecmp(archive.c_str(), folder.c_str(), kFolder) != 0) return;
   std::string name = archive.substr(kFolder);
   if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
   if (!buttonArchives_.insert(name).second) return;
@@ -284,7 +288,8 @@ void lobbyDownloads::downloadFailed(std::string const& name, std::string const& 
     if (statsDialog* open = owner_.dialogs.find<statsDialog>()) delete open;
     return owner_.showText(text);
   }
-  if (isLobbyPackage(name) && strcasecmp(name.c_str(), kFullLobbyPackage) != 0) return downloadPackage(kFullLobbyPackage);
+  if (isLobbyPackage(name) && strcasecmp(name.c_str(), programFiles::kLobbyUpdatePackage) != 0)
+    return downloadPackage(programFiles::kLobbyUpdatePackage);
   if (isLobbyPackage(name)) {
     pendingId_ = 0;
     owner_.changePlayer();

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "programFiles.h"
+
 namespace lobbyClientNS {
 
 namespace fs = std::filesystem;
@@ -79,8 +81,7 @@ std::optional<packageListing> listFile(fs::path const& file) {
 }
 
 std::optional<std::string> checkAgainstListing(fs::path const& package) {
-  fs::path listingPath = package;
-  listingPath += kListingSuffix;
+  fs::path listingPath = programFiles::made(programFiles::madeName::listing, package.string());
   std::string name = package.filename().string();
   std::ifstream listingFile(listingPath, std::ios::binary);
   std::string text;

@@ -18,7 +18,6 @@
 
 namespace lobbyClientNS {
 
-inline constexpr char kListingSuffix[] = ".sha256";
 // A listing is one short line; anything longer is not one.
 inline constexpr std::size_t kLongestListing = 512;
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "programFiles.h"
 #include "qError.h"
 #include "qIniFile.h"
 #include "qTimer.h"
@@ -12,7 +13,8 @@ namespace lobbyClientNS {
 
 namespace {
 
-constexpr char kFile[] = "Lobby/reservations.pref";
+// A preference file of the lobby's in its own folder.
+std::string const kFile = std::string(programFiles::kLobbyFolder) + "/reservations.pref";
 constexpr uint32_t kResaveMs = 60000;
 constexpr char kTab = '\t', kStoredTab = '\xEA';
 
@@ -31,7 +33,7 @@ uint32_t secondsNow() { return uint32_t(std::time(nullptr)); }
 
 void write(std::string const& user, std::string const& text, uint32_t time) {
   try {
-    qSh::qIniFile file(kFile);
+    qSh::qIniFile file(kFile.c_str());
     std::string stored = text;
     std::replace(stored.begin(), stored.end(), kTab, kStoredTab);
     file.setStr(user.c_str(), "reservation", stored.c_str());
@@ -64,7 +66,7 @@ void saveReservation(std::string const& text, std::string const& user) {
 
 std::string loadReservation(std::string const& user) {
   try {
-    qSh::qIniFile file(kFile);
+    qSh::qIniFile file(kFile.c_str());
     uint32_t saved = uint32_t(file.getInt(user.c_str(), "time", 0));
     if (secondsNow() - saved >= kReservationLifetime) return {};
     char const* stored = file.getStr(user.c_str(), "reservation", "");

@@ -163,7 +163,7 @@ void applyPendingUpdates() {
     // The names are taken first: installing removes files from the folder.
     std::vector<std::string> pending;
     std::error_code unreadable;
-    for (auto const& entry : std::filesystem::directory_iterator(dataFolder / "Lobby", unreadable)) {
+    for (auto const& entry : std::filesystem::directory_iterator(dataFolder / programFiles::kLobbyFolder, unreadable)) {
       if (std::string name = entry.path().filename().string(); programFiles::isPendingUpdateName(name)) pending.push_back(name);
       noteSplashFile(entry.path());
     }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "programFiles.h"
 #include "qApp.h"
 #include "toolUsage.h"
 #include "updatePackage.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   if ((argc != 2 && !own) || toolUsage::hasUnknownOption(argc, argv)) return toolUsage::refuse(kUsage);
   std::filesystem::path package = std::filesystem::absolute(argv[argc - 1]);
   std::filesystem::path dataFolder = package.parent_path().parent_path();
-  if (package.parent_path().filename() != "Lobby") {
+  if (package.parent_path().filename() != programFiles::kLobbyFolder) {
     std::cerr << "Updater: a package must lie in the lobby's Lobby folder\n";
     return 2;
   }
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   try {
     lobbyUpdater::installPackage(dataFolder, package);
   } catch (std::exception const& e) {
-    std::cerr << "Updater: " << e.what() << "\n";
+    // A line the lobby's log and an operator's search find as an error.
+    std::cerr << "ERROR: Updater: " << e.what() << "\n";
     status = 1;
   }
   qSh::qApp::app->internalTerminate();

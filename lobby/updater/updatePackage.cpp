@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
 #include "dataFolderFiles.h"
@@ -46,32 +45,32 @@ struct fileToWrite {
   std::string_view bytes;
 };
 
-// Writes `bytes` to "<relative>.tmp" below the data folder, not following a
-// link on the way or at the name.
+// Writes `bytes` to the temporary of `relative` below the data folder, not
+// following a link on the way or at the name.
 void writeTemporary(fs::path const& dataFolder, fileToWrite const& file) {
   fs::path path(file.relative);
   lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), true);
-  std::string leaf = path.filename().string(), temporary = leaf + ".tmp";
+  std::string leaf = path.filename().string(), temporary = programFiles::made(programFiles::madeName::temporary, leaf);
   using entry = lobbyClientNS::folderBelow::entry;
   if (!folder.open() || folder.at(leaf) == entry::other || folder.at(temporary) == entry::other)
     fail("cannot write " + file.relative + ": it, its temporary name or a folder on the way is a link or a folder");
   if (folder.at(temporary) == entry::file) ::unlinkat(folder.fd(), temporary.c_str(), 0);  // left by a stopped run
   int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) fail("cannot write " + file.relative + ".tmp");
+  if (fd < 0) fail("cannot write " + programFiles::made(programFiles::madeName::temporary, file.relative));
   bool written = file.bytes.empty() || ::write(fd, file.bytes.data(), file.bytes.size()) == ssize_t(file.bytes.size());
   ::close(fd);
-  if (!written) fail("cannot write " + file.relative + ".tmp");
+  if (!written) fail("cannot write " + programFiles::made(programFiles::madeName::temporary, file.relative));
 }
 
-// Moves "<relative>.tmp" onto its name, unless the name became a link or a
-// folder since.
+// Moves the temporary of `relative` onto its name, unless the name became
+// a link or a folder since.
 void placeTemporary(fs::path const& dataFolder, std::string const& relative) {
   fs::path path(relative);
   lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), false);
-  std::string leaf = path.filename().string(), temporary = leaf + ".tmp";
+  std::string leaf = path.filename().string(), temporary = programFiles::made(programFiles::madeName::temporary, leaf);
   if (!folder.open() || folder.at(leaf) == lobbyClientNS::folderBelow::entry::other ||
       ::renameat(folder.fd(), temporary.c_str(), folder.fd(), leaf.c_str()) != 0)
-    fail("cannot write " + relative);
+    fail("cannot write " + relative + ": a link or a folder stands at its name");
 }
 
 // Removes the temporaries that a run stopped while writing them left below
@@ -84,7 +83,7 @@ void removeStaleTemporaries(fs::path const& dataFolder) {
        entry.increment(error)) {
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() == fs::file_type::regular &&
-        programFiles::isUpdaterTemporaryName(entry->path().filename().string()))
+        programFiles::isUpdaterTemporary(entry->path().lexically_relative(dataFolder).generic_string()))
       fs::remove(entry->path(), ignored);
   }
 }
@@ -118,53 +117,109 @@ void writeAllDurably(fs::path const& dataFolder, std::vector<fileToWrite> const&
     for (fileToWrite const& file : files) placeTemporary(dataFolder, file.relative), placed.push_back(file.relative);
     syncDataFolder(dataFolder);
   } catch (...) {
-    for (size_t i = 0; i < written; ++i) removeBelow(dataFolder, files[i].relative + ".tmp");
+    for (size_t i = 0; i < written; ++i) removeBelow(dataFolder, programFiles::made(programFiles::madeName::temporary, files[i].relative));
     throw;
   }
 }
 
-// A package's version file, "Lobby/<package>.ini" (gamePackages.h).
-bool isVersionFile(std::string const& name) {
-  fs::path path = fs::path(name).lexically_normal();
-  return strcasecmp(path.parent_path().c_str(), "Lobby") == 0 && strcasecmp(path.extension().c_str(), ".ini") == 0;
-}
-
 std::string normalName(std::string const& name) { return fs::path(name).lexically_normal().generic_string(); }
+
+bool sameName(std::string const& a, std::string const& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The package being installed, by the names it may give its own marker and
+// version file: an incremental package's version file is its full
+// package's.
+struct packageNames {
+  explicit packageNames(fs::path const& package) : archive(package.filename().string()) {
+    for (std::string const& name : {archive, lobbyClientNS::fullPackageOf(archive).value_or(archive)})
+      stems.push_back(fs::path(name).stem().string());
+    std::string marker = programFiles::made(programFiles::madeName::marker, archive);
+    if (marker != archive) markerPath = std::string(programFiles::kLobbyFolder) + "/" + marker;
+  }
+  bool ownsVersionFileOf(std::string const& stem) const {
+    return std::any_of(stems.begin(), stems.end(), [&](std::string const& own) { return sameName(own, stem); });
+  }
+
+  std::string archive, markerPath;
+  std::vector<std::string> stems;
+};
+
+// Whether the Lobby folder holds the package `archive`, in any case.
+bool lobbyHoldsPackage(fs::path const& dataFolder, std::string const& archive) {
+  std::error_code error;
+  for (auto const& entry : fs::directory_iterator(dataFolder / programFiles::kLobbyFolder, error))
+    if (sameName(entry.path().filename().string(), archive)) return true;
+  return false;
+}
 
 // Why a package may not write `name`, or nothing. Files the programs write
 // for themselves, and the folders on their way, are out of a package's
 // reach, and so are the updater's own: a pending update it wrote would be
 // carried out, by this run or the lobby's next start, whatever it names,
-// and a marker it wrote would tell the lobby the update is done. Names
-// match in any case, as the framework finds them.
-std::optional<std::string> whyNotInstallable(std::string const& name, std::string const& marker,
-                                             std::set<std::string> const& newCopies) {
+// and a marker it wrote would tell the lobby the update is done. Another
+// package's marker (that package lies in the Lobby folder) and version
+// file are that package's. Names match in any case, as the framework finds
+// them.
+std::optional<std::string> whyNotInstallable(fs::path const& dataFolder, std::string const& name,
+                                             packageNames const& package) {
   std::string normal = normalName(name);
   if (std::optional<std::string> reserved = programFiles::whyReserved(normal)) return *reserved;
-  if (strcasecmp(normal.c_str(), marker.c_str()) == 0) return "the updater's marker";
-  // Installed before the other, it would be replaced by that one's new copy.
-  if (newCopies.count(normal)) return "the new copy of another file of the package";
+  if (sameName(normal, package.markerPath)) return "the updater's marker";
+  if (std::optional<std::string> other = programFiles::packageOfMarker(normal))
+    if (lobbyHoldsPackage(dataFolder, *other)) return "the marker of the package " + *other;
+  if (std::optional<std::string> other = programFiles::packageOfVersionFile(normal))
+    if (!package.ownsVersionFileOf(*other)) return "the version file of the package " + *other;
   return std::nullopt;
 }
 
-// Every file's new copy beside it ("<name>.new") and a pending update for
-// each ("Lobby/renNNNN.ren", one "<name>.new=<name>" line), the copies all
-// on the disk before the first pending update is. Returns the pending
-// updates' names; every name written is added to `placed`.
+// The folders below the data folder that the files' folders need and that
+// are not there yet, each before the folders inside it.
+std::vector<fs::path> missingFolders(fs::path const& dataFolder, std::vector<packageFile> const& files) {
+  std::vector<fs::path> missing;
+  for (packageFile const& file : files) {
+    fs::path way;
+    for (fs::path const& part : fs::path(normalName(file.name)).parent_path()) {
+      way /= part;
+      if (std::find(missing.begin(), missing.end(), way) == missing.end() &&
+          lobbyClientNS::folderBelow(dataFolder, way, false).missing())
+        missing.push_back(way);
+    }
+  }
+  return missing;
+}
+
+// Removes the folders made for a package that did not install, inside
+// ones first; a folder that is not empty stays.
+void removeMadeFolders(fs::path const& dataFolder, std::vector<fs::path> const& folders) {
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    lobbyClientNS::folderBelow parent(dataFolder, folder->parent_path(), false);
+    if (parent.open()) ::unlinkat(parent.fd(), folder->filename().c_str(), AT_REMOVEDIR);
+  }
+}
+
+// Each file's new copy in the Lobby folder ("Lobby/renNNNN.new") and a
+// pending update for each ("Lobby/renNNNN.ren", one "<new copy>=<name>"
+// line), the copies all on the disk before the first pending update is.
+// Returns the pending updates' names in the Lobby folder; every name
+// written is added to `placed`. The new copies keep clear of the package's
+// own names: a file beside a target, whoever put it there, is never
+// overwritten.
 std::vector<std::string> writePending(fs::path const& dataFolder, std::vector<packageFile> const& files,
                                       std::vector<std::string>& placed) {
   std::vector<fileToWrite> copies, records;
   std::vector<std::string> pending, lines;
   lines.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    std::string fresh = files[i].name + ".new";
-    copies.push_back({fresh, {reinterpret_cast<char const*>(files[i].bytes.data()), files[i].bytes.size()}});
-    char name[32];
-    std::snprintf(name, sizeof name, "ren%04zu.ren", i);
-    pending.push_back(name);
-    lines.push_back(fresh + "=" + files[i].name + "\n");
-    records.push_back({std::string("Lobby/") + name, lines.back()});
+    std::string number = std::to_string(i), copy = programFiles::made(programFiles::madeName::newCopy, number);
+    copies.push_back({copy, {reinterpret_cast<char const*>(files[i].bytes.data()), files[i].bytes.size()}});
+    std::string record = programFiles::made(programFiles::madeName::pendingUpdate, number);
+    pending.push_back(fs::path(record).filename().string());
+    lines.push_back(copy + "=" + files[i].name + "\n");
+    records.push_back({record, lines.back()});
   }
+  for (packageFile const& file : files)
+    if (!lobbyClientNS::folderBelow(dataFolder, fs::path(file.name).parent_path(), true).open())
+      fail("cannot make the folder of " + shown(file.name) + ": a part of its way is a link or a file");
   writeAllDurably(dataFolder, copies, placed);
   writeAllDurably(dataFolder, records, placed);
   return pending;
@@ -179,7 +234,7 @@ void checkPending(fs::path const& dataFolder, std::vector<packageFile> const& fi
     std::string message;
     std::optional<lobbyClientNS::pendingUpdate> step = lobbyClientNS::checkPendingUpdate(dataFolder, pending[i], message);
     if (!step) fail(message);
-    if (step->from != files[i].name + ".new" || step->to != files[i].name)
+    if (step->from != programFiles::made(programFiles::madeName::newCopy, std::to_string(i)) || step->to != files[i].name)
       fail("the pending update " + pending[i] + " does not record the package's " + shown(files[i].name));
   }
 }
@@ -223,8 +278,7 @@ void writePackage(fs::path const& path, std::vector<packageFile> const& files) {
     packer.add(item.data(), uint32_t(item.size()), qSh::tocEntry::data);
   }
   packer.commit();
-  fs::path listingPath = path;
-  listingPath += lobbyClientNS::kListingSuffix;
+  fs::path listingPath = programFiles::made(programFiles::madeName::listing, path.string());
   std::optional<lobbyClientNS::packageListing> listing = lobbyClientNS::listFile(path);
   std::ofstream listingFile(listingPath, std::ios::binary);
   if (!listing || !(listingFile << lobbyClientNS::formatPackageListing(*listing)).flush())
@@ -239,8 +293,7 @@ void installPackage(fs::path const& dataFolder, fs::path const& package) {
   // The lobby keeps a listing beside a package only when the download site
   // listed it; a package from a site that lists nothing arrived whole as
   // the site announced it.
-  fs::path listing = package;
-  listing += lobbyClientNS::kListingSuffix;
+  fs::path listing = programFiles::made(programFiles::madeName::listing, package.string());
   std::error_code error;  // a listing that cannot be looked at counts as one, and is refused
   if (fs::symlink_status(listing, error).type() != fs::file_type::not_found)
     if (std::optional<std::string> mismatch = lobbyClientNS::checkAgainstListing(package)) fail(*mismatch);
@@ -248,41 +301,41 @@ void installPackage(fs::path const& dataFolder, fs::path const& package) {
   // The package's version file goes in last: until every other file is in
   // place the lobby reads the old version, also a lobby that stopped
   // waiting for this run.
-  std::stable_partition(files.begin(), files.end(), [](packageFile const& file) { return !isVersionFile(file.name); });
-  std::string marker = lobbyClientNS::markerPathOf(package.filename().string());
-  if (marker == package.filename().string()) marker.clear();
-  else marker = "Lobby/" + marker;
+  std::stable_partition(files.begin(), files.end(), [](packageFile const& file) {
+    return !programFiles::packageOfVersionFile(normalName(file.name));
+  });
+  packageNames const names(package);
   // Every name is checked before anything is written: a package that
   // names a folder, a place behind a link or a file that is not a
   // package's to write installs nothing.
-  std::set<std::string> newCopies;
-  for (packageFile const& file : files) newCopies.insert(normalName(file.name + ".new"));
   for (packageFile const& file : files) {
-    if (std::optional<std::string> why = whyNotInstallable(file.name, marker, newCopies))
+    if (std::optional<std::string> why = whyNotInstallable(dataFolder, file.name, names))
       fail("the package names \"" + file.name + "\", " + *why + ", which no package installs");
-    for (std::string const& name : {file.name, file.name + ".new"})
-      if (std::optional<std::string> why = lobbyClientNS::whyNotPlainFile(dataFolder, name))
-        fail("the package names " + *why + "; a package installs plain files only");
+    if (std::optional<std::string> why = lobbyClientNS::whyNotPlainFile(dataFolder, file.name))
+      fail("the package names " + *why + "; a package installs plain files only");
   }
   removeStaleTemporaries(dataFolder);
   // Nothing is moved before every pending update is written and checked;
   // until then a failure takes back all that was written, pending updates
-  // first, so that the lobby's next start finds no half a package.
+  // first, and the folders made for it, so that the lobby's next start
+  // finds no half a package.
+  std::vector<fs::path> const folders = missingFolders(dataFolder, files);
   std::vector<std::string> pending, placed;
   try {
     pending = writePending(dataFolder, files, placed);
     checkPending(dataFolder, files, pending);
   } catch (...) {
     for (auto name = placed.rbegin(); name != placed.rend(); ++name) removeBelow(dataFolder, *name);
+    removeMadeFolders(dataFolder, folders);
     throw;
   }
   for (std::string const& name : pending) {
     std::string message;
     if (!lobbyClientNS::installPendingFiles(dataFolder, name, message)) fail(message);
   }
-  if (!marker.empty()) {
+  if (!names.markerPath.empty()) {
     std::vector<std::string> ignored;
-    writeAllDurably(dataFolder, {{marker, ""}}, ignored);
+    writeAllDurably(dataFolder, {{names.markerPath, ""}}, ignored);
   } else {
     syncDataFolder(dataFolder);
   }

@@ -27,18 +27,19 @@ void writePackage(std::filesystem::path const& path, std::vector<packageFile> co
 // Installs a package into `dataFolder`: the package must match the listing
 // beside it ("<package>.sha256", packageListing.h) when there is one, and
 // name plain files only (no folder, nothing behind a link) that are a
-// package's to write (not a pending update, the marker or a file a program
-// writes for itself, programFiles.h); a package that fails these checks, or
-// whose files cannot all be written, leaves nothing behind. Every file is
-// written beside its target as "<name>.new", then a pending update
-// ("Lobby/renNNNN.ren") for each; every pending update is read back and
-// checked before the pending-update installer carries out the first (the
-// package's version file "Lobby/*.ini" last), and last the marker is
-// written. One run at a time: a second waits for the first. A run stopped
-// at any point leaves each old file at its name or at its backup, and the
-// pending updates finish the work at the next start; the temporaries it
-// left are removed by the next run that installs a package. Throws
-// std::runtime_error with the reason.
+// package's to write (not a pending update, a marker, another package's
+// version file or a file a program writes for itself, programFiles.h); a
+// package that fails these checks, or whose files cannot all be written,
+// leaves nothing behind, not even the folders made for it. Every file is
+// written as a new copy in the Lobby folder ("Lobby/renNNNN.new"), then a
+// pending update ("Lobby/renNNNN.ren") for each; every pending update is
+// read back and checked before the pending-update installer carries out
+// the first (the package's version file "Lobby/*.ini" last), and last the
+// marker is written. One run at a time: a second waits for the first. A
+// run stopped at any point leaves each old file at its name or at its
+// backup, and the pending updates finish the work at the next start; the
+// temporaries it left are removed by the next run that installs a
+// package. Throws std::runtime_error with the reason.
 void installPackage(std::filesystem::path const& dataFolder, std::filesystem::path const& package);
 
 }  // namespace lobbyUpdater

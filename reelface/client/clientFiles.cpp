@@ -12,6 +12,7 @@
 #include <map>
 
 #include "clientState.h"
+#include "programFiles.h"
 #include "qApp.h"
 #include "qFileSystem.h"
 #include "scriptFile.h"
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kPrefNameLength = 26;
-constexpr char kHotListName[] = "hotlist.txt";
 constexpr char kHotListFlagWord[] = "inhotlist";
 
 std::string joinPath(std::string const& folder, std::string_view name) {
@@ -40,7 +40,7 @@ bool fileExists(std::string const& path) {
 // Writes the bytes to a temporary file beside the target, flushes it and
 // renames it over the target.
 bool writeAtomically(std::string const& path, std::string_view bytes) {
-  std::string temporary = path + ".tmp";
+  std::string temporary = programFiles::made(programFiles::madeName::temporary, path);
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = true;
@@ -68,11 +68,11 @@ bool isPlainName(std::string_view name) {
 }
 
 std::string userDataRoot() {
-  return joinPath(qSh::qApp::app->getAppSupportDir().getFullPath(), kDataFolderName);
+  return joinPath(qSh::qApp::app->getAppSupportDir().getFullPath(), programFiles::kServerDataFolder);
 }
 
 std::vector<std::string> dataRoots() {
-  return {userDataRoot(), joinPath(qSh::qApp::app->getAppDir().getFullPath(), kDataFolderName)};
+  return {userDataRoot(), joinPath(qSh::qApp::app->getAppDir().getFullPath(), programFiles::kServerDataFolder)};
 }
 
 std::string findDataFile(std::string_view relative) {
@@ -113,7 +113,7 @@ std::string prefFilePath(std::string_view moduleName) {
   return joinPath(qSh::qApp::app->getPrefsDir().getFullPath(), prefFileName(moduleName));
 }
 
-std::string hotListPath() { return joinPath(qSh::qApp::app->getPrefsDir().getFullPath(), kHotListName); }
+std::string hotListPath() { return joinPath(qSh::qApp::app->getPrefsDir().getFullPath(), programFiles::kHotListFile); }
 
 void applyHotListLines(std::vector<std::string> const& lines, std::vector<CatalogRow>& catalogue,
                        bool& favouritesOnly) {

@@ -22,7 +22,6 @@ namespace reelfaceNS {
 
 struct CatalogRow;
 
-inline constexpr char kDataFolderName[] = "reeldata";
 inline constexpr std::size_t kMaxPlainNameLength = 64;
 
 // A name without a slash, a backslash, "..", NUL or control characters, not

@@ -16,6 +16,7 @@
 #include "nativesMeters.h"
 #include "machineSetup.h"
 #include "navigation.h"
+#include "programFiles.h"
 #include "progressiveBar.h"
 #include "qApp.h"
 #include "qError.h"
@@ -45,8 +46,8 @@ struct ProfileRow {
   ProductProfile profile;
 };
 
-ProductProfile const kThisProduct{"Vantrel Slots", "reeldata", 0x14C};
-ProductProfile const kDefaultProduct{"Kestovar Slots", "reeldata", 0x3E};
+ProductProfile const kThisProduct{"Vantrel Slots", programFiles::kServerDataFolder, 0x14C};
+ProductProfile const kDefaultProduct{"Kestovar Slots", programFiles::kServerDataFolder, 0x3E};
 ProfileRow const kProfiles[] = {{"reelhost", kThisProduct}};
 
 std::string& closeReason() {

@@ -3,6 +3,7 @@
 
 #include "gamePackages.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 
 #include "lobby_fixture.h"
 #include "packageListing.h"
+#include "programFiles.h"
 #include "testPaths.h"
 #include "updatePackage.h"
 
@@ -71,7 +73,7 @@ TEST(GamePackages, NamesOfPackagesAndMarkers) {
   EXPECT_TRUE(isLobbyPackage("LobbyClient01020304.SUI"));
   EXPECT_TRUE(isLobbyPackage("SALobbyClient.SUI"));
   EXPECT_FALSE(isLobbyPackage("slots.SUI"));
-  EXPECT_EQ(markerPathOf("/data/Lobby/slots.SUI"), "/data/Lobby/slots.txt");
+  EXPECT_EQ(programFiles::made(programFiles::madeName::marker, "/data/Lobby/slots.SUI"), "/data/Lobby/slots.txt");
 }
 
 // A package's file names become pending updates' "new=target" lines and
@@ -383,7 +385,7 @@ TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
     EXPECT_EQ(finish(start(package)), 1);
     EXPECT_EQ(read(data() / "b.bin"), "old b.bin") << "nothing is installed from a refused package";
     EXPECT_FALSE(fs::exists(userRoot_ / "outside.bin"));
-    EXPECT_FALSE(fs::exists(markerPathOf(package.string())));
+    EXPECT_FALSE(fs::exists(programFiles::made(programFiles::madeName::marker, package.string())));
   }
 }
 
@@ -428,7 +430,7 @@ TEST_F(UpdaterTest, RefusesDamagedMislistedAndLinkedPackages) {
   cases.push_back({"at a link", packing({{"b.bin", {1}}, {"link.bin", {1, 2}}})});
   cases.push_back({"a link at the temporary name", [&] {
                      lobbyUpdater::writePackage(package, {{"b.bin", {1, 2}}});
-                     fs::create_symlink(outside / "made.bin", data() / "b.bin.new.tmp");
+                     fs::create_symlink(outside / "made.bin", lobby() / "ren0000.new.tmp");
                    }});
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -444,7 +446,7 @@ TEST_F(UpdaterTest, RefusesDamagedMislistedAndLinkedPackages) {
     EXPECT_TRUE(fs::is_directory(data() / "games"));
     EXPECT_EQ(read(outside / "a.bin"), "outside");
     EXPECT_FALSE(fs::exists(outside / "made.bin"));
-    EXPECT_FALSE(fs::exists(markerPathOf(package.string())));
+    EXPECT_FALSE(fs::exists(programFiles::made(programFiles::madeName::marker, package.string())));
   }
 }
 
@@ -481,7 +483,7 @@ TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
       {file("reeldata/csljp.dat"), file("reeldata/N7001.dat"), file("reeldata/vantrelslots.db.bak")},
       // A name too long for its pending update: refused when read back,
       // before b.bin is installed.
-      {file("b.bin"), file("games/" + std::string(245, 'n'))},
+      {file("b.bin"), file("games/" + std::string(250, 'n'))},
       // A pending update that moves the database away, installed by the
       // updater's own pending step before b.bin's.
       {file("Lobby/ren0001.ren", "reeldata/vantrelslots.db=gone.db\n"), file("b.bin")},
@@ -494,11 +496,10 @@ TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
       {file("b.bin"), file("reeldata/vantrelslots.db")},
       {file("b.bin"), file("ReelData/VantrelSlots.DB")},
       {file("b.bin"), file("reeldata//vantrelslots.db")},
-      // Installed first, b.bin.new would be replaced by b.bin's new copy.
-      {file("b.bin.new"), file("b.bin")},
-      // Passes the checks, but a link at the second file's temporary name
-      // stops the writing half-way.
+      // Pass the checks, but a link at the second file's temporary name
+      // stops the writing half-way, also after folders were made for it.
       {file("b.bin"), file("games/a.bin")},
+      {file("b.bin"), file("made/on/the/way.bin")},
   };
   for (auto const& files : cases) {
     SCOPED_TRACE(testing::PrintToString(files.back().name));
@@ -506,7 +507,7 @@ TEST_F(UpdaterTest, APackageThatNamesFilesNotItsOwnLeavesNothingBehind) {
     installOldFiles();
     write(data() / "reeldata" / "vantrelslots.db", "players");
     fs::create_directories(userRoot_ / "outside");
-    fs::create_symlink(userRoot_ / "outside" / "a.bin", data() / "games" / "a.bin.new.tmp");
+    fs::create_symlink(userRoot_ / "outside" / "a.bin", lobby() / "ren0001.new.tmp");
     lobbyUpdater::writePackage(package, files);
     std::map<std::string, std::string> const before = treeOf(data());
     EXPECT_EQ(finish(start(package)), 1);
@@ -570,8 +571,10 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
 TEST_F(UpdaterTest, TheNextRunRemovesTheTemporariesAKilledRunLeft) {
   installOldFiles();
   std::vector<std::string> const left = {"games/a.bin.new.tmp", "reeldata/reels1/n1001.qcb.new.tmp", "b.bin.new.tmp",
-                                         "Lobby/ren0001.ren.tmp", "games/old/c.bin.NEW.TMP"};
-  std::vector<std::string> const kept = {"games/a.tmp", "games/z.bin.new", "games/a.bin.tmp", "Lobby/other.txt.tmp"};
+                                         "Lobby/ren0001.ren.tmp", "games/old/c.bin.NEW.TMP", "Lobby/ren0007.new.tmp",
+                                         // An interrupted marker's.
+                                         "Lobby/other.txt.tmp", "Lobby/Slots.TXT.tmp"};
+  std::vector<std::string> const kept = {"games/a.tmp", "games/z.bin.new", "games/a.bin.tmp", "games/other.txt.tmp"};
   for (std::string const& name : left) write(data() / name, "cut short");
   for (std::string const& name : kept) write(data() / name, "kept");
   fs::create_directories(userRoot_ / "outside");
@@ -586,6 +589,133 @@ TEST_F(UpdaterTest, TheNextRunRemovesTheTemporariesAKilledRunLeft) {
   EXPECT_EQ(read(userRoot_ / "outside" / "d.bin"), "outside");
   for (auto const& file : newFiles())
     EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end())) << file.name;
+}
+
+// A package makes no folder where a program later writes a file: where the
+// updater backs a file up, where the lobby saves a download, its partial
+// file or its listing, nor at a package's version file or marker. Each case
+// plants its entries with one package; then the lobby downloads Game.SUI
+// (saved as its partial file, renamed onto its name) and the updater
+// installs it over old files, backups and marker included. A folder beside
+// a target named like a new copy is a package's own and in nobody's way.
+TEST_F(UpdaterTest, NoPackageStandsInTheWayOfALaterWrite) {
+  std::vector<std::string> backups;  // every backup name of games/a.txt the installer tries
+  for (std::string name = "games/a.txt.bak"; name.size() <= 200; name += ".bak") backups.push_back(name + "/x");
+  ASSERT_EQ(backups.size(), 47u);
+  struct Case {
+    std::vector<std::string> entries;
+    bool installs;
+  };
+  std::vector<Case> const cases = {
+      {{"games/a.txt.new/x"}, true},
+      {{"reeldata/reels1/n1001.qcb.new/x"}, true},
+      {backups, false},
+      {{"Games/A.TXT.BAK/x/y"}, false},
+      {{"Lobby/Game.SUI/x"}, false},
+      {{"Lobby/Game.SUI.part/x"}, false},
+      {{"lobby/GAME.sui.PART/x/y"}, false},
+      {{"Lobby/Game.SUI.sha256/x"}, false},
+      {{"Lobby/Game.ini/x"}, false},
+      {{"Lobby/Game.txt/x"}, false},
+      {{"Lobby/Game.txt.tmp/x"}, false},
+      {{"Lobby/ren0000.new/x"}, false},
+      {{"Lobby/LastStats.htm.part/x"}, false},
+      {{"Lobby/LobbyClientNew.SUI.part/x"}, false},
+      {{"Lobby/LobbyClientNew.SUI.sha256/x"}, false},
+      {{"reeldata/reels1/n1001.qcb.tmp/x"}, false},
+  };
+  std::vector<lobbyUpdater::packageFile> const gameFiles = {
+      {"games/a.txt", {'n', 'e', 'w'}}, {"reeldata/reels1/n1001.qcb", {'q'}}, {"Lobby/Game.ini", {'[', ']'}}};
+  fs::path site = userRoot_ / "site" / "Game.SUI";
+  fs::create_directories(site.parent_path());
+  lobbyUpdater::writePackage(site, gameFiles);
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.entries.front());
+    fs::remove_all(data());
+    write(data() / "games" / "a.txt", "old");
+    write(data() / "reeldata" / "reels1" / "n1001.qcb", "old");
+    fs::path planter = lobby() / "planter.SUI";
+    std::vector<lobbyUpdater::packageFile> planted;
+    for (std::string const& entry : c.entries) planted.push_back({entry, {'p'}});
+    lobbyUpdater::writePackage(planter, planted);
+    std::map<std::string, std::string> const before = treeOf(data());
+    EXPECT_EQ(finish(start(planter)), c.installs ? 0 : 1);
+    if (!c.installs) { EXPECT_EQ(treeOf(data()), before); }
+
+    fs::path game = lobby() / "Game.SUI";
+    for (fs::path const& file : {site, fs::path(programFiles::made(programFiles::madeName::listing, site.string()))}) {
+      fs::path saved = lobby() / file.filename();
+      fs::path partial = programFiles::made(programFiles::madeName::partialDownload, saved.string());
+      std::error_code error;
+      fs::copy_file(file, partial, error);
+      if (!error) fs::rename(partial, saved, error);
+      EXPECT_FALSE(error) << "the lobby cannot save " << saved << ": " << error.message();
+    }
+    EXPECT_EQ(finish(start(game)), 0);
+    EXPECT_EQ(read(data() / "games" / "a.txt"), "new");
+    EXPECT_EQ(read(data() / "games" / "a.txt.bak"), "old");
+    EXPECT_EQ(read(data() / "reeldata" / "reels1" / "n1001.qcb"), "q");
+    EXPECT_EQ(read(lobby() / "Game.ini"), "[]");
+    EXPECT_TRUE(fs::is_regular_file(lobby() / "Game.txt")) << "no marker";
+  }
+}
+
+// A package leaves other packages' files alone: the marker of a package
+// that lies in the Lobby folder and another package's version file are
+// refused; the package's own version file and its other files install. A
+// file beside a target named like a new copy outlives that target's update.
+TEST_F(UpdaterTest, APackageLeavesOtherPackagesFilesAlone) {
+  struct Case {
+    char const* entry;
+    bool installs;
+  };
+  Case const cases[] = {
+      {"Lobby/Other.txt", false}, {"Lobby/OTHER.TXT", false}, {"Lobby/Other.ini", false},
+      {"Lobby/other.INI", false}, {"Lobby/slots.ini", true},  {"Lobby/notes.txt", true},
+      {"games/a.txt.bak", true},
+      // Last: the next package updates games/a.txt beside it.
+      {"games/a.txt.new", true},
+  };
+  fs::path package = lobby() / "slots.SUI";
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(data());
+    write(lobby() / "Other.SUI", "another package");
+    write(lobby() / "Other.txt", "its marker");
+    write(lobby() / "Other.ini", "[Other]\nPkgVersion=7\n");
+    lobbyUpdater::writePackage(package, {{c.entry, {'s'}}});
+    std::map<std::string, std::string> const before = treeOf(data());
+    EXPECT_EQ(finish(start(package)), c.installs ? 0 : 1);
+    if (c.installs) EXPECT_EQ(read(data() / c.entry), "s");
+    else EXPECT_EQ(treeOf(data()), before);
+  }
+  lobbyUpdater::writePackage(lobby() / "a.SUI", {{"games/a.txt", {'a'}}});
+  ASSERT_EQ(finish(start(lobby() / "a.SUI")), 0);
+  EXPECT_EQ(read(data() / "games" / "a.txt"), "a");
+  EXPECT_EQ(read(data() / "games" / "a.txt.new"), "s");
+}
+
+// A folder where the updater writes a file (here the marker, made by hand)
+// is told in an ERROR line; the files were installed before it.
+TEST_F(UpdaterTest, AFolderWhereTheUpdaterWritesAFileIsAnError) {
+  fs::create_directories(lobby() / "slots.txt" / "x");
+  fs::path package = lobby() / "slots.SUI";
+  lobbyUpdater::writePackage(package, {{"b.bin", {'b'}}});
+  fs::path errors = userRoot_ / "errors.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string path = package.string();
+  char* argv[] = {const_cast<char*>(UPDATER_PATH), path.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, UPDATER_PATH, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(finish(pid), 1);
+  EXPECT_EQ(read(data() / "b.bin"), "b");
+  std::string said = read(errors);
+  EXPECT_EQ(said.rfind("ERROR: ", 0), 0u) << said;
+  EXPECT_NE(said.find("Lobby/slots.txt"), std::string::npos) << said;
+  EXPECT_TRUE(fs::is_directory(lobby() / "slots.txt" / "x"));
 }
 
 }  // namespace game_packages_test

@@ -126,7 +126,10 @@ TEST(PackageReach, NoPackagePutsAFolderOrAFileInTheWayOfTheProgramsFiles) {
   std::vector<std::string> const spellings = {
       "reeldata/vantrelslots.db/x", "reeldata/csljp.dat/x", "reeldata/N7001.dat/x", "reeldata/vantrelslots.db.bak/x",
       "reeldata/vantrelslots.db/x/y", "ReelData/Vantrelslots.DB/x", "Lobby/LastStats.htm/x", "config.txt/x",
-      "Config.Txt/x", "lobby.pref/x", "reeldata", "ReelData", "Lobby",
+      "Config.Txt/x", "lobby.pref/x", "reeldata", "ReelData", "Lobby", "hotlist.txt", "Lobby/LobbyClientNew.SUI",
+      // Where the lobby saves the statistics page's and its own update's
+      // downloads as they arrive, and the update's listing.
+      "Lobby/LastStats.htm.part/x", "Lobby/LobbyClientNew.SUI.part/x", "Lobby/LobbyClientNew.SUI.sha256/x",
       // The updater's own temporaries, which it clears away.
       "games/a.bin.new.tmp", "Lobby/ren0003.ren.tmp"};
   AppScope app;
@@ -141,9 +144,46 @@ TEST(PackageReach, NoPackagePutsAFolderOrAFileInTheWayOfTheProgramsFiles) {
       for (std::string const& entry : {spelling, upperCaseOf(spelling)}) expectRefused(data, package, entry);
     // Names beside them are a package's to install.
     lobbyUpdater::writePackage(package, {{"reeldata/reels1/n1001.qcb", {1}}, {"reeldata/csljp/x", {2}},
-                                         {"games/config.txt/x", {3}}, {"games/reeldata", {4}}});
+                                         {"games/config.txt/x", {3}}, {"games/reeldata", {4}}, {"games/a.txt.new", {5}},
+                                         {"games/LastStats.htm.part/x", {6}}, {"Lobby/notes.txt", {7}}});
     EXPECT_NO_THROW(lobbyUpdater::installPackage(data, package));
   }
+}
+
+// Every name a program makes from another's, made here of names as the
+// writers give them: no package makes a folder of it, at any depth and in
+// any case, and none puts a file where only the programs write one. A kind
+// of name without names to make it of here fails, so a new one is tried
+// the day it is added; so is every fixed name.
+TEST(PackageReach, EveryNameTheProgramsWriteIsOutOfAPackagesReach) {
+  std::map<madeName, std::vector<std::string>> const madeOf = {
+      {madeName::temporary, {"games/a.txt", "reeldata/reels1/n1001.qcb", "hotlist.txt", "Lobby/ren0001.new",
+                             "Lobby/Game.txt"}},
+      {madeName::backup, {"games/a.txt", "games/a.txt.bak", "reeldata/vantrelslots.db"}},
+      {madeName::partialDownload, {"Lobby/Game.SUI", "Lobby/LastStats.htm", "Lobby/LobbyClientNew.SUI",
+                                   "Lobby/Game.SUI.sha256", "Lobby/GameButtons7.SUI"}},
+      {madeName::listing, {"Lobby/Game.SUI", "Lobby/LobbyClientNew.SUI"}},
+      {madeName::marker, {"Lobby/Game.SUI", "Lobby/Game00010002.SUI", "Lobby/LobbyClientNew.SUI"}},
+      {madeName::versionFile, {"Game", "LobbyClientNew"}},
+      {madeName::packageArchive, {"Game", "Game00010002"}},
+      {madeName::pendingUpdate, {"0", "17"}},
+      {madeName::newCopy, {"0", "17"}},
+  };
+  auto expectOutOfReach = [](std::string const& name, bool fileToo) {
+    for (std::string const& entry : {name + "/x", upperCaseOf(name) + "/x", name + "/x/y/z", "./" + name + "/x"})
+      EXPECT_TRUE(whyReserved(entry)) << entry << " makes a folder where a program writes a file";
+    if (fileToo) {
+      EXPECT_TRUE(whyReserved(name)) << name;
+      EXPECT_TRUE(whyReserved(upperCaseOf(name))) << name;
+    }
+  };
+  for (madeName kind : kMadeNames) {
+    auto names = madeOf.find(kind);
+    ASSERT_NE(names, madeOf.end()) << "nothing to make " << ownerOf(kind) << " of";
+    for (std::string const& of : names->second) expectOutOfReach(made(kind, of), isReservedFile(kind));
+  }
+  for (fixedName const& fixed : kFixedNames) expectOutOfReach(std::string(fixed.path), true);
+  for (std::string_view own : kServerOwnFiles) expectOutOfReach(std::string(kServerDataFolder) + "/" + std::string(own), true);
 }
 
 }  // namespace package_reach_test
