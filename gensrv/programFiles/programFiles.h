@@ -49,6 +49,12 @@ struct fixedName {
 inline constexpr std::string_view kLoginConfigPath = kLoginConfigFile;
 inline constexpr char kStatisticsPath[] = "Lobby/LastStats.htm";
 inline constexpr char kLobbyUpdatePath[] = "Lobby/LobbyClientNew.SUI";
+constexpr bool isInLobbyFolder(std::string_view path, std::string_view name) {
+  std::string_view folder = kLobbyFolder;
+  return path.size() == folder.size() + 1 + name.size() && path.starts_with(folder) && path[folder.size()] == '/' &&
+         path.ends_with(name);
+}
+static_assert(isInLobbyFolder(kStatisticsPath, kStatisticsFile) && isInLobbyFolder(kLobbyUpdatePath, kLobbyUpdatePackage));
 inline constexpr fixedName kFixedNames[] = {
     {kLoginConfigPath, "the lobby's login settings"},
     {kHotListFile, "the game client's hot list"},

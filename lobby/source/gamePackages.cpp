@@ -99,7 +99,9 @@ std::optional<std::string> readPackageHelpName(fs::path const& lobbyFolder, std:
 
 std::string updatePackageName(std::string const& package, uint32_t installed, uint32_t required) {
   // The download lands in the Lobby folder.
-  auto archive = [](std::string const& stem) { return nameInLobbyFolder(programFiles::made(programFiles::madeName::packageArchive, stem)); };
+  auto archive = [](std::string const& stem) {
+    return nameInLobbyFolder(programFiles::made(programFiles::madeName::packageArchive, stem));
+  };
   std::string digits;
   for (uint32_t version : {installed, required})
     for (int shift = 24; shift >= 0; shift -= 8) {

@@ -56,8 +56,9 @@ bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 void reportFolderInTheWay(fs::path const& path) {
   std::error_code error;
   if (fs::is_directory(fs::symlink_status(path, error)) && qSh::qApp::app)
-    qSh::qApp::app->writeLog("ERROR: %s is a folder where the lobby saves a download; nothing is saved there until it is moved away",
-                             path.c_str());
+    qSh::qApp::app->writeLog(
+        "ERROR: %s is a folder where the lobby saves a download; nothing is saved there until it is moved away",
+        path.c_str());
 }
 
 // The text as it may stand in a request's path: every byte that `keep`
@@ -204,7 +205,9 @@ class hdlClient {
     listing_ = kind_.listed ? phase::listing : phase::none;
     largest_ = listing_ == phase::listing ? kLongestListing : kind_.largest;
     followRedirects(listing_ != phase::listing);
-    curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? programFiles::made(programFiles::madeName::listing, url_) : url_).c_str());
+    // The site keeps a file's listing beside it, named as the lobby keeps it.
+    std::string listingUrl = programFiles::made(programFiles::madeName::listing, url_);
+    curl_easy_setopt(easy_, CURLOPT_URL, (listing_ == phase::listing ? listingUrl : url_).c_str());
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy_);
     return std::nullopt;
   }

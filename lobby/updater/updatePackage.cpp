@@ -29,6 +29,14 @@ namespace {
 
 [[noreturn]] void fail(std::string const& text) { throw std::runtime_error(text); }
 
+std::string temporaryOf(std::string const& name) { return programFiles::made(programFiles::madeName::temporary, name); }
+// The new copy of the package's file `index` and the pending update that
+// moves it onto its place.
+std::string newCopyOf(size_t index) { return programFiles::made(programFiles::madeName::newCopy, std::to_string(index)); }
+std::string pendingUpdateOf(size_t index) {
+  return programFiles::made(programFiles::madeName::pendingUpdate, std::to_string(index));
+}
+
 // A name as it may be shown: bytes that are not printable as "\xNN".
 std::string shown(std::string const& name) {
   std::string text;
@@ -50,16 +58,16 @@ struct fileToWrite {
 void writeTemporary(fs::path const& dataFolder, fileToWrite const& file) {
   fs::path path(file.relative);
   lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), true);
-  std::string leaf = path.filename().string(), temporary = programFiles::made(programFiles::madeName::temporary, leaf);
+  std::string leaf = path.filename().string(), temporary = temporaryOf(leaf);
   using entry = lobbyClientNS::folderBelow::entry;
   if (!folder.open() || folder.at(leaf) == entry::other || folder.at(temporary) == entry::other)
     fail("cannot write " + file.relative + ": it, its temporary name or a folder on the way is a link or a folder");
   if (folder.at(temporary) == entry::file) ::unlinkat(folder.fd(), temporary.c_str(), 0);  // left by a stopped run
   int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) fail("cannot write " + programFiles::made(programFiles::madeName::temporary, file.relative));
+  if (fd < 0) fail("cannot write " + temporaryOf(file.relative));
   bool written = file.bytes.empty() || ::write(fd, file.bytes.data(), file.bytes.size()) == ssize_t(file.bytes.size());
   ::close(fd);
-  if (!written) fail("cannot write " + programFiles::made(programFiles::madeName::temporary, file.relative));
+  if (!written) fail("cannot write " + temporaryOf(file.relative));
 }
 
 // Moves the temporary of `relative` onto its name, unless the name became
@@ -67,7 +75,7 @@ void writeTemporary(fs::path const& dataFolder, fileToWrite const& file) {
 void placeTemporary(fs::path const& dataFolder, std::string const& relative) {
   fs::path path(relative);
   lobbyClientNS::folderBelow folder(dataFolder, path.parent_path(), false);
-  std::string leaf = path.filename().string(), temporary = programFiles::made(programFiles::madeName::temporary, leaf);
+  std::string leaf = path.filename().string(), temporary = temporaryOf(leaf);
   if (!folder.open() || folder.at(leaf) == lobbyClientNS::folderBelow::entry::other ||
       ::renameat(folder.fd(), temporary.c_str(), folder.fd(), leaf.c_str()) != 0)
     fail("cannot write " + relative + ": a link or a folder stands at its name");
@@ -117,7 +125,7 @@ void writeAllDurably(fs::path const& dataFolder, std::vector<fileToWrite> const&
     for (fileToWrite const& file : files) placeTemporary(dataFolder, file.relative), placed.push_back(file.relative);
     syncDataFolder(dataFolder);
   } catch (...) {
-    for (size_t i = 0; i < written; ++i) removeBelow(dataFolder, programFiles::made(programFiles::madeName::temporary, files[i].relative));
+    for (size_t i = 0; i < written; ++i) removeBelow(dataFolder, temporaryOf(files[i].relative));
     throw;
   }
 }
@@ -210,9 +218,8 @@ std::vector<std::string> writePending(fs::path const& dataFolder, std::vector<pa
   std::vector<std::string> pending, lines;
   lines.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    std::string number = std::to_string(i), copy = programFiles::made(programFiles::madeName::newCopy, number);
+    std::string copy = newCopyOf(i), record = pendingUpdateOf(i);
     copies.push_back({copy, {reinterpret_cast<char const*>(files[i].bytes.data()), files[i].bytes.size()}});
-    std::string record = programFiles::made(programFiles::madeName::pendingUpdate, number);
     pending.push_back(fs::path(record).filename().string());
     lines.push_back(copy + "=" + files[i].name + "\n");
     records.push_back({record, lines.back()});
@@ -234,7 +241,7 @@ void checkPending(fs::path const& dataFolder, std::vector<packageFile> const& fi
     std::string message;
     std::optional<lobbyClientNS::pendingUpdate> step = lobbyClientNS::checkPendingUpdate(dataFolder, pending[i], message);
     if (!step) fail(message);
-    if (step->from != programFiles::made(programFiles::madeName::newCopy, std::to_string(i)) || step->to != files[i].name)
+    if (step->from != newCopyOf(i) || step->to != files[i].name)
       fail("the pending update " + pending[i] + " does not record the package's " + shown(files[i].name));
   }
 }

@@ -448,4 +448,24 @@ TEST(UrlEncode, KeepsTheSafeCharactersAndEscapesTheRest) {
   }
 }
 
+// A folder standing where a download arrives or where it is saved fails
+// the download, and the log tells where, as an error.
+TEST_F(HttpDownloadTest, AFolderWhereADownloadIsSavedIsAnError) {
+  for (char const* inTheWay : {"file.bin.part", "file.bin"}) {
+    SCOPED_TRACE(inTheWay);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / inTheWay / "x");
+    hdlQueue queue(folder_, host());
+    recorder listener;
+    std::string where = address("/len/10");
+    queue.startDownload("file.bin", &where, &listener, kAnyFile);
+    runUntilIdle(queue);
+    EXPECT_NE(listener.all().find("failed file.bin: "), std::string::npos) << listener.all();
+    std::ifstream log(prefsFolder() / "lobby_tests.log", std::ios::binary);
+    std::string logged(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(logged.find("ERROR: " + (folder_ / inTheWay).string() + " is a folder"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::is_directory(folder_ / inTheWay / "x"));
+  }
+}
+
 }  // namespace http_download_test

@@ -183,7 +183,8 @@ TEST(PackageReach, EveryNameTheProgramsWriteIsOutOfAPackagesReach) {
     for (std::string const& of : names->second) expectOutOfReach(made(kind, of), isReservedFile(kind));
   }
   for (fixedName const& fixed : kFixedNames) expectOutOfReach(std::string(fixed.path), true);
-  for (std::string_view own : kServerOwnFiles) expectOutOfReach(std::string(kServerDataFolder) + "/" + std::string(own), true);
+  for (std::string_view own : kServerOwnFiles)
+    expectOutOfReach(std::string(kServerDataFolder) + "/" + std::string(own), true);
 }
 
 }  // namespace package_reach_test
