@@ -451,6 +451,7 @@ TEST(UrlEncode, KeepsTheSafeCharactersAndEscapesTheRest) {
 // A folder standing where a download arrives or where it is saved fails
 // the download, and the log tells where, as an error.
 TEST_F(HttpDownloadTest, AFolderWhereADownloadIsSavedIsAnError) {
+  qSh::qApp::app->enableLogging(true);
   for (char const* inTheWay : {"file.bin.part", "file.bin"}) {
     SCOPED_TRACE(inTheWay);
     fs::remove_all(folder_);
