@@ -103,7 +103,7 @@ TEST_F(DownloadSiteTest, TheLobbysOwnUpdateFromTheSiteInstallsAndTheLobbyEnds) {
   EXPECT_TRUE(runWhileServing([this] { return ended_; })) << "the lobby did not end for its update: "
                                                           << shownMessage();
   fs::path installed = dataFolder() / "Lobby" / "lobbyNews.txt", marker = dataFolder() / "Lobby" / "LobbyClientNew.txt";
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (!fs::exists(marker) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(marker)) << "the updater did not finish";

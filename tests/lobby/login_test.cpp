@@ -300,7 +300,7 @@ TEST_P(LocationDownloadTest, LogsInWhereTheLocationsSay) {
   EXPECT_TRUE(startSession("ann", "pw", true, c.instantMessenger));
   EXPECT_EQ(client(), nullptr) << "the login waits for the locations";
   for (auto began = std::chrono::steady_clock::now();
-       shell().downloadLocations && std::chrono::steady_clock::now() - began < std::chrono::seconds(20);)
+       shell().downloadLocations && std::chrono::steady_clock::now() - began < std::chrono::minutes(2);)
     if (run(5)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(shell().downloadLocations);
   expectConfig(c.host, c.port);

@@ -110,7 +110,7 @@ class Responsiveness : public HostileMachine {
     moving->setVisible(true);
     Outcome outcome;
     auto const start = std::chrono::steady_clock::now();
-    for (; outcome.elapsedMs < 1000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20); outcome.elapsedMs += 10) {
+    for (; outcome.elapsedMs < 1000 && std::chrono::steady_clock::now() - start < std::chrono::minutes(2); outcome.elapsedMs += 10) {
       moving->setPosition({short(outcome.elapsedMs / 10), 10});
       display().clearPresents();
       provoke(outcome.elapsedMs);

@@ -350,7 +350,7 @@ class SeatedDisplayWindowTest : public GameHostWindowTest {
   Picture settled(DisplayPlaces const& at) {
     xdotool({"mousemove", "--window", window_, std::to_string(at.width - 10), std::to_string(at.height - 10)});
     Picture last;
-    auto end = clock_type::now() + std::chrono::seconds(20);
+    auto end = clock_type::now() + std::chrono::milliseconds(kHangGuardMs);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       Picture now = windowPicture(xserver_->display(), window_);

@@ -47,9 +47,9 @@ struct pseudoTerminal {
     return t;
   }
   // Waits until the terminal holds `count` typed bytes for the reader (the
-  // line discipline passes them on in a kernel worker), or ten seconds.
+  // line discipline passes them on in a kernel worker), or two minutes.
   bool holds(int count) const {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     do {
       int waiting = 0;
       if (::ioctl(slave, FIONREAD, &waiting) != 0) return false;

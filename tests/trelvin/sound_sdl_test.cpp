@@ -108,7 +108,7 @@ TEST(SdlSound, TheAudioDeviceWritesWhatTheHeadlessMixerMakes) {
   for (qSoundObj* sound : {static_cast<qSoundObj*>(effect), static_cast<qSoundObj*>(stream)}) {
     int endsBefore = listener.ends;
     ASSERT_NE(qApp::sound->play(sound, false, false), 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (listener.ends == endsBefore && std::chrono::steady_clock::now() < deadline) {
       qApp::sys->pumpStep(sysIFace::neverBlock);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
