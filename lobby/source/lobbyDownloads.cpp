@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "gamePackages.h"
@@ -53,6 +54,19 @@ std::string downloadHost() {
 
 // The package last compared, cleared once its update is installed.
 constexpr char kLastPackage[] = "LastPkg";
+
+// Whether the lobby server's name for a download would be saved over one of
+// the programs' own files in the Lobby folder (the lobby's own update is
+// the one such name the lobby downloads as a package); such a name is
+// logged and not fetched.
+bool takesAProgramsFile(std::string const& name, bool ownUpdate) {
+  std::optional<std::string> owner = programFiles::whyReserved(std::string(programFiles::kLobbyFolder) + "/" + name);
+  if (!owner || ownUpdate) return false;
+  if (qSh::qApp::app)
+    qSh::qApp::app->writeLog("ERROR: the lobby server names a download %s, which is %s; it is not fetched",
+                             name.c_str(), owner->c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -161,6 +175,7 @@ hdlQueue& lobbyDownloads::downloadQueue() {
 
 void lobbyDownloads::downloadPackage(std::string const& name) {
   if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
+  if (takesAProgramsFile(name, isLobbyPackage(name))) return;
   downloadQueue().startDownload(name, nullptr, this,
                                 isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
@@ -171,6 +186,7 @@ void lobbyDownloads::downloadButtonArchive(std::string const& archive) {
   if (archive.size() <= kFolder || strncasecmp(archive.c_str(), folder.c_str(), kFolder) != 0) return;
   std::string name = archive.substr(kFolder);
   if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
+  if (takesAProgramsFile(name, false)) return;
   if (!buttonArchives_.insert(name).second) return;
   std::string path = "/" + archive;
   downloadQueue().startDownload(name, &path, this, downloadKinds::kButtonArchive);

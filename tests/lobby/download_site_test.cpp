@@ -144,6 +144,43 @@ TEST_F(DownloadSiteTest, AMissingButtonArchiveIsFetchedForTheNextTable) {
   EXPECT_EQ(shownMessage(), "");
 }
 
+// A button archive the lobby server names as one of the programs' own
+// files in the Lobby folder (the statistics page, the lobby's own update,
+// an update step, a partial download) is never fetched over it: the
+// refusal is logged, and the archive named after it is still fetched.
+TEST_F(DownloadSiteTest, AButtonArchiveNamedAsAProgramsOwnFileIsNotFetched) {
+  installTestPackage();
+  logIn("sited4");
+  qSh::qApp::app->enableLogging(true);
+  char const* const kReserved[] = {"LastStats.htm", "lobbyclientnew.sui", "ren0001.ren", "GameButtons8.SUI.part"};
+  fs::create_directories(dataFolder() / "Lobby");
+  std::vector<gameDefinition> games;
+  for (char const* name : kReserved) {
+    std::ofstream(site_ / "Lobby" / name) << "from the site\n";
+    std::ofstream(dataFolder() / "Lobby" / name) << "the program's own\n";
+  }
+  std::vector<std::string> archives;
+  for (char const* name : kReserved) archives.push_back(std::string("Lobby/") + name);
+  archives.push_back("Lobby/GameButtons7.SUI");
+  fs::copy_file(lobbyDataFolder() / "GameButtonsN.SUI", site_ / "Lobby" / "GameButtons7.SUI");
+  for (std::string const& archive : archives)
+    games.push_back(gameDefinition{uint32_t(games.size()), "reelhost", "lobbytestgame", 0x03020009, 0x03020009,
+                                   "testpkg", "A Game", archive.c_str(), 9, "", false});
+  LobbyGameList list{uint16_t(games.size()), games.data()};
+  client()->onMessage(msgid::LobbyGameList, &list, nullptr, 0);
+  fs::path fetched = dataFolder() / "Lobby" / "GameButtons7.SUI";
+  ASSERT_TRUE(runWhileServing([&] { return fs::exists(fetched) && !client()->downloadDialog(); }));
+
+  std::ifstream log(prefsFolder() / "lobby_tests.log", std::ios::binary);
+  std::string logged(std::istreambuf_iterator<char>(log), {});
+  for (char const* name : kReserved) {
+    SCOPED_TRACE(name);
+    std::ifstream kept(dataFolder() / "Lobby" / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the program's own\n");
+    EXPECT_NE(logged.find(std::string("ERROR: the lobby server names a download ") + name), std::string::npos) << logged;
+  }
+}
+
 }  // namespace
 
 }  // namespace download_site_test
