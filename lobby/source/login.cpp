@@ -255,6 +255,9 @@ aimLogin::aimLogin(qSh::qSuitCase& archive) : qDialog2(archive, kEntry, false) {
 checkOnline::checkOnline(qSh::qSuitCase& archive, int entry, bool standAlonePossible)
     : qDialog2(archive, entry, false), entry_(entry), standAlonePossible_(standAlonePossible) {
   open_ = this;
+  // Above the backdrop's game area, also once the display orders its
+  // layers again (as it does when the login's help closes).
+  setPriority(kLoginPriority);
   anchorToDisplay(0, true);
   std::string lastUser = profileText("username");
   auto* names = dynamic_cast<qSh::qComboCtl*>(getCtl(kUserNameId));
@@ -299,6 +302,8 @@ bool checkOnline::handleCtlEvent(qSh::qCtl* sender, int code) {
     login(false);
   } else if (clicked && id == kForgetId) {
     forgetShownUser();
+  } else if (clicked && id == kHelpId) {
+    showHelp();
   } else if ((clicked && id == kQuitId) || (fromDialog && code == evClose)) {
     delete this;
     quitLobby();
@@ -307,6 +312,12 @@ bool checkOnline::handleCtlEvent(qSh::qCtl* sender, int code) {
     return false;
   }
   return true;
+}
+
+void checkOnline::showHelp() {
+  if (helpDialog* open = help_.find<helpDialog>()) return open->openHelpFile(helpDialog::kLobbyHelp, kLoginHelpPage);
+  if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase())
+    (new helpDialog(helpDialog::kLobbyHelp, *archive, &helpOwner_, kLoginHelpPage))->setPriority(kLoginPriority + 1);
 }
 
 void checkOnline::login(bool online) {

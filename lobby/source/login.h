@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "httpDownload.h"
+#include "openDialogs.h"
+#include "panelFrames.h"
 #include "qDialog.h"
+#include "windowDialogs.h"
 
 namespace lobbyClientNS {
 
@@ -102,7 +105,10 @@ class aimLogin : public qSh::qDialog2 {
 class checkOnline : public qSh::qDialog2 {
  public:
   static constexpr unsigned long kUserNameId = 82, kPasswordId = 108, kSavePasswordId = 116, kOnlineId = 30,
-                                 kStandAloneId = 29, kForgetId = 31, kQuitId = 68;
+                                 kStandAloneId = 29, kForgetId = 31, kQuitId = 68, kHelpId = 19;
+  // The lobby help's page on logging in (its entry in the help archive).
+  static constexpr int kLoginHelpPage = 6;
+  static constexpr short kLoginPriority = loginBackdrop::kGameAreaPriority + 1;
 
   checkOnline(qSh::qSuitCase& archive, int entry, bool standAlonePossible);
   bool handleCtlEvent(qSh::qCtl* sender, int code) override;
@@ -114,9 +120,13 @@ class checkOnline : public qSh::qDialog2 {
  private:
   void login(bool online);
   void forgetShownUser();
+  void showHelp();
 
   int entry_;
   bool standAlonePossible_;
+  // The help opened from the login goes with the login dialog.
+  openDialogs help_{[] {}};
+  lobbyDialogOwner helpOwner_{help_};
   static checkOnline* open_;
 };
 

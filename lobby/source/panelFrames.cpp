@@ -246,7 +246,7 @@ loginBackdrop::loginBackdrop() {
   qSh::qRect<short> area(12, short(top + 6), clampSize(port.width() - 24),
                          clampSize(port.height() - top - background_.bottomBarHeight() - 17));
   std::unique_ptr<qSh::qSuitCase> tiles = openLobbyArchive(kTilesArchive);
-  gameArea_ = std::make_unique<myGameContainerCtl>(kGameAreaId, display, 20, area, 0xFF000000u, tiles.get(), 0);
+  gameArea_ = std::make_unique<myGameContainerCtl>(kGameAreaId, display, kGameAreaPriority, area, 0xFF000000u, tiles.get(), 0);
 }
 
 }  // namespace lobbyClientNS

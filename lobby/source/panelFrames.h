@@ -91,6 +91,7 @@ class windowBackground {
 class loginBackdrop {
  public:
   static constexpr unsigned long kGameAreaId = 12345;
+  static constexpr short kGameAreaPriority = 20;
   loginBackdrop();
   myGameContainerCtl* gameArea() const { return gameArea_.get(); }
 

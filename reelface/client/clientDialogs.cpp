@@ -20,6 +20,8 @@
 #include "qDialog.h"
 #include "qDisplay.h"
 #include "qError.h"
+#include "qFile.h"
+#include "qFileSystem.h"
 #include "qPopup.h"
 #include "qIniFile.h"
 #include "qSound.h"
@@ -149,6 +151,19 @@ void noteDialogOpened() {
 }
 
 void noteDialogClosed() { --slots().openCount; }
+
+void showGameHelp(int topic) {
+  gameInfo const* info = currentGameInfo();
+  if (!clientModule().client || !info || !info->showHelpAlt) return;
+  std::string path;
+  try {
+    qSh::qInputFile file("helpa.sui");
+    path = qSh::qApp::fileSystem->toNativePath(file.getFullPath());
+  } catch (qSh::qError const&) {
+    return;
+  }
+  info->showHelpAlt(true, path.c_str(), topic);
+}
 
 void showLobbyBackground() {
   DialogSlots& s = slots();
@@ -375,17 +390,18 @@ void replaceWithHoverButtons(qSh::qDialog2& dialog, qSh::qSuitCase& archive, Hov
     if (!old || old->getCtlType() != qSh::qCtl::ctPushButton) continue;
     qSh::qBitmap* hover = loadDialogPicture(archive, table[i].hover);
     qSh::qBitmap* normal = loadDialogPicture(archive, table[i].normal);
+    qSh::qBitmap* disabled = table[i].disabled < 0 ? nullptr : loadDialogPicture(archive, table[i].disabled);
     if (hover && normal) {
       auto* button = new VantrelHoverPushButton(old->getId(), nullptr, old->getPriority(), old->getBounds(),
                                                 old->getText(), old->getAttrib(), old->getTheme(), nullptr, 0,
                                                 normal, hover);
       // A button drawn by its theme gets the lit plate as its face.
-      button->setImages(normal, normal, nullptr, nullptr);
+      button->setImages(normal, normal, disabled, disabled);
       button->setEnabled(old->isEnabled());
       button->plugIn(&dialog);
     }
-    if (hover) hover->release();
-    if (normal) normal->release();
+    for (qSh::qBitmap* picture : {hover, normal, disabled})
+      if (picture) picture->release();
   }
 }
 

@@ -71,6 +71,9 @@ void machineScreenShown();
 // goes, it counts as open, and the lobby's help and the about box close.
 void noteDialogOpened();
 void noteDialogClosed();
+// The game's help ("helpa.sui" on the search path) in the lobby's help
+// dialog, at a page; nothing when the archive or the lobby's help is missing.
+void showGameHelp(int topic);
 // The lobby background: shown once, centred on the display and covering
 // all of it.
 void showLobbyBackground();
@@ -132,11 +135,13 @@ class VantrelHoverPushButton : public qSh::qPushButton {
 };
 
 // The dialog's push buttons of the ids get their pictures from the
-// archive (hover, normal second) and become hover buttons; a button whose
-// pictures are missing stays as it is.
+// archive (hover, normal second, and the greyed face a button that can be
+// unavailable shows while disabled) and become hover buttons; a button
+// whose pictures are missing stays as it is.
 struct HoverPictures {
   unsigned long id;
   int hover, normal;
+  int disabled = -1;  // none
 };
 void replaceWithHoverButtons(qSh::qDialog2& dialog, qSh::qSuitCase& archive, HoverPictures const* table, int count);
 

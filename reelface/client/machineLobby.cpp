@@ -35,11 +35,21 @@ constexpr int kIndicatorControl = 8, kIndicatorFirstItem = 35;
 constexpr char kOccurrenceKey[] = "whichLobbyOccurrence";
 
 // The dialog's buttons and their pictures in UI1_statics.sui.
-constexpr HoverPictures kLobbyButtons[] = {{1, 13, 19}, {3, 14, 20}, {4, 15, 21}, {2, 16, 22}, {6, 17, 23}, {5, 18, 24}};
+constexpr HoverPictures kLobbyButtons[] = {{1, 13, 19},     {3, 14, 20}, {4, 15, 21}, {2, 16, 22},
+                                           {6, 17, 23, 44}, {5, 18, 24}, {7, 42, 43}};
 
 enum LobbyControl : unsigned long {
-  lcMachineList = 1, lcForward = 2, lcOptions = 3, lcBack = 4, lcLeave = 5, lcReturn = 6, lcFirstCabinet = 100,
+  lcMachineList = 1, lcForward = 2, lcOptions = 3, lcBack = 4, lcLeave = 5, lcReturn = 6, lcHelp = 7,
+  lcFirstCabinet = 100,
 };
+
+// RETURN and Escape go back to the machine on the screen behind the lobby:
+// the player state may name a machine of an earlier session while none is
+// loaded in this one, and leaving the lobby then would leave an empty screen.
+bool machineBehindLobby() {
+  ClientModule const& m = clientModule();
+  return m.player.lastMachineId != 0 && m.layout && m.layout->record;
+}
 
 }  // namespace
 
@@ -193,7 +203,7 @@ VantrelLobbyDlg::VantrelLobbyDlg(qSh::qSuitCase& suitcase) : qSh::qDialog2(suitc
     walker_ = std::make_unique<VantrelLobbyQSAHandler>(this, stop_, walk_, preview_);
     showStopIndicator();
   }
-  if (qSh::qCtl* back = getCtl(lcReturn)) back->setEnabled(current != 0);
+  if (qSh::qCtl* back = getCtl(lcReturn)) back->setEnabled(machineBehindLobby());
   setVisible(true);
 }
 
@@ -262,6 +272,9 @@ bool VantrelLobbyDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {
     case lcReturn:
       delete this;
       return true;
+    case lcHelp:
+      if (event == qSh::qButCtl::evClicked) showGameHelp(0);
+      return true;
     default:
       if (id >= lcFirstCabinet && id < lcFirstCabinet + 5) {
         chooseMachine(int(id - lcFirstCabinet));
@@ -280,7 +293,7 @@ bool VantrelLobbyDlg::handleKbd(qSh::qKbdEvent const& event) {
       nextStop(event.getKey() == qSh::qKbdEvent::vkRight);
       return true;
     case qSh::qKbdEvent::vkEscape:
-      if (clientModule().player.lastMachineId == 0) return false;
+      if (!machineBehindLobby()) return false;
       delete this;
       return true;
     default:

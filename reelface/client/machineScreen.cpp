@@ -285,6 +285,15 @@ qSh::qPoint<short> lastScreenShift() { return lastShift(); }
 
 qSh::qPoint<short> machineScreenOffset() { return screenOffset(); }
 
+bool machineTallerThanDisplay(char letter) {
+  int height = artSize(letter).height();
+  CSlotSprite* top = findSlotSprite(limitSpriteId(limitTop));
+  CSlotSprite* bottom = findSlotSprite(limitSpriteId(limitBottom));
+  if (top && bottom)
+    height = bottom->designPosition(letter, 2).y() + pictureHeight(bottom) - top->designPosition(letter, 2).y();
+  return height > screenHeightFor(2);
+}
+
 void relayoutScreenSprites(char letter) {
   clientScreen().relayoutLetter_ = letter;
   for (LimitSide side : {limitTop, limitBottom, limitLeft, limitRight})

@@ -43,6 +43,10 @@ void lockMachineScreen();
 // answer of placeMachineScreen); returns the offset taken.
 qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, int sizeCode, int& clamp);
 qSh::qPoint<short> machineScreenOffset();
+// Whether the machine is taller than the display, so that moving its view
+// shows more of it: the space between its top and bottom limit objects,
+// or without them its art, is higher than the display.
+bool machineTallerThanDisplay(char letter);
 // How far the last change of the screen offset moved the screen objects
 // (0, 0 when it moved none).
 qSh::qPoint<short> lastScreenShift();

@@ -14,8 +14,6 @@
 #include "qApp.h"
 #include "qDisplay.h"
 #include "qError.h"
-#include "qFile.h"
-#include "qFileSystem.h"
 #include "qPopup.h"
 #include "qSprite.h"
 #include "qTimer.h"
@@ -99,18 +97,7 @@ void displayDialog(ScriptRuntime&) {  // 30
   if (clientModule().client && info && info->showGameDisplayDialog) info->showGameDisplayDialog(true);
 }
 
-void helpTopic(ScriptRuntime& rt) {  // 39
-  gameInfo const* info = currentGameInfo();
-  if (!clientModule().client || !info || !info->showHelpAlt) return;
-  std::string path;
-  try {
-    qSh::qInputFile file("helpa.sui");
-    path = qSh::qApp::fileSystem->toNativePath(file.getFullPath());
-  } catch (qSh::qError const&) {
-    return;
-  }
-  info->showHelpAlt(true, path.c_str(), int(rt.arg(1)));
-}
+void helpTopic(ScriptRuntime& rt) { showGameHelp(int(rt.arg(1))); }  // 39
 
 void aboutBox(ScriptRuntime&) { showAboutBox(true); }  // 27
 

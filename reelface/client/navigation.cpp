@@ -2,6 +2,7 @@
 
 #include "clientDialogs.h"
 #include "clientState.h"
+#include "machineScreen.h"
 #include "navPanel.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -45,6 +46,7 @@ void buildNavigation(MachineLayout const& layout) {
   syncDrawerWithMachine();
   navigationPanel().setSoundOutput(soundOutput());
   navigationMap().build();
+  refreshNavigationMap();
   menuHeader().build(layout);
   menuHeader().hide();
   refreshNavBankroll();
@@ -61,6 +63,8 @@ int drawerBeside(char letter) {
   int display = qSh::qApp::display ? qSh::qApp::display->getBounds().width() : 640;
   return artSize(letter).width() + visibleChatWidth() + drawer <= display ? drawer : 0;
 }
+
+void refreshNavigationMap() { navigationMap().setEnabled(machineTallerThanDisplay(currentArtLetter())); }
 
 void placeNavigation() {
   navigationPanel().place();

@@ -21,6 +21,9 @@ MenuHeader& menuHeader();
 // header with the layout's menu buttons (hidden, with the sprites that go
 // with it, until the machine's script shows them).
 void buildNavigation(MachineLayout const& layout);
+// The map's buttons available exactly while the machine is taller than
+// the display (after every placement of the machine screen).
+void refreshNavigationMap();
 // The panel and header at the display's top right; after a set-up or a display change.
 void placeNavigation();
 // How much of the display's right edge the drawer takes while the player

@@ -85,6 +85,7 @@ int placeMachineScreen(qSh::qPoint<short> request, char letter, int sizeCode, bo
   int clamp = 0;
   qSh::qPoint<short> placed = placeScreenSprites(request, letter, sizeCode, clamp);
   placePayLinesWithScreen(letter);
+  refreshNavigationMap();
   int16_t base = artCentringOffset(letter, sizeCode);
   int16_t& scroll = storedScroll();
   if (base + scroll != placed.y()) {

@@ -26,7 +26,6 @@ constexpr unsigned long kEndSessionEvent = 2;
 constexpr unsigned long kPanelEvent = 0x800;
 constexpr unsigned long kMapEvent = 0x1000;
 constexpr int16_t kScrollStep = 25;
-constexpr char kHelpArchive[] = "helpa.sui";
 constexpr int kAboutBoxEvent = 3;
 constexpr uint32_t kPopupChoiceBase = 0x70000;
 
@@ -281,10 +280,7 @@ bool CSlotEvHandler::application(qSh::qAppEvent const& event) {
           sendPlayerState(kNavigationStateRequest);
           break;
         case 7: case 8: sendPlayerState(psHasValues | psOptionBits); break;
-        case 9:
-          if (gameInfo const* info = currentGameInfo(); info && info->showHelpAlt && dataFileExists(kHelpArchive))
-            info->showHelpAlt(true, kHelpArchive, 0);
-          break;
+        case 9: showGameHelp(0); break;
         case 10:
           m.clientFlags |= cfQuitAfterEvent;
           if (gameInfo const* info = currentGameInfo(); info && info->requestQuit) info->requestQuit();

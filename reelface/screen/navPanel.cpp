@@ -324,7 +324,9 @@ NavMapButton::NavMapButton(int index, uint32_t repeatInterval)
   pictures_[0] = panelPicture(kMapArchive, index + 1);
   pictures_[1] = panelPicture(kMapArchive, index + 7);
   pictures_[2] = panelPicture(kMapArchive, index + 13);
-  pictures_[3] = panelPicture(kMapArchive, index + 13);
+  pictures_[3] = panelPicture(kMapArchive, index + 19);
+  // Art without a greyed picture shows the pressed one.
+  if (!pictures_[3]) pictures_[3] = panelPicture(kMapArchive, index + 13);
   setBitmap(pictures_[0]);
   setPosition({7, kMapY[index]});
   setPriority(1);
@@ -339,6 +341,16 @@ NavMapButton::~NavMapButton() {
 void NavMapButton::setState(int state) {
   state_ = state;
   setBitmap(pictures_[state]);
+}
+
+void NavMapButton::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  stopRepeat();
+  capture(false);
+  armed_ = false;
+  state_ = 0;
+  setBitmap(pictures_[enabled ? 0 : 3]);
 }
 
 void NavMapButton::post() const { reelfaceNS::post(navMapEvent, value_); }
@@ -439,6 +451,11 @@ void NavMap::build() {
   layer->setPriority(31002);
   if (display) layer->setParent(display);
   layer->setVisible(true);
+}
+
+void NavMap::setEnabled(bool enabled) {
+  for (NavMapButton* button : buttons)
+    if (button) button->setEnabled(enabled);
 }
 
 void NavMap::destroy() {

@@ -109,7 +109,9 @@ class NavMapButton : public qSh::qSprite {
   NavMapButton(int index, uint32_t repeatInterval);
   ~NavMapButton() override;
   bool handleMouse(qSh::qMouseEvent const& event) override;
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  // A disabled button shows its greyed picture and ignores the mouse.
+  void setEnabled(bool enabled);
+  bool isEnabled() const { return enabled_; }
   int state() const { return state_; }
   void post() const;
 
@@ -126,7 +128,7 @@ class NavMapButton : public qSh::qSprite {
   void capture(bool on);
   void stopRepeat();
 
-  qSh::qBitmap* pictures_[4] = {};
+  qSh::qBitmap* pictures_[4] = {};  // normal, hover, pressed, greyed
   int state_ = 0;
   RepeatTimer* repeat_ = nullptr;
   bool captured_ = false;
@@ -140,6 +142,9 @@ struct NavMap {
   qSh::qCompLayer* layer = nullptr;
   NavMapButton* buttons[6] = {};
   void build();
+  // The buttons move the view of a machine taller than the display; for
+  // one that fits they show greyed and do nothing.
+  void setEnabled(bool enabled);
   void destroy();
 };
 

@@ -141,6 +141,17 @@ class LobbyProgramTest : public ::testing::Test {
   static lobbyClientNS::Client* client() { return lobbyClientNS::shell().client; }
   static bool loggedIn() { return client() && client()->loggedIn() && !client()->games().empty(); }
   static lobbyClientNS::checkOnline* loginDialog() { return lobbyClientNS::checkOnline::open(); }
+  // The first layer of the class in the tree under the layer (the display
+  // when none is given), or null.
+  template <typename Shown>
+  static Shown* findShown(qSh::qLayer* layer = nullptr) {
+    if (!layer) layer = qSh::qApp::display;
+    if (auto* shown = dynamic_cast<Shown*>(layer)) return shown;
+    if (auto* composite = dynamic_cast<qSh::qCompLayer*>(layer))
+      for (qSh::qLayer* child = composite->getFirst(); child; child = child->getNext())
+        if (auto* shown = findShown<Shown>(child)) return shown;
+    return nullptr;
+  }
   // The sprite of that id on the display, or null.
   static qSh::qSprite* shownPicture(unsigned long id) {
     for (qSh::qLayer* layer = qSh::qApp::display->getFirst(); layer; layer = layer->getNext())
@@ -176,11 +187,7 @@ class LobbyProgramTest : public ::testing::Test {
 
  private:
   static lobbyClientNS::systemMessage* findMessage(qSh::qLayer* layer) {
-    if (auto* message = dynamic_cast<lobbyClientNS::systemMessage*>(layer)) return message;
-    if (auto* composite = dynamic_cast<qSh::qCompLayer*>(layer))
-      for (qSh::qLayer* child = composite->getFirst(); child; child = child->getNext())
-        if (auto* message = findMessage(child)) return message;
-    return nullptr;
+    return findShown<lobbyClientNS::systemMessage>(layer);
   }
   class BusyIdle : public qSh::qCycleKiller {
    public:

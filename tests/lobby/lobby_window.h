@@ -53,6 +53,16 @@ inline double lightShare(std::vector<uint32_t> const& pixels) {
   return double(light) / double(pixels.size());
 }
 
+// The share of the pixels that are grey: no channel more than 16 from
+// another (a greyed control, not the casino's reds and golds).
+inline double greyShare(std::vector<uint32_t> const& pixels) {
+  if (pixels.empty()) return 0;
+  auto grey = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+    int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    return std::max({r, g, b}) - std::min({r, g, b}) <= 16;
+  });
+  return double(grey) / double(pixels.size());
+}
 // The share of the pixels that two looks at the same area show differently.
 inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_t> const& before) {
   if (now.empty() || now.size() != before.size()) return 1;
@@ -66,7 +76,7 @@ inline double changedShare(std::vector<uint32_t> const& now, std::vector<uint32_
 // game list (black until the games are listed); the machine's credit
 // meter, beside the drawer pinned open; the login dialog's name field.
 constexpr Area kWholeWindow{0, 0, 800, 600}, kFirstGameButton{29, 109, 140, 20}, kCreditMeter{32, 430, 160, 26},
-    kLoginName{348, 257, 120, 12};
+    kLoginName{348, 237, 120, 12};
 // A point on the slot game's button.
 constexpr Point kSlotGameButton{100, 119};
 

@@ -120,6 +120,60 @@ TEST_F(LobbyWindowTest, TheGameComesAtTheLoginAndAMachineSpins) {
   EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark after a spin";
 }
 
+// Help where the player stands, and controls that cannot act shown greyed.
+// The login's Help opens the lobby's help at its page on logging in and
+// Done gives the login back; the machine lobby's RETURN is greyed while no
+// machine stands behind it (a click on it leaves the lobby as it is) and
+// its HELP opens the game's help; at a machine that fits the window the
+// map's TOP is greyed, and the drawer's HELP opens the game's help too.
+TEST_F(LobbyWindowTest, HelpIsAtHandAndWhatCannotActIsGreyed) {
+  constexpr Point kLoginHelp{292, 372}, kLoginNameField{430, 243}, kReturnPoint{582, 516}, kLobbyHelp{582, 567},
+      kFirstCabinet{168, 246}, kDrawerHelp{731, 223};
+  // The help's page left of where the drawer pinned open stands over it.
+  constexpr Area kReturnFace{530, 505, 100, 24}, kForwardFace{668, 505, 100, 24}, kMapTop{10, 25, 20, 14},
+      kHelpPageLeft{140, 145, 480, 175};
+  auto helpShows = [&](std::string const& window) {
+    return areaTurns(window, kHelpPageLeft, [](auto const& a) { return lightShare(a) > kPageLight; });
+  };
+  auto closeHelp = [&](std::string const& window) {
+    EXPECT_TRUE(click(window, kHelpDone.x, kHelpDone.y));
+    EXPECT_TRUE(areaTurns(window, kHelpPageLeft, [](auto const& a) { return lightShare(a) < kPageLight; }))
+        << "Done left the help open";
+  };
+  program_ = std::make_unique<WindowProgram>(std::vector<std::string>{KESTOVAR_LOBBY_PROGRAM, "/q"});
+  ASSERT_TRUE(program_->started());
+  std::string login = waitForWindow("^Kestovar -$");
+  ASSERT_FALSE(login.empty()) << program_->transcript();
+  ASSERT_TRUE(areaTurns(login, kLoginName, [](auto const& a) { return lightShare(a) > 0.9; })) << "no login dialog";
+  ASSERT_TRUE(click(login, kLoginHelp.x, kLoginHelp.y));
+  ASSERT_TRUE(helpShows(login)) << "the login's Help opened no help";
+  closeHelp(login);
+  ASSERT_TRUE(areaTurns(login, kLoginName, [](auto const& a) { return lightShare(a) > 0.9; }))
+      << "the login dialog is gone with its help";
+  ASSERT_TRUE(click(login, kLoginNameField.x, kLoginNameField.y));
+  ASSERT_TRUE(xdotool({"type", "--delay", "40", "helper"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  std::string lobby = waitForWindow("^Kestovar - helper$");
+  ASSERT_FALSE(lobby.empty()) << program_->transcript();
+  ASSERT_TRUE(waitForLog("the machine lobby shows stop 1 of")) << log();
+
+  EXPECT_GT(greyShare(area(lobby, kReturnFace)), 0.9) << "RETURN is not greyed";
+  EXPECT_LT(greyShare(area(lobby, kForwardFace)), 0.5) << "FORWARD is greyed";
+  ASSERT_TRUE(click(lobby, kReturnPoint.x, kReturnPoint.y));
+  ASSERT_TRUE(click(lobby, kLobbyHelp.x, kLobbyHelp.y));
+  ASSERT_TRUE(helpShows(lobby)) << "the machine lobby's HELP opened no help (or RETURN left the lobby)";
+  closeHelp(lobby);
+
+  ASSERT_TRUE(click(lobby, kFirstCabinet.x, kFirstCabinet.y));
+  std::string machine = waitForWindow("^Vantrel Slots \\[ ");
+  ASSERT_FALSE(machine.empty()) << program_->transcript();
+  ASSERT_TRUE(machineLit(machine));
+  EXPECT_TRUE(areaTurns(machine, kMapTop, [](auto const& a) { return greyShare(a) > 0.9; }))
+      << "the map's TOP is not greyed beside a machine that fits";
+  ASSERT_TRUE(click(machine, kDrawerHelp.x, kDrawerHelp.y));
+  EXPECT_TRUE(helpShows(machine)) << "the drawer's HELP opened no help";
+}
+
 }  // namespace
 
 }  // namespace lobby_window_test

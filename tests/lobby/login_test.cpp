@@ -335,6 +335,31 @@ TEST_F(LoginTest, TheInstantMessengerLoginHasItsOwnDialogs) {
   delete dialog;
 }
 
+// Help is at hand before the login: the lobby's help at its page on
+// logging in; closing it leaves the login as it was, and the login takes
+// the help away with it.
+TEST_F(LoginTest, TheLoginDialogsHelpOpensAtItsPage) {
+  start("");
+  ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));
+  checkOnline* login = loginDialog();
+  auto clickHelp = [&] { login->handleCtlEvent(login->getCtl(checkOnline::kHelpId), 2); };
+  clickHelp();
+  auto* help = findShown<helpDialog>();
+  ASSERT_NE(help, nullptr);
+  std::string page = help->getCtl(helpDialog::kPage)->getText();
+  EXPECT_NE(page.find("Logging in"), std::string::npos) << page;
+  EXPECT_TRUE(help->getCtl(helpDialog::kSearch)->isEnabled()) << "the help file was not found";
+  help->handleCtlEvent(help->getCtl(helpDialog::kDone), 2);
+  run(10);
+  EXPECT_EQ(findShown<helpDialog>(), nullptr);
+  ASSERT_EQ(loginDialog(), login);
+  EXPECT_TRUE(login->isVisible());
+  clickHelp();
+  loginAs("guest9");
+  ASSERT_TRUE(runUntil(loggedIn));
+  EXPECT_EQ(findShown<helpDialog>(), nullptr) << "the help outlived the login";
+}
+
 TEST_F(LoginTest, QuitFromTheLoginDialogEndsTheProgram) {
   start("");
   ASSERT_TRUE(runUntil([] { return loginDialog() != nullptr; }));

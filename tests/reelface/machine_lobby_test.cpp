@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,12 +92,41 @@ TEST_F(MachineLobby, WalksForwardThroughEveryStopAndBack) {
   EXPECT_EQ(lobbyDialog()->currentStop(), 6);
 }
 
+// The player state names the last machine of an earlier session, but no
+// machine stands behind this lobby yet: "Return" is greyed and Escape
+// does nothing, rather than leave an empty screen.
 TEST_F(MachineLobby, OpensAtTheStopOfTheLastMachinesOccurrence) {
   app.writeFile(app.prefs() / "slots.pref", "[slots]\nwhichLobbyOccurrence=2\n");
   start(8117, 0);
   ASSERT_NE(lobbyDialog(), nullptr);
   EXPECT_EQ(lobbyDialog()->currentStop(), 1);
-  EXPECT_TRUE(lobbyDialog()->getCtl(6)->isEnabled());
+  EXPECT_FALSE(lobbyDialog()->getCtl(6)->isEnabled());
+  key(qSh::qKbdEvent::vkEscape);
+  EXPECT_NE(lobbyDialog(), nullptr);
+}
+
+// HELP opens the game's own help, the archive of the data folder, at its
+// contents, through the lobby's help service.
+TEST_F(MachineLobby, HelpOpensTheGamesHelpAtItsContents) {
+  static std::vector<std::tuple<bool, std::string, int>> asked;
+  asked.clear();
+  info.showHelpAlt = [](bool show, char const* file, int topic) {
+    asked.emplace_back(show, file ? file : "", topic);
+    return 1;
+  };
+  start(0, 0);
+  asked.clear();  // opening the lobby closes an open help
+  ASSERT_NE(lobbyDialog(), nullptr);
+  qSh::qCtl* help = lobbyDialog()->getCtl(7);
+  ASSERT_NE(help, nullptr);
+  clickControl(help);
+  ASSERT_EQ(asked.size(), 1u);
+  auto [show, file, topic] = asked[0];
+  EXPECT_TRUE(show);
+  EXPECT_EQ(std::filesystem::path(file).filename(), "helpa.sui");
+  EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+  EXPECT_EQ(topic, 0);
+  EXPECT_NE(lobbyDialog(), nullptr);
 }
 
 TEST_F(MachineLobby, HoveringACabinetPlaysItsPreview) {

@@ -39,7 +39,7 @@ struct ButtonLook {
 };
 constexpr ButtonLook kButtons[13] = {
     {"UNPIN", Icon::none, 60, 24},        {"PIN", Icon::none, 60, 24},
-    {"?", Icon::none, 30, 24},            {"LOBBY", Icon::lobby, 150, 28},
+    {"i", Icon::none, 30, 24},            {"LOBBY", Icon::lobby, 150, 28},
     {"MACHINES", Icon::machines, 150, 28}, {"FAVOURITES", Icon::favourites, 150, 28},
     {"OPTIONS", Icon::options, 150, 28},   {"SOUND ON", Icon::soundMuted, 150, 28},
     {"SOUND OFF", Icon::soundOn, 150, 28}, {"HELP", Icon::help, 150, 28},
@@ -333,18 +333,19 @@ void mapPlate(cairo_t* cr) {
 void mapButton(cairo_t* cr, int index, Look look) {
   static char const* const captions[6] = {"TOP", "MID", "", "LOW", "", ""};
   double w = kMapButtonWidth, h = kMapButtonHeight[index];
-  bool pressed = look == Look::pressed;
+  bool pressed = look == Look::pressed, disabled = look == Look::disabled;
   roundRect(cr, 0, 0, w, h, std::min(5.0, h / 2));
-  linear(cr, 0, 0, 0, h, {{0, look == Look::hover ? 0xFFF6C8 : kGoldLight}, {1, kGoldDark}});
+  linear(cr, 0, 0, 0, h, {{0, look == Look::hover ? 0xFFF6C8 : disabled ? 0xA0A0A0 : kGoldLight},
+                          {1, disabled ? 0x4A4A4A : kGoldDark}});
   cairo_fill(cr);
-  uint32_t face = look == Look::hover ? 0xB0183E : pressed ? 0x4A0818 : 0x7E1030;
+  uint32_t face = look == Look::hover ? 0xB0183E : pressed ? 0x4A0818 : disabled ? 0x505256 : 0x7E1030;
   if (h >= 9) {
     roundRect(cr, 1.5, 1.5, w - 3, h - 3, std::min(4.0, h / 2 - 1.5));
     linear(cr, 0, 0, 0, h, {{0, pressed ? mix(face, 0, 0.4) : mix(face, 0xFFFFFF, 0.3)}, {1, mix(face, 0, 0.4)}});
     cairo_fill(cr);
   }
   double down = pressed ? 0.5 : 0;
-  uint32_t ink = look == Look::hover ? 0xFFFFFF : kCream;
+  uint32_t ink = look == Look::hover ? 0xFFFFFF : disabled ? 0x8E9094 : kCream;
   if (index == 4 || index == 5) {
     source(cr, ink);
     bool up = index == 4;
@@ -402,7 +403,8 @@ void writeNavigationArchives(std::string const& dataFolder) {
   }
   qSh::qSuitCasePacker packer((folder / "navmapa.sui").string().c_str());
   add(packer, kMapWidth, kMapHeight, mapPlate);
-  for (Look look : {Look::normal, Look::hover, Look::pressed})
+  // Normal, hover, pressed, and greyed while the machine fits the display.
+  for (Look look : {Look::normal, Look::hover, Look::pressed, Look::disabled})
     for (int i = 0; i < 6; ++i)
       add(packer, kMapButtonWidth, kMapButtonHeight[i], [&](cairo_t* cr) { mapButton(cr, i, look); });
   packer.commit();

@@ -706,6 +706,14 @@ Files drawAll(fs::path const& work) {
       statics[entry] = "picture16 " + file;
     }
   }
+  // HELP (hover 42, normal 43), and RETURN greyed (44) while there is no
+  // machine to return to.
+  for (auto [entry, caption, look] : {std::tuple{42, "HELP", ButtonLook::hover}, {43, "HELP", ButtonLook::normal},
+                                      {44, "RETURN", ButtonLook::disabled}}) {
+    std::string file = png(work, "lobbyButton" + std::to_string(entry));
+    writePicture(file, 130, 44, [&](cairo_t* cr) { drawButton(cr, 130, 44, caption, 0x8A1020, look); });
+    statics[entry] = "picture16 " + file;
+  }
   for (int s = 0; s < kStopCount; ++s) {
     std::string file = png(work, "indicator" + std::to_string(s));
     writePicture(file, 130, 44, [s](cairo_t* cr) { drawStopIndicator(cr, s); });

@@ -14,7 +14,10 @@ void drawButton(cairo_t* cr, int width, int height, std::string const& caption, 
     source(cr, 0xFFE27A, 0.55);
     cairo_fill(cr);
   }
-  uint32_t rimTop = look == ButtonLook::hover ? 0xFFF2B0 : 0xF3D27A, rimBottom = 0x8A5A12;
+  bool disabled = look == ButtonLook::disabled;
+  if (disabled) face = 0x55575C;
+  uint32_t rimTop = look == ButtonLook::hover ? 0xFFF2B0 : disabled ? 0xA8A8A8 : 0xF3D27A;
+  uint32_t rimBottom = disabled ? 0x4A4A4A : 0x8A5A12;
   roundRect(cr, 2, 2, width - 4, height - 4, r - 1);
   linear(cr, 0, 2, 0, height - 2, {{0, rimTop}, {1, rimBottom}});
   cairo_fill(cr);
@@ -31,7 +34,8 @@ void drawButton(cairo_t* cr, int width, int height, std::string const& caption, 
   double dy = look == ButtonLook::pressed ? 1 : 0;
   double size = std::min(height * 0.42, 16.0);
   centredText(cr, caption, width / 2.0 + dy, height / 2.0 + 1 + dy, size, 0x2A1600);
-  centredText(cr, caption, width / 2.0 + dy, height / 2.0 + dy, size, look == ButtonLook::hover ? 0xFFFFE0 : 0xFFF4D0);
+  uint32_t ink = look == ButtonLook::hover ? 0xFFFFE0 : disabled ? 0x9A9CA0 : 0xFFF4D0;
+  centredText(cr, caption, width / 2.0 + dy, height / 2.0 + dy, size, ink);
 }
 
 }  // namespace slotsui

@@ -34,7 +34,9 @@ class NavPanelTest : public screentest::ScreenTest {
     }
     addArchive(75, panel);
     std::vector<qSh::qBitmap*> map;
-    for (int i = 0; i < 19; ++i) map.push_back(screentest::solidPicture(i ? 26 : 40, i ? 20 : 150, 0xFF2040A0u + uint32_t(i)));
+    // The plate, the normal, hover and pressed pictures, and the greyed ones.
+    for (int i = 0; i < 25; ++i)
+      map.push_back(screentest::solidPicture(i ? 26 : 40, i ? 20 : 150, i < 19 ? 0xFF2040A0u + uint32_t(i) : 0xFF808080u));
     addArchive(78, map);
   }
   void TearDown() override {
@@ -115,6 +117,33 @@ TEST_F(NavPanelTest, HoldingAMapScrollButtonPostsAtOnceAndEvery50MsUntilReleased
   for (int i = 0; i < 3; ++i) passAfter(50);
   pump();
   EXPECT_EQ(events.posted.size(), held);
+}
+
+// A machine that fits the display has no view to move: the map's buttons
+// show greyed and a click posts nothing, until they are enabled again.
+TEST_F(NavPanelTest, DisabledMapButtonsShowGreyedAndPostNothing) {
+  PostedEvents events;
+  navMap.build();
+  // Button 0, looked at above and left of the pointer, which the cursor covers.
+  short x = 7 + 10, y = 21 + 5;
+  auto grey = [&] {
+    pass();
+    qSh::qColorSpec c = frameAt(x - 8, y - 4);
+    return c.getRed() == c.getGreen() && c.getGreen() == c.getBlue();
+  };
+  EXPECT_FALSE(grey());
+  navMap.setEnabled(false);
+  EXPECT_TRUE(grey());
+  mouse(qSh::qMouseEvent::mouseMove, x, y);
+  mouse(qSh::qMouseEvent::leftDown, x, y);
+  mouse(qSh::qMouseEvent::leftUp, x, y);
+  EXPECT_TRUE(events.posted.empty());
+  EXPECT_TRUE(grey()) << "the pointer lit a disabled button";
+  navMap.setEnabled(true);
+  EXPECT_FALSE(grey());
+  mouse(qSh::qMouseEvent::leftDown, x, y);
+  mouse(qSh::qMouseEvent::leftUp, x, y);
+  EXPECT_EQ(events.posted, (std::vector<std::pair<unsigned long, int>>{{0x1000ul, 0}}));
 }
 
 }  // namespace
