@@ -750,12 +750,14 @@ void writeSharedArchives(std::string const& dataFolder) {
   packer.commit();
 }
 
-int writeCatalogueArt(std::string const& dataFolder, std::vector<uint32_t> const& only) {
+int writeCatalogueArt(std::string const& dataFolder, std::vector<uint32_t> const& only, CataloguePart part) {
   reelhostNS::startMachineRandom(1);
-  writeSharedArchives(dataFolder);
+  if (part.index == 0) writeSharedArchives(dataFolder);
   int written = 0;
   SharedPictures shared;
+  std::size_t position = 0;
   for (reelhostNS::CatalogRow const& row : reelhostNS::machineCatalog()) {
+    if (position++ % part.count != part.index) continue;
     if (!only.empty() && std::find(only.begin(), only.end(), row.machineId) == only.end()) continue;
     std::unique_ptr<reelhostNS::SlotsMachine> model(reelhostNS::newMachine(row.machineId));
     MachineLayout* layout = model ? model->screenLayout(0) : nullptr;

@@ -18,6 +18,7 @@
 // a symbol (a bit of the model's symbol value) looks the same everywhere.
 // Everything is deterministic: the same catalogue gives the same files.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,10 +52,17 @@ void writeMachineArchives(MachineArt const& machine, MachineLayout const& layout
 // navigation panel and map, and the sounds.
 void writeSharedArchives(std::string const& dataFolder);
 
+// One of `count` shares of the catalogue: the machines whose place in it
+// leaves `index` when divided by `count`. The first share also writes the
+// shared archives, so shares drawn side by side write each file once.
+struct CataloguePart {
+  std::size_t index = 0, count = 1;
+};
+
 // Everything for the catalogue's machines (all of them when `only` is
-// empty); the game server's models give the layouts. Returns the number of
-// machines written.
-int writeCatalogueArt(std::string const& dataFolder, std::vector<uint32_t> const& only);
+// empty) in the share `part`; the game server's models give the layouts.
+// Returns the number of machines written.
+int writeCatalogueArt(std::string const& dataFolder, std::vector<uint32_t> const& only, CataloguePart part = {});
 
 // The sounds as WAV files (16-bit mono), in the order of screenGeometry's
 // Sound list.

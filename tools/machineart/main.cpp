@@ -1,7 +1,7 @@
 // machineart: draws the art and sounds of the catalogue machines into a
 // data folder (machineArt.h).
 //
-//   machineart [--machines ID,ID,...] DATA_FOLDER
+//   machineart [--machines ID,ID,...] [--part I/K] DATA_FOLDER
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +19,12 @@
 namespace {
 
 constexpr char const* kUsage =
-    "usage: machineart [--machines ID,ID,...] DATA_FOLDER\n"
+    "usage: machineart [--machines ID,ID,...] [--part I/K] DATA_FOLDER\n"
     "Draws every catalogue machine's art archives (variants 6, 8 and 1) into\n"
     "DATA_FOLDER/<group>/<code><letter>.sui, and the pay-line labels and the\n"
-    "sounds into DATA_FOLDER; --machines draws only the machines named.\n";
+    "sounds into DATA_FOLDER; --machines draws only the machines named.\n"
+    "--part I/K draws only the I-th of K shares of the catalogue (from 0; the\n"
+    "shared archives with the first), so K runs side by side draw it all.\n";
 
 bool parseIds(char const* text, std::vector<uint32_t>& ids) {
   std::string list(text);
@@ -40,17 +42,28 @@ bool parseIds(char const* text, std::vector<uint32_t>& ids) {
   return true;
 }
 
+bool parsePart(char const* text, machineArt::CataloguePart& part) {
+  unsigned index = 0, count = 0;
+  char end = 0;
+  if (std::sscanf(text, "%u/%u%c", &index, &count, &end) != 2 || count == 0 || count > 64 || index >= count) return false;
+  part = {index, count};
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (toolUsage::asksForHelp(argc, argv)) return toolUsage::showHelp(kUsage);
-  char const* const known[] = {"--machines", nullptr};
+  char const* const known[] = {"--machines", "--part", nullptr};
   if (toolUsage::hasUnknownOption(argc, argv, known)) return toolUsage::refuse(kUsage);
   std::vector<uint32_t> only;
+  machineArt::CataloguePart part;
   char const* folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--machines") == 0) {
       if (i + 1 >= argc || !parseIds(argv[++i], only)) return toolUsage::refuse(kUsage);
+    } else if (std::strcmp(argv[i], "--part") == 0) {
+      if (i + 1 >= argc || !parsePart(argv[++i], part)) return toolUsage::refuse(kUsage);
     } else if (!folder) {
       folder = argv[i];
     } else {
@@ -62,10 +75,10 @@ int main(int argc, char** argv) {
     setenv("KESTOVAR_BACKEND", "headless", 0);
     qSh::qApp::internalInitQShell();
     qSh::qApp::app->internalSetAppModule(nullptr, true);
-    int written = machineArt::writeCatalogueArt(folder, only);
+    int written = machineArt::writeCatalogueArt(folder, only, part);
     qSh::qApp::app->internalTerminate();
     qSh::qApp::internalTermQShell();
-    if (!only.empty() && written != int(only.size())) {
+    if (!only.empty() && part.count == 1 && written != int(only.size())) {
       std::fprintf(stderr, "machineart: %zu machines named, %d of them in the catalogue\n", only.size(), written);
       return 1;
     }
