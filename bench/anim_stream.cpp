@@ -12,6 +12,7 @@
 #include <string>
 
 #include "animWriter.h"
+#include "headlessIFace.h"
 #include "qAnimStream.h"
 #include "qApp.h"
 #include "qDisplay.h"
@@ -92,7 +93,7 @@ BENCHMARK(BM_DecodeAndShowJpegFrame)->Unit(benchmark::kMillisecond);
 
 // One application for the whole run, on the headless display at 640x480.
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   qApp::internalInitQShell();
   qApp::app->internalSetAppModule(nullptr, false);
   qApp::display->setAppCaps(qDisplay::rez640x480);

@@ -201,9 +201,9 @@ void sdlSpriteKeyBlit(benchmark::State& state) {
 }
 
 void frameSizes(benchmark::internal::Benchmark* b) {
-  b->Args({800, 600})->Args({1024, 768});
+  b->ArgNames({"width", "height"})->Args({800, 600})->Args({1024, 768});
 }
-void spriteSizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(128)->Arg(256); }
+void spriteSizes(benchmark::internal::Benchmark* b) { b->ArgName("size")->Arg(64)->Arg(128)->Arg(256); }
 
 using PF = qBitmap::pixelFormat;
 

@@ -55,7 +55,7 @@ class ClientBench {
  public:
   ClientBench() {
     root_ = "/tmp/kestovar-bench-client-" + std::to_string(::getpid());
-    ::setenv("KESTOVAR_BACKEND", "headless", 1);
+    qSh::headlessIFace::choose();
     ::setenv("KESTOVAR_USER_ROOT", root_.c_str(), 1);
     qSh::qApp::internalInitQShell();
     program_ = qSh::qModule::createForProgram();

@@ -665,14 +665,14 @@ void BM_ProtobufParseAndRead(benchmark::State& state) {
   state.SetLabel(kLabels[state.range(0)]);
 }
 
-BENCHMARK(BM_Encode)->DenseRange(0, 2);
-BENCHMARK(BM_EncodeInto)->DenseRange(0, 2);
-BENCHMARK(BM_FlatBuffersBuild)->DenseRange(0, 2);
-BENCHMARK(BM_ProtobufSerialize)->DenseRange(0, 2);
-BENCHMARK(BM_DecodeAndRead)->DenseRange(0, 2);
+BENCHMARK(BM_Encode)->ArgName("message")->DenseRange(0, 2);
+BENCHMARK(BM_EncodeInto)->ArgName("message")->DenseRange(0, 2);
+BENCHMARK(BM_FlatBuffersBuild)->ArgName("message")->DenseRange(0, 2);
+BENCHMARK(BM_ProtobufSerialize)->ArgName("message")->DenseRange(0, 2);
+BENCHMARK(BM_DecodeAndRead)->ArgName("message")->DenseRange(0, 2);
 BENCHMARK(BM_DecodeIntoAndRead);
-BENCHMARK(BM_FlatBuffersVerifyAndRead)->DenseRange(0, 2);
-BENCHMARK(BM_ProtobufParseAndRead)->DenseRange(0, 2);
+BENCHMARK(BM_FlatBuffersVerifyAndRead)->ArgName("message")->DenseRange(0, 2);
+BENCHMARK(BM_ProtobufParseAndRead)->ArgName("message")->DenseRange(0, 2);
 
 }  // namespace
 

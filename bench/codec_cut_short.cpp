@@ -159,7 +159,8 @@ void decodeRepeatedly(benchmark::State& state, Family const& family, std::shared
 void registerFamilies() {
   for (Family const& family : kFamilies) {
     for (std::size_t size : kSizes) {
-      std::string suffix = std::string(family.name) + "/" + std::to_string(family.first) + "/" + std::to_string(size);
+      std::string suffix =
+          std::string(family.name) + "/first:" + std::to_string(family.first) + "/bytes:" + std::to_string(size);
       std::vector<Candidate> valid = validCandidates(family, size);
       if (!valid.empty())
         benchmark::RegisterBenchmark(("BM_DearestValid/" + suffix).c_str(), decodeRepeatedly, family,

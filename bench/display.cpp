@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "headlessDisplay.h"
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -37,7 +38,7 @@ constexpr short kWidth = 1024, kHeight = 768;
 constexpr int kAlphaSprites = 50;
 constexpr short kAlphaSize = 64;
 
-headlessDisplay& display() { return static_cast<headlessDisplay&>(*qApp::display); }
+headlessDisplay& display() { return headlessDisplay::running(); }
 
 qBitmap* gradient(short w, short h) {
   qBitmap* b = qBitmap::create({w, h}, qColorSpec(0xFF000000u), qBitmap::pf16Bit, nullptr);
@@ -265,7 +266,7 @@ void BM_DeleteEverySpriteOfALayer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DeleteEverySpriteOfALayer)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()
+BENCHMARK(BM_DeleteEverySpriteOfALayer)->ArgName("count")->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredSpritesMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredSpritesFullUpdate)->Unit(benchmark::kMicrosecond);
@@ -278,7 +279,7 @@ BENCHMARK(BM_FiftyAlphaSpritesPixman)->Unit(benchmark::kMillisecond);
 
 // One application for the whole run, on the headless display at 1024x768.
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   qApp::internalInitQShell();
   qApp::app->internalSetAppModule(nullptr, false);
   qApp::display->setAppCaps(qDisplay::rez1024x768);

@@ -65,6 +65,7 @@ class User : public ConnectionListener3, public MessageListener3 {
 class Lobby {
  public:
   Lobby() {
+    qSh::headlessIFace::choose();
     qSh::qApp::internalInitQShell();
     program_ = qSh::qModule::createForProgram();
     qSh::qApp::app->internalSetAppModule(program_, true);
@@ -98,7 +99,7 @@ class Lobby {
     }
   }
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
   static void pass(uint32_t ms) {
     platform().advanceTime(ms);
     qSh::qApp::app->handleEvent();
@@ -130,6 +131,7 @@ Lobby& lobby(std::size_t users = kUsers) {
 
 // 1,000, 4,000 and 16,000 connections.
 void connectionCounts(benchmark::internal::Benchmark* b) {
+  b->ArgName("connections");
   for (int count : {1000, 4000, 16000}) b->Arg(count);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "qHTMLPage.h"
 #include "qModule.h"
@@ -87,13 +88,13 @@ void appendChatLine(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(parseAndLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(appendChatLine)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseAndLayout)->ArgName("count")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseOnly)->ArgName("count")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(appendChatLine)->ArgName("count")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The fonts need the application object and the framework's resources.
 int main(int argc, char** argv) {
-  setenv("KESTOVAR_BACKEND", "headless", 0);
+  qSh::headlessIFace::choose();
   qApp::internalInitQShell();
   qModule* program = qModule::createForProgram();
   qApp::app->internalSetAppModule(program, true);

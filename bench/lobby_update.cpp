@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "updatePackage.h"
 
@@ -47,7 +48,7 @@ void installPackage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(installPackage)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(installPackage)->ArgName("count")->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Complexity(benchmark::oN);
 
 // One headless application for the whole run, its user folders and the
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "lobby-update-XXXXXX").string();
   fs::path root = ::mkdtemp(pattern.data());
   ::setenv("KESTOVAR_USER_ROOT", root.c_str(), 1);
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, false);
   benchmark::Initialize(&argc, argv);

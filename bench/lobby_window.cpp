@@ -39,7 +39,7 @@ namespace {
 // Runs the program's loop on the driven clock until `done`, at most `ms`.
 template <typename Done>
 bool runUntil(Done done, uint32_t ms = 20000) {
-  auto& headless = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  auto& headless = qSh::headlessIFace::running();
   for (uint32_t i = 0; i < ms && !done(); ++i) {
     headless.advanceTime(1);
     if (!qSh::qApp::app->handleEvent()) return false;
@@ -228,18 +228,18 @@ void BM_GameListPageDown(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ChatLineOnAFullPane)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChatPageFromScratch)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HostileChatFlood)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatLineOnAFullPane)->ArgName("count")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatPageFromScratch)->ArgName("count")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileChatFlood)->ArgName("count")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatLineByShape)
     ->ArgName("shape")
     ->DenseRange(0, int(lineShapes().size()) - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameListLayout)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameListPageDown)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameListLayout)->ArgName("count")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameListPageDown)->ArgName("count")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   std::string pattern = (std::filesystem::temp_directory_path() / "bench-lobby-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);

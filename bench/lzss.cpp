@@ -103,7 +103,7 @@ void LzssEncode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LzssDecode)->Arg(0)->Arg(1);
-BENCHMARK(ZlibInflate)->Arg(0)->Arg(1);
-BENCHMARK(LzssEncode)->Arg(0)->Arg(1);
+BENCHMARK(LzssDecode)->ArgName("corpus")->Arg(0)->Arg(1);
+BENCHMARK(ZlibInflate)->ArgName("corpus")->Arg(0)->Arg(1);
+BENCHMARK(LzssEncode)->ArgName("corpus")->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "headlessIFace.h"
 #include "machineArt.h"
 #include "machineCatalog.h"
 #include "qApp.h"
@@ -42,7 +43,7 @@ BENCHMARK(BM_MachineArt)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("KESTOVAR_BACKEND", "headless", 0);
+  qSh::headlessIFace::choose();
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, true);
   benchmark::Initialize(&argc, argv);

@@ -71,15 +71,15 @@ struct Listener : lobbyClientNS::gameClientListener {
   bool closed = false;
 };
 
-qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
-qSh::headlessDisplay& display() { return dynamic_cast<qSh::headlessDisplay&>(*qSh::qApp::display); }
+qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
+qSh::headlessDisplay& display() { return qSh::headlessDisplay::running(); }
 
 // The game in the program's own process; one per run, as in the program.
 class Session {
  public:
   Session() {
     root_ = "/tmp/kestovar-bench-resources-" + std::to_string(::getpid());
-    ::setenv("KESTOVAR_BACKEND", "headless", 1);
+    qSh::headlessIFace::choose();
     ::setenv("KESTOVAR_USER_ROOT", root_.c_str(), 1);
     writePlayerRecord(std::filesystem::path(root_) / ".local/share/Kestovar/reeldata/vantrelslots.db");
     qSh::qApp::internalInitQShell();

@@ -58,7 +58,7 @@ constexpr uint32_t kModel = 1001;
 constexpr uint32_t kSeatWaitMs = 5000 + 1000;
 constexpr uint32_t kPingIntervalMs = 300'000;
 
-qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
 void pass(uint32_t ms) {
   platform().advanceTime(ms);
@@ -124,6 +124,7 @@ class Client : public ConnectionListener3, public MessageListener3 {
 class Load {
  public:
   Load() {
+    qSh::headlessIFace::choose();
     qSh::qApp::internalInitQShell();
     program_ = qSh::qModule::createForProgram();
     qSh::qApp::app->internalSetAppModule(program_, true);

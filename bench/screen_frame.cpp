@@ -135,7 +135,7 @@ struct Scene {
   }
 };
 
-qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
 // Arguments: the screen size (0 800x600, 1 1024x768) and whether the lines
 // are shown.
@@ -253,7 +253,7 @@ BENCHMARK(BM_SameSpritesWithPixman)->Unit(benchmark::kMicrosecond);
 // One application for the whole run, on the headless display; each case
 // sets its own size.
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, false);
   qSh::qApp::display->setAppCaps(qSh::qDisplay::rez800x600 | qSh::qDisplay::rez1024x768);

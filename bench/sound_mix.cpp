@@ -49,7 +49,7 @@ class mixingApp {
  public:
   mixingApp() : root_(std::filesystem::temp_directory_path() / ("trelvin-bench-sound-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(root_);
-    ::setenv("KESTOVAR_BACKEND", "headless", 1);
+    qSh::headlessIFace::choose();
     ::setenv("KESTOVAR_USER_ROOT", root_.c_str(), 1);
     qApp::internalInitQShell();
     program_ = qModule::createForProgram();
@@ -87,7 +87,7 @@ class mixingApp {
     }
     return voices;
   }
-  headlessIFace& platform() { return static_cast<headlessIFace&>(*qApp::sys); }
+  headlessIFace& platform() { return headlessIFace::running(); }
 
  private:
   static int play(qSoundEffect* sound, qSndPlayParms const& parms) {
@@ -122,7 +122,7 @@ void MixOutputFormatVoices(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(app().platform().renderSound(44100).data());
   audioShare(state);
 }
-BENCHMARK(MixOutputFormatVoices)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixOutputFormatVoices)->ArgName("count")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // The same voices mixed by SDL2: the output buffer cleared, then each
 // looping voice added at its volume (SDL's scale of 0-128).
@@ -154,7 +154,7 @@ void SdlMixOutputFormatVoices(benchmark::State& state) {
   }
   audioShare(state);
 }
-BENCHMARK(SdlMixOutputFormatVoices)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(SdlMixOutputFormatVoices)->ArgName("count")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

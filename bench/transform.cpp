@@ -92,7 +92,7 @@ void pixmanBilinear(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(spriteTransform)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(spriteTransform)->ArgName("quality")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pixmanBilinear)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qFont2.h"
@@ -76,7 +77,7 @@ BENCHMARK(uncachedFreeType)->Unit(benchmark::kMicrosecond);
 
 // The fonts need the application object and the framework's resources.
 int main(int argc, char** argv) {
-  setenv("KESTOVAR_BACKEND", "headless", 0);
+  qSh::headlessIFace::choose();
   qApp::internalInitQShell();
   qModule* program = qModule::createForProgram();
   qApp::app->internalSetAppModule(program, true);

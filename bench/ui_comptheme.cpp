@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "qButton.h"
 #include "qCompTheme.h"
@@ -94,7 +95,7 @@ BENCHMARK(BM_CachedRedrawInTheCompositeTheme)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   std::string folder = (std::filesystem::temp_directory_path() / "bench-comptheme-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dialogCompiler.h"
+#include "headlessIFace.h"
 #include "qApp.h"
 #include "qDialog.h"
 #include "qDisplay.h"
@@ -98,7 +99,7 @@ BENCHMARK(BM_DrawFiftyControlDialog)->Unit(benchmark::kMicrosecond);
 
 // One application for the whole run, on the headless display at 1024x768.
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   std::string folder = (std::filesystem::temp_directory_path() / "bench-ui-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);

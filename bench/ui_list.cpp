@@ -92,7 +92,7 @@ void BM_TypeAheadSearch(benchmark::State& state) {
   std::vector<std::string> all = texts(count);
   benchDialog dialog;
   qListCtl* list = filledList(dialog, all);
-  auto& headless = static_cast<headlessIFace&>(*qApp::sys);
+  auto& headless = headlessIFace::running();
   // "k1" then the digits of the last item's number, each within the
   // type-ahead time: the search runs from the top to the end.
   std::string target = std::to_string(100000 + count - 1);
@@ -110,14 +110,14 @@ void BM_TypeAheadSearch(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
-BENCHMARK(BM_InsertSorted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_ScrollOnePageAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_TypeAheadSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_InsertSorted)->ArgName("count")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ScrollOnePageAndDraw)->ArgName("count")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_TypeAheadSearch)->ArgName("count")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   std::string folder = (std::filesystem::temp_directory_path() / "bench-list-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
   ::setenv("KESTOVAR_USER_ROOT", folder.c_str(), 1);

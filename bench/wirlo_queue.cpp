@@ -29,13 +29,14 @@ class BusyIdle : public qSh::qCycleKiller {
 class HeadlessApp {
  public:
   HeadlessApp() {
+    qSh::headlessIFace::choose();
     qSh::qApp::internalInitQShell();
     qSh::qApp::app->internalSetAppModule(nullptr, true);
     qSh::qApp::app->addIdleProc(&busy_);
   }
   // Lets the clock move on and runs one pass of the loop.
   void pass(uint32_t ms) {
-    static_cast<qSh::headlessIFace&>(*qSh::qApp::sys).advanceTime(ms);
+    qSh::headlessIFace::running().advanceTime(ms);
     qSh::qApp::app->handleEvent();
   }
 
@@ -116,7 +117,7 @@ void BM_PairRecords(benchmark::State& state) {
   }
   state.SetItemsProcessed(net.server.received);
 }
-BENCHMARK(BM_PairRecords)->Arg(1)->Arg(16);
+BENCHMARK(BM_PairRecords)->ArgName("count")->Arg(1)->Arg(16);
 
 // The same traffic as raw bytes, without the codec: the queue alone.
 void BM_PairRawBytes(benchmark::State& state) {
@@ -129,7 +130,7 @@ void BM_PairRawBytes(benchmark::State& state) {
   }
   state.SetItemsProcessed(net.server.received);
 }
-BENCHMARK(BM_PairRawBytes)->Arg(1)->Arg(16);
+BENCHMARK(BM_PairRawBytes)->ArgName("count")->Arg(1)->Arg(16);
 
 // One message for each of `others` further connections is queued ahead of
 // the message for the measured connection, and all are delivered in the
@@ -146,7 +147,7 @@ void BM_DeliveryBehindBacklog(benchmark::State& state) {
   state.SetItemsProcessed(net.clients.received);
   state.counters["pending_for_others"] = others;
 }
-BENCHMARK(BM_DeliveryBehindBacklog)->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_DeliveryBehindBacklog)->ArgName("count")->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace
 

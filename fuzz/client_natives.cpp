@@ -95,7 +95,7 @@ bool leftOut(uint8_t index) {
 }
 
 void tick() {
-  auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  auto& platform = qSh::headlessIFace::running();
   platform.advanceTime(40);
   platform.postMessage([] {});
   qSh::qApp::app->handleEvent();

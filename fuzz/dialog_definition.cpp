@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "headlessIFace.h"
 #include "memoryArchive.h"
 #include "qApp.h"
 #include "qDialog.h"
@@ -27,7 +28,7 @@ class fuzzDialog : public qDialog {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   static char folder[] = "/tmp/fuzz-dialog-XXXXXX";
   if (!::mkdtemp(folder)) std::abort();
   ::setenv("KESTOVAR_USER_ROOT", folder, 1);

@@ -18,14 +18,14 @@ namespace fuzzApplication {
 inline qSh::headlessIFace& start() {
   static bool made = [] {
     std::string root = "/tmp/kestovar-fuzz-" + std::to_string(getpid());
-    ::setenv("KESTOVAR_BACKEND", "headless", 1);
+    qSh::headlessIFace::choose();
     ::setenv("KESTOVAR_USER_ROOT", root.c_str(), 1);
     qSh::qApp::internalInitQShell();
     qSh::qApp::app->internalSetAppModule(nullptr, false);
     return true;
   }();
   (void)made;
-  return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  return qSh::headlessIFace::running();
 }
 
 // Writes the input to the process's own file and returns its path.

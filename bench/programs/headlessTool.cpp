@@ -2,10 +2,11 @@
 // tool does, without a display, and ends it again.
 #include <cstdlib>
 
+#include "headlessIFace.h"
 #include "qApp.h"
 
 int main() {
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(nullptr, true);
   qSh::qApp::app->internalTerminate();

@@ -176,7 +176,7 @@ class LobbyTest : public ::testing::Test {
     qSh::qApp::internalTermQShell();
   }
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
   std::filesystem::path lobbyFolder() const {
     qSh::qApp& app = *qSh::qApp::app;

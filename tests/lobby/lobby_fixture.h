@@ -34,7 +34,7 @@ class LobbyAppTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(userRoot_, ignored);
   }
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
   static std::filesystem::path prefsFolder() {
     qSh::qApp& app = *qSh::qApp::app;
     return app.getFileSystem().toNativePath(app.getPrefsDir().getFullPath());
@@ -137,7 +137,7 @@ class LobbyProgramTest : public ::testing::Test {
     running_ = false;
   }
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
   static lobbyClientNS::Client* client() { return lobbyClientNS::shell().client; }
   static bool loggedIn() { return client() && client()->loggedIn() && !client()->games().empty(); }
   static lobbyClientNS::checkOnline* loginDialog() { return lobbyClientNS::checkOnline::open(); }

@@ -43,7 +43,7 @@ class ClientApp {
   ClientApp(ClientApp const&) = delete;
   ClientApp& operator=(ClientApp const&) = delete;
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
   // Moves the clock on by ms, a millisecond at a time, running what comes due.
   static void advance(uint32_t ms) {
     for (uint32_t done = 0; done < ms; ++done) {

@@ -52,7 +52,7 @@ class DialogSession : public ::testing::Test {
     qSh::headlessDisplay::resetDesktop();
   }
 
-  static qSh::headlessDisplay& display() { return static_cast<qSh::headlessDisplay&>(*qSh::qApp::display); }
+  static qSh::headlessDisplay& display() { return qSh::headlessDisplay::running(); }
 
   // The catalogue of the twenty lobby machines (those that offer 5c, 25c
   // and $1), and the client's first full state.

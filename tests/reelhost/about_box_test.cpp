@@ -26,7 +26,7 @@ class AboutBoxTest : public ServerTest {
     screen.openDisplay();
     startServer();
   }
-  static qSh::headlessDisplay& display() { return static_cast<qSh::headlessDisplay&>(*qSh::qApp::display); }
+  static qSh::headlessDisplay& display() { return qSh::headlessDisplay::running(); }
   void showAbout(TestClient& client, bool show) {
     client.send(msgid::SlotsShowAbout, SlotsShowAbout{show});
     advance(5);

@@ -19,5 +19,5 @@ class AppScope {
   AppScope(AppScope const&) = delete;
   AppScope& operator=(AppScope const&) = delete;
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 };

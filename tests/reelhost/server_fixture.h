@@ -106,7 +106,7 @@ class ServerTest : public ::testing::Test {
     endTestApplication();
   }
 
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
   void startServer(uint32_t seed = 4242) {
     reelhostNS::ServerOptions options;

@@ -39,7 +39,7 @@ class AppTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(userRoot_, ignored);
   }
-  static qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+  static qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
   static qSh::qApp& app() { return *qSh::qApp::app; }
   // The root that stands in for the home folder.
   std::filesystem::path const& userRoot() const { return userRoot_; }

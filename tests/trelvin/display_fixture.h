@@ -25,7 +25,7 @@ class DisplayTest : public AppTest {
     AppTest::TearDown();
     qSh::headlessDisplay::resetDesktop();
   }
-  static qSh::headlessDisplay& display() { return static_cast<qSh::headlessDisplay&>(*qSh::qApp::display); }
+  static qSh::headlessDisplay& display() { return qSh::headlessDisplay::running(); }
   // Opens a window of the resolution and runs the first full pass.
   static void open(int rez = qSh::qDisplay::rez640x480, uint16_t extraCaps = 0) {
     qSh::qDisplay& screen = *qSh::qApp::display;

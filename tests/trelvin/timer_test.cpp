@@ -273,7 +273,7 @@ TEST_F(TimerTest, SystemTimerPopsEveryDueTimerAndRearmsForTheEarliestLeft) {
 TEST(ConsoleTimer, EveryTimerIsPolled) {
   qApp::internalInitQShell();
   qApp::app->internalSetAppModule(nullptr, true);
-  auto& platform = static_cast<headlessIFace&>(*qApp::sys);
+  auto& platform = headlessIFace::running();
   std::vector<std::string> log;
   new Probe("long", 5000, false, log);
   platform.setCurTime(4999);

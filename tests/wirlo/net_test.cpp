@@ -19,7 +19,7 @@ extern "C" WirloTestProbe* wirloTestProbe() {
 std::vector<std::string>& timeline() { return wirloTestProbe()->events; }
 
 void advanceClock(uint32_t ms) {
-  auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  auto& platform = qSh::headlessIFace::running();
   for (uint32_t i = 0; i < ms; ++i) {
     platform.advanceTime(1);
     qSh::qApp::app->handleEvent();

@@ -150,7 +150,7 @@ class FrameDriver : public qCycleKiller {
 
   void onIdle() override {
     if (headless_) {
-      static_cast<headlessIFace*>(qApp::sys)->advanceTime(kFrameTime);
+      headlessIFace::running().advanceTime(kFrameTime);
       headless_->moveMouse({static_cast<short>(400 + shown_ % 100), 300});
     } else if (qTimer::deltaCurTime(last_) < int32_t(kFrameTime)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));  // not a busy wait for the next frame

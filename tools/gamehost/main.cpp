@@ -384,7 +384,7 @@ class Host {
   // NEXT takes the player to the next favourite, pressed again each pause
   // while the drawer's buttons wait for a play to end.
   int playHeadless() {
-    auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+    auto& platform = qSh::headlessIFace::running();
     auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
     for (uint32_t now = 0; now < timeLimitMs_ && !listener_.closed && !quitRequested && !wentRound_; ++now) {
       platform.advanceTime(1);
@@ -646,7 +646,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamehost: %s\n", why.c_str());
     return toolUsage::refuse(kUsage);
   }
-  if (options.headless) ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  if (options.headless) qSh::headlessIFace::choose();
   if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {

@@ -392,7 +392,7 @@ int playSession(Options const& options) {
   // The program's own module, so that the servers find the program's folder.
   qSh::qModule* program = qSh::qModule::createForProgram();
   qSh::qApp::app->internalSetAppModule(program, false);
-  auto& platform = static_cast<qSh::headlessIFace&>(*qSh::qApp::sys);
+  auto& platform = qSh::headlessIFace::running();
 
   int status = 1;
   qSh::qModule* wirlo = qSh::qModule::load("wirlo");
@@ -440,7 +440,7 @@ int main(int argc, char** argv) {
     case Parsed::run:
       break;
   }
-  ::setenv("KESTOVAR_BACKEND", "headless", 1);
+  qSh::headlessIFace::choose();
   if (options.seed) ::setenv("KESTOVAR_REELHOST_SEED", options.seed, 1);
   if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
   try {

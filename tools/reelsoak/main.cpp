@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
 
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("reelsoak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
+  qSh::headlessIFace::choose();
   qSh::qApp::internalInitQShell();
   qSh::qApp::app->internalSetAppModule(qSh::qModule::createForProgram(), true);
   BusyIdle busy;

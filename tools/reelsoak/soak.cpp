@@ -41,7 +41,7 @@ constexpr int32_t kPlayCommand = 110;
 // What a refill puts on the meter, at most.
 constexpr int32_t kMeterFill = 10'000;
 
-qSh::headlessIFace& platform() { return static_cast<qSh::headlessIFace&>(*qSh::qApp::sys); }
+qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
 std::string describe(std::string const& who, const char* what, int64_t expected, int64_t found) {
   return who + ": " + what + " " + std::to_string(found) + ", the books say " + std::to_string(expected);

@@ -1,6 +1,10 @@
 #include "headlessDisplay.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "headlessIFace.h"
+#include "qApp.h"
 
 namespace qSh {
 
@@ -22,6 +26,12 @@ desktopSetting& desktop() {
 }  // namespace
 
 headlessDisplay::headlessDisplay() { initDesktop(); }
+
+headlessDisplay& headlessDisplay::running() {
+  headlessIFace::running();  // says why when the run has a window's backend
+  if (auto* display = dynamic_cast<headlessDisplay*>(qApp::display)) return *display;
+  throw std::logic_error("the application has no headless display");
+}
 
 headlessDisplay::~headlessDisplay() {
   if (frame_) frame_->release();

@@ -16,6 +16,10 @@ class headlessDisplay : public bufferDisplay {
   headlessDisplay();
   ~headlessDisplay() override;
 
+  // The running application's display, which must be this one (see
+  // headlessIFace::running).
+  static headlessDisplay& running();
+
   // The desktop the next readings report: the default is a 1280x1024
   // screen whose work area leaves 40 pixels for a task bar, 16 bits per
   // pixel, and full-screen modes for every table row up to 1280x1024.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 #include "headlessDisplay.h"
@@ -9,6 +11,16 @@
 #include "sound/soundDevice.h"
 
 namespace qSh {
+
+void headlessIFace::choose() { ::setenv("KESTOVAR_BACKEND", "headless", 1); }
+
+headlessIFace& headlessIFace::running() {
+  if (auto* headless = dynamic_cast<headlessIFace*>(qApp::sys)) return *headless;
+  if (!qApp::sys) throw std::logic_error("no application is running, so there is no headless platform to drive");
+  throw std::logic_error(
+      "the application runs on a window's platform, not on the headless one this program drives: "
+      "it must choose the headless backend before its application starts");
+}
 
 uint32_t headlessIFace::getCurTime() {
   std::lock_guard lock(mutex_);

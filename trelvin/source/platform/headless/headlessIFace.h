@@ -24,6 +24,17 @@ class headlessIFace : public sysIFace {
  public:
   headlessIFace() = default;
 
+  // For a program that drives this clock, scripts the input or reads the
+  // memory frame (a test, a benchmark, a tool): chooses this backend for
+  // the run, whatever display the environment names. Call it before the
+  // application starts.
+  static void choose();
+  // The running application's platform interface, which must be this
+  // backend. A program that did not choose it gets a window's backend when
+  // a display is named, and is told so here (std::logic_error) rather than
+  // driving that backend as if it were this one.
+  static headlessIFace& running();
+
   // The driven clock.
   uint32_t getCurTime() override;
   void setCurTime(uint32_t now);
