@@ -57,16 +57,12 @@ constexpr char kUsage[] =
     "The lobby needs a display (DISPLAY or WAYLAND_DISPLAY); without one, or when it cannot be opened, it says\n"
     "so and exits with status 1.\n";
 
-// Why the lobby cannot open its window, or nothing when it can: without a
-// display, or with one that cannot be reached, the framework would fall
-// back to its headless backend, where no one can see or work the lobby.
+// Why the lobby will run without a window, or nothing when a display is
+// named: without one the framework runs its headless backend, where no one
+// can see or work the lobby. A named display that cannot be reached ends
+// the start with the framework's reason (runLobby).
 std::optional<std::string> whyNoWindow() {
-  if (!qSh::sysIFace::headlessChosen()) {
-    if (qSh::sysIFace::windowBackendStarts()) return std::nullopt;
-    char const* named = std::getenv("DISPLAY");
-    return std::string("cannot open the display ") + (named && *named ? "\"" + std::string(named) + "\"" : "named") +
-           " for the lobby's window";
-  }
+  if (!qSh::sysIFace::headlessChosen()) return std::nullopt;
   char const* backend = std::getenv("KESTOVAR_BACKEND");
   return backend && std::strcmp(backend, "headless") == 0
              ? "KESTOVAR_BACKEND=headless leaves the lobby without a window"

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -339,9 +340,11 @@ void finishLobby() {
 
 namespace {
 
-// An error that ends the program: the player is told, the application
-// taken down as far as it stands.
-int endWithError(std::string const& text) {
+// An error that ends the program: the player is told, on the standard error
+// too (the only place left when the error came before the window could
+// open), and the application taken down as far as it stands.
+int endWithError(std::string const& text, std::string const& reason) {
+  std::fprintf(stderr, "lobby: %s\n", reason.c_str());
   if (qSh::qApp::app) {
     app().writeLog("%s", text.c_str());
     if (qSh::qApp::sys) qSh::qApp::sys->showFatal(text.c_str());
@@ -367,7 +370,7 @@ int runLobby(std::string const& commandLine, bool (*pass)()) {
   // The error is taken down only after its catch has ended: an error
   // raised by a module's code dies with that code, which the take-down
   // unloads.
-  std::string failure;
+  std::string failure, reason;
   try {
     startLobby(commandLine);
     while (pass ? pass() : app().handleEvent()) {
@@ -377,10 +380,12 @@ int runLobby(std::string const& commandLine, bool (*pass)()) {
     return status;
   } catch (qSh::qError const& e) {
     failure = e.errorText(kFatalHeading, false, false);
+    reason = e.getMessage();
   } catch (std::exception const& e) {
     failure = std::string(kFatalHeading) + "\n" + e.what();
+    reason = e.what();
   }
-  return endWithError(failure);
+  return endWithError(failure, reason);
 }
 
 }  // namespace lobbyClientNS

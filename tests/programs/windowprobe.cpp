@@ -7,7 +7,8 @@
 //                                " double" follows on a double click
 //   key down|up KEY "TEXT"       KEY: the framework's key number
 //   close                        the window's close button
-// It ends on Escape, when the window is closed, or after --seconds (60).
+// It ends on Escape, when the window is closed (unless --keep-open: a
+// program that takes no close request), or after --seconds (60).
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,9 @@ char const* mouseKind(qMouseEvent::mouseEvType type) {
 
 class Probe : public qEvHandler {
  public:
-  explicit Probe(scene::layers const& layers) : layers_(layers) { qEvent::addHandler(*this); }
+  Probe(scene::layers const& layers, bool keepOpen) : layers_(layers), keepOpen_(keepOpen) {
+    qEvent::addHandler(*this);
+  }
   ~Probe() override { qEvent::remHandler(*this, true); }
 
   bool onMouseEvent(qMouseEvent const& e) override {
@@ -59,7 +62,7 @@ class Probe : public qEvHandler {
     if (e.getType() != qSysEvent::closeRequested) return false;
     std::printf("close\n");
     std::fflush(stdout);
-    qApp::app->shutdown(0);
+    if (!keepOpen_) qApp::app->shutdown(0);
     return true;
   }
 
@@ -72,13 +75,18 @@ class Probe : public qEvHandler {
     return layer == qApp::display ? "display" : "other";
   }
   scene::layers layers_;
+  bool keepOpen_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int seconds = 60;
-  if (argc == 3 && !std::strcmp(argv[1], "--seconds")) seconds = std::atoi(argv[2]);
+  bool keepOpen = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--keep-open")) keepOpen = true;
+  }
   qModule* program = nullptr;
   try {
     qDisplay& display = programWindow::open(program);
@@ -88,7 +96,7 @@ int main(int argc, char** argv) {
     }
     scene::layers layers = scene::build(display);
     {
-      Probe probe(layers);
+      Probe probe(layers, keepOpen);
       auto* limit = new programWindow::TimeLimit(uint32_t(seconds) * 1000u);
       qApp::app->handleEvent();
       qPoint<short> at = display.getPosition();

@@ -5,12 +5,15 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "app_fixture.h"
+#include "headlessDisplay.h"
 #include "headlessIFace.h"
 #include "ownProcesses.h"
 #include "qApp.h"
+#include "qError.h"
 #include "sysIFace.h"
 #include "xvfb_server.h"
 
@@ -52,13 +55,48 @@ TEST(PlatformBackend, ADisplayLoadsTheSdlModule) {
   qApp::internalTermQShell();
 }
 
-TEST(PlatformBackend, ANamedDisplayThatCannotBeReachedFallsBackToHeadless) {
+// A run whose named display cannot be reached is not moved to the headless
+// backend, where no one would see it: the start fails, naming the display.
+TEST(PlatformBackend, ANamedDisplayThatCannotBeReachedIsAnErrorNamingIt) {
   ::unsetenv("KESTOVAR_BACKEND");
   ::setenv("DISPLAY", ":9999", 1);
   ::unsetenv("WAYLAND_DISPLAY");
   qApp::internalInitQShell();
-  qApp::app->internalSetAppModule(nullptr, false);
-  EXPECT_NE(dynamic_cast<headlessIFace*>(qApp::sys), nullptr);
+  try {
+    qApp::app->internalSetAppModule(nullptr, false);
+    ADD_FAILURE() << "the run started on the " << (dynamic_cast<headlessIFace*>(qApp::sys) ? "headless" : "window")
+                  << " backend";
+  } catch (qShellError const& error) {
+    EXPECT_EQ(std::string(error.getMessage()).rfind("cannot open the display \":9999\": ", 0), 0u) << error.getMessage();
+    EXPECT_EQ(qApp::sys, nullptr);
+  }
+  qApp::app->internalTerminate();
+  qApp::internalTermQShell();
+}
+
+// A program that drives the headless platform is told when its run has
+// another backend, instead of driving that one as if it were headless.
+TEST(PlatformBackend, TheHeadlessPlatformIsNotHandedToARunOnAWindow) {
+  START_XVFB_OR_SKIP(xserver);
+  ::unsetenv("KESTOVAR_BACKEND");
+  EXPECT_THROW(headlessIFace::running(), std::logic_error) << "no application";
+  qApp::internalInitQShell();
+  qApp::app->internalSetAppModule(nullptr, true);
+  EXPECT_THROW(headlessIFace::running(), std::logic_error) << "a window's backend";
+  EXPECT_THROW(headlessDisplay::running(), std::logic_error) << "a window's display";
+  qApp::app->internalTerminate();
+  qApp::internalTermQShell();
+}
+
+// Whatever display the environment names.
+TEST(PlatformBackend, AProgramThatChoosesTheHeadlessPlatformGetsIt) {
+  ::unsetenv("KESTOVAR_BACKEND");
+  ::setenv("DISPLAY", ":9999", 1);
+  headlessIFace::choose();
+  qApp::internalInitQShell();
+  qApp::app->internalSetAppModule(nullptr, true);
+  EXPECT_EQ(&headlessIFace::running(), qApp::sys);
+  EXPECT_EQ(&headlessDisplay::running(), qApp::display);
   qApp::app->internalTerminate();
   qApp::internalTermQShell();
 }

@@ -175,4 +175,31 @@ TEST_F(SdlWindowTest, ADoubleClickGoesByWhenTheClicksWereMadeNotWhenTheyWereRead
   endProgram();
 }
 
+// SIGTERM reaches a program waiting in its main loop as its window's close
+// request: a program that takes it ends in order, and one that takes no
+// close request still ends, as the signal would have ended it.
+class SignalledWindowTest : public WindowTest {};
+
+TEST_F(SignalledWindowTest, SigtermEndsAProgramWaitingInItsMainLoop) {
+  struct Case {
+    char const* program;
+    std::vector<std::string> args;
+    bool endsInOrder;
+  };
+  Case const cases[] = {
+      {"takes the close request", {KESTOVAR_WINDOW_PROBE, "--seconds", "600"}, true},
+      {"takes no close request", {KESTOVAR_WINDOW_PROBE, "--seconds", "600", "--keep-open"}, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.program);
+    start(c.args);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(program_->signal(SIGTERM));
+    EXPECT_TRUE(program_->waitFor("close")) << program_->transcript();
+    int status = program_->waitExit();
+    ASSERT_FALSE(program_->started()) << "still running after SIGTERM\n" << program_->transcript();
+    EXPECT_EQ(status, c.endsInOrder ? 0 : -1) << program_->transcript();
+  }
+}
+
 }  // namespace sdl_window_test

@@ -2,7 +2,9 @@
 // A private X server for tests of the real SDL2 window: Xvfb on a display
 // number it picks itself, with DISPLAY pointing at it while the object
 // lives. When no server can be started, reason() says why and the test
-// skips with it.
+// skips with it. The server keeps its state when its last client leaves,
+// unless it resets as a server that xvfb-run starts does (Resets::yes),
+// ending every connection that is being made meanwhile.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +21,8 @@ extern char** environ;
 
 class XvfbServer {
  public:
-  explicit XvfbServer(char const* screen = "1280x1024x24") {
+  enum class Resets { no, yes };
+  explicit XvfbServer(char const* screen = "1280x1024x24", Resets resets = Resets::no) {
     int fds[2];
     if (::pipe(fds) != 0) {
       reason_ = "no pipe for Xvfb";
@@ -27,8 +30,9 @@ class XvfbServer {
     }
     std::string fd = std::to_string(fds[1]);
     std::string geometry = screen;
-    std::vector<char const*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                                     geometry.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
+    std::vector<char const*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp"};
+    if (resets == Resets::no) argv.push_back("-noreset");
+    argv.push_back(nullptr);
     // The server ends with the test process, even when that one crashes,
     // and holds none of its output streams.
     pid_ = ::fork();

@@ -33,14 +33,11 @@ class sysIFace : public qCycleKiller {
   ~sysIFace() override;
 
   // The backend for this run: headless when KESTOVAR_BACKEND is "headless",
-  // or when it is unset and there is no display.
+  // or when it is unset and no display is named. With a display named the
+  // run gets the window backend, or a qShellError saying why it cannot
+  // start: a program someone started to see never runs on unseen.
   static sysIFace* create();
   static bool headlessChosen();
-  // Whether the window backend starts on the display named in the
-  // environment (create() falls back to the headless backend when not):
-  // for a program that is useless without a window. Call it before the
-  // application exists.
-  static bool windowBackendStarts();
 
   // Services the loop-timer queue; registered as an idle procedure while
   // that queue holds timers.

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "platform/headless/headlessIFace.h"
 #include "platform/platformModule.h"
@@ -25,12 +24,13 @@ bool environmentSet(char const* name) {
 }
 
 // The SDL2 backend's module stays loaded once it was: unloading the window
-// system's libraries in a running process is not safe.
+// system's libraries in a running process is not safe. The backend's
+// entry throws the reason it cannot start.
 sysIFace* createSdlPlatform() {
   static qModule* module = qModule::load(kSdlPlatformModule);
-  if (!module) return nullptr;
-  auto entry = reinterpret_cast<platformEntry>(module->getEntryPoint(kPlatformEntry));
-  return entry ? entry() : nullptr;
+  auto entry = module ? reinterpret_cast<platformEntry>(module->getEntryPoint(kPlatformEntry)) : nullptr;
+  if (!entry) throw qShellError("The window backend (trelvinsdl.so) cannot be loaded!", 0, "source/sysIFace", __LINE__, true);
+  return entry();
 }
 
 }  // namespace
@@ -50,14 +50,8 @@ bool sysIFace::headlessChosen() {
   return !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY");
 }
 
-bool sysIFace::windowBackendStarts() {
-  std::unique_ptr<sysIFace> probe(createSdlPlatform());
-  return probe != nullptr;
-}
-
 sysIFace* sysIFace::create() {
-  sysIFace* made = headlessChosen() ? nullptr : createSdlPlatform();
-  if (!made) made = new headlessIFace;  // or a display was named but cannot be reached
+  sysIFace* made = headlessChosen() ? new headlessIFace : createSdlPlatform();
   qSmk::internalLoadPlugin();
   if (qSmk::isSupported() && qApp::app) qApp::app->internalSetAppFlags(qApp::afSmkMovies);
   return made;

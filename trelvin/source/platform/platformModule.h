@@ -6,9 +6,10 @@
 // run needs a display or a sound device.
 //
 // The module exports one entry, named by kPlatformEntry, that makes the
-// backend's platform interface (null when the backend cannot start). The
-// platform interface in turn makes the backend's display and sound manager,
-// so a backend adds a device by overriding the matching sysIFace factory.
+// backend's platform interface, or throws a qShellError saying why the
+// backend cannot start. The platform interface in turn makes the backend's
+// display and sound manager, so a backend adds a device by overriding the
+// matching sysIFace factory.
 
 #include "sysIFace.h"
 

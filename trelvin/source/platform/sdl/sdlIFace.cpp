@@ -3,14 +3,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "qApp.h"
@@ -88,6 +91,86 @@ void tryOnlyTheNamedWindowSystem() {
   if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
 }
 
+// An X server ends every connection while it resets, which it does each
+// time its last client leaves: a program that starts just as another ends,
+// or one that was the server's only client a moment before, finds the
+// display refusing it for a moment. The start is tried again for a while
+// before the display counts as unreachable.
+constexpr auto kDisplayPatience = std::chrono::seconds(3);
+constexpr Uint32 kRetryPauseMs = 50;
+
+bool startVideo() {
+  auto giveUp = std::chrono::steady_clock::now() + kDisplayPatience;
+  while (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    SDL_Delay(kRetryPauseMs);
+  }
+  return true;
+}
+
+// SDL makes SIGTERM and SIGINT a quit event, which reaches the program as
+// its window's close request: a program that takes it ends in order and
+// keeps what it saves. One that does not (it takes no close request, or it
+// is stuck away from its main loop) would outlive the signal for ever; it
+// ends as the signal would have ended it, kCloseGraceSeconds later.
+constexpr unsigned kCloseGraceSeconds = 10;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT};
+struct sigaction sdlHandlers[std::size(kEndingSignals)];
+volatile sig_atomic_t endingSignal = 0;
+
+void endAsTheSignalWould(int) {
+  ::signal(endingSignal, SIG_DFL);
+  ::raise(endingSignal);
+}
+
+void askToCloseThenEnd(int signal) {
+  endingSignal = signal;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (kEndingSignals[i] == signal) sdlHandlers[i].sa_handler(signal);
+  ::alarm(kCloseGraceSeconds);
+}
+
+// Wraps the handlers SDL installed (it installs none where the program has
+// its own); SIGALRM is taken only while no one else uses it.
+void endSignalledProgramsThatDoNotClose() {
+  struct sigaction alarmNow {};
+  if (::sigaction(SIGALRM, nullptr, &alarmNow) != 0 || alarmNow.sa_handler != SIG_DFL) return;
+  struct sigaction ending {};
+  ending.sa_handler = endAsTheSignalWould;
+  sigemptyset(&ending.sa_mask);
+  ::sigaction(SIGALRM, &ending, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction current {};
+    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+        current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN || current.sa_handler == askToCloseThenEnd)
+      continue;
+    sdlHandlers[i] = current;
+    struct sigaction wrapper = current;
+    wrapper.sa_handler = askToCloseThenEnd;
+    ::sigaction(kEndingSignals[i], &wrapper, nullptr);
+  }
+}
+
+// SDL puts the default handlers back as it stops only where it finds its
+// own. A signal already taken still ends the program when its grace is over.
+void giveSdlItsSignalHandlersBack() {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction current {};
+    if (::sigaction(kEndingSignals[i], nullptr, &current) == 0 && current.sa_handler == askToCloseThenEnd)
+      ::sigaction(kEndingSignals[i], &sdlHandlers[i], nullptr);
+  }
+  struct sigaction alarmNow {};
+  if (!endingSignal && ::sigaction(SIGALRM, nullptr, &alarmNow) == 0 && alarmNow.sa_handler == endAsTheSignalWould)
+    ::signal(SIGALRM, SIG_DFL);
+}
+
+// Why no window can open on the display the environment names.
+std::string unreachable(char const* why) {
+  char const* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  return std::string("cannot open the display \"") + (display ? display : "") + "\": " + why;
+}
+
 }  // namespace
 
 sdlIFace::sdlIFace() {
@@ -106,16 +189,17 @@ sdlIFace::sdlIFace() {
   // closes its connections, which is when such a late error is read.
   dropLateWakeUpErrors();
   tryOnlyTheNamedWindowSystem();
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0)
-    throw qShellError("SDL could not start!", 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
-  // When the named display cannot be reached SDL falls back to drawing
-  // nowhere; the headless backend serves such a run better.
+  if (!startVideo())
+    throw qShellError(unreachable(SDL_GetError()).c_str(), 0, "source\\platform\\sdl\\sdlIFace", __LINE__, true);
+  // SDL may settle for a driver that draws nowhere; no one would see the
+  // program's window there.
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver == "offscreen" || driver == "dummy") {
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
-    throw qShellError("No display to open a window on!", 0, "source\\platform\\sdl\\sdlIFace",
-                      __LINE__, false);
+    throw qShellError(unreachable(("SDL's video driver \"" + driver + "\" shows nothing").c_str()).c_str(), 0,
+                      "source\\platform\\sdl\\sdlIFace", __LINE__, true);
   }
+  endSignalledProgramsThatDoNotClose();
   wakeEvent_ = SDL_RegisterEvents(1);
   // The window system's own events come too, ahead of what SDL makes of
   // them: the display takes the time the X server stamped on each press.
@@ -124,6 +208,7 @@ sdlIFace::sdlIFace() {
 
 sdlIFace::~sdlIFace() {
   if (instanceLock_ >= 0) ::close(instanceLock_);
+  giveSdlItsSignalHandlersBack();
   SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
 }
 
