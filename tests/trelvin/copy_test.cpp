@@ -445,6 +445,59 @@ TEST(CopyFrom, AlphaPlaneRunsMatchThePlainRule) {
   }
 }
 
+// A 32-bit bitmap without valid alpha copied onto a 16-bit one keeps its
+// pixels cut to RGB555 for the next copy; every way of writing its pixels
+// must be seen by the copies after it, whole or of a part.
+TEST(CopyFrom, ThirtyTwoBitsCutToSixteenFollowEveryWrite) {
+  struct Write {
+    char const* name;
+    void (*apply)(qBitmap& source, qBitmap& other);
+  };
+  Write const writes[] = {
+      {"setPixel", [](qBitmap& s, qBitmap&) { s.setPixel({4, 2}, qColorSpec(0xFFFF8040u)); }},
+      {"fill", [](qBitmap& s, qBitmap&) { s.fill(qColorSpec(0xFF102030u), qRect<short>(2, 1, 5, 3)); }},
+      {"hLine", [](qBitmap& s, qBitmap&) {
+         static bool const solid[8] = {true, true, true, true, true, true, true, true};
+         s.hLine(3, 0, 12, qColorSpec(0xFFF0E0D0u), 1, solid);
+       }},
+      {"copyFrom", [](qBitmap& s, qBitmap& o) { s.copyFrom(o, {0, 0}, {1, 1}, {6, 2}); }},
+      {"copyPixels", [](qBitmap& s, qBitmap& o) { s.copyPixels(o, {0, 0}, {5, 0}, {4, 4}); }},
+      {"lockData", [](qBitmap& s, qBitmap&) {
+         uint8_t* data = s.lockData();
+         std::memset(data + s.getPitch(), 0x5A, std::size_t(s.getPitch()));
+         s.unlockData();
+       }},
+  };
+  auto narrow = [](uint32_t p) {
+    return uint32_t((p >> 9 & 0x7C00u) | (p >> 6 & 0x03E0u) | (p >> 3 & 0x001Fu));
+  };
+  std::mt19937 random(37);
+  for (Write const& write : writes) {
+    SCOPED_TRACE(write.name);
+    auto randomBitmap = [&random] {
+      qBitmap* bm = qBitmap::create({13, 5}, qBitmap::pf32Bit, nullptr, nullptr, nullptr);
+      uint8_t* data = bm->lockData();
+      for (int i = 0; i < 13 * 5 * 4; ++i) data[i] = static_cast<uint8_t>(random());
+      bm->unlockData();
+      return bm;
+    };
+    qBitmap* source = randomBitmap();
+    qBitmap* other = randomBitmap();
+    qBitmap* dst = qBitmap::create({13, 5}, qBitmap::pf16Bit, nullptr, nullptr, nullptr);
+    dst->copyFrom(*source, {0, 0}, {0, 0}, source->getSize());
+    write.apply(*source, *other);
+    for (qRect<short> part : {qRect<short>(0, 0, 13, 5), qRect<short>(3, 1, 7, 3)}) {
+      dst->copyFrom(*source, part.getPos(), part.getPos(), part.getSize());
+      for (int y = part.top(); y < part.bottom(); ++y)
+        for (int x = part.left(); x < part.right(); ++x)
+          ASSERT_EQ(rawPixel(dst, x, y), narrow(rawPixel(source, x, y))) << "at " << x << "," << y;
+    }
+    dst->release();
+    other->release();
+    source->release();
+  }
+}
+
 // Copies in one format without alpha take whole blocks of pixels at a time
 // (a block with no keyed pixel is stored as it is); every width and every
 // place of a keyed pixel, inside a block or in the row's tail, must give

@@ -12,6 +12,7 @@
 // when it has a positive size, cut to the bounds.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qColor.h"
@@ -244,6 +245,11 @@ class qBitmap : public qThing {
   // is copied as raw rows from then on. Every write locks the pixels first,
   // and locking forgets it.
   mutable bool keyFree_ = false;
+  // A 32-bit bitmap's pixels cut to RGB555, made when it is first copied
+  // onto a 16-bit bitmap without alpha map: a background drawn under moving
+  // sprites every frame is then copied as raw rows. Locking forgets them.
+  mutable std::unique_ptr<uint16_t[]> narrowed_;
+  uint16_t const* narrowedPixels() const;
   qRect<short> clip_;
   qFont* font_ = nullptr;
   qLnStyle* lnStyle_ = nullptr;

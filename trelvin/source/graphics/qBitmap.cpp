@@ -300,6 +300,7 @@ void qBitmap::adjustAlpha(double factor) {
 uint8_t* qBitmap::lock() {
   if (lockCount_++ == 0) locked_ = true;
   keyFree_ = false;
+  narrowed_.reset();
   return data_;
 }
 
@@ -314,6 +315,7 @@ void qBitmap::internalRedimension(qSize<short> const& size) {
   size_ = s;
   pitch_ = uint32_t(s.width()) * uint32_t(format_);
   keyFree_ = false;
+  narrowed_.reset();
   if (alphaMap_) alphaMap_->internalResize(s);
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "qAlphaMap.h"
 #include "qBitmap.h"
+#include "qBlendSimd.h"
 #include "qBmpConvert.h"
 #include "qError.h"
 #include "qPal8.h"
@@ -130,6 +132,17 @@ Transfer clipTransfer(qRect<short> const& area, qSize<short> const& sourceSize,
 
 }  // namespace
 
+uint16_t const* qBitmap::narrowedPixels() const {
+  if (narrowed_) return narrowed_.get();
+  std::size_t const width = std::size_t(size_.width());
+  narrowed_.reset(new (std::nothrow) uint16_t[width * std::size_t(size_.height())]);
+  if (!narrowed_) return nullptr;
+  for (int y = 0; y < size_.height(); ++y)
+    narrowRow555(narrowed_.get() + y * width, reinterpret_cast<uint32_t const*>(data_ + std::size_t(y) * pitch_),
+                 size_.width());
+  return narrowed_.get();
+}
+
 void qBitmap::copyFrom(qBitmap const& source, qPoint<short> const& sourcePoint,
                        qPoint<short> const& destPoint, qSize<short> const& size) {
   Transfer t = clipTransfer(drawingArea(), source.size_, sourcePoint, destPoint, size);
@@ -162,10 +175,19 @@ void qBitmap::copyFrom(qBitmap const& source, qPoint<short> const& sourcePoint,
   // Read after this bitmap's lock, which forgets it when the source is
   // this bitmap itself.
   job.srcKeyFree = source.keyFree_;
+  // A 32-bit source whose alpha is not valid gives a 16-bit bitmap without
+  // alpha map its pixels cut to RGB555, which its kept narrowed copy holds.
+  bool const narrowing = source.format_ == pf32Bit && !source.alphaValid_ && format_ == pf16Bit && !alphaMap_;
+  if (uint16_t const* narrowed = narrowing && !source.locked_ ? source.narrowedPixels() : nullptr) {
+    job.srcFormat = pf16Bit;
+    job.srcPitch = std::ptrdiff_t(source.size_.width()) * 2;
+    job.src = reinterpret_cast<uint8_t const*>(narrowed + std::size_t(t.sy) * source.size_.width() + t.sx);
+    job.srcKeyFree = true;
+  }
   bool const keyFree = convertPixels(job);
   bool const wholeSource = t.sx == 0 && t.sy == 0 && t.width == source.size_.width() &&
                            t.height == source.size_.height();
-  if (keyFree && wholeSource && !source.locked_) source.keyFree_ = true;
+  if (keyFree && wholeSource && !source.locked_ && source.format_ == pf16Bit) source.keyFree_ = true;
 }
 
 void qBitmap::copyPixels(qBitmap const& source, qPoint<short> const& sourcePoint,
