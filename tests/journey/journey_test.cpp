@@ -49,7 +49,7 @@ struct Point {
   int x, y;
 };
 // Where things are in the 800 x 600 window.
-constexpr Point kStandAloneButton{343, 349}, kWalkForward{720, 515}, kCabinet{427, 250}, kRestingPointer{790, 300};
+constexpr Point kStandAloneButton{343, 329}, kWalkForward{720, 515}, kCabinet{427, 250}, kRestingPointer{790, 300};
 // The machine screen in the 640 x 480 art that an 800 x 600 window shows
 // beside the drawer pinned open, at the window's left and 60 pixels down
 // (the same panel on the video machine of the third stop and on the
@@ -58,7 +58,7 @@ constexpr Point kSpinButton{550, 501}, kMaxBetButton{414, 501}, kOptionsButton{1
     kMachinesButton{110, 501}, kLobbyButton{42, 501};
 // The options dialog and the machine dialog; the login dialog's Quit.
 constexpr Point kFastReels{160, 370}, kOptionsOk{604, 483}, kClassicRow{200, 221}, kPlayButton{628, 495},
-    kCloseButton{499, 495}, kLeaveButton{268, 495}, kLoginQuit{506, 349};
+    kCloseButton{499, 495}, kLeaveButton{268, 495}, kLoginQuit{506, 372};
 // The video machine's win meter; the credit meter of both machines, dark
 // until the machine's script shows the credits; the machine dialog's list.
 constexpr Area kWinMeter{452, 434, 152, 19}, kCreditMeter{32, 430, 160, 26}, kMachineList{100, 136, 250, 260};
