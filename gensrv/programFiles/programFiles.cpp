@@ -33,16 +33,48 @@ std::string_view withoutEnding(std::string_view name, std::string_view ending) {
   return name.substr(0, name.size() - ending.size());
 }
 
-constexpr char kTemporarySuffix[] = ".tmp";
-constexpr char kBackupSuffix[] = ".bak";
-constexpr char kPartialSuffix[] = ".part";
-constexpr char kListingSuffix[] = ".sha256";
-constexpr char kPackageExtension[] = ".SUI";
-constexpr char kMarkerExtension[] = ".txt";
-constexpr char kVersionExtension[] = ".ini";
+// How a kind of name is made from another name `of`.
+enum class form {
+  appended,       // "<of><ending>", beside `of`
+  inLobby,        // "Lobby/<of><ending>"
+  packageEnding,  // `of` with its first package ending as this ending
+  numbered,       // "Lobby/renNNNN<ending>" for the number `of`
+};
+
+// Every kind of made name: how it is made, where it is found again (in
+// any folder, or only straight in the Lobby folder), whose it is, and
+// whether a package may never put a file at it. In madeName's order.
+struct madeKind {
+  madeName kind;
+  std::string_view ending;
+  form how;
+  bool onlyInLobby;
+  bool reservedFile;
+  char const* owner;
+};
+constexpr madeKind kMadeKinds[] = {
+    {madeName::temporary, ".tmp", form::appended, false, false, "a temporary"},
+    {madeName::backup, ".bak", form::appended, false, false, "a backup"},
+    {madeName::partialDownload, ".part", form::appended, true, true, "a download of the lobby's as it arrives"},
+    {madeName::listing, ".sha256", form::appended, true, true, "the listing of a download of the lobby's"},
+    {madeName::marker, ".txt", form::packageEnding, true, false, "the updater's marker"},
+    {madeName::versionFile, ".ini", form::inLobby, true, false, "a package's version file"},
+    {madeName::packageArchive, ".SUI", form::inLobby, true, false, "a package the lobby downloads"},
+    {madeName::pendingUpdate, ".ren", form::numbered, false, true, "a pending update"},
+    {madeName::newCopy, ".new", form::numbered, true, true, "the new copy of a pending update"},
+};
+constexpr bool inMadeNameOrder() {
+  if (std::size(kMadeKinds) != std::size(kMadeNames)) return false;
+  for (size_t i = 0; i < std::size(kMadeKinds); ++i)
+    if (kMadeKinds[i].kind != kMadeNames[i] || size_t(kMadeNames[i]) != i) return false;
+  return true;
+}
+static_assert(inMadeNameOrder());
+
+constexpr madeKind const& kindOf(madeName kind) { return kMadeKinds[size_t(kind)]; }
+constexpr std::string_view endingOf(madeName kind) { return kindOf(kind).ending; }
+
 constexpr char kPendingUpdatePrefix[] = "ren";
-constexpr char kPendingUpdateExtension[] = ".ren";
-constexpr char kNewCopyExtension[] = ".new";
 
 // The folders the programs make at the top of a data folder.
 struct ownFolder {
@@ -86,29 +118,10 @@ bool isServerOwnFile(fs::path const& path) {
 
 // Whether `path` is a name of kind `kind`, made from any name.
 bool isMadeName(madeName kind, fs::path const& path) {
-  std::string leaf = path.filename().string();
-  std::optional<std::string> inLobby = lobbyLeaf(path);
-  switch (kind) {
-    case madeName::temporary:
-      return endsWith(leaf, kTemporarySuffix);
-    case madeName::backup:
-      return endsWith(leaf, kBackupSuffix);
-    case madeName::partialDownload:
-      return inLobby && endsWith(*inLobby, kPartialSuffix);
-    case madeName::listing:
-      return inLobby && endsWith(*inLobby, kListingSuffix);
-    case madeName::marker:
-      return inLobby && endsWith(*inLobby, kMarkerExtension);
-    case madeName::versionFile:
-      return inLobby && endsWith(*inLobby, kVersionExtension);
-    case madeName::packageArchive:
-      return inLobby && endsWith(*inLobby, kPackageExtension);
-    case madeName::pendingUpdate:
-      return isNumberedName(leaf, kPendingUpdateExtension);
-    case madeName::newCopy:
-      return inLobby && isNumberedName(*inLobby, kNewCopyExtension);
-  }
-  return false;
+  madeKind const& made = kindOf(kind);
+  std::optional<std::string> leaf = made.onlyInLobby ? lobbyLeaf(path) : path.filename().string();
+  if (!leaf) return false;
+  return made.how == form::numbered ? isNumberedName(*leaf, made.ending) : endsWith(*leaf, made.ending);
 }
 
 // Whose own file `path` (normal and relative) is, or nothing.
@@ -146,71 +159,31 @@ std::optional<std::string> lobbyStem(std::string const& relative, std::string_vi
 
 std::string made(madeName kind, std::string_view of) {
   std::string name(of), lobby = std::string(kLobbyFolder) + "/";
-  switch (kind) {
-    case madeName::temporary:
-      return name + kTemporarySuffix;
-    case madeName::backup:
-      return name + kBackupSuffix;
-    case madeName::partialDownload:
-      return name + kPartialSuffix;
-    case madeName::listing:
-      return name + kListingSuffix;
-    case madeName::marker:
-      if (size_t at = name.find(kPackageExtension); at != std::string::npos)
-        name.replace(at, std::string_view(kPackageExtension).size(), kMarkerExtension);
+  std::string_view ending = endingOf(kind);
+  switch (kindOf(kind).how) {
+    case form::appended:
+      return name.append(ending);
+    case form::inLobby:
+      return (lobby + name).append(ending);
+    case form::packageEnding: {
+      std::string_view package = endingOf(madeName::packageArchive);
+      if (size_t at = name.find(package); at != std::string::npos) name.replace(at, package.size(), ending);
       return name;
-    case madeName::versionFile:
-      return lobby + name + kVersionExtension;
-    case madeName::packageArchive:
-      return lobby + name + kPackageExtension;
-    case madeName::pendingUpdate:
-    case madeName::newCopy: {
+    }
+    case form::numbered: {
       char number[32];
       std::snprintf(number, sizeof number, "%04lu", std::strtoul(name.c_str(), nullptr, 10));
-      return lobby + kPendingUpdatePrefix + number +
-             (kind == madeName::newCopy ? kNewCopyExtension : kPendingUpdateExtension);
+      return (lobby + kPendingUpdatePrefix + number).append(ending);
     }
   }
   return name;
 }
 
-char const* ownerOf(madeName kind) {
-  switch (kind) {
-    case madeName::temporary:
-      return "a temporary";
-    case madeName::backup:
-      return "a backup";
-    case madeName::partialDownload:
-      return "a download of the lobby's as it arrives";
-    case madeName::listing:
-      return "the listing of a download of the lobby's";
-    case madeName::marker:
-      return "the updater's marker";
-    case madeName::versionFile:
-      return "a package's version file";
-    case madeName::packageArchive:
-      return "a package the lobby downloads";
-    case madeName::pendingUpdate:
-      return "a pending update";
-    case madeName::newCopy:
-      return "the new copy of a pending update";
-  }
-  return "";
-}
+char const* ownerOf(madeName kind) { return kindOf(kind).owner; }
 
-bool isReservedFile(madeName kind) {
-  switch (kind) {
-    case madeName::partialDownload:
-    case madeName::listing:
-    case madeName::pendingUpdate:
-    case madeName::newCopy:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isReservedFile(madeName kind) { return kindOf(kind).reservedFile; }
 
-bool isPendingUpdateName(std::string const& name) { return isNumberedName(name, kPendingUpdateExtension); }
+bool isPendingUpdateName(std::string const& name) { return isNumberedName(name, endingOf(madeName::pendingUpdate)); }
 
 bool isUpdaterNewCopy(std::string const& relative) {
   return isMadeName(madeName::newCopy, fs::path(relative).lexically_normal());
@@ -219,22 +192,23 @@ bool isUpdaterNewCopy(std::string const& relative) {
 bool isUpdaterTemporary(std::string const& relative) {
   fs::path path = fs::path(relative).lexically_normal();
   std::string leaf = path.filename().string();
-  if (!endsWith(leaf, kTemporarySuffix)) return false;
-  fs::path written = path.parent_path() / std::string(withoutEnding(leaf, kTemporarySuffix));
+  std::string_view temporary = endingOf(madeName::temporary);
+  if (!endsWith(leaf, temporary)) return false;
+  fs::path written = path.parent_path() / std::string(withoutEnding(leaf, temporary));
   // Updaters before this one wrote each new copy beside its file, as
   // "<name>.new"; a run they left cut short is cleared away the same.
-  return endsWith(written.filename().string(), kNewCopyExtension) || isMadeName(madeName::pendingUpdate, written) ||
-         isMadeName(madeName::marker, written);
+  return endsWith(written.filename().string(), endingOf(madeName::newCopy)) ||
+         isMadeName(madeName::pendingUpdate, written) || isMadeName(madeName::marker, written);
 }
 
 std::optional<std::string> packageOfMarker(std::string const& relative) {
-  std::optional<std::string> stem = lobbyStem(relative, kMarkerExtension);
+  std::optional<std::string> stem = lobbyStem(relative, endingOf(madeName::marker));
   if (!stem) return std::nullopt;
-  return *stem + kPackageExtension;
+  return stem->append(endingOf(madeName::packageArchive));
 }
 
 std::optional<std::string> packageOfVersionFile(std::string const& relative) {
-  return lobbyStem(relative, kVersionExtension);
+  return lobbyStem(relative, endingOf(madeName::versionFile));
 }
 
 std::optional<std::string> whyReserved(std::string const& relative) {
