@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -69,7 +70,10 @@ bool isPlainRelativePath(std::string const& name) {
 }
 
 bool isPackageFileName(std::string const& name) {
-  if (!isPlainRelativePath(name)) return false;
+  if (!isPlainRelativePath(name) || name.size() > kLongestTargetName) return false;
+  // Kept beside it, a file's backup must be a name the file system takes.
+  if (programFiles::made(programFiles::madeName::backup, fs::path(name).filename().string()).size() > NAME_MAX)
+    return false;
   for (char c : name)
     if (c == '=' || !std::isprint(static_cast<unsigned char>(c))) return false;
   for (fs::path const& part : fs::path(name)) {
@@ -77,6 +81,16 @@ bool isPackageFileName(std::string const& name) {
     if (text.front() == ' ' || text.back() == ' ') return false;
   }
   return true;
+}
+
+std::string shownName(std::string const& name) {
+  std::string text;
+  for (unsigned char c : name) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, std::isprint(c) ? "%c" : "\\x%02X", c);
+    text += escaped;
+  }
+  return text;
 }
 
 std::string versionFileName(std::string const& package) {
@@ -188,7 +202,7 @@ std::optional<pendingUpdate> checkPendingUpdate(fs::path const& dataFolder, std:
   // keeps for itself, are refused like damaged ones; the new copy may be
   // one the updater wrote for the step.
   if (equals == std::string::npos || equals < 1 || b.empty() || a.size() > kLongestNewName ||
-      b.size() > kLongestTargetName || !isPackageFileName(a) || !isPackageFileName(b) ||
+      !isPackageFileName(a) || !isPackageFileName(b) ||
       (programFiles::whyReserved(a) && !programFiles::isUpdaterNewCopy(a)) || programFiles::whyReserved(b)) {
     message = installerError(name + " contains invalid information. Please restart your system and run the updater again.");
     return std::nullopt;

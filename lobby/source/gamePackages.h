@@ -54,10 +54,16 @@ std::optional<std::string> fullPackageOf(std::string const& name);
 // no control characters).
 bool isPlainRelativePath(std::string const& name);
 
+// A name as it may be shown or logged: each byte that is not printable as
+// "\xNN", so that no name breaks a line or hides a part of itself.
+std::string shownName(std::string const& name);
+
 // Whether `name` may be a file a package installs, and so a side of a
 // pending update: a plain relative path of printable characters without
 // "=" (which parts a pending update's line) and without a blank at either
-// end of a part, where it would not be seen.
+// end of a part, where it would not be seen; at most 255 characters, as a
+// pending update records it, and with room in its file name for the
+// ending of the backup the next update of it keeps.
 bool isPackageFileName(std::string const& name);
 
 struct pendingUpdate {

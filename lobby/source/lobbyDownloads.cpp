@@ -55,17 +55,21 @@ std::string downloadHost() {
 // The package last compared, cleared once its update is installed.
 constexpr char kLastPackage[] = "LastPkg";
 
-// Whether the lobby server's name for a download would be saved over one of
-// the programs' own files in the Lobby folder (the lobby's own update is
-// the one such name the lobby downloads as a package); such a name is
-// logged and not fetched.
-bool takesAProgramsFile(std::string const& name, bool ownUpdate) {
-  std::optional<std::string> owner = programFiles::whyReserved(std::string(programFiles::kLobbyFolder) + "/" + name);
-  if (!owner || ownUpdate) return false;
-  if (qSh::qApp::app)
+// Why the lobby server's name for a download into the Lobby folder is not
+// fetched, or nothing: it is no plain file name of that folder, or it would
+// be saved over one of the programs' own files there (the lobby's own
+// update is the one such name the lobby downloads as a package). The
+// refusal is logged.
+std::optional<std::string> whyNotFetched(std::string const& name, bool ownUpdate) {
+  std::optional<std::string> why;
+  if (!isPlainRelativePath(name) || name.find('/') != std::string::npos)
+    why = "no plain file name of the Lobby folder";
+  else if (!ownUpdate)
+    why = programFiles::whyReserved(std::string(programFiles::kLobbyFolder) + "/" + name);
+  if (why && qSh::qApp::app)
     qSh::qApp::app->writeLog("ERROR: the lobby server names a download %s, which is %s; it is not fetched",
-                             name.c_str(), owner->c_str());
-  return true;
+                             shownName(name).c_str(), why->c_str());
+  return why;
 }
 
 }  // namespace
@@ -174,8 +178,13 @@ hdlQueue& lobbyDownloads::downloadQueue() {
 }
 
 void lobbyDownloads::downloadPackage(std::string const& name) {
-  if (!isPlainRelativePath(name) || name.find('/') != std::string::npos) return;
-  if (takesAProgramsFile(name, isLobbyPackage(name))) return;
+  if (std::optional<std::string> why = whyNotFetched(name, isLobbyPackage(name))) {
+    // A game waiting for its package is told, as of a download that failed.
+    if (gameUpdatePending() && !isLobbyPackage(name))
+      downloadFailed(name,
+                     "Unrecoverable error - the download's file name \"" + shownName(name) + "\" is " + *why + ".\n");
+    return;
+  }
   downloadQueue().startDownload(name, nullptr, this,
                                 isLobbyPackage(name) ? downloadKinds::kLobbyUpdate : downloadKinds::kGamePackage);
 }
@@ -185,8 +194,7 @@ void lobbyDownloads::downloadButtonArchive(std::string const& archive) {
   std::size_t const kFolder = folder.size();
   if (archive.size() <= kFolder || strncasecmp(archive.c_str(), folder.c_str(), kFolder) != 0) return;
   std::string name = archive.substr(kFolder);
-  if (name.find('/') != std::string::npos || !isPlainRelativePath(name)) return;
-  if (takesAProgramsFile(name, false)) return;
+  if (whyNotFetched(name, false)) return;
   if (!buttonArchives_.insert(name).second) return;
   std::string path = "/" + archive;
   downloadQueue().startDownload(name, &path, this, downloadKinds::kButtonArchive);

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -24,6 +22,7 @@
 namespace lobbyUpdater {
 
 namespace fs = std::filesystem;
+using lobbyClientNS::shownName;
 
 namespace {
 
@@ -35,17 +34,6 @@ std::string temporaryOf(std::string const& name) { return programFiles::made(pro
 std::string newCopyOf(size_t index) { return programFiles::made(programFiles::madeName::newCopy, std::to_string(index)); }
 std::string pendingUpdateOf(size_t index) {
   return programFiles::made(programFiles::madeName::pendingUpdate, std::to_string(index));
-}
-
-// A name as it may be shown: bytes that are not printable as "\xNN".
-std::string shown(std::string const& name) {
-  std::string text;
-  for (unsigned char c : name) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, std::isprint(c) ? "%c" : "\\x%02X", c);
-    text += escaped;
-  }
-  return text;
 }
 
 struct fileToWrite {
@@ -226,7 +214,7 @@ std::vector<std::string> writePending(fs::path const& dataFolder, std::vector<pa
   }
   for (packageFile const& file : files)
     if (!lobbyClientNS::folderBelow(dataFolder, fs::path(file.name).parent_path(), true).open())
-      fail("cannot make the folder of " + shown(file.name) + ": a part of its way is a link or a file");
+      fail("cannot make the folder of " + shownName(file.name) + ": a part of its way is a link or a file");
   writeAllDurably(dataFolder, copies, placed);
   writeAllDurably(dataFolder, records, placed);
   return pending;
@@ -242,7 +230,7 @@ void checkPending(fs::path const& dataFolder, std::vector<packageFile> const& fi
     std::optional<lobbyClientNS::pendingUpdate> step = lobbyClientNS::checkPendingUpdate(dataFolder, pending[i], message);
     if (!step) fail(message);
     if (step->from != newCopyOf(i) || step->to != files[i].name)
-      fail("the pending update " + pending[i] + " does not record the package's " + shown(files[i].name));
+      fail("the pending update " + pending[i] + " does not record the package's " + shownName(files[i].name));
   }
 }
 
@@ -265,8 +253,9 @@ std::vector<packageFile> readPackage(fs::path const& path) {
       packageFile file{std::string(reinterpret_cast<char const*>(data + 6), nameLength),
                        std::vector<uint8_t>(data + 6 + nameLength, data + size)};
       if (!lobbyClientNS::isPackageFileName(file.name))
-        fail("the package names \"" + shown(file.name) +
-             "\", which is not a relative path of printable characters inside the lobby's folder");
+        fail("the package names \"" + shownName(file.name) +
+             "\", which is not a relative path of printable characters inside the lobby's folder, at most 255 "
+             "characters long, with room in its file name for its backup's ending");
       files.push_back(std::move(file));
     }
   } catch (qSh::qError const& e) {

@@ -181,6 +181,44 @@ TEST_F(DownloadSiteTest, AButtonArchiveNamedAsAProgramsOwnFileIsNotFetched) {
   }
 }
 
+// A game whose package the lobby server names as no plain file name of the
+// Lobby folder (a way out of it, a path, a line break, another control
+// character) fetches nothing: the refusal is logged on one line, the
+// player is told as of a download that failed, and the lobby takes
+// requests again.
+TEST_F(DownloadSiteTest, AGamePackageNamedAsNoPlainFileNameIsRefusedAndTheLobbyComesBack) {
+  fs::remove(prefsFolder() / "Lobby" / "testpkg.ini");
+  logIn("sited5");
+  qSh::qApp::app->enableLogging(true);
+  struct Case {
+    char const* package;
+    char const* logged;  // the download's name as the log shows it
+  };
+  Case const cases[] = {{"../testpkg", "../testpkg.SUI"},       {"games/testpkg", "games/testpkg.SUI"},
+                        {"/tmp/testpkg", "/tmp/testpkg.SUI"},     {"test\npkg", "test\\x0Apkg.SUI"},
+                        {"test\rpkg", "test\\x0Dpkg.SUI"},      {"test\x01pkg", "test\\x01pkg.SUI"}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.logged);
+    gameDefinition game{0, "reelhost", "lobbytestgame", 0x03020009, 0x03020009, c.package, "Odd Game", "", 0,
+                        "Odd Game label", false};
+    LobbyGameList list{1, &game};
+    client()->onMessage(msgid::LobbyGameList, &list, nullptr, 0);
+    ASSERT_TRUE(client()->goToGame(0, "Odd Game label"));
+    run(5);
+    EXPECT_FALSE(client()->gameUpdatePending()) << "the lobby waits for an update it never fetches";
+    ASSERT_GT(client()->window()->entryCount(), 0);
+    EXPECT_TRUE(client()->window()->gameButton(0)->isEnabled()) << "the lobby stays locked";
+    EXPECT_NE(shownMessage().find("File that was to be downloaded was"), std::string::npos) << shownMessage();
+    closeMessage();
+  }
+  std::ifstream log(prefsFolder() / "lobby_tests.log", std::ios::binary);
+  std::string logged(std::istreambuf_iterator<char>(log), {});
+  for (Case const& c : cases)
+    EXPECT_NE(logged.find(std::string("ERROR: the lobby server names a download ") + c.logged + ", which is no plain "),
+              std::string::npos)
+        << logged;
+}
+
 }  // namespace
 
 }  // namespace download_site_test

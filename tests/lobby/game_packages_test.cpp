@@ -106,6 +106,13 @@ TEST(GamePackages, PackageFileNamesArePrintableRelativePaths) {
       {"games/../../a.bin", false},
       {"./a.bin", false},
       {"/etc/passwd", false},
+      // A pending update records at most 255 characters, and the backup of
+      // a file takes 4 more in its file name, which has at most 255.
+      {"games/" + std::string(245, 'a'), true},
+      {"games/" + std::string(250, 'a'), false},
+      {std::string(251, 'a'), true},
+      {std::string(252, 'a'), false},
+      {std::string(255, 'a'), false},
   };
   for (Case const& c : cases) EXPECT_EQ(isPackageFileName(c.name), c.valid) << testing::PrintToString(c.name);
 }
@@ -379,8 +386,12 @@ TEST_F(UpdaterTest, RefusesPackagesThatNameOtherFoldersOrAreNotArchives) {
   installOldFiles();
   fs::path escaping = lobby() / "escape.SUI";
   lobbyUpdater::writePackage(escaping, {{"b.bin", {1, 2}}, {"../outside.bin", {1, 2}}});
+  // A file whose backup name the file system would not take: the next
+  // update of it would stop halfway, its other files replaced.
+  fs::path longName = lobby() / "long.SUI";
+  lobbyUpdater::writePackage(longName, {{"b.bin", {1, 2}}, {std::string(252, 'l'), {1, 2}}});
   write(lobby() / "junk.SUI", "this is not an archive");
-  for (fs::path const& package : {escaping, lobby() / "junk.SUI"}) {
+  for (fs::path const& package : {escaping, longName, lobby() / "junk.SUI"}) {
     SCOPED_TRACE(package.string());
     EXPECT_EQ(finish(start(package)), 1);
     EXPECT_EQ(read(data() / "b.bin"), "old b.bin") << "nothing is installed from a refused package";
