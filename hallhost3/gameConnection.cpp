@@ -51,7 +51,7 @@ void gameConnection::connectToGame() {
   if (!connection_) {
     connection_ = Connection3::newConnection();
     if (!connection_) return failGameRequests();
-    connection_->setUserName("#Lobby");
+    connection_->setUserName(kLobbyConnectionUser);
     connection_->setPassword(connectionPassword().c_str());
   }
   connecting_ = true;
@@ -72,7 +72,7 @@ void gameConnection::queueRequest(LobbyUserInfo const& request, bool sent) {
     return;
   }
   pending_.push_back({std::unique_ptr<LobbyUserInfo, freeRecord>(static_cast<LobbyUserInfo*>(copy)), sent,
-                      qSh::qTimer::getCurTime() + requestWaitMs});
+                      qSh::qTimer::getCurTime() + kSeatAnswerWaitMs});
 }
 
 void gameConnection::sendRequest(LobbyUserInfo const& request) {

@@ -13,6 +13,7 @@
 
 #include "Connection3.h"
 #include "messageRecords.h"
+#include "seatRequest.h"
 
 class MessageFactory;
 
@@ -26,7 +27,6 @@ std::string gameNotInstalledText(std::string const& title);
 
 class gameConnection : public MessageListener3, public ConnectionListener3 {
  public:
-  static constexpr uint32_t requestWaitMs = 10000;
   static constexpr int32_t packageRouteBase = 100000;
 
   gameConnection(Server& server, std::string serverName, std::string moduleName, std::string title,

@@ -6,6 +6,7 @@
 #include "gameConnection.h"
 #include "qTimer.h"
 #include "screenNames.h"
+#include "seatRequest.h"
 #include "server.h"
 
 namespace hallhostNS {
@@ -22,8 +23,8 @@ uint32_t nextRequestKey() {
   return key;
 }
 
-LobbyUserInfoPlayer seatEntry(userDataQueue const* user) {
-  return {0, user->userName().c_str(), false, false, false, user->chatMode, 0, user->address().c_str()};
+LobbyUserInfoPlayer entryOf(userDataQueue const* user) {
+  return seatEntry(user->userName().c_str(), user->chatMode, user->address().c_str());
 }
 
 }  // namespace
@@ -53,11 +54,11 @@ void Server::goToGame(userDataQueue* user, LobbyGoToGameRequest const& request) 
   bool leads = group && groupLeader(group) == user;
   std::vector<LobbyUserInfoPlayer> players;
   if (leads) {
-    for (userQueue* member : group->members()) players.push_back(seatEntry(static_cast<userDataQueue*>(member)));
+    for (userQueue* member : group->members()) players.push_back(entryOf(static_cast<userDataQueue*>(member)));
   } else {
     // A member who goes on alone leaves the group first.
     if (group) leaveLobbyGroup(user);
-    players.push_back(seatEntry(user));
+    players.push_back(entryOf(user));
   }
 
   uint32_t now = qSh::qTimer::getCurTime();
@@ -66,17 +67,12 @@ void Server::goToGame(userDataQueue* user, LobbyGoToGameRequest const& request) 
   user->lastGoToGameTime = now;
 
   std::string lobbyName = VurozirIvo::resolveServerName("hallhost3");
-  LobbyUserInfo seat{};
-  seat.requestKey = requestKey;
-  seat.playerCount = uint16_t(players.size());
-  seat.players = players.data();
-  seat.reservationID = seat.seatWithUserName = seat.seatWithGroupName = "";
-  seat.lobbyGroupName = leads ? group->name().c_str() : "";
-  seat.f8 = packageName;
-  seat.privateGame = privateGames_ || (leads && group->isPrivate());
-  seat.f10 = request.gameIndex;
-  seat.f11 = seat.f14 = seat.owner = "";
-  seat.f16 = lobbyName.c_str();
+  LobbyUserInfo seat = seatRequest(requestKey, players,
+                                   {.packageName = packageName,
+                                    .gameIndex = request.gameIndex,
+                                    .lobbyGroupName = leads ? group->name().c_str() : "",
+                                    .privateGame = privateGames_ || (leads && group->isPrivate()),
+                                    .lobbyName = lobbyName.c_str()});
 
   for (auto const& existing : gameConnections_) {
     if (strcasecmp(existing->serverName().c_str(), game.serverName.c_str()) == 0) {

@@ -8,6 +8,7 @@
 #include "qError.h"
 #include "qTimer.h"
 #include "screenNames.h"
+#include "seatRequest.h"
 #include "serverLog.h"
 
 namespace hallhostNS {
@@ -31,7 +32,7 @@ void resetModuleState() {
 }
 
 std::string connectionPassword() {
-  const char* value = qSh::qApp::app->getProfileString("Hallhost", "connectionPassword", "RizoDive");
+  const char* value = qSh::qApp::app->getProfileString("Hallhost", "connectionPassword", kDefaultConnectionPassword);
   return value ? value : "";
 }
 

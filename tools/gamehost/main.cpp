@@ -1,15 +1,16 @@
 // gamehost: plays the lobby's part for the game client. It loads the
-// networking library and the game module by name, fills the record a
-// lobby hands a game, and runs the client against the game server, which
-// the networking library starts in-process. In a window the player plays;
-// headless (--headless) the clock is driven, and with --machine and
-// --spins the host installs that machine's script when none is installed,
-// makes it the only favourite so the machine list offers just it,
-// waits for its screen and plays the spins by clicking (with --keys by
-// pressing Space; a press that starts no spin, as one while the reels
-// still turn, is pressed again), then prints what the client did and ends
-// the game as a lobby does. --machines plays a list of machines in one
-// session: they are the player's favourites, the first is chosen in the
+// networking library and the game module by name, has the game server
+// seat its player as the lobby server does before it sends a player to a
+// game, fills the record a lobby hands a game, and runs the client against
+// the game server, which the networking library starts in-process. In a
+// window the player plays; headless (--headless) the clock is driven,
+// and with --machine and --spins the host installs that machine's script
+// when none is installed, makes it the only favourite so the machine list
+// offers just it, waits for its screen and plays the spins by clicking
+// (with --keys by pressing Space; a press that starts no spin, as one
+// while the reels still turn, is pressed again), then prints what the
+// client did and ends the game as a lobby does. --machines plays a list
+// of machines in one session: they are the player's favourites, the first is chosen in the
 // machine list and the others are reached with the navigation drawer's
 // NEXT button, the player's own way to change machine (set to step among
 // the favourites), each played for the spins asked. --script installs that
@@ -55,6 +56,7 @@
 #include "gameInfo.h"
 #include "headlessDisplay.h"
 #include "headlessIFace.h"
+#include "lobbySeat.h"
 #include "machineCatalog.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -65,6 +67,7 @@
 #include "qModule.h"
 #include "qSuitCase.h"
 #include "qTimer.h"
+#include "seatRequest.h"
 #include "toolUsage.h"
 
 namespace {
@@ -203,6 +206,12 @@ struct HostListener : lobbyClientNS::gameClientListener {
   void onGameClosed(gameClient*) override { closed = true; }
   void onReconnect() override {}
   bool closed = false;
+};
+
+// An idle procedure keeps a pump step from waiting: the host drives the
+// clock, or waits for the game server.
+struct BusyIdle : qSh::qCycleKiller {
+  void onIdle() override {}
 };
 
 bool quitRequested = false;
@@ -345,13 +354,20 @@ class ClientLogWatch {
 
 class Host {
  public:
-  Host(Options const& options, uint32_t timeLimitMs, gameInfo& info, HostListener& listener, GameEntryPointFn entry)
-      : options_(options), timeLimitMs_(timeLimitMs), info_(info), listener_(listener), entry_(entry) {
+  Host(Options const& options, uint32_t timeLimitMs, gameInfo& info, HostListener& listener, GameEntryPointFn entry,
+       uint32_t requestKey)
+      : options_(options), timeLimitMs_(timeLimitMs), info_(info), listener_(listener), entry_(entry),
+        seat_(*info.netModule, options.server, options.name, requestKey) {
     if (options.spins > 0) toPlay_ = options.machines;
   }
 
-  // Runs the game; the exit status.
+  // Runs the game once the server has seated the player, as a lobby
+  // starts it; the exit status.
   int run() {
+    if (!awaitSeat()) {
+      std::fprintf(stderr, "gamehost: %s did not seat %s\n", options_.server.c_str(), options_.name.c_str());
+      return 1;
+    }
     client_ = entry_(&info_, &listener_);
     if (!client_) {
       std::fprintf(stderr, "gamehost: the game did not start\n");
@@ -365,11 +381,20 @@ class Host {
   }
 
  private:
+  bool awaitSeat() {
+    BusyIdle busy;
+    qSh::qApp::app->addIdleProc(&busy);
+    uint32_t deadline = qSh::qTimer::getCurTime() + hallhostNS::kSeatAnswerWaitMs;
+    while (seat_.waiting() && !quitRequested && int32_t(deadline - qSh::qTimer::getCurTime()) > 0) {
+      if (options_.headless) qSh::headlessIFace::running().advanceTime(1);
+      qSh::qApp::app->handleEvent();
+    }
+    qSh::qApp::app->removeIdle(&busy);
+    return seat_.seated();
+  }
+
   int runHeadless() {
-    // An idle procedure keeps a pump step from waiting: the host drives the clock.
-    struct Busy : qSh::qCycleKiller {
-      void onIdle() override {}
-    } busy;
+    BusyIdle busy;
     qSh::qApp::app->addIdleProc(&busy);
     int status = playHeadless();
     qSh::qApp::app->removeIdle(&busy);
@@ -553,6 +578,7 @@ class Host {
   gameInfo& info_;
   HostListener& listener_;
   GameEntryPointFn entry_;
+  LobbySeat seat_;
   gameClient* client_ = nullptr;
   ClientLogWatch log_{logSize()};
   std::vector<uint32_t> toPlay_;  // the machines not yet on screen
@@ -573,9 +599,10 @@ class Host {
   uint32_t shotAt_ = 0;   // when the host takes the picture during the last play; 0 for never
 };
 
-// One session: the game module loaded by name, the game played, the
-// module cleaned up and released as a lobby does. The exit status.
-int playSession(Options const& options, uint32_t timeLimitMs, qSh::qModule* wirlo) {
+// One session: the game module loaded by name, the player seated with
+// the request key, the game played, the module cleaned up and released as
+// a lobby does. The exit status.
+int playSession(Options const& options, uint32_t timeLimitMs, qSh::qModule* wirlo, uint32_t requestKey) {
   qSh::qModule* game = qSh::qModule::load("reelface");
   auto entry = game ? reinterpret_cast<GameEntryPointFn>(game->getEntryPoint(gameEntryPointName)) : nullptr;
   auto cleanup = game ? reinterpret_cast<GameCleanupEntryFn>(game->getEntryPoint(gameCleanupEntryName)) : nullptr;
@@ -593,7 +620,7 @@ int playSession(Options const& options, uint32_t timeLimitMs, qSh::qModule* wirl
     info.gameModule = game;
     info.requestQuit = &requestQuit;
     HostListener listener;
-    Host session(options, timeLimitMs, info, listener, entry);
+    Host session(options, timeLimitMs, info, listener, entry, requestKey);
     status = session.run();
     cleanup();
   }
@@ -624,7 +651,8 @@ int host(Options const& options) {
       std::uintmax_t logStart = logSize();
       // A first session cut short on purpose is not a failure of the run.
       bool cutShort = session == 1 && options.firstLimitMs != 0;
-      int played = playSession(options, cutShort ? options.firstLimitMs : options.timeLimitMs, wirlo);
+      uint32_t limitMs = cutShort ? options.firstLimitMs : options.timeLimitMs;
+      int played = playSession(options, limitMs, wirlo, uint32_t(session));
       if (!cutShort) status |= played;
       printClientLog(logStart);
     }
