@@ -1,7 +1,8 @@
 // What the game client costs with a catalogue machine on screen, run as the
 // lobby runs it: the client module and the networking library loaded by
-// name, the game server in-process, the build's generated machine art and
-// script, the headless display at 1024x768. The player's record names the
+// name, the game server in-process, seating the player first at the lobby
+// server's request, the build's generated machine art and script, the
+// headless display at 1024x768. The player's record names the
 // machine, so the session resumes it without the machine lobby.
 //
 // - BM_ResidentMemoryWithMachineOnScreen: the process's resident memory
@@ -21,12 +22,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "gameInfo.h"
 #include "headlessDisplay.h"
 #include "headlessIFace.h"
+#include "lobbySeat.h"
 #include "qAlphaMap.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -36,6 +39,7 @@
 #include "qSprite.h"
 #include "qTimer.h"
 #include "residentMemory.h"
+#include "seatRequest.h"
 
 namespace {
 
@@ -99,6 +103,10 @@ class Session {
     info_.password = kConnectionPassword;
     info_.serverName = "reelhost";
     info_.gameModule = game_;
+    // The player comes as from the lobby: seated on the server first.
+    seat_ = std::make_unique<LobbySeat>(*wirlo_, info_.serverName, kPlayer, 1);
+    for (uint32_t ms = 0; ms < hallhostNS::kSeatAnswerWaitMs && seat_->waiting(); ++ms) step(1);
+    if (!seat_->seated()) return;
     client_ = entry(&info_, &listener_);
     // The server's answers and the machine's set-up come on the clock.
     for (int ms = 0; ms < 60000 && client_ && !listener_.closed && !machineShown(); ++ms) step(1);
@@ -109,6 +117,7 @@ class Session {
       if (auto cleanup = reinterpret_cast<GameCleanupEntryFn>(game_->getEntryPoint(gameCleanupEntryName))) cleanup();
       game_->release();
     }
+    seat_.reset();
     if (wirlo_) {
       if (auto netCleanup = reinterpret_cast<void (*)()>(wirlo_->getEntryPoint("Cleanup"))) netCleanup();
       wirlo_->release();
@@ -124,6 +133,7 @@ class Session {
   // Why the machine is not on screen; empty when it is.
   std::string problem() const {
     if (!wirlo_ || !game_) return "the networking library or the game module did not load";
+    if (!seat_ || !seat_->seated()) return "the game server did not seat the player";
     if (!client_ || listener_.closed) return "the game ended";
     if (!machineShown()) return "no machine came on screen";
     return {};
@@ -169,6 +179,7 @@ class Session {
   qSh::qModule* wirlo_ = nullptr;
   qSh::qModule* game_ = nullptr;
   gameInfo info_;
+  std::unique_ptr<LobbySeat> seat_;
   Listener listener_;
   gameClient* client_ = nullptr;
 };
