@@ -125,7 +125,10 @@ void lobbyDownloads::updateThenStart(std::string const& messageServer, lobbyGame
 }
 
 void lobbyDownloads::launchGameUpdater(std::string const& path, uint32_t required) {
-  markerPath_ = programFiles::made(programFiles::madeName::marker, path);
+  // The updater names its marker after the package's file name alone, and
+  // writes it beside the package.
+  std::filesystem::path package(path);
+  markerPath_ = package.parent_path() / programFiles::made(programFiles::madeName::marker, package.filename().string());
   std::error_code ignored;
   std::filesystem::remove(markerPath_, ignored);
   if (!launchUpdater(path)) {

@@ -31,6 +31,7 @@ CASES_IN_OWN_PROCESSES(PackageVersionTest);
 CASES_IN_OWN_PROCESSES(StartFailureTest);
 CASES_IN_OWN_PROCESSES(HostingTest);
 CASES_IN_OWN_PROCESSES(PackageCheckTest);
+CASES_IN_OWN_PROCESSES(PackageCheckInOddFolderTest);
 CASES_IN_OWN_PROCESSES(KeptChoiceTest);
 CASES_IN_OWN_PROCESSES(WayBackTest);
 
@@ -478,6 +479,12 @@ class PackageCheckTest : public HostingTest {
         << "no " << package << " was fetched";
   }
   static bool windowLocked() { return !client()->window()->gameButton(0)->isEnabled(); }
+  // What the updater does with a real package: the new package file, then
+  // the marker.
+  static void finishAsTheUpdater(std::string const& package) {
+    std::ofstream(downloadFolder() / "testpkg.ini") << "[testpkg]\nPkgVersion=" << kTestPackageVersion << "\n";
+    std::ofstream(downloadFolder() / (package + ".txt")) << "done\n";
+  }
   httpTestServer server_;
 };
 
@@ -519,10 +526,38 @@ TEST_F(PackageCheckTest, TheGameStartsOnceTheUpdaterIsDone) {
   EXPECT_STREQ(qSh::qApp::app->getProfileString("LastPkg", "LastPkg", ""), "testpkg");
   ASSERT_TRUE(run(1000));
   EXPECT_FALSE(gameRuns());
-  // What the updater does with a real package: the new package file, then
-  // the marker.
-  std::ofstream(downloadFolder() / "testpkg.ini") << "[testpkg]\nPkgVersion=" << kTestPackageVersion << "\n";
-  std::ofstream(downloadFolder() / "testpkg32083209.txt") << "done\n";
+  finishAsTheUpdater("testpkg32083209");
+  EXPECT_TRUE(runUntil(gameRuns));
+  EXPECT_FALSE(client()->gameUpdatePending());
+}
+
+// A data folder with ".SUI" in the name of a folder on its way: the lobby
+// waits for the marker the updater writes beside the package, named after
+// the package's file name alone.
+class PackageCheckInOddFolderTest : public PackageCheckTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "games.SUI-XXXXXX").string();
+    oddFolder_ = ::mkdtemp(pattern.data());
+    char const* was = std::getenv("TMPDIR");
+    std::string saved = was ? was : "";
+    ::setenv("TMPDIR", oddFolder_.c_str(), 1);
+    PackageCheckTest::SetUp();
+    if (was) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+  void TearDown() override {
+    PackageCheckTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(oddFolder_, ignored);
+  }
+  std::filesystem::path oddFolder_;
+};
+
+TEST_F(PackageCheckInOddFolderTest, TheGameStartsOnceTheUpdaterIsDone) {
+  enterAndFetch("waiter3", 0x03020008, "testpkg32083209.SUI");
+  ASSERT_NE(downloadFolder().string().find(".SUI"), std::string::npos) << downloadFolder();
+  finishAsTheUpdater("testpkg32083209");
   EXPECT_TRUE(runUntil(gameRuns));
   EXPECT_FALSE(client()->gameUpdatePending());
 }
