@@ -126,7 +126,7 @@ class checkOnline : public qSh::qDialog2 {
   bool standAlonePossible_;
   // The help opened from the login goes with the login dialog.
   openDialogs help_{[] {}};
-  lobbyDialogOwner helpOwner_{help_};
+  lobbyDialogOwner helpOwner_{.dialogs = help_};
   static checkOnline* open_;
 };
 

@@ -28,27 +28,28 @@ class openDialogs;
 // of open dialogs (each registers there when made and unregisters when
 // deleted; every handler starts by noting the player's activity there),
 // the state they show, and where the player's answers go. sendToLobby
-// sends nothing without a connection.
+// sends nothing without a connection. An owner of dialogs that need none
+// of the lobby's services (the login's help) names only the list.
 struct lobbyDialogOwner {
   openDialogs& dialogs;
-  std::function<bool()> connected;
-  std::function<void(int id, void const* record)> sendToLobby;
+  std::function<bool()> connected{};
+  std::function<void(int id, void const* record)> sendToLobby{};
   // The state the dialogs read.
-  std::function<std::string const&()> userName;
-  std::function<int()> chatMode;
+  std::function<std::string const&()> userName{};
+  std::function<int()> chatMode{};
   // The player's statistics for the game; with no player named, a dialog
   // asks for one.
-  std::function<void(std::string const& game, std::string const& player)> showStats;
-  std::function<void(std::string const&)> showText;
-  std::function<void()> quit;
+  std::function<void(std::string const& game, std::string const& player)> showStats{};
+  std::function<void(std::string const&)> showText{};
+  std::function<void()> quit{};
   // The answers.
-  std::function<void(std::string const& name, bool isPrivate, int capacity)> createGroup;
-  std::function<void(std::string const& group, std::string const& user, bool yes)> answerJoinRequest;
-  std::function<void(std::string const& name, bool join, bool observe)> joinPlayer;
-  std::function<void(int mode)> sendChatMode;
-  std::function<void(std::string const& text)> sendConfirmation;
+  std::function<void(std::string const& name, bool isPrivate, int capacity)> createGroup{};
+  std::function<void(std::string const& group, std::string const& user, bool yes)> answerJoinRequest{};
+  std::function<void(std::string const& name, bool join, bool observe)> joinPlayer{};
+  std::function<void(int mode)> sendChatMode{};
+  std::function<void(std::string const& text)> sendConfirmation{};
   // The lobby connects again shortly.
-  std::function<void()> reconnectSoon;
+  std::function<void()> reconnectSoon{};
 };
 
 class lobbyDlg : public qSh::qDialog2 {
