@@ -109,6 +109,85 @@ TEST(SparsePicture, DrawsWhatTheBitmapOfItsPixelsDraws) {
   whole->release();
 }
 
+namespace {
+
+// The blend a 16-bit target takes, pixel by pixel: the destination's
+// channels widened to eight bits (top bits repeated), (colour x alpha +
+// destination x (256 - alpha)) >> 8 with an opaque pixel its colour, cut back
+// to five bits; bit 15 cleared, and a clear pixel leaves all as it was.
+uint16_t referenceBlend(uint16_t d, uint32_t s) {
+  uint32_t const alpha = s >> 24;
+  if (alpha == 0) return d;
+  uint16_t out = 0;
+  for (auto [shift, from] : {std::pair{10, 16}, std::pair{5, 8}, std::pair{0, 0}}) {  // red, green, blue
+    uint32_t const five = d >> shift & 31, wide = five << 3 | five >> 2;
+    uint32_t const colour = s >> from & 255;
+    uint32_t const mixed = alpha == 255 ? colour : (colour * alpha + wide * (256 - alpha)) >> 8;
+    out = static_cast<uint16_t>(out | (mixed >> 3) << shift);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Against the blend written out pixel by pixel: rows painted from every
+// start modulo the vector widths, of every length to past two vectors, of
+// clear, opaque and partial pixels mixed and long opaque stretches; the
+// picture cut at each side of the bitmap (its width no multiple of a
+// vector) and by clips of many widths and places; targets with bit 15 set
+// here and there.
+TEST(SparsePicture, BlendsOnto16BitPixelByPixel) {
+  constexpr short kPicWidth = 90, kPicHeight = 48, kTargetWidth = 101, kTargetHeight = 40;
+  std::mt19937 random(5);
+  std::vector<uint32_t> pixels(std::size_t(kPicWidth) * kPicHeight, 0);
+  uint32_t const alphas[] = {0, 255, 255, 1, 128, 235, 254};
+  for (int y = 0; y < kPicHeight; ++y) {
+    int const start = y % 19, length = 1 + (y * 7) % 45;
+    for (int x = start; x < std::min<int>(start + length, kPicWidth); ++x) {
+      uint32_t alpha = y % 4 == 3 ? 255 : alphas[random() % std::size(alphas)];
+      if (x == start || x == start + length - 1) alpha = std::max<uint32_t>(alpha, 1);
+      pixels[std::size_t(y) * kPicWidth + x] = alpha << 24 | (random() & 0xFFFFFFu);
+    }
+  }
+  qSparsePicture sparse(pixels.data(), kPicWidth, kPicHeight, kPicWidth);
+  std::vector<uint16_t> before(std::size_t(kTargetWidth) * kTargetHeight);
+  for (uint16_t& p : before) p = static_cast<uint16_t>(random());
+
+  struct Placing {
+    qPoint<short> at;
+    qRect<short> clip;
+  };
+  std::vector<Placing> placings = {{{0, 0}, {0, 0, kTargetWidth, kTargetHeight}},
+                                   {{-7, -5}, {0, 0, kTargetWidth, kTargetHeight}},
+                                   {{kTargetWidth - 20, 3}, {0, 0, kTargetWidth, kTargetHeight}},
+                                   {{kTargetWidth - kPicWidth, kTargetHeight - kPicHeight}, {0, 0, kTargetWidth, kTargetHeight}}};
+  for (short left = 0; left < 24; left += 3)
+    for (short width : {1, 7, 15, 16, 17, 31, 33, 60})
+      placings.push_back({{short(left % 5 - 2), 0}, {left, short(left % 4), width, kTargetHeight}});
+  for (Placing const& p : placings) {
+    SCOPED_TRACE(testing::Message() << "at " << p.at.x() << "," << p.at.y() << " clip " << p.clip.left() << ","
+                                    << p.clip.top() << " " << p.clip.width() << "x" << p.clip.height());
+    qBitmap* drawn = qBitmap::create({kTargetWidth, kTargetHeight}, qBitmap::pf16Bit, nullptr, nullptr, nullptr);
+    uint8_t* data = drawn->lockData();
+    for (int y = 0; y < kTargetHeight; ++y)
+      std::memcpy(data + y * drawn->getPitch(), before.data() + std::size_t(y) * kTargetWidth, kTargetWidth * 2);
+    drawn->unlockData();
+    sparse.drawOnto(*drawn, p.at, p.clip);
+    int wrong = 0;
+    for (int y = 0; y < kTargetHeight; ++y)
+      for (int x = 0; x < kTargetWidth; ++x) {
+        uint16_t expected = before[std::size_t(y) * kTargetWidth + x];
+        int const px = x - p.at.x(), py = y - p.at.y();
+        if (p.clip.hasPoint({short(x), short(y)}) && px >= 0 && px < kPicWidth && py >= 0 && py < kPicHeight)
+          expected = referenceBlend(expected, pixels[std::size_t(py) * kPicWidth + px]);
+        uint16_t const got = reinterpret_cast<uint16_t const*>(drawn->getData() + y * drawn->getPitch())[x];
+        if (got != expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+    drawn->release();
+  }
+}
+
 TEST(SparsePicture, InkedIsTheBoxOfThePaintedPixels) {
   std::vector<uint32_t> pixels(std::size_t(kWidth) * kHeight, 0x00FFFFFFu);  // clear, whatever the colour
   qSparsePicture empty(pixels.data(), kWidth, kHeight, kWidth);

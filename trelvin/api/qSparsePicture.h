@@ -45,6 +45,11 @@ class qSparsePicture {
   // The runs of a row, in x order: rows_[y] to rows_[y + 1].
   Run const* rowBegin(int y) const { return runs_.data() + rows_[std::size_t(y)]; }
   Run const* rowEnd(int y) const { return runs_.data() + rows_[std::size_t(y) + 1]; }
+  // Calls visit(run, y, from, to, skip) for every piece of a run inside the
+  // area, the picture's top-left at `at`: target row y, columns from to to,
+  // the piece starting `skip` pixels into the run.
+  template <typename Visit>
+  void forEachPiece(qPoint<short> at, qRect<short> const& area, Visit visit) const;
   // Targets without a row blend of their own take the area as a bitmap.
   void drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const;
 

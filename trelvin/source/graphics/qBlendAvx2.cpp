@@ -27,10 +27,14 @@ struct Avx2 {
   static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
   static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static V mulhi16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   static V srl16(V a, int n) { return _mm256_srli_epi16(a, n); }
   static V sra16(V a, int n) { return _mm256_srai_epi16(a, n); }
   static V sll16(V a, int n) { return _mm256_slli_epi16(a, n); }
   static V cmpeq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+  static V cmpgt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
+  // Each 16-bit lane's index.
+  static V index16() { return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
   static V srl32(V a, int n) { return _mm256_srli_epi32(a, n); }
   static V sll32(V a, int n) { return _mm256_slli_epi32(a, n); }
   static V cmpeq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
@@ -70,8 +74,8 @@ bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count) {
   return copyRowKeyed16Vector<Avx2>(dst, src, count);
 }
 
-void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
-  blendRow16PlanesVector<Avx2>(dst, planes, plane, count);
+void blendSpans16PlanesAvx2(PlanesSpan const* spans, std::size_t count) {
+  blendSpans16PlanesVector<Avx2>(spans, count);
 }
 
 }  // namespace qSh

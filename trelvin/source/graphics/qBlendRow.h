@@ -8,6 +8,8 @@
 #include <cstring>
 #include <immintrin.h>
 
+#include "qBlendSimd.h"
+
 namespace qSh {
 
 namespace {
@@ -204,44 +206,76 @@ inline bool copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) 
 // alpha 255 weighing 256 so that an opaque pixel comes out as its colour;
 // a further >> 3 gives the RGB555 channel. Under a clear pixel the
 // destination stays as it was, bit 15 included.
+//
+// A five-bit channel c widens to c x 8.25 (c << 3 | c >> 2), which one
+// high multiply gives from the channel where it sits in the pixel: (c << s)
+// x (8.25 << (16 - s)) >> 16.
 template <typename Ops>
-inline typename Ops::V blendPlanesVector(typename Ops::V d, uint8_t const* planes, std::ptrdiff_t plane) {
+[[gnu::always_inline]] inline typename Ops::V blendPlanesVector(typename Ops::V d, uint8_t const* planes,
+                                                                std::ptrdiff_t plane) {
   using V = typename Ops::V;
   V const alpha = Ops::load8(planes + 3 * plane);
-  V const isClear = Ops::cmpeq16(alpha, Ops::zero());
-  if (Ops::movemask(isClear) == Ops::allOnes) return d;
   // alpha 255 counts as 256: one more where the comparison gives -1.
   V const weight = Ops::sub16(alpha, Ops::cmpeq16(alpha, Ops::set16(255)));
   V const rest = Ops::sub16(Ops::set16(256), weight);
-  auto channel = [&](int shift, int index) {
-    V c = Ops::and_(Ops::srl16(d, shift), Ops::set16(31));
-    V wide = Ops::or_(Ops::sll16(c, 3), Ops::srl16(c, 2));
-    V sum = Ops::add16(Ops::mul16(Ops::load8(planes + index * plane), weight), Ops::mul16(wide, rest));
-    return Ops::sll16(Ops::srl16(sum, 11), shift);
+  auto blend = [&](V wide, int index) {
+    return Ops::add16(Ops::mul16(Ops::load8(planes + index * plane), weight), Ops::mul16(wide, rest));
   };
-  V const blended = Ops::or_(Ops::or_(channel(10, 0), channel(5, 1)), channel(0, 2));
+  V const red = blend(Ops::mulhi16(Ops::and_(d, Ops::set16(0x7C00)), Ops::set16(528)), 0);
+  V const green = blend(Ops::mulhi16(Ops::and_(d, Ops::set16(0x03E0)), Ops::set16(16896)), 1);
+  V const blue = blend(Ops::mulhi16(Ops::sll16(d, 11), Ops::set16(264)), 2);
+  // Each sum's top five bits back where the channel sits.
+  V const blended = Ops::or_(Ops::or_(Ops::and_(Ops::srl16(red, 1), Ops::set16(0x7C00)),
+                                      Ops::and_(Ops::srl16(green, 6), Ops::set16(0x03E0))),
+                             Ops::srl16(blue, 11));
+  V const isClear = Ops::cmpeq16(alpha, Ops::zero());
   return Ops::or_(Ops::and_(isClear, d), Ops::andnot(isClear, blended));
 }
 
 // A row of at least a vector's width ends with a vector blended from the
 // destination as it was and stored last, over pixels the loop has already
-// given the same values. A shorter row is blended in a copy of its own,
-// reading the planes a vector's width past their end.
+// given the same values. A shorter row is blended as one vector where the
+// target has a vector's pixels from its start, storing the pixels past its
+// end as they were read, else in a copy of its own; either reads the planes
+// a vector's width past their end.
 template <typename Ops>
-inline void blendRow16PlanesVector(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+[[gnu::always_inline]] inline void blendRow16PlanesVector(PlanesSpan const& span) {
   using V = typename Ops::V;
   constexpr int pixels = 2 * Ops::lanes;
-  if (count < pixels) {
+  uint16_t* const dst = span.dst;
+  if (span.count < pixels && span.vectorFits) {
+    V const d = Ops::load(dst);
+    V const inside = Ops::cmpgt16(Ops::set16(static_cast<short>(span.count)), Ops::index16());
+    V const blended = blendPlanesVector<Ops>(d, span.planes, span.plane);
+    Ops::store(dst, Ops::or_(Ops::and_(inside, blended), Ops::andnot(inside, d)));
+  } else if (span.count < pixels) {
     uint16_t row[pixels] = {};
-    std::memcpy(row, dst, std::size_t(count) * 2);
-    Ops::store(row, blendPlanesVector<Ops>(Ops::load(row), planes, plane));
-    std::memcpy(dst, row, std::size_t(count) * 2);
-    return;
+    std::memcpy(row, dst, std::size_t(span.count) * 2);
+    Ops::store(row, blendPlanesVector<Ops>(Ops::load(row), span.planes, span.plane));
+    std::memcpy(dst, row, std::size_t(span.count) * 2);
+  } else {
+    int const last = span.count - pixels;
+    V const end = blendPlanesVector<Ops>(Ops::load(dst + last), span.planes + last, span.plane);
+    for (int x = 0; x < last; x += pixels)
+      Ops::store(dst + x, blendPlanesVector<Ops>(Ops::load(dst + x), span.planes + x, span.plane));
+    Ops::store(dst + last, end);
   }
-  int const last = count - pixels;
-  V const end = blendPlanesVector<Ops>(Ops::load(dst + last), planes + last, plane);
-  for (int x = 0; x < last; x += pixels) Ops::store(dst + x, blendPlanesVector<Ops>(Ops::load(dst + x), planes + x, plane));
-  Ops::store(dst + last, end);
+}
+
+// The spans of a picture lie apart in memory, a few cache lines each, too
+// short for the processor to see a stream: the ones a few spans ahead are
+// asked for while this one blends.
+template <typename Ops>
+inline void blendSpans16PlanesVector(PlanesSpan const* spans, std::size_t count) {
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      PlanesSpan const& next = spans[i + kAhead];
+      for (int k = 0; k < 4; ++k) _mm_prefetch(reinterpret_cast<char const*>(next.planes + k * next.plane), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<char const*>(next.dst), _MM_HINT_T0);
+    }
+    blendRow16PlanesVector<Ops>(spans[i]);
+  }
 }
 
 }  // namespace

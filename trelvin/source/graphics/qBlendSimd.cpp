@@ -9,7 +9,7 @@ void blendRow16LerpAAvx2(uint16_t* dst, uint32_t const* src, int count);
 void copyRowOpaqueAvx2(uint32_t* dst, uint32_t const* src, int count);
 bool copyRowKeyed16Avx2(uint16_t* dst, uint16_t const* src, int count);
 void narrowRow555Avx2(uint16_t* dst, uint32_t const* src, int count);
-void blendRow16PlanesAvx2(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
+void blendSpans16PlanesAvx2(PlanesSpan const* spans, std::size_t count);
 
 namespace {
 
@@ -35,10 +35,14 @@ struct Sse2 {
   static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V mulhi16(V a, V b) { return _mm_mulhi_epu16(a, b); }
   static V srl16(V a, int n) { return _mm_srli_epi16(a, n); }
   static V sra16(V a, int n) { return _mm_srai_epi16(a, n); }
   static V sll16(V a, int n) { return _mm_slli_epi16(a, n); }
   static V cmpeq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  static V cmpgt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+  // Each 16-bit lane's index.
+  static V index16() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
   static V srl32(V a, int n) { return _mm_srli_epi32(a, n); }
   static V sll32(V a, int n) { return _mm_slli_epi32(a, n); }
   static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
@@ -76,11 +80,11 @@ void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count) {
     blendRow16Vector<Sse2>(dst, src, count);
 }
 
-void blendRow16Planes(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count) {
+void blendSpans16Planes(PlanesSpan const* spans, std::size_t count) {
   if (haveAvx2())
-    blendRow16PlanesAvx2(dst, planes, plane, count);
+    blendSpans16PlanesAvx2(spans, count);
   else
-    blendRow16PlanesVector<Sse2>(dst, planes, plane, count);
+    blendSpans16PlanesVector<Sse2>(spans, count);
 }
 
 void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count) {

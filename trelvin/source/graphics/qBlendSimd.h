@@ -15,10 +15,23 @@ void blendRowLerpA(uint32_t* dst, uint32_t const* src, int count);
 // pixel as it was, anything else clears its bit 15.
 void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count);
 // The same blend from a picture kept as four planes of bytes, `plane`
-// bytes apart: red, green, blue and alpha. The planes are read up to
-// kPlanesReadPast bytes past the alpha plane's end.
+// bytes apart: red, green, blue and alpha; `count` pixels from `dst`.
+struct PlanesSpan {
+  uint16_t* dst;
+  uint8_t const* planes;
+  std::ptrdiff_t plane;
+  int count;
+  // Whether the target has kSpanVector pixels from dst, which a shorter
+  // span may then read and store back unchanged.
+  bool vectorFits;
+};
+// The widest vector of the span blend, in pixels.
+constexpr int kSpanVector = 16;
+// Blends every span, which must not overlap, in one call: a picture's
+// spans are many and short, and one call keeps the set-up out of each. The
+// planes are read up to kPlanesReadPast bytes past the alpha plane's end.
 constexpr int kPlanesReadPast = 16;
-void blendRow16Planes(uint16_t* dst, uint8_t const* planes, std::ptrdiff_t plane, int count);
+void blendSpans16Planes(PlanesSpan const* spans, std::size_t count);
 
 // Every word of the source made opaque (top byte 255).
 void copyRowOpaque(uint32_t* dst, uint32_t const* src, int count);

@@ -92,6 +92,18 @@ void qSparsePicture::addPlanes(uint32_t const* pixels, int count) {
     for (std::size_t i = 0; i < plane; ++i) planes_[at + k * plane + i] = static_cast<uint8_t>(pixels[i] >> kShifts[k]);
 }
 
+template <typename Visit>
+void qSparsePicture::forEachPiece(qPoint<short> at, qRect<short> const& area, Visit visit) const {
+  int const left = area.left() - at.x(), right = area.right() - at.x();  // in the picture
+  for (int y = area.top(); y < area.bottom(); ++y) {
+    Run const* const end = rowEnd(y - at.y());
+    for (Run const* run = rowBegin(y - at.y()); run != end && run->x < right; ++run) {
+      int const from = std::max<int>(run->x, left), to = std::min<int>(run->x + run->length, right);
+      if (from < to) visit(*run, y, at.x() + from, at.x() + to, from - run->x);
+    }
+  }
+}
+
 void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const {
   qRect<short> area = inked_;
   area += at;
@@ -102,26 +114,22 @@ void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> co
   bool const to32 = target.getFormat() == qBitmap::pf32Bit && !target.isAlphaValid();
   if (!to16 && !to32) return drawThroughBitmap(target, at, area);
   uint8_t* data = target.lockData();
-  for (int y = area.top(); y < area.bottom(); ++y) {
-    uint8_t* row = data + std::ptrdiff_t(y) * target.getPitch();
-    for (Run const* run = rowBegin(y - at.y()); run != rowEnd(y - at.y()); ++run) {
-      int from = std::max<int>(at.x() + run->x, area.left());
-      int to = std::min<int>(at.x() + run->x + run->length, area.right());
-      if (to <= area.left()) continue;
-      if (from >= area.right()) break;
-      if (from >= to) continue;
-      int const skip = from - at.x() - run->x;
-      uint32_t const* source = pixels_.data() + run->first + skip;
-      if (!to16)
-        blendRowLerpA(reinterpret_cast<uint32_t*>(row) + from, source, to - from);
-      else if (run->copy)
-        std::memcpy(reinterpret_cast<uint16_t*>(row) + from, pixels16_.data() + run->first16 + skip,
-                    std::size_t(to - from) * 2);
-      else
-        blendRow16Planes(reinterpret_cast<uint16_t*>(row) + from, planes_.data() + run->first16 + skip,
-                         run->length, to - from);
-    }
-  }
+  std::ptrdiff_t const pitch = target.getPitch();
+  int const width = target.getSize().width();
+  std::vector<PlanesSpan> blends;
+  if (to16) blends.reserve(std::size_t(area.height()) * 8);
+  forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
+    uint8_t* row = data + y * pitch;
+    if (!to16)
+      blendRowLerpA(reinterpret_cast<uint32_t*>(row) + from, pixels_.data() + run.first + skip, to - from);
+    else if (run.copy)
+      std::memcpy(reinterpret_cast<uint16_t*>(row) + from, pixels16_.data() + run.first16 + skip,
+                  std::size_t(to - from) * 2);
+    else
+      blends.push_back({reinterpret_cast<uint16_t*>(row) + from, planes_.data() + run.first16 + skip, run.length,
+                        to - from, from + kSpanVector <= width});
+  });
+  blendSpans16Planes(blends.data(), blends.size());
   target.unlockData();
 }
 
@@ -130,15 +138,10 @@ void qSparsePicture::drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<
   if (!part) return;
   part->setAlphaValid(true);
   uint8_t* data = part->lockData();
-  for (int y = area.top(); y < area.bottom(); ++y) {
+  forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
     auto* row = reinterpret_cast<uint32_t*>(data + std::ptrdiff_t(y - area.top()) * part->getPitch());
-    for (Run const* run = rowBegin(y - at.y()); run != rowEnd(y - at.y()); ++run) {
-      int from = std::max<int>(at.x() + run->x, area.left());
-      int to = std::min<int>(at.x() + run->x + run->length, area.right());
-      if (from < to)
-        std::copy_n(pixels_.data() + run->first + (from - at.x() - run->x), to - from, row + (from - area.left()));
-    }
-  }
+    std::copy_n(pixels_.data() + run.first + skip, to - from, row + (from - area.left()));
+  });
   part->unlockData();
   target.copyFrom(*part, {0, 0}, area.getPos(), area.getSize());
   part->release();
