@@ -259,8 +259,9 @@ void writeData(const std::string& path, const std::vector<std::pair<const Member
   std::fclose(f);
 }
 
-Simulation simulationOf(const MemberSpec& m, const Design& d, uint32_t lines) {
-  double perLine = expectedRowPay(m, d.strips.data());
+// `perLine` is the strips' expected pay of one row (expectedRowPay), the
+// same at every line count.
+Simulation simulationOf(const MemberSpec& m, const Design& d, uint32_t lines, double perLine) {
   return [&m, &d, lines, perLine](uint64_t plays, uint64_t seed) {
     ReturnFigure f = simulateReturn(m, d.strips.data(), lines, plays, seed, perLine, freeSpinReels(d.freeSpinStrips));
     return SimulatedFigure{f.rtp, f.halfWidth, f.hitRate, f.plays};
@@ -281,8 +282,9 @@ struct MemberPlan {
 constexpr uint64_t kEndCheckPlays = 60000;
 constexpr uint64_t kBetweenCheckPlays = 15000;
 
-std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Rows rows, const std::string& recorded) {
-  Simulation simulate = simulationOf(m, d, lines);
+std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Rows rows, const std::string& recorded,
+                        double perLine) {
+  Simulation simulate = simulationOf(m, d, lines, perLine);
   bool end = lines == 1 || lines == m.lines.size();
   switch (rows) {
     case Rows::fullRun:
@@ -297,12 +299,15 @@ std::string figureRowOf(const MemberSpec& m, const Design& d, uint32_t lines, Ro
 }
 
 // The member's rows at every line count from one to all; the runs of the
-// line counts are independent and go side by side.
+// line counts are independent and go side by side. The expected row pay
+// they share is worked out once, and not at all for rows kept as recorded:
+// it was most of the time of a regeneration that keeps every member.
 std::string figureRowsOf(const MemberSpec& m, const Design& d, Rows rows, const std::string& recorded) {
+  double perLine = rows == Rows::keepRecorded ? 0 : expectedRowPay(m, d.strips.data());
   std::vector<std::future<std::string>> runs;
   for (uint32_t lines = 1; lines <= m.lines.size(); ++lines)
     runs.push_back(std::async(std::launch::async, figureRowOf, std::cref(m), std::cref(d), lines, rows,
-                              std::cref(recorded)));
+                              std::cref(recorded), perLine));
   std::string table;
   for (auto& run : runs) table += run.get();
   return table;
