@@ -7,6 +7,7 @@
 // pairs, with every core busy.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -30,11 +31,20 @@ namespace lobby_start_test {
 namespace fs = std::filesystem;
 using window_test::clock_type;
 
+// The cores this process may run on: the machine's, or those it was pinned
+// to. The machine's count alone would put all its loops on the few cores
+// of a pinned run, where they starved the lobbies and every test beside.
+unsigned usableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return unsigned(CPU_COUNT(&cores));
+  return std::thread::hardware_concurrency();
+}
+
 // A busy loop on every core while it lives.
 class BusyCores {
  public:
   BusyCores() {
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+    for (unsigned i = 0; i < std::max(2u, usableCores()); ++i)
       loops_.emplace_back([this] {
         while (!stop_.load(std::memory_order_relaxed)) {
         }
