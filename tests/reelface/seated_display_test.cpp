@@ -30,10 +30,17 @@ using namespace reelfaceNS;
 
 namespace {
 
+// A copy of the frame, compared byte for byte and looked at when it is not
+// what it should be.
 struct Picture {
-  std::vector<uint8_t> bytes;
   char art = 0;
-  std::shared_ptr<qSh::qBitmap> frame;  // a copy, to be looked at when it is not what it should be
+  std::shared_ptr<qSh::qBitmap> frame;
+
+  bool operator==(Picture const& other) const {
+    qSh::qBitmap const &a = *frame, &b = *other.frame;
+    return a.getSize() == b.getSize() && a.getFormat() == b.getFormat() && a.getPitch() == b.getPitch() &&
+           std::memcmp(a.getData(), b.getData(), std::size_t(a.getPitch()) * std::size_t(a.getSize().height())) == 0;
+  }
 };
 
 // What the server holds of the player between two sessions.
@@ -94,11 +101,8 @@ class SeatedDisplayChange : public DialogSession {
       bar->redraw(qSh::qTimer::getCurTime());
     }
     settle(5);
-    qSh::qBitmap const& frame = *display().frame();
-    uint8_t const* bits = frame.getData();
-    return {{bits, bits + std::size_t(frame.getPitch()) * std::size_t(frame.getSize().height())},
-            currentArtLetter(),
-            std::shared_ptr<qSh::qBitmap>(qSh::qBitmap::create(frame, true), [](qSh::qBitmap* b) { b->release(); })};
+    return {currentArtLetter(), std::shared_ptr<qSh::qBitmap>(qSh::qBitmap::create(*display().frame(), true),
+                                                             [](qSh::qBitmap* b) { b->release(); })};
   }
   // The picture written where it can be looked at; its path.
   static std::string keep(Picture const& picture, std::string const& name) {
@@ -159,7 +163,7 @@ TEST_P(SeatedDisplayWalk, EveryMachineStandsAsAFreshSetUpOnEveryDisplay) {
       EXPECT_EQ(clientModule().vars.get(mvBetPerLine), bet) << id << " at step " << step;
     }
     HeldState kept = held();
-    if (seated.back().bytes != seated.front().bytes)
+    if (seated.back() != seated.front())
       ADD_FAILURE() << id << " back on the first display differs from its set-up there: "
                     << keep(seated.back(), id + "-back") << " against " << keep(seated.front(), id + "-start");
     leave();
@@ -169,7 +173,7 @@ TEST_P(SeatedDisplayWalk, EveryMachineStandsAsAFreshSetUpOnEveryDisplay) {
       if (HasFatalFailure()) return;
       Picture fresh = picture();
       EXPECT_EQ(fresh.art, seated[step].art) << id << " at step " << step;
-      if (fresh.bytes != seated[step].bytes)
+      if (fresh != seated[step])
         ADD_FAILURE() << id << " seated at step " << step << " differs from a fresh set-up there: "
                       << keep(seated[step], id + "-seated-" + std::to_string(step)) << " against "
                       << keep(fresh, id + "-fresh-" + std::to_string(step));
