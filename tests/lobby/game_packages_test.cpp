@@ -11,10 +11,10 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "lobby_fixture.h"
 #include "packageListing.h"
@@ -31,9 +31,17 @@ namespace {
 
 constexpr uint32_t version(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a << 24 | b << 16 | c << 8 | d; }
 
+// Files are read and bytes made text a block at a time: the tests' own code
+// is not optimised, and a character at a time was most of the kill test's
+// own work (a quarter of a million characters a file, ten files a run).
 std::string read(fs::path const& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+std::string textOf(std::vector<uint8_t> const& bytes) {
+  return {reinterpret_cast<char const*>(bytes.data()), bytes.size()};
 }
 void write(fs::path const& path, std::string const& text) {
   fs::create_directories(path.parent_path());
@@ -375,7 +383,7 @@ TEST_F(UpdaterTest, InstallsAPackageWithBackupsAndWritesTheMarker) {
     if (!listed) fs::remove(fs::path(package) += ".sha256");
     ASSERT_EQ(finish(start(package)), 0);
     for (auto const& file : newFiles()) {
-      EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end()));
+      EXPECT_EQ(read(data() / file.name), textOf(file.bytes));
       EXPECT_EQ(read(data() / (file.name + ".bak")), "old " + file.name);
     }
     EXPECT_TRUE(fs::exists(lobby() / "slots.txt"));
@@ -550,12 +558,12 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
     ::kill(pid, SIGKILL);
     completed += finish(pid) == 0;
     // The version the lobby reads never runs ahead of the files.
-    if (read(lobby() / "slots.ini") == std::string(newFiles()[0].bytes.begin(), newFiles()[0].bytes.end())) {
+    if (read(lobby() / "slots.ini") == textOf(newFiles()[0].bytes)) {
       for (auto const& file : newFiles()) EXPECT_EQ(read(data() / file.name).size(), file.bytes.size()) << file.name;
     }
 
     for (auto const& file : newFiles()) {
-      std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
+      std::string old = "old " + file.name, fresh = textOf(file.bytes);
       std::string now = read(data() / file.name), backup = read(data() / (file.name + ".bak"));
       EXPECT_TRUE(now == old || backup == old) << file.name << " lost its old contents";
     }
@@ -567,7 +575,7 @@ TEST_F(UpdaterTest, AKilledUpdateLosesNoFileAndFinishesLater) {
       }
     }
     for (auto const& file : newFiles()) {
-      std::string old = "old " + file.name, fresh(file.bytes.begin(), file.bytes.end());
+      std::string old = "old " + file.name, fresh = textOf(file.bytes);
       std::string now = read(data() / file.name);
       EXPECT_TRUE(now == old || now == fresh) << file.name;
       if (now == fresh) { EXPECT_EQ(read(data() / (file.name + ".bak")), old); }
@@ -599,7 +607,7 @@ TEST_F(UpdaterTest, TheNextRunRemovesTheTemporariesAKilledRunLeft) {
   EXPECT_TRUE(fs::is_symlink(data() / "games" / "d.bin.new.tmp"));
   EXPECT_EQ(read(userRoot_ / "outside" / "d.bin"), "outside");
   for (auto const& file : newFiles())
-    EXPECT_EQ(read(data() / file.name), std::string(file.bytes.begin(), file.bytes.end())) << file.name;
+    EXPECT_EQ(read(data() / file.name), textOf(file.bytes)) << file.name;
 }
 
 // A package makes no folder where a program later writes a file: where the
