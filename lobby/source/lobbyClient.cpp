@@ -114,6 +114,7 @@ lobbyDialogOwner Client::makeDialogOwner() {
   return {
       .dialogs = dialogs_,
       .connected = [this] { return connected(); },
+      .gameRuns = [this] { return game() != nullptr; },
       .sendToLobby = [this](int id, void const* record) { sendToLobby(id, record); },
       .userName = [this]() -> std::string const& { return userName_; },
       .chatMode = [this] { return chatMode_; },

@@ -63,6 +63,10 @@ lobbyDlg::lobbyDlg(qSh::qSuitCase& archive, int entry, bool flag, lobbyDialogOwn
 // send events to its handler, which the dialog's own class supplies.
 void lobbyDlg::show() {
   anchorToDisplay(0, true);
+  // Over a game the dialog stands with the game's own dialogs, seen whole;
+  // one already raised above an open modal dialog stays there.
+  if (owner_ && owner_->gameRuns && owner_->gameRuns() && getPriority() < kOverGamePriority)
+    setPriority(kOverGamePriority);
   setVisible(true);
 }
 

@@ -33,6 +33,7 @@ class openDialogs;
 struct lobbyDialogOwner {
   openDialogs& dialogs;
   std::function<bool()> connected{};
+  std::function<bool()> gameRuns{};
   std::function<void(int id, void const* record)> sendToLobby{};
   // The state the dialogs read.
   std::function<std::string const&()> userName{};
@@ -58,6 +59,9 @@ class lobbyDlg : public qSh::qDialog2 {
   ~lobbyDlg() override;
   // The owner went first: the dialog forgets it.
   void forgetOwner() { owner_ = nullptr; }
+  // A game's screen keeps its furniture (the slot game's drawer pinned
+  // open, its meters) under this layer, where its own dialogs stand.
+  static constexpr short kOverGamePriority = 32100;
 
  protected:
   void show();

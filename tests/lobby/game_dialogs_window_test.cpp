@@ -52,6 +52,16 @@ constexpr Point kDrawerLobby{725, 64}, kDrawerOptions{725, 160}, kLargerDisplayR
 // CANCEL, and a pointer on the backdrop, away from every cabinet.
 constexpr Point kLargeDrawerLobby{949, 64}, kLargeDrawerOptions{949, 160}, kLargeOptionsCancel{587, 567},
     kLargeRestingPointer{1015, 760};
+// The drawer's HELP, and the machine lobby's HELP.
+constexpr Point kDrawerHelp{725, 224}, kLobbyHelp{583, 567};
+// A strip of the help's page at its right, where the drawer pinned open
+// stands beside it: light when the whole page shows.
+constexpr Area kHelpPageBesideDrawer{650, 200, 16, 200};
+// The help's DONE; the drawer's i (the about box) and the about box's
+// CLOSE; the options' CANCEL.
+constexpr Point kHelpDone{620, 114}, kDrawerAbout{785, 12}, kAboutClose{475, 422}, kOptionsCancel{474, 484};
+// The about box's face beside its version line, light where the machine is dark.
+constexpr Area kAboutFace{300, 370, 300, 20};
 // The drawer's OPTIONS button in either window.
 constexpr Area kDrawerButton{650, 148, 140, 24}, kLargeDrawerButton{874, 148, 140, 24};
 // The machine lobby's control bar screen, where a hovered cabinet's preview plays.
@@ -340,6 +350,42 @@ TEST_F(GameDialogsWindowTest, OnTheLargerWindowTheOptionsAndTheMachineLobbyHideT
   ASSERT_FALSE(clickFor(kLargeDrawerLobby, "the machine lobby is open", 1).empty()) << log();
   pointAt(kLargeRestingPointer);
   expectLooksLike("large-window-machine-lobby", 0.05, false);
+}
+
+// The game's help, opened by the machine lobby's HELP and over a machine
+// by the drawer's HELP, stands whole above both: its page shows to its
+// right edge beside the drawer pinned open, and DONE closes it.
+TEST_F(GameDialogsWindowTest, TheHelpShowsWholeOverTheMachineLobbyAndBesideTheDrawer) {
+  openMachineLobby("reader");
+  if (HasFatalFailure()) return;
+  waitForMachineLobby();
+  // The help the button opens, looked at and closed by DONE.
+  auto readHelp = [&](Point button, std::string const& name) {
+    ASSERT_TRUE(click(button));
+    EXPECT_TRUE(areaTurns(kHelpPageBesideDrawer, true, name + "-open")) << name << ": the page does not show whole";
+    expectLooksLike(name, 0.03);
+    ASSERT_TRUE(click(kHelpDone));
+    EXPECT_TRUE(areaTurns(kHelpPageBesideDrawer, false, name + "-closed")) << name << ": DONE left the help open";
+  };
+  readHelp(kLobbyHelp, "machine-lobby-help");
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(click(kSecondCabinet));
+  ASSERT_FALSE(waitForLog("machine 8118 on screen").empty()) << log();
+  waitForMachineToPlay();
+  readHelp(kDrawerHelp, "drawer-help");
+  if (HasFatalFailure()) return;
+
+  // The drawer's other dialogs stand above it as well.
+  ASSERT_FALSE(clickFor(kDrawerOptions, "the options dialog is open").empty()) << log();
+  expectLooksLike("drawer-options", 0.03);
+  ASSERT_TRUE(click(kOptionsCancel));
+  EXPECT_TRUE(areaTurns(kOptionsFace, false, "drawer-options-closed")) << "CANCEL left the options open";
+  ASSERT_TRUE(click(kDrawerAbout));
+  EXPECT_TRUE(areaTurns(kAboutFace, true, "drawer-about-open")) << "the about box does not show";
+  expectLooksLike("drawer-about", 0.03);
+  ASSERT_TRUE(click(kAboutClose));
+  EXPECT_TRUE(areaTurns(kAboutFace, false, "drawer-about-closed")) << "CLOSE left the about box open";
 }
 
 TEST_F(GameDialogsWindowTest, OptionsAndTheMachineDialogChooseHowAndWhatTheNextSpinPlays) {
