@@ -276,7 +276,13 @@ void CMachineListbox::toggleFavourite() {
 void CMachineListbox::startClickTimer() { clickDue_ = qSh::qTimer::getCurTime() + kClickMs; }
 
 bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
-  if (clickState_ && !qSh::qTimer::notLater(qSh::qTimer::getCurTime(), clickDue_)) clickState_ = 0;
+  // The platform marks a second press by the times the window system gave
+  // the two presses: a busy program may read that press, or its release,
+  // after its own click timer ran out, and the double click still plays.
+  bool marked = event.getType() == qSh::qMouseEvent::leftDown
+                    ? event.isDClick()
+                    : event.getType() == qSh::qMouseEvent::leftUp && clickState_ == 4 && secondPressMarked_;
+  if (clickState_ && !marked && !qSh::qTimer::notLater(qSh::qTimer::getCurTime(), clickDue_)) clickState_ = 0;
   switch (event.getType()) {
     case qSh::qMouseEvent::leftDown:
       if (clickState_ == 0) {
@@ -284,6 +290,7 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
         startClickTimer();
       } else if (clickState_ == 2) {
         clickState_ = 4;
+        secondPressMarked_ = event.isDClick();
         startClickTimer();
       } else {
         clickState_ = 0;

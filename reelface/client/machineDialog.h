@@ -86,6 +86,9 @@ class CMachineListbox : public qSh::qListCtl {
   CMachineDlg& dialog_;
   bool steppedOffHeading_ = false;
   int clickState_ = 0;
+  // Whether the press that began the click's second half came marked as a
+  // double click by the platform.
+  bool secondPressMarked_ = false;
   unsigned long rememberedId_ = 0;
   uint32_t clickDue_ = 0;
   std::unique_ptr<qSh::qSuitCase> pictures_;

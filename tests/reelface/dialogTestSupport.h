@@ -45,14 +45,19 @@ class DialogSession : public ::testing::Test {
       app.installMachine("VantrelSlots", "n" + std::to_string(row.machineId), "8", script);
   }
   void TearDown() override {
-    if (clientModule().client) delete static_cast<gameClient*>(clientModule().client);
-    gameCleanupEntry();
-    server.reset();
+    endSession();
     if (wirlo) wirlo->release();
     qSh::headlessDisplay::resetDesktop();
   }
 
   static qSh::headlessDisplay& display() { return qSh::headlessDisplay::running(); }
+
+  // Ends the game and its server, so that start() begins another session.
+  void endSession() {
+    if (clientModule().client) delete static_cast<gameClient*>(clientModule().client);
+    gameCleanupEntry();
+    server.reset();
+  }
 
   // The catalogue of the twenty lobby machines (those that offer 5c, 25c
   // and $1), and the client's first full state.

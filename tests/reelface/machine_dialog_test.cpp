@@ -174,32 +174,45 @@ TEST_F(MachineDialog, PlayTellsTheServerAndAsksForTheMachine) {
   EXPECT_EQ(chosen->machineId, lobbyTables::kArtTable[1].machineId);
 }
 
+// Two clicks on a row play it when the list's own clock sees them close
+// together, or when the platform marks the second press as a double click
+// by the window system's press times, however late the program reads that
+// press or its release.
 TEST_F(MachineDialog, DoubleClickPlays) {
-  openFromLobby();
-  typeCoinsIn(4);
-  CMachineListbox* list = dialog()->list();
-  qSh::qRect<short> bounds = list->getBounds();
-  qSh::qPoint<short> row(short(bounds.left() + 120), short(bounds.top() + 30));
-  list->parentToDisplay(row);
-  display().moveMouse(row);
-  for (int i = 0; i < 2; ++i) {
+  struct Case {
+    uint32_t beforeSecondPress, beforeSecondRelease;
+    bool marked, plays;
+  };
+  for (Case c : {Case{5, 5, false, true}, Case{1000, 5, true, true}, Case{5, 1000, true, true},
+                 Case{1000, 5, false, false}, Case{5, 1000, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.beforeSecondPress << " ms, " << c.beforeSecondRelease << " ms, "
+                                    << (c.marked ? "marked" : "unmarked"));
+    endSession();
+    openFromLobby();
+    typeCoinsIn(4);
+    CMachineListbox* list = dialog()->list();
+    qSh::qRect<short> bounds = list->getBounds();
+    qSh::qPoint<short> row(short(bounds.left() + 120), short(bounds.top() + 30));
+    list->parentToDisplay(row);
+    display().moveMouse(row);
     display().pressButton(qSh::qMouseEvent::leftDown);
     settle(5);
     display().pressButton(qSh::qMouseEvent::leftUp);
-    settle(5);
+    settle(c.beforeSecondPress);
+    display().pressButton(qSh::qMouseEvent::leftDown, c.marked);
+    settle(c.beforeSecondRelease);
+    display().pressButton(qSh::qMouseEvent::leftUp);
+    settle(20);
+    EXPECT_EQ(dialog() == nullptr, c.plays);
+    EXPECT_EQ(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine) != nullptr, c.plays);
   }
-  settle(20);
-  EXPECT_EQ(dialog(), nullptr);
-  EXPECT_NE(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine), nullptr);
 }
 
 TEST_F(MachineDialog, FavouritesSurviveTheNextSession) {
   openFromLobby();
   dialog()->list()->toggleFavourite();
   uint32_t marked = dialog()->list()->selectedRow()->machineId;
-  delete static_cast<gameClient*>(clientModule().client);
-  gameCleanupEntry();
-  server.reset();
+  endSession();
   start(0, 0);
   CatalogRow const* row = findCatalogRow(marked);
   ASSERT_NE(row, nullptr);
