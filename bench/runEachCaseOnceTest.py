@@ -8,14 +8,17 @@ import json
 import os
 import shutil
 import stat
+import sys
 import tempfile
 import unittest
 from unittest import mock
 
 import runEachCaseOnce
 
-# Takes Google Benchmark's switches as the runner passes them.
-FAKE_PROGRAM = r'''#!/usr/bin/env -S python3 -S
+# Takes Google Benchmark's switches as the runner passes them. It starts
+# the interpreter that runs these tests itself, not whatever launcher the
+# path finds first, so that its listing is quick on a busy machine too.
+FAKE_PROGRAM = "#!" + sys.executable + r''' -S
 import json, os, re, signal, sys, time
 cases = json.loads(os.environ["FAKE_CASES"])
 options = dict(a.split("=", 1) for a in sys.argv[1:])
@@ -132,7 +135,8 @@ class RunnerTest(unittest.TestCase):
                 self.assertEqual(status, expected, output)
 
     def test_a_program_that_never_ends_is_ended_and_fails(self):
-        status, output = self.runner(["BM_A"], "--time-limit", "1", env={"FAKE_HANG": "1"})
+        # The limit also bounds the listing, which must end well within it.
+        status, output = self.runner(["BM_A"], "--time-limit", "10", env={"FAKE_HANG": "1"})
         self.assertEqual(status, 1, output)
         self.assertIn("did not end within", output)
 
