@@ -198,3 +198,61 @@ TEST(SparsePicture, InkedIsTheBoxOfThePaintedPixels) {
   EXPECT_EQ(two.getInked(), qRect<short>(4, 2, 47, 6));
   EXPECT_EQ(two.getSize(), qSize<short>(kWidth, kHeight));
 }
+
+// A picture laid over the same place again, onto the target it was drawn
+// onto, onto another of the same size and onto a wider one, and after it
+// has been drawn at many other places: every draw blends exactly as the
+// first one there did.
+TEST(SparsePicture, DrawsAgainWhereItHasDrawnBefore) {
+  std::vector<uint32_t> pixels = sparsePixels();
+  qSparsePicture sparse(pixels.data(), kWidth, kHeight, kWidth);
+  struct Shown {
+    qBitmap* bitmap;
+    std::vector<uint16_t> expected;  // row after row, the bitmap's width apart
+  };
+  std::mt19937 random(3);
+  auto make = [&](short width) {
+    Shown shown{qBitmap::create({width, kHeight}, qBitmap::pf16Bit, nullptr, nullptr, nullptr),
+                std::vector<uint16_t>(std::size_t(width) * kHeight)};
+    for (uint16_t& p : shown.expected) p = static_cast<uint16_t>(random() & 0x7FFF);
+    uint8_t* data = shown.bitmap->lockData();
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(data + y * shown.bitmap->getPitch(), shown.expected.data() + std::size_t(y) * width, width * 2u);
+    shown.bitmap->unlockData();
+    return shown;
+  };
+  Shown targets[] = {make(kWidth), make(kWidth), make(kWidth + 37)};
+  struct Draw {
+    int target;
+    qPoint<short> at;
+  };
+  std::vector<Draw> draws = {{0, {0, 0}}, {0, {0, 0}}, {1, {0, 0}}, {2, {0, 0}}};
+  for (short x = 1; x <= 9; ++x) draws.push_back({0, {short(x * 3), short(x % 3 - 1)}});
+  draws.push_back({0, {0, 0}});
+  draws.push_back({2, {3, -1}});
+  qRect<short> const clip(5, 1, 70, 9);
+  for (std::size_t step = 0; step < draws.size(); ++step) {
+    Shown& shown = targets[draws[step].target];
+    qPoint<short> const at = draws[step].at;
+    short const width = shown.bitmap->getSize().width();
+    SCOPED_TRACE(testing::Message() << "draw " << step << " onto target " << draws[step].target);
+    sparse.drawOnto(*shown.bitmap, at, clip);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < width; ++x) {
+        int const px = x - at.x(), py = y - at.y();
+        if (clip.hasPoint({short(x), short(y)}) && px >= 0 && px < kWidth && py >= 0 && py < kHeight) {
+          uint16_t& e = shown.expected[std::size_t(y) * width + x];
+          e = referenceBlend(e, pixels[std::size_t(py) * kWidth + px]);
+        }
+      }
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint16_t const got = reinterpret_cast<uint16_t const*>(shown.bitmap->getData() + y * shown.bitmap->getPitch())[x];
+        uint16_t const expected = shown.expected[std::size_t(y) * width + x];
+        if (got != expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  for (Shown& shown : targets) shown.bitmap->release();
+}

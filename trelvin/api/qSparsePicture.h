@@ -7,6 +7,7 @@
 // bitmap of the same picture blends every pixel of the area; what it draws
 // is exactly what copyFrom draws from that bitmap.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,13 +22,15 @@ class qSparsePicture {
   // From width x height 0xAARRGGBB words, row after row, pitch words apart;
   // a pixel whose alpha is 0 counts as clear.
   qSparsePicture(uint32_t const* pixels, int width, int height, int pitch);
+  ~qSparsePicture();
 
   qSize<short> getSize() const { return size_; }
   // The box of the painted pixels; empty when there are none.
   qRect<short> getInked() const { return inked_; }
 
   // Composites the picture with its top-left at `at` onto the target, inside
-  // the clip and the target's drawing area.
+  // the clip and the target's drawing area. Not to be called from two
+  // threads at once: a draw onto a 16-bit target keeps what it did.
   void drawOnto(qBitmap& target, qPoint<short> at, qRect<short> const& clip) const;
 
  private:
@@ -52,6 +55,13 @@ class qSparsePicture {
   void forEachPiece(qPoint<short> at, qRect<short> const& area, Visit visit) const;
   // Targets without a row blend of their own take the area as a bitmap.
   void drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const;
+  // The copies and blends of a draw onto 16-bit pixels at `data`; the last
+  // few draws are kept, since a picture laid over moving reels is drawn
+  // over the same reel windows of the same target every frame, and finding
+  // a draw's pieces among the runs cost about a quarter of the draw.
+  struct Draw16;
+  Draw16 const& draw16(uint8_t* data, std::ptrdiff_t pitch, int width, qPoint<short> at,
+                       qRect<short> const& area) const;
 
   qSize<short> size_;
   qRect<short> inked_;
@@ -59,9 +69,11 @@ class qSparsePicture {
   std::vector<uint32_t> rows_;
   std::vector<uint32_t> pixels_;
   // For 16-bit targets: the opaque runs' RGB555 pixels, and the other runs'
-  // pixels as planes of red, green, blue and alpha bytes, each a run long.
+  // pixels as planes of red, green, blue and destination share (as the
+  // row blend takes it) bytes, each a run long.
   std::vector<uint16_t> pixels16_;
   std::vector<uint8_t> planes_;
+  mutable std::vector<Draw16> draws16_;  // oldest first
 };
 
 }  // namespace qSh

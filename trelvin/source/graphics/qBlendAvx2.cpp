@@ -48,6 +48,8 @@ struct Avx2 {
   static V and_(V a, V b) { return _mm256_and_si256(a, b); }
   static V andnot(V a, V b) { return _mm256_andnot_si256(a, b); }
   static V or_(V a, V b) { return _mm256_or_si256(a, b); }
+  // a where the mask's lanes are all ones, b where they are zero.
+  static V select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
   static int movemask(V a) { return _mm256_movemask_epi8(a); }
   static constexpr int allOnes = -1;
 };

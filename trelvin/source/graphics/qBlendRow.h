@@ -200,12 +200,13 @@ inline bool copyRowKeyed16Vector(uint16_t* dst, uint16_t const* src, int count) 
 }
 
 // lerp A onto RGB555 pixels from a picture kept for them as four planes of
-// bytes, `plane` bytes apart: red, green, blue and alpha. The destination's
-// channels are widened to eight bits (top bits repeated) and blended as
-// (colour x w + destination x (256 - w)) >> 8, the 32-bit row blend, with
-// alpha 255 weighing 256 so that an opaque pixel comes out as its colour;
-// a further >> 3 gives the RGB555 channel. Under a clear pixel the
-// destination stays as it was, bit 15 included.
+// bytes, `plane` bytes apart: red, green, blue and each pixel's share of
+// the destination (see kClearRest). The destination's channels are
+// widened to eight bits (top bits repeated) and blended as (colour x w +
+// destination x (256 - w)) >> 8, the 32-bit row blend, with alpha 255
+// weighing 256 so that an opaque pixel comes out as its colour; a further
+// >> 3 gives the RGB555 channel. Under a clear pixel the destination stays
+// as it was, bit 15 included.
 //
 // A five-bit channel c widens to c x 8.25 (c << 3 | c >> 2), which one
 // high multiply gives from the channel where it sits in the pixel: (c << s)
@@ -214,10 +215,8 @@ template <typename Ops>
 [[gnu::always_inline]] inline typename Ops::V blendPlanesVector(typename Ops::V d, uint8_t const* planes,
                                                                 std::ptrdiff_t plane) {
   using V = typename Ops::V;
-  V const alpha = Ops::load8(planes + 3 * plane);
-  // alpha 255 counts as 256: one more where the comparison gives -1.
-  V const weight = Ops::sub16(alpha, Ops::cmpeq16(alpha, Ops::set16(255)));
-  V const rest = Ops::sub16(Ops::set16(256), weight);
+  V const rest = Ops::load8(planes + 3 * plane);
+  V const weight = Ops::sub16(Ops::set16(256), rest);
   auto blend = [&](V wide, int index) {
     return Ops::add16(Ops::mul16(Ops::load8(planes + index * plane), weight), Ops::mul16(wide, rest));
   };
@@ -228,8 +227,7 @@ template <typename Ops>
   V const blended = Ops::or_(Ops::or_(Ops::and_(Ops::srl16(red, 1), Ops::set16(0x7C00)),
                                       Ops::and_(Ops::srl16(green, 6), Ops::set16(0x03E0))),
                              Ops::srl16(blue, 11));
-  V const isClear = Ops::cmpeq16(alpha, Ops::zero());
-  return Ops::or_(Ops::and_(isClear, d), Ops::andnot(isClear, blended));
+  return Ops::select(Ops::cmpeq16(rest, Ops::set16(kClearRest)), d, blended);
 }
 
 // A row of at least a vector's width ends with a vector blended from the

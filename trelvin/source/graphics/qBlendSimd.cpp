@@ -55,6 +55,8 @@ struct Sse2 {
   static V and_(V a, V b) { return _mm_and_si128(a, b); }
   static V andnot(V a, V b) { return _mm_andnot_si128(a, b); }
   static V or_(V a, V b) { return _mm_or_si128(a, b); }
+  // a where the mask's lanes are all ones, b where they are zero.
+  static V select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
   static int movemask(V a) { return _mm_movemask_epi8(a); }
   static constexpr int allOnes = 0xFFFF;
 };

@@ -15,7 +15,14 @@ void blendRowLerpA(uint32_t* dst, uint32_t const* src, int count);
 // pixel as it was, anything else clears its bit 15.
 void blendRow16LerpA(uint16_t* dst, uint32_t const* src, int count);
 // The same blend from a picture kept as four planes of bytes, `plane`
-// bytes apart: red, green, blue and alpha; `count` pixels from `dst`.
+// bytes apart: red, green, blue and the destination's share, 256 - w for
+// the weight w of the colour (alpha, 256 for 255), one byte because a
+// share of 256 is a clear pixel, which stores kClearRest instead; `count`
+// pixels from `dst`. Kept as the share, the weight costs one subtraction.
+constexpr uint8_t kClearRest = 1;  // no weight gives it: 255 weighs 256
+constexpr uint8_t planesRest(uint32_t alpha) {
+  return alpha == 0 ? kClearRest : alpha == 255 ? 0 : static_cast<uint8_t>(256 - alpha);
+}
 struct PlanesSpan {
   uint16_t* dst;
   uint8_t const* planes;

@@ -17,6 +17,8 @@ namespace {
 // pixels around them for the same reason.
 constexpr int kJoinGap = 32;
 constexpr int kCopyRun = 32;
+// Draws kept per picture: a reel window each, and a few more.
+constexpr std::size_t kKeptDraws = 8;
 
 bool opaque(uint32_t pixel) { return pixel >> 24 == 255; }
 
@@ -26,6 +28,23 @@ uint16_t to555(uint32_t pixel) {
 }
 
 }  // namespace
+
+struct qSparsePicture::Draw16 {
+  struct Copy {
+    uint16_t* dst;
+    uint16_t const* src;
+    int count;
+  };
+  uint8_t* data;
+  std::ptrdiff_t pitch;
+  int width;
+  qPoint<short> at;
+  qRect<short> area;
+  std::vector<Copy> copies;
+  std::vector<PlanesSpan> blends;
+};
+
+qSparsePicture::~qSparsePicture() = default;
 
 qSparsePicture::qSparsePicture(uint32_t const* pixels, int width, int height, int pitch)
     : size_(static_cast<short>(std::max(width, 0)), static_cast<short>(std::max(height, 0))),
@@ -87,9 +106,10 @@ void qSparsePicture::addRuns(uint32_t const* row, int x, int end) {
 void qSparsePicture::addPlanes(uint32_t const* pixels, int count) {
   std::size_t const at = planes_.size(), plane = std::size_t(count);
   planes_.resize(at + 4 * plane);
-  constexpr int kShifts[4] = {16, 8, 0, 24};  // red, green, blue, alpha
-  for (std::size_t k = 0; k < 4; ++k)
+  constexpr int kShifts[3] = {16, 8, 0};  // red, green, blue
+  for (std::size_t k = 0; k < 3; ++k)
     for (std::size_t i = 0; i < plane; ++i) planes_[at + k * plane + i] = static_cast<uint8_t>(pixels[i] >> kShifts[k]);
+  for (std::size_t i = 0; i < plane; ++i) planes_[at + 3 * plane + i] = planesRest(pixels[i] >> 24);
 }
 
 template <typename Visit>
@@ -115,22 +135,36 @@ void qSparsePicture::drawOnto(qBitmap& target, qPoint<short> at, qRect<short> co
   if (!to16 && !to32) return drawThroughBitmap(target, at, area);
   uint8_t* data = target.lockData();
   std::ptrdiff_t const pitch = target.getPitch();
-  int const width = target.getSize().width();
-  std::vector<PlanesSpan> blends;
-  if (to16) blends.reserve(std::size_t(area.height()) * 8);
-  forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
-    uint8_t* row = data + y * pitch;
-    if (!to16)
-      blendRowLerpA(reinterpret_cast<uint32_t*>(row) + from, pixels_.data() + run.first + skip, to - from);
-    else if (run.copy)
-      std::memcpy(reinterpret_cast<uint16_t*>(row) + from, pixels16_.data() + run.first16 + skip,
-                  std::size_t(to - from) * 2);
-    else
-      blends.push_back({reinterpret_cast<uint16_t*>(row) + from, planes_.data() + run.first16 + skip, run.length,
-                        to - from, from + kSpanVector <= width});
-  });
-  blendSpans16Planes(blends.data(), blends.size());
+  if (to16) {
+    Draw16 const& draw = draw16(data, pitch, target.getSize().width(), at, area);
+    // Copies first: a short blend reads and stores back pixels past its end.
+    for (Draw16::Copy const& copy : draw.copies) std::memcpy(copy.dst, copy.src, std::size_t(copy.count) * 2);
+    blendSpans16Planes(draw.blends.data(), draw.blends.size());
+  } else {
+    forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
+      auto* row = reinterpret_cast<uint32_t*>(data + y * pitch);
+      blendRowLerpA(row + from, pixels_.data() + run.first + skip, to - from);
+    });
+  }
   target.unlockData();
+}
+
+qSparsePicture::Draw16 const& qSparsePicture::draw16(uint8_t* data, std::ptrdiff_t pitch, int width,
+                                                     qPoint<short> at, qRect<short> const& area) const {
+  auto const same = [&](Draw16 const& draw) {
+    return draw.data == data && draw.pitch == pitch && draw.width == width && draw.at == at && draw.area == area;
+  };
+  if (auto kept = std::find_if(draws16_.begin(), draws16_.end(), same); kept != draws16_.end()) return *kept;
+  if (draws16_.size() == kKeptDraws) draws16_.erase(draws16_.begin());
+  Draw16& draw = draws16_.emplace_back(Draw16{data, pitch, width, at, area, {}, {}});
+  forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
+    uint16_t* const dst = reinterpret_cast<uint16_t*>(data + y * pitch) + from;
+    if (run.copy)
+      draw.copies.push_back({dst, pixels16_.data() + run.first16 + skip, to - from});
+    else
+      draw.blends.push_back({dst, planes_.data() + run.first16 + skip, run.length, to - from, from + kSpanVector <= width});
+  });
+  return draw;
 }
 
 void qSparsePicture::drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const {
