@@ -55,10 +55,12 @@ class qSparsePicture {
   void forEachPiece(qPoint<short> at, qRect<short> const& area, Visit visit) const;
   // Targets without a row blend of their own take the area as a bitmap.
   void drawThroughBitmap(qBitmap& target, qPoint<short> at, qRect<short> const& area) const;
-  // The copies and blends of a draw onto 16-bit pixels at `data`; the last
-  // few draws are kept, since a picture laid over moving reels is drawn
-  // over the same reel windows of the same target every frame, and finding
-  // a draw's pieces among the runs cost about a quarter of the draw.
+  // The copies and blends of a draw onto 16-bit pixels at `data`, the
+  // blends' pixels copied out of the runs into one stream in the order they
+  // blend. The last few draws are kept, since a picture laid over moving
+  // reels is drawn over the same reel windows of the same target every
+  // frame: finding a draw's pieces among the runs cost about a quarter of
+  // the draw, and the pieces of a window lie scattered over the runs.
   struct Draw16;
   Draw16 const& draw16(uint8_t* data, std::ptrdiff_t pitch, int width, qPoint<short> at,
                        qRect<short> const& area) const;

@@ -230,48 +230,61 @@ template <typename Ops>
   return Ops::select(Ops::cmpeq16(rest, Ops::set16(kClearRest)), d, blended);
 }
 
-// A row of at least a vector's width ends with a vector blended from the
+// A block's kSpanVector pixels from dst blended, a vector or two of them.
+template <typename Ops>
+struct BlockBlend {
+  static constexpr int pixels = 2 * Ops::lanes, vectors = kSpanVector / pixels;
+  typename Ops::V v[vectors];
+  [[gnu::always_inline]] BlockBlend(uint16_t const* dst, uint8_t const* block) {
+    for (int h = 0; h < vectors; ++h)
+      v[h] = blendPlanesVector<Ops>(Ops::load(dst + h * pixels), block + h * pixels, kSpanVector);
+  }
+  [[gnu::always_inline]] void store(uint16_t* dst) const {
+    for (int h = 0; h < vectors; ++h) Ops::store(dst + h * pixels, v[h]);
+  }
+  // Only the first `count` pixels; the others are stored as they were read.
+  [[gnu::always_inline]] void storeFirst(uint16_t* dst, int count) const {
+    for (int h = 0; h < vectors; ++h) {
+      typename Ops::V const inside =
+          Ops::cmpgt16(Ops::set16(static_cast<short>(count - h * pixels)), Ops::index16());
+      typename Ops::V const d = Ops::load(dst + h * pixels);
+      Ops::store(dst + h * pixels, Ops::select(inside, v[h], d));
+    }
+  }
+};
+
+// A span of at least a block's width ends with a block blended from the
 // destination as it was and stored last, over pixels the loop has already
-// given the same values. A shorter row is blended as one vector where the
-// target has a vector's pixels from its start, storing the pixels past its
-// end as they were read, else in a copy of its own; either reads the planes
-// a vector's width past their end.
+// given the same values. A shorter span is blended as one block where the
+// target has a block's pixels from its start, storing the pixels past its
+// end as they were read, else in a copy of its own.
 template <typename Ops>
 [[gnu::always_inline]] inline void blendRow16PlanesVector(PlanesSpan const& span) {
-  using V = typename Ops::V;
-  constexpr int pixels = 2 * Ops::lanes;
+  using Block = BlockBlend<Ops>;
   uint16_t* const dst = span.dst;
-  if (span.count < pixels && span.vectorFits) {
-    V const d = Ops::load(dst);
-    V const inside = Ops::cmpgt16(Ops::set16(static_cast<short>(span.count)), Ops::index16());
-    V const blended = blendPlanesVector<Ops>(d, span.planes, span.plane);
-    Ops::store(dst, Ops::or_(Ops::and_(inside, blended), Ops::andnot(inside, d)));
-  } else if (span.count < pixels) {
-    uint16_t row[pixels] = {};
+  if (span.count < kSpanVector && span.vectorFits) {
+    Block(dst, span.blocks).storeFirst(dst, span.count);
+  } else if (span.count < kSpanVector) {
+    uint16_t row[kSpanVector] = {};
     std::memcpy(row, dst, std::size_t(span.count) * 2);
-    Ops::store(row, blendPlanesVector<Ops>(Ops::load(row), span.planes, span.plane));
+    Block(row, span.blocks).store(row);
     std::memcpy(dst, row, std::size_t(span.count) * 2);
   } else {
-    int const last = span.count - pixels;
-    V const end = blendPlanesVector<Ops>(Ops::load(dst + last), span.planes + last, span.plane);
-    for (int x = 0; x < last; x += pixels)
-      Ops::store(dst + x, blendPlanesVector<Ops>(Ops::load(dst + x), span.planes + x, span.plane));
-    Ops::store(dst + last, end);
+    int const last = span.count - kSpanVector;
+    Block const end(dst + last, span.blocks + leadingBlocks(span.count) * kPlanesBlock);
+    for (int x = 0; x < last; x += kSpanVector) Block(dst + x, span.blocks + x / kSpanVector * kPlanesBlock).store(dst + x);
+    end.store(dst + last);
   }
 }
 
-// The spans of a picture lie apart in memory, a few cache lines each, too
-// short for the processor to see a stream: the ones a few spans ahead are
-// asked for while this one blends.
+// Each span's blocks follow the one before's: the processor sees one
+// stream of them. The destination rows lie apart, asked for a few spans
+// ahead while this one blends.
 template <typename Ops>
 inline void blendSpans16PlanesVector(PlanesSpan const* spans, std::size_t count) {
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      PlanesSpan const& next = spans[i + kAhead];
-      for (int k = 0; k < 4; ++k) _mm_prefetch(reinterpret_cast<char const*>(next.planes + k * next.plane), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<char const*>(next.dst), _MM_HINT_T0);
-    }
+    if (i + kAhead < count) _mm_prefetch(reinterpret_cast<char const*>(spans[i + kAhead].dst), _MM_HINT_T0);
     blendRow16PlanesVector<Ops>(spans[i]);
   }
 }

@@ -42,6 +42,11 @@ struct qSparsePicture::Draw16 {
   qRect<short> area;
   std::vector<Copy> copies;
   std::vector<PlanesSpan> blends;
+  // The blends' pixels, each span's blocks after the one before's.
+  struct alignas(kPlanesBlock) Block {
+    uint8_t planes[kPlanesBlock];
+  };
+  std::vector<Block> blocks;
 };
 
 qSparsePicture::~qSparsePicture() = default;
@@ -70,8 +75,6 @@ qSparsePicture::qSparsePicture(uint32_t const* pixels, int width, int height, in
     }
     rows_[std::size_t(y) + 1] = static_cast<uint32_t>(runs_.size());
   }
-  // The row blend reads the planes a little past the last run's.
-  planes_.resize(planes_.size() + kPlanesReadPast);
   if (left < right)
     inked_ = {static_cast<short>(left), static_cast<short>(top), static_cast<short>(right - left),
               static_cast<short>(bottom - top)};
@@ -156,14 +159,31 @@ qSparsePicture::Draw16 const& qSparsePicture::draw16(uint8_t* data, std::ptrdiff
   };
   if (auto kept = std::find_if(draws16_.begin(), draws16_.end(), same); kept != draws16_.end()) return *kept;
   if (draws16_.size() == kKeptDraws) draws16_.erase(draws16_.begin());
-  Draw16& draw = draws16_.emplace_back(Draw16{data, pitch, width, at, area, {}, {}});
+  Draw16& draw = draws16_.emplace_back(Draw16{data, pitch, width, at, area, {}, {}, {}});
+  std::vector<std::size_t> firstBlocks;
   forEachPiece(at, area, [&](Run const& run, int y, int from, int to, int skip) {
     uint16_t* const dst = reinterpret_cast<uint16_t*>(data + y * pitch) + from;
-    if (run.copy)
-      draw.copies.push_back({dst, pixels16_.data() + run.first16 + skip, to - from});
-    else
-      draw.blends.push_back({dst, planes_.data() + run.first16 + skip, run.length, to - from, from + kSpanVector <= width});
+    int const count = to - from;
+    if (run.copy) {
+      draw.copies.push_back({dst, pixels16_.data() + run.first16 + skip, count});
+      return;
+    }
+    draw.blends.push_back({dst, nullptr, count, from + kSpanVector <= width});
+    firstBlocks.push_back(draw.blocks.size());
+    uint8_t const* const planes = planes_.data() + run.first16 + skip;
+    // A block of the span's pixels from `start`; those past its end clear.
+    auto addBlock = [&](int start) {
+      Draw16::Block& block = draw.blocks.emplace_back();
+      for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < kSpanVector; ++i)
+          block.planes[k * kSpanVector + i] =
+              start + i < count ? planes[k * run.length + start + i] : k == 3 ? kClearRest : 0;
+    };
+    for (int block = 0; block < leadingBlocks(count); ++block) addBlock(block * kSpanVector);
+    addBlock(std::max(count - kSpanVector, 0));
   });
+  for (std::size_t i = 0; i < draw.blends.size(); ++i)
+    draw.blends[i].blocks = draw.blocks[firstBlocks[i]].planes;
   return draw;
 }
 
