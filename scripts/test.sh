@@ -5,11 +5,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 # The content tools write the content in an optimised build of their own,
-# configured as scripts/run.sh configures its build so that the two share
-# their compiled objects through ccache; under the sanitizers the tools
-# would take many times as long to write the same content.
+# compiled as scripts/run.sh compiles its build so that the two share their
+# compiled objects through ccache; under the sanitizers the tools would take
+# many times as long to write the same content. It builds only the tools,
+# so its configure leaves the tests and benchmarks out.
 tools=build-tools
-cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOVAR_TESTS=OFF -DKESTOVAR_BENCH=OFF >/dev/null
 cmake --build "$tools" -j "$(nproc)" --target content_tools
 
 build=build-test
