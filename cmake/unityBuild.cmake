@@ -88,15 +88,10 @@ function(kestovar_batch_language file out)
   endif()
 endfunction()
 
-# Writes the batches of a target and compiles them in place of their
-# sources. CMake's own batch files include their sources by absolute path,
-# so a batch's text, and with it the compiler cache's key, would differ from
-# one checkout to the next, and every batch would be preprocessed again in a
-# new checkout. These name their sources from the top of the tree, which the
-# batch's compile searches for them (-iquote); a batch of one source is the
-# source itself.
-function(kestovar_write_batches target)
-  get_target_property(dir ${target} SOURCE_DIR)
+# The batches of two or more of a target's sources: sets <out> to their keys
+# (batch and language) and <out>_<key> to each one's sources in the
+# target's order.
+function(kestovar_group_batches dir out)
   set(keys)
   foreach(file ${ARGN})
     get_source_file_property(batch ${file} DIRECTORY ${dir} UNITY_GROUP)
@@ -107,21 +102,38 @@ function(kestovar_write_batches target)
   endforeach()
   list(REMOVE_DUPLICATES keys)
   set(batches)
-  set(batched)
   foreach(key ${keys})
     list(LENGTH files_${key} count)
-    if(count LESS 2)
-      continue()
+    if(count GREATER 1)
+      list(APPEND batches ${key})
+      set(${out}_${key} ${files_${key}} PARENT_SCOPE)
     endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
+# Writes the batches of a target and compiles them in place of their
+# sources. CMake's own batch files include their sources by absolute path,
+# so a batch's text, and with it the compiler cache's key, would differ from
+# one checkout to the next, and every batch would be preprocessed again in a
+# new checkout. These name their sources from the top of the tree, which the
+# batch's compile searches for them (-iquote); a batch of one source is the
+# source itself.
+function(kestovar_write_batches target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  kestovar_group_batches(${dir} keys ${ARGN})
+  set(batches)
+  set(batched)
+  foreach(key ${keys})
     set(text "/* The sources of batch ${key} of ${target}. */\n")
-    foreach(file ${files_${key}})
+    foreach(file ${keys_${key}})
       file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
       string(APPEND text "#include \"${name}\"\n")
     endforeach()
     set(output ${CMAKE_BINARY_DIR}/batches/${target}/${key})
     file(CONFIGURE OUTPUT ${output} CONTENT "${text}")
     list(APPEND batches ${output})
-    list(APPEND batched ${files_${key}})
+    list(APPEND batched ${keys_${key}})
   endforeach()
   get_target_property(sources ${target} SOURCES)
   set(kept)
