@@ -82,6 +82,20 @@ TEST(Memory, RetriesAreBoundedWhenAHandlerAlwaysReportsSuccess) {
   EXPECT_EQ(boaster.purges, 64);
 }
 
+// A zeroed block, large or small, comes from the same retry as any other.
+TEST(Memory, CallocClearsTheBlockAndRetriesLikeMalloc) {
+  for (std::size_t size : {std::size_t(0), std::size_t(24), std::size_t(3) << 20}) {
+    auto* block = static_cast<unsigned char*>(qMemory::calloc(size));
+    ASSERT_NE(block, nullptr) << size;
+    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << size << " at " << i;
+    qMemory::free(block);
+  }
+  std::vector<int> log;
+  RecordingHandler h(log, 1, true);
+  EXPECT_EQ(qMemory::calloc(kImpossible), nullptr);
+  EXPECT_EQ(log.size(), 4u);
+}
+
 TEST(Memory, HandlerMayUnregisterItselfDuringPurge) {
   std::vector<int> log;
   RecordingHandler last(log, 1, false);

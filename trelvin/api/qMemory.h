@@ -19,10 +19,17 @@ class qMemory {
   static void* malloc(std::size_t size) {
     // A zero-byte request still yields a distinct block that free accepts.
     if (void* block = std::malloc(size ? size : 1)) return block;
-    return mallocAfterPurges(size);
+    return mallocAfterPurges(size, false);
+  }
+  // A block of zero bytes. The C library (and the sanitizers' allocator)
+  // clears only what is not fresh from the system, so a large block costs
+  // no pass over its bytes until they are written.
+  static void* calloc(std::size_t size) {
+    if (void* block = std::calloc(size ? size : 1, 1)) return block;
+    return mallocAfterPurges(size, true);
   }
   static void* mallocA(std::size_t size) { return malloc(size); }
-  // A null block is ignored; blocks of malloc and mallocA are interchangeable.
+  // A null block is ignored; blocks of malloc, calloc and mallocA are interchangeable.
   static void free(void* block) { std::free(block); }
   static void freeA(void* block) { free(block); }
 
@@ -30,8 +37,8 @@ class qMemory {
   friend class qLowMemHandler;
   static qLowMemHandler* lmHandlers;
   // The heap is out: asks the low-memory handlers to give memory back and
-  // tries again while any of them freed something.
-  static void* mallocAfterPurges(std::size_t size);
+  // tries again while any of them freed something; a zeroed block when asked.
+  static void* mallocAfterPurges(std::size_t size, bool zeroed);
 };
 
 // Registered at construction (newest first), unregistered at destruction.

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxPurgePasses = 64;
 }
 
-void* qMemory::mallocAfterPurges(std::size_t size) {
+void* qMemory::mallocAfterPurges(std::size_t size, bool zeroed) {
   for (int pass = 0; pass < kMaxPurgePasses; ++pass) {
     bool freedAny = false;
     for (qLowMemHandler* h = lmHandlers; h;) {
@@ -21,7 +21,7 @@ void* qMemory::mallocAfterPurges(std::size_t size) {
       h = following;
     }
     if (!freedAny) return nullptr;
-    if (void* block = std::malloc(size ? size : 1)) return block;
+    if (void* block = zeroed ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1)) return block;
   }
   return nullptr;
 }

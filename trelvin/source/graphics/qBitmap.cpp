@@ -39,11 +39,8 @@ std::size_t pixelBytes(qSize<short> const& size, qBitmap::pixelFormat format) {
 uint8_t* allocZeroed(std::size_t bytes, bool& failed) {
   failed = false;
   if (bytes == 0) return nullptr;
-  auto* pixels = static_cast<uint8_t*>(qMemory::malloc(bytes));
-  if (!pixels)
-    failed = true;
-  else
-    std::memset(pixels, 0, bytes);
+  auto* pixels = static_cast<uint8_t*>(qMemory::calloc(bytes));
+  failed = !pixels;
   return pixels;
 }
 
