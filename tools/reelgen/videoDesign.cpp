@@ -283,31 +283,71 @@ Reels designReels(const Recipe& recipe, const VideoModelEntry& m, int fillers, d
 // ---------------------------------------------------------------------------
 // Exact return of one line
 
-// The expected pay of line `line` per credit: every combination of the
-// reels' symbols, each weighted by its stops.
-double exactLinePay(const VideoModelEntry& m, const Reels& reels, int line) {
+// The pay per credit of every combination of the reels' symbol kinds on one
+// line, in the order exactLinePay weighs them. The pay of a combination
+// depends on its symbols alone, and a search weighs the same kinds at many
+// different weights: each set of kinds is paid once.
+class CombinationPays {
+ public:
+  CombinationPays(const VideoModelEntry& m, int line) : m_(m), line_(line) {}
+
+  const std::vector<uint32_t>& of(const Reels& kinds) {
+    auto [at, added] = pays_.try_emplace(kinds);
+    if (added) at->second = payEach(kinds);
+    return at->second;
+  }
+
+ private:
+  std::vector<uint32_t> payEach(const Reels& kinds) const {
+    std::vector<uint32_t> pays;
+    LineSymbols s{};
+    for (uint32_t a : kinds[0]) {
+      s.onReel[0] = a;
+      for (uint32_t b : kinds[1]) {
+        s.onReel[1] = b;
+        for (uint32_t c : kinds[2]) {
+          s.onReel[2] = c;
+          for (uint32_t d : kinds[3]) {
+            s.onReel[3] = d;
+            for (uint32_t e : kinds[4]) {
+              s.onReel[4] = e;
+              pays.push_back(m_.linePay(s, line_));
+            }
+          }
+        }
+      }
+    }
+    return pays;
+  }
+
+  const VideoModelEntry& m_;
+  int line_;
+  std::map<Reels, std::vector<uint32_t>> pays_;
+};
+
+// The expected pay per credit of the line `pays` is kept for: every
+// combination of the reels' symbols, each weighted by its stops.
+double exactLinePay(const VideoModelEntry& m, const Reels& reels, CombinationPays& pays) {
   std::array<std::vector<std::pair<uint32_t, double>>, kReels> kinds;
+  Reels symbols;
   for (int r = 0; r < m.reels; ++r) {
     std::map<uint32_t, int> counts;
     for (uint32_t symbol : reels[r]) ++counts[symbol];
     for (const auto& [symbol, count] : counts) kinds[r].push_back({symbol, double(count) / reels[r].size()});
   }
   if (m.reels < kReels) kinds[kReels - 1] = {{0, 1.0}};
+  for (int r = 0; r < kReels; ++r)
+    for (const auto& kind : kinds[r]) symbols[r].push_back(kind.first);
+  auto pay = pays.of(symbols).begin();
   double sum = 0;
-  LineSymbols s{};
   for (const auto& [a, pa] : kinds[0]) {
-    s.onReel[0] = a;
     for (const auto& [b, pb] : kinds[1]) {
-      s.onReel[1] = b;
       for (const auto& [c, pc] : kinds[2]) {
-        s.onReel[2] = c;
         for (const auto& [d, pd] : kinds[3]) {
-          s.onReel[3] = d;
           double p4 = pa * pb * pc * pd;
           for (const auto& [e, pe] : kinds[4]) {
-            s.onReel[4] = e;
-            uint32_t pay = m.linePay(s, line);
-            if (pay) sum += p4 * pe * pay;
+            if (*pay) sum += p4 * pe * *pay;
+            ++pay;
           }
         }
       }
@@ -442,26 +482,27 @@ struct Design {
 // The spread and the filler count whose lines pay nearest the target: the
 // kinds spread more evenly until the reels without filler pay enough; then
 // the filler count that meets the target.
-std::pair<double, int> fillersFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget) {
+std::pair<double, int> fillersFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget,
+                                  CombinationPays& firstLine) {
   double spread = recipe.spread;
-  while (spread > -3 && exactLinePay(m, designReels(recipe, m, 0, spread), 0) < lineTarget) spread -= 0.5;
+  while (spread > -3 && exactLinePay(m, designReels(recipe, m, 0, spread), firstLine) < lineTarget) spread -= 0.5;
   int lo = 0, hi = 0;
   for (int r = 0; r < m.reels; ++r) hi += m.lengths[r];
   while (hi - lo > 1) {
     int mid = (lo + hi) / 2;
-    double pay = exactLinePay(m, designReels(recipe, m, mid, spread), 0);
+    double pay = exactLinePay(m, designReels(recipe, m, mid, spread), firstLine);
     (pay > lineTarget ? lo : hi) = mid;
   }
-  double low = exactLinePay(m, designReels(recipe, m, lo, spread), 0);
-  double high = exactLinePay(m, designReels(recipe, m, hi, spread), 0);
+  double low = exactLinePay(m, designReels(recipe, m, lo, spread), firstLine);
+  double high = exactLinePay(m, designReels(recipe, m, hi, spread), firstLine);
   return {spread, std::fabs(low - lineTarget) < std::fabs(high - lineTarget) ? lo : hi};
 }
 
 // Without a filler: the spread between the rarest kinds weighing most
 // (-3, the lines pay far too much) and the recipe's own, found by
 // bisection, whose lines pay nearest the target.
-double spreadFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget) {
-  auto pay = [&](double spread) { return exactLinePay(m, designReels(recipe, m, 0, spread), 0); };
+double spreadFor(const Recipe& recipe, const VideoModelEntry& m, double lineTarget, CombinationPays& firstLine) {
+  auto pay = [&](double spread) { return exactLinePay(m, designReels(recipe, m, 0, spread), firstLine); };
   double lo = -3, hi = recipe.spread;
   if (pay(lo) < lineTarget || pay(hi) > lineTarget)
     fail("the kinds of video model " + std::to_string(m.id) + " cannot meet its lines' target without a filler");
@@ -477,16 +518,17 @@ Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
   Design d;
   Design best;
   double bestMiss = 1e9;
+  CombinationPays firstLine(m, 0);
   for (int round = 0; round < 4; ++round) {
-    auto [spread, fillers] = recipe.statedOnly ? std::pair{spreadFor(recipe, m, lineTarget), 0}
-                                               : fillersFor(recipe, m, lineTarget);
+    auto [spread, fillers] = recipe.statedOnly ? std::pair{spreadFor(recipe, m, lineTarget, firstLine), 0}
+                                               : fillersFor(recipe, m, lineTarget, firstLine);
     d.reels = designReels(recipe, m, fillers, spread);
     if (m.extra == ExtraSpins::onFreeStrips) {
       Recipe free = recipe;
       free.fixed = recipe.freeFixed;
       d.freeReels = designReels(free, m, fillers, spread);
     }
-    d.firstLine = exactLinePay(m, d.reels, 0);
+    d.firstLine = exactLinePay(m, d.reels, firstLine);
     Sample s = simulate(m, tableOf(m, d.reels, d.freeReels), lineCountOf(m), 100000, m.id);
     Figure f = figureOf(d.firstLine, s);
     std::printf("video %u round %d: lines %.4f, all %.4f\n", m.id, round, d.firstLine, f.ret);
@@ -496,7 +538,8 @@ Design designModel(const Recipe& recipe, const VideoModelEntry& m) {
     if (bestMiss < 0.01) break;
     lineTarget = std::max(0.05, d.firstLine + 0.8 * (kTarget - f.ret) / (1 + s.extra / s.n));
   }
-  best.lastLine = exactLinePay(m, best.reels, lineCountOf(m) - 1);
+  CombinationPays lastLine(m, lineCountOf(m) - 1);
+  best.lastLine = exactLinePay(m, best.reels, lastLine);
   return best;
 }
 
