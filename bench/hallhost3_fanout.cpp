@@ -44,7 +44,7 @@ class BusyIdle : public qSh::qCycleKiller {
 
 // A lobby user that counts what arrives, answers pings (or the server
 // would drop it), and lets the connection free what arrived.
-class User : public ConnectionListener3, public MessageListener3 {
+class User final : public ConnectionListener3, public MessageListener3 {
  public:
   void onConnect(Connection3*, unsigned long, std::string*) override {}
   void onConnectFailed(int) override {}

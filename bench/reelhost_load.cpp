@@ -72,7 +72,7 @@ class BusyIdle : public qSh::qCycleKiller {
 
 // A game client: it answers pings (or the server would drop it), counts
 // the spin records it receives and lets the connection free what arrived.
-class Client : public ConnectionListener3, public MessageListener3 {
+class Client final : public ConnectionListener3, public MessageListener3 {
  public:
   Client(MessageFactory& factory, std::string name) : name_(std::move(name)) {
     conn = Connection3::newConnection();

@@ -14,7 +14,7 @@
 namespace reelfaceNS {
 
 // A game server the test speaks for: it keeps what the client sends.
-class FakeServer : public ConnectionListener3, public MessageListener3 {
+class FakeServer final : public ConnectionListener3, public MessageListener3 {
  public:
   explicit FakeServer(char const* name = "fakehost") : factory_(reelhostMessages()) {
     listener_ = Connection3::newConnection();

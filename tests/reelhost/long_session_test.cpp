@@ -29,7 +29,7 @@ TEST(LongSession, MoneyMovesByExactlyWinsMinusBets) {
 
   int64_t bankroll = 0;
   int32_t credits = 0;
-  int plays = 0, refused = 0, topAwards = 0;
+  int plays = 0, refused = 0;
   {
     SlotsPlayer player("marathon", &database);
     for (int session = 0; session < 80; ++session) {
@@ -54,7 +54,6 @@ TEST(LongSession, MoneyMovesByExactlyWinsMinusBets) {
           continue;
         }
         ++plays;
-        topAwards += result->topAward;
         int64_t moved = (int64_t(result->win) - coins) * player.coinValue;
         ASSERT_EQ(player.bankroll - bankrollBefore, moved) << model << " coins " << coins;
         bool toMeter = result->win < 2500 && !result->topAward;

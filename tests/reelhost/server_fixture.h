@@ -28,7 +28,7 @@ struct Received {
 class TestClient : public ConnectionListener3, public MessageListener3 {
  public:
   explicit TestClient(MessageFactory& factory) : factory_(factory) {}
-  ~TestClient() {
+  virtual ~TestClient() {
     clear();
     if (conn) {
       conn->disconnect(0);

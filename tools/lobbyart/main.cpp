@@ -31,7 +31,7 @@ namespace {
 
 using suitcaseTool::Image;
 
-constexpr uint32_t kGoldLight = 0xF8DA7A, kGold = 0xD9A93A, kGoldDark = 0x8C6416, kWine = 0x5C0F1E,
+constexpr uint32_t kGoldLight = 0xF8DA7A, kGold = 0xD9A93A, kGoldDark = 0x8C6416,
                    kWineDark = 0x2A0710, kCream = 0xFFF4D6, kInk = 0x3A1F04;
 
 // The picture's pixels for the archive.

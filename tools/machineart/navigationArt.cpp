@@ -22,8 +22,7 @@ constexpr int kPanelWidth = 160, kPanelHeight = 310, kTabWidth = 30;
 constexpr int kRowY[8] = {50, 82, 114, 146, 178, 210, 242, 274};
 constexpr int kIconWidth = 20, kIconHeight = 28, kIconX = 5;
 constexpr int kMapWidth = 40, kMapHeight = 136;
-constexpr int kMapButtonX = 7, kMapButtonWidth = 26;
-constexpr int kMapButtonY[6] = {21, 48, 73, 82, 109, 120};
+constexpr int kMapButtonWidth = 26;
 constexpr int kMapButtonHeight[6] = {24, 22, 7, 24, 10, 10};
 
 constexpr uint32_t kVelvetTop = 0x4E0E26, kVelvetBottom = 0x14030A, kCream = 0xFFF4D6;

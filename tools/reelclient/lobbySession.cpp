@@ -14,7 +14,7 @@ const char* text(const char* s) { return s ? s : ""; }
 }  // namespace
 
 // One lobby user: its connection and what it has been told.
-class LobbySession::Member : public ConnectionListener3, public MessageListener3 {
+class LobbySession::Member final : public ConnectionListener3, public MessageListener3 {
  public:
   Member(LobbySession& session, std::string name) : session_(session), name_(std::move(name)) {}
   ~Member() { close(); }

@@ -52,7 +52,7 @@ std::string describe(std::string const& who, const char* what, int64_t expected,
 // One player: it plays one coin (or one coin on one line) at a time and
 // asks for its state after each play, so that every play is answered by
 // the credits and bankroll it left.
-class SoakClient : public ConnectionListener3, public MessageListener3 {
+class SoakClient final : public ConnectionListener3, public MessageListener3 {
  public:
   SoakClient(MessageFactory& factory, std::string name, uint32_t machineId, SoakFigures& figures)
       : name_(std::move(name)), machineId_(machineId), figures_(figures), model_(newMachine(machineId)) {

@@ -124,7 +124,10 @@ std::map<std::string, std::map<int, std::string>> drawAll(std::filesystem::path 
         {"slchata.sui", 1, "SEND", ButtonLook::hover, 63, 26},
         {"slchata.sui", 2, "SEND", ButtonLook::normal, 63, 26}}) {
     std::string file = png(work, std::string(archive) + "_" + std::to_string(entry));
-    writePicture(file, w, h, [&](cairo_t* cr) { drawButton(cr, w, h, caption, 0x8A1020, look); });
+    // Structured bindings are captured by initialisers, which every compiler takes.
+    writePicture(file, w, h, [w = w, h = h, caption = caption, look = look](cairo_t* cr) {
+      drawButton(cr, w, h, caption, 0x8A1020, look);
+    });
     archives[archive][entry] = "picture16 " + file;
   }
   return archives;

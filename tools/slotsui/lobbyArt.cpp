@@ -701,8 +701,9 @@ Files drawAll(fs::path const& work) {
   for (int i = 0; i < 6; ++i) {
     ButtonArt const& b = lobbyButtons[i];
     for (auto [entry, look] : {std::pair{13 + i, ButtonLook::hover}, {19 + i, ButtonLook::normal}}) {
+      // Structured bindings are captured by initialisers, which every compiler takes.
       std::string file = png(work, "lobbyButton" + std::to_string(entry));
-      writePicture(file, b.w, b.h, [&](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, 0x8A1020, look); });
+      writePicture(file, b.w, b.h, [&, look = look](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, 0x8A1020, look); });
       statics[entry] = "picture16 " + file;
     }
   }
@@ -711,7 +712,9 @@ Files drawAll(fs::path const& work) {
   for (auto [entry, caption, look] : {std::tuple{42, "HELP", ButtonLook::hover}, {43, "HELP", ButtonLook::normal},
                                       {44, "RETURN", ButtonLook::disabled}}) {
     std::string file = png(work, "lobbyButton" + std::to_string(entry));
-    writePicture(file, 130, 44, [&](cairo_t* cr) { drawButton(cr, 130, 44, caption, 0x8A1020, look); });
+    writePicture(file, 130, 44, [caption = caption, look = look](cairo_t* cr) {
+      drawButton(cr, 130, 44, caption, 0x8A1020, look);
+    });
     statics[entry] = "picture16 " + file;
   }
   for (int s = 0; s < kStopCount; ++s) {
@@ -730,7 +733,7 @@ Files drawAll(fs::path const& work) {
     uint32_t face = b.id == 7 ? 0x128A2A : 0x8A1020;
     for (auto [entry, look] : {std::pair{36 + i, ButtonLook::hover}, {25 + i, ButtonLook::normal}}) {
       std::string file = png(work, "dialogButton" + std::to_string(entry));
-      writePicture(file, b.w, b.h, [&](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, face, look); });
+      writePicture(file, b.w, b.h, [&, look = look](cairo_t* cr) { drawButton(cr, b.w, b.h, b.caption, face, look); });
       dialogStatics[entry] = "picture16 " + file;
     }
   }
@@ -738,7 +741,7 @@ Files drawAll(fs::path const& work) {
   // otherwise) and the favourite mark (47 on, 46 off).
   for (auto [entry, width] : {std::pair{45, 236}, {49, 256}}) {
     std::string file = png(work, "listRow" + std::to_string(entry));
-    writePicture(file, width, 19, [width](cairo_t* cr) {
+    writePicture(file, width, 19, [width = width](cairo_t* cr) {
       linear(cr, 0, 0, 0, 19, {{0, 0xC0283C}, {1, 0x6A0818}});
       cairo_paint(cr);
       source(cr, 0xF3D27A);
@@ -749,7 +752,7 @@ Files drawAll(fs::path const& work) {
   }
   for (auto [entry, on] : {std::pair{46, false}, {47, true}}) {
     std::string file = png(work, "favourite" + std::to_string(entry));
-    writePicture(file, 17, 17, [on](cairo_t* cr) {
+    writePicture(file, 17, 17, [on = on](cairo_t* cr) {
       cairo_translate(cr, 8.5, 9);
       for (int k = 0; k < 10; ++k) {
         double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 3.4 : 7.8;
@@ -772,12 +775,14 @@ Files drawAll(fs::path const& work) {
   for (auto [entry, caption, look] : {std::tuple{2, "CANCEL", ButtonLook::hover}, {3, "CANCEL", ButtonLook::normal},
                                       {10, "OK", ButtonLook::hover}, {11, "OK", ButtonLook::normal}}) {
     std::string file = png(work, "optionsButton" + std::to_string(entry));
-    writePicture(file, 110, 36, [&](cairo_t* cr) { drawButton(cr, 110, 36, caption, 0x8A1020, look); });
+    writePicture(file, 110, 36, [caption = caption, look = look](cairo_t* cr) {
+      drawButton(cr, 110, 36, caption, 0x8A1020, look);
+    });
     files.optionsPictures[entry] = file;
   }
   for (auto [entry, width] : {std::pair{6, 170}, {7, 154}}) {
     std::string file = png(work, "optionsRow" + std::to_string(entry));
-    writePicture(file, width, 18, [width](cairo_t* cr) {
+    writePicture(file, width, 18, [width = width](cairo_t* cr) {
       roundRect(cr, 0.5, 0.5, width - 1, 17, 4);
       linear(cr, 0, 0, 0, 18, {{0, 0xC0283C}, {1, 0x6A0818}});
       cairo_fill(cr);
