@@ -2,14 +2,9 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+// Its poisoning macros do nothing in a build without the address sanitizer,
+// whichever compiler it is.
 #include <sanitizer/asan_interface.h>
-#define RECORD_POOL_POISON(slot, size) ASAN_POISON_MEMORY_REGION(slot, size)
-#define RECORD_POOL_UNPOISON(slot, size) ASAN_UNPOISON_MEMORY_REGION(slot, size)
-#else
-#define RECORD_POOL_POISON(slot, size) ((void)(slot), (void)(size))
-#define RECORD_POOL_UNPOISON(slot, size) ((void)(slot), (void)(size))
-#endif
 
 namespace VurozirIvo {
 
@@ -27,7 +22,7 @@ std::size_t recordPool::slotSizeFor(std::size_t recordSize) {
 recordPool::recordPool(std::size_t recordSize) : slotSize_(slotSizeFor(recordSize)) {}
 
 recordPool::~recordPool() {
-  for (auto const& block : blocks_) RECORD_POOL_UNPOISON(block.get(), blockSlots * slotSize_);
+  for (auto const& block : blocks_) ASAN_UNPOISON_MEMORY_REGION(block.get(), blockSlots * slotSize_);
 }
 
 void* recordPool::take() {
@@ -38,17 +33,17 @@ void* recordPool::take() {
   } else {
     if (usedInLast_ == blockSlots) {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSlots * slotSize_));
-      RECORD_POOL_POISON(blocks_.back().get(), blockSlots * slotSize_);
+      ASAN_POISON_MEMORY_REGION(blocks_.back().get(), blockSlots * slotSize_);
       usedInLast_ = 0;
     }
     slot = blocks_.back().get() + usedInLast_++ * slotSize_;
   }
-  RECORD_POOL_UNPOISON(slot, slotSize_);
+  ASAN_UNPOISON_MEMORY_REGION(slot, slotSize_);
   return slot;
 }
 
 void recordPool::give(void* slot) {
-  RECORD_POOL_POISON(slot, slotSize_);
+  ASAN_POISON_MEMORY_REGION(slot, slotSize_);
   freed_.push_back(slot);
 }
 

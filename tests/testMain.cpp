@@ -6,9 +6,10 @@
 // start-up, static construction, the leak check at the end).
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+// Declares the leak check, and __has_feature for a compiler without it:
+// GCC says it builds with the address sanitizer by __SANITIZE_ADDRESS__,
+// clang by __has_feature(address_sanitizer).
 #include <sanitizer/lsan_interface.h>
-#endif
 
 #include <fnmatch.h>
 #include <sys/wait.h>
@@ -107,7 +108,7 @@ int runCase() {
   int result = RUN_ALL_TESTS();
   std::fflush(stdout);
   std::fflush(stderr);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
   if (__lsan_do_recoverable_leak_check() != 0) result = 1;
 #endif
   return result;

@@ -1,6 +1,6 @@
 // The flat structures under the server's lists: the ordered set's order
 // across closed gaps and walks that change it, and pooled user records
-// reused after a removal.
+// reused after a removal, their free slots poisoned.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "orderedPointerSet.h"
+#include "recordPool.h"
 #include "serverLists.h"
+
+// Declares the sanitizer's queries, and __has_feature for a compiler without it.
+#include <sanitizer/asan_interface.h>
 
 namespace flat_lists_test {
 
@@ -69,6 +73,24 @@ TEST(UserListPool, ARemovedRecordsSlotServesTheNextUserUnderItsOwnNameAndRoute) 
   EXPECT_TRUE(users.removeUser(big));
   EXPECT_TRUE(users.removeUser(heap));
   EXPECT_EQ(users.size(), 2u);
+}
+
+// Under the address sanitizer a slot is poisoned while no record holds it, so
+// a record used after its removal is reported, whichever compiler built it.
+TEST(UserListPool, ASlotNoRecordHoldsIsPoisoned) {
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  recordPool pool(40);
+  char* slot = static_cast<char*>(pool.take());
+  EXPECT_EQ(__asan_region_is_poisoned(slot, pool.slotSize()), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(slot + pool.slotSize())) << "the block's next slot is not yet taken";
+  pool.give(slot);
+  EXPECT_TRUE(__asan_address_is_poisoned(slot));
+  EXPECT_EQ(pool.take(), slot);
+  EXPECT_EQ(__asan_region_is_poisoned(slot, pool.slotSize()), nullptr);
+  pool.give(slot);
+#else
+  GTEST_SKIP() << "built without the address sanitizer";
+#endif
 }
 
 }  // namespace flat_lists_test
