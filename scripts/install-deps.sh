@@ -12,7 +12,7 @@ packages=(
   liblua5.4-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
-  xvfb xdotool libx11-dev x11-xkb-utils
+  xvfb xdotool libx11-dev libxtst-dev x11-xkb-utils
   libpixman-1-dev
   nettle-dev libcurl4-openssl-dev python3
   libcairo2-dev libfontconfig-dev fonts-noto-color-emoji

@@ -285,10 +285,12 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
   if (clickState_ && !marked && !qSh::qTimer::notLater(qSh::qTimer::getCurTime(), clickDue_)) clickState_ = 0;
   switch (event.getType()) {
     case qSh::qMouseEvent::leftDown:
-      if (clickState_ == 0) {
+      if (clickState_ == 0 && !event.isDClick()) {
         clickState_ = 1;
         startClickTimer();
-      } else if (clickState_ == 2) {
+      } else if (clickState_ == 2 || event.isDClick()) {
+        // A marked press is a second press even when the first click's
+        // release was read too late for the list's own clock.
         clickState_ = 4;
         secondPressMarked_ = event.isDClick();
         startClickTimer();
@@ -303,17 +305,18 @@ bool CMachineListbox::handleMouse(qSh::qMouseEvent const& event) {
       // A click on a heading selects its first machine but marks none.
       bool onHeading = std::exchange(steppedOffHeading_, false);
       if (point.x() <= 25 && !onHeading) toggleFavourite();
-      if (clickState_ == 1) {
-        rememberedId_ = getSelected();
-        startClickTimer();
-        clickState_ = 2;
-      } else if (clickState_ == 4 && getSelected() == rememberedId_) {
+      if (clickState_ == 4 && getSelected() == rememberedId_) {
         clickState_ = 0;
         setEnabled(false);
         dialog_.handleCtlEvent(&dialog_, qSh::qDialog::evEnter);
         return true;
-      } else if (clickState_ != 4) {
-        clickState_ = 0;
+      }
+      if (clickState_ != 4) {
+        // The row a second press plays, whether the list's clock or the
+        // platform's mark makes it one.
+        rememberedId_ = getSelected();
+        clickState_ = clickState_ == 1 ? 2 : 0;
+        if (clickState_ == 2) startClickTimer();
       }
       return handled;
     }

@@ -17,6 +17,7 @@
 #include "testPaths.h"
 #include "window_golden.h"
 #include "window_program.h"
+#include "x_pointer.h"
 
 namespace game_dialogs_window_test {
 
@@ -454,7 +455,7 @@ TEST_F(GameDialogsWindowTest, TheMachineDialogsListTypingDoubleClickAndStakesCho
 
   // A double click on the fifth row plays its machine.
   pointAt(kFifthMachineRow);
-  ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "120", "1"}));
+  ASSERT_TRUE(clickInOneGo(xserver_->display().c_str(), 1, 2));
   std::string played = waitForLog("machine \\d+ on screen");
   ASSERT_FALSE(played.empty()) << log();
   int doubleClicked = lastNumberAfter("the machine dialog selects machine");

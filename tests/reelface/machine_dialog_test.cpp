@@ -176,17 +176,18 @@ TEST_F(MachineDialog, PlayTellsTheServerAndAsksForTheMachine) {
 
 // Two clicks on a row play it when the list's own clock sees them close
 // together, or when the platform marks the second press as a double click
-// by the window system's press times, however late the program reads that
-// press or its release.
+// by the window system's press times, however late the program reads the
+// first release, the second press or its release.
 TEST_F(MachineDialog, DoubleClickPlays) {
   struct Case {
-    uint32_t beforeSecondPress, beforeSecondRelease;
+    uint32_t beforeFirstRelease, beforeSecondPress, beforeSecondRelease;
     bool marked, plays;
   };
-  for (Case c : {Case{5, 5, false, true}, Case{1000, 5, true, true}, Case{5, 1000, true, true},
-                 Case{1000, 5, false, false}, Case{5, 1000, false, false}}) {
-    SCOPED_TRACE(testing::Message() << c.beforeSecondPress << " ms, " << c.beforeSecondRelease << " ms, "
-                                    << (c.marked ? "marked" : "unmarked"));
+  for (Case c : {Case{5, 5, 5, false, true}, Case{5, 1000, 5, true, true}, Case{5, 5, 1000, true, true},
+                 Case{1000, 5, 5, true, true}, Case{5, 1000, 5, false, false}, Case{5, 5, 1000, false, false},
+                 Case{1000, 5, 5, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.beforeFirstRelease << " ms, " << c.beforeSecondPress << " ms, "
+                                    << c.beforeSecondRelease << " ms, " << (c.marked ? "marked" : "unmarked"));
     endSession();
     openFromLobby();
     typeCoinsIn(4);
@@ -196,7 +197,7 @@ TEST_F(MachineDialog, DoubleClickPlays) {
     list->parentToDisplay(row);
     display().moveMouse(row);
     display().pressButton(qSh::qMouseEvent::leftDown);
-    settle(5);
+    settle(c.beforeFirstRelease);
     display().pressButton(qSh::qMouseEvent::leftUp);
     settle(c.beforeSecondPress);
     display().pressButton(qSh::qMouseEvent::leftDown, c.marked);

@@ -18,6 +18,7 @@
 #include "golden.h"
 #include "testPaths.h"
 #include "window_program.h"
+#include "x_pointer.h"
 
 namespace sdl_window_test {
 
@@ -165,7 +166,7 @@ TEST_F(SdlWindowTest, ADoubleClickGoesByWhenTheClicksWereMadeNotWhenTheyWereRead
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   ASSERT_TRUE(xdotool({"click", "1"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "40", "1"}));
+  ASSERT_TRUE(clickInOneGo(xserver_->display().c_str(), 1, 2));
   ASSERT_TRUE(program_->signal(SIGCONT));
   for (char const* press : {"", "", "", " double"}) {
     EXPECT_EQ(program_->waitFor("mouse leftDown "), std::string("mouse leftDown 20 400 display") + press)
