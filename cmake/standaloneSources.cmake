@@ -46,6 +46,7 @@ set(KESTOVAR_STANDALONE_SOURCES
   tests/tools/suitcase_tool_test.cpp
   tests/trelvin/sound_sdl_test.cpp
   tests/trelvin/sparse_picture_test.cpp
+  tests/trelvin/x_pointer.cpp
   tests/trelvin/x_screen.cpp
   tools/lobbyart/splash.cpp
   tools/machineart/navigationArt.cpp
