@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "fileBytes.h"
 #include "http_test_server.h"
 #include "packageListing.h"
 #include "lobby_fixture.h"
@@ -27,9 +28,14 @@ namespace {
 // Any file of up to a gigabyte, with no listing.
 constexpr downloadKind kAnyFile{uint64_t(1) << 30, 30000, false};
 
+// The bytes i % 251, as the server sends them: whole cycles appended, which
+// for the large download is megabytes.
 std::string pattern(size_t count) {
+  std::string cycle;
+  for (int i = 0; i < 251; ++i) cycle += char(i);
   std::string bytes;
-  for (size_t i = 0; i < count; ++i) bytes += char(i % 251);
+  bytes.reserve(count);
+  while (bytes.size() < count) bytes.append(cycle, 0, std::min(cycle.size(), count - bytes.size()));
   return bytes;
 }
 
@@ -85,10 +91,6 @@ class HttpDownloadTest : public LobbyAppTest {
     while (queue.busy()) step(queue, stepMs, pauseMs);
   }
 
-  std::string contents(fs::path const& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   bool folderHoldsOnly(std::vector<std::string> const& names) const {
     std::vector<std::string> found;
     if (fs::exists(folder_))
@@ -155,7 +157,7 @@ TEST_F(HttpDownloadTest, EachAnswerEndsAsTheLobbyExpects) {
     EXPECT_EQ(listener.events, expected);
     EXPECT_FALSE(listener.progressWentBack);
     if (c.failure.empty()) {
-      EXPECT_EQ(contents(folder_ / "file.bin"), c.body);
+      EXPECT_EQ(readFile(folder_ / "file.bin"), c.body);
       EXPECT_EQ(listener.lastProgress, c.body.size());
       fs::remove(folder_ / "file.bin");
     }
@@ -200,7 +202,7 @@ TEST_F(HttpDownloadTest, OnlyTheBodyKeepsADownloadAlive) {
     }
     if (c.failure.empty()) {
       EXPECT_EQ(listener.all(), "started file.bin|size file.bin 100|complete " + (folder_ / "file.bin").string() + "|");
-      EXPECT_EQ(contents(folder_ / "file.bin"), pattern(100));
+      EXPECT_EQ(readFile(folder_ / "file.bin"), pattern(100));
       EXPECT_GT(now_ - start, kSilenceMs) << "the body came in fewer pieces than the case means";
       fs::remove(folder_ / "file.bin");
     } else {
@@ -220,7 +222,7 @@ TEST_F(HttpDownloadTest, APackageComesFromTheDownloadHost) {
   runUntilIdle(queue);
   ASSERT_EQ(listener.events.size(), 3u) << listener.all();
   EXPECT_EQ(listener.events[2], "complete " + (folder_ / "games/pkg0001.SUI").string());
-  EXPECT_EQ(contents(folder_ / "games/pkg0001.SUI"), pattern(1000));
+  EXPECT_EQ(readFile(folder_ / "games/pkg0001.SUI"), pattern(1000));
 }
 
 // A request for the file already running at the head is dropped; others
@@ -319,7 +321,7 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
     if (c.failure.empty()) {
       EXPECT_EQ(listener.all(), "started " + std::string(c.name) + "|size " + c.name + " 1000|complete " +
                                     saved.string() + "|");
-      EXPECT_EQ(contents(saved), pattern(1000));
+      EXPECT_EQ(readFile(saved), pattern(1000));
       EXPECT_EQ(fs::exists(listing), c.listed);
       if (c.listed) {
         EXPECT_EQ(checkAgainstListing(saved), std::nullopt) << "the listing is kept for the updater";
@@ -327,7 +329,7 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
       fs::remove(saved), fs::remove(listing);
     } else {
       EXPECT_EQ(listener.events.back(), "failed " + std::string(c.name) + ": " + c.failure);
-      EXPECT_EQ(contents(listing), "left from before\n") << "a refused package changes nothing";
+      EXPECT_EQ(readFile(listing), "left from before\n") << "a refused package changes nothing";
       fs::remove(listing);
     }
     if (saved.parent_path() != folder_) fs::remove(saved.parent_path());
@@ -356,7 +358,7 @@ TEST_F(HttpDownloadTest, APathAddressAsksTheDefaultHost) {
     runUntilIdle(queue);
     EXPECT_EQ(listener.all(), "started three.bin|size three.bin " + std::to_string(c.body.size()) + "|complete " +
                                   (folder_ / "three.bin").string() + "|");
-    EXPECT_EQ(contents(folder_ / "three.bin"), c.body);
+    EXPECT_EQ(readFile(folder_ / "three.bin"), c.body);
   }
 }
 
@@ -375,7 +377,7 @@ TEST_F(HttpDownloadTest, ALargeDownloadArrivesInBoundedStepsToTheEnd) {
   EXPECT_EQ(listener.lastProgress, kSize);
   EXPECT_FALSE(listener.progressWentBack);
   EXPECT_LE(listener.biggestStep, kMostBytesPerPoll);
-  EXPECT_EQ(contents(folder_ / "big.bin"), pattern(kSize));
+  EXPECT_EQ(readFile(folder_ / "big.bin"), pattern(kSize));
 }
 
 // A cancelled or finished-early download leaves no file, and the next one

@@ -74,8 +74,12 @@ LOCATIONS = {
 }
 
 
+CYCLE = bytes(range(251))
+
+
 def pattern(count):
-    return bytes(i % 251 for i in range(count))
+    """The bytes i % 251: whole cycles repeated, as megabytes are asked for."""
+    return (CYCLE * (count // len(CYCLE) + 1))[:count]
 
 
 class Handler(BaseHTTPRequestHandler):

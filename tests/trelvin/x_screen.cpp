@@ -19,3 +19,28 @@ std::vector<uint32_t> readXScreen(char const* display, int x, int y, int width, 
   XCloseDisplay(server);
   return pixels;
 }
+
+namespace {
+// A window that has gone is an answer, not the end of the test program
+// (Xlib's own handler exits).
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+XScreenArea readXWindowArea(char const* display, unsigned long window) {
+  XScreenArea area;
+  Display* server = XOpenDisplay(display);
+  if (!server) return area;
+  auto previous = XSetErrorHandler(ignoreXError);
+  XWindowAttributes attributes;
+  Window child;
+  int x = 0, y = 0;
+  if (window != 0 && XGetWindowAttributes(server, window, &attributes) &&
+      XTranslateCoordinates(server, window, attributes.root, 0, 0, &x, &y, &child)) {
+    // The window's corner outside its border, where its parent places it.
+    area = {x - attributes.border_width, y - attributes.border_width, attributes.width, attributes.height};
+  }
+  XSync(server, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(server);
+  return area;
+}

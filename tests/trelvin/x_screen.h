@@ -7,3 +7,13 @@
 #include <vector>
 
 std::vector<uint32_t> readXScreen(char const* display, int x, int y, int width, int height);
+
+// A rectangle of the screen.
+struct XScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// Where the window stands on the screen, as xdotool's getwindowgeometry
+// tells it, asked of the server directly: a test that polls the window
+// starts no process for each look. All zero when the server cannot be
+// reached or has no such window. A null display is $DISPLAY's.
+XScreenArea readXWindowArea(char const* display, unsigned long window);

@@ -63,24 +63,12 @@ inline std::string windowTitle(std::string const& window) {
   return firstLineOf("xdotool getwindowname " + window + " 2>/dev/null");
 }
 
-struct WindowBox {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+using WindowBox = XScreenArea;
 
 // Where the window stands on the screen (the test's server has no window
 // manager, so that is the window's client area).
 inline WindowBox windowBox(std::string const& window) {
-  WindowBox box;
-  FILE* shell = ::popen(("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r");
-  char line[64];
-  while (shell && std::fgets(line, sizeof line, shell)) {
-    std::sscanf(line, "X=%d", &box.x);
-    std::sscanf(line, "Y=%d", &box.y);
-    std::sscanf(line, "WIDTH=%d", &box.width);
-    std::sscanf(line, "HEIGHT=%d", &box.height);
-  }
-  if (shell) ::pclose(shell);
-  return box;
+  return readXWindowArea(nullptr, std::strtoul(window.c_str(), nullptr, 10));
 }
 
 // What the window shows, 0xRRGGBB row by row; empty when it cannot be read.
