@@ -13,7 +13,7 @@ class httpTestServer {
  public:
   // With a folder, a plain download site serving the files below it.
   explicit httpTestServer(std::string const& site = "") {
-    std::string command = std::string("exec python3 ") + HTTP_TEST_SERVER;
+    std::string command = std::string("exec '") + PYTHON3_INTERPRETER + "' " + HTTP_TEST_SERVER;
     if (!site.empty()) command += " '" + site + "'";
     pipe_ = ::popen(command.c_str(), "r");
     if (pipe_ && std::fscanf(pipe_, "%d %d", &port_, &pid_) != 2) port_ = pid_ = 0;
