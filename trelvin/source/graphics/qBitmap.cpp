@@ -46,6 +46,15 @@ uint8_t* allocZeroed(std::size_t bytes, bool& failed) {
 
 qPal8* applicationPalette() { return qApp::app ? qApp::app->getAppPalette() : nullptr; }
 
+// Whether an opaque or clear fill of the colour writes only zero bytes, as
+// the freshly zeroed pixels of a new bitmap without an alpha plane already
+// hold: filling a display-sized buffer with them again costs a write of every page.
+bool fillsWithZeroBytes(qColorSpec color, qBitmap::pixelFormat format) {
+  if (color.getAlpha() != 0 && color.getAlpha() != 255) return false;
+  if (format == qBitmap::pf16Bit) return color.getRGB555() == 0;
+  return format == qBitmap::pf32Bit && color.getRGB() == 0;
+}
+
 }  // namespace
 
 qBitmap::qBitmap(qSize<short> const& size, pixelFormat format, qPal8* palette, uint8_t* pixels)
@@ -80,7 +89,7 @@ qBitmap* qBitmap::create(qSize<short> const& size, qColorSpec color, pixelFormat
     qMemory::free(pixels);
     return nullptr;
   }
-  bitmap->fill(color, qRect<short>(bitmap->size_));
+  if (!fillsWithZeroBytes(color, format)) bitmap->fill(color, qRect<short>(bitmap->size_));
   return bitmap;
 }
 

@@ -167,13 +167,8 @@ void sinkRow(uint8_t const* samples, void* context, uint32_t width, uint32_t hei
   } else if (components == 3 && sink->alphaMode) {
     for (uint32_t x = 0; x < width; ++x, samples += 3)
       out[x] = darkToZero((151u * samples[1] + 77u * samples[0] + 28u * samples[2]) >> 8);
-  } else if (components == 3) {
-    for (uint32_t x = 0; x < width; ++x, samples += 3, out += 4) {
-      out[0] = samples[2];
-      out[1] = samples[1];
-      out[2] = samples[0];
-      out[3] = 0xFF;
-    }
+  } else if (components == 4 && !sink->alphaMode) {
+    std::memcpy(out, samples, sink->stride);
   }
   if (++sink->rowsDone == height) {
     sink->started = false;
@@ -181,9 +176,10 @@ void sinkRow(uint8_t const* samples, void* context, uint32_t width, uint32_t hei
   }
 }
 
-}  // namespace
-
-bool decodeJpeg(jpegRowCallback callback, uint8_t const* bytes, uint32_t count, void* context) {
+// Colour rows come as RGB, or with bgraRows as the blue, green, red and
+// opaque alpha bytes of 32-bit pixels, converted by the library's own
+// (vectorised) colour conversion.
+bool decodeRows(jpegRowCallback callback, uint8_t const* bytes, uint32_t count, void* context, bool bgraRows) {
   jpeg_decompress_struct info;
   errorManager errors;
   if (setjmp(errors.jump)) {
@@ -195,6 +191,7 @@ bool decodeJpeg(jpegRowCallback callback, uint8_t const* bytes, uint32_t count, 
     jpeg_destroy_decompress(&info);
     throw qShellError("JPEG picture too large for its data", 0, kSource, __LINE__, false);
   }
+  if (bgraRows && info.out_color_space == JCS_RGB) info.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
   JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                           info.output_width * info.output_components, 1);
@@ -212,11 +209,17 @@ bool decodeJpeg(jpegRowCallback callback, uint8_t const* bytes, uint32_t count, 
   return true;
 }
 
+}  // namespace
+
+bool decodeJpeg(jpegRowCallback callback, uint8_t const* bytes, uint32_t count, void* context) {
+  return decodeRows(callback, bytes, count, context, false);
+}
+
 bool decodeJpegItem(jpegPicture& result, uint8_t const* bytes, uint32_t count, bool alphaMode) {
   result = jpegPicture();
   rowSink sink{&result, alphaMode};
   try {
-    return decodeJpeg(sinkRow, bytes, count, &sink);
+    return decodeRows(sinkRow, bytes, count, &sink, !alphaMode);
   } catch (...) {
     freeJpegPicture(result);
     return false;
