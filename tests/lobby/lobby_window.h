@@ -205,21 +205,28 @@ class LobbyWindowTest : public ::testing::Test {
   }
   // The area of the window as it stands, the pointer moved out of the way.
   std::vector<uint32_t> area(std::string const& window, Area a) {
-    xdotool({"mousemove", "--window", window, "795", "300"});
-    WindowBox box;
-    std::vector<uint32_t> pixels = windowPixels(xserver_->display(), window, &box);
-    return areaOf(pixels, box.width, a);
+    movePointerAway(window);
+    return areaShown(window, a);
   }
   // Waits until the area passes the check (the program draws at its own
-  // pace); false when it did not within the time.
+  // pace); false when it did not within the time. The pointer is moved away
+  // once: nothing moves it back while the test waits.
   bool areaTurns(std::string const& window, Area a, std::function<bool(std::vector<uint32_t> const&)> const& check,
                  int milliseconds = kHangGuardMs) {
+    movePointerAway(window);
     auto end = clock_type::now() + std::chrono::milliseconds(milliseconds);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      if (check(area(window, a))) return true;
+      if (check(areaShown(window, a))) return true;
     } while (clock_type::now() < end);
     return false;
+  }
+  static void movePointerAway(std::string const& window) { xdotool({"mousemove", "--window", window, "795", "300"}); }
+  // The area as the window shows it, wherever the pointer is.
+  std::vector<uint32_t> areaShown(std::string const& window, Area a) {
+    WindowBox box;
+    std::vector<uint32_t> pixels = windowPixels(xserver_->display(), window, &box);
+    return areaOf(pixels, box.width, a);
   }
 
   bool machineLit(std::string const& machine) {
