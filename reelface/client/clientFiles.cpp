@@ -84,22 +84,41 @@ std::string findDataFile(std::string_view relative) {
 }
 
 std::vector<std::string> filesNamedInAnyCase(std::string const& folder, std::string_view name, bool containing) {
-  std::vector<std::string> found;
+  return FolderListings().filesNamedInAnyCase(folder, name, containing);
+}
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> FolderListings::filesNamedInAnyCase(std::string const& folder, std::string_view name,
+                                                             bool containing) {
   std::string exact = joinPath(folder, name);
-  std::error_code error;
-  if (!containing && std::filesystem::is_regular_file(exact, error)) return {exact};
-  auto lower = [](std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-  };
-  std::string const wanted = lower(name);
-  for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string const entryName = lower(entry.path().filename().string());
-    bool matches = containing ? entryName.find(wanted) != std::string::npos : entryName == wanted;
-    if (matches && entry.is_regular_file(error)) found.push_back(entry.path().string());
+  if (!containing && fileExists(exact)) return {exact};
+  std::string const wanted = lowerCase(name);
+  std::vector<std::string> found;
+  for (Entry const& entry : regularFilesOf(folder)) {
+    bool matches = containing ? entry.lowerName.find(wanted) != std::string::npos : entry.lowerName == wanted;
+    if (matches) found.push_back(entry.path);
   }
   return found;
+}
+
+std::vector<FolderListings::Entry> const& FolderListings::regularFilesOf(std::string const& folder) {
+  auto known = folders_.find(folder);
+  if (known != folders_.end()) return known->second;
+  std::vector<Entry>& entries = folders_[folder];
+  std::error_code error;
+  for (auto const& entry : fs::directory_iterator(folder, error))
+    if (entry.is_regular_file(error))
+      entries.push_back({lowerCase(entry.path().filename().string()), entry.path().string()});
+  return entries;
 }
 
 std::string prefFileName(std::string_view moduleName) {
@@ -175,15 +194,16 @@ uint32_t scriptVersionOfFile(std::string const& path) {
   return uint32_t(tail[4]) | uint32_t(tail[5]) << 8 | uint32_t(tail[6]) << 16 | uint32_t(tail[7]) << 24;
 }
 
-std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row) {
+std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row, FolderListings& folders) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return {};
-  std::vector<std::string> found = filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
+  std::vector<std::string> found = folders.filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
   return found.empty() ? std::string() : found.front();
 }
 
 std::string findMachineScript(CatalogRow const& row) {
+  FolderListings folders;
   for (std::string const& root : dataRoots())
-    if (std::string found = findMachineScriptInRoot(root, row); !found.empty()) return found;
+    if (std::string found = findMachineScriptInRoot(root, row, folders); !found.empty()) return found;
   return {};
 }
 

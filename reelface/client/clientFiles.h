@@ -13,6 +13,7 @@
 // a path only when they are plain names.
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,23 @@ inline bool dataFileExists(std::string_view relative) { return !findDataFile(rel
 std::vector<std::string> filesNamedInAnyCase(std::string const& folder, std::string_view name,
                                              bool containing = false);
 
+// The same search over folders each read once, for many searches in the
+// same few folders (the catalogue looks for every machine's script and art
+// in its group's folder). A folder is read at its first search; files made
+// after that are not seen, so a listing lives for one such task only.
+class FolderListings {
+ public:
+  std::vector<std::string> filesNamedInAnyCase(std::string const& folder, std::string_view name,
+                                               bool containing = false);
+
+ private:
+  struct Entry {
+    std::string lowerName, path;
+  };
+  std::vector<Entry> const& regularFilesOf(std::string const& folder);
+  std::map<std::string, std::vector<Entry>, std::less<>> folders_;
+};
+
 // The preference file of a module name: the name with every character other
 // than letters, digits and the blank replaced by a blank, cut to 26, ".pref".
 std::string prefFileName(std::string_view moduleName);
@@ -63,7 +81,7 @@ void applyHotListLines(std::vector<std::string> const& lines, std::vector<Catalo
 // serves the code "ab12"); empty when none does.
 std::string findMachineScript(CatalogRow const& row);
 // The machine's script in one data root, found as above; empty when that root lacks it.
-std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row);
+std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row, FolderListings& folders);
 
 // The version trailer of a machine's script: 0 without a file, 1 without
 // a trailer.

@@ -92,16 +92,16 @@ void takeFields(SlotsPlayerState const& state) {
 
 }  // namespace
 
-bool machineInstalled(CatalogRow const& row) {
+bool machineInstalled(CatalogRow const& row, FolderListings& folders) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return false;
   // The script and an art archive must lie in the same data root, whichever
   // root that is: a player's copy of a script does not hide the installed
   // machine. Art is found the way the loader finds it, by code and letter in
   // any case.
   for (std::string const& root : dataRoots()) {
-    if (findMachineScriptInRoot(root, row).empty()) continue;
+    if (findMachineScriptInRoot(root, row, folders).empty()) continue;
     for (char letter : std::string_view(kArtLettersInstalled))
-      if (machineArtInRoot(root, row.group, row.code, letter, false)) return true;
+      if (machineArtInRoot(root, row.group, row.code, letter, false, folders)) return true;
   }
   return false;
 }
@@ -195,6 +195,7 @@ void adjustViewOffset(int16_t delta, bool send) {
 bool handleCatalogue(SlotsCatalog* catalogue) {
   ClientModule& m = clientModule();
   std::vector<CatalogRow> rows;
+  FolderListings folders;  // every group's folder read once for all its machines
   for (uint16_t i = 0; i < catalogue->count; ++i) {
     MachineCatalogEntry const& entry = catalogue->entries[i];
     if (entry.groupCount < 1 || !entry.groups || !entry.code || !entry.groups[0].groupName) continue;
@@ -206,7 +207,7 @@ bool handleCatalogue(SlotsCatalog* catalogue) {
     row.flags = uint16_t(entry.flags & ~cgHotListed);
     // The machine's files are looked for under the code as it came; the
     // catalogue then keeps the code in lower case.
-    if (!machineInstalled(row)) continue;
+    if (!machineInstalled(row, folders)) continue;
     std::transform(row.code.begin(), row.code.end(), row.code.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     rows.push_back(std::move(row));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "clientFiles.h"
 #include "messageRecords.h"
 
 namespace reelfaceNS {
@@ -28,7 +29,8 @@ bool handleCatalogue(SlotsCatalog* catalogue);
 void handlePlayerState(SlotsPlayerState const& state);
 // False when the record breaks the protocol (the session then ends).
 bool handleSpinRecord(SpinRecord const& record);
-// Whether a catalogue row's machine is installed here: its script and an art archive.
-bool machineInstalled(CatalogRow const& row);
+// Whether a catalogue row's machine is installed here: its script and an art
+// archive, its folders searched through `folders`.
+bool machineInstalled(CatalogRow const& row, FolderListings& folders);
 
 }  // namespace reelfaceNS

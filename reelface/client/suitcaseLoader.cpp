@@ -191,16 +191,17 @@ bool machineArtExists(char const* code, char letter, bool verify) {
 }
 
 bool machineArtIn(std::string const& group, std::string code, char letter, bool verify) {
+  FolderListings folders;
   for (std::string const& root : dataRoots())
-    if (machineArtInRoot(root, group, code, letter, verify)) return true;
+    if (machineArtInRoot(root, group, code, letter, verify, folders)) return true;
   return false;
 }
 
 static std::string machineArtFileInRoot(std::string const& root, std::string const& group, std::string code, char letter,
-                                        bool verify) {
+                                        bool verify, FolderListings& folders) {
   if (letter != '1' && letter != '6' && letter != '8' && letter != 'a') return {};
   if (!isPlainName(group) || code.empty()) return {};
-  for (std::string const& file : filesNamedInAnyCase(root + "/" + group, code + letter + ".sui", true)) {
+  for (std::string const& file : folders.filesNamedInAnyCase(root + "/" + group, code + letter + ".sui", true)) {
     if (!verify) return file;
     try {
       qSh::qSuitCase check(file.c_str());
@@ -213,14 +214,15 @@ static std::string machineArtFileInRoot(std::string const& root, std::string con
 }
 
 bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
-                      bool verify) {
-  return !machineArtFileInRoot(root, group, std::move(code), letter, verify).empty();
+                      bool verify, FolderListings& folders) {
+  return !machineArtFileInRoot(root, group, std::move(code), letter, verify, folders).empty();
 }
 
 std::vector<std::string> machineArtFiles(std::string const& group, std::string const& code, char letter) {
   std::vector<std::string> files;
+  FolderListings folders;
   for (std::string const& root : dataRoots()) {
-    std::string file = machineArtFileInRoot(root, group, code, letter, true);
+    std::string file = machineArtFileInRoot(root, group, code, letter, true, folders);
     if (!file.empty()) files.push_back(std::move(file));
   }
   return files;

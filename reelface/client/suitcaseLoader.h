@@ -10,6 +10,7 @@
 #include <vector>
 #include <string_view>
 
+#include "clientFiles.h"
 #include "qSuitCase.h"
 
 namespace qSh {
@@ -50,9 +51,9 @@ CSlotSuitcase* tryLoadSuitcase(uint16_t id, char letter = 0);
 bool machineArtExists(char const* code, char letter, bool verify);
 // The same test in a given machine folder.
 bool machineArtIn(std::string const& group, std::string code, char letter, bool verify);
-// The same test in one data root only.
+// The same test in one data root only, its folders searched through `folders`.
 bool machineArtInRoot(std::string const& root, std::string const& group, std::string code, char letter,
-                      bool verify);
+                      bool verify, FolderListings& folders);
 // The files of a machine's art archive in the variant letter that open,
 // one per data root that has one, in the roots' order.
 std::vector<std::string> machineArtFiles(std::string const& group, std::string const& code, char letter);

@@ -165,7 +165,8 @@ TEST_F(ClientFolders, AMachineIsInstalledWhenOneRootHoldsItsScriptAndArt) {
       else std::filesystem::copy_file(installed / "n1001.qcb", app.userData() / "reels1" / file);
     }
     CatalogRow row{c.code == std::string("n1001") ? 1001u : 9999u, c.code, "Classic", "reels1", 0};
-    EXPECT_EQ(machineInstalled(row), c.installed) << c.name;
+    FolderListings folders;  // read afresh: the case's files are new
+    EXPECT_EQ(machineInstalled(row, folders), c.installed) << c.name;
   }
 }
 
