@@ -1,5 +1,6 @@
 #include "clientFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "clientState.h"
 #include "programFiles.h"
@@ -114,10 +116,16 @@ std::vector<FolderListings::Entry> const& FolderListings::regularFilesOf(std::st
   auto known = folders_.find(folder);
   if (known != folders_.end()) return known->second;
   std::vector<Entry>& entries = folders_[folder];
-  std::error_code error;
-  for (auto const& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file(error))
-      entries.push_back({lowerCase(entry.path().filename().string()), entry.path().string()});
+  // Read with readdir, not std::filesystem: a machine folder holds hundreds
+  // of files, and a path object per name cost more than the search itself.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return entries;
+  while (dirent const* entry = ::readdir(dir.get())) {
+    std::string path = joinPath(folder, entry->d_name);
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) regular = fileExists(path);
+    if (regular) entries.push_back({lowerCase(entry->d_name), std::move(path)});
+  }
   return entries;
 }
 
