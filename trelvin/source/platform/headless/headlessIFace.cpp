@@ -71,6 +71,10 @@ class headlessIFace::memorySound : public soundDevice {
   void advance(uint32_t elapsed) {
     milliseconds_ += elapsed;
     uint64_t due = milliseconds_ * soundSink::kOutputRate / 1000;
+    // The clock moves a millisecond at a time in a driven session: the
+    // minute kept is one block, made once, so that no step copies or
+    // allocates what was mixed before.
+    if (framesMixed_ < due) mixed_.reserve(kKeptSamples);
     while (framesMixed_ < due) {
       if (sink_.silent()) {
         keepSilence(due - framesMixed_);
@@ -78,13 +82,19 @@ class headlessIFace::memorySound : public soundDevice {
         break;
       }
       int frames = int(std::min<uint64_t>(due - framesMixed_, soundSink::kOutputRate));
-      std::vector<int16_t> samples = render(frames);
+      block_.resize(std::size_t(frames) * 2);
+      sink_.render(block_.data(), frames, 2);
       framesMixed_ += uint64_t(frames);
       std::size_t room = kKeptSamples - std::min(kKeptSamples, mixed_.size());
-      mixed_.insert(mixed_.end(), samples.begin(), samples.begin() + std::min(room, samples.size()));
+      mixed_.insert(mixed_.end(), block_.begin(), block_.begin() + std::ptrdiff_t(std::min(room, block_.size())));
     }
   }
-  std::vector<int16_t> take() { return std::exchange(mixed_, {}); }
+  // What was kept goes to the caller; the block stays for what follows.
+  std::vector<int16_t> take() {
+    std::vector<int16_t> taken(mixed_.begin(), mixed_.end());
+    mixed_.clear();
+    return taken;
+  }
 
  private:
   void keepSilence(uint64_t frames) {
@@ -99,6 +109,7 @@ class headlessIFace::memorySound : public soundDevice {
   uint64_t milliseconds_ = 0;
   uint64_t framesMixed_ = 0;
   std::vector<int16_t> mixed_;
+  std::vector<int16_t> block_;  // the frames of one step, as the mixer wrote them
 };
 
 soundDevice* headlessIFace::openSoundDevice(soundSink& sink) {
