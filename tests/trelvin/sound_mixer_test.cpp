@@ -163,6 +163,29 @@ TEST_F(SoundMgrTest, AnEffectAtTheOutputRatePlaysSampleForSampleAndEndsWithItsEv
   EXPECT_TRUE(silent(mixFor(5), 0));
 }
 
+// An output told to keep nothing still plays its sounds as the clock
+// moves: the effect ends with its event after its ten milliseconds, as a
+// kept one does, nothing mixed is kept, and keeping again starts with the
+// next step's sound.
+TEST_F(SoundMgrTest, AnOutputThatKeepsNothingStillPlaysItsSoundsToTheirEnd) {
+  mixFor(1);  // something kept before, dropped when keeping stops
+  platform().keepMixedSound(false);
+  qSoundEffect* sound = exact(Samples(441 * 2, 1200));
+  int32_t id = mgr().play(sound, false, false);
+  EXPECT_TRUE(mixFor(9).empty());
+  pump();
+  EXPECT_TRUE(mgr().isPlaying(id));
+  EXPECT_TRUE(mixFor(1).empty());
+  pump();
+  EXPECT_EQ(ended(), std::vector<int32_t>{id});
+
+  platform().keepMixedSound(true);
+  int32_t again = mgr().play(sound, false, false);
+  sound->release();
+  EXPECT_EQ(head(mixFor(2), 2), stereo({{1200, 1200}, {1200, 1200}}));
+  EXPECT_TRUE(mgr().isPlaying(again));
+}
+
 TEST_F(SoundMgrTest, FormatsAndRatesAreConvertedWithInterpolation) {
   struct Case {
     char const* name;

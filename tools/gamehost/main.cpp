@@ -636,6 +636,8 @@ int host(Options const& options) {
   qSh::qApp::display->setPreferredMode(qSh::qDisplay::windowed);
   qSh::qApp::display->setPreferredRez(qSh::qDisplay::rez800x600);
   qSh::qApp::display->openDisplay();
+  // Nobody listens to a headless session: its sounds play on, unkept.
+  if (options.headless) qSh::headlessIFace::running().keepMixedSound(false);
   // The client reports its session in the application's log, which the host prints.
   qSh::qApp::app->enableLogging(true);
 

@@ -67,17 +67,17 @@ class headlessIFace::memorySound : public soundDevice {
   // The frames due for elapsed milliseconds, counted from the first so that
   // no fraction of a frame is lost between steps.
   // A long jump of the clock is mixed a second at a time, and only its
-  // first minute kept.
-  void advance(uint32_t elapsed) {
+  // first minute kept, when anything is.
+  void advance(uint32_t elapsed, bool keep) {
     milliseconds_ += elapsed;
     uint64_t due = milliseconds_ * soundSink::kOutputRate / 1000;
     // The clock moves a millisecond at a time in a driven session: the
     // minute kept is one block, made once, so that no step copies or
     // allocates what was mixed before.
-    if (framesMixed_ < due) mixed_.reserve(kKeptSamples);
+    if (keep && framesMixed_ < due) mixed_.reserve(kKeptSamples);
     while (framesMixed_ < due) {
       if (sink_.silent()) {
-        keepSilence(due - framesMixed_);
+        if (keep) keepSilence(due - framesMixed_);
         framesMixed_ = due;
         break;
       }
@@ -85,7 +85,7 @@ class headlessIFace::memorySound : public soundDevice {
       block_.resize(std::size_t(frames) * 2);
       sink_.render(block_.data(), frames, 2);
       framesMixed_ += uint64_t(frames);
-      std::size_t room = kKeptSamples - std::min(kKeptSamples, mixed_.size());
+      std::size_t room = keep ? kKeptSamples - std::min(kKeptSamples, mixed_.size()) : 0;
       mixed_.insert(mixed_.end(), block_.begin(), block_.begin() + std::ptrdiff_t(std::min(room, block_.size())));
     }
   }
@@ -95,6 +95,7 @@ class headlessIFace::memorySound : public soundDevice {
     mixed_.clear();
     return taken;
   }
+  void drop() { mixed_ = {}; }
 
  private:
   void keepSilence(uint64_t frames) {
@@ -121,7 +122,7 @@ soundDevice* headlessIFace::openSoundDevice(soundSink& sink) {
 
 void headlessIFace::mixDrivenTime(uint32_t milliseconds) {
   std::lock_guard lock(soundMutex_);
-  if (sound_ && milliseconds) sound_->advance(milliseconds);
+  if (sound_ && milliseconds) sound_->advance(milliseconds, keepMixed_);
 }
 
 std::vector<int16_t> headlessIFace::renderSound(int frames) {
@@ -132,6 +133,12 @@ std::vector<int16_t> headlessIFace::renderSound(int frames) {
 std::vector<int16_t> headlessIFace::takeSound() {
   std::lock_guard lock(soundMutex_);
   return sound_ ? sound_->take() : std::vector<int16_t>{};
+}
+
+void headlessIFace::keepMixedSound(bool keep) {
+  std::lock_guard lock(soundMutex_);
+  keepMixed_ = keep;
+  if (sound_ && !keep) sound_->drop();
 }
 
 void headlessIFace::postMessage(std::function<void()> message) {

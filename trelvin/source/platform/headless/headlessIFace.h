@@ -4,7 +4,8 @@
 // queue holds scripted messages (any callable) and wake-ups; the clipboard,
 // the held keys and the fatal message live in memory for tests to read.
 // Its sound output mixes into memory as the clock is driven: 44,100 stereo
-// frames per second of driven time, kept until a test takes them.
+// frames per second of driven time, kept until a test takes them (or not
+// at all, for a program that says it never will).
 // Driving the clock, posting messages and wake may come from any thread.
 
 #include <condition_variable>
@@ -45,6 +46,11 @@ class headlessIFace : public sysIFace {
   std::vector<int16_t> renderSound(int frames);
   // The samples mixed as the clock advanced since the last call.
   std::vector<int16_t> takeSound();
+  // Whether the output keeps what it mixes for takeSound, as it does unless
+  // told otherwise. A program that never listens (the game host) keeps
+  // nothing: the mixer still plays every sound to its end as the clock
+  // moves, and what was kept is dropped.
+  void keepMixedSound(bool keep);
 
   // Queues one platform message; the pump step that takes it calls it.
   void postMessage(std::function<void()> message);
@@ -98,6 +104,7 @@ class headlessIFace : public sysIFace {
   // Guards the open sound output and what it mixed; never held with mutex_.
   std::mutex soundMutex_;
   memorySound* sound_ = nullptr;
+  bool keepMixed_ = true;
 
   std::optional<std::string> clipboard_;
   std::set<qKbdEvent::qVirtkey> keysDown_;
