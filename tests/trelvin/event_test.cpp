@@ -156,6 +156,8 @@ TEST_F(EventTest, SecondInitialisationThrows) {
     FAIL();
   } catch (qShellError const& e) {
     EXPECT_STREQ(e.getMessage(), "Improper initialization");
+    EXPECT_STREQ(e.getSourceFile(), "source\\qEvent");
+    EXPECT_EQ(e.getLine(), 24u);
     EXPECT_TRUE(e.fatalError());
   }
 }

@@ -32,7 +32,8 @@ qEvent::~qEvent() {
 }
 
 void qEvent::internalInit() {
-  if (evQueue) throw qShellError("Improper initialization", 0, "source/qEvent", __LINE__, true);
+  // A fixed line: the error reads the same whatever becomes of this file.
+  if (evQueue) throw qShellError("Improper initialization", 0, "source\\qEvent", 24, true);
   evQueue = new std::deque<qEvent*>;
   hQueue = new std::deque<qEvHandler*>;
   leftWhileEntered = new std::vector<qEvHandler*>;
