@@ -16,6 +16,7 @@
 #include "ownProcesses.h"
 #include "qError.h"
 #include "qEvent.h"
+#include "qDisplay.h"
 #include "qRandom.h"
 #include "qTimer.h"
 
@@ -212,6 +213,22 @@ TEST_F(AppTest, ArgumentsAreStoredUntilTermination) {
   app().internalTerminate();  // a second call does nothing
   EXPECT_EQ(app().addArgString("late"), nullptr);
   EXPECT_EQ(app().getArgCount(), 0);
+}
+
+// The layers still on the display at the end go first, while the sound
+// manager is there for them to stop their sounds.
+TEST_F(AppTest, TheLayersLeftAtTheEndGoWhileTheSoundManagerRemains) {
+  struct Watcher : qLayer {
+    explicit Watcher(bool& soundThere) : qLayer(1, {10, 10}, {0, 0}, 0), soundThere(soundThere) {}
+    ~Watcher() override { soundThere = qApp::sound != nullptr; }
+    bool& soundThere;
+  };
+  bool soundThere = false;
+  (new Watcher(soundThere))->setParent(qApp::display);
+  app().internalTerminate();
+  EXPECT_TRUE(soundThere);
+  EXPECT_EQ(qApp::sound, nullptr);
+  EXPECT_EQ(qApp::display, nullptr);
 }
 
 TEST_F(AppTest, SpeedFromRate) {

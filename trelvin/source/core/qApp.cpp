@@ -102,15 +102,13 @@ void qApp::internalSetAppModule(qModule* module, bool consoleApp) {
 }
 
 void qApp::internalTerminate() {
-  delete sound;
-  sound = nullptr;
-  if (display) {
-    display->internalPreShutdown();
-    delete display;
-    display = nullptr;
-  }
+  if (display) display->internalPreShutdown();
   delete appPalette_;
   appPalette_ = nullptr;
+  delete sound;
+  sound = nullptr;
+  delete display;
+  display = nullptr;
   if (defaultFont_) defaultFont_->release();
   defaultFont_ = nullptr;
   defaultFontPending_ = false;
