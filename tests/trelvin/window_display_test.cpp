@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "display_fixture.h"
 #include "qError.h"
+#include "qPal8.h"
 
 namespace window_display_test {
 
@@ -24,6 +27,24 @@ TEST_F(DisplayTest, AProgramWithoutCapabilitiesGetsNoWindow) {
   EXPECT_FALSE(display().windowShown());
   EXPECT_EQ(log.sys, (std::vector<qSysEvent::sysEventType>{qSysEvent::displaySizeChanged,
                                                            qSysEvent::displayModeChanged}));
+}
+
+// A program that sets no palette of its own still sees its 8-bit pictures
+// without one in colour: opening the display makes the default palette.
+TEST_F(DisplayTest, AnEightBitPictureWithoutAPaletteShowsInTheDefaultPalette) {
+  ASSERT_EQ(app().getAppPalette(), nullptr);
+  open();
+  ASSERT_NE(app().getAppPalette(), nullptr);
+  EXPECT_TRUE(app().getAppPalette()->isSystemPalette());
+  qBitmap* picture = qBitmap::create({8, 8}, qBitmap::pf8Bit, nullptr, nullptr, nullptr);
+  std::memset(picture->lockData(), 20 + 5 * 36, std::size_t(picture->getPitch()) * 8);  // red in the colour cube
+  picture->unlockData();
+  auto* s = new qSprite(0, picture);
+  picture->release();
+  s->setParent(qApp::display);
+  s->setVisible(true);
+  pass();
+  EXPECT_EQ(frameAt(4, 4).getRGB555() & 0x7FFF, 0x7C00);
 }
 
 TEST_F(DisplayTest, FullScreenTakesTheNearestModeTheDeviceAndProgramAllow) {

@@ -5,6 +5,7 @@
 #include "qApp.h"
 #include "qCursor.h"
 #include "qError.h"
+#include "qPal8.h"
 
 namespace qSh {
 
@@ -113,6 +114,7 @@ void bufferDisplay::openDisplay() {
     postSys(qSysEvent::displayModeChanged);
     return;
   }
+  makeAppPalette();
   setDisplayMode(preferredMode_, preferredRez_, false);
   if (!cursor_) {
     try {
@@ -122,6 +124,19 @@ void bufferDisplay::openDisplay() {
     }
   }
   if (actCursor_) actCursor_->setPosition(getMousePos());
+}
+
+// 8-bit pictures without a palette of their own are shown in the
+// application's; on a desktop of 8 bits or fewer every colour drawn is
+// looked up in it, so its nearest-colour table is built here once.
+void bufferDisplay::makeAppPalette() const {
+  if (!qApp::app) return;
+  qPal8* palette = qApp::app->getAppPalette();
+  if (!palette) {
+    palette = qPal8::create(true);
+    qApp::app->setAppPalette(palette);
+  }
+  if (palette && windowedPelSize_ <= 8) palette->internalGetRgb2ix();
 }
 
 void bufferDisplay::hideSoftwareCursorCompletely() {

@@ -114,6 +114,7 @@ class bufferDisplay : public qDisplay {
   void readDesktopIntoFields();
   void recordModes(desktopInfo const& desk);
   void publishCapabilities() const;
+  void makeAppPalette() const;
   // Full screen over the device; false when it fell back to a window.
   bool switchToFullScreen(int rez, bool& confirm);
   void switchToWindow(int rez, bool fullWindowWanted);
