@@ -5,7 +5,9 @@
 //   ready X Y                    the window's client area is at X,Y
 //   mouse KIND X Y LAYER         LAYER: panel, plate, glass, ring or display;
 //                                " double" follows on a double click
-//   key down|up KEY "TEXT"       KEY: the framework's key number
+//   key down|up KEY "TEXT" held [shift] [control] [alt]
+//                                KEY: the framework's key number; then the
+//                                qualifier keys down at that moment
 //   close                        the window's close button
 // It ends on Escape, when the window is closed (unless --keep-open: a
 // program that takes no close request), or after --seconds (60).
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "display_scene.h"
 #include "programWindow.h"
@@ -53,7 +56,12 @@ class Probe : public qEvHandler {
   }
   bool onKbdEvent(qKbdEvent const& e) override {
     std::string text(e.getChars() ? e.getChars() : "", std::size_t(std::max(0, e.getCharCount())));
-    std::printf("key %s %d \"%s\"\n", e.isKeyDown() ? "down" : "up", int(e.getKey()), text.c_str());
+    std::string held;
+    for (auto [key, name] : {std::pair{qKbdEvent::vkShift, " shift"}, std::pair{qKbdEvent::vkControl, " control"},
+                             std::pair{qKbdEvent::vkAlt, " alt"}})
+      if (qKbdEvent::isGlobalKeyDown(key)) held += name;
+    std::printf("key %s %d \"%s\" held%s\n", e.isKeyDown() ? "down" : "up", int(e.getKey()), text.c_str(),
+                held.c_str());
     std::fflush(stdout);
     if (!e.isKeyDown() && e.getKey() == qKbdEvent::vkEscape) qApp::app->shutdown(0);
     return true;

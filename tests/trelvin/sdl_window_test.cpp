@@ -152,6 +152,33 @@ TEST_F(SdlWindowTest, ThePointerAndKeysReachTheLayersUnderThem) {
   endProgram();
 }
 
+// Shift, Control and Alt count as held whichever of their two keys is down.
+TEST_F(SdlWindowTest, EitherKeyOfShiftControlAndAltCountsAsHeld) {
+  struct Case {
+    char const* key;
+    int number;
+    char const* held;
+  };
+  Case const cases[] = {{"Shift_L", 4, "shift"},     {"Shift_R", 4, "shift"}, {"Control_L", 5, "control"},
+                        {"Control_R", 5, "control"}, {"Alt_L", 6, "alt"},     {"Alt_R", 6, "alt"}};
+  char const* server = xserver_->display().c_str();
+  ASSERT_TRUE(pointAt(20, 400));
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string number = std::to_string(c.number);
+    ASSERT_TRUE(sendXKey(server, c.key, true));
+    ASSERT_TRUE(program_->waitFor("key down " + number + " ")) << program_->transcript();
+    ASSERT_TRUE(sendXKey(server, "a", true));
+    std::optional<std::string> line = program_->waitFor("key down 62 ");
+    ASSERT_TRUE(sendXKey(server, "a", false));
+    ASSERT_TRUE(sendXKey(server, c.key, false));
+    ASSERT_TRUE(line) << program_->transcript();
+    EXPECT_TRUE(line->ends_with(std::string(" held ") + c.held)) << *line;
+    ASSERT_TRUE(program_->waitFor("key up " + number + " ")) << program_->transcript();
+  }
+  endProgram();
+}
+
 // Whether two presses make a double click goes by when the X server took
 // them, not by when the program reads them: the program is stopped, as a
 // busy machine holds it, while the clicks are made, and reads them all at

@@ -15,3 +15,15 @@ bool clickInOneGo(char const* display, unsigned button, int count) {
   XCloseDisplay(server);
   return sent;
 }
+
+bool sendXKey(char const* display, char const* name, bool press) {
+  Display* server = XOpenDisplay(display);
+  if (!server) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  KeyCode code = XKeysymToKeycode(server, XStringToKeysym(name));
+  bool sent = XTestQueryExtension(server, &event, &error, &major, &minor) && code &&
+              XTestFakeKeyEvent(server, code, press ? True : False, CurrentTime);
+  XSync(server, False);
+  XCloseDisplay(server);
+  return sent;
+}

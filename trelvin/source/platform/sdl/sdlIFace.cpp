@@ -289,7 +289,14 @@ bool sdlIFace::isKeyDown(qKbdEvent::qVirtkey key) {
   if (index >= table.size() || table[index] == SDL_SCANCODE_UNKNOWN) return false;
   int count = 0;
   Uint8 const* state = SDL_GetKeyboardState(&count);
-  return state && table[index] < count && state[table[index]];
+  auto held = [&](SDL_Scancode code) { return state && code < count && state[code]; };
+  // Shift, Control and Alt are down when either of their two keys is.
+  switch (key) {
+    case qKbdEvent::vkShift: return held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
+    case qKbdEvent::vkControl: return held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL);
+    case qKbdEvent::vkAlt: return held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT);
+    default: return held(table[index]);
+  }
 }
 
 bool sdlIFace::findPriorInstance(bool) {
