@@ -9,6 +9,8 @@
 //                                KEY: the framework's key number; then the
 //                                qualifier keys down at that moment
 //   close                        the window's close button
+//   display X Y W H              the display mode changed: the window's
+//                                client area is at X,Y and W by H
 // It ends on Escape, when the window is closed (unless --keep-open: a
 // program that takes no close request), or after --seconds (60).
 
@@ -67,6 +69,13 @@ class Probe : public qEvHandler {
     return true;
   }
   bool onSysEvent(qSysEvent const& e) override {
+    if (e.getType() == qSysEvent::displayModeChanged) {
+      qPoint<short> at = qApp::display->getPosition();
+      qSize<short> size = qApp::display->getSize();
+      std::printf("display %d %d %d %d\n", at.x(), at.y(), size.width(), size.height());
+      std::fflush(stdout);
+      return false;
+    }
     if (e.getType() != qSysEvent::closeRequested) return false;
     std::printf("close\n");
     std::fflush(stdout);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "display_fixture.h"
 #include "qDialog.h"
 #include "qStaticCtl.h"
@@ -122,9 +124,19 @@ TEST_F(DisplayTest, TheCaptureGetsTheMouseWhereverItIs) {
 }
 
 TEST_F(DisplayTest, WheelNotchesBecomeKeyPairs) {
-  struct row { bool takes; int notches; int lines; size_t pairs; size_t toHandlers; qKbdEvent::qVirtkey key; };
+  // lines: the system's setting of lines per notch; none when it cannot be
+  // read, which moves one line per notch.
+  struct row {
+    bool takes;
+    int notches;
+    std::optional<int> lines;
+    size_t pairs;
+    size_t toHandlers;
+    qKbdEvent::qVirtkey key;
+  };
   for (row r : {row{true, -3, 3, 9, 0, qKbdEvent::vkDown}, row{false, -3, 3, 0, 9, qKbdEvent::vkDown},
-                row{true, 2, 0, 2, 0, qKbdEvent::vkPageUp}, row{true, 0, 3, 0, 0, qKbdEvent::vkDown}}) {
+                row{true, 2, 0, 2, 0, qKbdEvent::vkPageUp}, row{true, 0, 3, 0, 0, qKbdEvent::vkDown},
+                row{true, -3, std::nullopt, 3, 0, qKbdEvent::vkDown}}) {
     SCOPED_TRACE(r.notches);
     open();
     EventLog log;

@@ -152,6 +152,38 @@ TEST_F(SdlWindowTest, ThePointerAndKeysReachTheLayersUnderThem) {
   endProgram();
 }
 
+// X has no setting of the lines a wheel notch scrolls: a notch moves one.
+TEST_F(SdlWindowTest, AWheelNotchMovesOneLine) {
+  ASSERT_TRUE(pointAt(20, 400));
+  ASSERT_TRUE(program_->waitFor("mouse mouseMove 20 400 display")) << program_->transcript();
+  ASSERT_TRUE(xdotool({"click", "5"}));  // one notch toward the user
+  ASSERT_TRUE(xdotool({"key", "a"}));
+  std::vector<std::string> keys;  // the Down keys the notch made
+  while (std::optional<std::string> line = program_->waitFor("key down ")) {
+    if (line->rfind("key down 62 ", 0) == 0) break;
+    keys.push_back(*line);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"key down 18 \"\" held"})) << program_->transcript();
+  endProgram();
+}
+
+// When the desktop's work area changes (a panel appears), the window moves
+// into the new one, and shows there what it showed before.
+TEST_F(SdlWindowTest, TheWindowMovesIntoANewWorkArea) {
+  std::vector<uint32_t> wanted = goldenScene();
+  ASSERT_EQ(wanted.size(), std::size_t(kWidth) * kHeight) << "golden picture scene.png is missing";
+  ASSERT_TRUE(settle(wanted, [](difference const& d) { return d.count == 0; }).count == 0);
+  ASSERT_TRUE(setXWorkArea(xserver_->display().c_str(), {400, 300, 880, 724}));
+  std::optional<std::string> moved = program_->waitFor("display 400 300 ");
+  ASSERT_TRUE(moved) << program_->transcript();
+  EXPECT_EQ(*moved, "display 400 300 640 480");
+  origin_[0] = 400, origin_[1] = 300;
+  difference d = settle(wanted, [](difference const& d) { return d.count == 0; });
+  EXPECT_EQ(d.count, 0u) << "pixels differ within (" << d.left << "," << d.top << ")-(" << d.right << ","
+                         << d.bottom << ")";
+  endProgram();
+}
+
 // Shift, Control and Alt count as held whichever of their two keys is down.
 TEST_F(SdlWindowTest, EitherKeyOfShiftControlAndAltCountsAsHeld) {
   struct Case {

@@ -195,13 +195,13 @@ using UiListWindowTest = DemoDialogWindowTest<1, 7>;
 
 TEST_F(UiListWindowTest, TheWheelScrollsAList) {
   // A click on the list's first row selects it; each notch of the wheel
-  // toward the user then moves the selection three rows down, and the list
-  // scrolls to keep it in view.
+  // toward the user then moves the selection one row down (X has no setting
+  // of lines per notch), and the list scrolls to keep it in view.
   ASSERT_TRUE(pointAt(control_.x + 20, control_.y + 10));
   ASSERT_TRUE(xdotool({"click", "1"}));
   for (char const* e : {"event 7 1", "event 7 1", "event 7 2"})
     EXPECT_EQ(program_->waitFor("event "), e) << program_->transcript();
-  ASSERT_TRUE(xdotool({"click", "--repeat", "3", "--delay", "100", "5"}));
+  ASSERT_TRUE(xdotool({"click", "--repeat", "10", "--delay", "50", "5"}));
   std::optional<std::string> scrolled = program_->waitFor("scroll 7 ");
   ASSERT_TRUE(scrolled) << program_->transcript();
   EXPECT_GT(std::stoi(scrolled->substr(9)), 0);

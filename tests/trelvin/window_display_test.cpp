@@ -153,9 +153,69 @@ TEST_F(DisplayTest, AResizableWindowGrowsWithoutANewBackBuffer) {
   open(qDisplay::rez640x480, qDisplay::capResizable);
   qBitmap* buffer = display().getBackBuffer();
   EXPECT_EQ(buffer->getSize(), (qSize<short>(704, 528)));
-  display().onResize({700, 500});
+  display().onResize({700, 500}, false);
   EXPECT_EQ(display().getBackBuffer(), buffer);
   EXPECT_EQ(display().getSize(), (qSize<short>(700, 500)));
+}
+
+// Maximising the window makes it cover the work area, frameless and on top,
+// as the program's own full-window mode does; restoring it brings back the
+// framed window of the program's resolution.
+TEST_F(DisplayTest, MaximisingAndRestoringTheWindowSwitchTheDisplayMode) {
+  open(qDisplay::rez800x600, qDisplay::capResizable);
+  display().onResize({1280, 960}, true);  // the client area of the maximised framed window
+  EXPECT_TRUE(display().isFullWindow());
+  EXPECT_EQ(display().lastPlacement().how, headlessDisplay::placement::frameless);
+  EXPECT_TRUE(display().lastPlacement().topmost);
+  EXPECT_EQ(display().getSize(), (qSize<short>(1280, 984)));
+  display().onResize({800, 600}, false);
+  EXPECT_FALSE(display().isFullWindow());
+  EXPECT_EQ(display().lastPlacement().how, headlessDisplay::placement::framed);
+  EXPECT_EQ(display().getSize(), (qSize<short>(800, 600)));
+  EXPECT_EQ(display().getRez(), qDisplay::rez800x600);
+}
+
+// A new work area re-fits the window into it, after the window system's
+// messages that came with the change (one of them moved the task bar again).
+TEST_F(DisplayTest, AChangedWorkAreaReFitsTheWindowAfterTheMessagesWaiting) {
+  open(qDisplay::rez800x600);
+  ASSERT_EQ(display().getPosition(), (qPoint<short>(240, 192)));
+  headlessDisplay::setDesktop({0, 0, 1280, 984}, {1280, 1024}, {});
+  platform().postMessage([] { headlessDisplay::setDesktop({300, 300, 980, 724}, {1280, 1024}, {}); });
+  display().onWorkAreaChange();
+  EXPECT_EQ(display().getPosition(), (qPoint<short>(300, 300)));
+  EXPECT_EQ(display().getSize(), (qSize<short>(800, 600)));
+  EXPECT_EQ(display().getMode(), qDisplay::windowed);
+}
+
+// A display change keeps the resolution while it fits the screen and
+// re-fits the window only when it no longer lies within the work area;
+// a screen too small for it takes the last accepted row that fits.
+TEST_F(DisplayTest, ADisplayChangeReFitsTheWindowWhereItMust) {
+  struct row {
+    char const* what;
+    qRect<short> work;
+    qSize<short> screen;
+    int rez;
+    qSize<short> size;
+    bool placedAgain;
+  };
+  for (row r : {row{"still fits", {0, 0, 1280, 984}, {1280, 1024}, qDisplay::rez1024x768, {1024, 768}, false},
+                row{"work area shrank", {0, 0, 1024, 740}, {1280, 1024}, qDisplay::rez800x600, {800, 600}, true},
+                row{"screen shrank", {0, 0, 800, 570}, {800, 600}, qDisplay::rez640x480, {640, 480}, true}}) {
+    SCOPED_TRACE(r.what);
+    headlessDisplay::resetDesktop();
+    remakeDisplay();
+    open(qDisplay::rez1024x768, qDisplay::rez640x480 | qDisplay::rez800x600);
+    qRect<short> before(display().getPosition(), display().getSize());
+    display().clearPresents();
+    headlessDisplay::setDesktop(r.work, r.screen, {});
+    display().onDesktopChange();
+    EXPECT_EQ(display().getRez(), r.rez);
+    EXPECT_EQ(display().getSize(), r.size);
+    EXPECT_EQ(display().getMode(), qDisplay::windowed);
+    EXPECT_EQ(!(qRect<short>(display().getPosition(), display().getSize()) == before), r.placedAgain);
+  }
 }
 
 // What the display tells the program about the machine: a window for every

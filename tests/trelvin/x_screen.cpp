@@ -1,6 +1,7 @@
 #include "x_screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 std::vector<uint32_t> readXScreen(char const* display, int x, int y, int width, int height) {
@@ -43,4 +44,15 @@ XScreenArea readXWindowArea(char const* display, unsigned long window) {
   XSetErrorHandler(previous);
   XCloseDisplay(server);
   return area;
+}
+
+bool setXWorkArea(char const* display, XScreenArea const& area) {
+  Display* server = XOpenDisplay(display);
+  if (!server) return false;
+  long values[4] = {area.x, area.y, area.width, area.height};
+  XChangeProperty(server, DefaultRootWindow(server), XInternAtom(server, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(values), 4);
+  XSync(server, False);
+  XCloseDisplay(server);
+  return true;
 }

@@ -17,3 +17,6 @@ struct XScreenArea {
 // starts no process for each look. All zero when the server cannot be
 // reached or has no such window. A null display is $DISPLAY's.
 XScreenArea readXWindowArea(char const* display, unsigned long window);
+// Publishes the desktop's work area as a desktop's panel does (the root
+// window's _NET_WORKAREA). False when the server cannot be reached.
+bool setXWorkArea(char const* display, XScreenArea const& area);

@@ -59,6 +59,8 @@ class sysIFace : public qCycleKiller {
   // queued framework event. Only mayBlock may wait, and only when nothing
   // was handled. True when anything was handled.
   bool pumpStep(int waitMode);
+  // Handles the platform messages already waiting, and no framework event.
+  void handlePendingMessages();
   // Makes a blocked pump step return; callable from any thread.
   virtual void wake() = 0;
   // The backend's audio output, pulling from sink, or null when it has

@@ -161,6 +161,11 @@ bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internal
 
 // Without a window the keystrokes typed at the terminal are the program's
 // keyboard, each posted as an event; such a step never blocks.
+void sysIFace::handlePendingMessages() {
+  while (handleOneMessage()) {
+  }
+}
+
 bool sysIFace::pumpStep(int mode) {
   if (!windowOpen()) {
     if (readsConsole()) consoleKeys::standardInput().postWaiting();

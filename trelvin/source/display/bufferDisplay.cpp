@@ -6,6 +6,7 @@
 #include "qCursor.h"
 #include "qError.h"
 #include "qPal8.h"
+#include "sysIFace.h"
 
 namespace qSh {
 
@@ -514,9 +515,10 @@ void bufferDisplay::onMouseMove(qPoint<short> const& point, bool inside,
                           findLayer(point)));
 }
 
-void bufferDisplay::onMouseWheel(qPoint<short> const& point, int notches, int linesPerNotch) {
-  bool pages = linesPerNotch == 0;
-  handleMouseWheel(point, pages ? notches : notches * linesPerNotch, pages);
+void bufferDisplay::onMouseWheel(qPoint<short> const& point, int notches, std::optional<int> linesPerNotch) {
+  int lines = linesPerNotch.value_or(1);
+  bool pages = lines == 0;
+  handleMouseWheel(point, pages ? notches : notches * lines, pages);
 }
 
 void bufferDisplay::onKey(bool down, bool repeat, qKbdEvent::qVirtkey key, qEvent::keyQualState keys,
@@ -563,11 +565,27 @@ void bufferDisplay::onMinimize(bool minimized) {
   minimized_ = false;
 }
 
-void bufferDisplay::onResize(qSize<short> const& size) {
+// Maximising the window makes it cover the work area as the full-window
+// mode does; restoring it goes back to the framed window.
+void bufferDisplay::onResize(qSize<short> const& size, bool maximized) {
+  onMinimize(false);
   if (closing_ || (mode_ == fullScreen && inactive_) || size == getSize()) return;
   setSize(size);
   qEvent::internalDispatch(qSysEvent(qSysEvent::displaySizeChanged, nullptr));
   qEvent::internalDispatch(qSysEvent(qSysEvent::displayModeChanged, nullptr));
+  if (fullWindow_ != maximized) setDisplayMode(maximized ? fullScreen : windowed, rez_, false);
+}
+
+void bufferDisplay::onMove(qPoint<short> const& position) {
+  if (mode_ == windowed && !closing_) windowPos_ = position;
+}
+
+// The window is fitted into the new work area once the messages that came
+// with the change have been handled.
+void bufferDisplay::onWorkAreaChange() {
+  if (mode_ != windowed) return;
+  if (qApp::sys) qApp::sys->handlePendingMessages();
+  if (mode_ == windowed) setDisplayMode(windowed, rez_, true);
 }
 
 // When the current resolution no longer fits the screen, the last table row

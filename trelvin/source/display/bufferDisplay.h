@@ -7,6 +7,7 @@
 // operations with what its window system reports.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,10 @@ class bufferDisplay : public qDisplay {
   // inside: the pointer is over this window's client area.
   void onMouseMove(qPoint<short> const& point, bool inside, qEvent::mouseButtonState buttons,
                    qEvent::keyQualState keys);
-  // Wheel notches (positive away from the user) at lines per notch; 0
-  // lines means a page per notch.
-  void onMouseWheel(qPoint<short> const& point, int notches, int linesPerNotch);
+  // Wheel notches (positive away from the user) at the lines per notch the
+  // system is set to, none when it has no such setting; 0 lines means a
+  // page per notch.
+  void onMouseWheel(qPoint<short> const& point, int notches, std::optional<int> linesPerNotch);
   void onKey(bool down, bool repeat, qKbdEvent::qVirtkey key, qEvent::keyQualState keys,
              std::string const& chars);
   // Alt+Enter released: toggles window and full screen.
@@ -71,9 +73,14 @@ class bufferDisplay : public qDisplay {
   void onCloseRequest();
   void onActivate(bool active);
   void onMinimize(bool minimized);
-  void onResize(qSize<short> const& size);
-  // The desktop changed size or work area.
+  // The window's client area has this size now, maximised or not.
+  void onResize(qSize<short> const& size, bool maximized);
+  // The window's client area moved to this point of the screen.
+  void onMove(qPoint<short> const& position);
+  // The desktop changed its size or its screens.
   void onDesktopChange();
+  // The desktop's work area changed (a task bar came, went or moved).
+  void onWorkAreaChange();
 
  protected:
   struct desktopInfo {

@@ -122,7 +122,9 @@ void headlessDisplay::pressButton(qMouseEvent::mouseEvType kind, bool doubleClic
   onMouseButton(kind, mouse_, buttons_, keys, doubleClick);
 }
 
-void headlessDisplay::wheel(int notches, int linesPerNotch) { onMouseWheel(mouse_, notches, linesPerNotch); }
+void headlessDisplay::wheel(int notches, std::optional<int> linesPerNotch) {
+  onMouseWheel(mouse_, notches, linesPerNotch);
+}
 
 void headlessDisplay::typeKey(bool down, qKbdEvent::qVirtkey key, std::string const& chars,
                               qEvent::keyQualState keys) {

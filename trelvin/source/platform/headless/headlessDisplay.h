@@ -4,6 +4,7 @@
 // (work area, screen, full-screen modes) is whatever the test sets, and
 // input is scripted through the same entry points a real window uses.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class headlessDisplay : public bufferDisplay {
   std::vector<qRect<short>> const& presents() const { return presents_; }
   void clearPresents() { presents_.clear(); }
   // How the window was last placed, and whether it is shown.
+  using bufferDisplay::placement;
   placement const& lastPlacement() const { return placed_; }
   bool windowShown() const { return shown_; }
   bool systemCursorShown() const { return systemCursor_; }
@@ -48,7 +50,8 @@ class headlessDisplay : public bufferDisplay {
   void moveMouse(qPoint<short> const& point, bool inside = true);
   void pressButton(qMouseEvent::mouseEvType kind, bool doubleClick = false,
                    qEvent::keyQualState keys = qEvent::kqNone);
-  void wheel(int notches, int linesPerNotch = 3);
+  // linesPerNotch: the system's setting, none when it cannot be read.
+  void wheel(int notches, std::optional<int> linesPerNotch = 3);
   void typeKey(bool down, qKbdEvent::qVirtkey key, std::string const& chars = {},
                qEvent::keyQualState keys = qEvent::kqNone);
 

@@ -15,7 +15,6 @@ namespace qSh {
 namespace {
 
 constexpr char kSource[] = "source\\platform\\sdl\\sdlDisplay";
-constexpr int kLinesPerNotch = 3;
 
 qEvent::keyQualState mouseKeys() {
   SDL_Keymod mod = SDL_GetModState();
@@ -69,6 +68,43 @@ sdlDisplay::sdlDisplay() {
     throw qShellError("Unable to create my window", 0, kSource, __LINE__, true);
   }
   initDesktop();
+  watchWorkArea();
+}
+
+// SDL reports no change of the work area: on X the desktop publishes it as
+// a property of the root window, whose changes the window then asks for.
+void sdlDisplay::watchWorkArea() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* x = info.info.x11.display;
+  Window root = DefaultRootWindow(x);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x, root, &attributes)) return;
+  XSelectInput(x, root, attributes.your_event_mask | PropertyChangeMask);
+  workAreaAtom_ = XInternAtom(x, "_NET_WORKAREA", False);
+}
+
+bool sdlDisplay::isWorkAreaChange(SDL_SysWMmsg const* message) const {
+  if (!message || message->subsystem != SDL_SYSWM_X11 || !workAreaAtom_) return false;
+  XEvent const& event = message->msg.x11.event;
+  return event.type == PropertyNotify && event.xproperty.atom == workAreaAtom_ &&
+         event.xproperty.window == DefaultRootWindow(event.xproperty.display);
+}
+
+// Only a resizable window takes the sizes the window manager gives it; any
+// other keeps its own.
+void sdlDisplay::sizeChanged(qSize<short> const& size) {
+  if (getAppCaps() & capResizable)
+    onResize(size, (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0);
+  else
+    onMinimize(false);
+}
+
+qSize<short> sdlDisplay::windowSize() const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return {static_cast<short>(width), static_cast<short>(height)};
 }
 
 sdlDisplay::~sdlDisplay() {
@@ -206,6 +242,10 @@ void sdlDisplay::handleEvent(SDL_Event const& event) {
       break;
     case SDL_SYSWMEVENT:
       notePressTime(event.syswm.msg);
+      if (isWorkAreaChange(event.syswm.msg)) onWorkAreaChange();
+      break;
+    case SDL_DISPLAYEVENT:
+      onDesktopChange();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -213,7 +253,8 @@ void sdlDisplay::handleEvent(SDL_Event const& event) {
       break;
     case SDL_MOUSEWHEEL: {
       int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      onMouseWheel(mouseInWindow(), notches, kLinesPerNotch);
+      // X keeps no setting for the lines a notch scrolls.
+      onMouseWheel(mouseInWindow(), notches, std::nullopt);
       break;
     }
     case SDL_KEYDOWN:
@@ -255,14 +296,17 @@ void sdlDisplay::handleWindowEvent(SDL_WindowEvent const& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: onActivate(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: onActivate(false); break;
     case SDL_WINDOWEVENT_MINIMIZED: onMinimize(true); break;
-    case SDL_WINDOWEVENT_RESTORED: onMinimize(false); break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: sizeChanged(windowSize()); break;
+    case SDL_WINDOWEVENT_MOVED:
+      onMove({static_cast<short>(event.data1), static_cast<short>(event.data2)});
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
       presentRect(qRect<short>(getSize()));
       update();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (getAppCaps() & capResizable)
-        onResize({static_cast<short>(event.data1), static_cast<short>(event.data2)});
+      sizeChanged({static_cast<short>(event.data1), static_cast<short>(event.data2)});
       break;
     case SDL_WINDOWEVENT_LEAVE:
       onMouseMove(mouseInWindow(), false, buttonsOf(SDL_GetMouseState(nullptr, nullptr)), mouseKeys());

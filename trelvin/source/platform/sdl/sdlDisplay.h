@@ -41,6 +41,10 @@ class sdlDisplay : public bufferDisplay {
   void handleKey(SDL_KeyboardEvent const& event);
   void handleButton(SDL_MouseButtonEvent const& event);
   void notePressTime(SDL_SysWMmsg const* message);
+  void watchWorkArea();
+  bool isWorkAreaChange(SDL_SysWMmsg const* message) const;
+  qSize<short> windowSize() const;
+  void sizeChanged(qSize<short> const& size);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -50,6 +54,7 @@ class sdlDisplay : public bufferDisplay {
   // does, the second press may land 32 pixels from the first either way.
   doubleClicks clicks_{sdlIFace::kDoubleClickTime, 32};
   std::optional<uint32_t> pressTime_;  // the X server's time of the press SDL reports next
+  unsigned long workAreaAtom_ = 0;     // the X property of the desktop's work area, 0 when not on X
 };
 
 // The framework's key number of an SDL scancode; vkNone when it has none.
