@@ -123,6 +123,34 @@ TEST_F(DisplayTest, TheCaptureGetsTheMouseWhereverItIs) {
   EXPECT_EQ(display().getCapture(), nullptr);
 }
 
+// The pointer that leaves the window is the system's again, also in a drag
+// held by a layer's capture (which still gets the moves): the framework's
+// cursor is taken off the picture where it was.
+TEST_F(DisplayTest, LeavingTheWindowShowsTheSystemPointerWithOrWithoutACapture) {
+  auto cursorPixels = [] {  // the lit pixels where the framework's arrow is drawn
+    int lit = 0;
+    for (short y = 100; y < 132; ++y)
+      for (short x = 100; x < 132; ++x) lit += !(frameAt(x, y) == qColorSpec(0xFF000000));
+    return lit;
+  };
+  for (bool captured : {false, true}) {
+    SCOPED_TRACE(captured ? "with a capture" : "without a capture");
+    open();
+    Recorder* held = recorder(300, 300, true, false);
+    if (captured) display().captureMouse(held);
+    display().moveMouse({100, 100});
+    pass();
+    ASSERT_FALSE(display().systemCursorShown());
+    ASSERT_GT(cursorPixels(), 0);
+    display().moveMouse({700, 100}, false);
+    pass();
+    EXPECT_TRUE(display().systemCursorShown());
+    EXPECT_EQ(cursorPixels(), 0);
+    EXPECT_EQ(held->mice.size(), captured ? 2u : 0u);
+    delete held;
+  }
+}
+
 TEST_F(DisplayTest, WheelNotchesBecomeKeyPairs) {
   // lines: the system's setting of lines per notch; none when it cannot be
   // read, which moves one line per notch.

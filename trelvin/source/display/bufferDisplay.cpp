@@ -495,17 +495,18 @@ void bufferDisplay::onMouseButton(qMouseEvent::mouseEvType kind, qPoint<short> c
 }
 
 // Over the window the system pointer is hidden under the software cursor;
-// leaving the window (without a capture) shows the system pointer again.
+// leaving the window shows the system pointer again, also in a drag that a
+// layer's capture holds.
 void bufferDisplay::onMouseMove(qPoint<short> const& point, bool inside,
                                 qEvent::mouseButtonState buttons, qEvent::keyQualState keys) {
   inside = inside && qRect<short>(getSize()).hasPoint(point);
-  if (!inside && !getCapture()) {
+  if (!inside) {
     if (!osCursor_) {
       osCursor_ = true;
       showCursor(false);
       showSystemCursor(true);
     }
-  } else if (inside && osCursor_ && mode_ != noDisplay) {
+  } else if (osCursor_ && mode_ != noDisplay) {
     osCursor_ = false;
     showSystemCursor(false);
     if (actCursor_) actCursor_->setPosition(point);
