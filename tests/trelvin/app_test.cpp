@@ -62,6 +62,8 @@ TEST(App, OnlyOneApplicationPerProcess) {
     FAIL();
   } catch (qShellError const& e) {
     EXPECT_STREQ(e.getMessage(), "Attempt to create a process, not allowed!");
+    EXPECT_STREQ(e.getSourceFile(), "source\\qApp");
+    EXPECT_EQ(e.getLine(), 97u);
     EXPECT_TRUE(e.fatalError());
   }
 }

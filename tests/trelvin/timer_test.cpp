@@ -65,6 +65,8 @@ TEST(Timer, ClockNeedsThePlatformInterface) {
     FAIL();
   } catch (qShellError const& e) {
     EXPECT_STREQ(e.getMessage(), "No system interface!");
+    EXPECT_STREQ(e.getSourceFile(), "api\\qApp");
+    EXPECT_EQ(e.getLine(), 938u);
   }
 }
 

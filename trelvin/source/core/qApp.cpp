@@ -63,8 +63,7 @@ void qApp::operator delete(void* block) { qMemory::free(block); }
 qApp::qApp() {
   setInternalType(itApp);
   if (created)
-    throw qShellError("Attempt to create a process, not allowed!", 0, "source/qApp", __LINE__,
-                      true);
+    throw qShellError("Attempt to create a process, not allowed!", 0, "source\\qApp", 97, true);
   args_ = std::make_unique<std::vector<std::unique_ptr<std::string>>>();
   openFileSystem();
   created = true;
@@ -131,7 +130,7 @@ qFont* qApp::getDefaultFont() const {
 qSuitCase* qApp::getStdFonts() {
   if (stdFonts_) return stdFonts_;
   qIMemFile* resource = frameworkModule_ ? frameworkModule_->loadResource(qModule::resSuitcase, 31) : nullptr;
-  if (!resource) throw qShellError("qShell Resource missing!", 0, "source\\qApp", __LINE__, true);
+  if (!resource) throw qShellError("qShell Resource missing!", 0, "source\\qApp", 528, true);
   try {
     stdFonts_ = new qSuitCase(resource);
   } catch (...) {
@@ -148,7 +147,7 @@ qPal8* qApp::setAppPalette(qPal8* palette) {
 }
 
 sysIFace& qApp::requireSys() {
-  if (!sys) throw qShellError("No system interface!", 0, "api/qApp", __LINE__, true);
+  if (!sys) throw qShellError("No system interface!", 0, "api\\qApp", 938, true);
   return *sys;
 }
 
