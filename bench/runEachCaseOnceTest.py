@@ -34,8 +34,9 @@ errors = json.loads(os.environ.get("FAKE_ERRORS", "{}"))
 with open(os.environ["FAKE_NOTES"], "w") as notes:
     json.dump({"ran": ran, "env": {k: os.environ.get(k) for k in ("DISPLAY", "WAYLAND_DISPLAY", "KESTOVAR_BACKEND")}},
               notes)
+silent = json.loads(os.environ.get("FAKE_SILENT", "[]"))
 results = [dict(name=n, run_name=n, **({"error_occurred": True, "error_message": errors[n]} if n in errors else {}))
-           for n in ran]
+           for n in ran if n not in silent]
 with open(options["--benchmark_out"], "w") as out:
     json.dump({"benchmarks": results}, out)
 '''
@@ -55,9 +56,9 @@ class RunnerTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder)
 
-    def runner(self, cases, *switches, errors=None, env=None):
+    def runner(self, cases, *switches, errors=None, silent=None, env=None):
         environment = dict(FAKE_CASES=json.dumps(cases), FAKE_NOTES=self.notes, FAKE_ERRORS=json.dumps(errors or {}),
-                           **(env or {}))
+                           FAKE_SILENT=json.dumps(silent or []), **(env or {}))
         said = io.StringIO()
         with mock.patch.dict(os.environ, environment), contextlib.redirect_stdout(said):
             status = runEachCaseOnce.main([*switches, self.program])
@@ -107,6 +108,20 @@ class RunnerTest(unittest.TestCase):
         status, output = self.runner(["BM_A", "BM_B"], errors={"BM_B": "it broke"})
         self.assertEqual(status, 1, output)
         self.assertIn("BM_B: it broke", output)
+
+    def test_a_chosen_case_missing_from_the_results_fails(self):
+        table = [
+            # (what the program lists, what it leaves out of its results, switches)
+            (["BM_A", "BM_B"], ["BM_B"], []),
+            (["BM_Load/clients:10", "BM_Load/clients:100"], ["BM_Load/clients:10"], []),
+            (["BM_A", "BM_B"], ["BM_B"], ["--needs-display"]),
+        ]
+        for listed, silent, switches in table:
+            with self.subTest(listed=listed, switches=switches):
+                errors = {name: "no display" for name in listed} if switches else None
+                status, output = self.runner(listed, *switches, errors=errors, silent=silent)
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"did not run: {silent[0]}", output)
 
     def test_without_a_display_the_program_chooses_its_backend_with_none_named(self):
         status, output = self.runner(["BM_A"], env={"DISPLAY": ":5", "WAYLAND_DISPLAY": "wayland-5",

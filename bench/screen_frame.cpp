@@ -137,8 +137,9 @@ struct Scene {
 
 qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
-// Arguments: the screen size (0 800x600, 1 1024x768) and whether the lines
-// are shown.
+// Arguments: the screen (0 800x600 with the '8' art, 1 1024x768 with the
+// '1' art) and whether the lines are shown. The screen picks other art as
+// well as another size, so it is named as a case: each of them runs.
 void BM_SpinningScreenFrame(benchmark::State& state) {
   ScreenSize const& size = kSizes[state.range(0)];
   bool const lines = state.range(1) != 0;
@@ -242,7 +243,7 @@ void BM_SameSpritesWithPixman(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SpinningScreenFrame)
-    ->ArgNames({"size", "lines"})
+    ->ArgNames({"screen", "lines"})
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
