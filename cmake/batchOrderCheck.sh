@@ -4,7 +4,8 @@
 # sees the step done and repeats it only when its inputs change.
 if ! "$@"; then
   echo "This batch compiles only in its own order: a source takes a name, a using or a macro" \
-       "from a batch mate, or a batch mate's using or macro breaks it (cmake/batchOrder.cmake)." >&2
+       "from a batch mate, a batch mate's using or macro breaks it, or a source leaves a macro," \
+       "a global using-directive or a #pragma pack behind for its batch mates (cmake/batchOrder.cmake)." >&2
   exit 1
 fi
 while [ $# -gt 1 ]; do

@@ -29,13 +29,13 @@
 #include "window_program.h"
 #include "x_window.h"
 
-#ifdef KESTOVAR_GAMEHOST
-#define KESTOVAR_GAMEHOST_OR_NONE KESTOVAR_GAMEHOST
-#else
-#define KESTOVAR_GAMEHOST_OR_NONE ""
-#endif
-
 namespace machine_play_window_test {
+
+#ifdef KESTOVAR_GAMEHOST
+char const* const kGameHost = KESTOVAR_GAMEHOST;
+#else
+char const* const kGameHost = "";
+#endif
 
 namespace {
 
@@ -120,7 +120,7 @@ class GameHostWindowTest : public WindowTest {
   bool key(std::string const& name) { return xdotool({"key", "--window", window_, name}); }
   // The host started in its window on the machine lobby, with the arguments given.
   void startHost(std::vector<std::string> const& args) {
-    std::vector<std::string> command = {KESTOVAR_GAMEHOST_OR_NONE, "--user-root", home_.path().string()};
+    std::vector<std::string> command = {kGameHost, "--user-root", home_.path().string()};
     command.insert(command.end(), args.begin(), args.end());
     program_ = std::make_unique<WindowProgram>(command);
     ASSERT_TRUE(program_->started());

@@ -1,0 +1,3 @@
+#include "overloads.h"
+
+using namespace exact;

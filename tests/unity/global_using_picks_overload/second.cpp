@@ -1,0 +1,3 @@
+#include "overloads.h"
+
+int picked() { return pick(1); }

@@ -1,0 +1,7 @@
+#define NDEBUG
+#include <cassert>
+
+int checked(int value) {
+  assert(value > 0);
+  return value;
+}

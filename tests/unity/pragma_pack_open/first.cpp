@@ -1,0 +1,5 @@
+#pragma pack(push, 1)
+struct Packed {
+  char tag;
+  int value;
+};

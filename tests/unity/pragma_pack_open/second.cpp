@@ -1,0 +1,6 @@
+struct Row {
+  char tag;
+  int value;
+};
+
+unsigned long rowSize() { return sizeof(Row); }
