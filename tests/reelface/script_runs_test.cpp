@@ -492,7 +492,7 @@ top:
   }
 }
 
-// The README promises the client back within about a second of an endless
+// docs/game-client.md promises the client back within about a second of an endless
 // global initialiser's processor time, whatever the build: the clock or
 // the scripts' share of the time stops it, whichever comes first.
 TEST(ScriptLimitsNested, AnEndlessInitialiserGivesTheClientBack) {

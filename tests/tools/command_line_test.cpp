@@ -217,7 +217,7 @@ TEST_F(CommandLine, ScriptAssemblerRefusesAScriptCutShort) {
 #endif
 
 #ifdef SCRIPTC_PATH
-// The README's example: a family script compiled as one machine of it, with
+// The example of docs/game-client.md: a family script compiled as one machine of it, with
 // the definitions the machine's own source gives; without them the
 // compiler says which name is missing.
 TEST_F(CommandLine, ScriptCompilerTakesTheMachinesDefinitions) {
