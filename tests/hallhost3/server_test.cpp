@@ -158,4 +158,30 @@ TEST_F(LobbyTest, AnotherSpellingOfTheServerLeavesTheModuleWhole) {
   EXPECT_STREQ(first->last<LobbyNameChanged>(msgid::LobbyNameChanged)->newName, "Guest~2");  // a fresh module
 }
 
+// A proxy is no user, but the users it carries end with it: each is dropped
+// and counted down, whether it had logged in or not.
+TEST_F(LobbyTest, TheUsersBehindAProxyEndWithIt) {
+  startServer();
+  login("Kim");
+  LobbyClient& proxy = newClient();
+  proxy.sendRaw(std::string("ZEBRAHOOD", 10));  // with its NUL
+  advance(5);
+  Connection3* proxySide = nullptr;
+  for (userQueue* user : server().users().users())
+    if (user->flags == userFlag::proxy) proxySide = user->connection();
+  ASSERT_NE(proxySide, nullptr);
+  std::string address = "proxied";
+  server().onConnect(proxySide, 5, &address);
+  server().onConnect(proxySide, 6, &address);
+  LobbyLogin5 rita{0, "Rita", false, packedVersion(3, 2, 0, 9), 1, "pw", "", "", "", "Rita"};
+  server().onMessage(msgid::LobbyLogin5, &rita, proxySide, 5);
+  EXPECT_NE(server().users().findUser("rita", ""), nullptr);
+  EXPECT_EQ(server().userCount(), 3);
+
+  drop(proxy);
+  EXPECT_EQ(server().userCount(), 1);
+  ASSERT_EQ(server().users().size(), 1u);
+  EXPECT_EQ(server().users().firstUser()->userName(), "Kim");
+}
+
 }  // namespace server_test
