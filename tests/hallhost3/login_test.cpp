@@ -158,6 +158,29 @@ TEST_F(LobbyTest, NoTwoUsersInTheLobbyShareAName) {
   }
 }
 
+// Ten invented names in a row taken: the guest is told the server cannot
+// add it and its placeholder is dropped five seconds later.
+TEST_F(LobbyTest, AGuestIsRefusedWhenTenInventedNamesAreTaken) {
+  startServer();
+  for (int number = 2; number <= 11; ++number) {
+    std::string name = "Guest~" + std::to_string(number);
+    login(name.c_str(), "registered");
+  }
+  LobbyClient& guest = login("Bob", "x");
+  EXPECT_EQ(guest.ids(), std::vector<int>{msgid::LobbyFatalText});
+  auto const* fatal = guest.last<LobbyFatalText>(msgid::LobbyFatalText);
+  ASSERT_NE(fatal, nullptr);
+  EXPECT_STREQ(fatal->text, "Fatal Server Error: Unable to add guest user.");
+  EXPECT_TRUE(fatal->f2);
+  EXPECT_NE(server().users().findUser("ploxe", ""), nullptr);
+  EXPECT_EQ(server().userCount(), 11);
+  advance(4900, 100);
+  EXPECT_FALSE(guest.disconnected);
+  advance(1100, 100);
+  EXPECT_TRUE(guest.disconnected);
+  EXPECT_EQ(server().userCount(), 10);
+}
+
 TEST_F(LobbyTest, ADuplicateLoginIsDroppedAfterFiveSecondsAndTheFirstStays) {
   startServer();
   LobbyClient& first = login("Carol");
