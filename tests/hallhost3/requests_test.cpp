@@ -228,6 +228,35 @@ TEST_F(LobbyTest, ACapacityOfZeroRefusesEveryJoin) {
   EXPECT_EQ(asker.texts(), expected);
 }
 
+// A member asking to join is refused without being sent out of its group;
+// an asker whose group went away before the answer is told so and sent out.
+TEST_F(LobbyTest, JoinRefusalsSendOutOnlyThoseInNoGroup) {
+  startServer();
+  LobbyClient& lea = login("Lea");
+  lea.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Club", 0, 0, 100});
+  LobbyClient& ned = login("Ned");
+  ned.send(msgid::LobbyCreateGroup, LobbyCreateGroup{"Den", 0, 0, 100});
+  advance(5);
+  ned.clear();
+  ned.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Club"});
+  advance(5);
+  EXPECT_EQ(ned.texts(), std::vector<std::string>{
+                             "~!$Sorry, but you can't join group Club because you're already a member of a group.\n"});
+  EXPECT_EQ(ned.count(msgid::LobbyLeaveGroup), 0);
+
+  LobbyClient& max = login("Max");
+  max.send(msgid::LobbyJoinGroup, LobbyJoinGroup{"Club"});
+  advance(5);
+  lea.send(msgid::LobbyLeaveGroup, LobbyLeaveGroup{"Club"});
+  advance(5);
+  lea.send(msgid::LobbyJoinAnswer, LobbyJoinAnswer{"Club", "Max", true});
+  advance(5);
+  EXPECT_EQ(max.texts(),
+            std::vector<std::string>{"~!$Sorry, but you can't join group Club because the group no longer exists.\n"});
+  EXPECT_EQ(max.count(msgid::LobbyLeaveGroup), 1);
+  EXPECT_EQ(max.count(msgid::LobbyJoinGroup), 0);
+}
+
 // Only the leader answers, and only a request that is waiting.
 TEST_F(LobbyTest, NobodyButTheLeaderPullsAUserIntoAGroup) {
   startServer();
