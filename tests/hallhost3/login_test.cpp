@@ -272,6 +272,20 @@ TEST_F(LobbyTest, ProxiesIdentifyOnlyOnTheirOwnRouteBeforeLoggingIn) {
   EXPECT_EQ(server().userCount(), 1);
 }
 
+// A user routed through a connection that did not identify as a proxy
+// ends that connection and gets no record.
+TEST_F(LobbyTest, ARoutedUserBehindAConnectionThatIsNoProxyEndsIt) {
+  startServer();
+  LobbyClient& pretender = login("Pat");
+  Connection3* serverSide = server().users().findUser("pat", "")->connection();
+  std::string address = "routed";
+  server().onConnect(serverSide, 5, &address);
+  advance(5);
+  EXPECT_TRUE(pretender.disconnected);
+  EXPECT_EQ(server().users().size(), 0u);
+  EXPECT_EQ(server().userCount(), 0);
+}
+
 TEST_F(LobbyTest, TheConnectionPasswordIsASettingWithTheSameDefault) {
   EXPECT_EQ(connectionPassword(), "RizoDive");
   qSh::qApp::app->setProfileString("Hallhost", "connectionPassword", "Other");
