@@ -83,6 +83,72 @@ TEST_F(GroupTest, ChatReachesTheGroupButNotFromSquelchedOrCommandLines) {
   EXPECT_EQ(b.count(msgid::SlotsChat), 0);
 }
 
+// The owner of a group splits a member off into a group of the member's own;
+// requests from others, or naming nobody in the owner's group, go unanswered.
+TEST_F(GroupTest, TheOwnerSplitsAMemberOffIntoANewGroup) {
+  startServer();
+  TestClient& owner = seatedByLobby("Ann");
+  TestClient& member = seatedByLobby("Bea");
+  TestClient& other = seatedByLobby("Cid");
+  auto clearAll = [&] { for (TestClient* c : {&owner, &member, &other}) c->clear(); };
+  clearAll();
+  for (auto [from, name] : {std::pair{&other, "Bea"}, {&owner, "nobody"}}) {
+    from->send(msgid::SlotsGroupRequest, SlotsGroupRequest{name, "hi"});
+    advance(5);
+    for (TestClient* c : {&owner, &member, &other}) EXPECT_TRUE(c->got.empty()) << name;
+  }
+
+  owner.send(msgid::SlotsGroupRequest, SlotsGroupRequest{"BEA", "welcome"});
+  advance(5);
+  ASSERT_EQ(member.ids(), (std::vector<int>{msgid::SlotsGroupLeft, msgid::SlotsGroupJoined, msgid::SlotsUserList,
+                                            msgid::SlotsUser, msgid::SlotsMsg8037, msgid::SlotsMsg8036}));
+  EXPECT_STREQ(member.last<SlotsGroupLeft>(msgid::SlotsGroupLeft)->groupName, "Slots Players Main Group");
+  EXPECT_STREQ(member.last<SlotsGroupJoined>(msgid::SlotsGroupJoined)->groupName, "Bea's New Group");
+  EXPECT_STREQ(member.last<SlotsMsg8036>(msgid::SlotsMsg8036)->text, "welcome");
+  EXPECT_EQ(std::string(member.last<SlotsMsg8037>(msgid::SlotsMsg8037)->groupId).rfind("Bea\tOnline Slots\t1\t", 0), 0u);
+  EXPECT_EQ(owner.ids(), (std::vector<int>{msgid::SlotsUserLeft}));
+  EXPECT_EQ(other.ids(), (std::vector<int>{msgid::SlotsUserLeft}));
+
+  clearAll();
+  owner.send(msgid::SlotsGroupRequest, SlotsGroupRequest{"Bea", "again"});  // no longer in the owner's group
+  advance(5);
+  for (TestClient* c : {&owner, &member, &other}) EXPECT_TRUE(c->got.empty());
+}
+
+// A host's "/" line goes to the lobby server as a host command, under the
+// host's normalised name, while the lobby's connection stands; without one
+// the line reaches nobody.
+TEST_F(GroupTest, HostCommandsGoToTheLobbyWhileItIsConnected) {
+  startServer();
+  TestClient& lobby = lobbyClient();
+  LobbyUserInfoPlayer seat{};
+  seat.playername = "Big Boss";
+  seat.host = true;
+  seat.address = "localhost";
+  LobbyUserInfo info{};
+  info.playerCount = 1;
+  info.players = &seat;
+  lobby.send(msgid::LobbyUserInfo, info);
+  advance(5);
+  TestClient& host = loggedIn("Big Boss");
+  lobby.clear();
+  host.clear();
+  host.send(msgid::SlotsChat, SlotsChat{0, 0, "", "/kick Cid"});
+  advance(5);
+  auto const* forward = lobby.last<HostForward>(msgid::HostForward);
+  ASSERT_NE(forward, nullptr);
+  EXPECT_STREQ(forward->userName, "big boss");
+  EXPECT_STREQ(forward->text, "/kick Cid");
+  EXPECT_EQ(host.count(msgid::SlotsChat), 0);
+
+  lobby.conn->disconnect(0);
+  advance(5);
+  host.clear();
+  host.send(msgid::SlotsChat, SlotsChat{0, 0, "", "/kick Cid"});
+  advance(5);
+  EXPECT_TRUE(host.got.empty());  // without a lobby connection the line is dropped
+}
+
 TEST_F(GroupTest, GameStateAndCommands) {
   startServer();
   TestClient& client = loggedIn("hank");
