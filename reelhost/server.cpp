@@ -57,8 +57,9 @@ bool hasCome(uint32_t time, uint32_t now) { return time != 0 && int32_t(time - n
 
 const char* text(const char* s) { return s ? s : ""; }
 
-// Who went, for the operator's console: a player by name, the lobby
-// server's connection, or one that closed before it logged in.
+// Who went, for the operator's log beside the console's fixed line: a
+// player by name, the lobby server's connection, or one that closed before
+// it logged in.
 std::string closedConnectionText(SlotsPlayer const* player) {
   if (!player) return "A connection closed that had no user record";
   if (player->flags & SlotsPlayer::kLobbyServer) return "The lobby server's connection closed";
@@ -256,7 +257,8 @@ void Server::onConnectFailed(int) {}
 void Server::onDisconnect(int, Connection3* conn, unsigned long routingId) {
   if (conn == lobbyConnection_) lobbyConnection_ = nullptr;
   SlotsPlayer* player = registry_.findByRoute(conn, routingId);
-  VurozirIvo::serverConsole("** reelhost: %s\n", closedConnectionText(player).c_str());
+  VurozirIvo::serverConsole("** reelhost: Connection was dropped!\n");
+  VurozirIvo::serverLog("%s", closedConnectionText(player).c_str());
   bool wasProxy = false;
   if (!player) {
     VurozirIvo::serverLog("WARNING: no user record found for connection %X (%d)", unsigned(uintptr_t(conn)), int(routingId));

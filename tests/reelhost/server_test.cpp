@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 
 #include "SlotsMachine.h"
 #include "server_fixture.h"
@@ -242,3 +243,16 @@ TEST_P(IdlePlayersTest, HearNothingOfArrivalsLeavesOrQuietHeartbeats) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, IdlePlayersTest, ::testing::Values(1, 8, 40),
                          [](auto const& info) { return std::to_string(info.param) + "Idle"; });
+
+// The operator's console gets the server's fixed line for every closed
+// connection; the log says who went.
+TEST_F(ServerTest, AClosedConnectionWritesTheConsoleLineAndWhoWent) {
+  startServer();
+  TestClient& player = loggedIn("hank");
+  player.conn->disconnect(0);
+  advance(5);
+  std::deque<std::string> const& lines = platform().recentLogLines();
+  auto dropped = std::find(lines.begin(), lines.end(), "** reelhost: Connection was dropped!");
+  ASSERT_NE(dropped, lines.end());
+  EXPECT_NE(std::find(dropped, lines.end(), "\"hank\" disconnected"), lines.end());
+}
