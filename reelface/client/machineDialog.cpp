@@ -9,11 +9,14 @@
 #include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientFormat.h"
+#include "coinShower.h"
 #include "lobbyTables.h"
 #include "machineCatalog.h"
 #include "machineLobby.h"
 #include "machineSetup.h"
 #include "messageDialogs.h"
+#include "navigation.h"
+#include "progressiveBar.h"
 #include "qAnimStream2.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -412,11 +415,13 @@ CMachineDlg::CMachineDlg(qSh::qSuitCase& suitcase, bool favourites)
   snapCoinValue_ = m.vars.get(mvCoinValue);
   snapCredits_ = m.vars.get(mvCredits);
   snapBankroll_ = {m.vars.get(mvBankrollLow), m.vars.get(mvBankrollHigh)};
-  // No machine is in use while the dialog is open.
-  uint16_t machine = m.player.lastMachineId;
-  m.player.lastMachineId = 0;
-  sendPlayerState(psHasValues | psLastMachine);
-  m.player.lastMachineId = machine;
+  // No machine is in use while the dialog is open: the server's machine
+  // field becomes 0, every other value of the message 0 with it.
+  SlotsPlayerState noMachine{};
+  noMachine.fieldMask = psHasValues | psLastMachine;
+  noMachine.text1 = noMachine.text2 = "";
+  if (m.client) m.client->send(msgid::SlotsPlayerState, &noMachine);
+  if (CProgressiveBar* bar = machineProgressiveMeter()) bar->countTo(0);
 
   if (qSh::qCtl* combo = getCtl(mdCoinValue)) combo->setAttrib(1);
   if (auto* coins = dynamic_cast<qSh::qNumEdit*>(getCtl(mdCoinsIn))) {
@@ -469,12 +474,17 @@ CMachineDlg::~CMachineDlg() {
   bool loaded = m.layout && m.layout->record;
   if (!closing && !machineChanged_)
     fireScriptEvent(13, loaded && m.layout->record->machineId / 1000 == 3 ? 46 : kDialogEventCode);
-  if (loaded && !closing) {
+  // The server learns the machine in use again, also when the game ends
+  // now: the next session resumes it.
+  if (loaded) {
     uint16_t machine = m.player.lastMachineId;
     m.player.lastMachineId = uint16_t(m.layout->record->machineId);
     sendPlayerState(psHasValues | psLastMachine);
     m.player.lastMachineId = machine;
+    if (CProgressiveBar* bar = machineProgressiveMeter()) bar->resume();
   }
+  // A shower's coins would lie over the screen the player comes back to.
+  deleteCoinShower();
   if (closing || !machineChanged_) deleteLobbyBackground();
 }
 

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "clientFiles.h"
+#include "coinShower.h"
 #include "dialogTestSupport.h"
 #include "machineCatalog.h"
 #include "machineDialog.h"
@@ -551,21 +553,31 @@ TEST_F(MachineSetup, MenuHeaderAndItsMenuButtons) {
 // Messages 8024 and 8025 drive the machine's meter: the winner's meter shows
 // the prize frozen, the others' restarts at the base and runs and their chat
 // pane names the winner; news of another machine changes nothing.
-TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
-  info.online = true;
-  for (char letter : {'6', '8', '1'})
-    ClientApp::writeArchive(app.userData() / (std::string("prog") + letter + ".sui"), 7, 16, 200);
-  ServerLayout server3001(3001);
-  ASSERT_NE(server3001.layout, nullptr);
-  MachineLayout layout = *server3001.layout;
+// Machine 3001 with one progressive meter of separate digit pictures,
+// which the set-up makes the machine's meter and starts.
+class ProgressiveMachine : public MachineSetup {
+ protected:
+  void playProgressiveMachine() {
+    for (char letter : {'6', '8', '1'})
+      ClientApp::writeArchive(app.userData() / (std::string("prog") + letter + ".sui"), 7, 16, 200);
+    server3001.emplace(3001);
+    ASSERT_NE(server3001->layout, nullptr);
+    MachineLayout layout = *server3001->layout;
+    meter.head = LayoutElement{6, -1, 190, 40, 100, 10, 100, 10, 100, 10, 0x1};
+    meter.boxWidthSmall = meter.boxWidthMiddle = meter.boxWidthLarge = 300;
+    meter.digitPitchSmall = meter.digitPitchMiddle = meter.digitPitchLarge = 20;
+    meter.startValue = 500000;
+    layout.countE = 1;
+    layout.listE = &meter;
+    playMachine(3001, layout);
+  }
+  std::optional<ServerLayout> server3001;
   ProgressiveBarLayout meter{};
-  meter.head = LayoutElement{6, -1, 190, 40, 100, 10, 100, 10, 100, 10, 0x1};
-  meter.boxWidthSmall = meter.boxWidthMiddle = meter.boxWidthLarge = 300;
-  meter.digitPitchSmall = meter.digitPitchMiddle = meter.digitPitchLarge = 20;
-  meter.startValue = 500000;
-  layout.countE = 1;
-  layout.listE = &meter;
-  playMachine(3001, layout);
+};
+
+TEST_F(ProgressiveMachine, ProgressiveNewsDrivesTheMachinesMeter) {
+  info.online = true;
+  playProgressiveMachine();
   CProgressiveBar* bar = machineProgressiveMeter();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isRunning());
@@ -600,6 +612,48 @@ TEST_F(MachineSetup, ProgressiveNewsDrivesTheMachinesMeter) {
     EXPECT_EQ(bar->isRunning(), c.running) << c.what;
   }
   EXPECT_EQ(conversation(), "winner hit Jackpot!\n") << "one line, for this machine's hit only";
+}
+
+// While the machine dialog is open over a machine the server holds no
+// machine for the player and the machine's meter stands still; closing the
+// dialog names the machine again, lets the meter grow and takes away the
+// coins of a shower the script had running. The server hears of the
+// machine also when the game ends with the dialog open: the next session
+// resumes it.
+TEST_F(ProgressiveMachine, TheMachineDialogHoldsTheMachineAndClearsTheCoinShower) {
+  playProgressiveMachine();
+  CProgressiveBar* bar = machineProgressiveMeter();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isRunning());
+  for (bool leaving : {false, true}) {
+    SCOPED_TRACE(leaving ? "the game ends" : "the dialog closes");
+    callNative(67, {5, 500, 20000, sg::kMachineArchive, 0, sg::kMeterIds[sg::credits], sg::kMeterIds[sg::win]});
+    ASSERT_EQ(coinShower().size(), 5u);
+    openMachineDialog(false);
+    ASSERT_NE(dialogSlots().machine, nullptr);
+    settle();
+    auto const* held = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->fieldMask, 0x40000010u);
+    EXPECT_EQ(held->lastMachineId, 0);
+    EXPECT_EQ(held->credits, 0) << "every value of the message is 0";
+    EXPECT_EQ(held->bankrollLow, 0);
+    EXPECT_FALSE(bar->isRunning());
+    if (leaving) {
+      delete static_cast<gameClient*>(client);
+      client = nullptr;
+    } else {
+      clickControl(dialogSlots().machine->getCtl(4));
+      EXPECT_TRUE(bar->isRunning());
+    }
+    settle();
+    EXPECT_EQ(dialogSlots().machine, nullptr);
+    EXPECT_TRUE(coinShower().empty());
+    auto const* named = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->fieldMask, 0x40000010u);
+    EXPECT_EQ(named->lastMachineId, 3001);
+  }
 }
 
 // The notices of a machine's arrival: the magnifier for the session's
