@@ -60,6 +60,23 @@ int artSegmentOf(uint32_t machineId) {
   return 0;
 }
 
+// Where the caret goes when the program replaces the bankroll field's
+// text: after as many digits as stood before it, so that an amount
+// reformatted with its separators keeps the player's place in it, or just
+// after the point when it stood just before one.
+int bankrollCaret(std::string_view old, std::size_t caret, std::string_view text) {
+  if (text.empty() || text[0] != '$') return 1;
+  if (caret < old.size() && old[caret] == '.') {
+    std::size_t point = text.find('.');
+    if (point != std::string_view::npos) return int(point + 1);
+  }
+  auto digits = std::count_if(old.begin(), old.begin() + std::ptrdiff_t(caret), isDigit);
+  std::size_t at = 1;
+  for (; at < text.size() && digits > 0; ++at)
+    if (isDigit(text[at])) --digits;
+  return int(at);
+}
+
 void applyHotList() {
   ClientModule const& m = clientModule();
   writeHotList(m.catalogue, m.favouritesOnly);
@@ -502,8 +519,12 @@ MoneyHalves CMachineDlg::fieldBankroll() const {
 }
 
 void CMachineDlg::setBankrollText(std::string const& text) {
-  qSh::qCtl* field = getCtl(mdBankroll);
-  if (field && text != field->getText()) field->setText(text.c_str());
+  auto* field = dynamic_cast<qSh::qEnhEditCtl*>(getCtl(mdBankroll));
+  if (!field || text == field->getText()) return;
+  std::string const old = field->getText();
+  std::size_t caret = std::min<std::size_t>(std::size_t(field->caretOffset()), old.size());
+  field->setText(text.c_str());
+  field->setSelect(bankrollCaret(old, caret, text), 0);
 }
 
 void CMachineDlg::adjustCoinsIn() {
@@ -523,6 +544,14 @@ void CMachineDlg::adjustCoinsIn() {
   if (onMachine > double(most) * c && (b.high != 0 || double(b.low) >= onMachine))
     limit = uint32_t(std::floor((onMachine + c - 1) / c));
   if (coins && k > int32_t(limit)) coins->setValue(int(limit));
+  adjusting_ = false;
+}
+
+void CMachineDlg::clampCoinsIn() {
+  auto* coins = dynamic_cast<qSh::qNumEdit*>(getCtl(mdCoinsIn));
+  if (adjusting_ || !coins) return;
+  adjusting_ = true;
+  if (coins->getValue() > kMaxCoinsIn) coins->setValue(kMaxCoinsIn);
   adjusting_ = false;
 }
 
@@ -642,7 +671,7 @@ bool CMachineDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {
     case mdBankroll:
       if (event == 1) {
         std::string text = ctl->getText(), kept = filterBankrollText(text);
-        if (kept != text) ctl->setText(kept.c_str());
+        if (kept != text) setBankrollText(kept);
       }
       return true;
     case mdCasinoFloor:
@@ -658,8 +687,10 @@ bool CMachineDlg::handleCtlEvent(qSh::qCtl* ctl, int event) {
       else delete this;
       return true;
     case mdCoinsIn:
+      // Typed coins stand as the player typed them up to the field's
+      // most; PLAY tells when the bankroll cannot pay for them.
       if (event != qSh::qNumEdit::evMaximum && event != qSh::qNumEdit::evMinimum && event != qSh::qNumEdit::evFocusLost)
-        adjustCoinsIn();
+        clampCoinsIn();
       return true;
     case mdList:
       if (event == qSh::qList::evSelDone || event == qSh::qList::evSelChanged) selectionChanged();

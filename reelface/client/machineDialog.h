@@ -128,6 +128,7 @@ class CMachineDlg : public qSh::qDialog2 {
   friend class MachineArtTimer;
   uint32_t coinValue() const;
   void adjustCoinsIn();
+  void clampCoinsIn();
   void fillCoinValues(uint16_t denominations);
   void showArt(int art);
   // The machine's own art in the preview screen; false when none is installed.

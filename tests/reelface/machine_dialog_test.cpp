@@ -9,6 +9,7 @@
 #include "machineLobby.h"
 #include "messageDialogs.h"
 #include "qComboCtl.h"
+#include "qEnhEditCtl.h"
 #include "qNumEdit.h"
 
 namespace machine_dialog_test {
@@ -50,6 +51,19 @@ class MachineDialog : public DialogSession {
   qSh::qNumEdit* coinsIn() const { return dynamic_cast<qSh::qNumEdit*>(dialog()->getCtl(5)); }
   void typeCoinsIn(int value) {
     coinsIn()->setValue(value);
+    settle(5);
+  }
+  // Types the coins in on the keyboard, as the player does.
+  void typeCoinsInKeys(std::string const& digits) {
+    coinsIn()->grabFocus();
+    key(qSh::qKbdEvent::vkEnd);
+    for (int i = 0; i < 6; ++i) key(qSh::qKbdEvent::vkBackspace);
+    for (char d : digits) typeCharacter(qSh::qKbdEvent::qVirtkey(qSh::qKbdEvent::vk0 + (d - '0')), d);
+  }
+  // A key whose press types a character.
+  static void typeCharacter(qSh::qKbdEvent::qVirtkey k, char typed) {
+    display().typeKey(true, k, std::string(1, typed));
+    display().typeKey(false, k);
     settle(5);
   }
   std::string line(int id) const {
@@ -141,6 +155,17 @@ TEST_F(MachineDialog, PlayWithTooManyCoinsOffersWhatTheBankrollAllows) {
   expectScreen("message_invalid_credits");
 }
 
+// Coins typed beyond what the bankroll pays for stand as typed until PLAY
+// tells the player.
+TEST_F(MachineDialog, TypedCoinsInStandUntilPlay) {
+  openFromLobby();
+  typeCoinsInKeys("1000");
+  EXPECT_EQ(coinsIn()->getValue(), 1000);
+  clickControl(dialog()->getCtl(7));
+  EXPECT_EQ(line(1), "Your bankroll is not large enough to play with 1000 credits.");
+  EXPECT_EQ(coinsIn()->getValue(), 400);
+}
+
 TEST_F(MachineDialog, PlayWithNoCoinsSaysSo) {
   openFromLobby();
   typeCoinsIn(0);
@@ -207,6 +232,45 @@ TEST_F(MachineDialog, DoubleClickPlays) {
     EXPECT_EQ(dialog() == nullptr, c.plays);
     EXPECT_EQ(server->last<SlotsSelectMachine>(msgid::SlotsSelectMachine) != nullptr, c.plays);
   }
+}
+
+// The bankroll field keeps the player's place when the dialog reformats
+// the amount or drops a character the field does not take: the caret stays
+// after as many digits as before, or just after the point when it stood
+// just before it.
+TEST_F(MachineDialog, TheBankrollCaretKeepsItsPlaceAmongTheDigits) {
+  openFromLobby();
+  auto* field = dynamic_cast<qSh::qEnhEditCtl*>(dialog()->getCtl(3));
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    char const* typed;
+    int caret;
+    char const *shown;
+    int caretAfter;
+  };
+  for (Case c : {Case{"$1000", 5, "$1,000.00", 6}, {"$1000", 2, "$1,000.00", 2}, {"$1000", 0, "$1,000.00", 1},
+                 {"$1000.5", 5, "$1,000.50", 7}, {"$2000.5", 7, "$2,000.50", 8}}) {
+    SCOPED_TRACE(testing::Message() << c.typed << " caret " << c.caret);
+    field->setText(c.typed);
+    field->setSelect(c.caret, 0);
+    // PLAY with no coins in offers what the bankroll allows and shows the
+    // amount again.
+    typeCoinsIn(0);
+    clickControl(dialog()->getCtl(7));
+    ASSERT_NE(dialogSlots().message, nullptr);
+    EXPECT_STREQ(field->getText(), c.shown);
+    EXPECT_EQ(field->caretOffset(), c.caretAfter);
+    int start = 0, length = 0;
+    field->getSelect(start, length);
+    EXPECT_EQ(length, 0);
+    clickControl(dialogSlots().message->getCtl(4));
+  }
+  // Typed one by one, the characters the field does not take are dropped
+  // and the next ones still follow on.
+  field->setText("");
+  field->grabFocus();
+  for (char typed : std::string("$1x2,5.00")) typeCharacter(qSh::qKbdEvent::vkA, typed);
+  EXPECT_STREQ(field->getText(), "$12,5.00");
 }
 
 TEST_F(MachineDialog, FavouritesSurviveTheNextSession) {
