@@ -810,6 +810,7 @@ void CMachineDlg::playMachine() {
   bool loaded = m.layout && m.layout->record && uint32_t(m.layout->record->machineId) == row->machineId;
   if (loaded) openHighPayWarningAfterChoice(mask ? mask | psHasValues : 0);
   else selectMachine(*row);
+  refreshNavBankroll();
   m.vars.set(mvCoinsIn, uint32_t(entered));
   delete this;
 }

@@ -9,6 +9,7 @@
 #include "machineDialog.h"
 #include "machineSetup.h"
 #include "messageDialogs.h"
+#include "navigation.h"
 #include "qAnimStream2.h"
 #include "qApp.h"
 #include "qBitmap.h"
@@ -318,13 +319,17 @@ void VantrelLobbyDlg::chooseMachine(int slot) {
     mask |= psLastMachine;
     m.player.lastMachineId = row.machineId;
   }
-  if (mask) sendPlayerState(mask | psHasValues);
+  if (mask) {
+    mask |= psHasValues;
+    sendPlayerState(mask);
+  }
   bool loaded = m.layout && m.layout->record && uint16_t(m.layout->record->machineId) == row.machineId;
   if (loaded) {
     openHighPayWarningAfterChoice(mask);
   } else {
     selectMachine(*machine);
   }
+  refreshNavBankroll();
   delete this;
 }
 

@@ -111,6 +111,14 @@ class MachineSetup : public DialogSession {
     ASSERT_NE(clientModule().layout, nullptr);
   }
 
+  // The pictures of the navigation panel and map, which show the bankroll.
+  void installNavigationArt() {
+    for (char letter : {'6', '8', '1'}) {
+      ClientApp::writeArchive(app.userData() / (std::string("navpanel") + letter + ".sui"), 80, 40, 24);
+      ClientApp::writeArchive(app.userData() / (std::string("navmap") + letter + ".sui"), 20, 30, 20);
+    }
+  }
+
   // The player's drawer hides itself instead of staying pinned open, as a
   // new player's does.
   bool drawerHides = false;
@@ -359,10 +367,7 @@ TEST_F(MachineSetup, DisplayFollowsTheScreenAndTheLayout) {
 // bankroll follows the script's credits, its buttons the client's command,
 // and its pin and sound buttons change the player's options.
 TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
-  for (char letter : {'6', '8', '1'}) {
-    ClientApp::writeArchive(app.userData() / (std::string("navpanel") + letter + ".sui"), 80, 40, 24);
-    ClientApp::writeArchive(app.userData() / (std::string("navmap") + letter + ".sui"), 20, 30, 20);
-  }
+  installNavigationArt();
   ServerLayout server3001(3001);
   ASSERT_NE(server3001.layout, nullptr);
   playMachine(3001, *server3001.layout);
@@ -416,6 +421,50 @@ TEST_F(MachineSetup, NavigationPanelShowsTheBankrollAndTakesItsButtons) {
   auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(sent->fieldMask, 0x40000040u) << "the sound buttons send the option bits";
+}
+
+// Coming back to the machine being played, from a cabinet of the walk or
+// with PLAY in the machine dialog, shows the bankroll the client holds in
+// the drawer, and the high-pay warning opens (forced outcomes and their
+// warning on) when the player state changed with the choice; nothing asks
+// for the machine again.
+TEST_F(MachineSetup, ComingBackToTheMachineShowsTheBankrollAndTheWarning) {
+  installNavigationArt();
+  ServerLayout server8119(8119);
+  ASSERT_NE(server8119.layout, nullptr);
+  playMachine(8119, *server8119.layout);
+  NavPanel& panel = navigationPanel();
+  ASSERT_NE(panel.bankroll, nullptr);
+  ASSERT_STREQ(panel.bankroll->text(), "$1,000.00");
+  ClientModule& m = clientModule();
+  m.player.forcedOutcomes = m.player.optionFlagA = 1;
+  int selections = server->count(msgid::SlotsSelectMachine);
+
+  // A player state that came while the drawer did not show it, and that
+  // names no machine (as the server's answers do while the machine dialog
+  // is open).
+  m.vars.set(mvBankrollLow, 123456);
+  m.player.lastMachineId = 0;
+  openMachineLobby();
+  ASSERT_NE(dialogSlots().lobby, nullptr);
+  ASSERT_NE(dialogSlots().lobby->walker(), nullptr);
+  clickControl(dialogSlots().lobby->walker()->cabinet(0));
+  EXPECT_EQ(dialogSlots().lobby, nullptr);
+  EXPECT_STREQ(panel.bankroll->text(), "$1,234.56");
+  auto const* state = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->fieldMask, 0x40000010u);
+  EXPECT_EQ(state->lastMachineId, 8119);
+  ASSERT_NE(dialogSlots().warning, nullptr);
+  clickControl(dialogSlots().warning->getCtl(2));
+
+  openMachineDialog(false);
+  ASSERT_NE(dialogSlots().machine, nullptr);
+  dialogSlots().machine->getCtl(3)->setText("$2,000.00");
+  clickControl(dialogSlots().machine->getCtl(7));
+  EXPECT_EQ(dialogSlots().machine, nullptr);
+  EXPECT_STREQ(panel.bankroll->text(), "$2,000.00");
+  EXPECT_EQ(server->count(msgid::SlotsSelectMachine), selections);
 }
 
 // A machine whose script the loader refuses: the screen that was built
