@@ -214,8 +214,7 @@ void lineWins(ScriptRuntime& runtime) {
   showLines(flags);
   if (text && jackpot) text->setText(safeFormat("Payline %i wins jackpot!", {line + 1}).c_str());
   else if (text && flags[size_t(line)])
-    text->setText(safeFormat(lineWin(line) == 1 ? "Payline %i wins %i credit" : "Payline %i wins %i credits",
-                             {line + 1, lineWin(line)}).c_str());
+    text->setText(safeFormat("Payline %i wins %i coins", {line + 1, lineWin(line)}).c_str());
   runtime.setResult(jackpot ? 1 : uint32_t(lineWin(line)));
 }
 

@@ -159,12 +159,12 @@ TEST_F(MeterNatives, LineWinsLightTheirLinesAndWriteTheWinText) {
   EXPECT_EQ(litLines(), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(value(24, {}), 3);
   EXPECT_EQ(value(17, {4, 60}), 1);
-  EXPECT_EQ(text()->text(), "Payline 5 wins 1 credit");
+  EXPECT_EQ(text()->text(), "Payline 5 wins 1 coins");
   EXPECT_EQ(value(17, {1, 60}), 5);
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
   EXPECT_EQ(litLines(), (std::vector<int>{1}));
   EXPECT_EQ(value(17, {0, 60}), 0);  // no win: the text stays
-  EXPECT_EQ(text()->text(), "Payline 2 wins 5 credits");
+  EXPECT_EQ(text()->text(), "Payline 2 wins 5 coins");
   value(130, {2});
   EXPECT_EQ(value(17, {2, 60}), 1);
   EXPECT_EQ(text()->text(), "Payline 3 wins jackpot!");
