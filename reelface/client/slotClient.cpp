@@ -98,6 +98,7 @@ void resetClientModule() {
   m.vars.reset();
   m.layout.reset();
   m.results.clear();
+  m.jackpotPaidCents.reset();
   m.expectedSequence = 0;
   for (auto& earned : m.earnedFreeSpins) earned.reset();
   m.evaluatedEarnedFreeSpins.reset();

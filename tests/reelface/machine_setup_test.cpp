@@ -661,6 +661,11 @@ TEST_F(ProgressiveMachine, ProgressiveNewsDrivesTheMachinesMeter) {
     EXPECT_EQ(bar->isRunning(), c.running) << c.what;
   }
   EXPECT_EQ(conversation(), "winner hit Jackpot!\n") << "one line, for this machine's hit only";
+  // The prize paid belongs to this session: the next one starts without it.
+  EXPECT_EQ(clientModule().jackpotPaidCents, std::optional<uint32_t>(612345));
+  endSession();
+  start(0, 0);
+  EXPECT_FALSE(clientModule().jackpotPaidCents.has_value());
 }
 
 // While the machine dialog is open over a machine the server holds no
