@@ -191,8 +191,8 @@ bool CMachineListbox::renderItem(qSh::qBitmap& target, qSh::qRect<short> const& 
       target.copyFrom(*selectedPicture, {0, 0}, band.getPos(), band.getSize());
     } else {
       target.fill(qSh::qColorSpec(0xFF800000u), row);
+      target.drawRect(row, nullptr);
     }
-    if (!(selectedWide_ && selectedNarrow_)) ink = 0xFFFFFFFFu;
   } else {
     target.fill(qSh::qColorSpec(0xFFF0F0F0u), row);
   }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialogTestSupport.h"
 #include "machineDialog.h"
 #include "machineLobby.h"
 #include "messageDialogs.h"
+#include "qBitmap.h"
 #include "qComboCtl.h"
 #include "qEnhEditCtl.h"
 #include "qNumEdit.h"
@@ -271,6 +274,25 @@ TEST_F(MachineDialog, TheBankrollCaretKeepsItsPlaceAmongTheDigits) {
   field->grabFocus();
   for (char typed : std::string("$1x2,5.00")) typeCharacter(qSh::qKbdEvent::vkA, typed);
   EXPECT_STREQ(field->getText(), "$12,5.00");
+}
+
+// Without the list's pictures the selected row is a plain dark red band
+// with its outline round it.
+TEST_F(MachineDialog, WithoutItsPicturesTheListOutlinesTheSelectedRow) {
+  std::filesystem::create_directories(app.userData() / "VantrelSlots");
+  ClientApp::writeFile(app.userData() / "VantrelSlots" / "UI2_statics.sui", "no archive");
+  openFromLobby();
+  CMachineListbox* list = dialog()->list();
+  qSh::qLItem* item = list->getItem(list->getSelectedPos());
+  ASSERT_TRUE(item && item->isSelected());
+  qSh::qBitmap* row = qSh::qBitmap::create({200, 19}, qSh::qColorSpec(0xFFFFFFFF), qSh::qBitmap::pf32Bit, nullptr);
+  ASSERT_NE(row, nullptr);
+  list->renderItem(*row, {0, 0, 200, 19}, item, false);
+  uint32_t const band = 0xFF800000;
+  EXPECT_EQ(row->getPixel({10, 9}).getRGB(), band);
+  for (qSh::qPoint<short> edge : {qSh::qPoint<short>(0, 0), qSh::qPoint<short>(199, 9), qSh::qPoint<short>(10, 18)})
+    EXPECT_NE(row->getPixel(edge).getRGB(), band) << edge.x() << ", " << edge.y();
+  row->release();
 }
 
 TEST_F(MachineDialog, FavouritesSurviveTheNextSession) {
