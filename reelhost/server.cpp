@@ -641,12 +641,11 @@ void Server::saveChangedPlayers() {
 void Server::pingCheck(uint32_t now) {
   bool skip = nextPingTime_ != 0 && !hasCome(nextPingTime_, now) && (pingDeadline_ == 0 || !hasCome(pingDeadline_, now));
   if (!skip) {
-    bool deadlineCame = false, pinged = false;
+    bool pinged = false;
     for (SlotsPlayer* player : registry_.users()) {
       if (!registry_.contains(player) || !player->isReady()) continue;
       if (hasCome(pingDeadline_, now) && (player->flags & SlotsPlayer::kPingPending) && player->connection()) {
         VurozirIvo::serverConsole("** reelhost: Ping never received - %s\n", player->userName().c_str());
-        deadlineCame = true;
         drop(player->connection(), player->routingId());
         if (!registry_.contains(player)) continue;
       }
@@ -660,7 +659,9 @@ void Server::pingCheck(uint32_t now) {
     if (pinged) {
       nextPingTime_ = now + kPingIntervalMs;
       pingDeadline_ = now + kPingAnswerMs;
-    } else if (deadlineCame) {
+    } else if (hasCome(pingDeadline_, now)) {
+      // The pass dropped whoever left its ping unanswered; until the next
+      // round nothing is awaited, and a heartbeat reads no player.
       pingDeadline_ = 0;
     }
   }

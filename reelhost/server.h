@@ -77,6 +77,9 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   uint32_t userCount() const { return registry_.countedUsers(); }
   DbListener const& databaseLink() const { return *dbLink_; }
   bool presetSpinsAllowed() const { return options_.presetSpins; }
+  // A ping round's answers are still awaited: until they are, each
+  // heartbeat looks at the players.
+  bool awaitsPingAnswers() const { return pingDeadline_ != 0; }
 
   // Sends a raw text to a connection (no routing id).
   void sendText(Connection3* conn, std::string const& text);

@@ -216,6 +216,27 @@ TEST_F(ServerTest, TheLobbyServersSeatConnectionStaysOpen) {
   EXPECT_EQ(player.got[0].text.rfind("You have been kicked off of this system.", 0), 0u);
 }
 
+// A ping round's answers are awaited for 20 seconds. Once that time is
+// over nothing is awaited until the next round, five minutes on, so the
+// heartbeats between rounds have nothing to do with the players.
+TEST_F(ServerTest, NothingIsAwaitedBetweenPingRounds) {
+  startServer();
+  TestClient& player = seatedByLobby("ann");
+  advance(1100, 50);  // the heartbeat that pings her
+  SlotsPing const* ping = player.last<SlotsPing>(msgid::SlotsPing);
+  ASSERT_NE(ping, nullptr);
+  EXPECT_TRUE(server().awaitsPingAnswers());
+  player.send(msgid::SlotsPing, *ping);
+  advance(21000, 50);
+  EXPECT_FALSE(player.disconnected);
+  EXPECT_FALSE(server().awaitsPingAnswers());
+  player.clear();
+  advance(280000, 1000);  // the next round
+  advance(5);
+  ASSERT_EQ(player.count(msgid::SlotsPing), 1);
+  EXPECT_TRUE(server().awaitsPingAnswers());
+}
+
 // Players who said hello without the lobby idle side by side: another one
 // arriving and leaving, and heartbeats in which nothing changed, send them
 // nothing, however many they are. Were each arrival announced to all of
