@@ -20,6 +20,7 @@ namespace window_test {
 struct StoredPlayer {
   int64_t bankrollCents = -1;
   uint32_t credits = 0, coinValue = 0, optionBits = 0, optionChoice = 0, machineId = 0;
+  uint32_t spinCount = 0;  // 1 for a player who never played, one more for every play
 };
 
 inline std::optional<StoredPlayer> readPlayerFile(std::filesystem::path const& path, std::string const& name) {
@@ -49,6 +50,7 @@ inline std::optional<StoredPlayer> readPlayerFile(std::filesystem::path const& p
       player.credits = word(at, 2);
       player.coinValue = word(at, 3);
       player.machineId = word(at, 5);
+      player.spinCount = word(at, 7);
       player.optionBits = word(at, 8);
       player.optionChoice = word(at, 9);
       return player;

@@ -58,6 +58,7 @@
 #include "headlessIFace.h"
 #include "lobbySeat.h"
 #include "machineCatalog.h"
+#include "orderlyStop.h"
 #include "qApp.h"
 #include "qBitmap.h"
 #include "qDisplay.h"
@@ -100,6 +101,8 @@ constexpr uint32_t kChoiceStartMs = 1000, kChoicePauseMs = 300;
 // The navigation drawer's tab and its NEXT button, from the display's right edge.
 constexpr short kTabCentre = 15, kNextButtonFromRight = 61, kNextButtonY = 288;
 constexpr char kPlayerScript[] = "gamehost-player.qcb";
+// Every message between client and server arrives within this much driven time.
+constexpr uint32_t kDeliveryMs = 3;
 
 constexpr char kUsage[] =
     "usage: gamehost [--headless] [--machine ID | --machines ID,ID...] [--spins N] [--sessions N] [--name USER] [--server NAME]\n"
@@ -216,6 +219,8 @@ struct BusyIdle : qSh::qCycleKiller {
 
 bool quitRequested = false;
 void requestQuit() { quitRequested = true; }
+// The game asked to quit, or the operator to stop.
+bool stopping() { return quitRequested || orderlyStop::asked(); }
 
 std::string nativePath(qSh::qDir const& dir) { return qSh::qApp::fileSystem->toNativePath(dir.getFullPath()); }
 
@@ -375,7 +380,7 @@ class Host {
     }
     std::printf("game started against %s as %s\n", options_.server.c_str(), options_.name.c_str());
     if (options_.headless) return runHeadless();
-    while (!listener_.closed && !quitRequested && qSh::qApp::app->handleEvent()) {
+    while (!listener_.closed && !stopping() && qSh::qApp::app->handleEvent()) {
     }
     return finish(true);
   }
@@ -385,7 +390,7 @@ class Host {
     BusyIdle busy;
     qSh::qApp::app->addIdleProc(&busy);
     uint32_t deadline = qSh::qTimer::getCurTime() + hallhostNS::kSeatAnswerWaitMs;
-    while (seat_.waiting() && !quitRequested && int32_t(deadline - qSh::qTimer::getCurTime()) > 0) {
+    while (seat_.waiting() && !stopping() && int32_t(deadline - qSh::qTimer::getCurTime()) > 0) {
       if (options_.headless) qSh::headlessIFace::running().advanceTime(1);
       qSh::qApp::app->handleEvent();
     }
@@ -411,7 +416,8 @@ class Host {
   int playHeadless() {
     auto& platform = qSh::headlessIFace::running();
     auto* display = dynamic_cast<qSh::headlessDisplay*>(qSh::qApp::display);
-    for (uint32_t now = 0; now < timeLimitMs_ && !listener_.closed && !quitRequested && !wentRound_; ++now) {
+    uint32_t now = 0;
+    for (; now < timeLimitMs_ && !listener_.closed && !stopping() && !wentRound_; ++now) {
       platform.advanceTime(1);
       qSh::qApp::app->handleEvent();
       if (display && hurryAt_ && now == hurryAt_) typeKey(*display, qSh::qKbdEvent::vkSpace, ' ');
@@ -446,6 +452,15 @@ class Host {
         pressNextMachine(*display);
       }
       nextPress_ = now + options_.pauseMs;
+    }
+    if (orderlyStop::asked()) {
+      // The plays already sent reach the server before the game ends, and
+      // the host counts each one the client made.
+      for (uint32_t delivery = 0; delivery < kDeliveryMs; ++delivery) {
+        platform.advanceTime(1);
+        qSh::qApp::app->handleEvent();
+      }
+      takeClientNews(now);
     }
     // The picture of where the spins stopped short (a bonus board waiting
     // for a pick, say) tells what held them.
@@ -567,8 +582,10 @@ class Host {
     std::printf("window title: %s\nclicks: %d\nspins: %d\n", title ? title : "", clicks_, played_);
     bool endedByGame = listener_.closed;
     if (!endedByGame) delete client_;  // the lobby ends the game
-    std::printf("session ended by %s%s\n", endedByGame ? "the game" : "the host",
-                quitRequested ? " (the game asked to quit)" : "");
+    char const* why = quitRequested          ? " (the game asked to quit)"
+                      : orderlyStop::asked() ? " (the operator asked to stop)"
+                                             : "";
+    std::printf("session ended by %s%s\n", endedByGame ? "the game" : "the host", why);
     return done && !endedByGame ? 0 : 1;
   }
 
@@ -648,14 +665,15 @@ int host(Options const& options) {
     std::fprintf(stderr, "gamehost: the networking library cannot be loaded\n");
   } else if (options.machines.empty() || installMachines(options)) {
     status = 0;
-    for (int session = 1; session <= options.sessions; ++session) {
+    for (int session = 1; session <= options.sessions && !orderlyStop::asked(); ++session) {
       std::printf("session %d\n", session);
       std::uintmax_t logStart = logSize();
       // A first session cut short on purpose is not a failure of the run.
       bool cutShort = session == 1 && options.firstLimitMs != 0;
       uint32_t limitMs = cutShort ? options.firstLimitMs : options.timeLimitMs;
       int played = playSession(options, limitMs, wirlo, uint32_t(session));
-      if (!cutShort) status |= played;
+      // Nor is a session the operator stopped.
+      if (!cutShort && !orderlyStop::asked()) status |= played;
       printClientLog(logStart);
     }
     netCleanup();
@@ -676,7 +694,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamehost: %s\n", why.c_str());
     return toolUsage::refuse(kUsage);
   }
-  if (options.headless) qSh::headlessIFace::choose();
+  // In a window the platform takes the ending signals as the window's close request.
+  if (options.headless) {
+    qSh::headlessIFace::choose();
+    orderlyStop::takeEndingSignals();
+  }
   if (options.userRoot) ::setenv("KESTOVAR_USER_ROOT", options.userRoot, 1);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {
