@@ -57,6 +57,7 @@ constexpr uint32_t kModel = 1001;
 // The wait for the lobby's word, and the heartbeat that ends it.
 constexpr uint32_t kSeatWaitMs = 5000 + 1000;
 constexpr uint32_t kPingIntervalMs = 300'000;
+constexpr char kMainGroupName[] = "Slots Players Main Group";
 
 qSh::headlessIFace& platform() { return qSh::headlessIFace::running(); }
 
@@ -74,8 +75,13 @@ class BusyIdle : public qSh::qCycleKiller {
 // the spin records it receives and lets the connection free what arrived.
 class Client final : public ConnectionListener3, public MessageListener3 {
  public:
-  Client(MessageFactory& factory, std::string name) : name_(std::move(name)) {
+  // The user name and password are what the connection presents: the
+  // lobby server's own, for the connection that seats players.
+  Client(MessageFactory& factory, std::string name, const char* userName = "", const char* password = "")
+      : name_(std::move(name)) {
     conn = Connection3::newConnection();
+    conn->setUserName(userName);
+    conn->setPassword(password);
     conn->connect("reelhost", this, &factory, this, Connection3::connDefault, 0);
   }
   ~Client() {
@@ -86,6 +92,7 @@ class Client final : public ConnectionListener3, public MessageListener3 {
   void onConnectFailed(int) override {}
   void onDisconnect(int, Connection3*, unsigned long) override { dropped = true; }
   bool onMessage(int id, void* record, Connection3*, unsigned long) override {
+    ++received;
     if (id == msgid::SlotsSpinRecord) ++records;
     if (id == msgid::SlotsPing && answerPings) conn->sendMessage(id, record);
     return true;
@@ -108,10 +115,26 @@ class Client final : public ConnectionListener3, public MessageListener3 {
     SlotsPlayerCommand command{3, args};
     conn->sendMessage(msgid::SlotsPlayerCommand, &command);
   }
+  void chat(const char* line) {
+    SlotsChat chat{0, 0, "", line};
+    conn->sendMessage(msgid::SlotsChat, &chat);
+  }
+  // As the lobby server asks the game server to seat a player.
+  void seat(const char* playerName) {
+    LobbyUserInfoPlayer entry{};
+    entry.playername = playerName;
+    entry.address = "localhost";
+    LobbyUserInfo request{};
+    request.requestKey = 1;
+    request.playerCount = 1;
+    request.players = &entry;
+    conn->sendMessage(msgid::LobbyUserInfo, &request);
+  }
 
   std::string const& name() const { return name_; }
   Connection3* conn = nullptr;
   long records = 0;
+  long received = 0;
   bool dropped = false;
   static inline bool answerPings = true;
 
@@ -187,6 +210,26 @@ class Load {
     if (record->credits < 10) record->setCredits(10'000);
   }
 
+  // Every idle client a member of one group, as players the lobby seats
+  // together are: the main group, made here when there is none.
+  SlotsGroup& groupOfAll() {
+    PlayerRegistry& players = server().registry();
+    SlotsGroup* group = players.findGroup(kMainGroupName);
+    if (!group) group = players.createGroup(kMainGroupName, "Anonymous Group on Server 1", false, "player0", "benchmark");
+    for (auto& client : clients_)
+      if (SlotsPlayer* member = player(*client); member->group() != group) players.join(member, group);
+    return *group;
+  }
+  // The lobby server's connection, made at its first use.
+  Client& lobby() {
+    if (!lobby_) {
+      lobby_ = std::make_unique<Client>(factory_, "#Lobby", "#Lobby", "RizoDive");
+      deliverAll();
+    }
+    return *lobby_;
+  }
+  MessageFactory& factory() { return factory_; }
+
   Client& client(std::size_t i) { return *clients_[i]; }
   std::size_t size() const { return clients_.size(); }
   Server& server() { return *theServer; }
@@ -206,6 +249,7 @@ class Load {
   MessageFactory factory_{reelhostMessages()};
   std::filesystem::path folder_;
   std::vector<std::unique_ptr<Client>> clients_;
+  std::unique_ptr<Client> lobby_;
   double residentWithoutClients_ = 0;
 };
 
@@ -291,6 +335,24 @@ void heartbeats(benchmark::State& state, Heartbeat kind) {
 }
 
 void BM_HeartbeatNothingChanged(benchmark::State& state) { heartbeats(state, Heartbeat::nothingChanged); }
+
+// A heartbeat with nothing due, half-way between two ping rounds: the
+// last round was answered by everybody and its time to answer is over.
+void BM_HeartbeatBetweenPingRounds(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  uint32_t now = platform().getCurTime() + kPingIntervalMs + 1;
+  platform().setCurTime(now);
+  l.server().heartbeat(now);  // the round
+  Load::deliverAll();         // its pings
+  Load::deliverAll();         // and their answers
+  now += kPingIntervalMs / 2;
+  platform().setCurTime(now);
+  l.server().heartbeat(now);  // past the time to answer
+  if (l.client(0).dropped) state.SkipWithError("a client that answered its ping was dropped");
+  for (auto _ : state) l.server().heartbeat(now);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["cpu_per_client"] = perClient(l.size());
+}
 void BM_HeartbeatEveryoneChanged(benchmark::State& state) { heartbeats(state, Heartbeat::everyoneChanged); }
 void BM_HeartbeatPingRound(benchmark::State& state) { heartbeats(state, Heartbeat::pingRound); }
 
@@ -304,6 +366,50 @@ void BM_LogIn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(l.size()));
   state.counters["cpu_per_client"] = perClient(l.size());
+}
+
+// A player the lobby seated arrives in a group of all the idle players
+// and leaves again: every member is told of the arrival twice (as the
+// arrival joins the group and as its login completes) and of the
+// departure once, and the arrival gets the member list twice.
+void BM_SeatedArrivalInGroup(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  SlotsGroup& group = l.groupOfAll();
+  Client& lobby = l.lobby();
+  Client& member = l.client(0);
+  long const before = member.received;
+  for (auto _ : state) {
+    lobby.seat("arrival");
+    Load::deliverAll();
+    Client arrival(l.factory(), "arrival");
+    Load::deliverAll();
+    arrival.logIn();
+    Load::deliverAll();
+    arrival.conn->disconnect(0);
+    Load::deliverAll();
+  }
+  Load::deliverAll();
+  if (member.received - before < 3 * long(state.iterations()))
+    state.SkipWithError("the members were not told of every arrival and departure");
+  state.SetItemsProcessed(state.iterations());
+  state.counters["cpu_per_member"] = perClient(group.memberCount());
+}
+
+// One chat line from a member of a group of all the idle players, which
+// every member receives (the sender too).
+void BM_GroupChat(benchmark::State& state) {
+  Load& l = load(std::size_t(state.range(0)));
+  SlotsGroup& group = l.groupOfAll();
+  Client& last = l.client(l.size() - 1);
+  long const before = last.received;
+  for (auto _ : state) {
+    l.client(0).chat("one line of chat for the whole group");
+    Load::deliverAll();
+  }
+  Load::deliverAll();  // the last line's copies
+  if (last.received - before < long(state.iterations())) state.SkipWithError("the members did not hear every line");
+  state.SetItemsProcessed(state.iterations());
+  state.counters["cpu_per_member"] = perClient(group.memberCount());
 }
 
 void BM_IdlePlayerMemory(benchmark::State& state) {
@@ -332,7 +438,10 @@ int main(int argc, char** argv) {
     for (Family family : {Family{"BM_OnePlay", BM_OnePlay}, Family{"BM_EveryClientPlays", BM_EveryClientPlays},
                           Family{"BM_HeartbeatNothingChanged", BM_HeartbeatNothingChanged},
                           Family{"BM_HeartbeatEveryoneChanged", BM_HeartbeatEveryoneChanged},
-                          Family{"BM_HeartbeatPingRound", BM_HeartbeatPingRound}, Family{"BM_LogIn", BM_LogIn}})
+                          Family{"BM_HeartbeatBetweenPingRounds", BM_HeartbeatBetweenPingRounds},
+                          Family{"BM_HeartbeatPingRound", BM_HeartbeatPingRound}, Family{"BM_LogIn", BM_LogIn},
+                          Family{"BM_SeatedArrivalInGroup", BM_SeatedArrivalInGroup},
+                          Family{"BM_GroupChat", BM_GroupChat}})
       benchmark::RegisterBenchmark(family.name, family.run)->Arg(clients)->ArgName("clients")->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();
