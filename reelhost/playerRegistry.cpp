@@ -14,13 +14,6 @@ SlotsGroup::SlotsGroup(std::string name, std::string description, bool userGroup
       owner(std::move(owner)),
       groupId(std::move(groupId)) {}
 
-std::vector<SlotsPlayer*> SlotsGroup::players() const {
-  std::vector<SlotsPlayer*> list;
-  list.reserve(members().size());
-  for (VurozirIvo::userQueue* user : members()) list.push_back(static_cast<SlotsPlayer*>(user));
-  return list;
-}
-
 PlayerRegistry::~PlayerRegistry() { removeAll(); }
 
 SlotsPlayer* PlayerRegistry::add(std::unique_ptr<SlotsPlayer> player, bool counted) {

@@ -7,6 +7,7 @@
 // name under which a record is stored, and the look-up of groups by id.
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +28,9 @@ class SlotsGroup : public VurozirIvo::groupQueue {
  public:
   SlotsGroup(std::string name, std::string description, bool userGroup, std::string owner, std::string groupId);
 
-  // The members in joining order; the first is the leader.
-  std::vector<SlotsPlayer*> players() const;
+  // The members in joining order, as players; the first is the leader.
+  class Players;
+  Players players() const;
   SlotsPlayer* leader() const { return static_cast<SlotsPlayer*>(VurozirIvo::groupLeader(this)); }
 
   std::string description;
@@ -36,6 +38,34 @@ class SlotsGroup : public VurozirIvo::groupQueue {
   std::string owner;
   std::string groupId;
 };
+
+// A view of a group's members themselves, so that telling a group copies
+// no list of it.
+class SlotsGroup::Players {
+ public:
+  using Members = std::list<VurozirIvo::userQueue*>;
+  class iterator {
+   public:
+    explicit iterator(Members::const_iterator at) : at_(at) {}
+    SlotsPlayer* operator*() const { return static_cast<SlotsPlayer*>(*at_); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(iterator const&) const = default;
+
+   private:
+    Members::const_iterator at_;
+  };
+  explicit Players(Members const& members) : members_(members) {}
+  iterator begin() const { return iterator(members_.begin()); }
+  iterator end() const { return iterator(members_.end()); }
+
+ private:
+  Members const& members_;
+};
+
+inline SlotsGroup::Players SlotsGroup::players() const { return Players(members()); }
 
 class PlayerRegistry {
  public:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Connection3.h"
+#include "broadcast.h"
 #include "messageRecords.h"
 #include "qRandom.h"
 #include "qTimer.h"
@@ -85,13 +86,15 @@ void Server::leaveGroup(SlotsPlayer* player, bool tell) {
   }
   std::string groupName = group->name();
   SlotsUserLeft left{0, player->userName().c_str()};
+  Broadcast leftNews(*factory_, msgid::SlotsUserLeft, &left);
   for (SlotsPlayer* member : group->players())
-    if (member != player && member->isReady() && reachable(member)) member->send(msgid::SlotsUserLeft, &left);
+    if (member != player && member->isReady() && reachable(member)) leftNews.sendTo(*member);
   registry_.leave(player);
   if (group->memberCount() == 0) {
     SlotsGroupAdded gone{0, groupName.c_str()};
+    Broadcast goneNews(*factory_, msgid::SlotsGroupAdded, &gone);
     for (SlotsPlayer* user : registry_.users())
-      if (user->isReady() && reachable(user)) user->send(msgid::SlotsGroupAdded, &gone);
+      if (user->isReady() && reachable(user)) goneNews.sendTo(*user);
     registry_.removeGroup(group);
   } else if (group->owner == player->userName()) {
     SlotsPlayer* leader = group->leader();
@@ -128,17 +131,16 @@ void Server::announceMembers(SlotsPlayer* player, SlotsGroup* group) {
     player->send(msgid::SlotsUserList, &list);
     entries.clear();
   };
-  std::vector<SlotsPlayer*> ready;
-  for (SlotsPlayer* member : group->players())
-    if (member->isReady()) ready.push_back(member);
-  for (SlotsPlayer* member : ready) {
+  for (SlotsPlayer* member : group->players()) {
+    if (!member->isReady()) continue;
     entries.push_back({0, member->userName().c_str()});
     if (entries.size() == kUserListChunk) flush();
   }
   flush();
   SlotsUser announcement{0, player->userName().c_str()};
-  for (SlotsPlayer* member : ready)
-    if (reachable(member)) member->send(msgid::SlotsUser, &announcement);
+  Broadcast news(*factory_, msgid::SlotsUser, &announcement);
+  for (SlotsPlayer* member : group->players())
+    if (member->isReady() && reachable(member)) news.sendTo(*member);
 }
 
 void Server::completeLogin(SlotsPlayer* player) {
@@ -206,16 +208,18 @@ void Server::distributeChat(Connection3* conn, const char* rawLine) {
   const char* line = kept.c_str();
   if (!sender) {
     SlotsChat chat{0, 0, "SYSTEM", line};
+    Broadcast systemLine(*factory_, msgid::SlotsChat, &chat);
     for (SlotsPlayer* user : registry_.users())
-      if (user->isReady() && reachable(user)) user->send(msgid::SlotsChat, &chat);
+      if (user->isReady() && reachable(user)) systemLine.sendTo(*user);
     return;
   }
   if (sender->flags & SlotsPlayer::kSquelched) return;
   serverLog("CHAT: user %s: %s", sender->userName().c_str(), line);
   if (!sender->group()) return;
   SlotsChat chat{0, 0, sender->userName().c_str(), line};
+  Broadcast chatLine(*factory_, msgid::SlotsChat, &chat);
   for (SlotsPlayer* member : sender->group()->players())
-    if (reachable(member)) member->send(msgid::SlotsChat, &chat);
+    if (reachable(member)) chatLine.sendTo(*member);
 }
 
 void Server::onGroupChat(Connection3* conn, SlotsGroupChat const& msg) {
@@ -223,7 +227,8 @@ void Server::onGroupChat(Connection3* conn, SlotsGroupChat const& msg) {
   if (!sender || !sender->isReady() || (sender->flags & SlotsPlayer::kSquelched) || !sender->group()) return;
   std::string kept = withoutControls(text(msg.text));
   SlotsGroupChat out{msg.userId, sender->userName().c_str(), kept.c_str()};
-  for (SlotsPlayer* member : sender->group()->players()) member->send(msgid::SlotsGroupChat, &out);
+  Broadcast chatLine(*factory_, msgid::SlotsGroupChat, &out);
+  for (SlotsPlayer* member : sender->group()->players()) chatLine.sendTo(*member);
 }
 
 }  // namespace reelhostNS
