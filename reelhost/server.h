@@ -5,9 +5,9 @@
 // game message handler. One exists while the module is loaded.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Connection3.h"
@@ -150,8 +150,10 @@ class Server : public MessageListener3, public ConnectionListener3, public Vuroz
   std::unique_ptr<DbListener> dbLink_;
   uint8_t highestProtocol_ = 1;
   uint8_t lowestProtocol_ = 1;
-  std::map<Connection3*, bool> versionCheckPending_;
-  std::map<Connection3*, uint32_t> versionMessages_;
+  // Hashed: a connection coming or going costs the same however many
+  // others there are.
+  std::unordered_map<Connection3*, bool> versionCheckPending_;
+  std::unordered_map<Connection3*, uint32_t> versionMessages_;
 };
 
 // The module's one server, or null.
