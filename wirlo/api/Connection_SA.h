@@ -21,27 +21,25 @@ class FailureNotifyTimer;
 // first. Each connection holds its own, so queueing or delivering a message
 // looks nothing up, and it keeps its storage while the connection lives: a
 // server that pings every client each sweep allocates nothing per message
-// here.
+// here but the message's bytes, held in the queue itself.
 class Inbox {
  public:
   Inbox() = default;
   Inbox(Inbox const&) = delete;
   Inbox& operator=(Inbox const&) = delete;
-  ~Inbox() { clear(); }
 
-  // Takes the bytes.
-  void append(std::string* bytes, uint32_t due);
+  void append(std::string bytes, uint32_t due);
   // The clock time the oldest message is due at; false when there is none.
   bool firstDue(uint32_t& due) const;
-  // Hands the oldest message's bytes over; null when there is none.
-  std::string* takeFirst();
-  // Frees every message.
+  // Moves the oldest message's bytes out; false when there is none.
+  bool takeFirst(std::string& bytes);
+  // Drops every message.
   void clear();
 
  private:
   struct message {
-    std::string* bytes;  // owned
-    uint32_t due;        // millisecond clock value, wraps
+    std::string bytes;
+    uint32_t due;  // millisecond clock value, wraps
   };
   std::vector<message> queued_;
   std::size_t taken_ = 0;  // delivered from the front
@@ -114,9 +112,9 @@ class WIRLO_API Connection_SA : public Connection3 {
   void leaveListener();
   void stopListening();
   void tellPeerGone(Connection_SA* conn);
-  void enqueueMessage(std::string* bytes);
+  void enqueueMessage(std::string bytes);
   void deliverDueMessages(uint32_t now);
-  void decryptMessage(std::string* bytes);
+  void decryptMessage(std::string& bytes);
   void tellConnected();
 
   Connection_SA* peer_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "MessageFactory.h"
 #include "codecRuntime.h"
@@ -210,19 +211,23 @@ bool Connection_SA::sendMessage(std::string* bytes, unsigned long, bool owned) {
   return sendMessage(bytes, owned);
 }
 
+// The receiving connection's queue holds the bytes themselves: an owned
+// string gives its bytes up, and others are copied once.
 bool Connection_SA::sendMessage(std::string* bytes, bool owned) {
-  OwnedBytes queued(owned ? bytes : nullptr);
+  OwnedBytes given(owned ? bytes : nullptr);
   if (!bytes || !peer_) return false;
-  if (!owned) queued.reset(codecNewString(bytes->data(), bytes->size()));
-  if (!queued) return false;
-  peer_->enqueueMessage(queued.release());
+  try {
+    peer_->enqueueMessage(owned ? std::move(*bytes) : *bytes);
+  } catch (std::bad_alloc const&) {
+    return false;
+  }
   return true;
 }
 
-void Connection_SA::enqueueMessage(std::string* bytes) {
+void Connection_SA::enqueueMessage(std::string bytes) {
   uint32_t delay = 1 + static_cast<uint32_t>(qSh::qRandom::nextValue(2));
   uint32_t now = qSh::qTimer::getCurTime();
-  inbox_.append(bytes, now + delay);
+  inbox_.append(std::move(bytes), now + delay);
   if (!messageTimer_) messageTimer_ = new wirlo::MessageTimer(delay, this);
 }
 
@@ -234,26 +239,27 @@ void Connection_SA::deliverDueMessages(uint32_t now) {
       if (!messageTimer_) messageTimer_ = new wirlo::MessageTimer(static_cast<uint32_t>(wait), this);
       return;
     }
-    decryptMessage(inbox_.takeFirst());
+    std::string bytes;
+    inbox_.takeFirst(bytes);
+    decryptMessage(bytes);
     // A connection that disconnected meanwhile has no entries left; one that
     // was destroyed must not be touched.
     if (watch.ended()) return;
   }
 }
 
-void Connection_SA::decryptMessage(std::string* raw) {
-  OwnedBytes bytes(raw);
+void Connection_SA::decryptMessage(std::string& bytes) {
   int id = 0;
-  void* record = factory_ ? factory_->decode(bytes.get(), &id) : nullptr;
-  int length = static_cast<int>(bytes->size());
+  void* record = factory_ ? factory_->decode(&bytes, &id) : nullptr;
+  int length = static_cast<int>(bytes.size());
   MessageListener3* listener = msgListener_;
   if (record) {
-    logInStream(id, bytes->data(), length);
+    logInStream(id, bytes.data(), length);
     bool release = !listener || wirlo::callOut([&] { return listener->onMessage(id, record, this, 0); });
     if (release) qSh::qMemory::freeA(record);
   } else {
-    logInStream(0, bytes->data(), length);
-    if (listener) wirlo::callOut([&] { listener->onStringMessage(bytes.get(), this, 0); });
+    logInStream(0, bytes.data(), length);
+    if (listener) wirlo::callOut([&] { listener->onStringMessage(&bytes, this, 0); });
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "codecRuntime.h"
 #include "qModule.h"
 
 namespace wirlo {
@@ -65,7 +64,7 @@ void unloadRequestedModules() {
   }
 }
 
-void Inbox::append(std::string* bytes, uint32_t due) { queued_.push_back({bytes, due}); }
+void Inbox::append(std::string bytes, uint32_t due) { queued_.push_back({std::move(bytes), due}); }
 
 bool Inbox::firstDue(uint32_t& due) const {
   if (taken_ == queued_.size()) return false;
@@ -73,20 +72,19 @@ bool Inbox::firstDue(uint32_t& due) const {
   return true;
 }
 
-std::string* Inbox::takeFirst() {
-  if (taken_ == queued_.size()) return nullptr;
-  std::string* bytes = queued_[taken_++].bytes;
+bool Inbox::takeFirst(std::string& bytes) {
+  if (taken_ == queued_.size()) return false;
+  bytes = std::move(queued_[taken_++].bytes);
   // Delivered messages leave the storage once they are half of it, so that
   // a connection that is never drained does not keep them all.
   if (taken_ == queued_.size() || (taken_ >= 64 && 2 * taken_ >= queued_.size())) {
     queued_.erase(queued_.begin(), queued_.begin() + std::ptrdiff_t(taken_));
     taken_ = 0;
   }
-  return bytes;
+  return true;
 }
 
 void Inbox::clear() {
-  for (std::size_t i = taken_; i < queued_.size(); ++i) codecFreeString(queued_[i].bytes);
   queued_.clear();
   taken_ = 0;
 }
