@@ -571,7 +571,11 @@ void CReel::relayout(char letter, int sizeCode) {
     setImage(frame, nullptr);
     if (frame) frame->release();
   }
+  // Laid out with the new art's pictures before the backdrops are placed:
+  // a backdrop follows its symbol's later moves, and a symbol that changed
+  // its picture's width would carry it off the reel's middle.
   loadStopPictures(letter);
+  layoutSymbols(letter);
   for (int i = 0; i < 2; ++i) {
     if (!shades_[i]) continue;
     qSh::qBitmap* picture = loadScreenPicture(3, setup.firstShadePicture + i, letter, true);
@@ -580,6 +584,10 @@ void CReel::relayout(char letter, int sizeCode) {
     if (picture) picture->release();
   }
   setPosition(designPosition(letter, sizeCode));
+  // A backdrop shows the picture of the art it was set for: the new art
+  // brings its own picture and cell size.
+  for (ReelSymbolSprite* sprite : symbols_)
+    if (sprite->backdropIndex >= 0) setSymbolBackdrop(sprite, sprite->backdropIndex, letter);
   layoutSymbols(letter);
 }
 

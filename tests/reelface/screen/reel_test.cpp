@@ -339,6 +339,31 @@ TEST_F(ReelTest, TheSpinAndStopSoundsFollowTheSoundOptions) {
   CReel::stopAll();
 }
 
+// The larger art brings larger symbol pictures: a backdrop a script put
+// under a symbol shows the new art's picture at its index, centred in the
+// new cell, after the relayout.
+TEST_F(ReelTest, ARelayoutShowsEachBackdropWithTheNewArtsPicture) {
+  CReel* r = uniformReel(0, 100, 12);
+  ReelSymbolSprite* middle = r->rowSprite(0);
+  ASSERT_NE(middle, nullptr);
+  r->setSymbolBackdrop(middle, 2, '8');
+  ASSERT_NE(middle->backdrop, nullptr);
+  EXPECT_EQ(middle->backdrop->getSize(), qSh::qSize<short>(40, 30));
+  std::vector<qSh::qBitmap*> larger;
+  for (int i = 0; i < 5; ++i) larger.push_back(screentest::solidPicture(52, 44, 0xFF808080u));
+  addArchive(1, larger);
+  client.letter = '1';
+  r->relayout('1', 2);
+  ASSERT_EQ(r->rowSprite(0), middle);
+  ASSERT_NE(middle->backdrop, nullptr);
+  EXPECT_EQ(middle->backdropIndex, 2);
+  EXPECT_EQ(middle->backdrop->getSize(), qSh::qSize<short>(52, 44));
+  EXPECT_EQ(middle->backdrop->getPosition(),
+            qSh::qPoint<short>(r->getPosition().x() + (kWindowW - 52) / 2,
+                               middle->getPosition().y() + (kWindowH / 3 - 44) / 2));
+  EXPECT_TRUE(middle->backdrop->isVisible());
+}
+
 TEST_F(ReelTest, NineSymbolSpritesServeEveryLayoutOfTheReel) {
   CReel* r = uniformReel(0, 100, 12);
   std::set<ReelSymbolSprite*> sprites;
