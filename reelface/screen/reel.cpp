@@ -253,8 +253,11 @@ void CReel::setPosition(qSh::qPoint<short> const& point) {
   qSh::qPoint<short> after = qSprite::getPosition();
   short dx = static_cast<short>(after.x() - before.x()), dy = static_cast<short>(after.y() - before.y());
   if (dx || dy)
-    for (ReelSymbolSprite* sprite : symbols_)
-      if (sprite) sprite->move(dx, dy);
+    for (ReelSymbolSprite* sprite : symbols_) {
+      if (!sprite) continue;
+      sprite->move(dx, dy);  // the backdrop follows the sprite
+      if (sprite->overlay) sprite->overlay->move(dx, dy);
+    }
   placeShades(placementLetter());
 }
 

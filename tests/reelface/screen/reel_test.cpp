@@ -364,6 +364,24 @@ TEST_F(ReelTest, ARelayoutShowsEachBackdropWithTheNewArtsPicture) {
   EXPECT_TRUE(middle->backdrop->isVisible());
 }
 
+// A scroll of the machine screen moves the reel without laying it out
+// again: the symbols' overlays and backdrops go along with them.
+TEST_F(ReelTest, MovingTheReelTakesTheSymbolsOverlaysAndBackdropsAlong) {
+  CReel* r = uniformReel(0, 100, 12);
+  r->setSymbolOverlay(1, 4, 70);
+  ReelSymbolSprite* middle = r->rowSprite(0);
+  ASSERT_TRUE(middle && middle->overlay);
+  r->setSymbolBackdrop(middle, 2, '8');
+  qSh::qPoint<short> symbol = middle->getPosition(), overlay = middle->overlay->getPosition(),
+                     backdrop = middle->backdrop->getPosition();
+  screenOffset() = {-30, 25};
+  r->setPosition(r->designPosition(0, 2));
+  auto moved = [](qSh::qPoint<short> p) { return qSh::qPoint<short>(short(p.x() - 30), short(p.y() + 25)); };
+  EXPECT_EQ(middle->getPosition(), moved(symbol));
+  EXPECT_EQ(middle->overlay->getPosition(), moved(overlay));
+  EXPECT_EQ(middle->backdrop->getPosition(), moved(backdrop));
+}
+
 TEST_F(ReelTest, NineSymbolSpritesServeEveryLayoutOfTheReel) {
   CReel* r = uniformReel(0, 100, 12);
   std::set<ReelSymbolSprite*> sprites;
