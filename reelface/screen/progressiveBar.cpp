@@ -295,8 +295,9 @@ void CProgressiveBar::redraw(uint32_t now) {
       digits_[j]->setBitmap(digits_[j]->getBitmap(), &none);
     }
   int dollars = std::max(0, length - 4);
-  for (int j = 0; j < 3; ++j)
-    if (separators_[j]) separators_[j]->setVisible(visible_ && dollars > 3 * (j + 1));
+  separatorsShown_ = 0;
+  while (separatorsShown_ < 3 && dollars > 3 * (separatorsShown_ + 1)) ++separatorsShown_;
+  showSeparators(visible_);
   if (usesStrip() && currency_ && k < kDigits && digits_[k]) {
     currency_->setPosition(digits_[k]->getPosition());
     if (centring_ && shownList_.size() > 1) centreStrip(column);
@@ -339,9 +340,12 @@ void CProgressiveBar::setVisible(bool visible) {
   for (qSh::qSprite* s : shownList_)
     if (s != this) s->setVisible(visible);
   if (currency_) currency_->setVisible(visible);
-  if (!visible)
-    for (qSh::qSprite* s : separators_)
-      if (s) s->setVisible(false);
+  showSeparators(visible);
+}
+
+void CProgressiveBar::showSeparators(bool visible) {
+  for (int j = 0; j < 3; ++j)
+    if (separators_[j]) separators_[j]->setVisible(visible && j < separatorsShown_);
 }
 
 }  // namespace reelfaceNS

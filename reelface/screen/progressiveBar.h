@@ -61,6 +61,8 @@ class CProgressiveBar : public CSlotSprite, public CTimerListener {
   int separatorPicture(int j) const;
   qSh::qBitmap* picture(int index, char letter);
   void centreStrip(int column);
+  // The separators the last redraw showed, while the bar is visible.
+  void showSeparators(bool visible);
 
   bool running_ = false;
   bool registered_ = false;
@@ -73,6 +75,7 @@ class CProgressiveBar : public CSlotSprite, public CTimerListener {
   uint32_t start_;
   int32_t target_ = 0;
   qSh::qSprite* separators_[3] = {nullptr, nullptr, nullptr};
+  int separatorsShown_ = 0;  // by the last redraw, from the right
   qSh::qSprite* currency_ = nullptr;
   CDigit* digits_[kDigits + 1] = {};
   std::vector<qSh::qSprite*> shownList_;

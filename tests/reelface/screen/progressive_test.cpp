@@ -59,6 +59,27 @@ TEST_F(ProgressiveTest, TheStartValueShowsWithItsSeparatorAndEmptySlotsBeyondThe
   EXPECT_GT(b->getPosition().x(), b->digit(2)->getPosition().x());
 }
 
+// A stopped bar redraws only when its amount changes: hidden and shown
+// again, it must show the thousands separator its last redraw showed.
+TEST_F(ProgressiveTest, ShownAgainAStoppedBarShowsTheSeparatorsOfItsLastRedraw) {
+  CProgressiveBar* b = bar(123456);  // $1,234.56
+  ASSERT_FALSE(b->isRunning());
+  qSh::qPoint<short> comma = b->separator(0)->getPosition();
+  auto commaShown = [&] {
+    qSh::qColorSpec c = frameAt(static_cast<short>(comma.x() + 2), static_cast<short>(comma.y() + 3));
+    return (c.getRGB() & 0xF8F8F8) == 0xF8F8F8;
+  };
+  passAfter(20);
+  EXPECT_TRUE(commaShown());
+  b->setVisible(false);
+  passAfter(20);
+  EXPECT_FALSE(commaShown());
+  b->setVisible(true);
+  passAfter(200);
+  EXPECT_TRUE(commaShown());
+  EXPECT_FALSE(b->separator(1)->isVisible()) << "a separator the last redraw hid stays hidden";
+}
+
 TEST_F(ProgressiveTest, RunningTheCentsScrollAndTheDimesRollOverOneSecond) {
   CProgressiveBar* b = bar(123458);  // $1,234.58
   b->start();
