@@ -87,8 +87,10 @@ void CTextSprite::draw(bool empty) {
     for (int y = 0; y < picture.height(); ++y)
       std::memset(alpha->getData() + y * alpha->getPitch(), noBackground_ ? 0 : 255, std::size_t(picture.width()));
   bitmap->unlockData();
-  bool paintBackground = background_.getRGB() != 0xFFFFFFFFu && !noBackground_ && !backdrop_;
-  if (paintBackground) bitmap->fill(background_, picture);
+  // Colour 0 leaves the picture transparent: without a background (and
+  // with a pure white one, which reads the same) and over a backdrop.
+  bool transparent = background_.getRGB() == 0xFFFFFFFFu || backdrop_;
+  bitmap->fill(transparent ? qSh::qColorSpec(0) : background_, picture);
   bitmap->setTextBGColor(textBackground_);
   bitmap->setTextColor(textColour_);
   bitmap->pushFont(font_);

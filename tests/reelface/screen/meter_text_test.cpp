@@ -190,6 +190,30 @@ TEST_F(TextSpriteTest, ABackdropMeansNoBackgroundColourIsPainted) {
   EXPECT_EQ(t->getBitmap()->getPixel({0, 0}).getRGB() & 0xF8F8F8, 0u);
 }
 
+// What shows around the letters: the background colour, opaque; nothing
+// without one (or with pure white, which reads the same) and nothing over a
+// backdrop, which then shows through.
+TEST_F(TextSpriteTest, TheBackgroundIsTransparentWithoutAColourAndOverABackdrop) {
+  struct Case {
+    uint32_t background;
+    bool backdrop;
+    uint8_t alpha;
+  } const cases[] = {
+      {0x20404000u, false, 255}, {0x20404000u, true, 0}, {0xFFFFFFFFu, false, 0}, {0xFFFFFF00u, false, 0},
+  };
+  for (Case const& c : cases) {
+    CTextSprite* t = text(1, CTextSprite::tfFramed, 0, nullptr, c.background);
+    if (c.backdrop) t->setBackdrop(screentest::solidPicture(200, 100, 0xFF0000FF));
+    t->setText("7");
+    EXPECT_EQ(t->getBitmap()->getAlphaMap()->getData()[0], c.alpha) << std::hex << c.background << " " << c.backdrop;
+    passAfter(20);
+    qSh::qPoint<short> corner = t->getPosition();
+    uint32_t shown = frameAt(corner.x(), corner.y()).getRGB() & 0xF8F8F8;
+    EXPECT_EQ(shown, c.alpha ? 0x204040u : c.backdrop ? 0x0000F8u : 0u) << std::hex << c.background << " " << c.backdrop;
+    delete t;
+  }
+}
+
 TEST_F(TextSpriteTest, TheFormatDefaultsToPlainTextAndABoxCentresTheText) {
   EXPECT_EQ(text(1, 0)->format(), "%s");
   EXPECT_EQ(text(2, 0, 0, "")->format(), "%s");
