@@ -19,6 +19,7 @@
 #include "nativesReels.h"
 #include "nativesScreenObjects.h"
 #include "nativesSound.h"
+#include "qSprite.h"
 #include "scriptRuntime.h"
 #include "scriptVerifier.h"
 #include "slotClient.h"
@@ -200,6 +201,12 @@ void releaseScriptAnimStreams() {
 void deleteScriptLayers() {
   nativeRegistries().handles.destroyAll(HandleKind::CompositeLayer);
   nativeRegistries().compositeLayers.clear();
+}
+
+void moveScriptSprites(short dx, short dy) {
+  NativeRegistries& registries = nativeRegistries();
+  for (auto const& [id, handle] : registries.scriptSprites)
+    if (auto* sprite = registries.handles.find<qSh::qSprite>(HandleKind::ScriptSprite, handle)) sprite->move(dx, dy);
 }
 
 void deleteScriptSprites() {

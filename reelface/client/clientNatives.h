@@ -86,6 +86,10 @@ NativeRegistries& nativeRegistries();
 // again at 10000 rather than run past 65534.
 uint16_t takeScriptSpriteIds(uint16_t count);
 
+// Moves every script sprite by a shift of the machine screen: the script
+// places them relative to where they stand, so they move with the screen.
+void moveScriptSprites(short dx, short dy);
+
 // Clean-up points of the registries.
 void releaseScriptAnimStreams();
 void deleteScriptLayers();

@@ -1,6 +1,7 @@
 #include "machineScreen.h"
 
 #include "clientFormat.h"
+#include "clientNatives.h"
 #include "clientState.h"
 #include "coinShower.h"
 #include "nativesSound.h"
@@ -276,6 +277,7 @@ qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, i
   }
   lastShift() = moved ? qSh::qPoint<short>(short(placed.x() - old.x()), short(placed.y() - old.y()))
                       : qSh::qPoint<short>(0, 0);
+  moveScriptSprites(lastShift().x(), lastShift().y());
   if (moved) fireScriptEvent(22, 0);
   moveBackgroundTiles(placed);
   return placed;

@@ -4,9 +4,11 @@
 // that point outside the script's memory.
 
 #include "idleDisp.h"
+#include "machineScreen.h"
 #include "nativeTestSupport.h"
 #include "qSprite.h"
 #include "screenBuild.h"
+#include "screenPlacement.h"
 
 namespace screen_object_natives_test {
 
@@ -272,6 +274,27 @@ TEST_F(ScreenObjectNatives, ScriptSpritesAreMadeAnimatedAndDeletedByHandle) {
   call(77, {int32_t(kData), 50});
   EXPECT_EQ(nativeRegistries().handles.find<qSh::qSprite>(HandleKind::ScriptSprite, uint32_t(get(0)))->getId(),
             10000u);
+}
+
+// The script moves its own sprites relative to where they stand: a scroll
+// of the machine screen takes them along with the layout's sprites.
+TEST_F(ScreenObjectNatives, AScrollOfTheScreenTakesTheScriptSpritesAlong) {
+  screenOffset() = {0, 0};
+  put(0, {5, 6});
+  call(77, {int32_t(kData), 2});
+  auto* s0 = nativeRegistries().handles.find<qSh::qSprite>(HandleKind::ScriptSprite, uint32_t(get(0)));
+  auto* s1 = nativeRegistries().handles.find<qSh::qSprite>(HandleKind::ScriptSprite, uint32_t(get(4)));
+  ASSERT_TRUE(s0 && s1);
+  s1->setPosition({120, 90});
+  qSh::qPoint<short> before = a->getPosition();
+  placeMachineScreen({0, -40}, '8', 2, false);
+  qSh::qPoint<short> shift(short(a->getPosition().x() - before.x()), short(a->getPosition().y() - before.y()));
+  ASSERT_EQ(shift.y(), -40);
+  EXPECT_EQ(s0->getPosition(), shift);
+  EXPECT_EQ(s1->getPosition(), qSh::qPoint<short>(short(120 + shift.x()), 50));
+  placeMachineScreen({0, -40}, '8', 2, false);  // no move: nothing more
+  EXPECT_EQ(s1->getPosition(), qSh::qPoint<short>(short(120 + shift.x()), 50));
+  tearDownMachineScreen();  // the screen's last move goes with it, as at the client's end
 }
 
 TEST_F(ScreenObjectNatives, NativesOfTheMachineAndItsArchivesDoNothingWithoutThem) {
