@@ -335,8 +335,8 @@ short CProgressiveBar::setPriority(short priority) {
   return CSlotSprite::setPriority(priority);
 }
 
-void CProgressiveBar::setVisible(bool visible) {
-  CSlotSprite::setVisible(visible);
+void CProgressiveBar::showSelf(bool visible) {
+  CSlotSprite::showSelf(visible);
   for (qSh::qSprite* s : shownList_)
     if (s != this) s->setVisible(visible);
   if (currency_) currency_->setVisible(visible);

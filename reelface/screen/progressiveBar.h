@@ -47,8 +47,10 @@ class CProgressiveBar : public CSlotSprite, public CTimerListener {
   bool tick(uint32_t now) override;
   void setPosition(qSh::qPoint<short> const& point) override;
   short setPriority(short priority) override;
-  void setVisible(bool visible) override;
   void relayout(char letter, int sizeCode) override;
+
+ protected:
+  void showSelf(bool visible) override;
 
  private:
   void syncTimer();

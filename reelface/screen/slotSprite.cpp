@@ -146,11 +146,14 @@ void CSlotSprite::setVisible(bool visible) {
   // The link chain may lead back to a sprite already on it: each sprite is
   // visited once.
   std::set<CSlotSprite*> seen;
-  for (CSlotSprite* s = this; s && seen.insert(s).second; s = s->linkId_ ? findSlotSprite(s->linkId_) : nullptr) {
-    if (visible) s->state_ |= ssVisible;
-    else s->state_ &= ~ssVisible;
-    s->qSprite::setVisible(visible);
-  }
+  for (CSlotSprite* s = this; s && seen.insert(s).second; s = s->linkId_ ? findSlotSprite(s->linkId_) : nullptr)
+    s->showSelf(visible);
+}
+
+void CSlotSprite::showSelf(bool visible) {
+  if (visible) state_ |= ssVisible;
+  else state_ &= ~ssVisible;
+  qSprite::setVisible(visible);
 }
 
 void CSlotSprite::setImage(qSh::qBitmap* picture, qSh::qRect<short> const* rect) {

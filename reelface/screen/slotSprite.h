@@ -70,6 +70,7 @@ class CSlotSprite : public qSh::qSprite {
 
   // The point is relative to the machine screen: the screen offset is added.
   void setPosition(qSh::qPoint<short> const& point) override;
+  // This sprite and every sprite of its link chain, each as it shows itself.
   void setVisible(bool visible) override;
   void internalUpdate(qSh::qBitmap& bitmap, qSh::qPoint<short> const& origin,
                       qSh::qRect<short> const& clip) override;
@@ -113,6 +114,8 @@ class CSlotSprite : public qSh::qSprite {
  protected:
   // The size anchoring centres on a reel cell: number meters use their box.
   virtual qSh::qSize<short> anchorSize(char letter) const;
+  // Shows or hides this sprite alone, with what belongs to it.
+  virtual void showSelf(bool visible);
   // Hands the saved box back as a rectangle.
   qSh::qRect<short> savedRect() const;
   void saveSourceBox();

@@ -80,6 +80,21 @@ TEST_F(ProgressiveTest, ShownAgainAStoppedBarShowsTheSeparatorsOfItsLastRedraw) 
   EXPECT_FALSE(b->separator(1)->isVisible()) << "a separator the last redraw hid stays hidden";
 }
 
+// A sprite the script linked to the bar hides and shows the bar as the bar
+// hides and shows itself: its digits with it.
+TEST_F(ProgressiveTest, ALinkedSpriteHidesAndShowsTheWholeBar) {
+  CProgressiveBar* b = bar(123456);
+  auto* head = new CSlotSprite(element(91, 0, -1, 100, 10, 10, 0), nullptr);
+  head->setLinkId(90);
+  head->setVisible(false);
+  EXPECT_FALSE(b->isVisible());
+  EXPECT_FALSE(b->digit(0)->isVisible());
+  EXPECT_FALSE(b->separator(0)->isVisible());
+  head->setVisible(true);
+  EXPECT_TRUE(b->digit(0)->isVisible());
+  EXPECT_TRUE(b->separator(0)->isVisible());
+}
+
 TEST_F(ProgressiveTest, RunningTheCentsScrollAndTheDimesRollOverOneSecond) {
   CProgressiveBar* b = bar(123458);  // $1,234.58
   b->start();
