@@ -25,6 +25,7 @@
 #include "qError.h"
 #include "qFont.h"
 #include "qFile.h"
+#include "qMenuDefinition.h"
 #include "qSuitCase.h"
 #include "ui_fixture.h"
 
@@ -365,9 +366,9 @@ TEST_F(CompThemeTest, DefinitionsNameTheDefaultThemeAndThemeArchives) {
   EXPECT_EQ(displayLayers(), 0);
 }
 
-// A definition names a theme archive by its file name alone: beside the
-// definition's own archive, else along the search path; a folder in the
-// name is no way to reach other files.
+// A dialog or menu definition names a theme archive by its file name
+// alone: beside the definition's own archive, else along the search path;
+// a folder in the name is no way to reach other files.
 TEST_F(CompThemeTest, ThemeArchivesAreLookedUpByTheirNameAlone) {
   for (char const* folder : {"defs", "search", "outside"}) std::filesystem::create_directories(path(folder));
   packTheme("defs/beside.sui", 168);
@@ -385,21 +386,31 @@ TEST_F(CompThemeTest, ThemeArchivesAreLookedUpByTheirNameAlone) {
       {hidden, false},
       {"..", false},
   };
-  for (row const& r : rows) {
-    std::vector<uint8_t> bytes = dialogc::compile("theme archive \"" + r.name + "\"\ndialog rect=0,0,200,100 theme=0\n");
-    {
-      qSuitCasePacker packer(path("defs/def.sui").c_str());
-      packer.add(bytes.data(), uint32_t(bytes.size()), tocEntry::dialog);
-      packer.commit();
-    }
-    qSuitCase archive(path("defs/def.sui").c_str());
-    try {
-      auto* d = new RecordingDialog(log, archive, 0);
-      EXPECT_TRUE(r.found) << r.name << " was opened";
-      EXPECT_TRUE(qCompTheme::isCompTheme(d->getTheme())) << r.name;
-      delete d;
-    } catch (qError const&) {
-      EXPECT_FALSE(r.found) << r.name << " was not found";
+  for (bool menu : {false, true}) {
+    for (row const& r : rows) {
+      std::string text = "theme archive \"" + r.name + "\"\n" +
+                         (menu ? "menu theme=0\n" : "dialog rect=0,0,200,100 theme=0\n");
+      std::vector<uint8_t> bytes = dialogc::compile(text);
+      {
+        qSuitCasePacker packer(path("defs/def.sui").c_str());
+        packer.add(bytes.data(), uint32_t(bytes.size()), menu ? tocEntry::menu : tocEntry::dialog);
+        packer.commit();
+      }
+      qSuitCase archive(path("defs/def.sui").c_str());
+      try {
+        if (menu) {
+          std::unique_ptr<qMenuDefinition> definition = qMenuDefinition::read(archive, 0);
+          EXPECT_TRUE(r.found) << r.name << " was opened for a menu";
+          EXPECT_TRUE(qCompTheme::isCompTheme(definition->theme)) << r.name;
+        } else {
+          auto* d = new RecordingDialog(log, archive, 0);
+          EXPECT_TRUE(r.found) << r.name << " was opened for a dialog";
+          EXPECT_TRUE(qCompTheme::isCompTheme(d->getTheme())) << r.name;
+          delete d;
+        }
+      } catch (qError const&) {
+        EXPECT_FALSE(r.found) << r.name << " was not found for a " << (menu ? "menu" : "dialog");
+      }
     }
   }
   app().removeSearchDirectory(searchDir);

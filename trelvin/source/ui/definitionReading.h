@@ -96,4 +96,8 @@ T* externalItem(std::string const& file, Load load, char const* badReference, ch
   return item;
 }
 
+// The full path of a theme archive that a definition read from `own`
+// names; raises when there is no such file.
+std::string themeArchivePath(std::string const& name, qSuitCase const& own);
+
 }  // namespace qSh::definitionReading

@@ -133,24 +133,6 @@ void readPictureTable(definitionReading::recordReader& in, qCtl::__scase_load& l
   }
 }
 
-// Where a theme archive named in a definition is read from: the file of
-// that name beside the definition's own archive, else the first one along
-// the application's search path. Only the name counts: any folder part is
-// dropped, so that a definition reaches no file outside those folders.
-std::string themeArchivePath(std::string const& name, qSuitCase const& own) {
-  std::string plain = name.substr(name.find_last_of("/\\") + 1);
-  if (plain.empty() || plain == "." || plain == "..") definitionReading::refuse("Bad theme archive name", 0);
-  std::vector<qDir const*> folders;
-  if (qDir const* beside = own.getBasePath()) folders.push_back(beside);
-  if (qApp::app)
-    for (qDir const* dir : qApp::app->getAppSearchPath()) folders.push_back(dir);
-  for (qDir const* folder : folders) {
-    qFile candidate(*folder, plain.c_str());
-    if (candidate.exists()) return candidate.getFullPath();
-  }
-  definitionReading::refuse("Theme archive not found", 0);
-}
-
 // Plug-in themes come from modules named by plain name; a plug-in that
 // does not load leaves its entry empty. A theme archive makes a composite
 // theme; an archive that is missing, cannot be opened or is no theme
@@ -167,7 +149,7 @@ void readThemeTable(definitionReading::recordReader& in, qCtl::__scase_load& loa
     if (plugIn) {
       theme = qTheme::create(name.c_str(), argument.c_str());
     } else {
-      theme = qTheme::create(new qSuitCase(themeArchivePath(name, *load.archive).c_str()));
+      theme = qTheme::create(new qSuitCase(definitionReading::themeArchivePath(name, *load.archive).c_str()));
     }
     load.themes.push_back(theme);
   }

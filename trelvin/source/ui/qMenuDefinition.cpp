@@ -47,16 +47,16 @@ qFont* readHeaderFont(recordReader& in, uint16_t version, int index) {
 }
 
 // The header's theme record: a plug-in's theme (or none when it gives
-// none), or the composite theme of a theme archive (found like the other
-// archives a definition names).
-qTheme* readHeaderTheme(recordReader& in, int index) {
+// none), or the composite theme of a theme archive (found as a dialog
+// definition's are).
+qTheme* readHeaderTheme(recordReader& in, qSuitCase const& archive, int index) {
   in.word();  // not used
   bool plugIn = in.byte() != 0;
   std::string name = in.string();
   std::string argument = in.string();
   if (!in.ok()) refuse("Invalid SuitCase menu data!", index);
   if (plugIn) return qTheme::create(name.c_str(), argument.c_str());
-  return qTheme::create(new qSuitCase(name.c_str()));
+  return qTheme::create(new qSuitCase(themeArchivePath(name, archive).c_str()));
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ std::unique_ptr<qMenuDefinition> qMenuDefinition::read(qSuitCase& archive, int i
   if (!in.ok() || fontFlag > 1) refuse("Invalid SuitCase menu data!", index);
   heldRef<qFont> headerFont(fontFlag == 1 ? readHeaderFont(in, version, index) : nullptr);
   uint16_t themeFlag = in.word();
-  heldRef<qTheme> headerTheme(themeFlag == 1 ? readHeaderTheme(in, index) : nullptr);
+  heldRef<qTheme> headerTheme(themeFlag == 1 ? readHeaderTheme(in, archive, index) : nullptr);
 
   qCtl::__sc_ctl_common rec;
   rec.version = version;
