@@ -125,6 +125,22 @@ TEST_F(SliderTest, AHeldArrowStepsAtOnceThenRepeatsFasterAndPausesOffTheArrow) {
   for (auto const& entry : log) EXPECT_EQ(entry, (std::pair<unsigned long, int>(1, qSlider::evStepUp)));
 }
 
+// Losing the capture (another layer took it) returns the bar to idle: the
+// arrow no longer looks pressed and stops repeating.
+TEST_F(SliderTest, LosingTheCaptureEndsThePress) {
+  RecordingDialog* d = dialog({50, 50, 400, 300});
+  qScrollBar* b = bar(d, 0, 100);
+  b->internalCalcLayout();
+  move(middle(d, b->internalParts().incr));
+  down();
+  ASSERT_EQ(b->internalSelectedPart(), qCtl::hitIncr);
+  display().releaseMouse();
+  EXPECT_EQ(b->internalSelectedPart(), qCtl::hitNone);
+  int value = b->getValue();
+  for (int i = 0; i < 60; ++i) passAfter(10);
+  EXPECT_EQ(b->getValue(), value);
+}
+
 TEST_F(SliderTest, EachPartStepsByItsAmountAndReportsItsCode) {
   RecordingDialog* d = dialog({50, 50, 400, 300});
   qScrollBar* b = new qScrollBar(1, d, 0, {20, 40, 20, 142}, false, qColorSpec(0u), nullptr, 1, 10, 50, 100, 0);

@@ -166,7 +166,13 @@ bool qSlider::handleMouse(qMouseEvent const& event) {
       release();
       return true;
     case qMouseEvent::captureLost:
+      // Taken away (not given up by the release): back to idle, the part
+      // no longer pressed.
       stopRepeat();
+      if (!releasingCapture()) {
+        pressedPart_ = hitNone;
+        setDirty();
+      }
       return true;
     default:
       return false;
