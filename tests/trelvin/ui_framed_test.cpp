@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "golden.h"
+#include "qBitmap.h"
 #include "qSuitCase.h"
 #include "qTheme.h"
 #include "ui_fixture.h"
@@ -127,6 +130,29 @@ TEST_F(UiTest, AFramedDialogDeletedByItsHandlerTakesItsFrameWithIt) {
   EXPECT_EQ(displayLayers(), 0);
   EXPECT_TRUE(display().getModalList().empty());
   pass();
+}
+
+// A picture of a framed dialog is what the display shows of its frame:
+// title bar and borders with the client area inside.
+TEST_F(UiTest, APictureOfAFramedDialogHoldsItsFrame) {
+  auto* d = new FramedDialog(log, {100, 100, 200, 150});
+  d->setText("Pictured");
+  push(d, 1, {10, 10, 60, 24}, "OK");
+  d->setVisible(true);
+  pass();
+  std::unique_ptr<qBitmap, void (*)(qBitmap*)> picture(d->createLayerImage(qBitmap::pf16Bit),
+                                                        [](qBitmap* b) { b->release(); });
+  ASSERT_NE(picture, nullptr);
+  qRect<short> frame = d->getFrameBounds(false);
+  ASSERT_EQ(picture->getSize(), frame.getSize());
+  int differing = 0;
+  for (short y = 0; y < frame.height(); ++y)
+    for (short x = 0; x < frame.width(); ++x) {
+      qPoint<short> onDisplay(static_cast<short>(frame.left() + x), static_cast<short>(frame.top() + y));
+      if ((picture->getPixel({x, y}).getRGB() & 0xFFFFFF) != (display().frame()->getPixel(onDisplay).getRGB() & 0xFFFFFF))
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(UiTest, AFramedDialogMatchesItsGoldenPicture) {

@@ -187,6 +187,10 @@ class qDialog2 : public qDialog {
   // so that it gives back what setContentSize was given.
   qSize<short> getContentSize() const;
   void setContentPos(qPoint<short> const& position);
+  // A picture of the frame with everything in it (title bar, borders and
+  // the client area), or of the dialog when it has no frame; the caller
+  // owns it.
+  qBitmap* createLayerImage(int pixelFormat);
 
   // Flags: 0x1 left edge at bounds.x (with 0x2: also the width), 0x2 alone
   // right edge at the bounds' right, 0x4 top at bounds.y (with 0x8: also the

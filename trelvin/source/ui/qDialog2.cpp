@@ -271,6 +271,10 @@ void qDialog2::setContentPos(qPoint<short> const& position) {
   setFramePos({clampShort(position.x() - in.left()), clampShort(position.y() - in.top())}, false);
 }
 
+qBitmap* qDialog2::createLayerImage(int pixelFormat) {
+  return frame_ ? frame_->createLayerImage(pixelFormat) : qDialog::createLayerImage(pixelFormat);
+}
+
 void qDialog2::anchorToBounds(unsigned short flags, qRect<short> const& bounds, bool content) {
   qRect<short> r = getFrameBounds(content);
   int x = r.left(), y = r.top(), w = r.width(), h = r.height();
