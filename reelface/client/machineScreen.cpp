@@ -1,5 +1,7 @@
 #include "machineScreen.h"
 
+#include <algorithm>
+
 #include "clientFormat.h"
 #include "clientNatives.h"
 #include "clientState.h"
@@ -230,22 +232,52 @@ void tearDownMachineScreen() {
 
 void lockMachineScreen() { lockSpritesForMachine(); }
 
+namespace {
+
+// An edge of the machine (or the view's offset that brings it to the
+// window's edge), and whether a limit sprite gives it. A limit sprite's edge
+// counts as reached when a request stands exactly there; the art's own edge,
+// which stands in for a missing limit sprite, only when a request goes
+// beyond it.
+struct MachineEdge {
+  int y;
+  bool limitSprite;
+};
+
+// The machine's top and bottom on the display at offset 0: its limit
+// sprites' edges, or the art's own edges where a limit sprite is missing.
+struct MachineSpan {
+  MachineEdge top, bottom;
+};
+
+MachineSpan machineSpan(char letter, int sizeCode) {
+  int artTop = (displaySizeForCode(sizeCode).height() - artSize(letter).height()) / 2;
+  MachineSpan span{{artTop, false}, {artTop + artSize(letter).height(), false}};
+  if (CSlotSprite* top = findSlotSprite(limitSpriteId(limitTop)))
+    span.top = {top->designPosition(letter, sizeCode).y(), true};
+  if (CSlotSprite* bottom = findSlotSprite(limitSpriteId(limitBottom)))
+    span.bottom = {bottom->designPosition(letter, sizeCode).y() + pictureHeight(bottom), true};
+  return span;
+}
+
+}  // namespace
+
+// The view moves a machine no further than its own edge: a machine taller
+// than the window keeps it covered (its top stops at the window's top, its
+// bottom at the window's bottom), a machine that fits stays wholly in it.
 qSh::qPoint<short> placeScreenSprites(qSh::qPoint<short> request, char letter, int sizeCode, int& clamp) {
   clamp = 0;
   int y = request.y();
-  if (CSlotSprite* top = findSlotSprite(limitSpriteId(limitTop)); top && y > 0) {
-    int designY = top->designPosition(letter, sizeCode).y();
-    if (int16_t(designY + y) >= 0) {
-      y = -designY;
-      clamp = -10000;
-    }
-  } else if (CSlotSprite* bottom = findSlotSprite(limitSpriteId(limitBottom)); bottom && y <= 0) {
-    int lowest = bottom->designPosition(letter, sizeCode).y() + pictureHeight(bottom) + y;
-    int screenHeight = screenHeightFor(sizeCode);
-    if (lowest <= screenHeight) {
-      y += screenHeight - lowest;
-      clamp = 10000;
-    }
+  MachineSpan span = machineSpan(letter, sizeCode);
+  MachineEdge topAtTop{-span.top.y, span.top.limitSprite};
+  MachineEdge bottomAtBottom{screenHeightFor(sizeCode) - span.bottom.y, span.bottom.limitSprite};
+  // Down (y > 0) stops at the larger of the two offsets, up at the smaller.
+  bool down = y > 0;
+  int stop = down ? std::max(topAtTop.y, bottomAtBottom.y) : std::min(topAtTop.y, bottomAtBottom.y);
+  bool exact = (topAtTop.y == stop && topAtTop.limitSprite) || (bottomAtBottom.y == stop && bottomAtBottom.limitSprite);
+  if ((down ? y > stop : y < stop) || (exact && y == stop)) {
+    y = stop;
+    clamp = down ? kClampedTop : kClampedBottom;
   }
   // The machine stands in the middle of what the chat pane and the drawer
   // pinned open leave of the display, or, without limits to measure it by,
@@ -288,12 +320,8 @@ qSh::qPoint<short> lastScreenShift() { return lastShift(); }
 qSh::qPoint<short> machineScreenOffset() { return screenOffset(); }
 
 bool machineTallerThanDisplay(char letter) {
-  int height = artSize(letter).height();
-  CSlotSprite* top = findSlotSprite(limitSpriteId(limitTop));
-  CSlotSprite* bottom = findSlotSprite(limitSpriteId(limitBottom));
-  if (top && bottom)
-    height = bottom->designPosition(letter, 2).y() + pictureHeight(bottom) - top->designPosition(letter, 2).y();
-  return height > screenHeightFor(2);
+  MachineSpan span = machineSpan(letter, 2);
+  return span.bottom.y - span.top.y > screenHeightFor(2);
 }
 
 void relayoutScreenSprites(char letter) {

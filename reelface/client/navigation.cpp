@@ -64,7 +64,11 @@ int drawerBeside(char letter) {
   return artSize(letter).width() + visibleChatWidth() + drawer <= display ? drawer : 0;
 }
 
-void refreshNavigationMap() { navigationMap().setEnabled(machineTallerThanDisplay(currentArtLetter())); }
+void refreshNavigationMap() {
+  char letter = currentArtLetter();
+  bool moved = machineScreenOffset().y() != artCentringOffset(letter, 2);
+  navigationMap().setEnabled(machineTallerThanDisplay(letter) || moved);
+}
 
 void placeNavigation() {
   navigationPanel().place();

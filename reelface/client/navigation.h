@@ -21,8 +21,10 @@ MenuHeader& menuHeader();
 // header with the layout's menu buttons (hidden, with the sprites that go
 // with it, until the machine's script shows them).
 void buildNavigation(MachineLayout const& layout);
-// The map's buttons available exactly while the machine is taller than
-// the display (after every placement of the machine screen).
+// The map's buttons available while the machine is taller than the display
+// or the view stands away from the place the set-up gave it, so that the
+// map can always bring the view back (after every placement of the machine
+// screen).
 void refreshNavigationMap();
 // The panel and header at the display's top right; after a set-up or a display change.
 void placeNavigation();

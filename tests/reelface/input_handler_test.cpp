@@ -2,14 +2,20 @@
 // through the headless display's input path, as the machine's script meets
 // them: the key numbers of its key events with their Control and Shift
 // bits, the input claim before every key and button, the pointer's moves,
-// and the arrow keys that scroll the view instead.
+// and the arrow keys that scroll the view instead, as far as the machine's
+// edges let them.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogTestSupport.h"
+#include "machineScreen.h"
+#include "navPanel.h"
+#include "navigation.h"
+#include "screenPlacement.h"
 #include "sessionTestSupport.h"
 
 namespace input_handler_test {
@@ -41,13 +47,35 @@ class InputHandler : public DialogSession {
   void SetUp() override {
     DialogSession::SetUp();
     if (HasFatalFailure()) return;
-    app.installMachine("VantrelSlots", "n" + std::to_string(kMachine), "8", assembleForTest(inputScript()));
+    // The 640 x 480 art in the middle of the 800 x 600 window: the view
+    // has 60 pixels to move it up or down.
+    app.installMachine("VantrelSlots", "n" + std::to_string(kMachine), "6", assembleForTest(inputScript()));
     start(kMachine, 100);
     ASSERT_TRUE(clientModule().sessionFlags & sfSelectionOutstanding);
-    server->send(msgid::SlotsMachineLayout, emptyLayout(int16_t(kMachine)));
-    settle();
+    sendLayout();
     ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
     ASSERT_NE(clientModule().script, nullptr);
+  }
+  void sendLayout() {
+    MachineLayout layout = emptyLayout(int16_t(kMachine));
+    layout.layoutWord6 = kArtMiddle;
+    clientModule().sessionFlags |= sfSelectionOutstanding;
+    server->send(msgid::SlotsMachineLayout, layout);
+    settle();
+  }
+  static constexpr int16_t kArtMiddle = 60, kRoom = 60;
+  // The machine's stored scroll, the first or second of the player's two
+  // as the machine's catalogue flags choose.
+  static int16_t& storedScroll() {
+    bool usesA = currentMachineRow()->flags & cgViewOffsetA;
+    return usesA ? clientModule().player.clientValueA : clientModule().player.clientValueB;
+  }
+  void typeKeys(qSh::qKbdEvent::qVirtkey key, qSh::qEvent::keyQualState qualifiers, int times) {
+    for (int i = 0; i < times; ++i) {
+      display().typeKey(true, key, {}, qualifiers);
+      display().typeKey(false, key, {}, qualifiers);
+    }
+    settle(20);
   }
   static uint32_t global(uint32_t offset) {
     uint32_t value = 0;
@@ -125,6 +153,71 @@ TEST_F(InputHandler, ArrowKeysScrollTheViewByTheirStep) {
     EXPECT_EQ(global(kEvents), events) << "an arrow key is no event of the script";
     EXPECT_EQ(global(kClaims), claims);
   }
+}
+
+// The arrow keys move a machine that fits the window only within it: its
+// top stops at the window's top, its bottom at the window's bottom, however
+// often a key is pressed, and the player's stored scroll (and the value the
+// server keeps) is where the view stopped. Away from the set-up's place the
+// map is there to bring the view back; at that place it is greyed.
+TEST_F(InputHandler, TheKeysKeepAMachineThatFitsWithinTheWindow) {
+  using K = qSh::qKbdEvent;
+  using Q = qSh::qEvent;
+  Q::keyQualState const control = Q::kqControl, controlAlt = Q::keyQualState(Q::kqControl | Q::kqAlt);
+  struct Press {
+    K::qVirtkey key;
+    Q::keyQualState qualifiers;
+    int times;
+  };
+  struct Row {
+    char const* what;
+    std::vector<Press> presses;
+    int16_t offset;  // the machine's vertical offset from its place in the middle
+  } const rows[] = {
+      {"Control Up 3 times and Control Alt Up 5 times", {{K::vkUp, control, 3}, {K::vkUp, controlAlt, 5}}, kRoom},
+      {"and 8 more", {{K::vkUp, control, 3}, {K::vkUp, controlAlt, 5}, {K::vkUp, controlAlt, 8}}, kRoom},
+      {"Up 61 times", {{K::vkUp, Q::kqNone, 61}}, kRoom},
+      {"Control Alt Down 13 times", {{K::vkDown, controlAlt, 13}}, -kRoom},
+      {"Down past the top and Up 10", {{K::vkDown, controlAlt, 2}, {K::vkUp, control, 1}}, -kRoom + 10},
+  };
+  bool usesA = currentMachineRow()->flags & cgViewOffsetA;
+  ASSERT_EQ(machineScreenOffset().y(), 0) << "the set-up places the art in the middle";
+  EXPECT_FALSE(navigationMap().buttons[0]->isEnabled()) << "a machine in its place needs no map";
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.what);
+    placeForViewOffset(0);
+    for (Press const& press : row.presses) typeKeys(press.key, press.qualifiers, press.times);
+    EXPECT_EQ(machineScreenOffset().y(), row.offset);
+    EXPECT_EQ(storedScroll(), row.offset);
+    auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(usesA ? sent->clientValueA : sent->clientValueB, row.offset) << "the value the server keeps";
+    for (NavMapButton const* button : navigationMap().buttons) EXPECT_TRUE(button->isEnabled());
+  }
+  // The map's step down brings the machine back toward its place.
+  navigationMap().buttons[4]->post();
+  settle(20);
+  EXPECT_EQ(machineScreenOffset().y(), -kRoom + 10 + 25);
+}
+
+// A scroll the server kept from an earlier session, or from a machine
+// that had the room, is clamped when it is applied: with the player state
+// and at the machine's set-up (as after NEXT).
+TEST_F(InputHandler, AStoredScrollBeyondTheMachinesEdgeIsClamped) {
+  bool usesA = currentMachineRow()->flags & cgViewOffsetA;
+  SlotsPlayerState state{};
+  state.fieldMask = psHasValues | (usesA ? psClientValueA : psClientValueB);
+  (usesA ? state.clientValueA : state.clientValueB) = 680;
+  server->send(msgid::SlotsPlayerState, state);
+  settle();
+  EXPECT_EQ(machineScreenOffset().y(), kRoom);
+  EXPECT_EQ(storedScroll(), kRoom);
+
+  storedScroll() = -680;
+  sendLayout();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_EQ(machineScreenOffset().y(), -kRoom);
+  EXPECT_EQ(storedScroll(), -kRoom);
 }
 
 TEST_F(InputHandler, ButtonsClaimTheInputAndTheScriptFollowsThePointer) {

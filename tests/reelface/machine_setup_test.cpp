@@ -249,7 +249,10 @@ TEST_F(MachineSetup, MachineScreenStandsBesideTheChatPane) {
 // The screen's placement within its limit sprites, on the 800 x 600
 // display with the 800 x 600 art: a scroll down stops where the top limit
 // sprite reaches the top (answering -10000), a scroll up where the bottom
-// limit sprite's lower edge reaches the bottom (10000); the machine stands
+// limit sprite's lower edge reaches the bottom (10000), the art's own edge
+// standing in for a missing limit; a machine shorter than the display
+// moves only within it, down until its bottom reaches the display's
+// bottom, up until its top reaches the top; the machine stands
 // in the middle between its left and right limits of what the chat pane
 // leaves, or half the pane to the left without them. The limit pictures
 // are 100 x 50.
@@ -270,8 +273,11 @@ TEST_F(MachineSetup, PlacementKeepsTheMachineWithinItsLimits) {
       {"up_past_the_bottom", kNone, 700, kNone, kNone, false, -200, 0, -150, 10000},
       {"up_within_the_bottom", kNone, 700, kNone, kNone, false, -99, 0, -99, -99},
       {"up_to_the_bottom_exactly", kNone, 700, kNone, kNone, false, -150, 0, -150, 10000},
-      {"down_with_only_a_bottom_limit", kNone, 700, kNone, kNone, false, 40, 0, 40, 40},
-      {"no_limits", kNone, kNone, kNone, kNone, false, -40, 0, -40, -40},
+      {"down_to_the_arts_top_without_a_top_limit", kNone, 700, kNone, kNone, false, 40, 0, 0, -10000},
+      {"up_to_the_arts_bottom_without_limits", kNone, kNone, kNone, kNone, false, -40, 0, 0, 10000},
+      {"fits_down_within_the_window", 100, 400, kNone, kNone, false, 40, 0, 40, 40},
+      {"fits_down_to_the_window_bottom", 100, 400, kNone, kNone, false, 200, 0, 150, -10000},
+      {"fits_up_to_the_window_top", 100, 400, kNone, kNone, false, -150, 0, -100, 10000},
       {"between_left_and_right", kNone, kNone, 0, 500, false, 0, 100, 0, 0},
       {"wider_than_the_display", kNone, kNone, 0, 901, false, 0, -100, 0, 0},
       {"only_a_left_limit", kNone, kNone, 50, kNone, false, 0, 0, 0, 0},
@@ -323,7 +329,15 @@ TEST_F(MachineSetup, PlacementKeepsTheMachineWithinItsLimits) {
 TEST_F(MachineSetup, DisplayFollowsTheScreenAndTheLayout) {
   ServerLayout server3001(3001);
   ASSERT_NE(server3001.layout, nullptr);
-  playMachine(3001, *server3001.layout);
+  // A bottom limit sprite below the display makes the machine taller than
+  // the window: the view has room to move it up.
+  ClientApp::writeArchive(app.userData() / "pack12a.sui", 1, 100, 50);
+  MachineLayout layout = *server3001.layout;
+  std::vector<LayoutElement> pictures(layout.listA, layout.listA + layout.countA);
+  pictures.push_back(LayoutElement{12, 0, 902, 100, 10, 700, 10, 700, 10, 700, uint16_t(0x1 | 0x0200)});
+  layout.countA = int16_t(pictures.size());
+  layout.listA = pictures.data();
+  playMachine(3001, layout);
   PayLineState* payLines = payLineState();
   ASSERT_NE(payLines, nullptr);
   callNative(173, {2});
