@@ -108,6 +108,8 @@ enum StateBit : uint32_t {
 };
 inline constexpr uint32_t kFullStateRequest = 0x8000FFFF;
 inline constexpr uint32_t kNavigationStateRequest = 0x8000FFEF;
+// The credits and the bankroll of the wallet the server plays from.
+inline constexpr uint32_t kWalletRequest = psRequest | psCredits | psBankroll;
 
 // Spin records waiting for the script; a server that sends more than this
 // ahead breaks the protocol.

@@ -142,6 +142,10 @@ void sendPlayerState(uint32_t mask) {
     state.optionFlagC = int16_t(p.optionFlagC);
   }
   send(msgid::SlotsPlayerState, &state);
+  // The server keeps a wallet for each mode and plays from the other one at
+  // once: the meters show its figures before the next play, whose credits
+  // then follow from its win.
+  if ((mask & psHasValues) && (mask & psForcedOutcomes)) sendPlayerState(kWalletRequest);
 }
 
 void requestPlayerState(uint32_t sessionFlags) {

@@ -17,6 +17,8 @@ void startSession();
 // dialog opens when it arrives.
 void requestPlayerState(uint32_t sessionFlags);
 // Sends the fields of the mask (bit 30 set for values, bit 31 for a request).
+// A change of the high-pay mode also asks for the wallet the server now
+// plays from.
 void sendPlayerState(uint32_t mask);
 // Chooses a machine: message 8022 with the local script version.
 void selectMachine(CatalogRow const& row);

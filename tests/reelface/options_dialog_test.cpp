@@ -142,6 +142,50 @@ TEST_F(OptionsDialog, TurningTheWarningOnInHighPayModeOpensIt) {
   EXPECT_EQ(state->optionFlagA, 0);
 }
 
+// The server keeps a wallet for each high-pay mode and plays from the other
+// one as soon as the mode changes: OK asks for that wallet's credits and
+// bankroll right after the options, and the answer is what the meters
+// show. OK without a change of mode asks for nothing more.
+TEST_F(OptionsDialog, ChangingTheHighPayModeShowsTheOtherWallet) {
+  info.online = true;
+  openFromLobby();
+  struct Row {
+    unsigned long button;  // 12 high pay on, 13 off
+    bool asks;
+    int32_t credits, bankroll, practiceBankroll;
+    uint32_t shownBankroll;
+  } const rows[] = {
+      {12, true, 433, 250000, 900000, 900000},
+      {12, false, 0, 0, 0, 900000},
+      {13, true, 417, 250000, 900000, 250000},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.button == 12 ? "high pay on" : "high pay off");
+    if (!options()) {
+      clientModule().sessionFlags |= sfOpenOptions;
+      openOptionsDialog();
+    }
+    ASSERT_NE(options(), nullptr);
+    int sent = server->count(msgid::SlotsPlayerState);
+    clickControl(options()->getCtl(row.button));
+    clickControl(options()->getCtl(36));
+    EXPECT_EQ(server->count(msgid::SlotsPlayerState), sent + (row.asks ? 2 : 1));
+    if (!row.asks) continue;
+    EXPECT_EQ(server->last<SlotsPlayerState>(msgid::SlotsPlayerState)->fieldMask, 0x8000000Cu);
+    SlotsPlayerState answer{};
+    answer.fieldMask = 0x4000000C;
+    answer.credits = row.credits;
+    answer.bankrollLow = row.bankroll;
+    answer.altBankrollLow = row.practiceBankroll;
+    answer.text1 = "";
+    answer.text2 = "";
+    server->send(msgid::SlotsPlayerState, answer);
+    settle();
+    EXPECT_EQ(clientModule().vars.get(mvCredits), uint32_t(row.credits));
+    EXPECT_EQ(clientModule().vars.get(mvBankrollLow), row.shownBankroll);
+  }
+}
+
 int callbacks = 0;
 void countCallback() { ++callbacks; }
 
