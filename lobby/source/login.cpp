@@ -278,11 +278,23 @@ checkOnline::checkOnline(qSh::qSuitCase& archive, int entry, bool standAlonePoss
         if (qSh::qCtl* save = getCtl(kSavePasswordId)) save->setSelected(true);
         password->setText(saved.c_str());
       }
-      if (!lastUser.empty()) setFocus(password);
     }
   }
-  if (names && (entry != dialogIds::kLogin || lastUser.empty())) setFocus(names);
+  focusEntryField();
   setVisible(true);
+}
+
+void checkOnline::focusEntryField() {
+  qSh::qCtl* names = getCtl(kUserNameId);
+  qSh::qCtl* password = entry_ == dialogIds::kLogin ? getCtl(kPasswordId) : nullptr;
+  bool named = names && names->getText() && *names->getText();
+  if (password && named) setFocus(password);
+  else if (names) setFocus(names);
+}
+
+void checkOnline::takeKeyboard() {
+  qSh::qDialog::setActive(this);
+  focusEntryField();
 }
 
 checkOnline::~checkOnline() {

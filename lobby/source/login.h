@@ -121,12 +121,18 @@ class checkOnline : public qSh::qDialog2 {
   void login(bool online);
   void forgetShownUser();
   void showHelp();
+  // The field the player types into first: the password under a name
+  // already given, else the name.
+  void focusEntryField();
+  // After the help closes: typing goes to the login again.
+  void takeKeyboard();
 
   int entry_;
   bool standAlonePossible_;
-  // The help opened from the login goes with the login dialog.
+  // The help opened from the login goes with the login dialog, and gives
+  // it the keyboard back when it closes.
   openDialogs help_{[] {}};
-  lobbyDialogOwner helpOwner_{.dialogs = help_};
+  lobbyDialogOwner helpOwner_{.dialogs = help_, .dialogClosed = [this] { takeKeyboard(); }};
   static checkOnline* open_;
 };
 

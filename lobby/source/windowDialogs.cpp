@@ -72,6 +72,7 @@ void lobbyDlg::show() {
 
 lobbyDlg::~lobbyDlg() {
   if (owner_) owner_->dialogs.remove(this);
+  if (owner_ && owner_->dialogClosed) owner_->dialogClosed();
   if (qSh::qApp::display) qSh::qApp::display->scheduleUpdate(true);
 }
 

@@ -51,6 +51,8 @@ struct lobbyDialogOwner {
   std::function<void(std::string const& text)> sendConfirmation{};
   // The lobby connects again shortly.
   std::function<void()> reconnectSoon{};
+  // One of the owner's dialogs closed (not when they go with the owner).
+  std::function<void()> dialogClosed{};
 };
 
 class lobbyDlg : public qSh::qDialog2 {

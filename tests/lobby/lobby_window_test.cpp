@@ -121,13 +121,13 @@ TEST_F(LobbyWindowTest, TheGameComesAtTheLoginAndAMachineSpins) {
 }
 
 // Help where the player stands, and controls that cannot act shown greyed.
-// The login's Help opens the lobby's help at its page on logging in and
-// Done gives the login back; the machine lobby's RETURN is greyed while no
+// The login's Help opens the lobby's help at its page on logging in, and
+// Done or Escape gives the login back with the keyboard; the machine lobby's RETURN is greyed while no
 // machine stands behind it (a click on it leaves the lobby as it is) and
 // its HELP opens the game's help; at a machine that fits the window the
 // map's TOP is greyed, and the drawer's HELP opens the game's help too.
 TEST_F(LobbyWindowTest, HelpIsAtHandAndWhatCannotActIsGreyed) {
-  constexpr Point kLoginHelp{292, 372}, kLoginNameField{430, 243}, kReturnPoint{582, 516}, kLobbyHelp{582, 567},
+  constexpr Point kLoginHelp{292, 372}, kReturnPoint{582, 516}, kLobbyHelp{582, 567},
       kFirstCabinet{168, 246}, kDrawerHelp{731, 223};
   // The help's page left of where the drawer pinned open stands over it.
   constexpr Area kReturnFace{530, 505, 100, 24}, kForwardFace{668, 505, 100, 24}, kMapTop{10, 25, 20, 14},
@@ -150,8 +150,15 @@ TEST_F(LobbyWindowTest, HelpIsAtHandAndWhatCannotActIsGreyed) {
   closeHelp(login);
   ASSERT_TRUE(areaTurns(login, kLoginName, [](auto const& a) { return lightShare(a) > 0.9; }))
       << "the login dialog is gone with its help";
-  ASSERT_TRUE(click(login, kLoginNameField.x, kLoginNameField.y));
+  // Without a click the login dialog has the keyboard again: the name is
+  // typed into it; and after Escape closes the help as Done does, Enter
+  // logs in.
   ASSERT_TRUE(xdotool({"type", "--delay", "40", "helper"}));
+  ASSERT_TRUE(click(login, kLoginHelp.x, kLoginHelp.y));
+  ASSERT_TRUE(helpShows(login)) << "the login's Help opened no help the second time";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(areaTurns(login, kHelpPageLeft, [](auto const& a) { return lightShare(a) < kPageLight; }))
+      << "Escape left the help open";
   ASSERT_TRUE(xdotool({"key", "Return"}));
   std::string lobby = waitForWindow("^Kestovar - helper$");
   ASSERT_FALSE(lobby.empty()) << program_->transcript();
