@@ -112,9 +112,11 @@ spriteFader::~spriteFader() {
   if (running == this) running = nullptr;
 }
 
+void spriteFader::PictureRelease::operator()(qSh::qBitmap* picture) const { picture->release(); }
+
 void spriteFader::addSprite(CSlotSprite* sprite) {
   qSh::qBitmap* picture = sprite->getBitmap();
-  Faded entry{SlotSpriteRef(*sprite), {}};
+  Faded entry{SlotSpriteRef(*sprite), nullptr, {}};
   if (picture) {
     qSh::qSize<short> size = picture->getSize();
     size_t n = size_t(size.width()) * size_t(size.height());
@@ -134,7 +136,7 @@ void spriteFader::addSprite(CSlotSprite* sprite) {
       }
       qSh::qRect<short> rect = sprite->getSrcRect();
       sprite->setImage(copy, &rect);
-      copy->release();
+      entry.copy.reset(copy);
     }
   }
   if (from_ == 0) sprite->setVisible(false);
@@ -180,13 +182,14 @@ void spriteFader::applyAlpha(uint32_t a) {
     CSlotSprite* sprite = f.sprite.get();
     if (!sprite) continue;
     if (from_ == 0) sprite->setVisible(true);
-    qSh::qBitmap* picture = sprite->getBitmap();
-    uint8_t* alpha = picture ? picture->getAlphaData() : nullptr;
+    // The script may have given the sprite another picture meanwhile, even
+    // one of the same size: the fade shades only its own copy.
+    qSh::qBitmap* picture = f.copy.get();
+    if (!picture || sprite->getBitmap() != picture) continue;
+    uint8_t* alpha = picture->getAlphaData();
     if (!alpha) continue;
     size_t n = size_t(picture->getSize().width()) * size_t(picture->getSize().height());
-    // The script may have given the sprite another picture meanwhile: the
-    // saved alpha shades only the picture it was saved from.
-    bool shaded = f.savedAlpha.size() == n;
+    bool shaded = !f.savedAlpha.empty();
     for (size_t i = 0; i < n; ++i)
       alpha[i] = shaded ? uint8_t(uint32_t(f.savedAlpha[i]) * a / 255u) : uint8_t(a);
     sprite->bitMapChanged();

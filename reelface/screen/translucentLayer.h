@@ -4,6 +4,7 @@
 // point-in-polygon test, and the fader that fades sprites' alpha over time.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qGeometry.h"
@@ -60,8 +61,15 @@ class spriteFader : public qSh::qTimer {
   void finish();
   void applyAlpha(uint32_t a);
 
+  struct PictureRelease {
+    void operator()(qSh::qBitmap* picture) const;
+  };
   struct Faded {
     SlotSpriteRef sprite;  // it may go while it fades, and another take its id and memory
+    // The fade's own copy of the sprite's picture, one use held: the fade
+    // writes only into it, never into a picture the script gave the sprite
+    // meanwhile (that one is shown as it is).
+    std::unique_ptr<qSh::qBitmap, PictureRelease> copy;
     std::vector<uint8_t> savedAlpha;  // empty when the picture had none
   };
   std::vector<Faded> sprites_;

@@ -244,6 +244,61 @@ TEST_F(LayerNatives, OneFadeRunsAtATimeAndStoppingItDeletesItsObjects) {
   EXPECT_EQ(findSlotSprite(9), nullptr);
 }
 
+// A picture with an alpha plane: the left half `left`, the right half `right`.
+qSh::qBitmap* halvedAlphaPicture(qSh::qSize<short> size, uint8_t left, uint8_t right) {
+  qSh::qBitmap* picture = qSh::qBitmap::create(size, qSh::qColorSpec(0xFF0000FF), qSh::qBitmap::pf16Bit, nullptr);
+  std::vector<uint8_t> bytes(size_t(size.width()) * size_t(size.height()));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = int(i % size_t(size.width())) < size.width() / 2 ? left : right;
+  auto* map = new qSh::qAlphaMap(size, bytes.data());
+  qSh::qBitmap::setAlphaMap(picture, map);
+  map->release();
+  return picture;
+}
+
+// A fade shades its own copy of each sprite's picture with the alpha saved
+// from it. A picture the script gives a sprite during the fade, of the same
+// size or another, is shown as it is, during the fade and after it: the
+// fade never writes into a picture it did not copy.
+TEST_F(LayerNatives, AFadeShadesOnlyThePicturesItCopied) {
+  qSh::qSize<short> const kSize{40, 30};
+  std::vector<CSlotSprite*> sprites;
+  for (int16_t id : {20, 21, 22}) {
+    sprites.push_back(new CSlotSprite(element(id, 5, -1, 1, 0, 0, 1), nullptr));
+    qSh::qBitmap* own = halvedAlphaPicture(kSize, 200, 200);
+    sprites.back()->setImage(own, nullptr);
+    own->release();
+  }
+  call(140, {0, 0, 1000, 0, 255, 20, 21, 22});
+  ASSERT_NE(spriteFader::current(), nullptr);
+  passAfter(300);
+  // Sprites 21 and 22 get pictures of their own: 22's of another size.
+  struct Given {
+    CSlotSprite* sprite;
+    qSh::qBitmap* picture;
+  } const given[] = {{sprites[1], halvedAlphaPicture(kSize, 0, 120)},
+                     {sprites[2], halvedAlphaPicture({20, 10}, 0, 120)}};
+  for (Given const& g : given) {
+    g.sprite->setImage(g.picture, nullptr);
+    g.picture->release();
+  }
+  auto alphaAt = [](CSlotSprite* sprite, int x) {
+    qSh::qBitmap* picture = sprite->getBitmap();
+    return int(picture->getAlphaData()[size_t(picture->getSize().width()) * 5 + size_t(x)]);
+  };
+  for (uint32_t step : {300u, 500u}) {  // at 600 ms, then after the end
+    passAfter(step);
+    SCOPED_TRACE(step == 300 ? "at 600 ms" : "after the end");
+    int level = step == 300 ? 153 : 255;
+    EXPECT_EQ(alphaAt(sprites[0], 2), 200 * level / 255) << "the fade's own copy, shaded by its saved alpha";
+    for (Given const& g : given) {
+      EXPECT_EQ(g.sprite->getBitmap(), g.picture);
+      EXPECT_EQ(alphaAt(g.sprite, 2), 0) << "the given picture's transparent half";
+      EXPECT_EQ(alphaAt(g.sprite, g.picture->getSize().width() - 2), 120) << "its other half";
+    }
+  }
+  EXPECT_EQ(spriteFader::current(), nullptr);
+}
+
 TEST_F(LayerNatives, ACaptureCopiesTheDisplayUnderTheObject) {
   passAfter(10);
   uint32_t shot = call(216, {8, 10, 10});

@@ -126,20 +126,22 @@ TEST_F(TranslucentTest, ASpriteMadeInTheBlockOfAFadedOneIsNeverTouchedByTheFade)
   EXPECT_EQ(findSlotSprite(7), fresh);  // the fade's end deleted nothing in the old one's place
 }
 
-// The script may also give a fading sprite a larger picture: the alpha saved
-// from the first picture shades only that one.
-TEST_F(TranslucentTest, ASpriteGivenALargerPictureWhileItFadesTakesTheFadeLevel) {
-  addArchive(6, {screentest::solidPicture(80, 60, 0x5A00F000)});
+// The script may also give a fading sprite a larger picture, here the
+// archive's cached one: the fade writes only into its own copy of the first
+// picture, so the new one shows its own alpha during the fade and after it.
+TEST_F(TranslucentTest, ASpriteGivenALargerPictureWhileItFadesShowsItAsItIs) {
+  addArchive(6, {screentest::solidPicture(80, 60, 0x5A00F000)});  // alpha 90
   CSlotSprite* s = sprite(7, 100, 100);
   ASSERT_NE(spriteFader::start(s, 1000, 255, 0, false, false), nullptr);
   passAfter(300);
   s->setSource(6, 0, nullptr, true);
-  passAfter(200);
-  uint8_t const* alpha = s->getBitmap()->getAlphaData();
-  uint8_t level = uint8_t(255 - 500 * 255 / 1000);
-  EXPECT_EQ(alpha[0], level);
-  EXPECT_EQ(alpha[80 * 60 - 1], level);
-  spriteFader::stopCurrent();
+  for (uint32_t step : {200u, 600u}) {  // during the fade, then after its end
+    passAfter(step);
+    uint8_t const* alpha = s->getBitmap()->getAlphaData();
+    EXPECT_EQ(alpha[0], 90) << step;
+    EXPECT_EQ(alpha[80 * 60 - 1], 90) << step;
+  }
+  EXPECT_EQ(spriteFader::current(), nullptr);
 }
 
 }  // namespace
