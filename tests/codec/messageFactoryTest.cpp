@@ -163,6 +163,21 @@ TEST(MessageFactory, DecodesWorkedValues) {
   ASSERT_TRUE(d);
   ASSERT_EQ(wide->count, 1);
   EXPECT_EQ(wide->items[0].f3, 0x0102030405060708u);
+
+  // A message ends with its last field: whatever a sender appends after it
+  // is ignored, by the owning decode and by the decode into a caller's record.
+  const std::string trailing = bytes({0xFF, 0xFF, 0xFF});
+  SlotsUser* user;
+  Block e = decodeAs(f.reelface, head(8002) + bytes({0, 0, 0, 7, 0, 2, 'a', 'b', 0}) + trailing,
+                     8002, &user);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(user->userId, 7u);
+  EXPECT_STREQ(user->userName, "ab");
+  SlotsPing ping{};
+  EXPECT_TRUE(f.reelface.decodeInto(head(8000) + bytes({0, 0, 0, 5, 0, 0, 3, 0xE8}) + trailing,
+                                    8000, ping));
+  EXPECT_EQ(ping.pingNumber, 5u);
+  EXPECT_EQ(ping.sentTime, 1000u);
 }
 
 TEST(MessageFactory, RefusesNegativeAndHugeCounts) {
