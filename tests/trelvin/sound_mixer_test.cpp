@@ -105,6 +105,9 @@ TEST_F(SoundMgrTest, TheHeadlessOutputMixesSeveralStereoVoices) {
 }
 
 TEST_F(SoundMgrTest, IdsStartAtOneAndARefusedPlayStillUsesOne) {
+  // The counter is the process's: earlier tests in the same run used ids.
+  // Back where a fresh process starts it, whatever ran before.
+  qSoundMgr::nxtSndId = 0;
   qSoundEffect* good = exact({1, 1});
   qSoundEffect* twelveBits = effect(8000, 1, 12, {1, 2, 3});
   EXPECT_EQ(mgr().play(twelveBits, false, false), 0);
