@@ -221,6 +221,32 @@ TEST_F(ListTest, HoldingThePointerBelowTheListScrollsItEvery200Ms) {
   EXPECT_EQ(l->getSelectedPos(), 3);
 }
 
+// Over a row that cannot be chosen the pointer is back over the list all
+// the same: the scrolling stops there too.
+TEST_F(ListTest, HoldingThePointerOverADisabledRowOrASeparatorStopsTheScrolling) {
+  for (uint16_t bits : {qLItem::attrDisabled, qLItem::attrSeparator}) {
+    std::vector<std::string> names;
+    std::vector<char const*> many;
+    for (int i = 0; i < 20; ++i) names.push_back("row " + std::to_string(i));
+    for (auto const& n : names) many.push_back(n.c_str());
+    qListCtl* l = list(many);
+    l->setItemAttrib(3, bits);
+    move(rowPoint(l, 0));
+    down();
+    move(belowList(l, 5));
+    passAfter(200);
+    passAfter(200);
+    ASSERT_EQ(l->getFirstVis(), 2) << bits;
+    move(rowPoint(l, 3));
+    for (int step = 0; step < 3; ++step) {
+      passAfter(200);
+      EXPECT_EQ(l->getFirstVis(), 2) << "item bits " << bits << " after " << (step + 1) * 200 << " ms";
+    }
+    up();
+    delete l;
+  }
+}
+
 TEST_F(ListTest, ADropDownListStaysOpenAfterTheReleaseThatOpenedItAndCancelsOutside) {
   RecordingDialog* d = dialog({50, 50, 400, 300});
   auto* drop = new qListCtl(20, d, 0, {100, 100, 150, 80}, qList::attrPopupMode, qColorSpec(0u), nullptr);

@@ -646,12 +646,11 @@ bool qList::handleMouseSingle(qMouseEvent const& event, qPoint<short> const& poi
     case qMouseEvent::mouseMove: {
       if (!holdsCapture()) return false;
       int pos = itemAt(point);
-      if (pickable(pos)) {
-        stopAutoScroll();
-        if (pos != selected_) selectItemAtPos(pos, select, true, true);
-      } else if (pos < 0) {
-        autoScrollAt(point, paintNone);
-      }
+      // Over any item, a disabled one or a separator too, the list stops
+      // scrolling; only beyond the rows does it scroll.
+      if (pos < 0) autoScrollAt(point, paintNone);
+      else stopAutoScroll();
+      if (pickable(pos) && pos != selected_) selectItemAtPos(pos, select, true, true);
       return true;
     }
     case qMouseEvent::captureLost:
