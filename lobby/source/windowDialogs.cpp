@@ -681,9 +681,12 @@ helpDialog::helpDialog(std::string const& path, qSh::qSuitCase& archive, lobbyDi
   enable(kBack, false);
   enable(kForward, false);
   show();
+  // Placed once shown, as the statistics: showing anchors it in the middle.
+  placeFromProfile(*this, "Help");
+  arrange();
 }
 
-helpDialog::~helpDialog() = default;
+helpDialog::~helpDialog() { saveToProfile(*this, "Help"); }
 
 void helpDialog::arrange() {
   qSh::qCtl* back = getCtl(kBack);

@@ -23,7 +23,7 @@
 
 // Each case starts the lobby program, which keeps its shell for the life of its process.
 CASES_IN_OWN_PROCESSES(LobbyDialogGoldenTest);
-CASES_IN_OWN_PROCESSES(StatsFrameTest);
+CASES_IN_OWN_PROCESSES(SavedFrameTest);
 CASES_IN_OWN_PROCESSES(LobbyDialogsTest);
 
 namespace lobby_dialogs_test {
@@ -349,43 +349,68 @@ TEST_F(LobbyDialogsTest, AServerMoveIsToldOnlineAndLeadsToTheNewServer) {
   EXPECT_TRUE(runUntil([] { return !shell().pendingServer.has_value(); }, 3000));
 }
 
-// The statistics frame comes back where the player left it, kept on the
-// display; none stored centres it.
-struct statsFrameCase {
-  char const* stored;
-  qSh::qRect<short> frame;
+// The statistics and help frames come back where the player left them,
+// kept on the display; none stored centres them.
+struct savedFrameCase {
+  char const* prefix;
+  qSh::qDialog2* (*open)();
+  qSh::qRect<short> stored, frame;
 };
-void PrintTo(statsFrameCase const& c, std::ostream* out) { *out << c.stored; }
-class StatsFrameTest : public LobbyDialogsTest, public ::testing::WithParamInterface<statsFrameCase> {};
+void PrintTo(savedFrameCase const& c, std::ostream* out) {
+  *out << c.prefix << " " << c.stored.left() << "," << c.stored.top() << "," << c.stored.width() << ","
+       << c.stored.height();
+}
+class SavedFrameTest : public LobbyDialogsTest, public ::testing::WithParamInterface<savedFrameCase> {};
 
-TEST_P(StatsFrameTest, IsPlacedFromTheProfile) {
-  presetSettings(GetParam().stored);
+TEST_P(SavedFrameTest, IsPlacedFromTheProfileAndSavedThere) {
+  savedFrameCase const& c = GetParam();
+  std::string p = c.prefix;
+  presetSettings(p + "Left=" + std::to_string(c.stored.left()) + "\n" + p + "Top=" + std::to_string(c.stored.top()) +
+                 "\n" + p + "Width=" + std::to_string(c.stored.width()) + "\n" + p +
+                 "Height=" + std::to_string(c.stored.height()) + "\n");
   logIn();
-  client()->showStats("Vantrel Slots", "ann");
-  statsDialog* dialog = client()->openDialog<statsDialog>();
+  qSh::qDialog2* dialog = c.open();
   ASSERT_NE(dialog, nullptr);
-  qSh::qRect<short> frame = dialog->getFrameBounds(false), expected = GetParam().frame;
+  qSh::qRect<short> frame = dialog->getFrameBounds(false), expected = c.frame;
   EXPECT_EQ(frame.left(), expected.left());
   EXPECT_EQ(frame.top(), expected.top());
   EXPECT_EQ(frame.width(), expected.width());
   EXPECT_EQ(frame.height(), expected.height());
-  // The server's page replaces the one shown; Done closes and keeps the frame.
-  LobbyStatsPage page{"Vantrel Slots", "<html><body><p>12 plays</p></body></html>"};
-  client()->onMessage(msgid::LobbyStatsPage, &page, nullptr, 0);
+  // Moved and made larger, then closed: the profile keeps where it was left.
+  qSh::qRect<short> moved(short(expected.left() / 2), short(expected.top() / 2), short(expected.width() - 10),
+                          short(expected.height() - 20));
+  dialog->setFrameBounds(moved, false);
+  static_assert(statsDialog::kDone == helpDialog::kDone);
   click(*dialog, statsDialog::kDone);
-  EXPECT_EQ(client()->openDialog<statsDialog>(), nullptr);
   run(1100);
-  EXPECT_NE(savedSettings().find("StatsLeft=" + std::to_string(expected.left())), std::string::npos) << savedSettings();
+  for (auto [key, value] : {std::pair{"Left=", moved.left()}, std::pair{"Top=", moved.top()},
+                            std::pair{"Width=", moved.width()}, std::pair{"Height=", moved.height()}})
+    EXPECT_NE(savedSettings().find(p + key + std::to_string(value)), std::string::npos) << savedSettings();
+}
+
+qSh::qDialog2* openStats() {
+  shell().client->showStats("Vantrel Slots", "ann");
+  statsDialog* dialog = shell().client->openDialog<statsDialog>();
+  // The server's page replaces the one shown; the frame stays.
+  LobbyStatsPage page{"Vantrel Slots", "<html><body><p>12 plays</p></body></html>"};
+  if (dialog) shell().client->onMessage(msgid::LobbyStatsPage, &page, nullptr, 0);
+  return dialog;
+}
+
+qSh::qDialog2* openHelp() {
+  shell().client->showLobbyHelp(helpDialog::kLobbyHelp);
+  return shell().client->openDialog<helpDialog>();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lobby, StatsFrameTest,
-    ::testing::Values(statsFrameCase{"StatsLeft=40\nStatsTop=30\nStatsWidth=420\nStatsHeight=300\n", {40, 30, 420, 300}},
+    Lobby, SavedFrameTest,
+    ::testing::Values(savedFrameCase{"Stats", openStats, {40, 30, 420, 300}, {40, 30, 420, 300}},
                       // Taller than the display: as high as the display.
-                      statsFrameCase{"StatsLeft=40\nStatsTop=0\nStatsWidth=420\nStatsHeight=900\n", {40, 0, 420, 600}},
+                      savedFrameCase{"Stats", openStats, {40, 0, 420, 900}, {40, 0, 420, 600}},
                       // Past the bottom and the right: moved back on.
-                      statsFrameCase{"StatsLeft=700\nStatsTop=500\nStatsWidth=420\nStatsHeight=300\n",
-                                     {380, 300, 420, 300}}));
+                      savedFrameCase{"Stats", openStats, {700, 500, 420, 300}, {380, 300, 420, 300}},
+                      savedFrameCase{"Help", openHelp, {40, 30, 420, 300}, {40, 30, 420, 300}},
+                      savedFrameCase{"Help", openHelp, {700, 500, 420, 900}, {380, 0, 420, 600}}));
 
 Client* client() { return shell().client; }
 
