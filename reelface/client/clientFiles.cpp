@@ -237,6 +237,51 @@ std::string storeDeliveredScript(CatalogRow const& row, std::span<uint8_t const>
   return {};
 }
 
+namespace {
+
+// Collects the roots of the drives the file system names, up to as many
+// as a system has letters for.
+class discCollector : public qSh::qDirIterator {
+ public:
+  static constexpr std::size_t kMaxDrives = 26;
+  bool visitEntry(qSh::qFSEntry* entry, void*) override {
+    roots.push_back(joinPath(entry->getFullPath(), programFiles::kServerDataFolder));
+    return roots.size() < kMaxDrives;
+  }
+  std::vector<std::string> roots;
+};
+
+std::vector<std::string> const& discDataRoots() {
+  std::optional<std::vector<std::string>>& roots = clientModule().discDataRoots;
+  if (!roots) {
+    discCollector collector;
+    if (qSh::qApp::fileSystem) qSh::qApp::fileSystem->iterateCDDrives(collector, nullptr);
+    roots = std::move(collector.roots);
+  }
+  return *roots;
+}
+
+std::vector<std::string> filesBelow(std::vector<std::string> const& roots, std::string const& folder,
+                                    std::string_view name, FolderListings& folders) {
+  std::vector<std::string> found;
+  for (std::string const& root : roots) {
+    std::string where = folder.empty() ? root : joinPath(root, folder);
+    std::vector<std::string> here = folders.filesNamedInAnyCase(where, name);
+    found.insert(found.end(), here.begin(), here.end());
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> openWithCdFallback(std::string const& folder, std::string_view name) {
+  FolderListings folders;
+  std::vector<std::string> found = filesBelow(dataRoots(), folder, name, folders);
+  return found.empty() ? filesBelow(discDataRoots(), folder, name, folders) : found;
+}
+
+void forgetCdDrives() { clientModule().discDataRoots.reset(); }
+
 void addSearchDirOnce(std::string const& path) {
   qSh::qApp& app = *qSh::qApp::app;
   for (qSh::qDir const* dir : app.getAppSearchPath())

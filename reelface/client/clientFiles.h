@@ -93,6 +93,14 @@ uint32_t scriptVersionOfFile(std::string const& path);
 // folder and renamed over the old one. The error, or empty on success.
 std::string storeDeliveredScript(CatalogRow const& row, std::span<uint8_t const> bytes);
 
+// The files named `name` (in any case) in the folder below the data roots,
+// in the roots' order. When no data root has one, the same below the copies
+// of the data folder on the discs in the machine's drives: the drives are
+// asked for through the framework's file system at the first such miss and
+// kept until forgetCdDrives.
+std::vector<std::string> openWithCdFallback(std::string const& folder, std::string_view name);
+void forgetCdDrives();
+
 // Adds a folder to the application's search path unless it is listed.
 void addSearchDirOnce(std::string const& path);
 void removeSearchDir(std::string const& path);

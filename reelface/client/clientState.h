@@ -126,6 +126,9 @@ struct ClientModule {
   int currentMachine = -1;  // index into the catalogue
   bool favouritesOnly = false;
   std::string machineDir;  // the current machine's group, relative to the data roots
+  // The copies of the data folder on the discs in the machine's drives,
+  // looked for at the first file missing from the data roots.
+  std::optional<std::vector<std::string>> discDataRoots;
 
   PlayerState player;
   MachineVariables vars;

@@ -94,6 +94,7 @@ void resetClientModule() {
   m.currentMachine = -1;
   m.favouritesOnly = false;
   m.machineDir.clear();
+  m.discDataRoots.reset();
   m.player = PlayerState{};
   m.vars.reset();
   m.layout.reset();
@@ -364,4 +365,5 @@ gameClient* gameEntryPoint(gameInfo* info, lobbyClientNS::gameClientListener* li
 void gameCleanupEntry() {
   reelfaceNS::cleanupModule();
   reelfaceNS::freeSuitcaseCache();
+  reelfaceNS::forgetCdDrives();
 }

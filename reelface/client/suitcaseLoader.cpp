@@ -91,18 +91,16 @@ std::string lettersFor(Kind kind, char letter, bool preferA) {
 }
 
 // The first archive that opens at <root>/<folder>/<stem><letter>.sui (the
-// name in any case), over the letters and the data roots; the last path
-// tried goes to lastPath.
+// name in any case), over the letters and the data roots, or the discs
+// when the data roots lack a letter's file; the last path tried goes to
+// lastPath.
 std::unique_ptr<CSlotSuitcase> openFirst(std::string const& folder, std::string const& stem,
                                          std::string const& letters, std::string& lastPath) {
   for (char letter : letters) {
     std::string name = stem + letter + ".sui";
-    for (std::string const& root : dataRoots()) {
-      std::string where = folder.empty() ? root : root + "/" + folder;
-      lastPath = where + "/" + name;
-      std::vector<std::string> found = filesNamedInAnyCase(where, name);
-      if (found.empty()) continue;
-      lastPath = found.front();
+    lastPath = dataRoots().back() + "/" + (folder.empty() ? name : folder + "/" + name);
+    for (std::string const& found : openWithCdFallback(folder, name)) {
+      lastPath = found;
       try {
         return std::make_unique<CSlotSuitcase>(lastPath.c_str(), letter);
       } catch (qSh::qError const&) {

@@ -5,7 +5,10 @@
 
 #include "clientState.h"
 #include "clientTestSupport.h"
+#include "qApp.h"
 #include "qError.h"
+#include "qFile.h"
+#include "qFileSystem.h"
 #include "suitcaseLoader.h"
 
 namespace art_variant_test {
@@ -156,6 +159,79 @@ TEST_F(ArtVariants, DamagedArchiveFallsBackToTheNextLetter) {
   ClientApp::writeFile(app.userData() / "testreels/t99016.sui", "SuIt but nothing more");
   archives("testreels", "t9901", "a");
   EXPECT_EQ(loadedFile(1), "testreels/t9901a.sui");
+}
+
+namespace {
+
+// The platform's file system with one disc drive of a folder's, in the
+// application's place while it lives; it counts the times it was asked.
+class OneDiscDrive : public qSh::qFileSystem {
+ public:
+  explicit OneDiscDrive(std::filesystem::path const& root) : root_(root), real_(qSh::qApp::fileSystem) {
+    qSh::qApp::fileSystem = this;
+  }
+  ~OneDiscDrive() override { qSh::qApp::fileSystem = real_; }
+  bool iterateCDDrives(qSh::qDirIterator& iterator, void* data) override {
+    ++asked;
+    qSh::qDir drive(root_.c_str());
+    return iterator.visitEntry(&drive, data);
+  }
+  void* getMethod(unsigned long selector) override { return real_->getMethod(selector); }
+  std::string toNativePath(char const* path) override { return real_->toNativePath(path); }
+  bool nativeExists(char const* path, bool& isDirectory) override { return real_->nativeExists(path, isDirectory); }
+  bool isNativeAbsolute(char const* path) override { return real_->isNativeAbsolute(path); }
+  char const* nativeSeparator() override { return real_->nativeSeparator(); }
+  char const* driveSuffix() override { return real_->driveSuffix(); }
+  std::string fromNativePath(char const* path) override { return real_->fromNativePath(path); }
+  int comparePaths(char const* a, char const* b) override { return real_->comparePaths(a, b); }
+  bool createNativeDir(char const* path) override { return real_->createNativeDir(path); }
+  bool iterateDir(qSh::qDir const& dir, qSh::qDirIterator& iterator, void* data) override {
+    return real_->iterateDir(dir, iterator, data);
+  }
+  bool deleteNativeFile(char const* path) override { return real_->deleteNativeFile(path); }
+  bool removeNativeDir(char const* path) override { return real_->removeNativeDir(path); }
+  bool moveNativeFile(char const* from, char const* to) override { return real_->moveNativeFile(from, to); }
+  bool isNativeRoot(char const* path) override { return real_->isNativeRoot(path); }
+  bool replaceNativeFile(char const* temporary, char const* target) override {
+    return real_->replaceNativeFile(temporary, target);
+  }
+  int asked = 0;
+
+ protected:
+  // The user's folders are the real file system's, made before this one.
+  std::string nativePrefsRoot() override { return {}; }
+  std::string nativeAppSupportRoot() override { return {}; }
+  bool copyNativeFile(char const*, char const*) override { return false; }
+
+ private:
+  std::filesystem::path root_;
+  qSh::qFileSystem* real_;
+};
+
+}  // namespace
+
+// An archive missing from the machine's and the data folders is taken from
+// the data folder on a disc in a drive; the drives are asked for once.
+TEST_F(ArtVariants, ArchivesMissingFromTheDataFoldersComeFromADisc) {
+  std::filesystem::path disc = app.folder.path() / "disc";
+  ClientApp::writeArchive(disc / "reeldata/testreels/t99016.sui");
+  ClientApp::writeArchive(disc / "reeldata/lever6.sui");
+  archives("testreels", "common", "6");
+  OneDiscDrive drives(disc);
+  showMachine(0, '6');
+  EXPECT_EQ(loadedFile(3), "testreels/common6.sui");
+  EXPECT_EQ(drives.asked, 0);  // nothing was missing
+  auto onDisc = [&](uint16_t id) {
+    return std::filesystem::path(loadSuitcase(nullptr, id)->path()).lexically_relative(disc).string();
+  };
+  EXPECT_EQ(onDisc(1), "reeldata/testreels/t99016.sui");
+  EXPECT_EQ(onDisc(4), "reeldata/lever6.sui");
+  EXPECT_EQ(drives.asked, 1);
+  // The module's cleanup forgets the drives: they are asked for again.
+  forgetCdDrives();
+  releaseSuitcase(4);
+  EXPECT_EQ(onDisc(4), "reeldata/lever6.sui");
+  EXPECT_EQ(drives.asked, 2);
 }
 
 TEST_F(ArtVariants, RefusalsSayWhy) {

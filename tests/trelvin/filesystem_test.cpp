@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../trelvin/source/platform/posix/discMounts.h"
 #include "app_fixture.h"
 #include "file_helpers.h"
 #include "qError.h"
@@ -33,6 +34,19 @@ class nameCollector : public qDirIterator {
 };
 
 }  // namespace
+
+// A drive holds a disc when a disc's file system is mounted from it; the
+// mount table escapes blanks in mount points.
+TEST_F(FileSystemTest, DiscDrivesAreTheMountPointsOfDiscFileSystems) {
+  fs::path table = userRoot() / "mounts";
+  writeTestFile(table,
+                "/dev/sda1 / ext4 rw,relatime 0 0\n"
+                "/dev/sr0 /media/ann/GAME\\040DISC iso9660 ro,nosuid 0 0\n"
+                "proc /proc proc rw 0 0\n"
+                "/dev/sr1 /mnt/dvd udf ro 0 0\n");
+  EXPECT_EQ(discMountPoints(table.c_str()), (std::vector<std::string>{"/media/ann/GAME DISC", "/mnt/dvd"}));
+  EXPECT_TRUE(discMountPoints((userRoot() / "no such table").c_str()).empty());
+}
 
 TEST_F(FileSystemTest, PathsAreNormalised) {
   struct { char const* given; char const* path; char const* name; bool network; } const cases[] = {

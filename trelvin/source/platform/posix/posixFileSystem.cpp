@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <mntent.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,11 +14,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "discMounts.h"
 #include "nativeCase.h"
 #include "qFile.h"
 #include "qFileSystem.h"
@@ -72,13 +76,41 @@ bool fileInfo(char const* nativePath, qFileInfo* info) {
   return true;
 }
 
+}  // namespace
+
+std::vector<std::string> discMountPoints(char const* mountTable) {
+  std::vector<std::string> points;
+  std::unique_ptr<FILE, int (*)(FILE*)> table(::setmntent(mountTable, "r"), ::endmntent);
+  if (!table) return points;
+  mntent entry;
+  char buffer[4096];
+  while (::getmntent_r(table.get(), &entry, buffer, sizeof buffer)) {
+    std::string_view type = entry.mnt_type;
+    if (type == "iso9660" || type == "udf") points.push_back(entry.mnt_dir);
+  }
+  return points;
+}
+
+namespace {
+
 class posixFileSystem : public qFileSystem {
  public:
+  static constexpr std::size_t kMaxDrives = 26;
+
   void* getMethod(unsigned long selector) override {
     return selector == fileInfoMethod ? reinterpret_cast<void*>(&fileInfo) : nullptr;
   }
 
-  bool iterateCDDrives(qDirIterator&, void*) override { return true; }
+  // The drives are as many as a system has letters for.
+  bool iterateCDDrives(qDirIterator& iterator, void* data) override {
+    std::vector<std::string> drives = discMountPoints("/proc/self/mounts");
+    if (drives.size() > kMaxDrives) drives.resize(kMaxDrives);
+    for (std::string const& root : drives) {
+      qDir drive(root.c_str());
+      if (!iterator.visitEntry(&drive, data)) return false;
+    }
+    return true;
+  }
 
   std::string toNativePath(char const* path) override { return resolveNativeCase(path); }
 
