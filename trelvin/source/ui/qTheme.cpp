@@ -5,7 +5,6 @@
 #include "qTheme.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "qApp.h"
@@ -85,53 +84,6 @@ qTheme* qTheme::create(char const* moduleName, char const* argument) {
   theme->module_ = module;
   return theme;
 }
-
-// ------------------------------------------------------------ check-box drawing
-
-namespace {
-
-// Lays the colour over each pixel of the box at the share of the pixel that
-// the shape covers; cover() gives that share for a pixel's centre.
-template <typename Cover>
-void smoothShape(qBitmap& target, qRect<short> const& box, qColorSpec color, Cover cover) {
-  for (short y = box.top(); y < box.top() + box.height(); ++y)
-    for (short x = box.left(); x < box.left() + box.width(); ++x) {
-      double share = std::clamp(cover(x + 0.5, y + 0.5), 0.0, 1.0);
-      if (share <= 0) continue;
-      qColorSpec c = color;
-      c.setAlpha(static_cast<uint8_t>(color.getAlpha() * share + 0.5));
-      target.fill(c, qRect<short>(x, y, 1, 1));
-    }
-}
-
-// A disc of the radius in the middle of the box.
-void disc(qBitmap& target, qRect<short> const& box, double radius, qColorSpec color) {
-  double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
-  smoothShape(target, box, color,
-              [&](double x, double y) { return radius - std::hypot(x - cx, y - cy) + 0.5; });
-}
-
-// The distance from a point to the segment between a and b.
-double segmentDistance(double x, double y, double ax, double ay, double bx, double by) {
-  double dx = bx - ax, dy = by - ay;
-  double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(x - ax - t * dx, y - ay - t * dy);
-}
-
-// A tick in a check box: a short stroke down to a point left of the
-// middle, then a long one up to the top right.
-void tick(qBitmap& target, qRect<short> const& box, qColorSpec color) {
-  double l = box.left(), t = box.top(), w = box.width(), h = box.height();
-  double half = std::max(1.0, w / 10);
-  double x0 = l + 0.26 * w, y0 = t + 0.5 * h, x1 = l + 0.43 * w, y1 = t + 0.7 * h, x2 = l + 0.76 * w,
-         y2 = t + 0.28 * h;
-  smoothShape(target, box, color, [&](double x, double y) {
-    double d = std::min(segmentDistance(x, y, x0, y0, x1, y1), segmentDistance(x, y, x1, y1, x2, y2));
-    return half - d + 0.5;
-  });
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ dispatch
 
@@ -372,33 +324,26 @@ qCtl::ctlHit qStdTheme::htestRadioButton(qRadioButton* button, qPoint<short> con
   return htestCheckBox(button, point);
 }
 
-// A check box is a light well with a tick when on, a radio button a light
-// disc with a dot when on; both have the caption beside them and the focus
-// rectangle around both.
+// A check box is a bevel, raised when off and pressed in, lighter, when
+// on; a radio button a ring over its shadow, filled dark when on and light
+// when off. Both have the caption beside them and the focus rectangle
+// around both.
 void qStdTheme::renderCheckButton(qCtl* button, qBitmap& target, qPoint<short> const& origin, bool round) {
   if (!button->isVisible()) return;
   tdat2State* data = checkData(button);
   if (!data) themeDraw::themeDataError();
   qRect<short> box = data->box;
   box += origin;
-  qColorSpec well = themeDraw::shade(button, 75), rim = themeDraw::shade(button, -55),
-             mark = themeDraw::shade(button, -80);
   if (round) {
-    double radius = box.width() / 2.0;
-    disc(target, box, radius, rim);
-    disc(target, box, radius - 1, well);
-    if (button->isSelected()) disc(target, box, radius / 2, mark);
+    qColorSpec fill = themeDraw::shade(button, button->isSelected() ? -40 : 70);
+    qRect<short> shadow = box;
+    shadow += qPoint<short>(1, 1);
+    themeDraw::withSolidLine(target, themeDraw::shade(button, -70), [&] { target.ellipse(shadow, &fill); });
+    themeDraw::withSolidLine(target, themeDraw::shade(button, 30), [&] { target.ellipse(box, nullptr); });
+  } else if (button->isSelected()) {
+    target.frame3D(box, button->getColor(), qBitmap::sunken, themeDraw::shade(button, 30));
   } else {
-    target.fill(well, box);
-    themeDraw::outline(target, box, rim);
-    // The inner top and left edges a shade darker: the well looks sunken.
-    qRect<short> inner(static_cast<short>(box.left() + 1), static_cast<short>(box.top() + 1),
-                       static_cast<short>(box.width() - 2), 1);
-    target.fill(themeDraw::shade(button, 25), inner);
-    inner = {static_cast<short>(box.left() + 1), static_cast<short>(box.top() + 1), 1,
-             static_cast<short>(box.height() - 2)};
-    target.fill(themeDraw::shade(button, 25), inner);
-    if (button->isSelected()) tick(target, box, mark);
+    target.frame3D(box, button->getColor(), qBitmap::raised, button->getColor());
   }
   if (!button->isEnabled()) target.fill(themeDraw::kDisabledOverlay, box);
   if (*button->getText()) {
