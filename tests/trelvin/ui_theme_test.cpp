@@ -7,6 +7,9 @@
 
 #include "golden.h"
 #include "qFont.h"
+#include "qList.h"
+#include "qPopup.h"
+#include "qSlider.h"
 #include "ui_fixture.h"
 
 namespace ui_theme_test {
@@ -86,6 +89,34 @@ TEST_F(UiTest, ADisabledPushButtonIsGreyedAndNeverShowsTheFocus) {
   EXPECT_TRUE(b->hasFocus());
   EXPECT_NE(frameAt(150, 152), face);
   EXPECT_EQ(frameAt(123, 150), frameAt(150, 152));
+}
+
+// The theme draws a hidden control not at all, whoever asks it to.
+TEST_F(UiTest, TheStandardThemeDrawsNoHiddenControl) {
+  RecordingDialog* d = dialog();
+  qColorSpec grey(0xFF808080);
+  auto* menu = new qPopup(5, d, 0, grey, nullptr);
+  menu->insert(1, "Item", nullptr, -1);
+  menu->setBounds({200, 120, 100, 40});
+  qCtl* controls[] = {
+      new qScrollBar(1, d, 0, {10, 30, 16, 80}, false, grey, nullptr, 1, 2, 0, 10, 0),
+      new qSliderCtl(2, d, 0, {40, 30, 80, 16}, true, grey, nullptr, 1, 0, 10, 0),
+      new qMiniScroll(3, d, 0, {130, 30, 16, 30}, false, grey, nullptr, 1, 2, 0, 10, 0),
+      new qListCtl(4, d, 0, {10, 120, 100, 60}, 0, grey, nullptr),
+      menu,
+  };
+  qBitmap* target = qBitmap::create(qSize<short>(400, 300), qColorSpec(0xFF123456), qBitmap::pf32Bit, nullptr);
+  ASSERT_NE(target, nullptr);
+  for (qCtl* ctl : controls) {
+    ctl->setVisible(false);
+    target->fill(qColorSpec(0xFF123456), qRect<short>(0, 0, 400, 300));
+    qCtl::stdTheme->render(ctl, *target, {}, qRect<short>(0, 0, 400, 300));
+    bool untouched = true;
+    for (short y = 0; y < 300 && untouched; y += 2)
+      for (short x = 0; x < 400 && untouched; x += 2) untouched = target->getPixel({x, y}) == qColorSpec(0xFF123456);
+    EXPECT_TRUE(untouched) << "control kind " << ctl->getCtlType();
+  }
+  target->release();
 }
 
 TEST_F(UiTest, TitleTextIsWhiteOnDarkBarsAndBlackOnLightOnes) {

@@ -69,6 +69,7 @@ bool qStdTheme::dimmedRow(qList* list, qLItem* item) {
 }
 
 void qStdTheme::renderList(qListCtl* list, qBitmap& target, qPoint<short> const& origin, qRect<short> const& update) {
+  if (!list->isVisible()) return;
   qColorSpec light = themeDraw::shade(list, 60);
   target.frame3D(themeDraw::boundsAt(list, origin), list->getColor(), qBitmap::sunken, light);
   renderListRows(list, target, origin, update, list->getFont(), themeDraw::shade(list, -80),

@@ -91,6 +91,7 @@ void qStdTheme::sizePopupItems(qPopup* popup, qFont* font) {
 
 void qStdTheme::renderPopupMenu(qPopup* popup, qBitmap& target, qPoint<short> const& origin,
                                 qRect<short> const& update) {
+  if (!popup->isVisible()) return;
   qColorSpec background = themeDraw::shade(popup, 10);
   qRect<short> bounds = themeDraw::boundsAt(popup, origin);
   target.frame3D(bounds, popup->getColor(), qBitmap::bump, background);

@@ -162,6 +162,7 @@ void qStdTheme::renderArrows(qSlider* slider, qBitmap& target, qPoint<short> con
 }
 
 void qStdTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!bar->isVisible()) return;
   bar->internalCalcLayout();
   qRect<short> bounds = themeDraw::boundsAt(bar, origin);
   if (bar->getAttrib() == 0) target.frame3D(bounds, bar->getColor(), qBitmap::bump, 0u);
@@ -176,6 +177,7 @@ void qStdTheme::renderScroll(qScrollBar* bar, qBitmap& target, qPoint<short> con
 }
 
 void qStdTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!slider->isVisible()) return;
   slider->internalCalcLayout();
   qRect<short> bounds = themeDraw::boundsAt(slider, origin);
   bool horizontal = horizontalOf(slider);
@@ -194,6 +196,7 @@ void qStdTheme::renderSlider(qSliderCtl* slider, qBitmap& target, qPoint<short> 
 }
 
 void qStdTheme::renderMiniScroll(qMiniScroll* mini, qBitmap& target, qPoint<short> const& origin, qRect<short> const&) {
+  if (!mini->isVisible()) return;
   mini->internalCalcLayout();
   qRect<short> bounds = themeDraw::boundsAt(mini, origin);
   if (mini->getAttrib() == 0) target.frame3D(bounds, mini->getColor(), qBitmap::bump, 0u);
