@@ -127,6 +127,24 @@ TEST_F(ListTest, TypingSelectsByTheTypedPrefixWithinHalfASecond) {
   EXPECT_EQ(std::count(log.begin(), log.end(), std::pair<unsigned long, int>(10, qList::evSelChanged)), 4);
 }
 
+// Within half a second of a typed letter, a letter typed after another key
+// searches from the current item itself, so the item stays when it fits.
+TEST_F(ListTest, ALetterSoonAfterAnotherKeySearchesFromTheCurrentItem) {
+  qListCtl* l = list({"Apple", "Bob", "Bill"});
+  l->grabFocus();
+  l->selectItem(1);  // Apple
+  press(letter('b'));
+  EXPECT_EQ(l->getSelectedPos(), 1);  // Bob
+  passAfter(100);
+  press(qKbdEvent::vkDown);  // Bill; the typed letters are forgotten
+  passAfter(100);
+  press(letter('b'));
+  EXPECT_EQ(l->getSelectedPos(), 2);  // Bill itself starts with b
+  passAfter(600);
+  press(letter('b'));  // too late: the next item after Bill that starts with b
+  EXPECT_EQ(l->getSelectedPos(), 1);
+}
+
 TEST_F(ListTest, ClicksSelectAndDoubleClicksActivate) {
   qListCtl* l = list({"zero", "one", "two"});
   click(rowPoint(l, 1));

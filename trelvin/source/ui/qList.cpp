@@ -840,7 +840,10 @@ bool qList::typeAhead(char c, qEvent::keyQualState keys) {
   bool multiple = getAttrib() & attrMultiple;
   int current = multiple ? focusItem_ : selected_;
   uint32_t now = qTimer::getCurTime();
-  bool extend = (keys & qEvent::kqShift) || (typedCount_ > 0 && now - lastKeyTime_ <= kTypeAheadMs);
+  // Soon after the last typed letter the search goes on from the current
+  // item itself, with as many of its letters as were typed (none after
+  // another key).
+  bool extend = (keys & qEvent::kqShift) || now - lastKeyTime_ <= kTypeAheadMs;
   lastKeyTime_ = now;
   std::string search(1, c);
   int start = current;
