@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "golden.h"
+#include "qError.h"
 #include "qFont.h"
 #include "qList.h"
 #include "qPopup.h"
@@ -89,6 +90,31 @@ TEST_F(UiTest, ADisabledPushButtonIsGreyedAndNeverShowsTheFocus) {
   EXPECT_TRUE(b->hasFocus());
   EXPECT_NE(frameAt(150, 152), face);
   EXPECT_EQ(frameAt(123, 150), frameAt(150, 152));
+}
+
+// A check box or radio button whose theme data is another theme's cannot
+// be drawn: the standard look says so and names itself.
+TEST_F(UiTest, ACheckBoxWithoutItsThemeDataIsRefusedByTheStandardLook) {
+  struct otherData : qThemeData {
+    otherData() : qThemeData("XTHM") {}
+  };
+  RecordingDialog* d = dialog();
+  qCtl* boxes[] = {new q2StateButton(1, d, 0, {20, 40, 100, 20}, "box", 0, qColorSpec(0u), nullptr),
+                   new qRadioButton(2, d, 0, {20, 70, 100, 20}, "radio", 0, qColorSpec(0u), nullptr)};
+  qBitmap* target = qBitmap::create(qSize<short>(200, 100), qColorSpec(0xFF000000), qBitmap::pf32Bit, nullptr);
+  ASSERT_NE(target, nullptr);
+  for (qCtl* box : boxes) {
+    box->setThemeData(new otherData);
+    try {
+      qCtl::stdTheme->render(box, *target, {}, qRect<short>(0, 0, 200, 100));
+      ADD_FAILURE() << box->getText() << " was drawn";
+    } catch (qShellError const& error) {
+      EXPECT_STREQ(error.getMessage(), "Theme data error!");
+      EXPECT_STREQ(error.getSourceFile(), "source\\qStdTheme");
+    }
+    box->internalCalcLayout();  // fresh data of its own again
+  }
+  target->release();
 }
 
 // The theme draws a hidden control not at all, whoever asks it to.

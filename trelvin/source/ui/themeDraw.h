@@ -114,7 +114,7 @@ inline int fontHeight(qCtl const* ctl) {
 }
 
 [[noreturn]] inline void themeDataError() {
-  throw qShellError("Theme data error!", 0, __FILE__, __LINE__, false);
+  throw qShellError("Theme data error!", 0, "source\\qStdTheme", __LINE__, false);
 }
 
 
