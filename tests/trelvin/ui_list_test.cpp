@@ -145,6 +145,30 @@ TEST_F(ListTest, ALetterSoonAfterAnotherKeySearchesFromTheCurrentItem) {
   EXPECT_EQ(l->getSelectedPos(), 1);
 }
 
+// The dotted focus mark on the first row of a list with nothing chosen
+// goes again when another control takes the focus.
+TEST_F(ListTest, TheFocusMarkGoesWithTheFocus) {
+  qListCtl* l = list({"one", "two", "three"});
+  qPushButton* other = push(dialog_, 2, {250, 40, 60, 24});
+  auto looks = [l] {
+    std::vector<uint32_t> pixels;
+    qPoint<short> corner = l->getPosition();
+    l->parentToDisplay(corner);
+    for (short y = 0; y < l->getSize().height(); ++y)
+      for (short x = 0; x < l->getSize().width(); ++x)
+        pixels.push_back(frameAt(short(corner.x() + x), short(corner.y() + y)).getRGB());
+    return pixels;
+  };
+  pass();
+  std::vector<uint32_t> unfocused = looks();
+  l->grabFocus();
+  pass();
+  EXPECT_NE(looks(), unfocused);
+  other->grabFocus();
+  pass();
+  EXPECT_EQ(looks(), unfocused);
+}
+
 TEST_F(ListTest, ClicksSelectAndDoubleClicksActivate) {
   qListCtl* l = list({"zero", "one", "two"});
   click(rowPoint(l, 1));

@@ -529,6 +529,10 @@ void qList::grabFocus() {
 void qList::internalSetFocus(bool focus) {
   if (!(getAttrib() & attrMultiple))
     if (qLItem* item = getItem(selected_)) item->attrib |= qLItem::attrRedraw;
+  // The dotted focus mark may lie on any row, or on the empty row of an
+  // empty list: a change of focus draws the list afresh, so that no mark
+  // outlives the focus.
+  if (bool(getAttrib() & attrFocused) != focus) dropPicture();
   setAttribBits(attrFocused, focus);
   typedCount_ = 0;
   setDirty();
