@@ -79,6 +79,17 @@ TEST_F(DisplayTest, AFullScreenModeThatCannotBeSetGivesAWindow) {
   EXPECT_EQ(display().getSize(), (qSize<short>(800, 600)));
 }
 
+// The error box must not stay hidden behind a full-screen picture.
+TEST_F(DisplayTest, AFatalErrorLeavesFullScreenForAWindowOfTheSameResolution) {
+  open(qDisplay::rez800x600);
+  display().setDisplayMode(qDisplay::fullScreen, qDisplay::rez800x600, false);
+  ASSERT_EQ(display().getMode(), qDisplay::fullScreen);
+  app().fatalDialog("Something broke");
+  EXPECT_EQ(platform().lastFatal(), "Something broke");
+  EXPECT_EQ(display().getMode(), qDisplay::windowed);
+  EXPECT_EQ(display().getRez(), qDisplay::rez800x600);
+}
+
 TEST_F(DisplayTest, AWindowTooLargeForTheWorkAreaStepsBackThroughTheTable) {
   headlessDisplay::setDesktop({0, 0, 1024, 728}, {1024, 768}, {});
   remakeDisplay();

@@ -131,6 +131,11 @@ class sysIFace : public qCycleKiller {
   // terminal (the real platform does; a test backend scripts its input).
   virtual bool readsConsole() const { return false; }
 
+  // Best effort before the fatal-error box: pending events are dropped, a
+  // full-screen display becomes a window of the same resolution (so that
+  // the box is not hidden behind it), and waiting messages are handled.
+  void prepareFatalBox();
+
   bool sysTimerArmed() const { return sysTimerArmed_; }
   // The clipboard holds platform text with CR LF line ends; the framework's
   // text has LF.

@@ -9,6 +9,8 @@
 #include "platform/platformModule.h"
 #include "platform/posix/consoleKeys.h"
 #include "qApp.h"
+#include "qDisplay.h"
+#include "qEvent.h"
 #include "qError.h"
 #include "qModule.h"
 #include "qMoreLayers.h"
@@ -156,6 +158,18 @@ void sysIFace::addTimer(qTimer* timer, bool onLoop) {
 // The system timer stays armed as it is: a service that finds nothing due
 // simply schedules the next due time again.
 void sysIFace::removeTimer(qTimer* timer) { qTimerQueue::remove(timer); }
+
+void sysIFace::prepareFatalBox() {
+  try {
+    qEvent::internalFlush();
+    if (qApp::display && qApp::display->getMode() == qDisplay::fullScreen)
+      qApp::display->setDisplayMode(qDisplay::windowed, qApp::display->getRez(), false);
+    while (pumpStep(neverBlock)) {
+    }
+  } catch (...) {
+    // The box is shown whatever the preparations did.
+  }
+}
 
 bool sysIFace::soundEndsReported() { return qApp::sound && qApp::sound->internalCleanUpEnded(); }
 

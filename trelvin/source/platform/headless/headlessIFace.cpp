@@ -203,15 +203,9 @@ void headlessIFace::setKeyDown(qKbdEvent::qVirtkey key, bool down) {
     keysDown_.erase(key);
 }
 
-// Delivers what is pending without letting it run into the message, then
-// shows the message on the error stream in place of a message box.
+// Shows the message on the error stream in place of a message box.
 void headlessIFace::showFatal(char const* text) {
-  try {
-    qEvent::internalFlush();
-    while (pumpStep(neverBlock)) {
-    }
-  } catch (...) {
-  }
+  prepareFatalBox();
   lastFatal_ = text ? text : "";
   std::fprintf(stderr, "We're sorry...\n%s\n", lastFatal_.c_str());
 }

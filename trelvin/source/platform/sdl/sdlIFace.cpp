@@ -272,15 +272,14 @@ bool sdlIFace::getClipboard(std::string& text) {
   return true;
 }
 
+// The box belongs to the program's window, with the mouse pointer shown
+// so that the player can close it.
 void sdlIFace::showFatal(char const* text) {
-  try {
-    qEvent::internalFlush();
-    while (pumpStep(neverBlock)) {
-    }
-  } catch (...) {
-    // The box is shown whatever the preparations did.
-  }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "We're sorry...", toPlatformText(text ? text : "").c_str(), nullptr);
+  prepareFatalBox();
+  auto* display = dynamic_cast<sdlDisplay*>(qApp::display);
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "We're sorry...", toPlatformText(text ? text : "").c_str(),
+                           display ? display->window() : nullptr);
 }
 
 bool sdlIFace::isKeyDown(qKbdEvent::qVirtkey key) {
