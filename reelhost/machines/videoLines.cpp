@@ -52,6 +52,11 @@ Window windowOf(const ReelStop* strips, uint32_t stride, const uint32_t* lengths
   return window;
 }
 
+void keepWindow(const Window& window, EvaluationContext& context) {
+  for (int row = 0; row < kRows; ++row)
+    for (int reel = 0; reel < kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
+}
+
 std::span<const Payline> lineSet(LineSetId id) {
   switch (id) {
     case LineSetId::standardNine: return std::span<const Payline>(kFifteen).first(9);

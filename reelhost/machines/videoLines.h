@@ -32,6 +32,9 @@ inline Window windowOf(const SlotsMachine& machine, const SpinRecord& record, in
   return windowOf(machine.strips, machine.stripStride, machine.reelLengths, record.stops, reels);
 }
 
+// Keeps the window in the evaluation's symbolGrid: the window it scored.
+void keepWindow(const Window& window, EvaluationContext& context);
+
 enum class LineSetId { standardNine, five, alternateNine, zigZagNine, fourReel, twentyFive, fifteen };
 std::span<const Payline> lineSet(LineSetId id);
 

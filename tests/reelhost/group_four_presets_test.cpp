@@ -189,6 +189,30 @@ TEST(GroupFourFreeSpins, RetriggersAddSpinsAtTheFirstMultiplier) {
   EXPECT_EQ(sum, 3u * 5 * 9);
 }
 
+// Each free spin scores the window it drew on the second strips, and that is
+// the window the evaluation keeps, as a base spin keeps its own.
+TEST(GroupFourFreeSpins, EachFreeSpinKeepsTheWindowItScored) {
+  EvaluationContext c{};
+  c.betPerLine = 1;
+  c.linesPlayed = 9;
+  c.freeSpinsWon = 2;
+  c.featureValue = 2;
+  const Window base = windowOfRows({{0x1000, N, 0x1000, N, 0x1000}});
+  for (int row = 0; row < kRows; ++row)
+    for (int reel = 0; reel < kReels; ++reel) c.symbolGrid[row][reel] = base.cells[row][reel];
+  const Window drawn[2] = {windowOfRows({{0x2, 0x4, 0x8, 0x10, 0x20}}), windowOfRows({{0x40, 0x80, 0x1, 0x2, 0x4}})};
+  int played = 0;
+  playExtraSpins(*findVideoModel(4003), base, c, [&](Window& w, Randoms& r) {
+    w = drawn[played++];
+    r = {};
+    return true;
+  });
+  ASSERT_EQ(played, 2);
+  for (int row = 0; row < kRows; ++row)
+    for (int reel = 0; reel < kReels; ++reel)
+      EXPECT_EQ(c.symbolGrid[row][reel], drawn[1].cells[row][reel]) << "row " << row << " reel " << reel + 1;
+}
+
 // The free spins of a play run on the second strips at the queued records'
 // stops, nothing debited, and the queue keeps its length.
 TEST(GroupFourFreeSpins, ThePlayRunsThemOnTheSecondStrips) {

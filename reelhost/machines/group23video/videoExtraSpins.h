@@ -28,6 +28,7 @@ uint32_t playExtraSpins(const VideoModelEntry& m, const Window& triggering, Eval
     for (uint32_t played = 0; left > 0 && played < kMostFreeSpins; ++played, --left) {
       if (!nextWindow(window, randoms)) break;
       reportRecord(context, RecordStrips::second, 0);
+      keepWindow(window, context);
       context.totalWin = 0;
       m.freeSpin(window, randoms, context);
       keepTop.top |= context.topAwardHit;

@@ -192,8 +192,7 @@ class VideoModel final : public SlotsMachine {
   void evaluate(const SpinRecord* record) override {
     EvaluationContext& context = evaluationContext;
     video::Window window = video::windowOf(*this, *record, entry().reels);
-    for (int row = 0; row < video::kRows; ++row)
-      for (int reel = 0; reel < video::kReels; ++reel) context.symbolGrid[row][reel] = window.cells[row][reel];
+    video::keepWindow(window, context);
     entry().evaluate(window, video::randomsOf(*record), context);
     if (context.progressiveHit) {
       context.progressiveAmount = classic::meterNow(*sharedMeters, Id);
