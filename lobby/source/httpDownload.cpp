@@ -449,6 +449,18 @@ class hdlClient {
     return std::nullopt;
   }
 
+  // Whether the answer under way passed the silence limit or its time.
+  bool cutShort(uint32_t now, downloadTimeouts const& timeouts) {
+    return (qSh::qTimer::notLater(deadline_, now) && deadline_ != now) || tooSlow(now, timeouts.slowWindowMs);
+  }
+
+  // The site has no listing of the file: its body is asked for alone.
+  step withoutListing(uint32_t now, downloadTimeouts const& timeouts, step result) {
+    unlisted_ = true;
+    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
+    return result;
+  }
+
   // Whatever goes wrong with the answer to a listing only means the site
   // has none; the transfer stops there.
   bool noListing() {
@@ -520,7 +532,7 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
   if (!failure_.empty()) {
     result.failure = failure_;
   } else if (unlisted_) {
-    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
+    return withoutListing(now, timeouts, result);
   } else if (ended_ || (curlDone && curlResult == CURLE_OK && answered_ && (total_ == 0 || received_ == total_))) {
     if (listing_ != phase::listing) return result.finished = true, result;
     if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
@@ -528,8 +540,7 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
              curlResult != CURLE_COULDNT_CONNECT) {
     // An answer that ended without a listing (a redirect, a cut page) is
     // no listing either.
-    unlisted_ = true;
-    if (std::optional<std::string> failure = startBody(now, timeouts.silenceMs)) result.failure = *failure;
+    return withoutListing(now, timeouts, result);
   } else if (curlDone) {
     if (curlResult == CURLE_COULDNT_RESOLVE_HOST)
       result.failure = "Could not find the download server " + inQuotes(host_) +
@@ -541,6 +552,10 @@ hdlClient::step hdlClient::advance(uint32_t now, int curlResult, bool curlDone, 
       result.failure = kBadData;  // a body cut short is a failure, not a file
     else
       result.failure = kReceiveError;
+  } else if (listing_ == phase::listing && stage_ != stage::connecting && cutShort(now, timeouts)) {
+    // A listing's answer that stalls or crawls is no listing: the site
+    // answered, and only the package itself must come in time.
+    return withoutListing(now, timeouts, result);
   } else if (qSh::qTimer::notLater(deadline_, now) && deadline_ != now) {
     switch (stage_) {
       case stage::connecting:

@@ -51,7 +51,8 @@ struct downloadTimeouts {
 // the updater. Only a well-formed listing of that very file, answered
 // with status 200 at its own address, counts; any other answer (a
 // redirect, which is not followed, an error status, a page of the site's
-// own, another file's listing) means it has none, and the file is taken as
+// own, another file's listing, an answer cut by the silence limit, its
+// time or the header cap) means it has none, and the file is taken as
 // any download is: a success status, the whole body, the size the server
 // announced.
 struct downloadKind {

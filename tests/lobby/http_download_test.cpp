@@ -337,6 +337,29 @@ TEST_F(HttpDownloadTest, APackageMatchesItsListingWhereTheServerHasOne) {
   }
 }
 
+// A listing's answer cut by the silence limit (header lines trickling in,
+// or half an announced listing and then nothing) or by the header cap is
+// no listing either: the package, served whole, is taken as any download
+// is, and no listing stays beside it.
+TEST_F(HttpDownloadTest, AStalledListingOnlyMeansThereIsNone) {
+  constexpr uint32_t kSilenceMs = 1500;
+  for (char const* name : {"dripping.SUI", "stalled.SUI", "flooded.SUI"}) {
+    SCOPED_TRACE(name);
+    fs::path saved = folder_ / name, listing = fs::path(saved) += ".sha256";
+    fs::create_directories(folder_);
+    std::ofstream(listing) << "left from before\n";
+    hdlQueue queue(folder_, host(), {15000, kSilenceMs});
+    recorder listener;
+    queue.startDownload(name, nullptr, &listener, downloadKinds::kGamePackage);
+    for (uint32_t stepped = 0; queue.busy() && stepped < 4 * kSilenceMs; stepped += 5) step(queue, 5);
+    EXPECT_EQ(listener.all(), "started " + std::string(name) + "|size " + name + " 1000|complete " + saved.string() + "|");
+    EXPECT_EQ(readFile(saved), pattern(1000));
+    EXPECT_TRUE(folderHoldsOnly({name}));
+    fs::remove(saved);
+    queue.cancelDownloads();
+  }
+}
+
 // An address that is a path asks the default host for that path, and the
 // file is saved under its own name. Bytes no request line may carry (a
 // blank, a line break, another control character) are sent escaped, so

@@ -38,7 +38,10 @@ answers by path:
   an empty 200 body, with "partial" its listing as a 206 part; with
   "relisted" a 302 and with "rehomed" a 301 to /moved/NAME.SUI.sha256,
   which is a listing that contradicts the package for "relisted" and its
-  true listing for "rehomed". Names in paths are unescaped.
+  true listing for "rehomed"; a listing asked for a name that starts with
+  "dripping" gets a status line and then a header line every 20 ms, with
+  "stalled" 50 bytes of an announced 100 and then silence, with "flooded"
+  header lines without end. Names in paths are unescaped.
 Bodies are the bytes i % 251.
 
 Given a folder (the first argument), it is a plain download site instead:
@@ -133,6 +136,17 @@ class Handler(BaseHTTPRequestHandler):
             if listing and name.startswith(prefix) and not moved:
                 location = "/moved/%s.sha256" % name
                 return self.head(status, [("Location", location), ("Content-Length", 0)])
+        if listing and name.startswith("dripping"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            return self.repeat(b"X-Wait: 1\r\n", 0.02)
+        if listing and name.startswith("stalled"):
+            self.head(200, [("Content-Length", 100), ("Content-Type", "text/plain")])
+            self.wfile.write(b"0" * 50)
+            self.wfile.flush()
+            return time.sleep(60)
+        if listing and name.startswith("flooded"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            return self.repeat(b"X:1\r\n" * 4096, 0)
         if listing:
             for prefix, status in (("unlisted", 404), ("forbidden", 403), ("broken", 500)):
                 if name.startswith(prefix):
