@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   std::filesystem::path package = std::filesystem::absolute(argv[argc - 1]);
   std::filesystem::path dataFolder = package.parent_path().parent_path();
   if (package.parent_path().filename() != programFiles::kLobbyFolder) {
-    std::cerr << "Updater: a package must lie in the lobby's Lobby folder\n";
+    std::cerr << "ERROR: Updater: a package must lie in the lobby's Lobby folder\n";
     return 2;
   }
   setenv("KESTOVAR_BACKEND", "headless", 0);

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "lobby_fixture.h"
 #include "packageListing.h"
@@ -366,6 +368,22 @@ class UpdaterTest : public PackageFilesTest {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Runs the updater on `package` to its end: its exit status and what it
+  // said on its standard error.
+  std::pair<int, std::string> runSaying(fs::path const& package) {
+    fs::path errors = userRoot_ / "errors.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string path = package.string();
+    char* argv[] = {const_cast<char*>(UPDATER_PATH), path.data(), nullptr};
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, UPDATER_PATH, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "not started"};
+    int status = finish(pid);
+    return {status, read(errors)};
   }
 
   std::vector<lobbyUpdater::packageFile> files_;
@@ -720,21 +738,31 @@ TEST_F(UpdaterTest, AFolderWhereTheUpdaterWritesAFileIsAnError) {
   fs::create_directories(lobby() / "slots.txt" / "x");
   fs::path package = lobby() / "slots.SUI";
   lobbyUpdater::writePackage(package, {{"b.bin", {'b'}}});
-  fs::path errors = userRoot_ / "errors.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string path = package.string();
-  char* argv[] = {const_cast<char*>(UPDATER_PATH), path.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, UPDATER_PATH, &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(finish(pid), 1);
+  auto [status, said] = runSaying(package);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(read(data() / "b.bin"), "b");
-  std::string said = read(errors);
   EXPECT_EQ(said.rfind("ERROR: ", 0), 0u) << said;
   EXPECT_NE(said.find("Lobby/slots.txt"), std::string::npos) << said;
   EXPECT_TRUE(fs::is_directory(lobby() / "slots.txt" / "x"));
+}
+
+// Whatever an install fails on, the updater says it in one line that
+// begins "ERROR: Updater: ", as the lobby's log and an operator's search
+// find errors: a package outside the Lobby folder as much as one it
+// refuses.
+TEST_F(UpdaterTest, EveryFailureIsOneErrorLine) {
+  fs::path outside = data() / "slots.SUI", refused = lobby() / "slots.SUI";
+  fs::create_directories(lobby());
+  lobbyUpdater::writePackage(outside, {{"b.bin", {'b'}}});
+  lobbyUpdater::writePackage(refused, {{"Lobby/ren0001.ren", {'b'}}});
+  for (fs::path const& package : {outside, refused}) {
+    SCOPED_TRACE(package);
+    auto [status, said] = runSaying(package);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(said.rfind("ERROR: Updater: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(fs::exists(data() / "b.bin"));
+  }
 }
 
 }  // namespace game_packages_test
