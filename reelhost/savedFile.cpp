@@ -54,7 +54,7 @@ bool writeFileAtomically(std::string const& path, std::string_view bytes, bool k
       std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
     }
   }
-  return qSh::qFile(path.c_str()).replaceContents(bytes.data(), uint32_t(bytes.size()));
+  return programFiles::saveWhole(path, bytes);
 }
 
 std::string setAside(std::string const& path) {

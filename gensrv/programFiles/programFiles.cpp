@@ -2,11 +2,15 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
+#include "qApp.h"
 #include "qFile.h"
 #include "qIniFile.h"
 #include "sysIFace.h"
@@ -39,29 +43,40 @@ enum class form {
   inLobby,        // "Lobby/<of><ending>"
   packageEnding,  // `of` with its first package ending as this ending
   numbered,       // "Lobby/renNNNN<ending>" for the number `of`
+  inServerFolder,  // "reeldata/<of><ending>"
 };
 
-// Every kind of made name: how it is made, where it is found again (in
-// any folder, or only straight in the Lobby folder), whose it is, and
-// whether a package may never put a file at it. In madeName's order.
+// Where a kind of made name is found again.
+enum class place {
+  anywhere,
+  lobbyFolder,    // straight in the Lobby folder
+  machineFolder,  // straight in a folder of the game server's folder
+};
+
+// Every kind of made name: how it is made, where it is found again, whose
+// it is, and whether a package may never put a file at it. In madeName's
+// order.
 struct madeKind {
   madeName kind;
   std::string_view ending;
   form how;
-  bool onlyInLobby;
+  place where;
   bool reservedFile;
   char const* owner;
 };
 constexpr madeKind kMadeKinds[] = {
-    {madeName::temporary, ".tmp", form::appended, false, false, "a temporary"},
-    {madeName::backup, ".bak", form::appended, false, false, "a backup"},
-    {madeName::partialDownload, ".part", form::appended, true, true, "a download of the lobby's as it arrives"},
-    {madeName::listing, ".sha256", form::appended, true, true, "the listing of a download of the lobby's"},
-    {madeName::marker, ".txt", form::packageEnding, true, false, "the updater's marker"},
-    {madeName::versionFile, ".ini", form::inLobby, true, false, "a package's version file"},
-    {madeName::packageArchive, ".SUI", form::inLobby, true, false, "a package the lobby downloads"},
-    {madeName::pendingUpdate, ".ren", form::numbered, false, true, "a pending update"},
-    {madeName::newCopy, ".new", form::numbered, true, true, "the new copy of a pending update"},
+    {madeName::temporary, ".tmp", form::appended, place::anywhere, true, "a temporary"},
+    {madeName::backup, ".bak", form::appended, place::anywhere, true, "a backup"},
+    {madeName::partialDownload, ".part", form::appended, place::lobbyFolder, true,
+     "a download of the lobby's as it arrives"},
+    {madeName::listing, ".sha256", form::appended, place::lobbyFolder, true, "the listing of a download of the lobby's"},
+    {madeName::marker, ".txt", form::packageEnding, place::lobbyFolder, false, "the updater's marker"},
+    {madeName::versionFile, ".ini", form::inLobby, place::lobbyFolder, false, "a package's version file"},
+    {madeName::packageArchive, ".SUI", form::inLobby, place::lobbyFolder, false, "a package the lobby downloads"},
+    {madeName::pendingUpdate, ".ren", form::numbered, place::anywhere, true, "a pending update"},
+    {madeName::newCopy, ".new", form::numbered, place::lobbyFolder, true, "the new copy of a pending update"},
+    {madeName::machineScript, ".qcb", form::inServerFolder, place::machineFolder, false,
+     "the game client's machine script"},
 };
 constexpr bool inMadeNameOrder() {
   if (std::size(kMadeKinds) != std::size(kMadeNames)) return false;
@@ -87,6 +102,28 @@ constexpr ownFolder kOwnFolders[] = {{kServerDataFolder, "the game server's fold
 // The leaf of `path` when it lies straight in the Lobby folder, or nothing.
 std::optional<std::string> lobbyLeaf(fs::path const& path) {
   if (!sameName(path.parent_path().generic_string(), kLobbyFolder)) return std::nullopt;
+  return path.filename().string();
+}
+
+// The leaf of `path` when it lies straight in a machine folder (a folder
+// of the game server's folder), or nothing.
+std::optional<std::string> machineLeaf(fs::path const& path) {
+  fs::path group = path.parent_path();
+  if (!group.has_parent_path() || !sameName(group.parent_path().generic_string(), kServerDataFolder))
+    return std::nullopt;
+  return path.filename().string();
+}
+
+// The leaf of `path` when it lies where names of this kind are made.
+std::optional<std::string> leafIn(place where, fs::path const& path) {
+  switch (where) {
+    case place::lobbyFolder:
+      return lobbyLeaf(path);
+    case place::machineFolder:
+      return machineLeaf(path);
+    case place::anywhere:
+      break;
+  }
   return path.filename().string();
 }
 
@@ -116,11 +153,24 @@ bool isServerOwnFile(fs::path const& path) {
   return false;
 }
 
+// Whether `leaf` is a temporary as a writer names one: "<name>.tmp", or a
+// save's "<name>.tmp" and six letters or digits.
+bool isTemporaryName(std::string_view leaf) {
+  std::string_view ending = endingOf(madeName::temporary);
+  if (endsWith(leaf, ending)) return true;
+  size_t letters = qSh::qFile::temporaryLetters;
+  if (leaf.size() < ending.size() + letters) return false;
+  std::string_view tail = leaf.substr(leaf.size() - letters);
+  return endsWith(leaf.substr(0, leaf.size() - letters), ending) &&
+         std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // Whether `path` is a name of kind `kind`, made from any name.
 bool isMadeName(madeName kind, fs::path const& path) {
   madeKind const& made = kindOf(kind);
-  std::optional<std::string> leaf = made.onlyInLobby ? lobbyLeaf(path) : path.filename().string();
+  std::optional<std::string> leaf = leafIn(made.where, path);
   if (!leaf) return false;
+  if (kind == madeName::temporary) return isTemporaryName(*leaf);
   return made.how == form::numbered ? isNumberedName(*leaf, made.ending) : endsWith(*leaf, made.ending);
 }
 
@@ -170,6 +220,8 @@ std::string made(madeName kind, std::string_view of) {
       if (size_t at = name.find(package); at != std::string::npos) name.replace(at, package.size(), ending);
       return name;
     }
+    case form::inServerFolder:
+      return (std::string(kServerDataFolder) + "/" + name).append(ending);
     case form::numbered: {
       char number[32];
       std::snprintf(number, sizeof number, "%04lu", std::strtoul(name.c_str(), nullptr, 10));
@@ -177,6 +229,13 @@ std::string made(madeName kind, std::string_view of) {
     }
   }
   return name;
+}
+
+bool saveWhole(std::string const& path, std::string_view bytes) {
+  static_assert(std::string_view(qSh::qFile::temporarySuffix) == endingOf(madeName::temporary));
+  // Without a started framework there is no file system to save through.
+  if (!qSh::qApp::fileSystem || bytes.size() > INT32_MAX) return false;
+  return qSh::qFile(path.c_str()).replaceContents(bytes.data(), uint32_t(bytes.size()));
 }
 
 char const* ownerOf(madeName kind) { return kindOf(kind).owner; }

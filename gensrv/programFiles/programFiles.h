@@ -4,7 +4,8 @@
 // preference files and logs (which the lobby server writes too). Every
 // writer takes its names from here: the fixed names below, and the names it
 // makes from another file's (a temporary, a backup, a partial download, a
-// listing, a marker, ...) through madeName. The updater and the
+// listing, a marker, a machine's script, ...) through madeName; a file
+// saved whole is written here too (saveWhole). The updater and the
 // pending-update installer read the same names to keep every package off
 // them: a package that put a file, or a folder, in the way of one would
 // make that program's saves fail.
@@ -65,11 +66,14 @@ inline constexpr fixedName kFixedNames[] = {
 // The names a writer makes from another name `of` (a file's path, a
 // package's file name, a pending update's number).
 enum class madeName {
-  // "<of>.tmp": written, flushed and renamed onto `of` by the updater and
-  // the game client.
+  // "<of>.tmp": written, flushed and renamed onto `of` by the updater;
+  // the saves of the framework's files (saveWhole) add six letters or
+  // digits to it. No package file is named as one, so no writer's
+  // temporary is ever a package's file.
   temporary,
   // "<of>.bak": the file a pending update replaces, kept; a backup taken
-  // again gets ".bak" once more.
+  // again gets ".bak" once more, replacing the one of that name. No
+  // package file is named as one, so no backup replaces a package's file.
   backup,
   // "<of>.part": a download of the lobby's as it arrives.
   partialDownload,
@@ -88,19 +92,31 @@ enum class madeName {
   // "Lobby/renNNNN.new": the new copy of a package's file that the pending
   // update of the same number moves onto its place.
   newCopy,
+  // "reeldata/<of>.qcb" for `of` "<group>/<code>": a machine's script,
+  // which the game client stores when the game server delivers it and a
+  // package may bring.
+  machineScript,
 };
-inline constexpr madeName kMadeNames[] = {madeName::temporary,   madeName::backup,         madeName::partialDownload,
-                                          madeName::listing,     madeName::marker,         madeName::versionFile,
-                                          madeName::packageArchive, madeName::pendingUpdate, madeName::newCopy};
+inline constexpr madeName kMadeNames[] = {madeName::temporary,     madeName::backup,         madeName::partialDownload,
+                                          madeName::listing,       madeName::marker,         madeName::versionFile,
+                                          madeName::packageArchive, madeName::pendingUpdate, madeName::newCopy,
+                                          madeName::machineScript};
 
 // The name of kind `kind` made from `of`.
 std::string made(madeName kind, std::string_view of);
+
+// Saves the file at `path` (a framework path) whole: through a temporary
+// beside it, named as made(temporary) with six letters or digits of its
+// own, flushed to the disk and renamed over it; its folder is made when
+// missing. Whether the file now holds `bytes`; on a failure it holds what
+// it held before, and no temporary stays.
+bool saveWhole(std::string const& path, std::string_view bytes);
 // Who writes names of kind `kind`, as a package's refusal tells it.
 char const* ownerOf(madeName kind);
 // Whether a package may never put a file at a name of this kind (with the
-// others it may not put a folder there; a temporary is a package's file
-// when it is not the updater's, a version file or a marker when it is the
-// package's own, a backup when it replaces nothing).
+// others it may not put a folder there; a version file or a marker is a
+// package's file when it is the package's own, a machine's script or a
+// package archive any package's).
 bool isReservedFile(madeName kind);
 
 // Whether a file name (without its folder) is a pending update's: "ren" at

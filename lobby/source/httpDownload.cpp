@@ -253,7 +253,7 @@ class hdlClient {
       if (received_ != listed_->size || hasher_.finish() != listed_->digest)
         return "Unrecoverable error - the file " + inQuotes(fileName_) +
                " does not match the digest and size the download server lists for it.\n";
-      if (!saveWhole(listingPath, listingText_)) return kWriteError;
+      if (!programFiles::saveWhole(listingPath.string(), listingText_)) return kWriteError;
     } else if (listing_ == phase::body) {
       std::error_code error;
       fs::remove(listingPath, error);
@@ -296,18 +296,6 @@ class hdlClient {
     out_ = std::fopen(partial_.c_str(), "wb");
     if (!out_) reportFolderInTheWay(partial_);
     return out_ != nullptr;
-  }
-
-  static bool saveWhole(fs::path const& path, std::string const& text) {
-    fs::path partial = programFiles::made(programFiles::madeName::partialDownload, path.string());
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written) fs::rename(partial, path, error);
-    if (!written || error) fs::remove(partial, error);
-    return written && !error;
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {

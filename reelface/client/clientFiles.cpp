@@ -1,8 +1,6 @@
 #include "clientFiles.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,26 +35,6 @@ std::string joinPath(std::string const& folder, std::string_view name) {
 bool fileExists(std::string const& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
-}
-
-// Writes the bytes to a temporary file beside the target, flushes it and
-// renames it over the target.
-bool writeAtomically(std::string const& path, std::string_view bytes) {
-  std::string temporary = programFiles::made(programFiles::madeName::temporary, path);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    ok = written > 0;
-    if (ok) done += std::size_t(written);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -182,10 +160,7 @@ bool writeHotList(std::vector<CatalogRow> const& catalogue, bool favouritesOnly)
   std::string text = favouritesOnly ? "inhotlist = yes\n" : "inhotlist = no\n";
   for (CatalogRow const& row : catalogue)
     if (row.flags & cgHotListed) text += row.code + "\n";
-  std::string path = hotListPath();
-  std::error_code error;
-  fs::create_directories(fs::path(path).parent_path(), error);
-  return writeAtomically(path, text);
+  return programFiles::saveWhole(hotListPath(), text);
 }
 
 uint32_t scriptVersionOfFile(std::string const& path) {
@@ -202,9 +177,19 @@ uint32_t scriptVersionOfFile(std::string const& path) {
   return uint32_t(tail[4]) | uint32_t(tail[5]) << 8 | uint32_t(tail[6]) << 16 | uint32_t(tail[7]) << 24;
 }
 
+namespace {
+
+// The machine's script below a data folder (the folder that holds reeldata).
+std::string machineScriptPath(std::string const& dataFolder, CatalogRow const& row) {
+  return joinPath(dataFolder, programFiles::made(programFiles::madeName::machineScript, row.group + "/" + row.code));
+}
+
+}  // namespace
+
 std::string findMachineScriptInRoot(std::string const& root, CatalogRow const& row, FolderListings& folders) {
   if (!isPlainName(row.group) || !isPlainName(row.code)) return {};
-  std::vector<std::string> found = folders.filesNamedInAnyCase(joinPath(root, row.group), row.code + ".qcb");
+  std::string leaf = fs::path(machineScriptPath(root, row)).filename().string();
+  std::vector<std::string> found = folders.filesNamedInAnyCase(joinPath(root, row.group), leaf);
   return found.empty() ? std::string() : found.front();
 }
 
@@ -227,12 +212,8 @@ std::string storeDeliveredScript(CatalogRow const& row, std::span<uint8_t const>
   if (bytes.size() > kMaxScriptFileBytes) return "the delivered script is too large";
   if (!parseScriptImage(bytes, image, error)) return "the delivered script is malformed: " + error;
   if (auto fault = verifyScript(image)) return "the delivered script fails the verifier: " + *fault;
-  std::string folder = joinPath(userDataRoot(), row.group);
-  std::error_code fsError;
-  fs::create_directories(folder, fsError);
-  if (fsError) return "cannot make the folder " + folder;
-  std::string path = joinPath(folder, row.code + ".qcb");
-  if (!writeAtomically(path, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size())))
+  std::string path = machineScriptPath(qSh::qApp::app->getAppSupportDir().getFullPath(), row);
+  if (!programFiles::saveWhole(path, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size())))
     return "cannot write " + path;
   return {};
 }

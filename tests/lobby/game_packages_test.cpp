@@ -13,11 +13,16 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <utility>
 
+#include "createdNames.h"
+#include "httpDownload.h"
+#include "http_test_server.h"
 #include "lobby_fixture.h"
 #include "packageListing.h"
 #include "programFiles.h"
@@ -660,6 +665,10 @@ TEST_F(UpdaterTest, NoPackageStandsInTheWayOfALaterWrite) {
       {{"Lobby/LobbyClientNew.SUI.part/x"}, false},
       {{"Lobby/LobbyClientNew.SUI.sha256/x"}, false},
       {{"reeldata/reels1/n1001.qcb.tmp/x"}, false},
+      // Where the game client stores a delivered script and a package
+      // brings one.
+      {{"reeldata/reels1/n1001.qcb/x"}, false},
+      {{"REELDATA/REELS1/N1001.QCB/x"}, false},
   };
   std::vector<lobbyUpdater::packageFile> const gameFiles = {
       {"games/a.txt", {'n', 'e', 'w'}}, {"reeldata/reels1/n1001.qcb", {'q'}}, {"Lobby/Game.ini", {'[', ']'}}};
@@ -697,10 +706,67 @@ TEST_F(UpdaterTest, NoPackageStandsInTheWayOfALaterWrite) {
   }
 }
 
+// Every name the lobby's downloads and the updater really make in a data
+// folder, as a watch on the folder sees it made (partial downloads,
+// listings, new copies, pending updates, temporaries, backups, the
+// marker), is out of a package's reach: another package that names it, or
+// a folder of its name, in any case, installs nothing. Only a name a
+// package brings itself (its files, the package downloaded) may be
+// another package's file too, and no package makes a folder of it where
+// it stands.
+TEST_F(UpdaterTest, NoPackageReachesANameTheProgramsMake) {
+  fs::path site = userRoot_ / "site";
+  fs::create_directories(site);
+  lobbyUpdater::writePackage(site / "Game.SUI", {{"games/a.txt", {'n'}}, {"reeldata/reels1/n1001.qcb", {'q'}},
+                                                 {"Lobby/Game.ini", {'['}}});
+  write(site / "LastStats.htm", "<p>stats</p>");
+  httpTestServer server(site.string());
+  ASSERT_TRUE(server.running()) << "the test server did not start";
+  write(data() / "games" / "a.txt", "old");
+  write(data() / "reeldata" / "reels1" / "n1001.qcb", "old");
+  fs::create_directories(lobby());
+  createdNames made(data());
+  ASSERT_TRUE(made.watching());
+
+  hdlQueue queue(lobby(), server.host());
+  queue.startDownload("Game.SUI", nullptr, nullptr, downloadKinds::kGamePackage);
+  queue.startDownload(programFiles::kStatisticsFile, nullptr, nullptr, downloadKinds::kStatisticsPage);
+  for (uint32_t now = 1000; queue.busy(); now += 5) {
+    queue.poll(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // Twice: the second run backs up what the first installed.
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(finish(start(lobby() / "Game.SUI")), 0);
+  std::set<std::string> const names = made.names();
+  for (char const* seen : {"Lobby/Game.SUI.sha256", "Lobby/Game.txt", "games/a.txt.bak", "Lobby/LastStats.htm"})
+    EXPECT_TRUE(names.contains(seen)) << seen << " was not seen made";
+
+  std::set<std::string> const brought = {"games/a.txt", "reeldata/reels1/n1001.qcb", "Lobby/Game.SUI"};
+  fs::path planter = lobby() / "planter.SUI";
+  auto upper = [](std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (std::string const& name : names) {
+    std::vector<std::string> entries = {name + "/x"};
+    if (!brought.contains(name)) entries.insert(entries.end(), {name, upper(name), upper(name) + "/x"});
+    for (std::string const& entry : entries) {
+      SCOPED_TRACE(entry);
+      std::map<std::string, std::string> const before = treeOf(data());
+      lobbyUpdater::writePackage(planter, {{"games/b.txt", {'b'}}, {entry, {'p'}}});
+      EXPECT_THROW(lobbyUpdater::installPackage(data(), planter), std::runtime_error);
+      fs::remove(planter), fs::remove(fs::path(planter) += ".sha256");
+      EXPECT_EQ(treeOf(data()), before);
+    }
+  }
+}
+
 // A package leaves other packages' files alone: the marker of a package
 // that lies in the Lobby folder and another package's version file are
-// refused; the package's own version file and its other files install. A
-// file beside a target named like a new copy outlives that target's update.
+// refused; the package's own version file and its other files install. No
+// package file is named as a backup or a temporary, which a later update
+// or save would replace. A file beside a target named like a new copy
+// outlives that target's update.
 TEST_F(UpdaterTest, APackageLeavesOtherPackagesFilesAlone) {
   struct Case {
     char const* entry;
@@ -709,7 +775,8 @@ TEST_F(UpdaterTest, APackageLeavesOtherPackagesFilesAlone) {
   Case const cases[] = {
       {"Lobby/Other.txt", false}, {"Lobby/OTHER.TXT", false}, {"Lobby/Other.ini", false},
       {"Lobby/other.INI", false}, {"Lobby/slots.ini", true},  {"Lobby/notes.txt", true},
-      {"games/a.txt.bak", true},
+      {"games/a.txt.bak", false}, {"GAMES/A.TXT.BAK", false}, {"games/a.txt.bak.bak", false},
+      {"games/a.txt.tmp", false}, {"reeldata/reels1/n1001.qcb.tmpk3x9q0", false},
       // Last: the next package updates games/a.txt beside it.
       {"games/a.txt.new", true},
   };

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "clientFiles.h"
 #include "clientState.h"
 #include "clientTestSupport.h"
+#include "createdNames.h"
+#include "programFiles.h"
 #include "sessionProtocol.h"
 
 namespace client_files_test {
@@ -184,12 +187,38 @@ TEST_F(ClientFolders, DeliveredScriptsAreStoredOnlyWhenVerified) {
   std::vector<uint8_t> truncated(good.begin(), good.begin() + 2);
   EXPECT_NE(storeDeliveredScript(row, truncated), "");
   EXPECT_EQ(readScriptVersion(row), 9u);
-  EXPECT_FALSE(std::filesystem::exists(app.userData() / "reels1/n1001.qcb.tmp"));
+  std::vector<std::string> left;
+  for (auto const& entry : std::filesystem::directory_iterator(app.userData() / "reels1"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"n1001.qcb"}) << "no temporary stays";
 
   // Names that would leave the data folder are refused before any file is touched.
   for (CatalogRow hostile : {CatalogRow{1, "../../evil", "", "reels1", 0}, CatalogRow{1, "x", "", "/tmp", 0}})
     EXPECT_NE(storeDeliveredScript(hostile, good), "");
   EXPECT_FALSE(std::filesystem::exists(app.userData().parent_path().parent_path() / "evil.qcb"));
+}
+
+// What the client writes below the user's data folder, as a watch on the
+// folder sees it made (a delivered script through its temporary), is out
+// of a package's reach: no package makes a folder of any of it, and none
+// brings a file named as its temporary. The script itself is a file a
+// package may bring.
+TEST_F(ClientFolders, NoPackageReachesANameTheClientMakes) {
+  CatalogRow row{1001, "n1001", "Classic", "reels1", 0};
+  std::filesystem::path data = app.userData().parent_path();
+  std::filesystem::create_directories(app.userData() / "reels1");
+  createdNames made(data);
+  ASSERT_TRUE(made.watching());
+  std::vector<uint8_t> good = assembleForTest(std::string(kZeroedGlobals) + ".version 9\n");
+  for (int save = 0; save < 2; ++save) ASSERT_EQ(storeDeliveredScript(row, good), "");
+  std::string const script = "reeldata/reels1/n1001.qcb";
+  std::set<std::string> const names = made.names();
+  EXPECT_TRUE(names.contains(script));
+  EXPECT_GE(names.size(), 2u) << "no temporary was seen made";
+  for (std::string const& name : names) {
+    EXPECT_TRUE(programFiles::whyReserved(name + "/x")) << name << " may be a package's folder";
+    if (name != script) EXPECT_TRUE(programFiles::whyReserved(name)) << name << " may be a package's file";
+  }
 }
 
 }  // namespace

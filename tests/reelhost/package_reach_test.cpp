@@ -13,6 +13,7 @@
 #include <map>
 
 #include "appScope.h"
+#include "createdNames.h"
 #include "miniGameMeterStore.h"
 #include "playerDatabase.h"
 #include "progressiveClocks.h"
@@ -97,13 +98,15 @@ TEST(PackageReach, NoPackageNamesAFileTheProgramsWriteForThemselves) {
   AppScope app;
   TestFolder folder;
   fs::path const& data = folder.path();
+  fs::create_directories(data / kServerDataFolder);
+  // Every name the session makes, also a save's temporary gone again.
+  createdNames seen(data);
+  ASSERT_TRUE(seen.watching());
   playASession(data);
+  std::vector<std::string> made(seen.names().begin(), seen.names().end());
   fs::path package = data / "Lobby" / "slots.SUI";
   fs::create_directories(package.parent_path());
   std::map<std::string, std::string> const before = dataTreeOf(data);
-  std::vector<std::string> made;
-  for (auto const& [name, bytes] : before)
-    if (bytes != "folder") made.push_back(name);
   for (std::string expected : {std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile,
                                std::string(kServerDataFolder) + "/" + kPlayerDatabaseFile + ".bak",
                                std::string(kServerDataFolder) + "/" + kProgressiveClocksFile,
@@ -156,18 +159,26 @@ TEST(PackageReach, NoPackagePutsAFolderOrAFileInTheWayOfTheProgramsFiles) {
 // of name without names to make it of here fails, so a new one is tried
 // the day it is added; so is every fixed name.
 TEST(PackageReach, EveryNameTheProgramsWriteIsOutOfAPackagesReach) {
-  std::map<madeName, std::vector<std::string>> const madeOf = {
-      {madeName::temporary, {"games/a.txt", "reeldata/reels1/n1001.qcb", "hotlist.txt", "Lobby/ren0001.new",
-                             "Lobby/Game.txt"}},
-      {madeName::backup, {"games/a.txt", "games/a.txt.bak", "reeldata/vantrelslots.db"}},
-      {madeName::partialDownload, {"Lobby/Game.SUI", "Lobby/LastStats.htm", "Lobby/LobbyClientNew.SUI",
-                                   "Lobby/Game.SUI.sha256", "Lobby/GameButtons7.SUI"}},
-      {madeName::listing, {"Lobby/Game.SUI", "Lobby/LobbyClientNew.SUI"}},
-      {madeName::marker, {"Lobby/Game.SUI", "Lobby/Game00010002.SUI", "Lobby/LobbyClientNew.SUI"}},
-      {madeName::versionFile, {"Game", "LobbyClientNew"}},
-      {madeName::packageArchive, {"Game", "Game00010002"}},
-      {madeName::pendingUpdate, {"0", "17"}},
-      {madeName::newCopy, {"0", "17"}},
+  // The names to make each kind of, and whether a package may bring a file
+  // of such a name (a marker or a version file its own, a machine's script
+  // or a package any), told here, not asked of the library.
+  struct kindCase {
+    std::vector<std::string> of;
+    bool packagesFile;
+  };
+  std::map<madeName, kindCase> const madeOf = {
+      {madeName::temporary, {{"games/a.txt", "reeldata/reels1/n1001.qcb", "hotlist.txt", "Lobby/ren0001.new",
+                              "Lobby/Game.txt"}, false}},
+      {madeName::backup, {{"games/a.txt", "games/a.txt.bak", "reeldata/vantrelslots.db"}, false}},
+      {madeName::partialDownload, {{"Lobby/Game.SUI", "Lobby/LastStats.htm", "Lobby/LobbyClientNew.SUI",
+                                    "Lobby/Game.SUI.sha256", "Lobby/GameButtons7.SUI"}, false}},
+      {madeName::listing, {{"Lobby/Game.SUI", "Lobby/LobbyClientNew.SUI"}, false}},
+      {madeName::marker, {{"Lobby/Game.SUI", "Lobby/Game00010002.SUI", "Lobby/LobbyClientNew.SUI"}, true}},
+      {madeName::versionFile, {{"Game", "LobbyClientNew"}, true}},
+      {madeName::packageArchive, {{"Game", "Game00010002"}, true}},
+      {madeName::pendingUpdate, {{"0", "17"}, false}},
+      {madeName::newCopy, {{"0", "17"}, false}},
+      {madeName::machineScript, {{"reels1/n1001", "Reels9/N9999"}, true}},
   };
   auto expectOutOfReach = [](std::string const& name, bool fileToo) {
     for (std::string const& entry : {name + "/x", upperCaseOf(name) + "/x", name + "/x/y/z", "./" + name + "/x"})
@@ -180,7 +191,8 @@ TEST(PackageReach, EveryNameTheProgramsWriteIsOutOfAPackagesReach) {
   for (madeName kind : kMadeNames) {
     auto names = madeOf.find(kind);
     ASSERT_NE(names, madeOf.end()) << "nothing to make " << ownerOf(kind) << " of";
-    for (std::string const& of : names->second) expectOutOfReach(made(kind, of), isReservedFile(kind));
+    EXPECT_EQ(isReservedFile(kind), !names->second.packagesFile) << ownerOf(kind);
+    for (std::string const& of : names->second.of) expectOutOfReach(made(kind, of), !names->second.packagesFile);
   }
   for (fixedName const& fixed : kFixedNames) expectOutOfReach(std::string(fixed.path), true);
   for (std::string_view own : kServerOwnFiles)
