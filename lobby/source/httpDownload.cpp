@@ -12,6 +12,7 @@
 
 #include "gamePackages.h"
 #include "packageListing.h"
+#include "partialFile.h"
 #include "programFiles.h"
 #include "qApp.h"
 #include "qTimer.h"
@@ -184,7 +185,7 @@ class hdlClient {
         std::any_of(fileName_.begin(), fileName_.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
       return "Unrecoverable error - the download's file name " + inQuotes(fileName_) + " is not a plain name.\n";
     target_ = folder / fileName_;
-    partial_ = programFiles::made(programFiles::madeName::partialDownload, target_.string());
+    body_.emplace(target_.string());
     easy_ = curl_easy_init();
     if (!easy_)
       return std::string("Could not allocate memory for the download. Please close any other applications that are "
@@ -237,11 +238,7 @@ class hdlClient {
       curl_easy_cleanup(easy_);
       easy_ = nullptr;
     }
-    if (out_) std::fclose(out_), out_ = nullptr;
-    if (!partial_.empty()) {
-      std::error_code ignored;
-      fs::remove(partial_, ignored);
-    }
+    body_.reset();
   }
 
   // Puts the finished body under its name (and a listed file's listing
@@ -259,15 +256,10 @@ class hdlClient {
       fs::remove(listingPath, error);
       if (error) return kWriteError;
     }
-    if (!out_ && !open()) return kOpenError;
-    bool flushed = std::fflush(out_) == 0;
-    std::fclose(out_), out_ = nullptr;
-    std::error_code error;
-    if (flushed) fs::rename(partial_, target_, error);
-    if (error) reportFolderInTheWay(target_);
-    if (!flushed || error) return kWriteError;
-    partial_.clear();
-    return std::nullopt;
+    if (!body_->opened() && !openBody()) return kOpenError;
+    if (body_->keep()) return std::nullopt;
+    reportFolderInTheWay(target_);
+    return kWriteError;
   }
 
  private:
@@ -290,12 +282,10 @@ class hdlClient {
   // is not the one the site keeps beside this file.
   void followRedirects(bool follow) { curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L); }
 
-  bool open() {
-    std::error_code ignored;
-    fs::create_directories(partial_.parent_path(), ignored);
-    out_ = std::fopen(partial_.c_str(), "wb");
-    if (!out_) reportFolderInTheWay(partial_);
-    return out_ != nullptr;
+  bool openBody() {
+    if (body_->open()) return true;
+    reportFolderInTheWay(body_->partialPath());
+    return false;
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -380,8 +370,8 @@ class hdlClient {
     if (total_ > 0 && received_ > total_) return fail("Unrecoverable error - the download server sent corrupt data.\n");
     if (listing_ == phase::listing) return listingText_.append(data, size), true;
     if (listing_ == phase::body) hasher_.add(data, size);
-    if (!out_ && !open()) return fail(kOpenError);
-    if (std::fwrite(data, 1, size, out_) != size) return fail(kWriteError);
+    if (!body_->opened() && !openBody()) return fail(kOpenError);
+    if (!body_->append(data, size)) return fail(kWriteError);
     return true;
   }
 
@@ -469,10 +459,11 @@ class hdlClient {
   downloadListener* listener_;
   downloadKind kind_;
   std::string host_, path_, url_;
-  fs::path target_, partial_;
+  fs::path target_;
+  // The body as it arrives, under its partial name until it is kept.
+  std::optional<programFiles::partialFile> body_;
   CURL* easy_ = nullptr;
   void* multi_ = nullptr;
-  std::FILE* out_ = nullptr;
 
   phase listing_ = phase::none;
   std::string listingText_;
