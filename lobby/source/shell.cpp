@@ -23,6 +23,7 @@
 #include "qModule.h"
 #include "qSound.h"
 #include "qSuitCase.h"
+#include "qTimer.h"
 #include "splash.h"
 #include "sysIFace.h"
 
@@ -86,13 +87,43 @@ void keepSetting(char const* key, std::string const& value) {
   if (!stored || value != stored) app().setProfileString(settings::kSection, key, value.c_str());
 }
 
+// Media-centre mode keeps its display size as the width of its mode, read
+// back by the first character: "640", "800", or "1024" for anything larger.
+std::string mediaCenterSizeText(int rez) {
+  if (rez == qSh::qDisplay::rez640x480) return "640";
+  return rez == qSh::qDisplay::rez800x600 ? "800" : "1024";
+}
+
+// Media-centre mode (/mce) starts in its own display mode, full screen
+// unless the player left it in a window.
+class mediaCenterTimer : public qSh::qTimer {
+ public:
+  mediaCenterTimer() : qTimer(1, false, nullptr) {}
+  void timerPopped(uint32_t) override {
+    qSh::qDisplay* display = qSh::qApp::display;
+    if (!display) return;
+    char const* fullScreen = app().getProfileString(settings::kSection, "fullscreenMCE", "1");
+    std::string defaultSize = mediaCenterSizeText(display->getRez());
+    char const* size = app().getProfileString(settings::kSection, "resolutionMCE", defaultSize.c_str());
+    char first = size ? size[0] : '\0';
+    int mode = fullScreen && fullScreen[0] == '1' ? qSh::qDisplay::fullScreen : qSh::qDisplay::windowed;
+    int rez = first == '6' ? qSh::qDisplay::rez640x480 : first == '8' ? qSh::qDisplay::rez800x600 : qSh::qDisplay::rez1024x768;
+    display->setDisplayMode(mode, rez, false);
+  }
+};
+
 // The display's size and mode and the sound's switch, as the next start
-// applies them. Media-centre mode has no counterpart here: its settings
-// are the ordinary ones.
+// applies them; media-centre mode keeps its display under its own keys.
 void rememberDisplayAndSound() {
   if (qSh::qDisplay* display = qSh::qApp::display) {
-    keepSetting("resolution", std::to_string(display->getRez()));
-    keepSetting("fullscreen", display->getMode() == qSh::qDisplay::fullScreen ? "1" : "0");
+    bool fullScreen = display->getMode() == qSh::qDisplay::fullScreen;
+    if (shell().args.mediaCenter) {
+      keepSetting("resolutionMCE", mediaCenterSizeText(display->getRez()));
+      keepSetting("fullscreenMCE", fullScreen ? "1" : "0");
+    } else {
+      keepSetting("resolution", std::to_string(display->getRez()));
+      keepSetting("fullscreen", fullScreen ? "1" : "0");
+    }
   }
   bool muted = qSh::qApp::sound && qSh::qApp::sound->soundDisabled();
   keepSetting("soundenabled", muted ? "0" : "1");
@@ -110,13 +141,13 @@ void shellInit() {
 }
 
 void shellShutdown() {
-  shell().args = commandLineValues();
   shell().commandLineText.clear();
   delete std::exchange(shell().splash, nullptr);
   shell().splashFiles.clear();
   shell().loginBackground.reset();
   if (qSh::qDisplay* display = qSh::qApp::display) display->setRezConfirm(nullptr);
   rememberDisplayAndSound();
+  shell().args = commandLineValues();
 }
 
 void parseCommandLine() {
@@ -131,6 +162,7 @@ void parseCommandLine() {
   if (!s.commandLineText.empty()) {
     parseSwitches(s.commandLineText, s.args);
     if (s.args.quiet) s.quiet = true;
+    if (s.args.mediaCenter) new mediaCenterTimer();
     if (s.args.movesWindow() && qSh::qApp::display)
       qSh::qApp::display->setPosition(qSh::qPoint<short>(short(s.args.windowX), short(s.args.windowY)));
     s.commandLineText.clear();

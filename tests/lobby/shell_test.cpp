@@ -19,6 +19,7 @@
 CASES_IN_OWN_PROCESSES(FatalErrorTest);
 CASES_IN_OWN_PROCESSES(LogSwitchTest);
 CASES_IN_OWN_PROCESSES(SplashTest);
+CASES_IN_OWN_PROCESSES(MediaCentreTest);
 CASES_IN_OWN_PROCESSES(ShellTest);
 
 namespace shell_test {
@@ -100,6 +101,40 @@ TEST_F(ShellTest, GoingBackAtOnce) {
   EXPECT_EQ(openConfirmation(), nullptr);
   EXPECT_EQ(qSh::qApp::display->getRez(), qSh::qDisplay::rez800x600);
 }
+
+// /mce: the display takes media-centre mode's own settings right after the
+// start (by default full screen, in the size the display had), and the quit
+// keeps the display under those keys, the ordinary ones untouched.
+struct mediaCentreCase {
+  char const* settings;
+  int mode, rez;
+  char const* savedSize;
+};
+void PrintTo(mediaCentreCase const& c, std::ostream* out) { *out << c.savedSize; }
+class MediaCentreTest : public ShellTest, public ::testing::WithParamInterface<mediaCentreCase> {};
+
+TEST_P(MediaCentreTest, HasItsOwnDisplaySettings) {
+  mediaCentreCase const& c = GetParam();
+  presetSettings(std::string("resolution=2\nfullscreen=0\nrezOk(1)=1\nrezOk(2)=1\nrezOk(4)=1\n") + c.settings);
+  startAtLogin("/mce");
+  run(10);
+  EXPECT_EQ(qSh::qApp::display->getMode(), c.mode);
+  EXPECT_EQ(qSh::qApp::display->getRez(), c.rez);
+  finish();
+  std::string saved = savedSettings();
+  for (char const* line : {c.savedSize, c.mode == qSh::qDisplay::fullScreen ? "fullscreenMCE=1" : "fullscreenMCE=0",
+                           "resolution=2", "fullscreen=0"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, MediaCentreTest,
+    ::testing::Values(
+        mediaCentreCase{"", qSh::qDisplay::fullScreen, qSh::qDisplay::rez800x600, "resolutionMCE=800"},
+        mediaCentreCase{"fullscreenMCE=0\nresolutionMCE=640\n", qSh::qDisplay::windowed, qSh::qDisplay::rez640x480,
+                        "resolutionMCE=640"},
+        mediaCentreCase{"fullscreenMCE=0\nresolutionMCE=1600\n", qSh::qDisplay::windowed,
+                        qSh::qDisplay::rez1024x768, "resolutionMCE=1024"}));
 
 TEST_F(ShellTest, InstallationOfThisBuildOffersStandAloneOnly) {
   startAtLogin();
