@@ -52,6 +52,7 @@ void Client::showPlayerList(std::string const& text) {
 }
 
 void Client::showAboutBox() {
+  noteUserActivity();
   if (openDialog<aboutBox>()) return;
   if (std::unique_ptr<qSh::qSuitCase> archive = lobbyDialogSuitcase()) new aboutBox(*archive, &dialogOwner_);
 }

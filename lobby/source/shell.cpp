@@ -240,6 +240,9 @@ bool myEvHandler::onSysEvent(qSh::qSysEvent const& event) {
       quitLobby();
       qSh::qApp::app->shutdown(0);
       return true;
+    case evAbout:
+      if (s.client) s.client->showAboutBox();
+      return false;
     case evCommandLine: {
       if (s.startBlocked || s.switchesParsed || !event.getData()) return true;
       std::string text = *static_cast<std::string const*>(event.getData());

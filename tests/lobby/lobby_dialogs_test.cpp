@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "golden.h"
 #include "headlessDisplay.h"
 #include "http_test_server.h"
@@ -61,6 +63,17 @@ class LobbyDialogsTest : public LobbyProgramTest {
     golden::expectMatches(*display.frame(), name);
   }
 };
+
+// The system's "about" request opens the lobby's about box once, and
+// leaves the event to other handlers.
+TEST_F(LobbyDialogsTest, TheAboutRequestOpensTheAboutBox) {
+  logIn("ann", false);
+  for (int i = 0; i < 2; ++i)
+    qSh::qEvent::postEvent(new qSh::qSysEvent(qSh::qSysEvent::sysEventType(evAbout), nullptr));
+  run(10);
+  auto const& open = client()->dialogs();
+  EXPECT_EQ(std::count_if(open.begin(), open.end(), [](lobbyDlg* d) { return dynamic_cast<aboutBox*>(d) != nullptr; }), 1);
+}
 
 TEST_F(LobbyDialogsTest, CreatingAGroupOpensTheGroupChat) {
   logIn();
