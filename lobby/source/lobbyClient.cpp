@@ -245,6 +245,12 @@ void Client::switchServer(serverLocation const& location) {
 
 void Client::unloadNet(bool release) {
   host_.stopStartTimer();
+  // The group and the chosen game belonged to the link that ends here: the
+  // next login starts outside any group, and a game the server starts
+  // later takes its own label.
+  groupState_ = 0;
+  leader_ = false;
+  if (window_) gameLabel_.clear();
   closeWindow();
   if (Connection3* conn = connection_) {
     connection_ = nullptr;

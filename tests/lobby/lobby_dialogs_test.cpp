@@ -89,6 +89,16 @@ TEST_F(LobbyDialogsTest, CreatingAGroupOpensTheGroupChat) {
   EXPECT_EQ(client()->groupName(), "Night Owls");  // sent without the blanks around it
 }
 
+// A new link starts outside the group the old one had.
+TEST_F(LobbyDialogsTest, AReconnectLeavesTheGroup) {
+  logIn();
+  client()->createGroup("Night Owls", false, 4);
+  ASSERT_TRUE(runUntil([] { return client()->groupState() == 1 && client()->leader(); }, 2000));
+  client()->connect(true);
+  EXPECT_EQ(client()->groupState(), 0);
+  EXPECT_FALSE(client()->leader());
+}
+
 TEST_F(LobbyDialogsTest, AGroupNameOfBlanksIsRefused) {
   logIn();
   client()->showCreateGroup();
