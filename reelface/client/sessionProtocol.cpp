@@ -11,6 +11,7 @@
 #include "machineSetup.h"
 #include "navigation.h"
 #include "optionsDialog.h"
+#include "progressiveBar.h"
 #include "qIniFile.h"
 #include "screenPlacement.h"
 #include "slotClient.h"
@@ -185,6 +186,12 @@ bool selectNextMachine(bool previous) {
 void sendMachineField(uint16_t machineId) {
   clientModule().player.lastMachineId = machineId;
   sendPlayerState(psHasValues | psLastMachine);
+  // The meter grows only while the server counts the player at a machine;
+  // back at it, the time away counts, as the server's jackpot grew meanwhile.
+  if (CProgressiveBar* bar = machineProgressiveMeter()) {
+    if (machineId != 0) bar->resume();
+    else bar->countTo(0);
+  }
 }
 
 void adjustViewOffset(int16_t delta, bool send) {

@@ -23,6 +23,8 @@ void sendPlayerState(uint32_t mask);
 // Chooses a machine: message 8022 with the local script version.
 void selectMachine(CatalogRow const& row);
 bool selectNextMachine(bool previous);
+// Names the machine in use to the server (0: none) and lets the machine's
+// progressive meter grow or stands it still accordingly.
 void sendMachineField(uint16_t machineId);
 void adjustViewOffset(int16_t delta, bool send);
 

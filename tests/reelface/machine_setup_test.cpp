@@ -32,6 +32,7 @@
 #include "screenGeometry.h"
 #include "screenPlacement.h"
 #include "serverLayout.h"
+#include "sessionProtocol.h"
 #include "socialDialogs.h"
 #include "SlotsMachine.h"
 #include "slotEvHandler.h"
@@ -680,6 +681,29 @@ TEST_F(ProgressiveMachine, ProgressiveNewsDrivesTheMachinesMeter) {
   endSession();
   start(0, 0);
   EXPECT_FALSE(clientModule().jackpotPaidCents.has_value());
+}
+
+// Naming the machine to the server sets its meter going again, counting the
+// time it stood still (the server's jackpot grew meanwhile); naming none
+// stops it.
+TEST_F(ProgressiveMachine, NamingTheMachineStartsAndStopsItsMeter) {
+  playProgressiveMachine();
+  CProgressiveBar* bar = machineProgressiveMeter();
+  ASSERT_NE(bar, nullptr);
+  bar->countTo(0);
+  double const stood = bar->currentValue(qSh::qTimer::getCurTime());
+  ClientApp::advance(2000);
+  sendMachineField(3001);
+  EXPECT_GE(bar->currentValue(qSh::qTimer::getCurTime()), stood + 0.09) << "two seconds at 5 cents a second";
+  for (uint16_t machine : {3001, 0}) {
+    sendMachineField(machine);
+    settle();
+    auto const* sent = server->last<SlotsPlayerState>(msgid::SlotsPlayerState);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->fieldMask, 0x40000010u);
+    EXPECT_EQ(sent->lastMachineId, machine);
+    EXPECT_EQ(bar->isRunning(), machine != 0) << machine;
+  }
 }
 
 // While the machine dialog is open over a machine the server holds no
