@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "aboutDialogs.h"
 #include "clientDialogs.h"
 #include "clientFiles.h"
 #include "clientFormat.h"
@@ -181,6 +182,7 @@ bool setupMachine(MachineLayout* record) {
   m.vars.unbind();
   ReelPositions positions = sameMachine ? noteReelPositions() : ReelPositions{};
   if (qSh::qApp::sound) qSh::qApp::sound->stopAll();
+  showAboutBox(false);
   if (PayLineState* payLines = payLineState()) {
     payLines->showPayLines(nullptr);
     payLines->showLineValues(nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "aboutDialogs.h"
 #include "clientFiles.h"
 #include "coinShower.h"
 #include "dialogTestSupport.h"
@@ -525,6 +526,20 @@ TEST_F(MachineSetup, AJackpotMachineSetUpAgainKeepsThePlayersView) {
   ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
   EXPECT_EQ(machineScreenOffset(), scrolled);
   EXPECT_TRUE(screen() == before) << "the screen changed";
+}
+
+// The about box belongs to the machine it was opened over.
+TEST_F(MachineSetup, TheNextMachineClosesTheAboutBox) {
+  ServerLayout server1001(1001);
+  ASSERT_NE(server1001.layout, nullptr);
+  playMachine(1001, *server1001.layout);
+  showAboutBox(true);
+  ASSERT_NE(dialogSlots().about, nullptr);
+  clientModule().sessionFlags |= sfSelectionOutstanding;
+  server->send(msgid::SlotsMachineLayout, *server1001.layout);
+  settle();
+  ASSERT_NE(clientModule().client, nullptr) << lastCloseReason();
+  EXPECT_EQ(dialogSlots().about, nullptr);
 }
 
 TEST_F(MachineSetup, AScriptThatDoesNotLoadShowsTheBoxThenTheMachineDialog) {
