@@ -46,7 +46,7 @@ struct ProfileRow {
   ProductProfile profile;
 };
 
-ProductProfile const kThisProduct{"Vantrel Slots", programFiles::kServerDataFolder, 0x14C};
+ProductProfile const kThisProduct{"Vantrel Slots Orbitfolk", programFiles::kServerDataFolder, 0x14C};
 ProductProfile const kDefaultProduct{"Kestovar Slots", programFiles::kServerDataFolder, 0x3E};
 ProfileRow const kProfiles[] = {{"reelhost", kThisProduct}};
 

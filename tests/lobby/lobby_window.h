@@ -162,7 +162,7 @@ class LobbyWindowTest : public ::testing::Test {
   std::string openFirstMachine(std::string const& lobby) {
     EXPECT_TRUE(waitForLog("the machine lobby shows stop 1 of")) << log();
     EXPECT_TRUE(click(lobby, 168, 246));
-    std::string machine = waitForWindow("^Vantrel Slots \\[ ");
+    std::string machine = waitForWindow("^Vantrel Slots Orbitfolk \\[ ");
     EXPECT_FALSE(machine.empty()) << "no machine came on screen:\n" << program_->transcript();
     if (machine.empty()) return {};
     EXPECT_TRUE(machineLit(machine)) << "the machine's screen is dark";

@@ -172,7 +172,7 @@ TEST_F(LobbyWindowTest, HelpIsAtHandAndWhatCannotActIsGreyed) {
   closeHelp(lobby);
 
   ASSERT_TRUE(click(lobby, kFirstCabinet.x, kFirstCabinet.y));
-  std::string machine = waitForWindow("^Vantrel Slots \\[ ");
+  std::string machine = waitForWindow("^Vantrel Slots Orbitfolk \\[ ");
   ASSERT_FALSE(machine.empty()) << program_->transcript();
   ASSERT_TRUE(machineLit(machine));
   EXPECT_TRUE(areaTurns(machine, kMapTop, [](auto const& a) { return greyShare(a) > 0.9; }))

@@ -333,7 +333,7 @@ TEST_F(Session, ProductProfileFollowsTheServerName) {
     bool online;
     char const* title;
   };
-  for (Case c : {Case{"reelhost", false, "Vantrel Slots"}, Case{"ReelHost", false, "Vantrel Slots"},
+  for (Case c : {Case{"reelhost", false, "Vantrel Slots Orbitfolk"}, Case{"ReelHost", false, "Vantrel Slots Orbitfolk"},
                  Case{"reelhost", true, "Kestovar Slots"}, Case{"other", false, "Kestovar Slots"}}) {
     gameInfo profileInfo;
     profileInfo.serverName = c.server;
